@@ -30,7 +30,7 @@ std::int32_t KindOf(const Element* e) { return Atlas::ObjectNodeKind(e); }
 
 }  // namespace
 
-bool HasWideCharacter(const FWString& name) {
+bool NameNeedsWideForm(const FWString& name) {
   for (std::uint32_t i = 0; i < name.Length(); ++i)
     if (std::uint8_t(name.Data()[i]) >= 0x80) return true;
   return false;
@@ -85,7 +85,7 @@ void ApplyCommonFlagWord(Element* element, std::uint32_t word) {
 void WriteNameFieldChunks(Strm_Stream& s, const FWString& name, std::uint32_t fieldSize) {
   ChunkWriteHeader(s, MakeFourCC("name"), fieldSize);
   Atlas::Strm_WritePString(s, name, fieldSize);
-  if (HasWideCharacter(name)) {
+  if (NameNeedsWideForm(name)) {
     ChunkScope unom(s, MakeFourCC("unom"));
     Atlas::Strm_WriteWideString(s, name);
     unom.Complete();

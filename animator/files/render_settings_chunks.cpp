@@ -115,7 +115,7 @@ void ConvertOlderVersions(ImageOutputSpec& r, std::int16_t version) {
 void WriteRenderSettings(Strm_Stream& s, const ImageOutputSpec& r, Atlas::FourCC formType) {
   FormScope form(s, formType);
   WriteString(s, "name", r.name);
-  if (HasWideCharacter(r.name)) {
+  if (NameNeedsWideForm(r.name)) {
     ChunkScope unom(s, MakeFourCC("unom"));
     Atlas::Strm_WriteWideString(s, r.name);
     unom.Complete();

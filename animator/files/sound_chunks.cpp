@@ -31,9 +31,9 @@ SoundElement* Sound(Element* e) {
 }
 
 bool AnyWideName(const SoundElement& s) {
-  if (HasWideCharacter(s.marker.name)) return true;
+  if (NameNeedsWideForm(s.marker.name)) return true;
   for (const SoundMarker& cue : s.cues)
-    if (HasWideCharacter(cue.name)) return true;
+    if (NameNeedsWideForm(cue.name)) return true;
   return false;
 }
 
