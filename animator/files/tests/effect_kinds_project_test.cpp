@@ -116,3 +116,28 @@ TEST_F(EffectKindsProjectTest, SavedOpenedAndSavedAgainGivesTheSameBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A light's glow and fog name their smoke by its place among the smoke,
+// whose list comes after the lights': both links come back.
+TEST_F(EffectKindsProjectTest, ALightsGlowAndFogSmokeAreFoundAgainAfterAnOpen) {
+  auto* first = Make<SmokeElement>(kKindSmoke);
+  auto* second = Make<SmokeElement>(kKindSmoke);
+  Element_SetName(first, FWStr<63>("Glow"));
+  Element_SetName(second, FWStr<63>("Fog"));
+  auto* light = Make<LightElement>(kKindLight);
+  light->glowSmoke = first;
+  light->fogSmoke = second;
+  ASSERT_EQ(Open(Save()), kProjectReadComplete);
+  auto* back = static_cast<LightElement*>(Element_FirstOfKind(kKindLight));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->glowSmoke, Element_NthOfKind(kKindSmoke, 1));
+  EXPECT_EQ(back->fogSmoke, Element_NthOfKind(kKindSmoke, 2));
+  ASSERT_NE(back->fogSmoke, nullptr);
+  FWDynamicString name;
+  Element_GetName(back->fogSmoke, name);
+  EXPECT_STREQ(name.CString(), "Fog");
+}
+
+}  // namespace
