@@ -53,7 +53,6 @@ bool LightOrStageInScene(const Element* e) {
 }
 
 constexpr std::int16_t kAlertList = 25102;
-constexpr std::int16_t kCreateFailedItem = 27;
 constexpr std::int16_t kLinkLoopsItem = 137;
 constexpr std::int16_t kColourPromptList = 25106;
 constexpr std::int16_t kColourPromptItem = 4;
@@ -95,9 +94,9 @@ void PostLinkChanges() {
   Element_PostChange(kChangeShowInEditor, nullptr, 0x7ffff0ff);
 }
 
-void ShowCreateFailed() {
+void ShowCreateFailed(std::int16_t item) {
   try {
-    ShowAlertFromList(kAlertStop, kAlertList, kCreateFailedItem);
+    ShowAlertFromList(kAlertStop, kAlertList, item);
   } catch (...) {
     // Nothing is left to report it with.
   }
@@ -250,7 +249,8 @@ void Element_FinishToolCreation(Element* light, const double point[3], bool ligh
   Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
 }
 
-Element* Light_CreateGuarded(std::int32_t kind, const FWString* name, const std::function<void(Element*)>& place) {
+Element* Light_CreateGuarded(std::int32_t kind, const FWString* name, const std::function<void(Element*)>& place,
+                             std::int16_t failureItem) {
   Element* made = nullptr;
   try {
     made = name ? Element_CreateNamed(kind, *name) : Element_Create(kind);
@@ -265,7 +265,7 @@ Element* Light_CreateGuarded(std::int32_t kind, const FWString* name, const std:
         // What could not be freed is left rather than freed twice.
       }
     }
-    ShowCreateFailed();
+    ShowCreateFailed(failureItem);
     return nullptr;
   }
 }

@@ -50,7 +50,9 @@ Element* Light_CreateNamed(const FWString& name);
 // Makes an element of the kind (by name when given) and hands it to `place`,
 // which puts it into the scene; a failure frees it (Light_FinishCreation
 // has taken back what it added), shows the creation alert and answers null.
-Element* Light_CreateGuarded(std::int32_t kind, const FWString* name, const std::function<void(Element*)>& place);
+// `failureItem` is the alert's item of the alert list.
+Element* Light_CreateGuarded(std::int32_t kind, const FWString* name, const std::function<void(Element*)>& place,
+                             std::int16_t failureItem = 27);
 // Puts a made light (or lighting stage) into the scene at the point with undo and notices; a
 // failure takes it back out and passes on.
 void Light_FinishCreation(Element* light, const double point[3]);

@@ -28,13 +28,13 @@ std::map<FourCC, ElementSubFormReader>& SubForms() {
 
 std::int32_t KindOf(const Element* e) { return Atlas::ObjectNodeKind(e); }
 
-bool HasWideCharacter(const FWString& name) {
+}  // namespace
+
+bool NameNeedsWideForm(const FWString& name) {
   for (std::uint32_t i = 0; i < name.Length(); ++i)
     if (std::uint8_t(name.Data()[i]) >= 0x80) return true;
   return false;
 }
-
-}  // namespace
 
 std::int32_t FlagBit2Position(std::int32_t kind) {
   switch (kind) {
@@ -85,7 +85,7 @@ void ApplyCommonFlagWord(Element* element, std::uint32_t word) {
 void WriteNameFieldChunks(Strm_Stream& s, const FWString& name, std::uint32_t fieldSize) {
   ChunkWriteHeader(s, MakeFourCC("name"), fieldSize);
   Atlas::Strm_WritePString(s, name, fieldSize);
-  if (HasWideCharacter(name)) {
+  if (NameNeedsWideForm(name)) {
     ChunkScope unom(s, MakeFourCC("unom"));
     Atlas::Strm_WriteWideString(s, name);
     unom.Complete();

@@ -38,6 +38,8 @@ void WriteCommonChunks(Atlas::Strm_Stream& s, const Element* element, const Comm
 // 'name', 'unom' (for a name with wide characters) and 'labl', for kinds
 // that place them apart from the flags and the link.
 void WriteNameChunks(Atlas::Strm_Stream& s, const Element* element);
+// A name with a character beyond ASCII, which 'unom' keeps.
+bool NameNeedsWideForm(const FWString& name);
 // 'name' as a counted string in a field of fieldSize bytes, and 'unom' for
 // a name with wide characters.
 void WriteNameFieldChunks(Atlas::Strm_Stream& s, const FWString& name, std::uint32_t fieldSize);

@@ -13,6 +13,10 @@
 #include "animator/files/model_file_chunks.h"
 #include "animator/files/display_mesh_chunks.h"
 #include "animator/files/material_chunks.h"
+#include "animator/files/radiosity_chunks.h"
+#include "animator/files/shockwave_chunks.h"
+#include "animator/files/smoke_chunks.h"
+#include "animator/files/sound_chunks.h"
 
 void ProjectElementChunks_Register() {
   CameraChunks_Register();
@@ -28,4 +32,8 @@ void ProjectElementChunks_Register() {
   ModelFileChunks_Register();
   DisplayMeshChunks_Register();
   MaterialChunks_Register();
+  SmokeChunks_Register();
+  SoundChunks_Register();
+  ShockwaveChunks_Register();
+  RadiosityChunks_Register();
 }

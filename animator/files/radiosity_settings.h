@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "animator/scene/own_transfer_record.h"
+#include "base/files/fs_locator.h"
 #include "base/fw_string.h"
 #include "base/service_slot.h"
 
@@ -19,8 +20,21 @@ struct NameList {
   std::vector<std::string> names;
 };
 
+// The radiosity solver's 'seaa' settings: six integers and eight reals.
+struct RadiositySolverSettings {
+  std::int32_t ints[6] = {};
+  double reals[8] = {};
+};
+
+// The project keeps the export file, the job name ('jnam', outputName), the
+// 'jupy' count (mode), 'jupd' (factor), 'jsol' and 'obid' (words), the
+// solver settings, the two switches of 'flag' (enabled and secondSwitch),
+// the lights (marks) and the objects (exports).
 struct RadiositySettings {
   NameList lists[3];
+  Atlas::FS_Locator exportFile;
+  RadiositySolverSettings solver;
+  std::uint8_t secondSwitch = 0;
   FWStr<255> outputName;
   std::int32_t mode = 0;
   float factor = 0;

@@ -20,12 +20,6 @@ constexpr std::uint32_t kStringField = 256;
 
 constexpr std::uint32_t Bit(int n) { return 1u << n; }
 
-bool HasWideCharacter(const FWString& text) {
-  for (std::uint32_t i = 0; i < text.Length(); ++i)
-    if (std::uint8_t(text.Data()[i]) >= 0x80) return true;
-  return false;
-}
-
 void WriteString(Strm_Stream& s, const char (&id)[5], const FWString& text) {
   ChunkWriteHeader(s, MakeFourCC(id), kStringField);
   Atlas::Strm_WritePString(s, text, kStringField);
@@ -121,7 +115,7 @@ void ConvertOlderVersions(ImageOutputSpec& r, std::int16_t version) {
 void WriteRenderSettings(Strm_Stream& s, const ImageOutputSpec& r, Atlas::FourCC formType) {
   FormScope form(s, formType);
   WriteString(s, "name", r.name);
-  if (HasWideCharacter(r.name)) {
+  if (NameNeedsWideForm(r.name)) {
     ChunkScope unom(s, MakeFourCC("unom"));
     Atlas::Strm_WriteWideString(s, r.name);
     unom.Complete();

@@ -34,6 +34,8 @@
 #include "animator/elements/camera_services.h"
 #include "animator/elements/dialog_live_values.h"
 #include "animator/elements/effector_element.h"
+#include "animator/elements/smoke_element.h"
+#include "animator/program/view_tool_routes.h"
 #include "animator/elements/light_accessors.h"
 #include "animator/elements/records/effector_links.h"
 #include "animator/elements/light_flares.h"
@@ -439,6 +441,8 @@ void InstallProgramServices() {
   Cameras_Install();
   Lights_Install();
   Sounds_Install();
+  Smoke_Install();
+  ViewToolRoutes_Install();
   LightFlarePhoton_Install();
   ObjectFileRecords_Install();
   Effectors_Install();

@@ -61,7 +61,8 @@ resource 'STR#' 25102 {
     "The cursor ^0 is missing from the resource file."  # 91 ^0 the cursor's id
     ""  # 92
     "The effector could not be made."  # 93 the bone-chain tool failed, an effector of an object file could not be read, or a merge's parent effector
-    "" "" "" "" "" "" "" "" "" ""  # 94-103
+    "The smoke could not be made."  # 94 a new smoke in a view
+    "" "" "" "" "" "" "" "" ""  # 95-103
     ""  # 104
     "The render job could not be written into \"^0\"."  # 105 ^0 the control file's folder
     "" ""  # 106-107

@@ -7,7 +7,7 @@ resource 'STR#' 30009 {
     "Light ^0"      # 2 lights and lighting stages
     ""              # 3
     "Effector "     # 4 effectors
-    "Smoke "        # 5 smoke
+    "Smoke ^0"      # 5 smoke
     ""              # 6
     "Sound "        # 7 sounds
     "^0"            # 8 a model plug-in group: ^0 the plug-in file's name

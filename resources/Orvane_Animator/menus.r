@@ -173,7 +173,7 @@ resource 'FMNU' 153 {
     stnd "Pick Point"                  # 6 tool 130
     stnd "Place at Point"              # 7 tool 140
     stnd "Link to Element"             # 8 tool 160
-    stnd "Align to Element"            # 9 tool 170
+    stnd "New Smoke"                   # 9 tool 170: a smoke at a click or in a dragged band
     stnd "Measure Element"             # 10 tool 270
     stnd "3-D Text..."                 # 11
     sept                               # 12

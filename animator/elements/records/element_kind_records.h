@@ -111,13 +111,17 @@ struct EffectorElement : Element {
   RigidBodyProperties* rigidBody = nullptr;  // field 33
 };
 
-// The region made from the sizes is the kind data's box region.
+// The region made from the sizes is the kind data's box region.  `value`
+// is the smoke's 'rflg' word, `byteValue` its smoke switch ('bflg' bit 2).
 struct SmokeElement : Element {
   std::int32_t value = 0;
   std::uint8_t byteValue = 0;
   double sizes[3] = {};
   std::int32_t dspf = 0;
   double dspl[6] = {};
+  std::int32_t secondWord = 0;
+  double point[3] = {};  // the work point the smoke was made at
+  double secondVector[3] = {};
 };
 
 // An IK handle: attachment 2 of its leaf, attachment 1 of its root.

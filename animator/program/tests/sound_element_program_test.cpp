@@ -95,3 +95,44 @@ TEST_F(SoundElementInProgram, AddSoundPutsTheChosenFileOnTheTimeLineWithItsWavef
 }
 
 }  // namespace
+
+namespace {
+
+// The sound with a cue and a later start is kept by the project: after a
+// save and an open it is back with its file, timing and cue.
+TEST_F(SoundElementInProgram, ASoundAndItsCueAreSavedAndOpenedAgain) {
+  TWApp* app = Start();
+  ASSERT_TRUE(app->Started());
+  const std::string project = (scratch_ / "sounds.prj").string();
+  files_.next = project;
+  Menu(1);
+  WriteSquareWave(scratch_ / "tone.wav", 1);
+  files_.next = (scratch_ / "tone.wav").string();
+  ElementMenu_Command(kMenuElement, 13);
+  ASSERT_EQ(Element_CountOfKind(kKindSound), 1);
+  Element* sound = Element_FirstOfKind(kKindSound);
+  SoundElementSetStartTime(sound, 0.5);
+  SoundElementAddCue(sound, 0, 0.25, 0.5);
+  SoundElementSetCueName(sound, 1, "Beat");
+  Menu(9);  // Save
+  Menu(5);  // Close
+  ASSERT_EQ(Element_CountOfKind(kKindSound), 0);
+  files_.next = project;
+  Menu(2);  // Open
+  for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
+  ASSERT_EQ(Element_CountOfKind(kKindSound), 1);
+  Element* opened = Element_FirstOfKind(kKindSound);
+  FWDynamicString name;
+  Element_GetName(opened, name);
+  EXPECT_STREQ(name.CString(), "tone.wav");
+  EXPECT_STREQ(SoundElementFileLocator(opened).Leaf().CString(), "tone.wav");
+  EXPECT_DOUBLE_EQ(SoundElementStartTime(opened), 0.5);
+  ASSERT_EQ(SoundElementCueCount(opened), 1);
+  EXPECT_DOUBLE_EQ(SoundElementCueStart(opened, 1), 0.25);
+  FWDynamicString cue;
+  SoundElementCueName(opened, 1, cue);
+  EXPECT_STREQ(cue.CString(), "Beat");
+  Menu(5);
+}
+
+}  // namespace

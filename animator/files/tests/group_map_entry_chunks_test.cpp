@@ -1,0 +1,90 @@
+// A group's map entries in the project file, entry by entry: what an entry
+// of no kind writes, and a name field without its terminating zero.
+#include "animator/files/group_map_entry_chunks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "animator/files/tests/element_record_fixture.h"
+#include "animator/files/tests/project_test_support.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/group_map_entry.h"
+#include "base/files/chunk_io.h"
+#include "base/files/strm_memory_stream.h"
+#include "base/object_list.h"
+
+using Atlas::MakeFourCC;
+using Atlas::Strm_MemoryStream;
+using namespace project_test;
+using element_records_test::ElementRecordTest;
+
+namespace {
+
+class GroupMapEntryChunksTest : public ElementRecordTest {
+ protected:
+  GroupMapEntry* AddEntry(GroupElement* g) {
+    GroupMapEntry* e = NewGroupMapEntry(g);
+    g->strengthMaps = Atlas::ListAppend(g->strengthMaps, e);
+    return e;
+  }
+  // The chunks of the list's first 'stri'.
+  static std::vector<TopChunk> EntryChunks(GroupElement* g, Strm_MemoryStream& entry) {
+    Strm_MemoryStream s;
+    WriteGroupMapEntryList(s, g);
+    Strm_MemoryStream list;
+    FormBody(s, list);
+    FormBody(list, entry);
+    return TopChunks(entry);
+  }
+};
+
+TEST_F(GroupMapEntryChunksTest, AnEntryOfNoKindWritesOnlyItsFixedChunksAndReadsBackSo) {
+  auto* g = Make<GroupElement>(kKindGroup);
+  AddEntry(g)->colour = 0x11223344;
+  Strm_MemoryStream entry;
+  std::vector<std::string> ids;
+  for (const TopChunk& c : EntryChunks(g, entry)) ids.push_back(c.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"vers", "flag", "colr", "type", "size", "data"}));
+  EXPECT_EQ(TopChunks(entry).back().size, 0u) << "an empty 'data'";
+  Strm_MemoryStream s;
+  WriteGroupMapEntryList(s, g);
+  Strm_MemoryStream list;
+  FormBody(s, list);
+  auto* back = Make<GroupElement>(kKindGroup);
+  ReadGroupMapEntryList(list, list.Size(), back, 4500);
+  ASSERT_NE(back->strengthMaps, nullptr);
+  auto* e = static_cast<GroupMapEntry*>(back->strengthMaps);
+  EXPECT_EQ(e->entryKind, 0);
+  EXPECT_EQ(e->colour, 0x11223344u);
+  EXPECT_EQ(e->flags & 1u, 1u);
+  EXPECT_TRUE(e->data.empty());
+}
+
+// A field whose length byte and characters fill all 256 bytes: the name
+// takes the 255 characters and nothing past the field is read as name.
+TEST_F(GroupMapEntryChunksTest, ANameFieldWithoutATerminatorReadsAsItsFirst255Characters) {
+  Strm_MemoryStream stri;
+  {
+    FormScope list(stri, MakeFourCC("strg"));
+    FormScope form(stri, MakeFourCC("stri"));
+    std::vector<std::uint8_t> field(256, 'z');
+    field[0] = 255;
+    WriteChunk(stri, "name", field);
+    WriteChunk(stri, "type", Be32(3));
+    form.Complete();
+    list.Complete();
+  }
+  Strm_MemoryStream body;
+  FormBody(stri, body);
+  auto* g = Make<GroupElement>(kKindGroup);
+  ReadGroupMapEntryList(body, body.Size(), g, 4500);
+  ASSERT_NE(g->strengthMaps, nullptr);
+  auto* e = static_cast<GroupMapEntry*>(g->strengthMaps);
+  EXPECT_EQ(e->entryKind, 1);
+  EXPECT_EQ(std::string(e->name.CString()), std::string(255, 'z'));
+  EXPECT_EQ(e->value, 3) << "the chunk after the field is read as its own";
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// The radiosity export settings in the project file: every field saved and
+// read back with its entries found again once the elements are read, the
+// job name field, the 'jupy' float, the export file, the older solver
+// record, and damaged bodies that change nothing.
+#include "animator/files/radiosity_chunks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "animator/files/radiosity_settings.h"
+#include "animator/files/tests/cut_reads.h"
+#include "animator/files/tests/element_record_fixture.h"
+#include "animator/files/tests/project_test_support.h"
+#include "animator/scene/element_registry.h"
+#include "base/files/chunk_io.h"
+#include "base/files/strm_memory_stream.h"
+
+using Atlas::Strm_MemoryStream;
+using namespace project_test;
+using element_records_test::ElementRecordTest;
+
+namespace {
+
+class RadiosityChunksTest : public ElementRecordTest {
+ protected:
+  void SetUp() override {
+    ElementRecordTest::SetUp();
+    ElementList_DeleteAll();
+  }
+  static std::vector<std::uint8_t> Bytes(Strm_MemoryStream& s) {
+    return std::vector<std::uint8_t>(s.Data(), s.Data() + s.Size());
+  }
+  // The body of the settings' 'rado' FORM.
+  static void Body(const RadiositySettings& r, Strm_MemoryStream& body) {
+    Strm_MemoryStream s;
+    WriteRadiositySettings(s, &r);
+    FormBody(s, body);
+  }
+  static std::vector<std::uint8_t> ChunkOf(const RadiositySettings& r, const std::string& id) {
+    Strm_MemoryStream body;
+    Body(r, body);
+    for (const TopChunk& c : TopChunks(body))
+      if (c.id == id || c.formType == id)
+        return std::vector<std::uint8_t>(body.Data() + c.position + 8, body.Data() + c.position + 8 + c.size);
+    return {};
+  }
+  static bool Has(const RadiositySettings& r, const std::string& id) {
+    Strm_MemoryStream body;
+    Body(r, body);
+    for (const TopChunk& c : TopChunks(body))
+      if (c.id == id || c.formType == id) return true;
+    return false;
+  }
+  static void Fill(RadiositySettings& r, Element* light, Element* group) {
+    r.exportFile = Atlas::FS_Locator("/scenes/hall.rad");
+    r.marks = {{light, 1}, {nullptr, 0}};
+    r.exports = {{5, group, {1, 0}}};
+    r.outputName.Set("Hall");
+    r.mode = 7;
+    r.factor = 0.25f;
+    r.words[0] = 3, r.words[1] = -9;
+    for (int i = 0; i < 6; ++i) r.solver.ints[i] = 10 + i;
+    for (int i = 0; i < 8; ++i) r.solver.reals[i] = 0.5 * (i + 1);
+    r.enabled = 1;
+    r.secondSwitch = 0;
+  }
+};
+
+TEST_F(RadiosityChunksTest, EveryFieldIsSavedAndOpenedAndItsEntriesFindTheirElements) {
+  Element* light = Add(kKindLight);
+  Element* group = Add(kKindGroup);
+  RadiositySettings r;
+  Fill(r, light, group);
+  Strm_MemoryStream body;
+  Body(r, body);
+  RadiositySettings read;
+  ReadRadiositySettings(body, &read, body.Size());
+  ResolveRadiosityEntries(&read);
+  EXPECT_STREQ(read.exportFile.Leaf().CString(), "hall.rad");
+  ASSERT_EQ(read.marks.size(), 2u);
+  EXPECT_EQ(read.marks[0].element, light);
+  EXPECT_EQ(read.marks[0].on, 1);
+  EXPECT_EQ(read.marks[1].element, nullptr);
+  EXPECT_EQ(read.marks[1].on, 0);
+  ASSERT_EQ(read.exports.size(), 1u);
+  EXPECT_EQ(read.exports[0].element, group);
+  EXPECT_EQ(read.exports[0].value, 5);
+  EXPECT_EQ(read.exports[0].flags[0], 1);
+  EXPECT_EQ(read.exports[0].flags[1], 0);
+  EXPECT_STREQ(read.outputName.CString(), "Hall");
+  EXPECT_EQ(read.mode, 7);
+  EXPECT_EQ(read.factor, 0.25f);
+  EXPECT_EQ(read.words[1], -9);
+  EXPECT_EQ(read.solver.ints[5], 15);
+  EXPECT_EQ(read.solver.reals[7], 4.0);
+  EXPECT_EQ(read.enabled, 1);
+  EXPECT_EQ(read.secondSwitch, 0);
+  Strm_MemoryStream again;
+  Body(read, again);
+  EXPECT_EQ(Bytes(body), Bytes(again));
+  Strm_MemoryStream none;
+  WriteRadiositySettings(none, nullptr);
+  EXPECT_EQ(none.Size(), 0u);
+}
+
+// The settings come before the element lists: the entries stay numbers until
+// the elements are read, and an index past them reads as none.
+TEST_F(RadiosityChunksTest, EntriesReadBeforeTheirElementsResolveLater) {
+  Element* light = Add(kKindLight);
+  Element* second = Add(kKindLight);
+  RadiositySettings r;
+  r.marks = {{second, 1}, {light, 1}};
+  Strm_MemoryStream body;
+  Body(r, body);
+  ElementList_DeleteAll();
+  RadiositySettings read;
+  ReadRadiositySettings(body, &read, body.Size());
+  Element* first = Add(kKindLight);
+  Element* later = Add(kKindLight);
+  ResolveRadiosityEntries(&read);
+  EXPECT_EQ(read.marks[0].element, later);
+  EXPECT_EQ(read.marks[1].element, first);
+  ElementList_DeleteAll();
+  body.SetPosition(0);
+  ReadRadiositySettings(body, &read, body.Size());
+  Add(kKindLight);
+  ResolveRadiosityEntries(&read);
+  EXPECT_EQ(read.marks[0].element, nullptr) << "its light was deleted";
+}
+
+TEST_F(RadiosityChunksTest, TheJobNameFillsItsFieldAndTheCountIsAFloat) {
+  RadiositySettings r;
+  EXPECT_EQ(ChunkOf(r, "jnam"), std::vector<std::uint8_t>(256, 0)) << "an empty name";
+  r.outputName.Set(std::string(255, 'j').c_str());
+  const std::vector<std::uint8_t> full = ChunkOf(r, "jnam");
+  ASSERT_EQ(full.size(), 256u);
+  EXPECT_EQ(full[0], 255);
+  EXPECT_EQ(full[255], 'j');
+  r.mode = 7;
+  EXPECT_EQ(ChunkOf(r, "jupy"), (std::vector<std::uint8_t>{0x40, 0xE0, 0, 0}));
+  Strm_MemoryStream body;
+  Body(r, body);
+  RadiositySettings read;
+  ReadRadiositySettings(body, &read, body.Size());
+  EXPECT_EQ(read.mode, 7);
+  EXPECT_EQ(std::string(read.outputName.CString()), std::string(255, 'j'));
+}
+
+TEST_F(RadiosityChunksTest, AnEmptyExportFileWritesNoFormAndReadingKeepsTheOldOne) {
+  RadiositySettings r;
+  EXPECT_FALSE(Has(r, "file"));
+  EXPECT_FALSE(Has(r, "litl")) << "no lights";
+  EXPECT_FALSE(Has(r, "objl")) << "no objects";
+  Strm_MemoryStream body;
+  Body(r, body);
+  RadiositySettings read;
+  read.exportFile = Atlas::FS_Locator("/scenes/kept.rad");
+  ReadRadiositySettings(body, &read, body.Size());
+  EXPECT_STREQ(read.exportFile.Leaf().CString(), "kept.rad");
+}
+
+TEST_F(RadiosityChunksTest, AnOlderSolverRecordKeepsTheFifthRealForTheFourth) {
+  Strm_MemoryStream s;
+  std::vector<std::uint8_t> v1 = Be32(1);
+  Strm_MemoryStream values;
+  const auto i = [&](std::uint32_t n) { Atlas::Strm_Write32(values, n); };
+  const auto d = [&](double x) { Atlas::Strm_WriteDouble(values, x); };
+  i(1), d(1), d(2), i(2), i(3), d(3), i(4), d(99), d(6), d(7), d(8), i(5), i(6);
+  v1.insert(v1.end(), values.Data(), values.Data() + values.Size());
+  WriteChunk(s, "seaa", v1);
+  RadiositySettings read;
+  read.solver.reals[4] = 55;
+  s.SetPosition(0);
+  ReadRadiositySettings(s, &read, s.Size());
+  EXPECT_EQ(read.solver.reals[3], 55) << "the dropped value is not kept";
+  EXPECT_EQ(read.solver.reals[5], 6);
+  EXPECT_EQ(read.solver.ints[5], 6);
+  // Another version: only its version word is read.
+  Strm_MemoryStream other;
+  WriteChunk(other, "seaa", Be32(3));
+  other.SetPosition(0);
+  ReadRadiositySettings(other, &read, other.Size());
+  EXPECT_EQ(read.solver.reals[5], 6);
+}
+
+TEST_F(RadiosityChunksTest, ABodyCutAtEveryByteReadsOrChangesNothing) {
+  Element* light = Add(kKindLight);
+  Element* group = Add(kKindGroup);
+  RadiositySettings r;
+  Fill(r, light, group);
+  Strm_MemoryStream body;
+  Body(r, body);
+  RadiositySettings read;
+  ReadEveryCut(
+      body,
+      [&](Strm_MemoryStream& cut, std::uint32_t n) {
+        read.outputName.Set("untouched");
+        try {
+          ReadRadiositySettings(cut, &read, n);
+        } catch (...) {
+          EXPECT_STREQ(read.outputName.CString(), "untouched") << "cut at " << n;
+          throw;
+        }
+      },
+      [] {});
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#include "animator/program/view_tool_routes.h"
+
+#include "animator/elements/smoke_placement.h"
+#include "animator/views/view_tools.h"
+
+namespace {
+
+constexpr std::int16_t kToolSmoke = 170;
+
+class ProgramViewTools final : public ViewToolServices {
+ public:
+  void Tool_OperateOnPicked(std::int16_t, TWWindowView*, Element*) override {}
+  void Tool_CreateAt(std::int16_t tool, TWWindowView* view, FWPoint point, const FWRect* rect) override {
+    if (tool != kToolSmoke) return;
+    if (rect) PlaceSmokeInRect(view, *rect);
+    else PlaceSmokeAtPoint(view, point);
+  }
+  bool View_DragRenderRegion(TWWindowView*, FWPoint, bool) override { return false; }
+};
+
+}  // namespace
+
+void ViewToolRoutes_Install() {
+  static ProgramViewTools tools;
+  ViewTools::Install(&tools);
+}
