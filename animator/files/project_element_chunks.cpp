@@ -7,6 +7,7 @@
 #include "animator/files/lighting_stage_chunks.h"
 #include "animator/files/world_chunks.h"
 #include "animator/files/group_chunks.h"
+#include "animator/files/ik_handle_chunks.h"
 #include "animator/files/model_file_chunks.h"
 #include "animator/files/display_mesh_chunks.h"
 #include "animator/files/material_chunks.h"
@@ -22,4 +23,5 @@ void ProjectElementChunks_Register() {
   ModelFileChunks_Register();
   DisplayMeshChunks_Register();
   MaterialChunks_Register();
+  IKHandleChunks_Register();
 }

@@ -130,8 +130,7 @@ constexpr NameEntry kNames[] = {{1010, 5},  {1030, 6},  {1040, 7},  {1050, 8},  
                                 {1210, 33}, {1220, 34}, {1970, 132}, {2000, 213}, {2010, 214}, {2020, 215}, {2030, 216}};
 
 void FreeSavedPose(IKHandleElement* h) {
-  delete[] h->savedPose;
-  h->savedPose = nullptr;
+  h->savedPose.reset();
   h->savedPoseCount = 0;
   h->restorePose = 0;
 }
@@ -490,7 +489,7 @@ void IKHandleSizeSavedPose(Element* handle) {
   const int wanted = h->chain->count - 1;
   if (h->savedPose && h->savedPoseCount == wanted) return;
   FreeSavedPose(h);
-  h->savedPose = new double[std::size_t(wanted)][3]();
+  h->savedPose.reset(new double[std::size_t(wanted)][3]());
   h->savedPoseCount = wanted;
 }
 
@@ -521,10 +520,10 @@ void IKHandleBuildChain(Element* handle) {
   }
   IKHandleSizeSavedPose(h);
   if (h->restorePose) {
-    IKChainLoadSavedPose(chain, h->savedPoseCount, h->savedPose);
+    IKChainLoadSavedPose(chain, h->savedPoseCount, h->savedPose.get());
     h->restorePose = 0;
   } else {
-    IKChainStoreSavedPose(chain, h->savedPoseCount, h->savedPose);
+    IKChainStoreSavedPose(chain, h->savedPoseCount, h->savedPose.get());
   }
   if (!h->solver) h->solver = IKEngineCreate(h->solverKind).release();
 }
@@ -623,7 +622,7 @@ void IKHandleCapturePose(Element* handle) {
   if (!h->chain) return;
   for (auto& joint : h->chain->joints) IKJointRefresh(*joint);
   IKChainSaveAngles(*h->chain);
-  IKChainStoreSavedPose(*h->chain, h->savedPoseCount, h->savedPose);
+  IKChainStoreSavedPose(*h->chain, h->savedPoseCount, h->savedPose.get());
 }
 
 Element* IKHandleFindForElement(Element* element) {

@@ -1,6 +1,7 @@
 #pragma once
 // The record of an IK handle element (kind 21).
 #include <cstdint>
+#include <memory>
 
 #include "animator/scene/element.h"
 
@@ -25,7 +26,7 @@ struct IKHandleElement : Element {
   IKChain* chain = nullptr;
   std::uint8_t restorePose = 0;     // the next chain build loads the saved pose
   std::int32_t savedPoseCount = 0;
-  double (*savedPose)[3] = nullptr;  // one entry per joint but the end effector
+  std::unique_ptr<double[][3]> savedPose;  // one entry per joint but the end effector
   std::uint8_t following = 1;
   std::uint8_t solved = 1;
   std::uint8_t scaleOption = 0;
