@@ -18,6 +18,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/element_transform.h"
 #include "animator/scene/hierarchy_link.h"
 #include "animator/scene/transform_access.h"
 #include "base/math/matrix.h"
@@ -37,6 +38,8 @@ std::function<std::uint32_t()>& TickSource() {
   static std::function<std::uint32_t()> source;
   return source;
 }
+
+void RefreshJoints(IKChain& chain);
 
 std::uint32_t Ticks() { return TickSource() ? TickSource()() : FWTickCount(); }
 
@@ -514,7 +517,13 @@ void IKHandleBuildChain(Element* handle) {
     if (!h->poleRelative) IKChainBaseToWorld(chain, pole);
     double scene[3] = {pole[0], pole[1], pole[2]};
     Mirror(scene);
-    for (int i = 0; i < 3; ++i) Channel_SetValue(Ch(h, 2010 + 10 * i), ValueTypeDouble, &scene[i], 0);
+    // Stored as the locked channels' values without a change notice: the
+    // build runs inside the scene's evaluation, which must not start again.
+    for (int i = 0; i < 3; ++i) {
+      Channel* c = Ch(h, 2010 + 10 * i);
+      Channel_StoreValue(c, KeyAll, ValueTypeDouble, &scene[i]);
+      Channel_StoreCurrent(c, ValueTypeDouble, &scene[i]);
+    }
     std::copy(pole, pole + 3, chain.pole);
     h->polePending = 0;
   }
@@ -533,7 +542,7 @@ void IKHandleSetupGoal(Element* handle) {
   if (!h || !h->chain || !h->solver) return;
   IKChain& chain = *h->chain;
   IKChainSetBase(chain, h->root);
-  for (auto& joint : chain.joints) IKJointFromElement(*joint, joint->element);
+  RefreshJoints(chain);
   IKChainForwardKinematics(chain, -1);
   chain.length = IKChainLength(chain);
   Atlas::Matrix4 world;
@@ -651,6 +660,32 @@ void IKHandlePoleToChain(Element* handle, double v[3]) {
   Mirror(v);
 }
 
+namespace {
+
+// Every joint but the end effector is placed at its pivot, so that the
+// joints' world positions are the points the chain turns about and the bone
+// lengths do not change with the pose; the end effector keeps its own origin,
+// the point that must reach the goal.  Each pivot shift moves the child's
+// offset the other way.
+void UsePivotFrames(IKChain& chain) {
+  for (int i = 0; i + 1 < chain.count; ++i) {
+    IKJoint& joint = *chain.joints[std::size_t(i)];
+    IKJoint& child = *chain.joints[std::size_t(i + 1)];
+    for (int k = 0; k < 3; ++k) {
+      joint.linkOffset[k] += joint.secondPoint[k];
+      child.linkOffset[k] -= joint.secondPoint[k];
+      joint.secondPoint[k] = 0.0;
+    }
+  }
+}
+
+void RefreshJoints(IKChain& chain) {
+  for (auto& joint : chain.joints) IKJointFromElement(*joint, joint->element);
+  UsePivotFrames(chain);
+}
+
+}  // namespace
+
 IKChain* IKChainBuildFromHandle(Element* handle) {
   IKHandleElement* h = IKHandle_Record(handle);
   if (!h || !h->root || !h->leaf || h->root == h->leaf) return nullptr;
@@ -674,6 +709,7 @@ IKChain* IKChainBuildFromHandle(Element* handle) {
     IKJointFromElement(*joint, *it);
     IKChainAppendJoint(*chain, std::move(joint));
   }
+  UsePivotFrames(*chain);
   IKChainForwardKinematics(*chain, -1);
   chain->length = IKChainLength(*chain);
   // The characteristic length that normalises position errors: the bones.
@@ -702,6 +738,11 @@ void IKJointRefresh(IKJoint& joint) {
   joint.angles[0] = -rotation[0] * kToRadians;
   joint.angles[1] = -rotation[1] * kToRadians;
   joint.angles[2] = rotation[2] * kToRadians;
+  // The scene turns an element about its second point shifted by the link
+  // offset ('loff'): that is the joint's pivot.
+  HierarchyLink link;
+  Element_GetBaseFrame(joint.element, &link);
+  for (int i = 0; i < 3; ++i) second[i] += link.loff[i];
   Mirror(position);
   Mirror(second);
   std::copy(position, position + 3, joint.position);
@@ -716,12 +757,18 @@ void IKJointFromElement(IKJoint& joint, Element* e) {
   IKJointRefresh(joint);
   HierarchyLink link;
   Element_GetBaseFrame(e, &link);
-  Atlas::Matrix4 m;
+  // The link's translation is carried by the pivot (IKJointRefresh); its
+  // rotation stays.
+  Atlas::Matrix4 m, rotation;
   HierarchyLinkMatrix(&link, &m);
-  joint.SetLinkMatrix(m);
+  Atlas::MatrixRotationPart(m, rotation);
+  joint.SetLinkMatrix(rotation);
   joint.SetPreRotation(link.restMatrix);
   const std::int32_t linkType = Atlas::ObjectNodeLinkMode(e);
-  std::copy(link.poff, link.poff + 3, joint.linkOffset);
+  // The offset from the parent's frame: the pivot as the scene places it.
+  double pivot[3] = {link.poff[0], link.poff[1], link.poff[2]};
+  if (linkType == 1) Element_PivotPosition(Element_GetHierarchyFlags(e), &link, Element_GetParent(e), nullptr, pivot);
+  std::copy(pivot, pivot + 3, joint.linkOffset);
   Mirror(joint.linkOffset);
   joint.linkType2 = linkType == 2 ? 1u : 0u;
   if (linkType != 1 && linkType != 2 && linkType != 3) std::fill(joint.linkOffset, joint.linkOffset + 3, 0.0);

@@ -1,10 +1,13 @@
 // An IK handle in the started program: a three-joint arm of groups with a
 // handle keyed at frames 1 and 20; at both frames the scene's evaluation
-// solves the arm so that its end lies on the handle.
+// solves the arm so that its end lies on the handle, and the project saved
+// and reopened solves to the same joint angles.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "rendered_scene_fixture.h"
 #include "animator/channels/channel.h"
@@ -39,9 +42,13 @@ class IKHandleProgramTest : public rendered_scene::RenderedSceneTest {
     RenderedSceneTest::TearDown();
   }
   fs::path File() const { return folder_ / "arm.prj"; }
-  static Element* Joint(Element* parent, double y) {
-    Element* g = Element_Create(kKindGroup);
-    Element_AddToScene(g);
+  int joints_ = 0;
+  // A group of its own triangle model (a group without a model would be
+  // questioned when the project opens).
+  Element* Joint(Element* parent, double y) {
+    const std::string name = "joint" + std::to_string(joints_++) + ".fact";
+    Element* g = ImportTriangle(name.c_str());
+    EXPECT_NE(g, nullptr);
     SetThree(g, 1010, 0, y, 0);
     if (parent) Atlas::ObjectNodeSetParent(g, parent);
     return g;
@@ -50,6 +57,17 @@ class IKHandleProgramTest : public rendered_scene::RenderedSceneTest {
     Atlas::Matrix4 m;
     Element_GetWorldMatrix(e, &m);
     return Atlas::Vector3(m.m[3][0], m.m[3][1], m.m[3][2]);
+  }
+  // The rotation channels of the arm's groups, in list order.
+  static std::vector<double> ArmAngles() {
+    std::vector<double> out;
+    for (Element* e = Element_FirstOfKind(kKindGroup); e; e = Element_NextOfKind(e))
+      for (std::int32_t id : {1120, 1130, 1140}) {
+        double v = 0;
+        Channel_GetCurrentValue(Channel_FindById(Element_GetChannels(e), id), ValueTypeDouble, &v);
+        out.push_back(v);
+      }
+    return out;
   }
   static void GoTo(std::int32_t frame) {
     // The frame evaluation the render hand-off and the previews use.
@@ -70,7 +88,7 @@ TEST_F(IKHandleProgramTest, TheArmReachesTheKeyedHandleAtEachFrame) {
   Element_AddToScene(handle);
   IKHandleSetChainRoot(handle, root);
   IKHandleSetEndEffector(handle, tip);
-  IKHandleSetSolver(handle, 1);
+  IKHandleSetSolver(handle, 0);
   // A new handle follows its end effector; the animation switch lets it go.
   EXPECT_TRUE(IKHandleIsActive(handle));
   Element_SetFlagBit2WithUndo(handle, true);
@@ -81,6 +99,7 @@ TEST_F(IKHandleProgramTest, TheArmReachesTheKeyedHandleAtEachFrame) {
   ASSERT_TRUE(Channel_InsertKey(position, Time_FrameToTime(1), ValueTypeThree, goals[0]));
   ASSERT_TRUE(Channel_InsertKey(position, Time_FrameToTime(20), ValueTypeThree, goals[1]));
   const std::int32_t frames[2] = {1, 20};
+  std::vector<double> angles[2];
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(frames[i]);
     GoTo(frames[i]);
@@ -88,6 +107,24 @@ TEST_F(IKHandleProgramTest, TheArmReachesTheKeyedHandleAtEachFrame) {
     const Atlas::Vector3 goal(goals[i][0], goals[i][1], goals[i][2]);
     EXPECT_LT(std::hypot(end.x - goal.x, end.y - goal.y, end.z - goal.z), 1e-5 * 3);
     EXPECT_LT(std::hypot(WorldOf(handle).x - goal.x, WorldOf(handle).y - goal.y, WorldOf(handle).z - goal.z), 1e-9);
+    angles[i] = ArmAngles();
+  }
+  EXPECT_NE(angles[0], angles[1]);
+
+  ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  FreeScene();
+  ASSERT_TRUE(OpenProject()) << LastAlert();
+  Element* reopened = Element_FirstOfKind(kKindIKHandle);
+  ASSERT_NE(reopened, nullptr);
+  ASSERT_NE(IKHandleGetChainRoot(reopened), nullptr);
+  ASSERT_NE(IKHandleGetEndEffector(reopened), nullptr);
+  EXPECT_EQ(IKHandleGetSolverKind(reopened), 0);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(frames[i]);
+    GoTo(frames[i]);
+    const std::vector<double> back = ArmAngles();
+    ASSERT_EQ(back.size(), angles[i].size());
+    for (std::size_t k = 0; k < back.size(); ++k) EXPECT_NEAR(back[k], angles[i][k], 1e-9) << k;
   }
 }
 
