@@ -11,6 +11,7 @@
 #include "animator/channels/channel_prefs.h"
 #include "animator/channels/channel_values.h"
 #include "animator/rigging/ik_chain.h"
+#include "animator/rigging/ik_handle_offset_services.h"
 #include "animator/rigging/ik_solvers.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -802,12 +803,37 @@ void IKJointFromElement(IKJoint& joint, Element* e) {
   Mirror(joint.goalPosition);
 }
 
+namespace {
+
+// The views' drag of the pole vector: the channels hold a world vector
+// unless the handle keeps it relative to its chain's base frame.
+class PoleOffsets final : public IKHandleOffsetServices {
+ public:
+  void IKHandle_OffsetToWorld(Element* handle, const double offset[3], double out[3]) override {
+    std::copy(offset, offset + 3, out);
+    IKHandlePoleToWorld(handle, out);
+  }
+  void IKHandle_WorldToOffset(Element* handle, const double world[3], double out[3]) override {
+    std::copy(world, world + 3, out);
+    IKHandlePoleToChain(handle, out);
+  }
+};
+
+PoleOffsets& Offsets() {
+  static PoleOffsets offsets;
+  return offsets;
+}
+
+}  // namespace
+
 void IKHandles_Install() {
   Element_SetKindRoutines(kKindIKHandle, &IKHandle_KindRoutines());
   Kind_SetChannelTable(kKindIKHandle, &IKHandle_ChannelTable());
+  IKHandleOffsets::Install(&Offsets());
 }
 
 void IKHandles_Uninstall() {
   Element_SetKindRoutines(kKindIKHandle, nullptr);
   Kind_SetChannelTable(kKindIKHandle, nullptr);
+  IKHandleOffsets::Install(nullptr);
 }

@@ -8,6 +8,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/rigging/ik_chain.h"
 #include "animator/rigging/ik_handle_element.h"
+#include "animator/rigging/ik_handle_offset_services.h"
 #include "animator/rigging/ik_solvers.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
@@ -250,6 +251,31 @@ TEST_F(IKHandleTest, CopyKeepsTheBindingButNotTheSolver) {
   EXPECT_EQ(IKHandle_Record(copy)->solver, nullptr);
   EXPECT_EQ(IKHandle_Record(copy)->chain, nullptr);
   Element_Delete(copy);
+}
+
+// The views' pole drag goes through the offsets: a world vector as it is,
+// or, relative to the chain, turned by the frame of the root's parent.
+TEST_F(IKHandleTest, PoleOffsetsFollowTheChainsBaseFrame) {
+  Element* top = Joint(0, 0, 0);
+  WithValue(Channel_FindById(Element_GetChannels(top), 1140), 90);
+  Pose(top);
+  Atlas::ObjectNodeSetParent(root, top);
+  Element_RenumberHierarchy();
+  PoseAll();
+  Element* h = Handle(0.5, 1.5, 0.0, 0);
+  ASSERT_TRUE(IKHandleSolve(h));
+  IKHandleOffsetServices* offsets = IKHandleOffsets::Get();
+  ASSERT_NE(offsets, nullptr);
+  const double v[3] = {1, 0, 0};
+  double world[3], back[3];
+  offsets->IKHandle_OffsetToWorld(h, v, world);
+  EXPECT_EQ(world[0], 1.0);  // kept as a world vector
+  IKHandle_Record(h)->poleRelative = 1;
+  offsets->IKHandle_OffsetToWorld(h, v, world);
+  EXPECT_NEAR(world[0], 0.0, 1e-6);
+  EXPECT_NEAR(std::fabs(world[1]), 1.0, 1e-6);
+  offsets->IKHandle_WorldToOffset(h, world, back);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], v[i], 1e-9);
 }
 
 }  // namespace
