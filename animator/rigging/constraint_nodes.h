@@ -76,6 +76,10 @@ class ConstraintSceneOwners : public SceneOwnerServices {
   int32_t Constraint_TargetCount(Atlas::ObjectNode* node) override;
   void ConstraintNode_DeleteChannels(Atlas::ObjectNode* node, Element* owner, bool recordUndo) override;
   void ConstraintNode_Free(Atlas::ObjectNode* node) override;
+  // A removed element leaves the IK handles that have it as chain root or
+  // end effector (the handle drops its chain and the attachment).
+  void IKHandle_SetChainEnd(Element* handle, Element* element) override;
+  void IKHandle_SetTarget(Element* handle, Element* element) override;
 };
 
 // The scene's RiggingServices answers of the constraints.

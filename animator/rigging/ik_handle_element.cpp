@@ -11,6 +11,8 @@
 #include "animator/channels/channel_prefs.h"
 #include "animator/channels/channel_values.h"
 #include "animator/rigging/ik_chain.h"
+#include "animator/rigging/constraint_nodes.h"
+#include "animator/rigging/ik_chain_end_services.h"
 #include "animator/rigging/ik_handle_offset_services.h"
 #include "animator/rigging/ik_solvers.h"
 #include "animator/scene/element.h"
@@ -824,16 +826,42 @@ PoleOffsets& Offsets() {
   return offsets;
 }
 
+// Edit > Duplicate's view of a handle's ends.
+class ChainEnds final : public IKChainEndServices {
+ public:
+  Element* IKHandle_ChainLower(Element* handle) override { return IKHandleGetEndEffector(handle); }
+  Element* IKHandle_ChainUpper(Element* handle) override { return IKHandleGetChainRoot(handle); }
+  void IKHandle_SetChainEnds(Element* handle, Element* lower, Element* upper) override {
+    IKHandleSetChainRoot(handle, upper);
+    IKHandleSetEndEffector(handle, lower);
+  }
+};
+
+ChainEnds& Ends() {
+  static ChainEnds ends;
+  return ends;
+}
+
 }  // namespace
 
 void IKHandles_Install() {
   Element_SetKindRoutines(kKindIKHandle, &IKHandle_KindRoutines());
   Kind_SetChannelTable(kKindIKHandle, &IKHandle_ChannelTable());
   IKHandleOffsets::Install(&Offsets());
+  IKChainEnds::Install(&Ends());
 }
 
 void IKHandles_Uninstall() {
   Element_SetKindRoutines(kKindIKHandle, nullptr);
   Kind_SetChannelTable(kKindIKHandle, nullptr);
   IKHandleOffsets::Install(nullptr);
+  IKChainEnds::Install(nullptr);
+}
+
+void ConstraintSceneOwners::IKHandle_SetChainEnd(Element* handle, Element* element) {
+  IKHandleSetChainRoot(handle, element);
+}
+
+void ConstraintSceneOwners::IKHandle_SetTarget(Element* handle, Element* element) {
+  IKHandleSetEndEffector(handle, element);
 }

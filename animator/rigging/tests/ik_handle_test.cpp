@@ -9,6 +9,8 @@
 #include "animator/rigging/ik_chain.h"
 #include "animator/rigging/ik_handle_element.h"
 #include "animator/rigging/ik_handle_offset_services.h"
+#include "animator/rigging/constraint_nodes.h"
+#include "animator/rigging/ik_chain_end_services.h"
 #include "animator/rigging/ik_solvers.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
@@ -276,6 +278,26 @@ TEST_F(IKHandleTest, PoleOffsetsFollowTheChainsBaseFrame) {
   EXPECT_NEAR(std::fabs(world[1]), 1.0, 1e-6);
   offsets->IKHandle_WorldToOffset(h, world, back);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], v[i], 1e-9);
+}
+
+// The scene's removal of a chain element and Edit > Duplicate reach the
+// handle's ends through the program's owners and the chain-end slot.
+TEST_F(IKHandleTest, RemovalAndDuplicateReachTheEnds) {
+  Element* h = Handle(1.0, 1.0, 0.0, 0);
+  ASSERT_TRUE(IKHandleSolve(h));
+  ConstraintSceneOwners owners;
+  owners.IKHandle_SetTarget(h, nullptr);
+  EXPECT_EQ(IKHandleGetEndEffector(h), nullptr);
+  EXPECT_EQ(Atlas::ObjectNodeFindAttachment(tip, 2), nullptr);
+  EXPECT_EQ(IKHandleChainLength(h), 0);  // the chain went with its end
+  EXPECT_FALSE(IKHandleSolve(h));
+  IKChainEndServices* ends = IKChainEnds::Get();
+  ASSERT_NE(ends, nullptr);
+  ends->IKHandle_SetChainEnds(h, tip, elbow);
+  EXPECT_EQ(ends->IKHandle_ChainLower(h), tip);
+  EXPECT_EQ(ends->IKHandle_ChainUpper(h), elbow);
+  EXPECT_EQ(Atlas::ObjectNodeFindAttachment(elbow, 1), h);
+  EXPECT_EQ(Atlas::ObjectNodeFindAttachment(root, 1), nullptr);
 }
 
 }  // namespace
