@@ -21,6 +21,7 @@
 #include "animator/scene/tests/scene_test_support.h"
 #include "base/math/matrix.h"
 #include "base/object_list.h"
+#include "base/string_lists.h"
 
 namespace {
 
@@ -298,6 +299,22 @@ TEST_F(IKHandleTest, RemovalAndDuplicateReachTheEnds) {
   EXPECT_EQ(ends->IKHandle_ChainUpper(h), elbow);
   EXPECT_EQ(Atlas::ObjectNodeFindAttachment(elbow, 1), h);
   EXPECT_EQ(Atlas::ObjectNodeFindAttachment(root, 1), nullptr);
+}
+
+// Every channel of a new handle is named by a text of the program's
+// channel-name list.
+TEST_F(IKHandleTest, ChannelsAreNamedFromTheProgramsTexts) {
+  const int resources = scene_test::OpenProgramResources();
+  ASSERT_NE(resources, 0);
+  for (std::int32_t id : {1010, 1120, 1130, 1140, 1200, 1210, 1220, 1970, 2000, 2010, 2020, 2030}) {
+    FWDynamicString text;
+    GetIndStringToFWString(text, 26000, std::int16_t(IKHandleChannelNameId(id)));
+    EXPECT_NE(std::string(text.CString()), "") << id;
+  }
+  FWDynamicString pole;
+  GetIndStringToFWString(pole, 26000, std::int16_t(IKHandleChannelNameId(2020)));
+  EXPECT_EQ(std::string(pole.CString()), "Pole Vector Y");
+  CloseResourceFile(resources);
 }
 
 }  // namespace
