@@ -865,3 +865,7 @@ void ConstraintSceneOwners::IKHandle_SetChainEnd(Element* handle, Element* eleme
 void ConstraintSceneOwners::IKHandle_SetTarget(Element* handle, Element* element) {
   IKHandleSetEndEffector(handle, element);
 }
+
+void ConstraintSceneOwners::IKHandle_ReleaseTarget(Element* handle) { IKHandleReleaseTarget(handle); }
+
+void ConstraintSceneOwners::IKHandle_FollowTarget(Element* handle) { IKHandleFollowTarget(handle); }

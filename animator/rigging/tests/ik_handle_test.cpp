@@ -170,15 +170,17 @@ TEST_F(IKHandleTest, AttachedHandleFollowsAndNeverSolves) {
   IKHandleUpdate(h);
   Element_UpdateMatrices(h);
   EXPECT_LT(Distance(WorldOf(h), WorldOf(tip)), 1e-9);
-  // Released for a drag, it keeps its place and is solved; following
-  // again, it is back on the end effector.
-  IKHandleReleaseTarget(h);
+  // Released for a drag (as the views' drags do through the scene's
+  // owners), it keeps its place and is solved; following again, it is back
+  // on the end effector.
+  ConstraintSceneOwners owners;
+  owners.IKHandle_ReleaseTarget(h);
   EXPECT_FALSE(IKHandleIsActive(h));
   IKHandleToggleFollow(h);
   MoveHandle(h, 1.0, 1.2, 0.2);
   EXPECT_TRUE(IKHandleSolve(h));
   PoseAll();
-  IKHandleFollowTarget(h);
+  owners.IKHandle_FollowTarget(h);
   Element_UpdateMatrices(h);
   EXPECT_TRUE(IKHandleIsActive(h));
   EXPECT_LT(Distance(WorldOf(h), WorldOf(tip)), 1e-9);
