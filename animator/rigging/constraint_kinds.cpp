@@ -1,4 +1,5 @@
 #include "animator/rigging/constraint_kinds.h"
+#include "animator/rigging/geometry_normal_constraints.h"
 #include "animator/rigging/orient_point_constraints.h"
 #include "animator/rigging/pole_scale_constraints.h"
 
@@ -58,7 +59,6 @@ std::vector<std::int32_t> RotationChannels(std::int32_t mode) {
 }
 
 const ConstraintChannel kRotation[] = {{0, 1150}, {0, 0}};
-const ConstraintChannel kGeometry[] = {{0, 1010}, {0, 1150}, {0, 0}};
 
 using ListedKind = ConstraintListedKind;
 
@@ -107,6 +107,11 @@ bool ConstraintEngineAim::DrivesChannel(std::int32_t id) const { return Constrai
 bool ConstraintEngineAim::AcceptsTarget(const Element* element) const { return IsFull(element) && element != owner; }
 
 Atlas::QuaternionD ConstraintEngineAim::AimRotation(const Atlas::Vector3& d, const Atlas::Matrix4& p) const {
+  return ConstraintAimRotation(settings, d, p);
+}
+
+Atlas::QuaternionD ConstraintAimRotation(const AimSettings& settings, const Atlas::Vector3& d,
+                                         const Atlas::Matrix4& p) {
   Atlas::QuaternionD q1;
   q1.SetRotationBetween(settings.aimAxis, d);
   Atlas::Vector3 g = settings.globalUp;
@@ -563,11 +568,16 @@ void ConstraintKinds_Register() {
   static LookAheadKind<ConstraintEngineAutoLook> autoLook(1, kAutoLookCode);
   static LookAheadKind<ConstraintEngineAutoBank> autoBank(2, kAutoBankCode);
   static AimKind aim;
-  static ListedKind normal(7, FourCode("norm"), kRotation);
-  static ListedKind geometry(8, FourCode("geom"), kGeometry);
   const std::pair<ConstraintEngineInventory*, std::int32_t> kinds[] = {
-      {&autoLook, 5}, {&autoBank, 5}, {&aim, 5}, {&ConstraintPointKind(), 1}, {&ConstraintOrientKind(), 5},
-      {&ConstraintScaleKind(), 4},    {&normal, 5},   {&geometry, 3}, {&ConstraintPoleVectorKind(), 2}};
+      {&autoLook, 5},
+      {&autoBank, 5},
+      {&aim, 5},
+      {&ConstraintPointKind(), 1},
+      {&ConstraintOrientKind(), 5},
+      {&ConstraintScaleKind(), 4},
+      {&ConstraintNormalKind(), 5},
+      {&ConstraintGeometryKind(), 3},
+      {&ConstraintPoleVectorKind(), 2}};
   for (const auto& [kind, priority] : kinds) ConstraintInventoryRegister(kind, priority);
 }
 

@@ -38,6 +38,12 @@ struct AimSettings {
   Atlas::Vector3 globalUp{0, 1, 0};
 };
 
+// The rotation that turns the settings' aim axis into the direction d
+// (parent frame) and twists the local up axis toward the global up vector
+// turned by p.
+Atlas::QuaternionD ConstraintAimRotation(const AimSettings& settings, const Atlas::Vector3& d,
+                                         const Atlas::Matrix4& p);
+
 class ConstraintEngineAim final : public ConstraintKindEngine {
  public:
   using ConstraintKindEngine::ConstraintKindEngine;
