@@ -61,6 +61,8 @@ bool NearestPointOnPolygons(const VertexList& vertices, const VertexList* normal
     } else {
       double p[3] = {}, n[3] = {};
       if (!ClosestPointOnPolygon(polygon, vertices, normals, q, p, n)) continue;
+      // A mesh without vertex normals stands along its faces.
+      if (!normals && polygon.normal) n[0] = polygon.normal->x, n[1] = polygon.normal->y, n[2] = polygon.normal->z;
       candidate = FromArrays(p, n);
     }
     KeepNearerCandidate(point, candidate, found, out);

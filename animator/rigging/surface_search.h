@@ -31,7 +31,8 @@ std::int32_t NearestVertex(const VertexList& vertices, const VertexList* normals
                            SurfaceCandidate& out);
 // The nearest projection over the polygons (or those using the vertex, when
 // it is not negative); false when no polygon's projection test succeeds.  A
-// one-vertex polygon offers its vertex with that vertex's normal.
+// one-vertex polygon offers its vertex with that vertex's normal; without a
+// normal list a polygon's point takes the polygon's face normal.
 bool NearestPointOnPolygons(const VertexList& vertices, const VertexList* normals, PolygonSet& polygons,
                             const Atlas::Vector3& point, SurfaceCandidate& out, std::int32_t vertex = -1);
 // The same over the edges (or those with the vertex at either end).

@@ -15,6 +15,7 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/files/project_operations.h"
 #include "animator/rigging/ik_handle_element.h"
+#include "animator/rigging/surface_mesh_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -126,6 +127,22 @@ TEST_F(IKHandleProgramTest, TheArmReachesTheKeyedHandleAtEachFrame) {
     ASSERT_EQ(back.size(), angles[i].size());
     for (std::size_t k = 0; k < back.size(); ++k) EXPECT_NEAR(back[k], angles[i][k], 1e-9) << k;
   }
+}
+
+// The Geometry and Normal constraints search the program's groups: an
+// imported triangle (the unit box in z = 0) offers its surface.
+TEST_F(IKHandleProgramTest, AnImportedGroupOffersItsSurfaceToTheSearch) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator(File().c_str()))) << LastAlert();
+  Element* triangle = Joint(nullptr, 0);
+  GoTo(0);
+  Atlas::Vector3 point, normal;
+  // The model's unit box is centred on the group's origin.
+  ASSERT_TRUE(FindSurfacePoint(triangle, 1, Atlas::Vector3(-0.3, -0.3, 5), point, normal));
+  // Straight below the query, on the triangle's plane.
+  EXPECT_NEAR(point.x, -0.3, 1e-6);
+  EXPECT_NEAR(point.y, -0.3, 1e-6);
+  EXPECT_NEAR(point.z, 0.0, 1e-6);
+  EXPECT_FALSE(FindSurfacePoint(triangle, 0, Atlas::Vector3(0.2, 0.2, 5), point, normal));
 }
 
 }  // namespace

@@ -45,6 +45,13 @@ TEST(SurfaceSearch, NearestPointOverTheMiddleAnEdgeAndACorner) {
   }
 }
 
+TEST(SurfaceSearch, WithoutVertexNormalsTheFaceNormalServes) {
+  Quad quad;
+  SurfaceCandidate out;
+  ASSERT_TRUE(NearestPointOnPolygons(quad.vertices, nullptr, quad.polygons, {0.5, 0.5, 2}, out));
+  EXPECT_EQ(out.normal.z, 1.0f);
+}
+
 TEST(SurfaceSearch, TiesKeepTheEarlierCandidate) {
   const Atlas::Vector3 q(0, 0, 0);
   SurfaceCandidate best{{1, 0, 0}, {0, 0, 1}};
