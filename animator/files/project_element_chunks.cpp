@@ -10,6 +10,7 @@
 #include "animator/files/lighting_stage_chunks.h"
 #include "animator/files/world_chunks.h"
 #include "animator/files/group_chunks.h"
+#include "animator/files/ik_handle_chunks.h"
 #include "animator/files/model_file_chunks.h"
 #include "animator/files/display_mesh_chunks.h"
 #include "animator/files/material_chunks.h"
@@ -27,6 +28,7 @@ void ProjectElementChunks_Register() {
   DeformerElementChunks_Register();
   ConstraintListChunks_Register();
   EffectorChunks_Register();
+  IKHandleChunks_Register();
   ForceChunks_Register();
   MorphChunks_Register();
   ModelFileChunks_Register();

@@ -1,4 +1,5 @@
 #include "animator/groups/group_record_slots.h"
+#include "animator/groups/group_surface_meshes.h"
 
 #include <stdexcept>
 #include <string>
@@ -136,6 +137,7 @@ void Groups_Install() {
   GroupRecords::Install(&records);
   GroupRender::Install(&render);
   GroupPlugIns::Install(&plugIns);
+  GroupSurfaceMeshes_Install();
   GroupMapSettings_Install();
   StrengthMaps_Install();
 }

@@ -124,6 +124,7 @@
 #include "animator/program/program_startup_steps.h"
 #include "animator/rigging/constraint_kinds.h"
 #include "animator/rigging/constraint_nodes.h"
+#include "animator/rigging/ik_handle_element.h"
 #include "animator/rigging/world_element.h"
 #include "animator/scene/rigging_services.h"
 #include "animator/scene/display_mesh_services.h"
@@ -471,6 +472,7 @@ void InstallProgramServices() {
   // The deformer kinds and the deformers' services.
   Deformers_Install();
   Worlds_Install();
+  IKHandles_Install();
   Dynamics_Install();
   // Picks and rectangle selections reach the scene's selection list.
   Selection::Install(&Selection_Service());

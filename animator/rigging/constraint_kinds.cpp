@@ -1,4 +1,7 @@
 #include "animator/rigging/constraint_kinds.h"
+#include "animator/rigging/geometry_normal_constraints.h"
+#include "animator/rigging/orient_point_constraints.h"
+#include "animator/rigging/pole_scale_constraints.h"
 
 #include <algorithm>
 #include <array>
@@ -30,44 +33,7 @@
 
 namespace {
 
-// A 'priv' body read whole before it is parsed: a cut body leaves the
-// engine's settings as they were and nothing past the chunk is read.
-class Body {
- public:
-  Body(Atlas::Strm_Stream& s, std::int32_t count) {
-    if (count <= 0) return;
-    const std::uint32_t n = std::min<std::uint32_t>(std::uint32_t(count), Atlas::Strm_BytesLeft(s));
-    bytes_.resize(n);
-    if (n) s.Read(bytes_.data(), n);
-  }
-  std::optional<std::uint32_t> Word() {
-    if (at_ + 4 > bytes_.size()) return std::nullopt;
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | bytes_[at_++];
-    return v;
-  }
-  std::optional<double> Double() {
-    if (at_ + 8 > bytes_.size()) return std::nullopt;
-    std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v = v << 8 | bytes_[at_++];
-    double d;
-    static_assert(sizeof d == sizeof v);
-    std::memcpy(&d, &v, sizeof d);
-    return d;
-  }
-  bool Vectors(Atlas::Vector3* out, int n) {
-    for (int i = 0; i < n; ++i) {
-      auto x = Double(), y = Double(), z = Double();
-      if (!x || !y || !z) return false;
-      out[i].Set(*x, *y, *z);
-    }
-    return true;
-  }
-
- private:
-  std::vector<std::uint8_t> bytes_;
-  std::size_t at_ = 0;
-};
+using Body = ConstraintPrivBody;
 
 Atlas::Vector3 WorldPivot(const Element* element) {
   Atlas::Matrix4 world;
@@ -93,60 +59,12 @@ std::vector<std::int32_t> RotationChannels(std::int32_t mode) {
 }
 
 const ConstraintChannel kRotation[] = {{0, 1150}, {0, 0}};
-const ConstraintChannel kPosition[] = {{0, 1010}, {0, 0}};
-const ConstraintChannel kScale[] = {{0, 1230}, {0, 0}};
-const ConstraintChannel kGeometry[] = {{0, 1010}, {0, 1150}, {0, 0}};
-const ConstraintChannel kPoleVector[] = {{21, 2010}, {21, 2020}, {21, 2030}, {0, 0}};
 
-// A kind listed for the menus and files whose engine this program lacks.
-class ListedKind : public ConstraintEngineInventory {
+using ListedKind = ConstraintListedKind;
+
+class AimKind final : public ConstraintRotationKind {
  public:
-  ListedKind(std::int16_t nameEntry, std::int32_t code, const ConstraintChannel* channels)
-      : nameEntry_(nameEntry), code_(code), channels_(channels) {}
-  // The name from the program's resources, read when asked: the resource
-  // files open after the kinds register.
-  const char* GetName() const override {
-    char buffer[256];
-    std::uint32_t length = 0;
-    name_ = GetIndStringLen(buffer, length, kConstraintKindNames, nameEntry_) ? std::string(buffer, length) : "";
-    return name_.c_str();
-  }
-  std::int32_t GetTypeCode() const override { return code_; }
-  const ConstraintChannel* GetChannelList() const override { return channels_; }
-  bool IsApplicable(const Element*) const override { return false; }
-  bool IsAttached(Element*) const override { return true; }
-  bool Attach(Element*) override { return false; }
-  ConstraintEngine* CreateEngine(Element*) override { return nullptr; }
-
- private:
-  std::int16_t nameEntry_;
-  mutable std::string name_;
-  std::int32_t code_;
-  const ConstraintChannel* channels_;
-};
-
-class AimKind final : public ListedKind {
- public:
-  AimKind() : ListedKind(3, kAimCode, kRotation) {}
-  bool IsApplicable(const Element* element) const override {
-    const std::int32_t mode = ConstraintRotationModeOf(element);
-    return mode >= 1 && mode <= 3;
-  }
-  bool IsAttached(Element* element) const override {
-    const std::vector<std::int32_t> ids = RotationChannels(ConstraintRotationModeOf(element));
-    if (ids.empty()) return false;
-    Channel* head = Element_GetChannels(element);
-    for (std::int32_t id : ids)
-      if (ConstraintChannelIsFree(Channel_FindById(head, id))) return false;
-    return true;
-  }
-  bool Attach(Element* element) override {
-    const std::vector<std::int32_t> ids = RotationChannels(ConstraintRotationModeOf(element));
-    if (ids.empty()) return false;
-    for (std::int32_t id : ids)
-      if (Channel* c = Channel_FindById(Element_GetChannels(element), id)) ConstraintChannelLock(element, c);
-    return true;
-  }
+  AimKind() : ConstraintRotationKind(3, kAimCode, kRotation) {}
   ConstraintEngine* CreateEngine(Element* element) override { return new ConstraintEngineAim(*this, element); }
 };
 
@@ -189,6 +107,11 @@ bool ConstraintEngineAim::DrivesChannel(std::int32_t id) const { return Constrai
 bool ConstraintEngineAim::AcceptsTarget(const Element* element) const { return IsFull(element) && element != owner; }
 
 Atlas::QuaternionD ConstraintEngineAim::AimRotation(const Atlas::Vector3& d, const Atlas::Matrix4& p) const {
+  return ConstraintAimRotation(settings, d, p);
+}
+
+Atlas::QuaternionD ConstraintAimRotation(const AimSettings& settings, const Atlas::Vector3& d,
+                                         const Atlas::Matrix4& p) {
   Atlas::QuaternionD q1;
   q1.SetRotationBetween(settings.aimAxis, d);
   Atlas::Vector3 g = settings.globalUp;
@@ -645,14 +568,87 @@ void ConstraintKinds_Register() {
   static LookAheadKind<ConstraintEngineAutoLook> autoLook(1, kAutoLookCode);
   static LookAheadKind<ConstraintEngineAutoBank> autoBank(2, kAutoBankCode);
   static AimKind aim;
-  static ListedKind position(4, FourCode("pont"), kPosition);
-  static ListedKind rotate(5, FourCode("rota"), kRotation);
-  static ListedKind scale(6, FourCode("scal"), kScale);
-  static ListedKind normal(7, FourCode("norm"), kRotation);
-  static ListedKind geometry(8, FourCode("geom"), kGeometry);
-  static ListedKind poleVector(9, FourCode("plvc"), kPoleVector);
   const std::pair<ConstraintEngineInventory*, std::int32_t> kinds[] = {
-      {&autoLook, 5}, {&autoBank, 5}, {&aim, 5}, {&position, 1}, {&rotate, 5},
-      {&scale, 4},    {&normal, 5},   {&geometry, 3}, {&poleVector, 2}};
+      {&autoLook, 5},
+      {&autoBank, 5},
+      {&aim, 5},
+      {&ConstraintPointKind(), 1},
+      {&ConstraintOrientKind(), 5},
+      {&ConstraintScaleKind(), 4},
+      {&ConstraintNormalKind(), 5},
+      {&ConstraintGeometryKind(), 3},
+      {&ConstraintPoleVectorKind(), 2}};
   for (const auto& [kind, priority] : kinds) ConstraintInventoryRegister(kind, priority);
 }
+
+bool ConstraintChannelSetLocked(Element* element, const std::vector<std::int32_t>& ids) {
+  if (ids.empty()) return false;
+  Channel* head = Element_GetChannels(element);
+  for (std::int32_t id : ids)
+    if (ConstraintChannelIsFree(Channel_FindById(head, id))) return false;
+  return true;
+}
+
+bool ConstraintLockChannelSet(Element* element, const std::vector<std::int32_t>& ids) {
+  if (ids.empty()) return false;
+  for (std::int32_t id : ids)
+    if (Channel* c = Channel_FindById(Element_GetChannels(element), id)) ConstraintChannelLock(element, c);
+  return true;
+}
+
+const char* ConstraintListedKind::GetName() const {
+  char buffer[256];
+  std::uint32_t length = 0;
+  name_ = GetIndStringLen(buffer, length, kConstraintKindNames, nameEntry_) ? std::string(buffer, length) : "";
+  return name_.c_str();
+}
+
+ConstraintPrivBody::ConstraintPrivBody(Atlas::Strm_Stream& s, std::int32_t count) {
+  if (count <= 0) return;
+  const std::uint32_t n = std::min<std::uint32_t>(std::uint32_t(count), Atlas::Strm_BytesLeft(s));
+  bytes_.resize(n);
+  if (n) s.Read(bytes_.data(), n);
+}
+
+std::optional<std::uint32_t> ConstraintPrivBody::Word() {
+  if (at_ + 4 > bytes_.size()) return std::nullopt;
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v = v << 8 | bytes_[at_++];
+  return v;
+}
+
+std::optional<double> ConstraintPrivBody::Double() {
+  if (at_ + 8 > bytes_.size()) return std::nullopt;
+  std::uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v = v << 8 | bytes_[at_++];
+  double d;
+  static_assert(sizeof d == sizeof v);
+  std::memcpy(&d, &v, sizeof d);
+  return d;
+}
+
+bool ConstraintPrivBody::Vectors(Atlas::Vector3* out, int n) {
+  for (int i = 0; i < n; ++i) {
+    auto x = Double(), y = Double(), z = Double();
+    if (!x || !y || !z) return false;
+    out[i].Set(*x, *y, *z);
+  }
+  return true;
+}
+
+bool ConstraintRotationKind::IsApplicable(const Element* element) const {
+  const std::int32_t mode = ConstraintRotationModeOf(element);
+  return mode >= 1 && mode <= 3;
+}
+
+bool ConstraintRotationKind::IsAttached(Element* element) const {
+  return ConstraintChannelSetLocked(element, RotationChannels(ConstraintRotationModeOf(element)));
+}
+
+bool ConstraintRotationKind::Attach(Element* element) {
+  return ConstraintLockChannelSet(element, RotationChannels(ConstraintRotationModeOf(element)));
+}
+
+void ConstraintUpdateElement(Element* element) { UpdateElement(element); }
+
+bool ConstraintIsFullElement(const Element* element) { return IsFull(element); }

@@ -2,6 +2,8 @@
 // The nine constraint kinds and the engines of those that turn an element
 // toward its targets.
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "animator/rigging/constraint_engine.h"
@@ -35,6 +37,12 @@ struct AimSettings {
   Atlas::Vector3 localUp{0, 1, 0};
   Atlas::Vector3 globalUp{0, 1, 0};
 };
+
+// The rotation that turns the settings' aim axis into the direction d
+// (parent frame) and twists the local up axis toward the global up vector
+// turned by p.
+Atlas::QuaternionD ConstraintAimRotation(const AimSettings& settings, const Atlas::Vector3& d,
+                                         const Atlas::Matrix4& p);
 
 class ConstraintEngineAim final : public ConstraintKindEngine {
  public:
@@ -109,6 +117,63 @@ class ConstraintEngineAutoLook final : public ConstraintKindEngine {
 // The centre of the element's bounding box in world space: its pivot when it
 // has no extent.
 Atlas::Vector3 ConstraintBoxCentre(const Element* element);
+
+// A 'priv' body read whole before it is parsed: a cut body leaves the
+// engine's settings as they were and nothing past the chunk is read.
+class ConstraintPrivBody {
+ public:
+  ConstraintPrivBody(Atlas::Strm_Stream& s, std::int32_t count);
+  std::optional<std::uint32_t> Word();
+  std::optional<double> Double();
+  bool Vectors(Atlas::Vector3* out, int n);
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t at_ = 0;
+};
+
+// A kind listed for the menus and files; without an engine of its own it
+// applies to nothing.
+class ConstraintListedKind : public ConstraintEngineInventory {
+ public:
+  ConstraintListedKind(std::int16_t nameEntry, std::int32_t code, const ConstraintChannel* channels)
+      : nameEntry_(nameEntry), code_(code), channels_(channels) {}
+  // The name from the program's resources, read when asked: the resource
+  // files open after the kinds register.
+  const char* GetName() const override;
+  std::int32_t GetTypeCode() const override { return code_; }
+  const ConstraintChannel* GetChannelList() const override { return channels_; }
+  bool IsApplicable(const Element*) const override { return false; }
+  bool IsAttached(Element*) const override { return true; }
+  bool Attach(Element*) override { return false; }
+  ConstraintEngine* CreateEngine(Element*) override { return nullptr; }
+
+ private:
+  std::int16_t nameEntry_;
+  mutable std::string name_;
+  std::int32_t code_;
+  const ConstraintChannel* channels_;
+};
+
+// A kind that writes the rotation channels of the element's rotation
+// mode (1, 2 or 3) and locks them when attached: Aim and Rotate.
+class ConstraintRotationKind : public ConstraintListedKind {
+ public:
+  using ConstraintListedKind::ConstraintListedKind;
+  bool IsApplicable(const Element* element) const override;
+  bool IsAttached(Element* element) const override;
+  bool Attach(Element* element) override;
+};
+
+// Element_Update, then Element_UpdateMatrices.
+void ConstraintUpdateElement(Element* element);
+// Full elements (storage class 4) are the transform kinds' targets.
+bool ConstraintIsFullElement(const Element* element);
+
+// Whether every channel of the set is locked (false for an empty set), and
+// locking them (false for an empty set).
+bool ConstraintChannelSetLocked(Element* element, const std::vector<std::int32_t>& ids);
+bool ConstraintLockChannelSet(Element* element, const std::vector<std::int32_t>& ids);
 
 // Registers the nine kinds in their fixed order into an empty registry.
 void ConstraintKinds_Register();

@@ -76,6 +76,14 @@ class ConstraintSceneOwners : public SceneOwnerServices {
   int32_t Constraint_TargetCount(Atlas::ObjectNode* node) override;
   void ConstraintNode_DeleteChannels(Atlas::ObjectNode* node, Element* owner, bool recordUndo) override;
   void ConstraintNode_Free(Atlas::ObjectNode* node) override;
+  // A removed element leaves the IK handles that have it as chain root or
+  // end effector (the handle drops its chain and the attachment).
+  void IKHandle_SetChainEnd(Element* handle, Element* element) override;
+  void IKHandle_SetTarget(Element* handle, Element* element) override;
+  // A drag lets the handles it moves go of their end effectors for the
+  // drag, and has them follow again after it.
+  void IKHandle_ReleaseTarget(Element* handle) override;
+  void IKHandle_FollowTarget(Element* handle) override;
 };
 
 // The scene's RiggingServices answers of the constraints.

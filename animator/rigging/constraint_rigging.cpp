@@ -1,10 +1,11 @@
-// The scene's rigging slot as the constraints answer it.  IK handles, forces
-// and smoke are element kinds this program does not make yet: their entries
-// have no element to work on.
+// The scene's rigging slot as the constraints and IK handles answer it.
+// Forces and smoke are element kinds this program does not make yet: their
+// entries have no element to work on.
 #include <memory>
 
 #include "animator/rigging/constraint_nodes.h"
 #include "animator/rigging/dependency_graph.h"
+#include "animator/rigging/ik_handle_element.h"
 #include "animator/scene/rigging_services.h"
 
 namespace {
@@ -42,14 +43,14 @@ class Services final : public RiggingServices {
   void ConstraintCollectTargets(Atlas::ObjectNode* node) override { ::ConstraintCollectTargets(AsNode(node)); }
 
   void ForceRecordApply(Element*) override {}
-  void IKHandleUpdate(Element*) override {}
-  bool IKHandleIsActive(Element*) override { return false; }
-  void IKHandleToggleFollow(Element*) override {}
-  bool IKHandleSolve(Element*) override { return false; }
-  void IKHandleClearSolvedFlag(Element*) override {}
-  void IKHandleWriteTargetPosition(Element*) override {}
-  Element* IKHandleGetTarget(Element*) override { return nullptr; }
-  Element* IKHandleGetChainEnd(Element*) override { return nullptr; }
+  void IKHandleUpdate(Element* handle) override { ::IKHandleUpdate(handle); }
+  bool IKHandleIsActive(Element* handle) override { return ::IKHandleIsActive(handle); }
+  void IKHandleToggleFollow(Element* handle) override { ::IKHandleToggleFollow(handle); }
+  bool IKHandleSolve(Element* handle) override { return ::IKHandleSolve(handle); }
+  void IKHandleClearSolvedFlag(Element* handle) override { ::IKHandleClearSolvedFlag(handle); }
+  void IKHandleWriteTargetPosition(Element* handle) override { ::IKHandleWriteTargetPosition(handle); }
+  Element* IKHandleGetTarget(Element* handle) override { return IKHandleGetEndEffector(handle); }
+  Element* IKHandleGetChainEnd(Element* handle) override { return IKHandleGetChainRoot(handle); }
 };
 
 }  // namespace

@@ -217,10 +217,10 @@ resource 'STR#' 26000 {
     ""              # 210
     ""              # 211
     "Scene"         # 212
-    ""              # 213
-    ""              # 214
-    ""              # 215
-    ""              # 216
+    "Twist"        # 213
+    "Pole Vector X" # 214
+    "Pole Vector Y" # 215
+    "Pole Vector Z" # 216
     "Area Shadow"   # 217
     "Shadow Source Radius" # 218
     "Constraints"   # 219

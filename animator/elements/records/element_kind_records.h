@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "animator/elements/records/light_record.h"
+#include "animator/rigging/ik_handle_record.h"
 #include "animator/scene/element.h"
 #include "animator/scene/sound_element_record.h"
 #include "animator/scene/map_record.h"
@@ -124,12 +125,6 @@ struct SmokeElement : Element {
   double secondVector[3] = {};
 };
 
-// An IK handle: attachment 2 of its leaf, attachment 1 of its root.
-struct IKHandleElement : Element {
-  std::int32_t value = 0;
-  Element* leaf = nullptr;
-  Element* root = nullptr;
-};
 
 // A lighting stage: a rig of generated lights on a dome (type 1), the
 // ceiling of a box (2) or a sphere (3), aimed at a round stage.  Boxes and

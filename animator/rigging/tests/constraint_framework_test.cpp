@@ -90,8 +90,8 @@ TEST_F(ConstraintTest, TheNineKindsStandInTheirOrderWithTheirIdsPrioritiesAndCod
     bool engine;
   };
   const Kind kinds[] = {{"Auto Look", "lkat", 5, true}, {"Auto Bank", "abnk", 5, true}, {"Aim", "aimc", 5, true},
-                        {"Position", "pont", 1, false},  {"Rotate", "rota", 5, false},    {"Scale", "scal", 4, false},
-                        {"Normal", "norm", 5, false},    {"Geometry", "geom", 3, false},  {"Pole Vector", "plvc", 2, false}};
+                        {"Position", "pont", 1, true},   {"Rotate", "rota", 5, true},     {"Scale", "scal", 4, true},
+                        {"Normal", "norm", 5, true},     {"Geometry", "geom", 3, true},  {"Pole Vector", "plvc", 2, true}};
   ASSERT_EQ(ConstraintKindCount(), 9);
   Element* e = NewElement();
   for (std::int32_t i = 0; i < 9; ++i) {

@@ -1,0 +1,148 @@
+// An IK handle in the started program: a three-joint arm of groups with a
+// handle keyed at frames 1 and 20; at both frames the scene's evaluation
+// solves the arm so that its end lies on the handle, and the project saved
+// and reopened solves to the same joint angles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "rendered_scene_fixture.h"
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/files/project_operations.h"
+#include "animator/rigging/ik_handle_element.h"
+#include "animator/rigging/surface_mesh_services.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/element_removal.h"
+#include "animator/scene/hierarchy.h"
+#include "animator/scene/scene_evaluation_services.h"
+#include "base/object_list.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class IKHandleProgramTest : public rendered_scene::RenderedSceneTest {
+ protected:
+  void SetUp() override {
+    RenderedSceneTest::SetUp();
+    // A clock that never reaches the deadline: the result does not depend
+    // on the machine's speed.
+    IKHandleSetTickSource([] { return 0u; });
+  }
+  void TearDown() override {
+    IKHandleSetTickSource(nullptr);
+    RenderedSceneTest::TearDown();
+  }
+  fs::path File() const { return folder_ / "arm.prj"; }
+  int joints_ = 0;
+  // A group of its own triangle model (a group without a model would be
+  // questioned when the project opens).
+  Element* Joint(Element* parent, double y) {
+    const std::string name = "joint" + std::to_string(joints_++) + ".fact";
+    Element* g = ImportTriangle(name.c_str());
+    EXPECT_NE(g, nullptr);
+    SetThree(g, 1010, 0, y, 0);
+    if (parent) Atlas::ObjectNodeSetParent(g, parent);
+    return g;
+  }
+  static Atlas::Vector3 WorldOf(const Element* e) {
+    Atlas::Matrix4 m;
+    Element_GetWorldMatrix(e, &m);
+    return Atlas::Vector3(m.m[3][0], m.m[3][1], m.m[3][2]);
+  }
+  // The rotation channels of the arm's groups, in list order.
+  static std::vector<double> ArmAngles() {
+    std::vector<double> out;
+    for (Element* e = Element_FirstOfKind(kKindGroup); e; e = Element_NextOfKind(e))
+      for (std::int32_t id : {1120, 1130, 1140}) {
+        double v = 0;
+        Channel_GetCurrentValue(Channel_FindById(Element_GetChannels(e), id), ValueTypeDouble, &v);
+        out.push_back(v);
+      }
+    return out;
+  }
+  static void GoTo(std::int32_t frame) {
+    // The frame evaluation the render hand-off and the previews use.
+    ASSERT_NE(SceneEvaluation::Get(), nullptr);
+    SceneEvaluation::Get()->Scene_EvaluateAt(Time_FrameToTime(frame), 0, false);
+  }
+};
+
+TEST_F(IKHandleProgramTest, TheArmReachesTheKeyedHandleAtEachFrame) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator(File().c_str()))) << LastAlert();
+  Element* root = Joint(nullptr, 0);
+  Element* elbow = Joint(root, 1);
+  Element* hand = Joint(elbow, 1);
+  Element* tip = Joint(hand, 1);
+  Element_RenumberHierarchy();
+  Element* handle = Element_Create(kKindIKHandle);
+  ASSERT_NE(IKHandle_Record(handle), nullptr);  // the program's own kind routines
+  Element_AddToScene(handle);
+  IKHandleSetChainRoot(handle, root);
+  IKHandleSetEndEffector(handle, tip);
+  IKHandleSetSolver(handle, 0);
+  // A new handle follows its end effector; the animation switch lets it go.
+  EXPECT_TRUE(IKHandleIsActive(handle));
+  Element_SetFlagBit2WithUndo(handle, true);
+  EXPECT_FALSE(IKHandleIsActive(handle));
+  const double goals[2][3] = {{1.2, 1.9, 0.4}, {-0.8, 1.4, 1.1}};
+  Channel* position = Channel_FindById(Element_GetChannels(handle), 1010);
+  ASSERT_NE(position, nullptr);
+  ASSERT_TRUE(Channel_InsertKey(position, Time_FrameToTime(1), ValueTypeThree, goals[0]));
+  ASSERT_TRUE(Channel_InsertKey(position, Time_FrameToTime(20), ValueTypeThree, goals[1]));
+  const std::int32_t frames[2] = {1, 20};
+  std::vector<double> angles[2];
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(frames[i]);
+    GoTo(frames[i]);
+    const Atlas::Vector3 end = WorldOf(tip);
+    const Atlas::Vector3 goal(goals[i][0], goals[i][1], goals[i][2]);
+    EXPECT_LT(std::hypot(end.x - goal.x, end.y - goal.y, end.z - goal.z), 1e-5 * 3);
+    EXPECT_LT(std::hypot(WorldOf(handle).x - goal.x, WorldOf(handle).y - goal.y, WorldOf(handle).z - goal.z), 1e-9);
+    angles[i] = ArmAngles();
+  }
+  EXPECT_NE(angles[0], angles[1]);
+
+  ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  FreeScene();
+  ASSERT_TRUE(OpenProject()) << LastAlert();
+  Element* reopened = Element_FirstOfKind(kKindIKHandle);
+  ASSERT_NE(reopened, nullptr);
+  ASSERT_NE(IKHandleGetChainRoot(reopened), nullptr);
+  ASSERT_NE(IKHandleGetEndEffector(reopened), nullptr);
+  EXPECT_EQ(IKHandleGetSolverKind(reopened), 0);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(frames[i]);
+    GoTo(frames[i]);
+    const std::vector<double> back = ArmAngles();
+    ASSERT_EQ(back.size(), angles[i].size());
+    for (std::size_t k = 0; k < back.size(); ++k) EXPECT_NEAR(back[k], angles[i][k], 1e-9) << k;
+  }
+}
+
+// The Geometry and Normal constraints search the program's groups: an
+// imported triangle (the unit box in z = 0) offers its surface.
+TEST_F(IKHandleProgramTest, AnImportedGroupOffersItsSurfaceToTheSearch) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator(File().c_str()))) << LastAlert();
+  Element* triangle = Joint(nullptr, 0);
+  GoTo(0);
+  Atlas::Vector3 point, normal;
+  // The model's unit box is centred on the group's origin.
+  ASSERT_TRUE(FindSurfacePoint(triangle, 1, Atlas::Vector3(-0.3, -0.3, 5), point, normal));
+  // Straight below the query, on the triangle's plane.
+  EXPECT_NEAR(point.x, -0.3, 1e-6);
+  EXPECT_NEAR(point.y, -0.3, 1e-6);
+  EXPECT_NEAR(point.z, 0.0, 1e-6);
+  EXPECT_FALSE(FindSurfacePoint(triangle, 0, Atlas::Vector3(0.2, 0.2, 5), point, normal));
+}
+
+}  // namespace
