@@ -159,6 +159,28 @@ TEST(DeformSkinTest, SlowSkinKeepsTheNearestBonesAndDropsWeakOnes) {
   }
 }
 
+TEST(DeformSkinTest, SlowSkinUserMapsWeighOnlyTheVerticesTheyHold) {
+  // Two equal bones; bone 0's map byte 0 takes it out of vertex 1 only.
+  const std::uint8_t map[] = {255, 0};
+  const struct {
+    std::int32_t vertex;
+    double expected[2];
+  } cases[] = {
+      {0, {10.5, 10.5}},  // byte 255: full weight
+      {1, {0, 21}},       // byte 0: bone 1 alone
+      {2, {10.5, 10.5}},  // past the map: not weighted by it
+      {-1, {10.5, 10.5}}, // no vertex index: maps are not read
+  };
+  for (const auto& c : cases) {
+    std::vector<SlowSkinBone> bones = BonesAt({1, 1}, 5, 0);
+    bones[0].userMap = {map, 2};
+    double p[3] = {0, 0, 0};
+    DeformSkinVertexSlow(bones.data(), 2, c.vertex, p, nullptr);
+    EXPECT_NEAR(p[0], c.expected[0], 1e-12) << "vertex " << c.vertex;
+    EXPECT_NEAR(p[1], c.expected[1], 1e-12) << "vertex " << c.vertex;
+  }
+}
+
 TEST(DeformSkinTest, APointOnABoneStaysFiniteAndFollowsThatBone) {
   // 1/r^k of a tiny or denormal r is infinite; the weight stops at 1e100.
   const double onBone[] = {0, 1e-200, 1e-320, 4.9e-324};
