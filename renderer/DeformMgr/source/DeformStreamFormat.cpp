@@ -245,6 +245,100 @@ void WriteObjectSection(GeometryBuffer& b, const Atlas::Matrix4* matrix, std::ui
 
 namespace {
 
+void WriteFastSkinBone(GeometryBuffer& b, const DeformSkinSection::Fast& f, std::uint32_t entries) {
+  b.WriteZeros(8);  // the list reference, filled by the walk
+  b.Write32(entries);
+  b.Write32(static_cast<std::uint32_t>(f.list));
+  b.Write32(0);     // cursor
+  b.WriteZeros(8);  // the map reference
+  b.Write32(0);
+  b.Write32(static_cast<std::uint32_t>(f.map));
+  b.Write32(0);
+  b.WriteMatrix(f.bone.meshMatrix);
+  b.WriteMatrix(f.bone.meshNormalMatrix);
+  b.WriteMatrix(f.bone.boneMatrix);
+  b.WriteMatrix(f.bone.boneNormalMatrix);
+}
+
+void WriteSlowSkinBone(GeometryBuffer& b, const DeformSkinSection::Slow& s) {
+  const SlowSkinBone& bone = s.bone;
+  b.WriteZeros(8);  // the map reference
+  b.Write32(0);
+  b.Write32(static_cast<std::uint32_t>(s.map));
+  b.Write32(0);
+  b.WriteDouble(bone.length);
+  b.WriteDouble(bone.strength);
+  b.WriteDouble(bone.threshold);
+  b.WriteZeros(8);  // weight
+  b.Write32(static_cast<std::uint32_t>(bone.boneFlags & ~kSlowBoneTakesPart));
+  b.Write32(0);
+  b.Write32(static_cast<std::uint32_t>(bone.falloffType));
+  b.Write32(static_cast<std::uint32_t>(bone.distancePower));
+  b.Write32(0);  // next
+  b.Write32(static_cast<std::uint32_t>(bone.maxInfluences));
+  b.WriteDouble(bone.falloffRange);
+  b.WriteZeros(8);  // distanceSquared
+  b.WriteDouble(bone.innerLimit);
+  b.WriteDouble(bone.outerLimit);
+  b.WriteMatrix(bone.meshMatrix);
+  b.WriteMatrix(bone.meshNormalMatrix);
+  b.WriteMatrix(bone.strengthMatrix);
+  b.WriteMatrix(Atlas::Matrix4{});
+  b.WriteMatrix(bone.boneMatrix);
+  b.WriteMatrix(bone.boneNormalMatrix);
+}
+
+// A table of one zero slot per entry record that follows it.
+void WriteTable(GeometryBuffer& b, std::uint32_t tag, std::size_t entries) {
+  b.BeginChunk(tag);
+  b.WriteZeros(4 * entries);
+  b.EndChunk();
+}
+
+}  // namespace
+
+void WriteSkinSection(GeometryBuffer& b, const DeformSkinSection& skin) {
+  const bool fast = skin.kind == kSkinFast;
+  b.BeginChunk(T::kSkin);
+  if (fast) {
+    WriteTable(b, T::kBoneListTable, skin.lists.size());
+    for (const auto& list : skin.lists) {
+      b.BeginChunk(T::kBoneList);
+      for (const SkinWeightEntry& e : list) {
+        b.Write32(static_cast<std::uint32_t>(e.vertex));
+        b.Write32(0);
+        b.WriteDouble(e.weight);
+      }
+      b.EndChunk();
+    }
+  }
+  WriteTable(b, T::kSkinMapTable, skin.maps.size());
+  for (const auto& map : skin.maps) {
+    b.BeginChunk(T::kSkinMap);
+    b.WriteBytes(map.data(), map.size());
+    b.EndChunk();
+  }
+  const std::size_t count = fast ? skin.fast.size() : skin.kind == kSkinSlow ? skin.slow.size() : 0;
+  b.BeginChunk(T::kSkinType);
+  b.Write32(static_cast<std::uint32_t>(count));
+  b.Write32(static_cast<std::uint32_t>(skin.kind));
+  b.EndChunk();
+  b.BeginChunk(T::kSkinBones);
+  for (std::size_t i = 0; fast && i < count; ++i) {
+    const auto& f = skin.fast[i];
+    const bool listed = f.list >= 1 && static_cast<std::size_t>(f.list) <= skin.lists.size();
+    WriteFastSkinBone(b, f, listed ? static_cast<std::uint32_t>(skin.lists[f.list - 1].size()) : 0);
+  }
+  for (std::size_t i = 0; !fast && i < count; ++i) WriteSlowSkinBone(b, skin.slow[i]);
+  b.EndChunk();
+  b.BeginChunk(T::kSkinApply);
+  b.EndChunk();
+  b.EndChunk();
+  b.PatchTotal();
+}
+
+namespace {
+
 // Native reads of a converted body.
 double D(const std::uint8_t* p, std::size_t at) { return std::bit_cast<double>(Atlas::LoadLE64(p + at)); }
 std::int32_t I32(const std::uint8_t* p, std::size_t at) { return static_cast<std::int32_t>(Atlas::LoadLE32(p + at)); }
@@ -352,4 +446,62 @@ StreamDiff GeometryBufferDiff(const std::vector<std::uint8_t>& previous, const s
     i = end;
   }
   return record->empty() ? StreamDiff::kSame : StreamDiff::kDifferent;
+}
+
+namespace {
+
+SkinUserMap UserMapAt(std::uint8_t* block, std::uint32_t size, std::uint32_t slot) {
+  std::uint32_t length = 0;
+  const std::uint8_t* map = DeformBodyReference(block, size, slot, &length);
+  return {map, map ? length : 0};
+}
+
+}  // namespace
+
+const std::uint8_t* DeformBodyReference(std::uint8_t* block, std::uint32_t size, std::uint32_t slot,
+                                        std::uint32_t* length) {
+  std::uint64_t at;
+  std::memcpy(&at, block + slot, 8);
+  if (at < kDeformHeaderSize + kDeformRecordHeaderSize || at > size) return nullptr;
+  const std::uint32_t n = DeformBodyLength(block, static_cast<std::uint32_t>(at));
+  if (n > size - at) return nullptr;
+  *length = n;
+  return block + at;
+}
+
+void ReadFastSkinBone(std::uint8_t* block, std::uint32_t size, std::uint32_t bone, FastSkinBone* out) {
+  const std::uint8_t* p = block + bone;
+  out->weightList = nullptr;  // entries are read in place
+  out->entryCount = I32(p, kFastEntryCountAt);
+  out->cursor = I32(p, 16);
+  out->userMap = UserMapAt(block, size, bone + kFastUserMapAt);
+  M(p, 40, &out->meshMatrix);
+  M(p, 168, &out->meshNormalMatrix);
+  M(p, 296, &out->boneMatrix);
+  M(p, 424, &out->boneNormalMatrix);
+}
+
+void ReadSlowSkinBone(std::uint8_t* block, std::uint32_t size, std::uint32_t bone, SlowSkinBone* out) {
+  const std::uint8_t* p = block + bone;
+  out->userMap = UserMapAt(block, size, bone + kSlowUserMapAt);
+  out->length = D(p, 20);
+  out->strength = D(p, 28);
+  out->threshold = D(p, 36);
+  out->boneFlags = I32(p, 52);
+  out->falloffType = I32(p, 60);
+  out->distancePower = I32(p, 64);
+  out->maxInfluences = I32(p, 72);
+  out->falloffRange = D(p, 76);
+  out->innerLimit = D(p, 92);
+  out->outerLimit = D(p, 100);
+  M(p, 108, &out->meshMatrix);
+  M(p, 236, &out->meshNormalMatrix);
+  M(p, 364, &out->strengthMatrix);
+  M(p, 620, &out->boneMatrix);
+  M(p, 748, &out->boneNormalMatrix);
+}
+
+SkinWeightEntry FastSkinEntry(const std::uint8_t* list, std::int32_t i) {
+  const std::uint8_t* e = list + std::size_t(i) * kWeightEntrySize;
+  return {I32(e, 0), D(e, 8)};
 }

@@ -8,6 +8,7 @@
 
 #include "base/env_exception.h"
 #include "renderer/DeformMgr/source/DeformSettings.h"
+#include "renderer/DeformMgr/source/DeformSkin.h"
 
 // More chunks open at once than the format allows.
 class GeometryBufferNestingX : public Atlas::Env_ExceptionX {
@@ -69,6 +70,44 @@ struct DeformStreamRegion {
 // and deformers that are not switched off, 'OPRC'; then patches the total.
 void WriteObjectSection(GeometryBuffer& b, const Atlas::Matrix4* matrix, std::uint32_t contextFlags,
                         const DeformPoint& origin, const std::vector<DeformStreamRegion>& regions);
+
+// A skin as the stream carries it.  Each bone names its weight list (fast
+// skin) and its user map by 1-based position in `lists` and `maps` (0:
+// none); the bones' own list and map pointers are not written.
+struct DeformSkinSection {
+  struct Fast {
+    FastSkinBone bone;
+    std::int32_t list = 0, map = 0;
+  };
+  struct Slow {
+    SlowSkinBone bone;
+    std::int32_t map = 0;
+  };
+  std::int32_t kind = 1;  // 1 fast, 2 slow
+  std::vector<Fast> fast;
+  std::vector<Slow> slow;
+  std::vector<std::vector<SkinWeightEntry>> lists;
+  std::vector<std::vector<std::uint8_t>> maps;
+};
+
+// Writes one 'SKIN' section: the weight lists with their table (fast skin
+// only), the user maps with theirs, 'SKNT', 'SKND' and 'SKNP'; then patches
+// the total.
+void WriteSkinSection(GeometryBuffer& b, const DeformSkinSection& skin);
+
+// The skin bone records of a converted stream's 'SKND' body, their
+// references as the walk filled them.  A fast bone's list is not decoded:
+// its entries are read where they lie (FastSkinEntry).
+// References are followed only to bodies that lie whole inside the
+// stream's `size` bytes: a stored stream may claim to be converted.
+void ReadFastSkinBone(std::uint8_t* block, std::uint32_t size, std::uint32_t bone, FastSkinBone* out);
+void ReadSlowSkinBone(std::uint8_t* block, std::uint32_t size, std::uint32_t bone, SlowSkinBone* out);
+// The body a reference slot names and its length, or null when it names
+// none or one that does not lie inside the stream.
+const std::uint8_t* DeformBodyReference(std::uint8_t* block, std::uint32_t size, std::uint32_t slot,
+                                        std::uint32_t* length);
+// Entry i of a converted 'SKBP' body.
+SkinWeightEntry FastSkinEntry(const std::uint8_t* list, std::int32_t i);
 
 // Decoders of a converted (native) stream's bodies; each reads only the
 // bytes of its record's fixed size.

@@ -2,6 +2,9 @@
 #include "renderer/DeformMgr/source/DeformationWalk.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
 
 #include "base/byte_order.h"
 #include "renderer/DeformMgr/source/DeformGeometry.h"
@@ -18,14 +21,48 @@ namespace T = DeformTag;
 constexpr std::uint32_t kVerdictAt = 5;
 constexpr std::uint8_t kVerdictUnchecked = 0, kVerdictValid = 1;
 
-bool IsSkinTag(std::uint32_t tag) {
-  switch (tag) {
-    case T::kSkin: case T::kSkinType: case T::kBoneListTable: case T::kBoneList:
-    case T::kSkinMapTable: case T::kSkinMap: case T::kSkinBones: case T::kSkinApply:
-      return true;
-    default:
+// A fast bone's weight list when it lies in the stream holding its entries.
+const std::uint8_t* FastSkinList(std::uint8_t* block, std::uint32_t size, std::uint32_t bone, std::int32_t entries) {
+  std::uint32_t length = 0;
+  const std::uint8_t* list = DeformBodyReference(block, size, bone + kFastWeightListAt, &length);
+  if (!list || entries < 0 || std::uint64_t(entries) * kWeightEntrySize > length) return nullptr;
+  return list;
+}
+
+bool Finite(const Atlas::Matrix4& m) {
+  for (const auto& row : m.m)
+    for (double v : row)
+      if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// The skin's bones hold finite numbers, and each weight entry names a vertex
+// an object can have (counts are 31-bit, so 2^31 - 1 is past every object).
+bool SkinBonesUsable(std::uint8_t* block, std::uint32_t size, std::uint32_t body, std::int32_t count,
+                     std::int32_t kind) {
+  for (std::int32_t i = 0; kind == kSkinFast && i < count; ++i) {
+    const std::uint32_t at = body + std::uint32_t(i) * kFastSkinBoneSize;
+    FastSkinBone bone;
+    ReadFastSkinBone(block, size, at, &bone);
+    if (!Finite(bone.meshMatrix) || !Finite(bone.meshNormalMatrix) || !Finite(bone.boneMatrix) ||
+        !Finite(bone.boneNormalMatrix))
+      return false;
+    const std::uint8_t* list = FastSkinList(block, size, at, bone.entryCount);
+    for (std::int32_t e = 0; list && e < bone.entryCount; ++e) {
+      const SkinWeightEntry entry = FastSkinEntry(list, e);
+      if (entry.vertex < 0 || entry.vertex == INT32_MAX || !std::isfinite(entry.weight)) return false;
+    }
+  }
+  for (std::int32_t i = 0; kind == kSkinSlow && i < count; ++i) {
+    SlowSkinBone bone;
+    ReadSlowSkinBone(block, size, body + std::uint32_t(i) * kSlowSkinBoneSize, &bone);
+    for (double v : {bone.length, bone.strength, bone.threshold, bone.falloffRange, bone.innerLimit, bone.outerLimit})
+      if (!std::isfinite(v)) return false;
+    if (!Finite(bone.meshMatrix) || !Finite(bone.meshNormalMatrix) || !Finite(bone.strengthMatrix) ||
+        !Finite(bone.boneMatrix) || !Finite(bone.boneNormalMatrix))
       return false;
   }
+  return true;
 }
 
 bool IsStepTag(std::uint32_t tag) { return tag == T::kHeadEnd || tag == T::kObjectEnd || tag == T::kRegionEnd; }
@@ -42,7 +79,9 @@ std::int32_t CheckWhole(std::uint8_t* block, std::uint64_t allocated) {
   std::int32_t next;
   while ((next = cursor.Next(&r)) == 1) {
     const std::uint32_t length = Atlas::LoadLE32(block + r.offset + 4);
-    if (IsSkinTag(r.tag)) return kDeformInvalid;
+    if (r.tag == T::kSkinBones &&
+        !SkinBonesUsable(block, size, r.bodyOffset, cursor.skinBoneCount(), cursor.skinKind()))
+      return kDeformInvalid;
     if (IsStepTag(r.tag) && length != 0) return kDeformInvalid;
     if (IsGroupTag(r.tag) && length > size - r.bodyOffset) return kDeformInvalid;
     if (r.tag == T::kDeformerSettings) {
@@ -73,13 +112,17 @@ struct Decoded {
   DeformerSettings deformer;
   DeformRegionBox region;
   Atlas::Matrix4 objectMatrix, objectInverse;
+  std::vector<FastSkinBone> fastBones;  // grown to the largest skin met
+  std::vector<SlowSkinBone> slowBones;
+  std::vector<SkinWeightEntry> fastEntries;  // each fast bone's entry at its cursor
 };
 
 // The walk's state for one vertex.
 class Walk {
  public:
   Walk(std::int32_t vertexIndex, double point[3], double normal[3], double (*frame)[3], Decoded& decoded)
-      : point_(point), normal_(normal), frame_(frame), deformer_(decoded.deformer), region_(decoded.region),
+      : point_(point), normal_(normal), frame_(frame), decoded_(decoded), vertexIndex_(vertexIndex),
+        deformer_(decoded.deformer), region_(decoded.region),
         objectMatrix_(decoded.objectMatrix), objectInverse_(decoded.objectInverse) {
     call_.params = &deformer_;
     call_.region = &region_;
@@ -88,7 +131,7 @@ class Walk {
     for (int k = 0; k < 3; ++k) objectPoint_[k] = regionPoint_[k] = point[k];
   }
 
-  void Act(const std::uint8_t* block, const DeformRecord& r) {
+  void Act(std::uint8_t* block, std::uint32_t size, const DeformRecord& r) {
     const std::uint8_t* body = block + r.bodyOffset;
     switch (r.tag) {
       case T::kHead: hasHeader_ = hasRegion_ = hasDeformer_ = false; break;
@@ -137,6 +180,13 @@ class Walk {
       // A kind's work body, converted in place (the Bezier's lattice).
       case T::kWorking: call_.work = body; break;
       case T::kApply: Apply(); break;
+      case T::kSkin: skinBones_ = skinKind_ = 0, skinData_ = skinDataLength_ = 0; break;
+      case T::kSkinType:
+        skinBones_ = static_cast<std::int32_t>(Atlas::LoadLE32(body + kSkinBoneCountAt));
+        skinKind_ = static_cast<std::int32_t>(Atlas::LoadLE32(body + kSkinKindAt));
+        break;
+      case T::kSkinBones: skinData_ = r.bodyOffset, skinDataLength_ = r.length; break;
+      case T::kSkinApply: Skin(block, size); break;
       default: break;  // tables: the cursor keeps them
     }
   }
@@ -182,9 +232,53 @@ class Walk {
     call_.point = point_;
   }
 
+  // The skin of the current 'SKND' on the point and the normal.  The fast
+  // skin's cursors live in the stream, so that they carry over from vertex
+  // to vertex; each bone sees only its entry at the cursor.
+  void Skin(std::uint8_t* block, std::uint32_t size) {
+    if (!skinData_ || skinBones_ <= 0) return;
+    const auto count = static_cast<std::size_t>(skinBones_);
+    const std::uint32_t boneSize = skinKind_ == kSkinFast ? kFastSkinBoneSize : kSlowSkinBoneSize;
+    if (std::uint64_t(count) * boneSize > skinDataLength_) return;
+    if (skinKind_ == kSkinFast) {
+      std::vector<FastSkinBone>& bones = decoded_.fastBones;
+      std::vector<SkinWeightEntry>& entries = decoded_.fastEntries;
+      if (bones.size() < count) bones.resize(count), entries.resize(count);
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t at = skinData_ + std::uint32_t(i) * kFastSkinBoneSize;
+        FastSkinBone& bone = bones[i];
+        ReadFastSkinBone(block, size, at, &bone);
+        if (vertexIndex_ == 0) bone.cursor = 0;
+        const std::uint8_t* list = FastSkinList(block, size, at, bone.entryCount);
+        const bool has = list && bone.cursor >= 0 && bone.cursor < bone.entryCount;
+        if (has) entries[i] = FastSkinEntry(list, bone.cursor);
+        Atlas::StoreLE32(block + at + 16, static_cast<std::uint32_t>(bone.cursor));
+        bone.weightList = has ? &entries[i] : nullptr;
+        bone.entryCount = has ? 1 : 0;
+        bone.cursor = 0;
+      }
+      DeformSkinVertexFast(bones.data(), skinBones_, vertexIndex_, point_, normal_);
+      for (std::size_t i = 0; i < count; ++i) {
+        if (bones[i].cursor != 1) continue;
+        const std::uint32_t at = skinData_ + std::uint32_t(i) * kFastSkinBoneSize + 16;
+        Atlas::StoreLE32(block + at, Atlas::LoadLE32(block + at) + 1);
+      }
+    } else if (skinKind_ == kSkinSlow) {
+      std::vector<SlowSkinBone>& bones = decoded_.slowBones;
+      if (bones.size() < count) bones.resize(count);
+      for (std::size_t i = 0; i < count; ++i)
+        ReadSlowSkinBone(block, size, skinData_ + std::uint32_t(i) * kSlowSkinBoneSize, &bones[i]);
+      DeformSkinVertexSlow(bones.data(), skinBones_, vertexIndex_, point_, normal_);
+    }
+  }
+
   double* point_;
   double* normal_;
   double (*frame_)[3];
+  Decoded& decoded_;
+  std::int32_t vertexIndex_;
+  std::int32_t skinBones_ = 0, skinKind_ = 0;
+  std::uint32_t skinData_ = 0, skinDataLength_ = 0;
   DeformCall call_;
   DeformerSettings& deformer_;
   DeformRegionBox& region_;
@@ -200,6 +294,7 @@ std::uint32_t DecodedSize(std::uint32_t tag) {
     case T::kObjectSettings: return kObjectSettingsSize;
     case T::kRegionSettings: return kRegionSettingsSize;
     case T::kDeformerSettings: return kDeformSettingsSize;
+    case T::kSkinType: return kSkinTypeSize;
     default: return 0;
   }
 }
@@ -236,9 +331,7 @@ std::int32_t ParseDeformationData(void* data, std::uint64_t allocated, std::int3
   static thread_local Decoded decoded;
   Walk walk(vertexIndex, point, normal, frame, decoded);
   // The stream was checked whole, so the walk only steps, keeping inside
-  // it still: a stored stream can claim to be converted and checked.  The
-  // kinds it runs keep no references in the stream (the work bodies,
-  // weight tables and skins of those that do are refused above).
+  // it still: a stored stream can claim to be converted and checked.
   const std::uint32_t size = Atlas::LoadLE32(block + kDeformSizeAt);
   for (std::uint32_t at = kDeformHeaderSize; at < size;) {
     if (size - at < kDeformRecordHeaderSize) return passed.Restore(point, normal, frame);
@@ -248,7 +341,7 @@ std::int32_t ParseDeformationData(void* data, std::uint64_t allocated, std::int3
     r.bodyOffset = at + kDeformRecordHeaderSize;
     r.length = DeformRecordHasNoBody(r.tag) ? 0 : Atlas::LoadLE32(block + at + 4);
     if (r.length > size - r.bodyOffset || r.length < DecodedSize(r.tag)) return passed.Restore(point, normal, frame);
-    walk.Act(block, r);
+    walk.Act(block, size, r);
     at = r.bodyOffset + r.length;
   }
   return kDeformDone;

@@ -144,7 +144,7 @@ TEST(DeformationWalkTest, AStreamClaimingToBeCheckedStaysInsideItself) {
   }
 }
 
-TEST(DeformationWalkTest, SkinSectionsWaitForTheirWalk) {
+TEST(DeformationWalkTest, ASkinWithoutDataLeavesThePoint) {
   GeometryBuffer b;
   DeformRegionSettings region = TestRegion();
   DeformerSettings bend = TestBend();
@@ -156,8 +156,8 @@ TEST(DeformationWalkTest, SkinSectionsWaitForTheirWalk) {
   b.PatchTotal();
   std::vector<std::uint8_t> stream = b.Take();
   Vertex v{{0, 10, 0}};
-  EXPECT_EQ(Walk(stream, v), 7);
-  ExpectNear(v.point, {0, 10, 0}, 0, "skinned");
+  EXPECT_EQ(Walk(stream, v), 0);
+  ExpectNear(v.point, {kR, kR, 0}, 1e-4, "bent, not skinned");
 }
 
 // A section written chunk by chunk, for the walk rules the writer never
