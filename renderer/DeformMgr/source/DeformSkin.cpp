@@ -125,45 +125,49 @@ void ComputeBoneStrength(SlowSkinBone* bones, std::int32_t boneCount, const doub
   }
 }
 
-void DeformSkinVertexSlow(SlowSkinBone* bones, std::int32_t boneCount, std::int32_t vertex, double point[3],
-                          double normal[3]) {
-  if (!bones || boneCount <= 0) return;
-  StartTransform(bones[0].meshMatrix, bones[0].meshNormalMatrix, point, normal);
-  double skinPoint[3] = {0, 0, 0};
-  if (point) skinPoint[0] = point[0], skinPoint[1] = point[1], skinPoint[2] = point[2];
-  ComputeBoneStrength(bones, boneCount, skinPoint);
+namespace {
 
-  const auto exclude = [](SlowSkinBone& bone) {
-    bone.boneFlags &= ~kSlowBoneTakesPart;
-    bone.weight = 0;
-  };
+// Out of this vertex's blend; the bone's settings stay for the next.
+void Exclude(SlowSkinBone& bone) {
+  bone.boneFlags &= ~kSlowBoneTakesPart;
+  bone.weight = 0;
+}
+
+bool TakesPart(const SlowSkinBone& bone) { return bone.boneFlags & kSlowBoneTakesPart; }
+
+}  // namespace
+
+double BoneSelectNearest(SlowSkinBone* bones, std::int32_t boneCount) {
   const std::int32_t maxInfluences = bones[0].maxInfluences;
   double dmax = 0;
-  if (maxInfluences < boneCount) {
-    // Ascending distance through `next`; a bone goes before the first of
-    // equal or greater distance, so among equals the later bone leads.
-    std::int32_t head = -1;
-    for (std::int32_t i = 0; i < boneCount; ++i) {
-      std::int32_t* link = &head;
-      while (*link >= 0 && bones[*link].distanceSquared < bones[i].distanceSquared) link = &bones[*link].next;
-      bones[i].next = *link;
-      *link = i;
-    }
-    std::int32_t kept = 0;
-    for (std::int32_t i = head; i >= 0; i = bones[i].next, ++kept) {
-      if (kept < maxInfluences)
-        dmax = std::max(dmax, bones[i].distanceSquared);
-      else
-        exclude(bones[i]);
-    }
-  } else {
+  if (maxInfluences >= boneCount) {
     for (std::int32_t i = 0; i < boneCount; ++i) dmax = std::max(dmax, bones[i].distanceSquared);
+    return dmax;
   }
+  // Ascending distance through `next`; a bone goes before the first of
+  // equal or greater distance, so among equals the later bone leads.
+  std::int32_t head = -1;
+  for (std::int32_t i = 0; i < boneCount; ++i) {
+    std::int32_t* link = &head;
+    while (*link >= 0 && bones[*link].distanceSquared < bones[i].distanceSquared) link = &bones[*link].next;
+    bones[i].next = *link;
+    *link = i;
+  }
+  std::int32_t kept = 0;
+  for (std::int32_t i = head; i >= 0; i = bones[i].next, ++kept) {
+    if (kept < maxInfluences)
+      dmax = std::max(dmax, bones[i].distanceSquared);
+    else
+      Exclude(bones[i]);
+  }
+  return dmax;
+}
 
+double BoneWeightsInverseDistance(SlowSkinBone* bones, std::int32_t boneCount, double dmax) {
   double total = 0;
   for (std::int32_t i = 0; i < boneCount; ++i) {
     SlowSkinBone& bone = bones[i];
-    if (!(bone.boneFlags & kSlowBoneTakesPart)) continue;
+    if (!TakesPart(bone)) continue;
     const double r = dmax > 0 ? bone.distanceSquared / dmax : 1.0;
     // 1/r^k reaches infinity for a denormal r: such a point is on the bone.
     double factor = kSkinMaximumWeight;
@@ -174,19 +178,34 @@ void DeformSkinVertexSlow(SlowSkinBone* bones, std::int32_t boneCount, std::int3
     bone.weight = std::min(bone.weight * factor, kSkinMaximumWeight);
     total += bone.weight;
   }
+  return total;
+}
 
+double BoneWeightsThreshold(SlowSkinBone* bones, std::int32_t boneCount, double total) {
   double kept = 0;
-  if (total > 0) {
-    for (std::int32_t i = 0; i < boneCount; ++i) {
-      SlowSkinBone& bone = bones[i];
-      if (!(bone.boneFlags & kSlowBoneTakesPart)) continue;
-      if (bone.threshold > bone.weight / total)
-        exclude(bone);
-      else
-        kept += bone.weight;
-    }
+  if (!(total > 0)) return 0;
+  for (std::int32_t i = 0; i < boneCount; ++i) {
+    SlowSkinBone& bone = bones[i];
+    if (!TakesPart(bone)) continue;
+    if (bone.threshold > bone.weight / total)
+      Exclude(bone);
+    else
+      kept += bone.weight;
   }
+  return kept;
+}
 
+void DeformSkinVertexSlow(SlowSkinBone* bones, std::int32_t boneCount, std::int32_t vertex, double point[3],
+                          double normal[3]) {
+  if (!bones || boneCount <= 0) return;
+  StartTransform(bones[0].meshMatrix, bones[0].meshNormalMatrix, point, normal);
+  double skinPoint[3] = {0, 0, 0};
+  if (point) skinPoint[0] = point[0], skinPoint[1] = point[1], skinPoint[2] = point[2];
+  ComputeBoneStrength(bones, boneCount, skinPoint);
+
+  const double dmax = BoneSelectNearest(bones, boneCount);
+  const double total = BoneWeightsInverseDistance(bones, boneCount, dmax);
+  const double kept = BoneWeightsThreshold(bones, boneCount, total);
   Blend blend;
   if (kept > 0) {
     for (std::int32_t i = 0; i < boneCount; ++i) {

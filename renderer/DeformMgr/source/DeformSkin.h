@@ -83,3 +83,11 @@ void DeformSkinVertexSlow(SlowSkinBone* bones, std::int32_t boneCount, std::int3
 // Fills each bone's distanceSquared and weight for the point (already in
 // skin space) and marks it as taking part.
 void ComputeBoneStrength(SlowSkinBone* bones, std::int32_t boneCount, const double point[3]);
+// The slow skin's steps after ComputeBoneStrength, in this order.  Keeps
+// the first bone's maxInfluences nearest bones and answers the largest
+// distance squared among them; weighs each bone taking part by
+// 1/(distanceSquared/dmax)^k and answers the sum; drops the bones whose
+// share of that sum is below their threshold and answers what remains.
+double BoneSelectNearest(SlowSkinBone* bones, std::int32_t boneCount);
+double BoneWeightsInverseDistance(SlowSkinBone* bones, std::int32_t boneCount, double dmax);
+double BoneWeightsThreshold(SlowSkinBone* bones, std::int32_t boneCount, double total);
