@@ -9,7 +9,10 @@
 #include "plugins/kit/matrix_utils.h"
 #include "plugins/kit/tvector.h"
 
+namespace plugin_kit {
 class CStream;
+}
+using plugin_kit::CStream;
 
 struct MeshVertex {
   std::uint32_t flags = 0;

@@ -4,6 +4,8 @@
 
 #include "base/byte_order.h"
 
+namespace plugin_kit {
+
 void CStream::Read(void*, std::int32_t n) {
   if (error == 0) count += n;
 }
@@ -67,3 +69,5 @@ void CMemStream::WriteBlk(const void* source, std::int32_t n) {
   current_ += n;
   count += n;
 }
+
+}  // namespace plugin_kit

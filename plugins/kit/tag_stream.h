@@ -6,6 +6,10 @@
 // failure sets the error word and every later transfer is skipped.
 #include <cstdint>
 
+// In a namespace of their own: the base library's shader-data streams carry
+// the same class names with another layout.
+namespace plugin_kit {
+
 class CStream {
  public:
   virtual ~CStream() = default;
@@ -46,3 +50,10 @@ class CMemStream : public CStream {
   std::uint8_t* current_;
   std::uint8_t* end_;
 };
+
+}  // namespace plugin_kit
+
+using plugin_kit::CMemStream;
+using plugin_kit::CStream;
+using plugin_kit::kStreamReadPastEnd;
+using plugin_kit::kStreamWritePastEnd;
