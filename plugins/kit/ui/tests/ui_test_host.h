@@ -1,0 +1,56 @@
+#pragma once
+// An in-process host for the kit's UI classes: surfaces of pixels (dialogs
+// and image buffers), contexts drawing into them, and controls of each host
+// type with their values, texts and extra data.  The host-API functions the
+// classes call are defined beside it, in place of the kit's binding, and
+// count the calls the tests look at.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "plugins/abi/host_api.h"
+
+struct TestSurface {
+  TW_Rect bounds{};
+  std::vector<std::uint32_t> pixels;  // 0xRRGGBB, row by row
+  std::uint32_t At(std::int32_t h, std::int32_t v) const;
+};
+
+struct TestControl {
+  std::int32_t id = 0;
+  std::int32_t type = 0;
+  std::int32_t value = 0;
+  std::string text;  // title, or an edit text's string
+  std::int32_t drawImmediate = 0;
+  std::int32_t enabled = 1;
+  std::int32_t tab = 0;
+  std::int32_t argb[4] = {};  // red, green, blue, alpha
+  TW_ExtraData extra = 0;
+  TW_Rect bounds{};
+  TW_Dialog dialog = nullptr;
+  // Draw-immediate as it was when the value or text last changed.
+  std::int32_t drawImmediateAtChange = -1;
+};
+
+struct TestHost {
+  std::map<std::string, int> calls;
+  std::vector<TestSurface*> buffers;    // live image buffers
+  std::vector<void*> contexts;          // live contexts
+  TW_Rect monitor{0, 0, 1920, 1080};
+  std::int32_t ascent = 9, descent = 3, leading = 2, textSize = 10;
+  std::uint32_t maxBufferPixels = 1u << 22;
+  TestSurface dialogSurface;
+  TW_ExtraData dialogExtra = 0;
+  std::vector<TestControl*> controls;
+
+  TestHost();
+  ~TestHost();
+  TW_Dialog Dialog();
+  TW_Control Add(std::int32_t id, std::int32_t type, std::int32_t value = 0, const std::string& text = "");
+  TestControl& Of(TW_Control control);
+  TestSurface& SurfaceOf(TW_ImageBuffer buffer);
+};
+
+// The host the doubles answer for; one at a time.
+TestHost& Host();
