@@ -14,6 +14,8 @@ std::int16_t Clamp16(std::int32_t value) {
 
 TW_Color Gray(std::uint8_t level) { return TW_Color{level, level, level}; }
 
+void OnCurrent(void (*draw)(TW_Context, const TW_Rect*), const Rect16& r);
+
 }  // namespace
 
 // Filled here rather than by the host's TW_SetRect: pure arithmetic.
@@ -77,23 +79,19 @@ CBufferDC::~CBufferDC() {
   if (ownsBuffer_) TW_DestroyImageBuffer(buffer_);
 }
 
+namespace {
+void OnCurrent(void (*draw)(TW_Context, const TW_Rect*), const Rect16& r) {
+  const TW_Rect host = ToHostRect(r);
+  draw(gCurrent, &host);
+}
+}  // namespace
+
 void MoveTo16(std::int16_t h, std::int16_t v) { TW_MoveTo(gCurrent, h, v); }
 void LineTo16(std::int16_t h, std::int16_t v) { TW_LineTo(gCurrent, h, v); }
 
-void PaintRect16(const Rect16& r) {
-  const TW_Rect host = ToHostRect(r);
-  TW_PaintRect(gCurrent, &host);
-}
-
-void FrameRect16(const Rect16& r) {
-  const TW_Rect host = ToHostRect(r);
-  TW_FrameRect(gCurrent, &host);
-}
-
-void EraseRect16(const Rect16& r) {
-  const TW_Rect host = ToHostRect(r);
-  TW_EraseRect(gCurrent, &host);
-}
+void PaintRect16(const Rect16& r) { OnCurrent(TW_PaintRect, r); }
+void FrameRect16(const Rect16& r) { OnCurrent(TW_FrameRect, r); }
+void EraseRect16(const Rect16& r) { OnCurrent(TW_EraseRect, r); }
 
 void SetForeColor16(const RGB16& c) {
   const TW_Color host = ToHostColor(c);
