@@ -81,6 +81,13 @@ TestSurface& TestHost::SurfaceOf(TW_ImageBuffer buffer) { return *reinterpret_ca
 
 TestHost& Host() { return *gHost; }
 
+bool TestHost::Type(TW_Control control, char character) {
+  TestControl& c = Of(control);
+  if (c.filter && !c.filter(control, static_cast<unsigned char>(character))) return false;
+  c.text.push_back(character);
+  return true;
+}
+
 extern "C" {
 
 TW_Context TW_MakeContextForDialog(TW_Dialog dialog) {
@@ -282,4 +289,85 @@ void TW_SetControlExtraData(TW_Control control, TW_ExtraData data) { gHost->Of(c
 void TW_GetControlBounds(TW_Control control, TW_Rect* out) { *out = gHost->Of(control).bounds; }
 void TW_SetControlBounds(TW_Control control, const TW_Rect* rect) { gHost->Of(control).bounds = *rect; }
 
+TW_Dialog TW_MakeDialog(TW_ResourceFileRef, int32_t id) {
+  Count("MakeDialog");
+  if (gHost->makeDialogFails) return nullptr;
+  gHost->dialogLive = true;
+  gHost->madeLayout = id;
+  return gHost->Dialog();
+}
+
+void TW_DestroyDialog(TW_Dialog) {
+  Count("DestroyDialog");
+  gHost->dialogLive = false;
+}
+
+int32_t TW_ExecuteDialog(TW_Dialog) {
+  Count("ExecuteDialog");
+  gHost->stopped = -1;
+  if (gHost->user) gHost->user();
+  return gHost->stopped == -1 ? 0 : gHost->stopped;
+}
+
+void TW_StopDialog(TW_Dialog, int32_t ok) {
+  Count("StopDialog");
+  gHost->stopped = ok;
+}
+
+void TW_MoveDialog(TW_Dialog, int32_t h, int32_t v) { gHost->dialogH = h, gHost->dialogV = v; }
+
+void TW_GetDialogSize(TW_Dialog, int32_t* width, int32_t* height) {
+  *width = gHost->dialogWidth;
+  *height = gHost->dialogHeight;
+}
+
+void TW_SetDialogSize(TW_Dialog, int32_t width, int32_t height) {
+  gHost->dialogWidth = width;
+  gHost->dialogHeight = height;
+}
+
+void TW_GetDialogFrameOffset(TW_Dialog, int32_t* h, int32_t* v) {
+  *h = gHost->frameH;
+  *v = gHost->frameV;
+}
+
+void TW_SetDialogTitle(TW_Dialog, const char* title) { gHost->title = title; }
+void TW_SetDialogExtraData(TW_Dialog, TW_ExtraData data) { gHost->dialogExtra = data; }
+void TW_SetDialogKeyFilterFunction(TW_Dialog, TW_KeyFilterProc function) { gHost->keyFilter = function; }
+
+int32_t TW_CountControls(TW_Dialog) { return int32_t(gHost->controls.size()); }
+
+TW_Control TW_FindControlByIndex(TW_Dialog, int32_t index) {
+  if (index < 0 || std::size_t(index) >= gHost->controls.size()) return nullptr;
+  return reinterpret_cast<TW_Control>(gHost->controls[std::size_t(index)]);
+}
+
+void TW_SetControlHitFunction(TW_Control control, TW_ControlHitProc function) { gHost->Of(control).hit = function; }
+
+void TW_SetEditTextFilter(TW_Control control, int32_t kind, TW_EditFilterProc function) {
+  if (kind == 5) gHost->Of(control).filter = function;
+}
+
+void TW_SetUserControlDraw(TW_Control control, TW_UserDrawProc function) { gHost->Of(control).draw = function; }
+void TW_SetUserControlClick(TW_Control control, TW_UserClickProc function) { gHost->Of(control).click = function; }
+void TW_SetUserControlMouseMoved(TW_Control control, TW_UserMouseProc function) {
+  gHost->Of(control).mouse = function;
+}
+
+int32_t TW_TrackMouseDown(TW_Control, int32_t* h, int32_t* v) {
+  if (gHost->mouseAt >= gHost->mouse.size()) return 0;
+  const TestMouse& m = gHost->mouse[gHost->mouseAt++];
+  *h = m.h;
+  *v = m.v;
+  return m.down ? 1 : 0;
+}
+
 }  // extern "C"
+
+// The test program is a plug-in of no selectors and no resource file.
+#include "plugins/kit/plugin_shell.h"
+
+const PlugInShellTable& PlugInShell_Table() {
+  static const PlugInShellTable table{nullptr, 0, nullptr};
+  return table;
+}

@@ -5,6 +5,7 @@
 // classes call are defined beside it, in place of the kit's binding, and
 // count the calls the tests look at.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +32,17 @@ struct TestControl {
   TW_Dialog dialog = nullptr;
   // Draw-immediate as it was when the value or text last changed.
   std::int32_t drawImmediateAtChange = -1;
+  TW_ControlHitProc hit = nullptr;
+  TW_EditFilterProc filter = nullptr;
+  TW_UserDrawProc draw = nullptr;
+  TW_UserClickProc click = nullptr;
+  TW_UserMouseProc mouse = nullptr;
+};
+
+// One poll of the mouse while a grip is tracked.
+struct TestMouse {
+  bool down;
+  std::int32_t h, v;
 };
 
 struct TestHost {
@@ -43,6 +55,25 @@ struct TestHost {
   TestSurface dialogSurface;
   TW_ExtraData dialogExtra = 0;
   std::vector<TestControl*> controls;
+  // The dialog made from a layout; MakeDialog fails when makeDialogFails.
+  bool makeDialogFails = false;
+  bool dialogLive = false;
+  std::int32_t madeLayout = 0;
+  std::int32_t dialogWidth = 400, dialogHeight = 300;
+  std::int32_t frameH = 0, frameV = 0;
+  std::int32_t dialogH = 0, dialogV = 0;  // where it was moved
+  std::string title;
+  TW_KeyFilterProc keyFilter = nullptr;
+  std::int32_t stopped = -1;  // the StopDialog result, -1 before
+  // The user, while ExecuteDialog runs; the answer is the StopDialog result
+  // (0 when nothing stopped the dialog).
+  std::function<void()> user;
+  std::vector<TestMouse> mouse;  // TrackMouseDown answers these in turn, then up
+  std::size_t mouseAt = 0;
+
+  // The user typing character into an edit text: the host asks the filter
+  // first; true when the character went in.
+  bool Type(TW_Control control, char character);
 
   TestHost();
   ~TestHost();
