@@ -81,6 +81,16 @@ TestSurface& TestHost::SurfaceOf(TW_ImageBuffer buffer) { return *reinterpret_ca
 
 TestHost& Host() { return *gHost; }
 
+TW_DiskImageRef TestHost::AddPicture(std::uint32_t kind, std::int32_t id, std::int32_t width, std::int32_t height,
+                                     std::uint32_t colour) {
+  auto* s = new TestSurface;
+  s->bounds = TW_Rect{0, 0, width, height};
+  s->pixels.assign(std::size_t(width * height), colour);
+  buffers.push_back(s);
+  pictures[{kind, id}] = s;
+  return reinterpret_cast<TW_DiskImageRef>(s);
+}
+
 bool TestHost::Type(TW_Control control, char character) {
   TestControl& c = Of(control);
   if (c.filter && !c.filter(control, static_cast<unsigned char>(character))) return false;
@@ -355,12 +365,20 @@ void TW_SetUserControlMouseMoved(TW_Control control, TW_UserMouseProc function) 
 }
 
 int32_t TW_TrackMouseDown(TW_Control, int32_t* h, int32_t* v) {
+  if (gHost->onPoll) gHost->onPoll();
   if (gHost->mouseAt >= gHost->mouse.size()) return 0;
   const TestMouse& m = gHost->mouse[gHost->mouseAt++];
   *h = m.h;
   *v = m.v;
   return m.down ? 1 : 0;
 }
+
+TW_DiskImageRef TW_MakeDiskImage(TW_ResourceFileRef, uint32_t kind, int32_t id) {
+  auto it = gHost->pictures.find({kind, id});
+  return it == gHost->pictures.end() ? nullptr : reinterpret_cast<TW_DiskImageRef>(it->second);
+}
+
+void TW_DestroyDiskImage(TW_DiskImageRef) { Count("DestroyDiskImage"); }
 
 }  // extern "C"
 

@@ -70,6 +70,11 @@ struct TestHost {
   std::function<void()> user;
   std::vector<TestMouse> mouse;  // TrackMouseDown answers these in turn, then up
   std::size_t mouseAt = 0;
+  std::function<void()> onPoll;  // before each TrackMouseDown answer
+  // Pictures by resource type and id; each a 16-pixel-wide surface of one colour.
+  std::map<std::pair<std::uint32_t, std::int32_t>, TestSurface*> pictures;
+  TW_DiskImageRef AddPicture(std::uint32_t kind, std::int32_t id, std::int32_t width, std::int32_t height,
+                             std::uint32_t colour);
 
   // The user typing character into an edit text: the host asks the filter
   // first; true when the character went in.
