@@ -380,6 +380,14 @@ TW_DiskImageRef TW_MakeDiskImage(TW_ResourceFileRef, uint32_t kind, int32_t id) 
 
 void TW_DestroyDiskImage(TW_DiskImageRef) { Count("DestroyDiskImage"); }
 
+void TW_SetControlVisible(TW_Control control, int32_t visible) {
+  Count(visible ? "ShowControl" : "HideControl");
+  gHost->Of(control).visible = visible;
+}
+
+// Six pixels a character.
+int32_t TW_MeasureText(TW_Context, const char*, int32_t count) { return 6 * count; }
+
 }  // extern "C"
 
 // The test program is a plug-in of no selectors and no resource file.

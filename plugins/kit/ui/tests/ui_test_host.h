@@ -25,6 +25,7 @@ struct TestControl {
   std::string text;  // title, or an edit text's string
   std::int32_t drawImmediate = 0;
   std::int32_t enabled = 1;
+  std::int32_t visible = 1;
   std::int32_t tab = 0;
   std::int32_t argb[4] = {};  // red, green, blue, alpha
   TW_ExtraData extra = 0;
