@@ -128,4 +128,20 @@ TEST(KitPopupTest, AHugeEntryStaysInSixteenBits) {
   }
 }
 
+TEST(KitPopupTest, APopupGoneBeforeItsDialogIsNoLongerCalled) {
+  Fixture f;
+  auto popup = std::make_unique<CTWU_Popup>(f.view);
+  EXPECT_EQ(reinterpret_cast<CTWU_Item1*>(f.host.Of(f.view).extra), popup.get());
+  popup.reset();
+  // The dialog is redrawn and clicked afterwards: the callbacks are gone and
+  // the shared ones find no item.
+  EXPECT_EQ(f.host.Of(f.view).draw, nullptr);
+  EXPECT_EQ(f.host.Of(f.view).click, nullptr);
+  EXPECT_EQ(f.host.Of(f.view).mouse, nullptr);
+  EXPECT_EQ(ItemDrawCallback(f.view, nullptr), 0);
+  EXPECT_EQ(ItemClickCallback(f.view, nullptr, 0, 45, 55), 0);
+  EXPECT_EQ(ItemMouseMovedCallback(f.view, nullptr, 0, 45, 55, 2), 0);
+  EXPECT_EQ(f.host.calls["MakeContextForDialog"], 0);  // nothing drew
+}
+
 }  // namespace
