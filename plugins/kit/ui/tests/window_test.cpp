@@ -149,6 +149,27 @@ TEST(KitWindowTest, TrackingTheGrip) {
   }
 }
 
+TEST(KitWindowTest, ClickModifiersKeepTheStoredSpaceBit) {
+  TestHost host;
+  TestWindow window;
+  window.SetModifiers(0x100 | kTW_ShiftKey);  // the space bit stays as it was: clear
+  EXPECT_EQ(window.Modifiers(), kTW_ShiftKey);
+  const TW_Control grip = host.Add(20, kControlUserView);
+  host.Of(grip).bounds = TW_Rect{380, 280, 400, 300};
+  // Keep-square tracking follows the diagonal unless Shift is held.
+  host.mouse = {{true, 390, 290}, {true, 400, 294}, {false, 400, 294}};
+  window.TrackItem(20, nullptr, nullptr, true);
+  EXPECT_EQ(window.resized, (std::vector<std::pair<int, int>>{{10, 4}}));  // Shift held: free
+  window.SetModifiers(0);
+  window.resized.clear();
+  host.Of(grip).bounds = TW_Rect{380, 280, 400, 300};
+  host.dialogWidth = 400, host.dialogHeight = 300;
+  host.mouse = {{true, 390, 290}, {true, 400, 294}, {false, 400, 294}};
+  host.mouseAt = 0;
+  window.TrackItem(20, nullptr, nullptr, true);
+  EXPECT_EQ(window.resized, (std::vector<std::pair<int, int>>{{4, 4}}));
+}
+
 PStr255 P(const char* s) { return PStrFrom(s); }
 
 TEST(KitWindowTest, ModalBoxesFillTheirMarkersAndCloseOnButtons) {
