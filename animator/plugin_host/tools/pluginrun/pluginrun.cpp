@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@
 #include "base/files/fs_folders.h"
 #include "base/files/resource_file.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/application.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/window_system.h"
 
 namespace {
 
@@ -170,6 +174,10 @@ int main(int argc, char** argv) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const int resources = OpenResourceFileByName(self + ".rsrc");
   if (resources == 0) std::fprintf(stderr, "pluginrun: %s.rsrc not found, alerts have no text\n", self.c_str());
+
+  // Plug-in dialogs open on the headless backend.
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>());
+  new FWApp;  // the application object the dialogs run under, for the program's life
 
   // The program's start-up registers these; pluginrun stands in for it.
   Atlas::FS_CreateFileTypeRegistry();
