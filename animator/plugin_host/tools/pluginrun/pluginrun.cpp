@@ -1,7 +1,7 @@
 // pluginrun: drives a plug-in the way the animation program does, for tests
 // and for plug-in authors.
 //
-//   pluginrun <folder> <plug-in file name> [--element <name>] [--script <text>] <selector>...
+//   pluginrun <folder> <plug-in file name> [--display <X display>] [--element <name>] [--script <text>] <selector>...
 //
 // Scans the folder into the galleries, makes an instance of the named file on
 // a new group element, optionally replaces the instance's main data block
@@ -45,6 +45,7 @@
 #include "framework/application.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/window_system.h"
+#include "framework/x11/x11_window_system.h"
 
 namespace {
 
@@ -168,16 +169,12 @@ void Send(PlugInInstance* instance, std::uint32_t selector) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: pluginrun <folder> <file> [--element name] [--script text] <selector>...\n");
+    std::fprintf(stderr, "usage: pluginrun <folder> <file> [--display name] [--element name] [--script text] <selector>...\n");
     return 2;
   }
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const int resources = OpenResourceFileByName(self + ".rsrc");
   if (resources == 0) std::fprintf(stderr, "pluginrun: %s.rsrc not found, alerts have no text\n", self.c_str());
-
-  // Plug-in dialogs open on the headless backend.
-  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>());
-  new FWApp;  // the application object the dialogs run under, for the program's life
 
   // The program's start-up registers these; pluginrun stands in for it.
   Atlas::FS_CreateFileTypeRegistry();
@@ -195,8 +192,11 @@ int main(int argc, char** argv) {
   std::string script;
   bool haveScript = false;
   std::vector<std::uint32_t> selectors;
+  const char* display = nullptr;
   for (int i = 3; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--element") && i + 1 < argc) {
+    if (!std::strcmp(argv[i], "--display") && i + 1 < argc) {
+      display = argv[++i];
+    } else if (!std::strcmp(argv[i], "--element") && i + 1 < argc) {
       elementName = argv[++i];
     } else if (!std::strcmp(argv[i], "--script") && i + 1 < argc) {
       script = Unescape(argv[++i]);
@@ -208,6 +208,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+
+  // Plug-in dialogs open on the headless backend, or on the X display named.
+  if (display)
+    FWSetWindowSystem(std::make_unique<FWX11WindowSystem>(display));
+  else
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>());
+  new FWApp;  // the application object the dialogs run under, for the program's life
 
   struct Closer {
     int file;

@@ -1,6 +1,7 @@
 // The kit UI's test plug-in: its INTF runs the question box on the host's
 // own dialog and answers it with Return from a host timer, logging
 // "question <answer> <text shown>".
+#include <cstdlib>
 #include <string>
 
 #include "plugins/kit/host_api_binding.h"
@@ -27,7 +28,9 @@ std::int32_t Question(PlugInCallContext&) {
   TW_Timer timer = TW_MakeTimer();
   TW_SetTimerExtraData(timer, reinterpret_cast<TW_ExtraData>(box.Dialog()));
   TW_SetTimerFunction(timer, PressReturn);
-  TW_StartOneShotTimer(timer, 20);
+  // KITUI_RETURN_AFTER_MS holds the box open longer, to look at it.
+  const char* after = std::getenv("KITUI_RETURN_AFTER_MS");
+  TW_StartOneShotTimer(timer, after ? std::atoi(after) : 20);
   const std::int32_t answer = box.Run() ? 1 : 2;
   TW_DestroyTimer(timer);
   ProbeLog("question " + std::to_string(answer) + " " + gShown);
