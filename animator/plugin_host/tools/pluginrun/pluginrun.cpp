@@ -1,8 +1,8 @@
 // pluginrun: drives a plug-in the way the animation program does, for tests
 // and for plug-in authors.
 //
-//   pluginrun <folder> <plug-in file name> [--element <name>] [--script <text>] [--data <file>]
-//             [--mesh [<file>.obj]] <selector>...
+//   pluginrun <folder> <plug-in file name> [--display <X display>] [--element <name>] [--script <text>]
+//             [--data <file>] [--mesh [<file>.obj]] <selector>...
 //
 // Scans the folder into the galleries, makes an instance of the named file on
 // a new group element, optionally replaces the instance's main data block
@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@
 #include "base/files/fs_folders.h"
 #include "base/files/resource_file.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/application.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/window_system.h"
+#include "framework/x11/x11_window_system.h"
 
 namespace {
 
@@ -208,7 +213,7 @@ void Send(PlugInInstance* instance, std::uint32_t selector) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: pluginrun <folder> <file> [--element name] [--script text] <selector>...\n");
+    std::fprintf(stderr, "usage: pluginrun <folder> <file> [--display name] [--element name] [--script text] <selector>...\n");
     return 2;
   }
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
@@ -232,8 +237,11 @@ int main(int argc, char** argv) {
   bool haveScript = false;
   std::string dataFile;
   std::vector<std::uint32_t> selectors;
+  const char* display = nullptr;
   for (int i = 3; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--element") && i + 1 < argc) {
+    if (!std::strcmp(argv[i], "--display") && i + 1 < argc) {
+      display = argv[++i];
+    } else if (!std::strcmp(argv[i], "--element") && i + 1 < argc) {
       elementName = argv[++i];
     } else if (!std::strcmp(argv[i], "--script") && i + 1 < argc) {
       script = Unescape(argv[++i]);
@@ -250,6 +258,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+
+  // Plug-in dialogs open on the headless backend, or on the X display named.
+  if (display)
+    FWSetWindowSystem(std::make_unique<FWX11WindowSystem>(display));
+  else
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>());
+  new FWApp;  // the application object the dialogs run under, for the program's life
 
   struct Closer {
     int file;
