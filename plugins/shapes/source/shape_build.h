@@ -100,3 +100,17 @@ void BuildTorusFaces(double ring, double section, int axis, int n, int m, bool u
 void BuildTorusBalls(double ring, double section, int axis, int n, int m);
 void BuildTorusSticks(double ring, double section, int axis, int n, int m);
 void BuildCapsule(double length, double radius, int axis, int ends, int lat, int lon);
+
+// The rock of the current settings; its midpoint table's entries.
+void BuildRock();
+std::uint32_t RockTableCapacity(int levels);
+
+struct SuperEllipseArgs {
+  double scale, power1, power2;
+  int axis;
+  bool half, flatBase;
+  int lat, lon;
+};
+void BuildSuperEllipseFaces(const SuperEllipseArgs& a);
+void BuildSuperEllipseBalls(const SuperEllipseArgs& a);
+void BuildSuperEllipseSticks(const SuperEllipseArgs& a);

@@ -8,6 +8,8 @@
 namespace {
 
 constexpr std::int32_t kMostDivisions = 100000;
+// Each level quadruples the rock: 8 already sends 1,310,720 triangles.
+constexpr std::int32_t kMostRockDetail = 8;
 constexpr std::int64_t kMostScratchEntries = std::int64_t(1) << 28;
 
 bool InRange(std::int32_t divisions, std::int32_t least) { return divisions >= least && divisions <= kMostDivisions; }
@@ -67,6 +69,15 @@ bool Buildable(const ShapeParams& p) {
     case kShapeNuCube:
       ok = InRange(Divs(p.nuCubeDivsX, p.nuCubeDivsXRender), 1) && InRange(Divs(p.nuCubeDivsY, p.nuCubeDivsYRender), 1) &&
            InRange(Divs(p.nuCubeDivsZ, p.nuCubeDivsZRender), 1) && Finite({p.nuCubeX, p.nuCubeY, p.nuCubeZ});
+      break;
+    case kShapeRock:
+      ok = p.rockDetail >= 1 && p.rockDetail <= kMostRockDetail && Finite({p.rockRadius, p.rockSmoothness});
+      break;
+    case kShapeSuperEllipse:
+      ok = InRange(Divs(p.superEllipseLatDivs, p.superEllipseLatDivsRender), 2) &&
+           InRange(Divs(p.superEllipseLongDivs, p.superEllipseLongDivsRender), 3) &&
+           Finite({p.superEllipsePower1, p.superEllipsePower2, p.superEllipseScale}) && p.superEllipsePower1 > 0 &&
+           p.superEllipsePower2 > 0 && p.superEllipseAxis <= 5;
       break;
     default: break;
   }
@@ -162,6 +173,21 @@ void Dispatch(const ShapeParams& p) {
       BuildCapsule(p.capsuleHeight, p.capsuleRadius, p.capsuleAxis, p.capsuleEnds, Divs(p.capsuleLatDivs, p.capsuleLatDivsRender),
                    Divs(p.capsuleLongDivs, p.capsuleLongDivsRender));
       break;
+    case kShapeRock: BuildRock(); break;
+    case kShapeSuperEllipse: {
+      const SuperEllipseArgs a{p.superEllipseScale,
+                               p.superEllipsePower1,
+                               p.superEllipsePower2,
+                               p.superEllipseAxis,
+                               p.superEllipseHalf != 0,
+                               p.superEllipseFlatBase != 0,
+                               Divs(p.superEllipseLatDivs, p.superEllipseLatDivsRender),
+                               Divs(p.superEllipseLongDivs, p.superEllipseLongDivsRender)};
+      if (faces) BuildSuperEllipseFaces(a);
+      if (sticks) BuildSuperEllipseSticks(a);
+      if (balls) BuildSuperEllipseBalls(a);
+      break;
+    }
     default: break;  // the other kinds build an empty group
   }
 }
