@@ -114,3 +114,6 @@ struct SuperEllipseArgs {
 void BuildSuperEllipseFaces(const SuperEllipseArgs& a);
 void BuildSuperEllipseBalls(const SuperEllipseArgs& a);
 void BuildSuperEllipseSticks(const SuperEllipseArgs& a);
+
+// The Newell teapot at the scale, each patch on an n x n grid.
+void BuildTeapot(double scale, int n);

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::int32_t kMostDivisions = 100000;
+constexpr std::int32_t kMostTeapotDetail = 256;
 // Each level quadruples the rock: 8 already sends 1,310,720 triangles.
 constexpr std::int32_t kMostRockDetail = 8;
 constexpr std::int64_t kMostScratchEntries = std::int64_t(1) << 28;
@@ -70,6 +71,11 @@ bool Buildable(const ShapeParams& p) {
       ok = InRange(Divs(p.nuCubeDivsX, p.nuCubeDivsXRender), 1) && InRange(Divs(p.nuCubeDivsY, p.nuCubeDivsYRender), 1) &&
            InRange(Divs(p.nuCubeDivsZ, p.nuCubeDivsZRender), 1) && Finite({p.nuCubeX, p.nuCubeY, p.nuCubeZ});
       break;
+    case kShapeTeapot: {
+      const std::int32_t detail = Divs(p.teapotDetail, p.teapotDetailRender);
+      ok = detail >= 2 && detail <= kMostTeapotDetail && Finite({p.teapotScale});
+      break;
+    }
     case kShapeRock:
       ok = p.rockDetail >= 1 && p.rockDetail <= kMostRockDetail && Finite({p.rockRadius, p.rockSmoothness});
       break;
@@ -173,6 +179,7 @@ void Dispatch(const ShapeParams& p) {
       BuildCapsule(p.capsuleHeight, p.capsuleRadius, p.capsuleAxis, p.capsuleEnds, Divs(p.capsuleLatDivs, p.capsuleLatDivsRender),
                    Divs(p.capsuleLongDivs, p.capsuleLongDivsRender));
       break;
+    case kShapeTeapot: BuildTeapot(p.teapotScale, Divs(p.teapotDetail, p.teapotDetailRender)); break;
     case kShapeRock: BuildRock(); break;
     case kShapeSuperEllipse: {
       const SuperEllipseArgs a{p.superEllipseScale,
