@@ -117,3 +117,7 @@ void BuildSuperEllipseSticks(const SuperEllipseArgs& a);
 
 // The Newell teapot at the scale, each patch on an n x n grid.
 void BuildTeapot(double scale, int n);
+
+// The geodesic sphere of the frequency, class (1, 2) and base solid (1
+// icosahedron, 2 octahedron, 3 tetrahedron).
+void BuildGeodesic(int frequency, int cls, int polyhedron, bool fullSphere, bool buckyball, double eccentricity);

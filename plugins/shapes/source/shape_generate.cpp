@@ -76,6 +76,11 @@ bool Buildable(const ShapeParams& p) {
       ok = detail >= 2 && detail <= kMostTeapotDetail && Finite({p.teapotScale});
       break;
     }
+    case kShapeGeodesic:
+      ok = p.geodesicFrequency >= 1 && p.geodesicFrequency <= 64 && (p.geodesicClass == 1 || p.geodesicClass == 2) &&
+           p.geodesicPolyhedron >= 1 && p.geodesicPolyhedron <= 3 && Finite({p.geodesicRadius, p.geodesicEccentricity}) &&
+           p.geodesicEccentricity > 0;
+      break;
     case kShapeRock:
       ok = p.rockDetail >= 1 && p.rockDetail <= kMostRockDetail && Finite({p.rockRadius, p.rockSmoothness});
       break;
@@ -181,6 +186,10 @@ void Dispatch(const ShapeParams& p) {
       break;
     case kShapeTeapot: BuildTeapot(p.teapotScale, Divs(p.teapotDetail, p.teapotDetailRender)); break;
     case kShapeRock: BuildRock(); break;
+    case kShapeGeodesic:
+      BuildGeodesic(p.geodesicFrequency, p.geodesicClass, p.geodesicPolyhedron, p.geodesicFullSphere != 0, p.buckyball != 0,
+                    p.geodesicEccentricity);
+      break;
     case kShapeSuperEllipse: {
       const SuperEllipseArgs a{p.superEllipseScale,
                                p.superEllipsePower1,

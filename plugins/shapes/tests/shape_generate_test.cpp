@@ -40,7 +40,7 @@ TEST_F(ShapeTest, TheRendererGetsNoName) {
 }
 
 TEST_F(ShapeTest, KindsStillToComeBuildAnEmptyGroup) {
-  for (std::uint8_t kind : {10, 11, 15, 200}) {
+  for (std::uint8_t kind : {11, 15, 200}) {
     ASSERT_EQ(Build([&](ShapeParams& p) { p.kind = kind, p.ballMode = 3, p.stickMode = 2; }), 0) << int(kind);
     EXPECT_EQ(host.groups, 1 + (&kind - &kind));
     EXPECT_EQ(host.Count(kHost_ADDV), 0);
