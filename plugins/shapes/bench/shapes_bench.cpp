@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "plugins/shapes/source/shape_entry.h"
@@ -16,7 +17,7 @@ namespace {
 struct CountingHost {
   std::vector<unsigned char> data, second;
   std::int64_t vertices = 0, faces = 0;
-  std::vector<void*> blocks;
+  std::set<void*> blocks;
   ~CountingHost() {
     for (void* b : blocks) std::free(b);
   }
@@ -37,12 +38,17 @@ std::int32_t Answer(std::uint32_t code, std::uint32_t, void* block) {
     case kHost_ADDF: ++gHost.faces; return 0;
     case kHost_MMAL: {
       auto* b = static_cast<HostMemAllocBlock*>(block);
+      gHost.blocks.erase(b->block);
       void* fresh = std::realloc(b->block, std::size_t(b->size));
-      if (!b->block) gHost.blocks.push_back(fresh);
-      for (void*& kept : gHost.blocks)
-        if (kept == b->block) kept = fresh;
+      if (fresh) gHost.blocks.insert(fresh);
       b->block = fresh;
       return fresh ? 0 : 1;
+    }
+    case kHost_MFRE: {
+      void* gone = static_cast<HostMemFreeBlock*>(block)->block;
+      gHost.blocks.erase(gone);
+      std::free(gone);
+      return 0;
     }
     default: return 0;
   }
@@ -128,8 +134,29 @@ void BM_BallsOnPlane100Blocks(benchmark::State& state) {
   Blocks(state, [](ShapeParams& p) { p.planeDivsRender = 100, p.ballMode = 3; });
 }
 
+// The builders of their own: the teapot's normal smoothing and merged
+// vertices, the rock's midpoint table, the geodesic sticks and balls each
+// searched among those sent (quadratic).
+void Teapot10(ShapeParams& p) { p.kind = kShapeTeapot, p.teapotDetailRender = 10; }
+void Rock7(ShapeParams& p) { p.kind = kShapeRock, p.rockDetail = 7; }
+void GeodesicSticksBalls20(ShapeParams& p) {
+  p.kind = kShapeGeodesic, p.geodesicFrequency = 20, p.emitFaces = 0, p.stickMode = 1, p.ballMode = 1;
+}
+void BM_Teapot10(benchmark::State& state) { Run(state, Teapot10); }
+void BM_Teapot10Blocks(benchmark::State& state) { Blocks(state, Teapot10); }
+void BM_Rock7(benchmark::State& state) { Run(state, Rock7); }
+void BM_Rock7Blocks(benchmark::State& state) { Blocks(state, Rock7); }
+void BM_GeodesicSticksBalls20(benchmark::State& state) { Run(state, GeodesicSticksBalls20); }
+void BM_GeodesicSticksBalls20Blocks(benchmark::State& state) { Blocks(state, GeodesicSticksBalls20); }
+
 }  // namespace
 
+BENCHMARK(BM_Teapot10);
+BENCHMARK(BM_Teapot10Blocks);
+BENCHMARK(BM_Rock7);
+BENCHMARK(BM_Rock7Blocks);
+BENCHMARK(BM_GeodesicSticksBalls20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeodesicSticksBalls20Blocks);
 BENCHMARK(BM_RenderSphere);
 BENCHMARK(BM_RenderSphereBlocks);
 BENCHMARK(BM_Cube100);

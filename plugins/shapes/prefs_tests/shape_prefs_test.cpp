@@ -103,7 +103,7 @@ class ShapePrefs : public ::testing::Test {
 
   // Opaque red sticks on a sphere of radius 7 with 9 latitude divisions.
   static ShapeParams Saved() {
-    ShapeParams p;
+    ShapeParams p{};
     ShapeDefaultParams(&p);
     p.kind = kShapeSphere;
     p.sphereRadius = 7;
@@ -169,6 +169,45 @@ TEST_F(ShapePrefs, AFailedWriteKeepsTheOldFile) {
   EXPECT_EQ(answer, -1);
   EXPECT_EQ(Bytes(File()), before) << "byte for byte";
   EXPECT_FALSE(fs::exists(gFolder / "Gandry6Prefs-new.prf"));
+}
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (std::FILE* p = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  return out;
+}
+
+std::string MeshLine(const std::string& out) {
+  const std::size_t at = out.find("mesh ");
+  return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+}
+
+// Through the animation program's host: a new shape takes the saved
+// settings from the program's own preferences folder.
+TEST_F(ShapePrefs, ANewShapeInTheProgramStartsFromThem) {
+  const std::string run = std::string(PLUGINRUN_PATH) + " " + fs::path(GANDRY_PLUGIN).parent_path().string() + " Gandry.plm";
+  const std::string env = "XDG_CONFIG_HOME=" + gFolder.string() + " ";
+  const std::string plain = MeshLine(Output(env + run + " --mesh " + (gFolder / "a.obj").string() + " INIT SETM GENM 2>&1"));
+  ASSERT_FALSE(plain.empty());
+
+  // The program's folder for its preferences, where the saved file goes.
+  const fs::path folder = gFolder / "pluginrun" / "Preferences";
+  fs::create_directories(folder);
+  gFolder = folder;
+  ASSERT_EQ(WriteShapePrefs(Saved()), 0);
+  ShapeParams saved = Saved();
+  saved.triangulate = 0;
+  std::ofstream(folder / "saved.rec", std::ios::binary).write(reinterpret_cast<const char*>(&saved), sizeof saved);
+  const std::string fromPrefs = MeshLine(Output(env + run + " --mesh " + (folder / "b.obj").string() + " INIT SETM GENM 2>&1"));
+  const std::string fromRecord = MeshLine(Output(env + run + " --data " + (folder / "saved.rec").string() + " --mesh " +
+                                                 (folder / "c.obj").string() + " INIT SETM GENM 2>&1"));
+  EXPECT_NE(fromPrefs, plain);
+  EXPECT_EQ(fromPrefs, fromRecord);
+  gFolder = folder.parent_path().parent_path();
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ bool ReadShapePrefs(ShapeParams* out) {
   if (!refs.file) return false;
   TW_Stream stream = TW_OpenFileStream(refs.file, 0);
   if (!stream) return false;
-  ShapeParams p;
+  ShapeParams p{};
   ShapeDefaultParams(&p);
   auto* bytes = reinterpret_cast<unsigned char*>(&p);
   bool ok = true;
