@@ -15,6 +15,7 @@
 
 #include "plugins/abi/host_api.h"
 #include "plugins/shapes/source/shape_prefs.h"
+#include "plugins/shapes/tests/command_output.h"
 
 namespace fs = std::filesystem;
 
@@ -171,16 +172,6 @@ TEST_F(ShapePrefs, AFailedWriteKeepsTheOldFile) {
   EXPECT_FALSE(fs::exists(gFolder / "Gandry6Prefs-new.prf"));
 }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    pclose(p);
-  }
-  return out;
-}
-
 std::string MeshLine(const std::string& out) {
   const std::size_t at = out.find("mesh ");
   return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
@@ -191,7 +182,7 @@ std::string MeshLine(const std::string& out) {
 TEST_F(ShapePrefs, ANewShapeInTheProgramStartsFromThem) {
   const std::string run = std::string(PLUGINRUN_PATH) + " " + fs::path(GANDRY_PLUGIN).parent_path().string() + " Gandry.plm";
   const std::string env = "XDG_CONFIG_HOME=" + gFolder.string() + " ";
-  const std::string plain = MeshLine(Output(env + run + " --mesh " + (gFolder / "a.obj").string() + " INIT SETM GENM 2>&1"));
+  const std::string plain = MeshLine(CommandOutput(env + run + " --mesh " + (gFolder / "a.obj").string() + " INIT SETM GENM 2>&1"));
   ASSERT_FALSE(plain.empty());
 
   // The program's folder for its preferences, where the saved file goes.
@@ -202,8 +193,8 @@ TEST_F(ShapePrefs, ANewShapeInTheProgramStartsFromThem) {
   ShapeParams saved = Saved();
   saved.triangulate = 0;
   std::ofstream(folder / "saved.rec", std::ios::binary).write(reinterpret_cast<const char*>(&saved), sizeof saved);
-  const std::string fromPrefs = MeshLine(Output(env + run + " --mesh " + (folder / "b.obj").string() + " INIT SETM GENM 2>&1"));
-  const std::string fromRecord = MeshLine(Output(env + run + " --data " + (folder / "saved.rec").string() + " --mesh " +
+  const std::string fromPrefs = MeshLine(CommandOutput(env + run + " --mesh " + (folder / "b.obj").string() + " INIT SETM GENM 2>&1"));
+  const std::string fromRecord = MeshLine(CommandOutput(env + run + " --data " + (folder / "saved.rec").string() + " --mesh " +
                                                  (folder / "c.obj").string() + " INIT SETM GENM 2>&1"));
   EXPECT_NE(fromPrefs, plain);
   EXPECT_EQ(fromPrefs, fromRecord);

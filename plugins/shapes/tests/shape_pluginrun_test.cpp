@@ -11,20 +11,11 @@
 #include <unistd.h>
 
 #include "plugins/shapes/source/shape_params.h"
+#include "plugins/shapes/tests/command_output.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Output(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    pclose(p);
-  }
-  return out;
-}
 
 TEST(ShapesThroughTheProgram, ASphereGroupGetsItsMesh) {
   const fs::path scratch = fs::temp_directory_path() / ("shapes_pluginrun_" + std::to_string(getpid()));
@@ -34,7 +25,7 @@ TEST(ShapesThroughTheProgram, ASphereGroupGetsItsMesh) {
   sphere.kind = kShapeSphere;
   std::ofstream(scratch / "sphere.rec", std::ios::binary).write(reinterpret_cast<const char*>(&sphere), sizeof sphere);
   const fs::path obj = scratch / "sphere.obj";
-  const std::string out = Output(std::string(PLUGINRUN_PATH) + " " + fs::path(GANDRY_PLUGIN).parent_path().string() +
+  const std::string out = CommandOutput(std::string(PLUGINRUN_PATH) + " " + fs::path(GANDRY_PLUGIN).parent_path().string() +
                               " Gandry.plm --data " + (scratch / "sphere.rec").string() + " --mesh " + obj.string() +
                               " INIT ICHN SETM GENM 2>&1");
   EXPECT_NE(out.find("mesh 308 vertices 324 faces"), std::string::npos) << out;
