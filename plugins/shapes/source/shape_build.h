@@ -121,3 +121,8 @@ void BuildTeapot(double scale, int n);
 // The geodesic sphere of the frequency, class (1, 2) and base solid (1
 // icosahedron, 2 octahedron, 3 tetrahedron).
 void BuildGeodesic(int frequency, int cls, int polyhedron, bool fullSphere, bool buckyball, double eccentricity);
+
+// Polyhedron n ('objc' 1001 + n of "Gandry.rsc"): 0, or 6 without the file
+// or the resource; its text read within its size.
+std::int32_t LoadPolyhedronResource(int index, double scale, bool sticks, bool balls, bool faces);
+void ReadPolyhedronText(const char* text, std::size_t size, double scale, bool sticks, bool balls, bool faces);

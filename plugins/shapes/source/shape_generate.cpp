@@ -81,6 +81,7 @@ bool Buildable(const ShapeParams& p) {
            p.geodesicPolyhedron >= 1 && p.geodesicPolyhedron <= 3 && Finite({p.geodesicRadius, p.geodesicEccentricity}) &&
            p.geodesicEccentricity > 0;
       break;
+    case kShapePolyhedron: ok = p.polyhedronIndex <= 75 && Finite({p.solidScale}); break;
     case kShapeRock:
       ok = p.rockDetail >= 1 && p.rockDetail <= kMostRockDetail && Finite({p.rockRadius, p.rockSmoothness});
       break;
@@ -186,6 +187,10 @@ void Dispatch(const ShapeParams& p) {
       break;
     case kShapeTeapot: BuildTeapot(p.teapotScale, Divs(p.teapotDetail, p.teapotDetailRender)); break;
     case kShapeRock: BuildRock(); break;
+    case kShapePolyhedron:
+      if (const std::int32_t e = LoadPolyhedronResource(p.polyhedronIndex, p.solidScale, sticks, balls, faces))
+        gShape.LastCallbackResult = e;
+      break;
     case kShapeGeodesic:
       BuildGeodesic(p.geodesicFrequency, p.geodesicClass, p.geodesicPolyhedron, p.geodesicFullSphere != 0, p.buckyball != 0,
                     p.geodesicEccentricity);

@@ -39,8 +39,14 @@ TEST_F(ShapeTest, TheRendererGetsNoName) {
   EXPECT_EQ(host.Count(kHost_SNAM), 0);
 }
 
+TEST_F(ShapeTest, APolyhedronWithoutTheResourceFileAnswersSix) {
+  // This host gives the plug-in no resource file.
+  EXPECT_EQ(Build([](ShapeParams& p) { p.kind = kShapePolyhedron, p.ballMode = 1; }), kPlugInResourceErr);
+  EXPECT_EQ(host.Count(kHost_ADDV), 0);
+}
+
 TEST_F(ShapeTest, KindsStillToComeBuildAnEmptyGroup) {
-  for (std::uint8_t kind : {11, 15, 200}) {
+  for (std::uint8_t kind : {15, 200}) {
     ASSERT_EQ(Build([&](ShapeParams& p) { p.kind = kind, p.ballMode = 3, p.stickMode = 2; }), 0) << int(kind);
     EXPECT_EQ(host.groups, 1 + (&kind - &kind));
     EXPECT_EQ(host.Count(kHost_ADDV), 0);
