@@ -41,4 +41,34 @@ TEST(ShapesThroughTheProgram, ASphereGroupGetsItsMesh) {
   fs::remove_all(scratch);
 }
 
+// The kinds that build their own meshes, through the program's host: the
+// counts its group ends with, at the defaults.
+TEST(ShapesThroughTheProgram, TeapotRockGeodesicAndSuperEllipse) {
+  struct Case {
+    std::uint8_t kind;
+    const char* mesh;
+  };
+  const Case cases[] = {
+      {kShapeTeapot, " vertices 1152 faces"},  // detail 7; its vertices are merged
+      {kShapeRock, "mesh 3840 vertices 1280 faces"},
+      {kShapeGeodesic, "mesh 2160 vertices 720 faces"},
+      {kShapeSuperEllipse, "mesh 441 vertices 400 faces"},
+  };
+  const fs::path scratch = fs::temp_directory_path() / ("shapes_kinds_" + std::to_string(getpid()));
+  fs::create_directories(scratch);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.kind));
+    ShapeParams p{};
+    ShapeDefaultParams(&p);
+    p.kind = c.kind;
+    std::ofstream(scratch / "kind.rec", std::ios::binary).write(reinterpret_cast<const char*>(&p), sizeof p);
+    const std::string out = CommandOutput(std::string(PLUGINRUN_PATH) + " " + fs::path(GANDRY_PLUGIN).parent_path().string() +
+                                          " Gandry.plm --data " + (scratch / "kind.rec").string() + " --mesh " +
+                                          (scratch / "kind.obj").string() + " INIT ICHN SETM GENM 2>&1");
+    EXPECT_NE(out.find("GENM -> true"), std::string::npos) << out;
+    EXPECT_NE(out.find(c.mesh), std::string::npos) << out;
+  }
+  fs::remove_all(scratch);
+}
+
 }  // namespace
