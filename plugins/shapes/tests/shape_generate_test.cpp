@@ -45,7 +45,7 @@ TEST_F(ShapeTest, APolyhedronWithoutTheResourceFileAnswersSix) {
   EXPECT_EQ(host.Count(kHost_ADDV), 0);
 }
 
-TEST_F(ShapeTest, KindsStillToComeBuildAnEmptyGroup) {
+TEST_F(ShapeTest, UnknownKindsBuildAnEmptyGroup) {
   for (std::uint8_t kind : {15, 200}) {
     ASSERT_EQ(Build([&](ShapeParams& p) { p.kind = kind, p.ballMode = 3, p.stickMode = 2; }), 0) << int(kind);
     EXPECT_EQ(host.groups, 1 + (&kind - &kind));
