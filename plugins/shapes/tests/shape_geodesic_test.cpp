@@ -85,6 +85,32 @@ TEST_F(ShapeTest, GeodesicFacesTenToNineteenReverseTheirCorners) {
   EXPECT_EQ(host.faces[0].index[0], 1);
 }
 
+TEST_F(ShapeTest, GeodesicGridOfOneFace) {
+  // Face 0 alone: the base triangle's points, grid triangles and chords.
+  struct Case {
+    int polyhedron, cls, frequency;
+    bool buckyball;
+    int points, triangles, chords;
+  };
+  const Case cases[] = {
+      {1, 1, 3, false, 10, 9, 18}, {1, 1, 3, true, 6, 0, 6}, {1, 1, 1, false, 3, 1, 3},
+      {2, 2, 7, false, 10, 9, 18},  // class 2: three rows of seven's divisions
+      {3, 1, 6, true, 18, 0, 21},  // 28 points less the ten with i + j a multiple of 3
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.polyhedron << " " << c.cls << " " << c.frequency << " " << c.buckyball);
+    ASSERT_EQ(Build([&](ShapeParams& p) {
+                ShapeDefaultParams(&p);
+                Geodesic(p, {c.polyhedron, c.cls, c.frequency, c.buckyball, 0, 0, 0});
+                p.geodesicFullSphere = 0;
+              }),
+              0);
+    EXPECT_EQ(CountFaces(host, 1, kBallColour), c.points);
+    EXPECT_EQ(CountFaces(host, 3, kFaceColour), c.triangles);
+    EXPECT_EQ(CountFaces(host, 2, kStickColour), c.chords);
+  }
+}
+
 TEST_F(ShapeTest, GeodesicEllipsoidStretchesThePole) {
   ASSERT_EQ(Build([](ShapeParams& p) {
               p.kind = kShapeGeodesic, p.geodesicRadius = 1, p.geodesicEccentricity = 2, p.geodesicFrequency = 2;
