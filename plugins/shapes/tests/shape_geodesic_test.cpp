@@ -96,6 +96,7 @@ TEST_F(ShapeTest, GeodesicGridOfOneFace) {
       {1, 1, 3, false, 10, 9, 18}, {1, 1, 3, true, 6, 0, 6}, {1, 1, 1, false, 3, 1, 3},
       {2, 2, 7, false, 10, 9, 18},  // class 2: three rows of seven's divisions
       {3, 1, 6, true, 18, 0, 21},  // 28 points less the ten with i + j a multiple of 3
+      {1, 1, 4, true, 10, 0, 7},   // four divisions: only the first B = 7 chords
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.polyhedron << " " << c.cls << " " << c.frequency << " " << c.buckyball);
