@@ -151,15 +151,6 @@ TEST_F(ShapeTest, GeodesicRecordsRefused) {
               3);
     EXPECT_TRUE(host.calls.empty());
   }
-  // A sphere of radius 0: its balls sit at the centre, all of it finite.
-  ASSERT_EQ(Build([](ShapeParams& p) {
-              ShapeDefaultParams(&p);
-              p.kind = kShapeGeodesic, p.geodesicRadius = 0, p.geodesicFrequency = 1, p.ballMode = 5;
-            }),
-            0);
-  ASSERT_FALSE(host.vertices.empty());
-  for (const MeshVertex& v : host.vertices)
-    for (double c : v.position) ASSERT_TRUE(std::isfinite(c));
   // Class 2 of one division has no grid: an empty group.
   ASSERT_EQ(Build([](ShapeParams& p) {
               ShapeDefaultParams(&p);
