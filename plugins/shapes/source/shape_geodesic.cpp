@@ -285,7 +285,7 @@ void Balls(Geodesic& g) {
       bool sent = false;
       for (std::int64_t s = 0; s < stored && !sent; ++s) sent = Near(p, seen[s]);
       if (sent) continue;
-      EmitBall(p, R != 0 ? (1.0 / R) * p : p);  // a sphere of no size has no directions
+      EmitBall(p, (1.0 / R) * p);
       seen[stored++] = p;
     }
   }
