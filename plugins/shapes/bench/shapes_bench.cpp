@@ -3,8 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "plugins/shapes/source/shape_entry.h"
@@ -16,7 +19,7 @@ namespace {
 struct CountingHost {
   std::vector<unsigned char> data, second;
   std::int64_t vertices = 0, faces = 0;
-  std::vector<void*> blocks;
+  std::set<void*> blocks;
   ~CountingHost() {
     for (void* b : blocks) std::free(b);
   }
@@ -37,12 +40,17 @@ std::int32_t Answer(std::uint32_t code, std::uint32_t, void* block) {
     case kHost_ADDF: ++gHost.faces; return 0;
     case kHost_MMAL: {
       auto* b = static_cast<HostMemAllocBlock*>(block);
+      gHost.blocks.erase(b->block);
       void* fresh = std::realloc(b->block, std::size_t(b->size));
-      if (!b->block) gHost.blocks.push_back(fresh);
-      for (void*& kept : gHost.blocks)
-        if (kept == b->block) kept = fresh;
+      if (fresh) gHost.blocks.insert(fresh);
       b->block = fresh;
       return fresh ? 0 : 1;
+    }
+    case kHost_MFRE: {
+      void* gone = static_cast<HostMemFreeBlock*>(block)->block;
+      gHost.blocks.erase(gone);
+      std::free(gone);
+      return 0;
     }
     default: return 0;
   }
@@ -128,8 +136,90 @@ void BM_BallsOnPlane100Blocks(benchmark::State& state) {
   Blocks(state, [](ShapeParams& p) { p.planeDivsRender = 100, p.ballMode = 3; });
 }
 
+// The builders of their own: the teapot's normal smoothing and merged
+// vertices, the rock's midpoint table, the geodesic sticks and balls each
+// searched among those sent (quadratic).
+void Teapot10(ShapeParams& p) { p.kind = kShapeTeapot, p.teapotDetailRender = 10; }
+void Rock7(ShapeParams& p) { p.kind = kShapeRock, p.rockDetail = 7; }
+void GeodesicSticksBalls20(ShapeParams& p) {
+  p.kind = kShapeGeodesic, p.geodesicFrequency = 20, p.emitFaces = 0, p.stickMode = 1, p.ballMode = 1;
+}
+void BM_Teapot10(benchmark::State& state) { Run(state, Teapot10); }
+void BM_Teapot10Blocks(benchmark::State& state) { Blocks(state, Teapot10); }
+void BM_Rock7(benchmark::State& state) { Run(state, Rock7); }
+void BM_Rock7Blocks(benchmark::State& state) { Blocks(state, Rock7); }
+
+// The rock's subdivision with its midpoints in a std::unordered_map, the
+// triangles' corners into a vector: the yardstick of the plug-in's table.
+struct MapRock {
+  struct V {
+    double lon, lat, r;
+  };
+  struct KeyHash {
+    std::size_t operator()(std::uint64_t k) const { return std::hash<std::uint64_t>()(k * 0x9E3779B97F4A7C15ull); }
+  };
+  std::unordered_map<std::uint64_t, double, KeyHash> mids;
+  std::vector<double> out;
+  std::uint32_t seed = 1;
+  static std::uint64_t Key(double lon, double lat) {
+    const float a = std::fmod(float(lon) + 360.0f, 360.0f), b = std::fmod(float(lat) + 360.0f, 360.0f);
+    std::uint32_t x, y;
+    std::memcpy(&x, &a, 4);
+    std::memcpy(&y, &b, 4);
+    return std::uint64_t(x) << 32 | y;
+  }
+  double Mid(const V& m, const V& p, const V& q, int level) {
+    auto [it, fresh] = mids.try_emplace(Key(m.lon, m.lat), 0.0);
+    if (fresh) {
+      seed = seed * 1103515245u + 12345u;
+      it->second = (p.r + q.r) / 2 + double(seed >> 16) * 1.5259022e-5 / std::exp(8.0 - level);
+    }
+    return it->second;
+  }
+  void Split(V a, V b, V c, int level, bool pole) {
+    if (level == 0) {
+      for (const V* v : {&a, &b, &c}) {
+        const double la = v->lat / 57.295780181884766, lo = v->lon / 57.295780181884766;
+        out.insert(out.end(), {v->r * std::sin(la) * std::cos(lo), v->r * std::cos(la), v->r * std::sin(la) * std::sin(lo)});
+      }
+      return;
+    }
+    V ab{pole ? b.lon : (a.lon + b.lon) / 2, (a.lat + b.lat) / 2, 0}, ac{pole ? c.lon : (a.lon + c.lon) / 2, (a.lat + c.lat) / 2, 0},
+        bc{(b.lon + c.lon) / 2, (b.lat + c.lat) / 2, 0};
+    ab.r = Mid(ab, a, b, level), ac.r = Mid(ac, a, c, level), bc.r = Mid(bc, b, c, level);
+    Split(a, ab, ac, level - 1, pole);
+    Split(bc, ac, ab, level - 1, false);
+    Split(ab, b, bc, level - 1, false);
+    Split(ac, bc, c, level - 1, false);
+  }
+};
+void BM_Rock7UnorderedMap(benchmark::State& state) {
+  // Five triangles round each pole and ten between: the same count and depth.
+  for (auto _ : state) {
+    MapRock rock;
+    rock.out.reserve(20u * 16384u * 9u);
+    for (int k = 0; k < 5; ++k) {
+      const double l = 72.0 * k;
+      rock.Split({l, 0, 1}, {l + 36, 60, 1}, {l - 36, 60, 1}, 7, true);
+      rock.Split({l, 120, 1}, {l - 36, 60, 1}, {l + 36, 60, 1}, 7, false);
+      rock.Split({l + 36, 60, 1}, {l + 72, 120, 1}, {l, 120, 1}, 7, false);
+      rock.Split({l + 36, 180, 1}, {l, 120, 1}, {l + 72, 120, 1}, 7, true);
+    }
+    benchmark::DoNotOptimize(rock.out.data());
+  }
+}
+void BM_GeodesicSticksBalls20(benchmark::State& state) { Run(state, GeodesicSticksBalls20); }
+void BM_GeodesicSticksBalls20Blocks(benchmark::State& state) { Blocks(state, GeodesicSticksBalls20); }
+
 }  // namespace
 
+BENCHMARK(BM_Teapot10);
+BENCHMARK(BM_Teapot10Blocks);
+BENCHMARK(BM_Rock7);
+BENCHMARK(BM_Rock7Blocks);
+BENCHMARK(BM_Rock7UnorderedMap);
+BENCHMARK(BM_GeodesicSticksBalls20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeodesicSticksBalls20Blocks);
 BENCHMARK(BM_RenderSphere);
 BENCHMARK(BM_RenderSphereBlocks);
 BENCHMARK(BM_Cube100);

@@ -100,3 +100,29 @@ void BuildTorusFaces(double ring, double section, int axis, int n, int m, bool u
 void BuildTorusBalls(double ring, double section, int axis, int n, int m);
 void BuildTorusSticks(double ring, double section, int axis, int n, int m);
 void BuildCapsule(double length, double radius, int axis, int ends, int lat, int lon);
+
+// The rock of the current settings; its midpoint table's entries.
+void BuildRock();
+std::uint32_t RockTableCapacity(int levels);
+
+struct SuperEllipseArgs {
+  double scale, power1, power2;
+  int axis;
+  bool half, flatBase;
+  int lat, lon;
+};
+void BuildSuperEllipseFaces(const SuperEllipseArgs& a);
+void BuildSuperEllipseBalls(const SuperEllipseArgs& a);
+void BuildSuperEllipseSticks(const SuperEllipseArgs& a);
+
+// The Newell teapot at the scale, each patch on an n x n grid.
+void BuildTeapot(double scale, int n);
+
+// The geodesic sphere of the frequency, class (1, 2) and base solid (1
+// icosahedron, 2 octahedron, 3 tetrahedron).
+void BuildGeodesic(int frequency, int cls, int polyhedron, bool fullSphere, bool buckyball, double eccentricity);
+
+// Polyhedron n ('objc' 1001 + n of "Gandry.rsc"): 0, or 6 without the file
+// or the resource; its text read within its size.
+std::int32_t LoadPolyhedronResource(int index, double scale, bool sticks, bool balls, bool faces);
+void ReadPolyhedronText(const char* text, std::size_t size, double scale, bool sticks, bool balls, bool faces);

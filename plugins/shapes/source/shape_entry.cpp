@@ -1,4 +1,5 @@
 #include "plugins/shapes/source/shape_entry.h"
+#include "plugins/shapes/source/shape_prefs.h"
 
 #include <bit>
 #include <cstring>
@@ -327,7 +328,8 @@ std::int32_t ShapeEnsureInstance(PlugInCallHeader& h, bool fromScratch, bool fre
     }
   }
   if (!found) {
-    ShapeDefaultParams(reinterpret_cast<ShapeParams*>(params));
+    // A new shape starts from the saved preferences, else the defaults.
+    if (!ReadShapePrefs(reinterpret_cast<ShapeParams*>(params))) ShapeDefaultParams(reinterpret_cast<ShapeParams*>(params));
     writeParams = true;
   }
 

@@ -8,6 +8,9 @@
 namespace {
 
 constexpr std::int32_t kMostDivisions = 100000;
+constexpr std::int32_t kMostTeapotDetail = 256;
+// Each level quadruples the rock: 8 already sends 1,310,720 triangles.
+constexpr std::int32_t kMostRockDetail = 8;
 constexpr std::int64_t kMostScratchEntries = std::int64_t(1) << 28;
 
 bool InRange(std::int32_t divisions, std::int32_t least) { return divisions >= least && divisions <= kMostDivisions; }
@@ -67,6 +70,26 @@ bool Buildable(const ShapeParams& p) {
     case kShapeNuCube:
       ok = InRange(Divs(p.nuCubeDivsX, p.nuCubeDivsXRender), 1) && InRange(Divs(p.nuCubeDivsY, p.nuCubeDivsYRender), 1) &&
            InRange(Divs(p.nuCubeDivsZ, p.nuCubeDivsZRender), 1) && Finite({p.nuCubeX, p.nuCubeY, p.nuCubeZ});
+      break;
+    case kShapeTeapot: {
+      const std::int32_t detail = Divs(p.teapotDetail, p.teapotDetailRender);
+      ok = detail >= 2 && detail <= kMostTeapotDetail && Finite({p.teapotScale});
+      break;
+    }
+    case kShapeGeodesic:
+      ok = p.geodesicFrequency >= 1 && p.geodesicFrequency <= 64 && (p.geodesicClass == 1 || p.geodesicClass == 2) &&
+           p.geodesicPolyhedron >= 1 && p.geodesicPolyhedron <= 3 && Finite({p.geodesicRadius, p.geodesicEccentricity}) &&
+           p.geodesicEccentricity > 0;
+      break;
+    case kShapePolyhedron: ok = p.polyhedronIndex <= 75 && Finite({p.solidScale}); break;
+    case kShapeRock:
+      ok = p.rockDetail >= 1 && p.rockDetail <= kMostRockDetail && Finite({p.rockRadius, p.rockSmoothness});
+      break;
+    case kShapeSuperEllipse:
+      ok = InRange(Divs(p.superEllipseLatDivs, p.superEllipseLatDivsRender), 2) &&
+           InRange(Divs(p.superEllipseLongDivs, p.superEllipseLongDivsRender), 3) &&
+           Finite({p.superEllipsePower1, p.superEllipsePower2, p.superEllipseScale}) && p.superEllipsePower1 > 0 &&
+           p.superEllipsePower2 > 0 && p.superEllipseAxis <= 5;
       break;
     default: break;
   }
@@ -162,6 +185,30 @@ void Dispatch(const ShapeParams& p) {
       BuildCapsule(p.capsuleHeight, p.capsuleRadius, p.capsuleAxis, p.capsuleEnds, Divs(p.capsuleLatDivs, p.capsuleLatDivsRender),
                    Divs(p.capsuleLongDivs, p.capsuleLongDivsRender));
       break;
+    case kShapeTeapot: BuildTeapot(p.teapotScale, Divs(p.teapotDetail, p.teapotDetailRender)); break;
+    case kShapeRock: BuildRock(); break;
+    case kShapePolyhedron:
+      if (const std::int32_t e = LoadPolyhedronResource(p.polyhedronIndex, p.solidScale, sticks, balls, faces))
+        gShape.LastCallbackResult = e;
+      break;
+    case kShapeGeodesic:
+      BuildGeodesic(p.geodesicFrequency, p.geodesicClass, p.geodesicPolyhedron, p.geodesicFullSphere != 0, p.buckyball != 0,
+                    p.geodesicEccentricity);
+      break;
+    case kShapeSuperEllipse: {
+      const SuperEllipseArgs a{p.superEllipseScale,
+                               p.superEllipsePower1,
+                               p.superEllipsePower2,
+                               p.superEllipseAxis,
+                               p.superEllipseHalf != 0,
+                               p.superEllipseFlatBase != 0,
+                               Divs(p.superEllipseLatDivs, p.superEllipseLatDivsRender),
+                               Divs(p.superEllipseLongDivs, p.superEllipseLongDivsRender)};
+      if (faces) BuildSuperEllipseFaces(a);
+      if (sticks) BuildSuperEllipseSticks(a);
+      if (balls) BuildSuperEllipseBalls(a);
+      break;
+    }
     default: break;  // the other kinds build an empty group
   }
 }

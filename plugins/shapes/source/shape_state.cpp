@@ -1,5 +1,6 @@
 #include "plugins/shapes/source/shape_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -114,6 +115,19 @@ void ShapeAddFace(std::uint32_t colour, int count, std::int32_t i0, std::int32_t
   } else {
     gShape.LastCallbackResult = SendFace(colour, count, i0, i1, i2, i3);
   }
+}
+
+void ShapeProgressStart(const char* counted, const char* title, std::int32_t total) {
+  gProgress = HostStatusBlock{};
+  auto put = [](PlugInCountedString& out, const char* text) {
+    const std::size_t n = std::min<std::size_t>(std::strlen(text), 255);
+    out[0] = std::uint8_t(n);
+    std::memcpy(out + 1, text, n);
+  };
+  put(gProgress.secondLine, counted);
+  put(gProgress.firstLine, title);
+  gProgress.minimum = 0;
+  gProgress.maximum = total;
 }
 
 std::int32_t ShapeProgress(float fraction, std::int32_t current) {

@@ -69,6 +69,9 @@ std::int32_t ShapeAddVertexFlat(std::uint32_t colour, double x, double y, double
 std::int32_t ShapeAddVertexAxis(std::uint32_t colour, double x, double y, double z, double nx, double ny, double nz,
                                 double u, double v);
 void ShapeAddFace(std::uint32_t colour, int count, std::int32_t i0, std::int32_t i1, std::int32_t i2, std::int32_t i3);
+// A new progress record: the counted item's name (at 12), the title (at
+// 268) and the total; the host's timing word cleared.
+void ShapeProgressStart(const char* counted, const char* title, std::int32_t total);
 // Reports progress; a non-zero answer (4: cancelled) stays sticky.
 std::int32_t ShapeProgress(float fraction, std::int32_t current);
 void* ShapeAlloc(std::int64_t bytes);

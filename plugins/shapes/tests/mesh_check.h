@@ -19,19 +19,33 @@ struct WeldedMesh {
 };
 
 // Faces of 3 or 4 corners of one colour (all colours when colour is 0),
-// their vertices welded at the tolerance.
-inline WeldedMesh Weld(const RecordingHost& host, std::uint32_t colour = 0, double tolerance = 1e-5) {
-  std::map<std::tuple<long long, long long, long long>, int> ids;
+// their vertices welded on a grid of the tolerance; with nearest, a point
+// within the tolerance of an earlier one (in every coordinate) becomes that
+// point wherever the cell borders fall.
+inline WeldedMesh Weld(const RecordingHost& host, std::uint32_t colour = 0, double tolerance = 1e-5,
+                       bool nearest = false) {
+  const long long reach = nearest ? 1 : 0;
+  std::map<std::tuple<long long, long long, long long>, std::vector<int>> cells;
   std::vector<int> idOf(host.vertices.size() + 1, -1);
   std::vector<std::array<double, 3>> points;
   auto id = [&](int index) {
     if (idOf[index] >= 0) return idOf[index];
     const auto& p = host.vertices[index - 1].position;
-    const auto key = std::make_tuple(std::llround(p[0] / tolerance), std::llround(p[1] / tolerance),
-                                     std::llround(p[2] / tolerance));
-    auto [it, fresh] = ids.emplace(key, int(points.size()));
-    if (fresh) points.push_back({p[0], p[1], p[2]});
-    return idOf[index] = it->second;
+    const long long cx = std::llround(p[0] / tolerance), cy = std::llround(p[1] / tolerance),
+                    cz = std::llround(p[2] / tolerance);
+    for (long long dx = -reach; dx <= reach; ++dx)
+      for (long long dy = -reach; dy <= reach; ++dy)
+        for (long long dz = -reach; dz <= reach; ++dz) {
+          const auto it = cells.find({cx + dx, cy + dy, cz + dz});
+          if (it == cells.end()) continue;
+          for (int q : it->second)
+            if (std::fabs(points[q][0] - p[0]) <= tolerance && std::fabs(points[q][1] - p[1]) <= tolerance &&
+                std::fabs(points[q][2] - p[2]) <= tolerance)
+              return idOf[index] = q;
+        }
+    cells[{cx, cy, cz}].push_back(int(points.size()));
+    points.push_back({p[0], p[1], p[2]});
+    return idOf[index] = int(points.size()) - 1;
   };
   WeldedMesh m;
   std::set<std::pair<int, int>> directed;

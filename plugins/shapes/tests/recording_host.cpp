@@ -87,7 +87,8 @@ std::int32_t RecordingHost::Generate(std::uint32_t flags) {
 }
 
 int RecordingHost::Count(std::uint32_t code) const {
-  return int(std::count_if(calls.begin(), calls.end(), [&](const RecordedCall& c) { return c.code == code; }));
+  const auto it = seen_.find(code);
+  return it == seen_.end() ? 0 : it->second;
 }
 
 std::vector<std::uint32_t> RecordingHost::Codes() const {
@@ -99,6 +100,7 @@ std::vector<std::uint32_t> RecordingHost::Codes() const {
 void RecordingHost::ClearRecords() {
   calls.clear();
   seen_.clear();
+  countedVertices = 0;
 }
 
 std::int32_t RecordingHost::Answer(std::uint32_t code, std::uint32_t size, void* block) {
@@ -106,8 +108,10 @@ std::int32_t RecordingHost::Answer(std::uint32_t code, std::uint32_t size, void*
   void* refcon;
   std::memcpy(&refcon, block, sizeof refcon);
   EXPECT_EQ(refcon, this);
-  calls.push_back({code, std::vector<unsigned char>(static_cast<unsigned char*>(block),
-                                                    static_cast<unsigned char*>(block) + size)});
+  const bool geometry = code == kHost_ADDV || code == kHost_ADDF;
+  if (!countGeometryOnly || !geometry)
+    calls.push_back({code, std::vector<unsigned char>(static_cast<unsigned char*>(block),
+                                                      static_cast<unsigned char*>(block) + size)});
   const int nth = ++seen_[code];
   for (const Refusal& r : refusals)
     if (r.code == code && (r.nth == 0 || r.nth == nth)) return r.answer;
@@ -140,6 +144,10 @@ std::int32_t RecordingHost::Answer(std::uint32_t code, std::uint32_t size, void*
       std::memcpy(v.positionAgain, b->positionAgain, sizeof v.positionAgain);
       std::memcpy(v.texture, b->texture, sizeof v.texture);
       std::memcpy(&v.colour, b->colour, 4);
+      if (countGeometryOnly) {
+        b->index = ++countedVertices;
+        return 0;
+      }
       vertices.push_back(v);
       b->index = std::int32_t(vertices.size());
       return 0;
@@ -151,9 +159,10 @@ std::int32_t RecordingHost::Answer(std::uint32_t code, std::uint32_t size, void*
       f.count = b->vertexCount;
       std::memcpy(f.index, b->index, sizeof f.index);
       std::memcpy(&f.colour, b->colour, 4);
+      const std::int32_t known = countGeometryOnly ? countedVertices : std::int32_t(vertices.size());
       for (int i = 0; i < f.count; ++i)
-        if (f.index[i] < 1 || f.index[i] > std::int32_t(vertices.size())) return 3;
-      faces.push_back(f);
+        if (f.index[i] < 1 || f.index[i] > known) return 3;
+      if (!countGeometryOnly) faces.push_back(f);
       return 0;
     }
     case kHost_MMAL: {

@@ -60,6 +60,10 @@ class RecordingHost {
   // The starting value each 'ACHN' declared (8 bytes), by tag.
   std::map<std::int32_t, std::vector<unsigned char>> declaredValues;
 
+  // Large meshes: 'ADDV' and 'ADDF' are checked and counted, not kept.
+  bool countGeometryOnly = false;
+  std::int32_t countedVertices = 0;
+
   std::vector<RecordedCall> calls;
   std::vector<MeshVertex> vertices;
   std::vector<MeshFace> faces;

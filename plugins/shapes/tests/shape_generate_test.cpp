@@ -39,8 +39,14 @@ TEST_F(ShapeTest, TheRendererGetsNoName) {
   EXPECT_EQ(host.Count(kHost_SNAM), 0);
 }
 
-TEST_F(ShapeTest, KindsStillToComeBuildAnEmptyGroup) {
-  for (std::uint8_t kind : {8, 9, 10, 11, 12, 15, 200}) {
+TEST_F(ShapeTest, APolyhedronWithoutTheResourceFileAnswersSix) {
+  // This host gives the plug-in no resource file.
+  EXPECT_EQ(Build([](ShapeParams& p) { p.kind = kShapePolyhedron, p.ballMode = 1; }), kPlugInResourceErr);
+  EXPECT_EQ(host.Count(kHost_ADDV), 0);
+}
+
+TEST_F(ShapeTest, UnknownKindsBuildAnEmptyGroup) {
+  for (std::uint8_t kind : {15, 200}) {
     ASSERT_EQ(Build([&](ShapeParams& p) { p.kind = kind, p.ballMode = 3, p.stickMode = 2; }), 0) << int(kind);
     EXPECT_EQ(host.groups, 1 + (&kind - &kind));
     EXPECT_EQ(host.Count(kHost_ADDV), 0);
@@ -149,7 +155,8 @@ namespace {
 // host's table is a heap block of exactly that size).
 TEST_F(ShapeTest, EveryFormFitsItsScratchTable) {
   const std::uint8_t kinds[] = {kShapePlane, kShapeCube,    kShapeCylinder, kShapeCone,  kShapeSphere,
-                                kShapeTorus, kShapeTube,    kShapeCapsule,  kShapeNuPlane, kShapeNuCube};
+                                kShapeTorus, kShapeTube,    kShapeCapsule,  kShapeNuPlane, kShapeNuCube,
+                                kShapeSuperEllipse};
   struct Divisions {
     int lat, lon, ball, stick;
   };
@@ -170,6 +177,8 @@ TEST_F(ShapeTest, EveryFormFitsItsScratchTable) {
             p.sphereLatDivs = p.capsuleLatDivs = d.lat + 1;
             p.cylinderLongDivs = p.coneLongDivs = p.sphereLongDivs = p.tubeLongDivs = p.capsuleLongDivs = d.lon;
             p.torusRingDivs = d.lon, p.torusSectionDivs = d.lon + d.lat;
+            p.superEllipseLatDivs = p.superEllipseLatDivsRender = d.lat + 1;
+            p.superEllipseLongDivs = p.superEllipseLongDivsRender = d.lon;
             p.ballLatDivs = d.ball, p.ballLongDivs = d.lon;
             p.stickLatDivs = d.stick, p.stickLongDivs = d.lon;
             // The render divisions the same: the table is sized for the

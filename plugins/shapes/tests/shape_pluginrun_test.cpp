@@ -11,20 +11,11 @@
 #include <unistd.h>
 
 #include "plugins/shapes/source/shape_params.h"
+#include "plugins/shapes/tests/command_output.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Output(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    pclose(p);
-  }
-  return out;
-}
 
 TEST(ShapesThroughTheProgram, ASphereGroupGetsItsMesh) {
   const fs::path scratch = fs::temp_directory_path() / ("shapes_pluginrun_" + std::to_string(getpid()));
@@ -34,7 +25,7 @@ TEST(ShapesThroughTheProgram, ASphereGroupGetsItsMesh) {
   sphere.kind = kShapeSphere;
   std::ofstream(scratch / "sphere.rec", std::ios::binary).write(reinterpret_cast<const char*>(&sphere), sizeof sphere);
   const fs::path obj = scratch / "sphere.obj";
-  const std::string out = Output(std::string(PLUGINRUN_PATH) + " " + fs::path(GANDRY_PLUGIN).parent_path().string() +
+  const std::string out = CommandOutput(std::string(PLUGINRUN_PATH) + " " + fs::path(GANDRY_PLUGIN).parent_path().string() +
                               " Gandry.plm --data " + (scratch / "sphere.rec").string() + " --mesh " + obj.string() +
                               " INIT ICHN SETM GENM 2>&1");
   EXPECT_NE(out.find("mesh 308 vertices 324 faces"), std::string::npos) << out;
@@ -47,6 +38,36 @@ TEST(ShapesThroughTheProgram, ASphereGroupGetsItsMesh) {
   }
   EXPECT_EQ(vertices, 308);
   EXPECT_EQ(faces, 324);
+  fs::remove_all(scratch);
+}
+
+// The kinds that build their own meshes, through the program's host: the
+// counts its group ends with, at the defaults.
+TEST(ShapesThroughTheProgram, TeapotRockGeodesicAndSuperEllipse) {
+  struct Case {
+    std::uint8_t kind;
+    const char* mesh;
+  };
+  const Case cases[] = {
+      {kShapeTeapot, " vertices 1152 faces"},  // detail 7; its vertices are merged
+      {kShapeRock, "mesh 3840 vertices 1280 faces"},
+      {kShapeGeodesic, "mesh 2160 vertices 720 faces"},
+      {kShapeSuperEllipse, "mesh 441 vertices 400 faces"},
+  };
+  const fs::path scratch = fs::temp_directory_path() / ("shapes_kinds_" + std::to_string(getpid()));
+  fs::create_directories(scratch);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.kind));
+    ShapeParams p{};
+    ShapeDefaultParams(&p);
+    p.kind = c.kind;
+    std::ofstream(scratch / "kind.rec", std::ios::binary).write(reinterpret_cast<const char*>(&p), sizeof p);
+    const std::string out = CommandOutput(std::string(PLUGINRUN_PATH) + " " + fs::path(GANDRY_PLUGIN).parent_path().string() +
+                                          " Gandry.plm --data " + (scratch / "kind.rec").string() + " --mesh " +
+                                          (scratch / "kind.obj").string() + " INIT ICHN SETM GENM 2>&1");
+    EXPECT_NE(out.find("GENM -> true"), std::string::npos) << out;
+    EXPECT_NE(out.find(c.mesh), std::string::npos) << out;
+  }
   fs::remove_all(scratch);
 }
 

@@ -227,6 +227,7 @@ int main(int argc, char** argv) {
   Atlas::FS_RegisterFileType(Atlas::MakeFourCC("shlb"), "so", Atlas::MakeFourCC("TWAM"));
   Atlas::FS_RegisterFileType(Atlas::MakeFourCC("RSRC"), "rsc", Atlas::MakeFourCC("TWAM"));
   Atlas::FS_CreateFolderRegistry();
+  Atlas::FS_RegisterStandardFolders();  // the preferences folder plug-ins read
   Atlas::FS_RegisterFolder(kPlugInFolderId,
                            Atlas::FS_Locator(std::filesystem::absolute(argv[1]).lexically_normal().c_str()));
   PrintedFeedback feedback;

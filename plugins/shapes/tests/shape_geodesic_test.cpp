@@ -1,0 +1,174 @@
+// The geodesic sphere: counts of every base solid and class, closure and
+// orientation, the buckyball, the ellipsoid and refused records.
+#include <cmath>
+#include <limits>
+
+#include "plugins/shapes/tests/mesh_check.h"
+#include "plugins/shapes/tests/shape_fixture.h"
+
+namespace {
+
+struct GeodesicCase {
+  int polyhedron, cls, frequency;
+  bool buckyball;
+  int triangles, balls, sticks;
+};
+
+void Geodesic(ShapeParams& p, const GeodesicCase& c) {
+  p.kind = kShapeGeodesic;
+  p.geodesicRadius = 1;
+  p.geodesicPolyhedron = std::uint8_t(c.polyhedron), p.geodesicClass = std::uint8_t(c.cls);
+  p.geodesicFrequency = c.frequency, p.buckyball = c.buckyball;
+  p.ballMode = p.stickMode = 1;
+}
+
+double Length(const double p[3]) { return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]); }
+
+TEST_F(ShapeTest, GeodesicCountsOfEveryBaseSolidAndClass) {
+  std::vector<GeodesicCase> cases = {
+      {1, 1, 1, false, 20, 12, 30},  {1, 1, 2, false, 80, 42, 120}, {1, 1, 6, false, 720, 362, 1080},
+      {2, 1, 2, false, 32, 18, 48},  {3, 1, 2, false, 16, 10, 24},  {1, 2, 2, false, 60, 32, 90},
+      {2, 2, 2, false, 24, 14, 36},  {3, 2, 2, false, 12, 8, 18},   {1, 1, 3, true, 0, 60, 90},
+  };
+  for (int f = 1; f <= 8; ++f) {  // class 1 in general
+    cases.push_back({1, 1, f, false, 20 * f * f, 10 * f * f + 2, 30 * f * f});
+    cases.push_back({2, 1, f, false, 8 * f * f, 4 * f * f + 2, 12 * f * f});
+    cases.push_back({3, 1, f, false, 4 * f * f, 2 * f * f + 2, 6 * f * f});
+  }
+  for (const GeodesicCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "solid " << c.polyhedron << " class " << c.cls << " F " << c.frequency
+                                    << (c.buckyball ? " buckyball" : ""));
+    ASSERT_EQ(Build([&](ShapeParams& p) {
+                ShapeDefaultParams(&p);
+                Geodesic(p, c);
+              }),
+              0);
+    EXPECT_EQ(CountFaces(host, 3, kFaceColour), c.triangles);
+    EXPECT_EQ(CountFaces(host, 1, kBallColour), c.balls);
+    EXPECT_EQ(CountFaces(host, 2, kStickColour), c.sticks);
+    if (c.triangles == 0) continue;
+    int faceVertices = 0;
+    for (const MeshVertex& v : host.vertices)
+      if (v.colour == kFaceColour) {
+        ++faceVertices;
+        ASSERT_NEAR(Length(v.position), 1.0, 1e-9);
+      }
+    EXPECT_EQ(faceVertices, 3 * c.triangles) << "no vertex shared between triangles";
+    const WeldedMesh m = Weld(host, kFaceColour, 1e-5, true);
+    EXPECT_EQ(m.vertices, c.balls);
+    EXPECT_EQ(m.Euler(), 2);
+    EXPECT_EQ(m.borderEdges, 0);
+    EXPECT_TRUE(m.directedEdgesOnce) << "each triangle counter-clockwise seen from outside";
+    EXPECT_GT(m.volume, 0.0);
+  }
+}
+
+TEST_F(ShapeTest, GeodesicFacesTenToNineteenReverseTheirCorners) {
+  ASSERT_EQ(Build([](ShapeParams& p) {
+              p.kind = kShapeGeodesic, p.geodesicFrequency = 1;
+            }),
+            0);
+  ASSERT_EQ(host.faces.size(), 20u);
+  for (int f = 0; f < 20; ++f) {
+    const MeshFace& face = host.faces[std::size_t(f)];
+    const int first = 3 * f + 1;  // each triangle's own three vertices
+    if (f < 10) {
+      EXPECT_EQ(face.index[0], first) << f;
+      EXPECT_EQ(face.index[2], first + 2) << f;
+    } else {
+      EXPECT_EQ(face.index[0], first + 2) << f;
+      EXPECT_EQ(face.index[2], first) << f;
+    }
+  }
+  ASSERT_EQ(Build([](ShapeParams& p) { p.geodesicFullSphere = 0; }), 0);
+  ASSERT_EQ(host.faces.size(), 1u) << "face 0 only";
+  EXPECT_EQ(host.faces[0].index[0], 1);
+}
+
+TEST_F(ShapeTest, GeodesicGridOfOneFace) {
+  // Face 0 alone: the base triangle's points, grid triangles and chords.
+  struct Case {
+    int polyhedron, cls, frequency;
+    bool buckyball;
+    int points, triangles, chords;
+  };
+  const Case cases[] = {
+      {1, 1, 3, false, 10, 9, 18}, {1, 1, 3, true, 6, 0, 6}, {1, 1, 1, false, 3, 1, 3},
+      {2, 2, 7, false, 10, 9, 18},  // class 2: three rows of seven's divisions
+      {3, 1, 6, true, 18, 0, 21},  // 28 points less the ten with i + j a multiple of 3
+      {1, 1, 4, true, 10, 0, 7},   // four divisions: only the first B = 7 chords
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.polyhedron << " " << c.cls << " " << c.frequency << " " << c.buckyball);
+    ASSERT_EQ(Build([&](ShapeParams& p) {
+                ShapeDefaultParams(&p);
+                Geodesic(p, {c.polyhedron, c.cls, c.frequency, c.buckyball, 0, 0, 0});
+                p.geodesicFullSphere = 0;
+              }),
+              0);
+    EXPECT_EQ(CountFaces(host, 1, kBallColour), c.points);
+    EXPECT_EQ(CountFaces(host, 3, kFaceColour), c.triangles);
+    EXPECT_EQ(CountFaces(host, 2, kStickColour), c.chords);
+  }
+}
+
+TEST_F(ShapeTest, GeodesicEllipsoidStretchesThePole) {
+  ASSERT_EQ(Build([](ShapeParams& p) {
+              p.kind = kShapeGeodesic, p.geodesicRadius = 1, p.geodesicEccentricity = 2, p.geodesicFrequency = 2;
+              p.ballMode = 2;  // a ball's direction is its point over the radius
+            }),
+            0);
+  double top = 0, equator = 10;
+  for (const MeshVertex& v : host.vertices) {
+    if (v.colour != kFaceColour) continue;
+    top = std::max(top, v.position[2]);
+    if (std::fabs(v.position[2]) < 1e-9) equator = std::min(equator, Length(v.position));
+  }
+  EXPECT_NEAR(top, 2.0, 1e-9);
+  EXPECT_NEAR(equator, 1.0, 1e-9);
+}
+
+TEST_F(ShapeTest, GeodesicRecordsRefused) {
+  struct Bad {
+    const char* name;
+    std::function<void(ShapeParams&)> settings;
+  };
+  const Bad bad[] = {
+      {"frequency 0", [](ShapeParams& p) { p.geodesicFrequency = 0; }},
+      {"frequency 65", [](ShapeParams& p) { p.geodesicFrequency = 65; }},
+      {"class 3", [](ShapeParams& p) { p.geodesicClass = 3; }},
+      {"solid 0", [](ShapeParams& p) { p.geodesicPolyhedron = 0; }},
+      {"solid 4", [](ShapeParams& p) { p.geodesicPolyhedron = 4; }},
+      {"eccentricity NaN", [](ShapeParams& p) { p.geodesicEccentricity = std::numeric_limits<double>::quiet_NaN(); }},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.name);
+    EXPECT_EQ(Build([&](ShapeParams& p) {
+                ShapeDefaultParams(&p);
+                p.kind = kShapeGeodesic;
+                b.settings(p);
+              }),
+              3);
+    EXPECT_TRUE(host.calls.empty());
+  }
+  // Class 2 of one division has no grid: an empty group.
+  ASSERT_EQ(Build([](ShapeParams& p) {
+              ShapeDefaultParams(&p);
+              p.kind = kShapeGeodesic, p.geodesicClass = 2, p.geodesicFrequency = 1, p.ballMode = 1;
+            }),
+            0);
+  EXPECT_EQ(host.Count(kHost_ADDV), 0);
+}
+
+TEST_F(ShapeTest, GeodesicSeenListRefusedSkipsItsSection) {
+  // 'MMAL' 1 is the scratch table, 2 the seen-segment list.
+  host.refusals.push_back({kHost_MMAL, 2, 1});
+  EXPECT_EQ(Build([](ShapeParams& p) {
+              p.kind = kShapeGeodesic, p.geodesicFrequency = 2, p.stickMode = 1, p.emitFaces = 0;
+            }),
+            1);
+  EXPECT_EQ(host.Count(kHost_ADDF), 0);
+  EXPECT_EQ(host.liveBlocks, 1);
+}
+
+}  // namespace
