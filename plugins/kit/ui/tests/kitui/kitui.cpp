@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "plugins/kit/host_api_binding.h"
+#include "plugins/kit/api/host_api_binding.h"
 #include "plugins/kit/plugin_shell.h"
 #include "plugins/kit/tests/log/test_log.h"
 #include "plugins/kit/ui/bindings.h"
