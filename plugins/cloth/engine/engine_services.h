@@ -33,7 +33,7 @@ void SimulationClear(VeltrixToTW& record);
 CMeshTW* FindClothObjectEntry(CMeshVec& table, PlugInObjectId id);
 // The settings of the first selected row; null when none is selected.
 CVXItem* CurrentClothObjectInfo(CMeshVec& table);
-// The entry's object name, at most 254 characters.
+// The entry's object name, at most 253 characters and a zero after them.
 PStr255 GetClothObjectName(const CMeshTW& entry);
 // Copies a 'GETG' answer's head and transforms into the entry's mesh and
 // makes item the entry's settings (each when given).
@@ -43,6 +43,17 @@ void SetClothObjectTransforms(CMeshTW& entry, const HostGroupBlock* group, CVXIt
 // current call's error.
 void ImportClothObjectMesh(CMeshTW& entry);
 bool ReadClothObjectVertices(CMeshTW& entry);
+
+// A drawing colour as the host takes it.
+struct RGB16 {
+  std::uint16_t red = 0, green = 0, blue = 0;
+};
+// The packed colour's bytes in memory order are alpha, red, green, blue;
+// each colour byte b becomes b << 8 (0xFF gives 0xFF00).
+RGB16* ColorToRGB16(RGB16* out, std::uint32_t color);
+// A packed (alpha, hue, saturation, lightness) colour as (alpha, red, green,
+// blue), the alpha byte kept.
+std::uint32_t HSLToRGB(std::uint32_t color);
 
 // The status of a long phase and its progress tick (always true: go on).
 void SetStatusText(PStr255 text, std::int32_t total);
