@@ -134,6 +134,24 @@ TEST(ClothServicesTest, HostErrorsBecomeNegativeRunStates) {
   });
 }
 
+TEST(ClothServicesTest, ObjectNamesAreCutAt253Characters) {
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    const std::int32_t at = CProjectScanner::FindIndex(2001);
+    ASSERT_GE(at, 0);
+    PlugInCountedString& name = SharedProjectTable().records.At(at).name;
+    for (const int length : {255, 254, 253}) {
+      SCOPED_TRACE(length);
+      name[0] = std::uint8_t(length);
+      for (int i = 1; i <= length; ++i) name[i] = std::uint8_t('a' + i % 26);
+      const PStr255 got = GetClothObjectName(*LookupClothObject(tag, 2001));
+      EXPECT_EQ(got.Length(), 253);
+      EXPECT_EQ(got.bytes[254], 0);
+      EXPECT_EQ(std::memcmp(got.bytes + 1, name + 1, 253), 0);
+    }
+  });
+}
+
 TEST(ClothServicesTest, RowsAnswerTheirSettingsAndSelection) {
   TestHost host;
   WithTag(host, [&](CVeltrixTag& tag) {
