@@ -1,4 +1,5 @@
 #include "plugins/cloth/veltrix_tag.h"
+#include "plugins/cloth/progress_services.h"
 
 #include <cstring>
 #include <filesystem>
@@ -154,12 +155,14 @@ CVeltrixTag::CVeltrixTag(const CVeltrixTag& source, void* owner)
       GroupsRebuilt(source.GroupsRebuilt),
       Serial(NextSerial()) {
   Bridge.owner = this;
+  Bridge.objects.clear();  // the source's run owns them
   std::memcpy(SubStepsChannel, source.SubStepsChannel, sizeof SubStepsChannel);
   static_cast<TVector<CMeshTW>&>(Meshes) = static_cast<const TVector<CMeshTW>&>(source.Meshes);
   RelinkMeshes(&source);
 }
 
 CVeltrixTag::~CVeltrixTag() {
+  delete ProgressWindow;
   Meshes.Free();
   SimulationClear(Bridge);
   Objects.Free();

@@ -8,8 +8,10 @@
 // (stiffness, damping); flag 0x2 self-collision, 0x4 and 0x8 the weight
 // maps, 0x8000 read live from the host (as vx_item.h gives it).
 #include <cstdint>
+#include <vector>
 
 #include "plugins/abi/plugin_records.h"
+#include "plugins/cloth/engine/collision_mesh.h"
 #include "plugins/kit/pstr255.h"
 
 class CVeltrixTag;
@@ -17,13 +19,57 @@ class CMeshVec;
 struct CMeshTW;
 class CVXItem;
 
+class VeltrixObject;
+
+// The run's settings as the integrator reads them.
+struct SimSettings {
+  std::int32_t substeps = 10;
+  std::int32_t maxRefinement = 4;
+  Vec3 gravity{0, -500, 0};
+  float collisionDistance = 3;
+  float tolerance = 0.1f;
+  std::int32_t collisionCheck = 1;
+  std::int32_t reserved = 0;
+  float scale = 1;
+};
+
+// Everything the engine reaches outside itself during a run: its objects,
+// the tag's settings, the progress window's displays and the stop request.
+class VeltrixConnection {
+ public:
+  virtual std::int32_t ObjectCount() = 0;
+  virtual VeltrixObject* ObjectAt(std::int32_t i) = 0;
+  virtual SimSettings* GetSettings(SimSettings* out) = 0;
+  virtual void ShowMessage(const char* text) = 0;
+  virtual void SetSubstepRange(std::int32_t first, std::int32_t last) = 0;
+  virtual void SetSubstep(std::int32_t i) = 0;
+  virtual void ShowCollisionCount(std::int32_t n) = 0;
+  virtual void ShowIterationCount(std::int32_t n) = 0;
+  virtual bool IsStopRequested() = 0;
+
+ protected:
+  ~VeltrixConnection() = default;
+};
+
 // The simulation record: the 'TINF' block of the run's frames, the set-up
-// tick, the run state and the owning tag.
-struct VeltrixToTW {
+// tick, the run state, the owning tag and the run's objects (owned by the
+// run, which releases them).
+struct VeltrixToTW final : VeltrixConnection {
   HostTimeInfoBlock timeInfo{};
   std::uint32_t setUpTick = 0;
   std::int32_t runState = 0;  // 0 idle, 1 running, negative an error
   CVeltrixTag* owner = nullptr;
+  std::vector<VeltrixObject*> objects;
+
+  std::int32_t ObjectCount() override { return std::int32_t(objects.size()); }
+  VeltrixObject* ObjectAt(std::int32_t i) override { return objects[std::size_t(i)]; }
+  SimSettings* GetSettings(SimSettings* out) override;
+  void ShowMessage(const char* text) override;
+  void SetSubstepRange(std::int32_t first, std::int32_t last) override;
+  void SetSubstep(std::int32_t i) override;
+  void ShowCollisionCount(std::int32_t n) override;
+  void ShowIterationCount(std::int32_t n) override;
+  bool IsStopRequested() override;
 };
 
 void SimulationInit(VeltrixToTW& record, CVeltrixTag* owner);

@@ -2,11 +2,16 @@
 // modeless-window registry.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <string>
+
 #include <cmath>
 #include <limits>
 
 #include "plugins/cloth/baked_frames.h"
 #include "plugins/cloth/run_errors.h"
+#include "plugins/cloth/progress_services.h"
 #include "plugins/cloth/tests/cloth_test_host.h"
 #include "plugins/cloth/veltrix_tag.h"
 
@@ -148,6 +153,100 @@ TEST(ClothServicesTest, ObjectNamesAreCutAt253Characters) {
       EXPECT_EQ(got.Length(), 253);
       EXPECT_EQ(got.bytes[254], 0);
       EXPECT_EQ(std::memcmp(got.bytes + 1, name + 1, 253), 0);
+    }
+  });
+}
+
+// Records what the bridge shows and answers the polls it is given.
+class RecordingProgress : public CProgressDialog {
+ public:
+  RecordingProgress(std::vector<std::string>& log, std::int32_t answer) : log_(log), answer_(answer) {}
+  ~RecordingProgress() override { log_.push_back("closed"); }
+  void SetMessage(const char* text) override { log_.push_back(std::string("message ") + text); }
+  void SetFrameRange(std::int32_t first, std::int32_t last) override {
+    log_.push_back("range " + std::to_string(first) + " " + std::to_string(last));
+  }
+  void SetFrame(std::int32_t frame) override { log_.push_back("frame " + std::to_string(frame)); }
+  void SetSubstep(std::int32_t i) override { log_.push_back("substep " + std::to_string(i)); }
+  void SetCollisionCount(std::int32_t n) override { log_.push_back("collisions " + std::to_string(n)); }
+  void SetIterationCount(std::int32_t n) override { log_.push_back("iterations " + std::to_string(n)); }
+  void UpdateTimes(std::uint32_t, std::uint32_t) override {}
+  std::int32_t Poll() override { return answer_; }
+
+ private:
+  std::vector<std::string>& log_;
+  std::int32_t answer_;
+};
+
+void ShowEverything(VeltrixConnection& bridge) {
+  bridge.ShowMessage("Building");
+  bridge.SetSubstepRange(0, 9);
+  bridge.SetSubstep(3);
+  bridge.ShowCollisionCount(12);
+  bridge.ShowIterationCount(40);
+}
+
+TEST(ClothServicesTest, BridgeReadsTheTagsSettingsAndDrivesTheProgressWindow) {
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    SimSettings s;
+    s.substeps = s.maxRefinement = s.collisionCheck = s.reserved = -9;
+    s.gravity = {7, 7, 7};
+    s.collisionDistance = s.tolerance = s.scale = -9;
+    VeltrixConnection& bridge = tag.Bridge;
+    EXPECT_EQ(bridge.GetSettings(&s), &s);
+    EXPECT_EQ(s.substeps, 10);
+    EXPECT_EQ(s.maxRefinement, 4);
+    EXPECT_EQ(s.gravity, (Vec3{0, -500, 0}));
+    EXPECT_FLOAT_EQ(s.collisionDistance, 3.0f);
+    EXPECT_FLOAT_EQ(s.tolerance, 0.1f);
+    EXPECT_EQ(s.collisionCheck, 1);
+    EXPECT_EQ(s.reserved, 0);
+    EXPECT_FLOAT_EQ(s.scale, 1.0f);
+    EXPECT_EQ(bridge.ObjectCount(), 0);
+
+    // No window: nothing shown, no stop.
+    ShowEverything(bridge);
+    EXPECT_FALSE(bridge.IsStopRequested());
+
+    std::vector<std::string> log;
+    tag.ProgressWindow = new RecordingProgress(log, 0);
+    ShowEverything(bridge);
+    EXPECT_FALSE(bridge.IsStopRequested());
+    EXPECT_EQ(log, (std::vector<std::string>{"message Building", "range 0 9", "substep 3", "collisions 12",
+                                             "iterations 40"}));
+    // With progress off the window is not polled.
+    delete tag.ProgressWindow;
+    log.clear();
+    tag.ProgressWindow = new RecordingProgress(log, kProgressStop);
+    tag.ProgressOff = 1;
+    EXPECT_FALSE(bridge.IsStopRequested());
+    EXPECT_TRUE(log.empty());
+    tag.ProgressOff = 0;
+    delete tag.ProgressWindow;
+    tag.ProgressWindow = nullptr;
+  });
+}
+
+TEST(ClothServicesTest, ClosingOrStoppingTheProgressWindowEndsTheRun) {
+  const struct {
+    std::int32_t answer;
+    bool stops, stopFlag;
+  } cases[] = {{0, false, false}, {kProgressClosed, true, false}, {kProgressCloseBox, true, false},
+               {kProgressStop, true, true}, {21, false, false}};
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.answer);
+      std::vector<std::string> log;
+      tag.StopRequested = 0;
+      tag.ProgressWindow = new RecordingProgress(log, c.answer);
+      EXPECT_EQ(tag.Bridge.IsStopRequested(), c.stops);
+      EXPECT_EQ(tag.ProgressWindow == nullptr, c.stops);
+      EXPECT_EQ(log == std::vector<std::string>{"closed"}, c.stops);
+      EXPECT_EQ(tag.StopRequested != 0, c.stopFlag);
+      delete tag.ProgressWindow;
+      tag.ProgressWindow = nullptr;
     }
   });
 }
