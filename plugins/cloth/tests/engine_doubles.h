@@ -3,8 +3,11 @@
 // and the process heap behind the kit's containers.
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
+#include <vector>
 
 #include "plugins/cloth/engine/veltrix_object.h"
+#include "plugins/cloth/veltrix_tag.h"
 #include "plugins/kit/plugin_memory.h"
 
 // Only the topology the base builds; the class operations answer nothing.
@@ -52,5 +55,25 @@ struct HeapHooks {
   ~HeapHooks() {
     HostAllocHook = nullptr;
     HostFreeHook = nullptr;
+  }
+};
+
+// An entry of the given vertex count (all at the origin) and facets.
+struct Triangles {
+  HeapHooks heap;
+  CMeshTW entry;
+  Triangles(std::int32_t vertices, std::initializer_list<std::vector<std::int32_t>> faces) {
+    for (std::int32_t i = 0; i < vertices; ++i) *entry.mesh.vertices.ElemNew() = MeshVertex{};
+    for (const auto& f : faces) {
+      MeshFacet* facet = entry.mesh.facets.ElemNew();
+      *facet = MeshFacet{};
+      facet->cornerCount = std::int32_t(f.size());
+      for (std::size_t k = 0; k < f.size(); ++k) facet->corners[k] = f[k];
+    }
+  }
+  std::vector<EdgeRecord> Edges() {
+    TopologyOnly object;
+    BuildEdgeList(entry, object);
+    return object.Edges();
   }
 };

@@ -13,25 +13,6 @@
 
 namespace {
 
-struct Triangles {
-  HeapHooks heap;
-  CMeshTW entry;
-  Triangles(std::int32_t vertices, std::initializer_list<std::vector<std::int32_t>> faces) {
-    for (std::int32_t i = 0; i < vertices; ++i) *entry.mesh.vertices.ElemNew() = MeshVertex{};
-    for (const auto& f : faces) {
-      MeshFacet* facet = entry.mesh.facets.ElemNew();
-      *facet = MeshFacet{};
-      facet->cornerCount = std::int32_t(f.size());
-      for (std::size_t k = 0; k < f.size(); ++k) facet->corners[k] = f[k];
-    }
-  }
-  std::vector<EdgeRecord> Edges() {
-    TopologyOnly object;
-    BuildEdgeList(entry, object);
-    return object.Edges();
-  }
-};
-
 const EdgeRecord* Pair(const std::vector<EdgeRecord>& edges, std::int32_t p, std::int32_t q, int nth = 0) {
   for (const EdgeRecord& e : edges)
     if (((e.a == p && e.b == q) || (e.a == q && e.b == p)) && nth-- == 0) return &e;
