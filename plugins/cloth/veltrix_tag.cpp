@@ -155,7 +155,9 @@ CVeltrixTag::CVeltrixTag(const CVeltrixTag& source, void* owner)
       GroupsRebuilt(source.GroupsRebuilt),
       Serial(NextSerial()) {
   Bridge.owner = this;
-  Bridge.objects.clear();  // the source's run owns them
+  // The source's run owns its objects and integrator.
+  Bridge.objects.clear();
+  Bridge.integrator = nullptr;
   std::memcpy(SubStepsChannel, source.SubStepsChannel, sizeof SubStepsChannel);
   static_cast<TVector<CMeshTW>&>(Meshes) = static_cast<const TVector<CMeshTW>&>(source.Meshes);
   RelinkMeshes(&source);

@@ -20,6 +20,7 @@ struct CMeshTW;
 class CVXItem;
 
 class VeltrixObject;
+class SubstepIntegrator;
 
 // The run's settings as the integrator reads them.
 struct SimSettings {
@@ -60,6 +61,7 @@ struct VeltrixToTW final : VeltrixConnection {
   std::int32_t runState = 0;  // 0 idle, 1 running, negative an error
   CVeltrixTag* owner = nullptr;
   std::vector<VeltrixObject*> objects;
+  SubstepIntegrator* integrator = nullptr;  // owned; built by set-up
 
   std::int32_t ObjectCount() override { return std::int32_t(objects.size()); }
   VeltrixObject* ObjectAt(std::int32_t i) override { return objects[std::size_t(i)]; }
@@ -73,7 +75,21 @@ struct VeltrixToTW final : VeltrixConnection {
 };
 
 void SimulationInit(VeltrixToTW& record, CVeltrixTag* owner);
+// Releases whatever a run left and returns the record to idle.
 void SimulationClear(VeltrixToTW& record);
+// Deletes the run's objects and integrator (already released).
+void SimulationClearObjects(VeltrixToTW& record);
+
+// The simulated object of a role (2 deflector, 3 cloth, 4 rigid), or null
+// for a role that does not take part.
+using SimObjectFactory = VeltrixObject* (*)(std::int32_t role);
+VeltrixObject* CreateSimObject(std::int32_t role);
+// Creates, loads and registers the tag's objects; the run state is 1 when
+// the run is ready, else the first error.
+void SimSetUpObjects(VeltrixToTW& record, SimObjectFactory create = CreateSimObject);
+// One frame; false with a negative run state when it was not simulated.
+bool SimStepFrame(VeltrixToTW& record, std::int32_t frame);
+void SimReleaseObjects(VeltrixToTW& record);
 
 // The first entry whose host group id is id; null when none.
 CMeshTW* FindClothObjectEntry(CMeshVec& table, PlugInObjectId id);

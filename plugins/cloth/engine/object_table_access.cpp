@@ -6,13 +6,6 @@
 #include "plugins/cloth/veltrix_tag.h"
 #include "plugins/kit/library_services.h"
 
-void SimulationInit(VeltrixToTW& record, CVeltrixTag* owner) {
-  record = VeltrixToTW{};
-  record.owner = owner;
-}
-
-void SimulationClear(VeltrixToTW& record) { record.runState = 0; }
-
 CMeshTW* FindClothObjectEntry(CMeshVec& table, PlugInObjectId id) {
   for (std::int32_t i = 0; i < table.Count(); ++i)
     if (table.At(i).mesh.groupBlock.group == id) return &table.At(i);

@@ -8,9 +8,11 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "plugins/cloth/baked_frames.h"
 #include "plugins/cloth/run_errors.h"
+#include "plugins/cloth/engine/veltrix_object.h"
 #include "plugins/cloth/progress_services.h"
 #include "plugins/cloth/tests/cloth_test_host.h"
 #include "plugins/cloth/veltrix_tag.h"
@@ -248,6 +250,64 @@ TEST(ClothServicesTest, ClosingOrStoppingTheProgressWindowEndsTheRun) {
       delete tag.ProgressWindow;
       tag.ProgressWindow = nullptr;
     }
+  });
+}
+
+std::vector<std::int32_t> gCreatedRoles;
+VeltrixObject* RecordRole(std::int32_t role) {
+  gCreatedRoles.push_back(role);
+  return CreateSimObject(role);
+}
+VeltrixObject* ThrowOnCreate(std::int32_t) { throw std::bad_alloc(); }
+
+TEST(ClothRunTest, ObjectsAreMadeByRoleAndLoadedInTableOrder) {
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    tag.Bridge.timeInfo.framesPerSecond = 24.9;
+    // No object takes part: an empty run is still ready.
+    gCreatedRoles.clear();
+    SimSetUpObjects(tag.Bridge, RecordRole);
+    EXPECT_EQ(tag.Bridge.runState, 1);
+    EXPECT_EQ(tag.Bridge.ObjectCount(), 0);
+    EXPECT_EQ(gCreatedRoles, (std::vector<std::int32_t>{kRoleNone, kRoleNone}));
+    SimReleaseObjects(tag.Bridge);
+    // Two deflectors, in table order.
+    GetClothObjectInfo(tag, 2001)->Role = kRoleDeflector;
+    GetClothObjectInfo(tag, 2002)->Role = kRoleDeflector;
+    tag.Bridge.runState = 0;
+    SimSetUpObjects(tag.Bridge);
+    ASSERT_EQ(tag.Bridge.runState, 1);
+    ASSERT_EQ(tag.Bridge.ObjectCount(), 2);
+    EXPECT_EQ(tag.Bridge.ObjectAt(0)->Id(), 2001);
+    EXPECT_EQ(tag.Bridge.ObjectAt(1)->Id(), 2002);
+    EXPECT_EQ(tag.Bridge.ObjectAt(0)->VertexCount(), 441);
+    EXPECT_EQ(tag.Bridge.ObjectAt(1)->FaceCount(), 12);
+    EXPECT_TRUE(SimStepFrame(tag.Bridge, 1));
+    EXPECT_EQ(tag.Bridge.runState, 1);
+    SimReleaseObjects(tag.Bridge);
+    EXPECT_EQ(tag.Bridge.ObjectCount(), 0);
+    EXPECT_EQ(tag.Bridge.runState, 1);
+    tag.Bridge.runState = 0;
+  });
+}
+
+TEST(ClothRunTest, FailuresKeepTheFirstErrorAndReleaseCleanly) {
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    GetClothObjectInfo(tag, 2001)->Role = kRoleDeflector;
+    // An exception while the objects are made is the engine's -4.
+    SimSetUpObjects(tag.Bridge, ThrowOnCreate);
+    EXPECT_EQ(tag.Bridge.runState, -4);
+    SimReleaseObjects(tag.Bridge);
+    EXPECT_EQ(tag.Bridge.runState, -4);
+    EXPECT_EQ(tag.Bridge.ObjectCount(), 0);
+    // An error already there survives a later failure.
+    SimSetUpObjects(tag.Bridge);
+    EXPECT_EQ(tag.Bridge.runState, -4);
+    EXPECT_FALSE(SimStepFrame(tag.Bridge, 1));
+    EXPECT_EQ(tag.Bridge.runState, -4);
+    SimReleaseObjects(tag.Bridge);
+    tag.Bridge.runState = 0;
   });
 }
 
