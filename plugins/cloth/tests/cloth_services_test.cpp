@@ -11,7 +11,9 @@
 #include <new>
 
 #include "plugins/cloth/baked_frames.h"
+#include "plugins/cloth/model_transform_state.h"
 #include "plugins/cloth/run_errors.h"
+#include "plugins/cloth/run_frames.h"
 #include "plugins/cloth/engine/veltrix_object.h"
 #include "plugins/cloth/progress_services.h"
 #include "plugins/cloth/tests/cloth_test_host.h"
@@ -307,6 +309,46 @@ TEST(ClothRunTest, FailuresKeepTheFirstErrorAndReleaseCleanly) {
     EXPECT_FALSE(SimStepFrame(tag.Bridge, 1));
     EXPECT_EQ(tag.Bridge.runState, -4);
     SimReleaseObjects(tag.Bridge);
+    tag.Bridge.runState = 0;
+  });
+}
+
+TEST(ClothRunTest, TheFirstSteppedFrameFollowsTheRangesFirst) {
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    ModelTransformState& state = ModelTransformState::Get();
+    const std::int32_t saved = state.frame;
+    tag.Bridge.timeInfo.renderFirst = 4;
+    const struct {
+      std::int32_t frame;
+      bool first;
+    } cases[] = {{4, false}, {5, true}, {6, false}};
+    for (const auto& c : cases) {
+      state.frame = c.frame;
+      EXPECT_EQ(IsAtLastFrame(tag), c.first) << c.frame;
+    }
+    state.frame = saved;
+  });
+}
+
+TEST(ClothRunTest, AFailedImportStopsTheSetUpBeforeTheIntegrator) {
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    GetClothObjectInfo(tag, 2001)->Role = kRoleDeflector;
+    GetClothObjectInfo(tag, 2002)->Role = kRoleDeflector;
+    host.children[0].faces.clear();  // the host now fails the first object's facet read
+    LookupClothObject(tag, 2001)->mesh.groupBlock.faceCount = 3;
+    SimSetUpObjects(tag.Bridge);
+    EXPECT_LT(tag.Bridge.runState, -1000);
+    ASSERT_EQ(tag.Bridge.ObjectCount(), 2);
+    EXPECT_EQ(tag.Bridge.ObjectAt(0)->VertexCount(), 0);
+    EXPECT_EQ(tag.Bridge.ObjectAt(1)->VertexCount(), 0);  // not loaded after the failure
+    EXPECT_EQ(tag.Bridge.integrator, nullptr);
+    const std::int32_t failed = tag.Bridge.runState;
+    EXPECT_FALSE(SimStepFrame(tag.Bridge, 1));
+    SimReleaseObjects(tag.Bridge);
+    EXPECT_EQ(tag.Bridge.runState, failed);
+    PlugInShell_ClearErrors();
     tag.Bridge.runState = 0;
   });
 }
