@@ -59,7 +59,8 @@ class Detector : public VUtils::CollisionDetector {
   std::vector<std::int32_t> updates;  // the rebuild flag of every update
   void Prepare() override {}
   void Clear() override {}
-  void AddMesh(VUtils::CollisionMesh*) override {}
+  std::vector<VUtils::CollisionMesh*> meshes;
+  void AddMesh(VUtils::CollisionMesh* mesh) override { meshes.push_back(mesh); }
   void Update(std::int32_t rebuild) override { updates.push_back(rebuild); }
   void CollectContacts(float, std::int32_t, std::int32_t) override {}
   std::int32_t CheckIntersections(std::int32_t) override { return intersects ? 1 : 0; }
@@ -209,6 +210,26 @@ TEST(SubstepIntegrator, StopKeepsTheLastCommittedSubstep) {
   rig.owner.stopAfterPolls = 3;
   EXPECT_EQ(rig.integrator.StepFrame(kFrame), -2);
   EXPECT_EQ(rig.object.commits, 3);
+}
+
+TEST(SubstepIntegrator, ObjectsAreRegisteredInReverseOrderAndSlicedInThatOrder) {
+  HeapHooks heap;
+  ScriptedObject first, second;
+  first.iterationsFor = second.iterationsFor = [](std::int32_t) { return 0; };
+  Connection owner;
+  owner.objects = {&first, &second};
+  SubstepIntegrator integrator;
+  integrator.SetOwner(&owner);
+  auto d = std::make_unique<Detector>();
+  Detector* detector = d.get();
+  integrator.Build(std::move(d));
+  EXPECT_EQ(integrator.TotalStateSize(), 2);
+  EXPECT_EQ(detector->meshes,
+            (std::vector<VUtils::CollisionMesh*>{second.AsCollisionMesh(), first.AsCollisionMesh()}));
+  EXPECT_EQ(integrator.StepFrame(kFrame), 0);
+  EXPECT_EQ(first.commits, 10);
+  EXPECT_EQ(second.commits, 10);
+  integrator.Release();
 }
 
 TEST(SubstepIntegrator, ReleaseReturnsToTheUnbuiltState) {
