@@ -5,12 +5,6 @@
 #include "plugins/cloth/engine/engine_services.h"
 #include "plugins/cloth/veltrix_tag.h"
 
-namespace {
-
-Vec3 Position(const MeshVertex& v) { return {v.x, v.y, v.z}; }
-
-}  // namespace
-
 std::int32_t DeflectorObject::VertexFlags(std::int32_t) {
   return std::int32_t(CollisionFlags::kCollides | CollisionFlags::kIntersectionCheck | CollisionFlags::kImmovable);
 }
@@ -20,7 +14,7 @@ void DeflectorObject::LoadGeometry(CMeshTW* entry, const Matrix34* m) {
   vertices_.assign(std::size_t(host.Count()), Vertex{});
   for (std::int32_t i = 0; i < host.Count(); ++i) {
     Vertex& v = vertices_[std::size_t(i)];
-    v.position = v.previous = v.next = v.latest = m->Apply(Position(host.At(i)));
+    v.position = v.previous = v.next = v.latest = m->Apply(HostPosition(host.At(i)));
   }
 }
 
@@ -32,7 +26,7 @@ void DeflectorObject::ReadFrame(CMeshTW* entry, const Matrix34*) {
   const std::int32_t n = host.Count() < std::int32_t(vertices_.size()) ? host.Count() : std::int32_t(vertices_.size());
   for (std::int32_t i = 0; i < n; ++i) {
     Vertex& v = vertices_[std::size_t(i)];
-    v.latest = Position(host.At(i));
+    v.latest = HostPosition(host.At(i));
     v.previous = v.next;
     v.next = v.latest;
     v.previousVelocity = v.nextVelocity;

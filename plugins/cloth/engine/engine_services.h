@@ -80,10 +80,11 @@ void SimulationClear(VeltrixToTW& record);
 // Deletes the run's objects and integrator (already released).
 void SimulationClearObjects(VeltrixToTW& record);
 
-// The simulated object of a role (2 deflector, 3 cloth, 4 rigid), or null
-// for a role that does not take part.
-using SimObjectFactory = VeltrixObject* (*)(std::int32_t role);
-VeltrixObject* CreateSimObject(std::int32_t role);
+// The simulated object of a role (2 deflector, 3 cloth, 4 rigid) attached to
+// the record with the object's id, or null for a role that does not take
+// part.
+using SimObjectFactory = VeltrixObject* (*)(std::int32_t role, VeltrixToTW& record, PlugInObjectId id);
+VeltrixObject* CreateSimObject(std::int32_t role, VeltrixToTW& record, PlugInObjectId id);
 // Creates, loads and registers the tag's objects; the run state is 1 when
 // the run is ready, else the first error.
 void SimSetUpObjects(VeltrixToTW& record, SimObjectFactory create = CreateSimObject);

@@ -1,9 +1,11 @@
 // The engine's outer loop: set-up, one step per frame, release.  Every
 // outcome is left in the record's run state; the first error survives.
 #include <exception>
+#include <memory>
 
 #include "plugins/cloth/engine/deflector_object.h"
 #include "plugins/cloth/engine/engine_services.h"
+#include "plugins/cloth/engine/rigid_object.h"
 #include "plugins/cloth/engine/substep_integrator.h"
 #include "plugins/cloth/progress_services.h"
 #include "plugins/cloth/veltrix_tag.h"
@@ -37,10 +39,18 @@ float FrameDuration(const VeltrixToTW& record) {
 
 }  // namespace
 
-VeltrixObject* CreateSimObject(std::int32_t role) {
+VeltrixObject* CreateSimObject(std::int32_t role, VeltrixToTW& record, PlugInObjectId id) {
   switch (role) {
-    case kRoleDeflector:
-      return new DeflectorObject;
+    case kRoleDeflector: {
+      auto object = std::make_unique<DeflectorObject>();
+      object->Attach(&record, id);
+      return object.release();
+    }
+    case kRoleRigid: {
+      auto object = std::make_unique<RigidObject>();
+      object->AttachRigid(&record, id);
+      return object.release();
+    }
     default:
       return nullptr;
   }
@@ -55,10 +65,10 @@ void SimSetUpObjects(VeltrixToTW& record, SimObjectFactory create) {
     for (std::int32_t i = 0; i < tag.Meshes.Count(); ++i) {
       const CMeshTW& entry = tag.Meshes.At(i);
       if (!entry.Settings) continue;
-      VeltrixObject* object = create(entry.Settings->Role);
+      std::unique_ptr<VeltrixObject> object(create(entry.Settings->Role, record, entry.mesh.groupBlock.group));
       if (!object) continue;
-      record.objects.push_back(object);
-      object->Attach(&record, entry.mesh.groupBlock.group);
+      record.objects.push_back(object.get());
+      object.release();
     }
   });
   if (!created) return;

@@ -9,6 +9,7 @@
 
 #include "plugins/abi/plugin_records.h"
 #include "plugins/cloth/engine/collision_mesh.h"
+#include "plugins/cloth/object_mesh.h"
 
 struct CMeshTW;
 struct VeltrixToTW;
@@ -20,6 +21,9 @@ struct Matrix34 {
   Vec3 translation{};
   Vec3 Apply(const Vec3& p) const { return axis[0] * p.x + axis[1] * p.y + axis[2] * p.z + translation; }
 };
+
+// A host vertex's position as the engine computes with it.
+inline Vec3 HostPosition(const MeshVertex& v) { return {v.x, v.y, v.z}; }
 
 class DynamicObject {
  public:

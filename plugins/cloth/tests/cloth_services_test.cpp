@@ -256,11 +256,11 @@ TEST(ClothServicesTest, ClosingOrStoppingTheProgressWindowEndsTheRun) {
 }
 
 std::vector<std::int32_t> gCreatedRoles;
-VeltrixObject* RecordRole(std::int32_t role) {
+VeltrixObject* RecordRole(std::int32_t role, VeltrixToTW& record, PlugInObjectId id) {
   gCreatedRoles.push_back(role);
-  return CreateSimObject(role);
+  return CreateSimObject(role, record, id);
 }
-VeltrixObject* ThrowOnCreate(std::int32_t) { throw std::bad_alloc(); }
+VeltrixObject* ThrowOnCreate(std::int32_t, VeltrixToTW&, PlugInObjectId) { throw std::bad_alloc(); }
 
 TEST(ClothRunTest, ObjectsAreMadeByRoleAndLoadedInTableOrder) {
   TestHost host;

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "plugins/cloth/collision/collision_detector.h"
+#include "plugins/cloth/engine/engine_services.h"
 #include "plugins/cloth/engine/veltrix_object.h"
 #include "plugins/cloth/veltrix_tag.h"
 #include "plugins/kit/plugin_memory.h"
@@ -49,12 +51,21 @@ class TopologyOnly : public VeltrixObject {
 // the process heap.
 struct HeapHooks {
   HeapHooks() {
+    if (Depth()++ > 0) return;
     HostAllocHook = [](std::int64_t n) { return std::malloc(std::size_t(n)); };
     HostFreeHook = [](void* p) { std::free(p); };
   }
   ~HeapHooks() {
+    // Fixtures nest: the hooks go when the last of them does.
+    if (--Depth() > 0) return;
     HostAllocHook = nullptr;
     HostFreeHook = nullptr;
+  }
+  HeapHooks(const HeapHooks&) = delete;
+  HeapHooks& operator=(const HeapHooks&) = delete;
+  static int& Depth() {
+    static int depth = 0;
+    return depth;
   }
 };
 
@@ -76,4 +87,45 @@ struct Triangles {
     BuildEdgeList(entry, object);
     return object.Edges();
   }
+};
+
+// A detector that makes no contacts and reports the intersections asked of it.
+class EngineTestDetector : public VUtils::CollisionDetector {
+ public:
+  bool intersects = false;
+  std::vector<std::int32_t> updates;  // the rebuild flag of every update
+  void Prepare() override {}
+  void Clear() override {}
+  std::vector<VUtils::CollisionMesh*> meshes;
+  void AddMesh(VUtils::CollisionMesh* mesh) override { meshes.push_back(mesh); }
+  void Update(std::int32_t rebuild) override { updates.push_back(rebuild); }
+  void CollectContacts(float, std::int32_t, std::int32_t) override {}
+  std::int32_t CheckIntersections(std::int32_t) override { return intersects ? 1 : 0; }
+  void SubstepDone() override {}
+  void ResolveContacts() override {}
+  Sequence<CollisionContact>* Contacts() override { return &none_; }
+
+ private:
+  Sequence<CollisionContact> none_;
+};
+
+// The shell as the integrator sees it: settings given, displays recorded.
+class EngineTestConnection : public VeltrixConnection {
+ public:
+  std::vector<VeltrixObject*> objects;
+  SimSettings settings;
+  int stopAfterPolls = -1;
+  std::vector<std::int32_t> ranges;  // N after every substep
+  std::int32_t ObjectCount() override { return std::int32_t(objects.size()); }
+  VeltrixObject* ObjectAt(std::int32_t i) override { return objects[std::size_t(i)]; }
+  SimSettings* GetSettings(SimSettings* out) override { return &(*out = settings); }
+  void ShowMessage(const char*) override {}
+  void SetSubstepRange(std::int32_t, std::int32_t last) override { ranges.push_back(last); }
+  void SetSubstep(std::int32_t) override {}
+  void ShowCollisionCount(std::int32_t) override {}
+  void ShowIterationCount(std::int32_t) override {}
+  bool IsStopRequested() override { return stopAfterPolls >= 0 && polls_++ >= stopAfterPolls; }
+
+ private:
+  int polls_ = 0;
 };

@@ -53,44 +53,8 @@ class ScriptedObject : public TopologyOnly {
   int evaluations_ = 0;
 };
 
-class Detector : public VUtils::CollisionDetector {
- public:
-  bool intersects = false;
-  std::vector<std::int32_t> updates;  // the rebuild flag of every update
-  void Prepare() override {}
-  void Clear() override {}
-  std::vector<VUtils::CollisionMesh*> meshes;
-  void AddMesh(VUtils::CollisionMesh* mesh) override { meshes.push_back(mesh); }
-  void Update(std::int32_t rebuild) override { updates.push_back(rebuild); }
-  void CollectContacts(float, std::int32_t, std::int32_t) override {}
-  std::int32_t CheckIntersections(std::int32_t) override { return intersects ? 1 : 0; }
-  void SubstepDone() override {}
-  void ResolveContacts() override {}
-  Sequence<CollisionContact>* Contacts() override { return &none_; }
-
- private:
-  Sequence<CollisionContact> none_;
-};
-
-class Connection : public VeltrixConnection {
- public:
-  std::vector<VeltrixObject*> objects;
-  SimSettings settings;
-  int stopAfterPolls = -1;
-  std::vector<std::int32_t> ranges;  // N after every substep
-  std::int32_t ObjectCount() override { return std::int32_t(objects.size()); }
-  VeltrixObject* ObjectAt(std::int32_t i) override { return objects[std::size_t(i)]; }
-  SimSettings* GetSettings(SimSettings* out) override { return &(*out = settings); }
-  void ShowMessage(const char*) override {}
-  void SetSubstepRange(std::int32_t, std::int32_t last) override { ranges.push_back(last); }
-  void SetSubstep(std::int32_t) override {}
-  void ShowCollisionCount(std::int32_t) override {}
-  void ShowIterationCount(std::int32_t) override {}
-  bool IsStopRequested() override { return stopAfterPolls >= 0 && polls_++ >= stopAfterPolls; }
-
- private:
-  int polls_ = 0;
-};
+using Detector = EngineTestDetector;
+using Connection = EngineTestConnection;
 
 struct Rig {
   HeapHooks heap;
