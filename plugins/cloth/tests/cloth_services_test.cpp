@@ -14,6 +14,7 @@
 #include "plugins/cloth/model_transform_state.h"
 #include "plugins/cloth/run_errors.h"
 #include "plugins/cloth/run_frames.h"
+#include "plugins/cloth/engine/rigid_object.h"
 #include "plugins/cloth/engine/veltrix_object.h"
 #include "plugins/cloth/progress_services.h"
 #include "plugins/cloth/tests/cloth_test_host.h"
@@ -289,6 +290,26 @@ TEST(ClothRunTest, ObjectsAreMadeByRoleAndLoadedInTableOrder) {
     SimReleaseObjects(tag.Bridge);
     EXPECT_EQ(tag.Bridge.ObjectCount(), 0);
     EXPECT_EQ(tag.Bridge.runState, 1);
+    tag.Bridge.runState = 0;
+  });
+}
+
+TEST(ClothRunTest, ARigidBodyFallsOneTruncatedFrameAtATime) {
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    GetClothObjectInfo(tag, 2002)->Role = kRoleRigid;
+    tag.WorldValue2 = 0.001f;  // closed forms need a tighter solve than the default
+    // 24.9 frames per second count as 24: the frame lasts 1/24 s.
+    tag.Bridge.timeInfo.framesPerSecond = 24.9;
+    SimSetUpObjects(tag.Bridge);
+    ASSERT_EQ(tag.Bridge.runState, 1);
+    ASSERT_EQ(tag.Bridge.ObjectCount(), 1);
+    auto* box = static_cast<RigidObject*>(tag.Bridge.ObjectAt(0));
+    const float startY = box->Position().y;
+    EXPECT_TRUE(SimStepFrame(tag.Bridge, 1));
+    EXPECT_NEAR(box->Velocity().y, -500.0f / 24, 500.0f / 24 * 1e-4f);
+    EXPECT_NEAR(startY - box->Position().y, 0.47743f, 0.47743f * 1e-4f);
+    SimReleaseObjects(tag.Bridge);
     tag.Bridge.runState = 0;
   });
 }
