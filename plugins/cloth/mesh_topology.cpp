@@ -201,7 +201,7 @@ std::int32_t ObjectMesh::WriteMeshToHost() {
     const MeshFacet& f = facets.At(i);
     for (std::int32_t j = 0; j < f.cornerCount; ++j) {
       MeshCorner* c = corners.ElemNew();
-      ZeroBlock24(c);
+      ZeroBlock24(c->words);
       c->words[0] = std::uint32_t(f.corners[j] + 1);
       for (int k = 0; k < 4; ++k)
         if (maps[k]) c->words[1 + k] = std::uint32_t(maps[k]->facets.At(i).values[j] + 1);
@@ -216,7 +216,7 @@ std::int32_t ObjectMesh::WriteMeshToHost() {
   TVector<std::int32_t> order(total);
   for (std::int32_t i = 0; i < total; ++i) *order.ElemNew() = 0;
   for (std::int32_t i = total - 1; i >= 0; --i) order.At(--start.At(std::int32_t(corners.At(i).words[0]))) = i;
-  const auto keyLess = [&](std::int32_t a, std::int32_t b) { return CompareKey6(&corners.At(a), &corners.At(b)) < 0; };
+  const auto keyLess = [&](std::int32_t a, std::int32_t b) { return CompareKey6(corners.At(a).words, corners.At(b).words) < 0; };
   // Bucket w (vertex w - 1) runs from start[w] to the next bucket's start.
   for (std::int32_t w = 1; w <= vertices.Count(); ++w)
     std::sort(order.Data() + start.At(w), order.Data() + (w < vertices.Count() ? start.At(w + 1) : total), keyLess);
@@ -225,7 +225,7 @@ std::int32_t ObjectMesh::WriteMeshToHost() {
   TVector<std::int32_t> keptCorners(total);
   for (std::int32_t i = 0; i < total; ++i) {
     const std::int32_t c = order.At(i);
-    if (keptCorners.Count() == 0 || CompareKey6(&corners.At(keptCorners.At(keptCorners.Count() - 1)), &corners.At(c)) != 0)
+    if (keptCorners.Count() == 0 || CompareKey6(corners.At(keptCorners.At(keptCorners.Count() - 1)).words, corners.At(c).words) != 0)
       *keptCorners.ElemNew() = c;
     kept.At(c) = keptCorners.Count() - 1;
   }

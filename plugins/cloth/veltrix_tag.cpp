@@ -1,4 +1,5 @@
 #include "plugins/cloth/veltrix_tag.h"
+#include "plugins/cloth/progress_services.h"
 
 #include <cstring>
 #include <filesystem>
@@ -154,12 +155,16 @@ CVeltrixTag::CVeltrixTag(const CVeltrixTag& source, void* owner)
       GroupsRebuilt(source.GroupsRebuilt),
       Serial(NextSerial()) {
   Bridge.owner = this;
+  // The source's run owns its objects and integrator.
+  Bridge.objects.clear();
+  Bridge.integrator = nullptr;
   std::memcpy(SubStepsChannel, source.SubStepsChannel, sizeof SubStepsChannel);
   static_cast<TVector<CMeshTW>&>(Meshes) = static_cast<const TVector<CMeshTW>&>(source.Meshes);
   RelinkMeshes(&source);
 }
 
 CVeltrixTag::~CVeltrixTag() {
+  delete ProgressWindow;
   Meshes.Free();
   SimulationClear(Bridge);
   Objects.Free();

@@ -39,6 +39,8 @@ class CMeshVec : public CCustomListData, public TVector<CMeshTW> {
   CVXItem* Item(std::int32_t i) { return i >= 0 && i < Count() ? At(i).Settings : nullptr; }
 };
 
+class CProgressDialog;
+
 class CVeltrixTag : public CProjectScanner, public CModelessOwner {
  public:
   explicit CVeltrixTag(void* owner);
@@ -61,6 +63,9 @@ class CVeltrixTag : public CProjectScanner, public CModelessOwner {
   PStr255 FolderName;
   std::int32_t DataMode = 1;
   std::int32_t CurrentPanel = 0;
+  // The run settings; the engine's bridge reads them as substeps, gravity,
+  // collision distance (WorldValue1), collision check (WorldCount1), maximum
+  // refinement (WorldCount2), tolerance (WorldValue2) and scale (WorldValue3).
   std::int32_t SubSteps = 10;
   float Gravity = 500.0f;
   float WorldValue1 = 3.0f;
@@ -73,6 +78,10 @@ class CVeltrixTag : public CProjectScanner, public CModelessOwner {
   float WorldValue3 = 1.0f;
   void* Owner = nullptr;
   std::uint8_t StopRequested = 0;
+  // The run's progress window while it is open (owned), and the switch that
+  // keeps the run from polling it.
+  CProgressDialog* ProgressWindow = nullptr;
+  std::uint8_t ProgressOff = 0;
   std::uint8_t SubStepsChannel[80] = {};
   std::int32_t LastFrame = 0;
   std::uint8_t GroupsRebuilt = 0;

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "plugins/cloth/collision/key6.h"
 #include "plugins/cloth/collision/sequence.h"
 
 struct CollisionMeshRecord;
@@ -152,7 +153,3 @@ private:
     static ItemHeader *Header(Item *item) { return &item->header; }
 };
 
-// Six-word keys of the shell's corner records, compared as unsigned words,
-// most significant first.
-void ZeroBlock24(uint32_t key[6]);
-int CompareKey6(const uint32_t a[6], const uint32_t b[6]);

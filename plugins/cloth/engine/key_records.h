@@ -2,7 +2,8 @@
 // Six-word key records: the corner records of the mesh write-back are
 // ordered by them and compared whole.
 #include <cstdint>
-#include <cstring>
+
+#include "plugins/cloth/collision/key6.h"
 
 struct MeshCorner {
   // Vertex index + 1, then the value index + 1 in the normal, texture,
@@ -11,14 +12,3 @@ struct MeshCorner {
   std::uint32_t words[6];
 };
 static_assert(sizeof(MeshCorner) == 24);
-
-inline void ZeroBlock24(void* record) { std::memset(record, 0, 24); }
-
-// -1, 0 or 1 at the first differing word, compared unsigned.
-inline int CompareKey6(const void* a, const void* b) {
-  const auto* x = static_cast<const std::uint32_t*>(a);
-  const auto* y = static_cast<const std::uint32_t*>(b);
-  for (int i = 0; i < 6; ++i)
-    if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
-  return 0;
-}

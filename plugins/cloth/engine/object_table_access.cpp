@@ -6,13 +6,6 @@
 #include "plugins/cloth/veltrix_tag.h"
 #include "plugins/kit/library_services.h"
 
-void SimulationInit(VeltrixToTW& record, CVeltrixTag* owner) {
-  record = VeltrixToTW{};
-  record.owner = owner;
-}
-
-void SimulationClear(VeltrixToTW& record) { record.runState = 0; }
-
 CMeshTW* FindClothObjectEntry(CMeshVec& table, PlugInObjectId id) {
   for (std::int32_t i = 0; i < table.Count(); ++i)
     if (table.At(i).mesh.groupBlock.group == id) return &table.At(i);
@@ -24,7 +17,43 @@ CVXItem* CurrentClothObjectInfo(CMeshVec& table) {
   return row >= 0 ? table.At(row).Settings : nullptr;
 }
 
-PStr255 GetClothObjectName(const CMeshTW& entry) { return entry.Settings ? entry.Settings->GetName() : PStr255{}; }
+PStr255 GetClothObjectName(const CMeshTW& entry) {
+  PStr255 name;
+  if (!entry.Settings) return name;
+  // At most 253 characters: the host's callers append to the name.
+  PStrCopy(name, entry.Settings->GetName(), 254);
+  PStrSetLength(name, name.Length());
+  return name;
+}
+
+RGB16* ColorToRGB16(RGB16* out, std::uint32_t color) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&color);
+  out->red = std::uint16_t(bytes[1] << 8);
+  out->green = std::uint16_t(bytes[2] << 8);
+  out->blue = std::uint16_t(bytes[3] << 8);
+  return out;
+}
+
+std::uint32_t HSLToRGB(std::uint32_t color) {
+  std::uint8_t bytes[4];
+  std::memcpy(bytes, &color, 4);
+  const double h = bytes[1] / 255.0, s = bytes[2] / 255.0, l = bytes[3] / 255.0;
+  const double m2 = l <= 0.5 ? l * (1 + s) : l + s - l * s;
+  double rgb[3] = {0, 0, 0};
+  if (m2 > 0) {
+    const double m1 = 2 * l - m2, sector = 6 * h;
+    const int i = int(sector);
+    const double f = sector - i, rise = m1 + (m2 - m1) * f, fall = m2 - (m2 - m1) * f;
+    const double table[6][3] = {{m2, rise, m1}, {fall, m2, m1}, {m1, m2, rise},
+                                {m1, fall, m2}, {rise, m1, m2}, {m2, m1, fall}};
+    if (i >= 0 && i < 6)
+      for (int k = 0; k < 3; ++k) rgb[k] = table[i][k];
+  }
+  for (int k = 0; k < 3; ++k) bytes[1 + k] = std::uint8_t(int(rgb[k] * 255));
+  std::uint32_t out;
+  std::memcpy(&out, bytes, 4);
+  return out;
+}
 
 void SetClothObjectTransforms(CMeshTW& entry, const HostGroupBlock* group, CVXItem* item) {
   if (group) entry.mesh.SetGroupBlock(*group);

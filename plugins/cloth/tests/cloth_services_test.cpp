@@ -2,11 +2,21 @@
 // modeless-window registry.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <string>
+
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "plugins/cloth/baked_frames.h"
+#include "plugins/cloth/model_transform_state.h"
 #include "plugins/cloth/run_errors.h"
+#include "plugins/cloth/run_frames.h"
+#include "plugins/cloth/engine/rigid_object.h"
+#include "plugins/cloth/engine/veltrix_object.h"
+#include "plugins/cloth/progress_services.h"
 #include "plugins/cloth/tests/cloth_test_host.h"
 #include "plugins/cloth/veltrix_tag.h"
 
@@ -131,6 +141,236 @@ TEST(ClothServicesTest, HostErrorsBecomeNegativeRunStates) {
     LoadClothObjectMesh(tag, 2001);
     RefreshClothObjectGeometry(tag, 2001);
     EXPECT_EQ(tag.Bridge.runState, -1001);
+  });
+}
+
+TEST(ClothServicesTest, ObjectNamesAreCutAt253Characters) {
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    const std::int32_t at = CProjectScanner::FindIndex(2001);
+    ASSERT_GE(at, 0);
+    PlugInCountedString& name = SharedProjectTable().records.At(at).name;
+    for (const int length : {255, 254, 253}) {
+      SCOPED_TRACE(length);
+      name[0] = std::uint8_t(length);
+      for (int i = 1; i <= length; ++i) name[i] = std::uint8_t('a' + i % 26);
+      const PStr255 got = GetClothObjectName(*LookupClothObject(tag, 2001));
+      EXPECT_EQ(got.Length(), 253);
+      EXPECT_EQ(got.bytes[254], 0);
+      EXPECT_EQ(std::memcmp(got.bytes + 1, name + 1, 253), 0);
+    }
+  });
+}
+
+// Records what the bridge shows and answers the polls it is given.
+class RecordingProgress : public CProgressDialog {
+ public:
+  RecordingProgress(std::vector<std::string>& log, std::int32_t answer) : log_(log), answer_(answer) {}
+  ~RecordingProgress() override { log_.push_back("closed"); }
+  void SetMessage(const char* text) override { log_.push_back(std::string("message ") + text); }
+  void SetFrameRange(std::int32_t first, std::int32_t last) override {
+    log_.push_back("range " + std::to_string(first) + " " + std::to_string(last));
+  }
+  void SetFrame(std::int32_t frame) override { log_.push_back("frame " + std::to_string(frame)); }
+  void SetSubstep(std::int32_t i) override { log_.push_back("substep " + std::to_string(i)); }
+  void SetCollisionCount(std::int32_t n) override { log_.push_back("collisions " + std::to_string(n)); }
+  void SetIterationCount(std::int32_t n) override { log_.push_back("iterations " + std::to_string(n)); }
+  void UpdateTimes(std::uint32_t, std::uint32_t) override {}
+  std::int32_t Poll() override { return answer_; }
+
+ private:
+  std::vector<std::string>& log_;
+  std::int32_t answer_;
+};
+
+void ShowEverything(VeltrixConnection& bridge) {
+  bridge.ShowMessage("Building");
+  bridge.SetSubstepRange(0, 9);
+  bridge.SetSubstep(3);
+  bridge.ShowCollisionCount(12);
+  bridge.ShowIterationCount(40);
+}
+
+TEST(ClothServicesTest, BridgeReadsTheTagsSettingsAndDrivesTheProgressWindow) {
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    SimSettings s;
+    s.substeps = s.maxRefinement = s.collisionCheck = s.reserved = -9;
+    s.gravity = {7, 7, 7};
+    s.collisionDistance = s.tolerance = s.scale = -9;
+    VeltrixConnection& bridge = tag.Bridge;
+    EXPECT_EQ(bridge.GetSettings(&s), &s);
+    EXPECT_EQ(s.substeps, 10);
+    EXPECT_EQ(s.maxRefinement, 4);
+    EXPECT_EQ(s.gravity, (Vec3{0, -500, 0}));
+    EXPECT_FLOAT_EQ(s.collisionDistance, 3.0f);
+    EXPECT_FLOAT_EQ(s.tolerance, 0.1f);
+    EXPECT_EQ(s.collisionCheck, 1);
+    EXPECT_EQ(s.reserved, 0);
+    EXPECT_FLOAT_EQ(s.scale, 1.0f);
+    EXPECT_EQ(bridge.ObjectCount(), 0);
+
+    // No window: nothing shown, no stop.
+    ShowEverything(bridge);
+    EXPECT_FALSE(bridge.IsStopRequested());
+
+    std::vector<std::string> log;
+    tag.ProgressWindow = new RecordingProgress(log, 0);
+    ShowEverything(bridge);
+    EXPECT_FALSE(bridge.IsStopRequested());
+    EXPECT_EQ(log, (std::vector<std::string>{"message Building", "range 0 9", "substep 3", "collisions 12",
+                                             "iterations 40"}));
+    // With progress off the window is not polled.
+    delete tag.ProgressWindow;
+    log.clear();
+    tag.ProgressWindow = new RecordingProgress(log, kProgressStop);
+    tag.ProgressOff = 1;
+    EXPECT_FALSE(bridge.IsStopRequested());
+    EXPECT_TRUE(log.empty());
+    tag.ProgressOff = 0;
+    delete tag.ProgressWindow;
+    tag.ProgressWindow = nullptr;
+  });
+}
+
+TEST(ClothServicesTest, ClosingOrStoppingTheProgressWindowEndsTheRun) {
+  const struct {
+    std::int32_t answer;
+    bool stops, stopFlag;
+  } cases[] = {{0, false, false}, {kProgressClosed, true, false}, {kProgressCloseBox, true, false},
+               {kProgressStop, true, true}, {21, false, false}};
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.answer);
+      std::vector<std::string> log;
+      tag.StopRequested = 0;
+      tag.ProgressWindow = new RecordingProgress(log, c.answer);
+      EXPECT_EQ(tag.Bridge.IsStopRequested(), c.stops);
+      EXPECT_EQ(tag.ProgressWindow == nullptr, c.stops);
+      EXPECT_EQ(log == std::vector<std::string>{"closed"}, c.stops);
+      EXPECT_EQ(tag.StopRequested != 0, c.stopFlag);
+      delete tag.ProgressWindow;
+      tag.ProgressWindow = nullptr;
+    }
+  });
+}
+
+std::vector<std::int32_t> gCreatedRoles;
+VeltrixObject* RecordRole(std::int32_t role, VeltrixToTW& record, PlugInObjectId id) {
+  gCreatedRoles.push_back(role);
+  return CreateSimObject(role, record, id);
+}
+VeltrixObject* ThrowOnCreate(std::int32_t, VeltrixToTW&, PlugInObjectId) { throw std::bad_alloc(); }
+
+TEST(ClothRunTest, ObjectsAreMadeByRoleAndLoadedInTableOrder) {
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    tag.Bridge.timeInfo.framesPerSecond = 24.9;
+    // No object takes part: an empty run is still ready.
+    gCreatedRoles.clear();
+    SimSetUpObjects(tag.Bridge, RecordRole);
+    EXPECT_EQ(tag.Bridge.runState, 1);
+    EXPECT_EQ(tag.Bridge.ObjectCount(), 0);
+    EXPECT_EQ(gCreatedRoles, (std::vector<std::int32_t>{kRoleNone, kRoleNone}));
+    SimReleaseObjects(tag.Bridge);
+    // Two deflectors, in table order.
+    GetClothObjectInfo(tag, 2001)->Role = kRoleDeflector;
+    GetClothObjectInfo(tag, 2002)->Role = kRoleDeflector;
+    tag.Bridge.runState = 0;
+    SimSetUpObjects(tag.Bridge);
+    ASSERT_EQ(tag.Bridge.runState, 1);
+    ASSERT_EQ(tag.Bridge.ObjectCount(), 2);
+    EXPECT_EQ(tag.Bridge.ObjectAt(0)->Id(), 2001);
+    EXPECT_EQ(tag.Bridge.ObjectAt(1)->Id(), 2002);
+    EXPECT_EQ(tag.Bridge.ObjectAt(0)->VertexCount(), 441);
+    EXPECT_EQ(tag.Bridge.ObjectAt(1)->FaceCount(), 12);
+    EXPECT_TRUE(SimStepFrame(tag.Bridge, 1));
+    EXPECT_EQ(tag.Bridge.runState, 1);
+    SimReleaseObjects(tag.Bridge);
+    EXPECT_EQ(tag.Bridge.ObjectCount(), 0);
+    EXPECT_EQ(tag.Bridge.runState, 1);
+    tag.Bridge.runState = 0;
+  });
+}
+
+TEST(ClothRunTest, ARigidBodyFallsOneTruncatedFrameAtATime) {
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    GetClothObjectInfo(tag, 2002)->Role = kRoleRigid;
+    tag.WorldValue2 = 0.001f;  // closed forms need a tighter solve than the default
+    // 24.9 frames per second count as 24: the frame lasts 1/24 s.
+    tag.Bridge.timeInfo.framesPerSecond = 24.9;
+    SimSetUpObjects(tag.Bridge);
+    ASSERT_EQ(tag.Bridge.runState, 1);
+    ASSERT_EQ(tag.Bridge.ObjectCount(), 1);
+    auto* box = static_cast<RigidObject*>(tag.Bridge.ObjectAt(0));
+    const float startY = box->Position().y;
+    EXPECT_TRUE(SimStepFrame(tag.Bridge, 1));
+    EXPECT_NEAR(box->Velocity().y, -500.0f / 24, 500.0f / 24 * 1e-4f);
+    EXPECT_NEAR(startY - box->Position().y, 0.47743f, 0.47743f * 1e-4f);
+    SimReleaseObjects(tag.Bridge);
+    tag.Bridge.runState = 0;
+  });
+}
+
+TEST(ClothRunTest, FailuresKeepTheFirstErrorAndReleaseCleanly) {
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    GetClothObjectInfo(tag, 2001)->Role = kRoleDeflector;
+    // An exception while the objects are made is the engine's -4.
+    SimSetUpObjects(tag.Bridge, ThrowOnCreate);
+    EXPECT_EQ(tag.Bridge.runState, -4);
+    SimReleaseObjects(tag.Bridge);
+    EXPECT_EQ(tag.Bridge.runState, -4);
+    EXPECT_EQ(tag.Bridge.ObjectCount(), 0);
+    // An error already there survives a later failure.
+    SimSetUpObjects(tag.Bridge);
+    EXPECT_EQ(tag.Bridge.runState, -4);
+    EXPECT_FALSE(SimStepFrame(tag.Bridge, 1));
+    EXPECT_EQ(tag.Bridge.runState, -4);
+    SimReleaseObjects(tag.Bridge);
+    tag.Bridge.runState = 0;
+  });
+}
+
+TEST(ClothRunTest, TheFirstSteppedFrameFollowsTheRangesFirst) {
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    ModelTransformState& state = ModelTransformState::Get();
+    const std::int32_t saved = state.frame;
+    tag.Bridge.timeInfo.renderFirst = 4;
+    const struct {
+      std::int32_t frame;
+      bool first;
+    } cases[] = {{4, false}, {5, true}, {6, false}};
+    for (const auto& c : cases) {
+      state.frame = c.frame;
+      EXPECT_EQ(IsAtLastFrame(tag), c.first) << c.frame;
+    }
+    state.frame = saved;
+  });
+}
+
+TEST(ClothRunTest, AFailedImportStopsTheSetUpBeforeTheIntegrator) {
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    GetClothObjectInfo(tag, 2001)->Role = kRoleDeflector;
+    GetClothObjectInfo(tag, 2002)->Role = kRoleDeflector;
+    host.children[0].faces.clear();  // the host now fails the first object's facet read
+    LookupClothObject(tag, 2001)->mesh.groupBlock.faceCount = 3;
+    SimSetUpObjects(tag.Bridge);
+    EXPECT_LT(tag.Bridge.runState, -1000);
+    ASSERT_EQ(tag.Bridge.ObjectCount(), 2);
+    EXPECT_EQ(tag.Bridge.ObjectAt(0)->VertexCount(), 0);
+    EXPECT_EQ(tag.Bridge.ObjectAt(1)->VertexCount(), 0);  // not loaded after the failure
+    EXPECT_EQ(tag.Bridge.integrator, nullptr);
+    const std::int32_t failed = tag.Bridge.runState;
+    EXPECT_FALSE(SimStepFrame(tag.Bridge, 1));
+    SimReleaseObjects(tag.Bridge);
+    EXPECT_EQ(tag.Bridge.runState, failed);
+    PlugInShell_ClearErrors();
+    tag.Bridge.runState = 0;
   });
 }
 
