@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "animator/files/project_state.h"
 #include "animator/scene/element.h"
@@ -624,12 +625,21 @@ bool ViewWindows_VisibleExtents(double box[6]) {
 }
 
 void ShowViewWindowsForOpenedProject(bool geometryDiffers) {
-  // Older projects carry no window records: they show the views as a new
-  // one does.  Otherwise the windows keep the places their records gave.
-  if (!ViewWindowRecords_PlacedWindows()) return ShowViewWindowsForNewProject();
   UpdateViewWindowTitles();
-  if (geometryDiffers) TWWindows_EnsureOnScreen();
+  // Windows the project's records placed keep their places (brought back
+  // onto a screen of another size); the others, every window of an older
+  // project without records among them, take a new project's, and such
+  // views show as a new project's do.
+  const std::vector<FWWindow*> windows = FWGetApp()->Windows();
+  for (FWWindow* w : windows) {
+    auto* window = dynamic_cast<TWWindow*>(w);
+    if (!window) continue;
+    if (!ViewWindowRecords_Placed(window->GetKind())) window->ResetPlacement(0);
+    else if (geometryDiffers) window->EnsureOnScreen();
+  }
   TWWindows_LayoutControls();
+  for (std::int32_t kind : kViewKinds)
+    if (TWWindowView* view = FindTWWindowViewByKind(kind); view && !ViewWindowRecords_Placed(kind)) view->Show();
 }
 
 void HideViewWindowsForClosedProject() {

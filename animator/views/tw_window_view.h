@@ -243,8 +243,8 @@ bool CreateViewWindows();
 // view windows shown with the project's name in their titles.
 void ShowViewWindowsForNewProject();
 // After an opened project's read: the windows keep the places its records
-// gave (brought onto a screen of another size); a project without records
-// shows the views as a new one.
+// gave (brought onto a screen of another size); windows without a record
+// are placed, and views shown, as a new project's.
 void ShowViewWindowsForOpenedProject(bool geometryDiffers);
 // The box (minimum x, y, z, then maximum) that the top and front windows
 // (kinds 1 and 2) show together: each adds the axes its view plane shows.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -40,7 +41,8 @@ std::int32_t LightSetPosition(const SelectionSet* set) {
 
 // Light sets named by position, applied once the selection sets are read.
 std::vector<std::pair<std::int32_t, std::int32_t>> gPendingLightSets;  // window kind, position
-bool gPlacedWindows = false;
+// The window kinds the last read placed from their records.
+std::set<std::int32_t> gPlacedKinds;
 
 }  // namespace
 
@@ -344,11 +346,15 @@ void ApplyWindowState(const WindowState& state, std::int16_t version) {
   }
   TWWindow* window = FindTWWindowByKind(state.kind);
   if (!window) return;
-  gPlacedWindows = true;
-  std::int32_t x = state.x, y = state.y, width = state.width, height = state.height;
-  // Older files stored the content's placement, not the frame's.
-  if (version <= 3002) x -= 5, y -= 21, width += 11, height += 27;
-  window->RestorePlacement(x, y, width, height, state.visible);
+  // A record written where no such window was (a project saved without a
+  // display) holds no size: it places nothing.
+  if (state.width >= 1 && state.height >= 1) {
+    gPlacedKinds.insert(state.kind);
+    std::int32_t x = state.x, y = state.y, width = state.width, height = state.height;
+    // Older files stored the content's placement, not the frame's.
+    if (version <= 3002) x -= 5, y -= 21, width += 11, height += 27;
+    window->RestorePlacement(x, y, width, height, state.visible);
+  }
   // After the placement: the panes are laid out in the window's new size.
   if (state.layoutState)
     if (LayoutStateServices* layout = LayoutStateOwner::Get()) layout->ApplyLayoutState(*state.layoutState);
@@ -373,5 +379,5 @@ void ViewWindowRecords_FinishRead() {
       view->GetViewSet().SetLightSet(SelectionSet_AtIndex(position));
 }
 
-bool ViewWindowRecords_PlacedWindows() { return gPlacedWindows; }
-void ViewWindowRecords_ForgetPlacements() { gPlacedWindows = false; }
+bool ViewWindowRecords_Placed(std::int32_t kind) { return gPlacedKinds.count(kind) != 0; }
+void ViewWindowRecords_ForgetPlacements() { gPlacedKinds.clear(); }

@@ -66,9 +66,9 @@ void ApplyWindowState(const WindowState& state, std::int16_t version);
 void ReadWindowState(Atlas::Strm_Stream& s, std::uint32_t size, const ProjectReadContext& context);
 // After the read: the light sets the records named, by their positions.
 void ViewWindowRecords_FinishRead();
-// True once a project read placed a window from its record (older projects
-// carry none); forgotten when the project closes.
-bool ViewWindowRecords_PlacedWindows();
+// Whether the last project read placed the window kind from its record
+// (older projects carry none); forgotten when the project closes.
+bool ViewWindowRecords_Placed(std::int32_t kind);
 void ViewWindowRecords_ForgetPlacements();
 
 // The 'wndw' writer (every kind in order) and reader.
