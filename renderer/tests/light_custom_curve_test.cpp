@@ -70,4 +70,27 @@ TEST(LightCustomCurve, NarrowSegmentStaysFinite) {
   EXPECT_LE(mid, 0.8f + 1e-4f);
 }
 
+// The curve works on the colour at the light's unit intensity: a light of
+// intensity 4 giving 0.4 is mapped at 0.1, on the first straight part.
+TEST(LightCustomCurve, DirectColourIsMappedAtTheLightsScale) {
+  const LightCustomCurve c = Curve(0.2, 0.5, 0.6, 0.9);
+  struct Case {
+    const char* name;
+    float scale;
+    bool useScale;
+    float in[3], out[3];
+  } cases[] = {
+      {"no scale", 0, false, {0.1f, 0.8f, 2.0f}, {0.25f, 0.95f, 2.0f}},
+      {"scale 1", 1, true, {0.1f, 0.1f, 0.8f}, {0.25f, 0.25f, 0.95f}},
+      {"scale 4", 4, true, {0.4f, 3.2f, 0.4f}, {1.0f, 3.8f, 1.0f}},
+  };
+  for (const Case& k : cases) {
+    float r = k.in[0], g = k.in[1], b = k.in[2];
+    CustomizeDirectColour(c, k.useScale ? &k.scale : nullptr, &r, &g, &b);
+    EXPECT_NEAR(r, k.out[0], 1e-5f) << k.name;
+    EXPECT_NEAR(g, k.out[1], 1e-5f) << k.name;
+    EXPECT_NEAR(b, k.out[2], 1e-5f) << k.name;
+  }
+}
+
 }  // namespace

@@ -64,3 +64,21 @@ float ModulateCustomCurve(const LightCustomCurve& c, float v) {
 }
 
 float CustomCurveGain(const LightCustomCurve& c, float v) { return ModulateCustomCurve(c, v) / std::max(v, 1e-5f); }
+
+void CustomizeDirectColour(const LightCustomCurve& c, const float* scale, float* r, float* g, float* b) {
+  const bool scaled = scale && *scale != 1.0f;
+  if (scaled) {
+    *r /= *scale;
+    *g /= *scale;
+    *b /= *scale;
+  }
+  const bool greenAsRed = *g == *r, blueAsRed = *b == *r;
+  *r = ModulateCustomCurve(c, *r);
+  *g = greenAsRed ? *r : ModulateCustomCurve(c, *g);
+  *b = blueAsRed ? *r : ModulateCustomCurve(c, *b);
+  if (scaled) {
+    *r *= *scale;
+    *g *= *scale;
+    *b *= *scale;
+  }
+}

@@ -17,3 +17,7 @@ void InitCustomCurve(LightCustomCurve* curve, const double points[4]);
 float ModulateCustomCurve(const LightCustomCurve& curve, float v);
 // The factor the curve applies to v: Modulate(v) / max(v, 1e-5).
 float CustomCurveGain(const LightCustomCurve& curve, float v);
+// A light's direct colour through its curve, at the light's own scale: the
+// channels are divided by the scale (when given and not 1), mapped, and
+// multiplied back; a channel equal to red takes red's result.
+void CustomizeDirectColour(const LightCustomCurve& curve, const float* scale, float* red, float* green, float* blue);
