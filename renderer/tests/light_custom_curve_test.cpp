@@ -93,4 +93,22 @@ TEST(LightCustomCurve, DirectColourIsMappedAtTheLightsScale) {
   }
 }
 
+// Lights with the same clamped points share one curve; others get their own.
+TEST(LightCustomCurve, FrameListSharesEqualCurves) {
+  double a[4] = {0.2, 0.5, 0.6, 0.9}, same[4] = {0.2, 0.5, 0.6, 0.9}, other[4] = {0.2, 0.5, 0.7, 0.9};
+  LightCustomCurve* first = FindOrMakeCustomCurve(a);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(FindOrMakeCustomCurve(same), first);
+  LightCustomCurve* second = FindOrMakeCustomCurve(other);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->next, first);  // newest first
+  EXPECT_FLOAT_EQ(second->x2, 0.7f);
+  ReleaseCustomCurves();
+  LightCustomCurve* again = FindOrMakeCustomCurve(a);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->next, nullptr);  // the released curves are gone from the list
+  ReleaseCustomCurves();
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 void ClampCustomCurvePoints(double p[4]) {
   p[0] = std::clamp(p[0], 0.0001, 0.9998);
@@ -80,5 +81,29 @@ void CustomizeDirectColour(const LightCustomCurve& c, const float* scale, float*
     *r *= *scale;
     *g *= *scale;
     *b *= *scale;
+  }
+}
+
+namespace {
+LightCustomCurve* gCustomCurves = nullptr;
+}  // namespace
+
+LightCustomCurve* FindOrMakeCustomCurve(const double p[4]) {
+  const float want[4] = {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]),
+                         static_cast<float>(p[3])};
+  for (LightCustomCurve* c = gCustomCurves; c; c = c->next)
+    if (c->x1 == want[0] && c->y1 == want[1] && c->x2 == want[2] && c->y2 == want[3]) return c;
+  auto* c = new (std::nothrow) LightCustomCurve;
+  if (!c) return nullptr;
+  InitCustomCurve(c, p);
+  c->next = gCustomCurves;
+  gCustomCurves = c;
+  return c;
+}
+
+void ReleaseCustomCurves() {
+  while (LightCustomCurve* c = gCustomCurves) {
+    gCustomCurves = c->next;
+    delete c;
   }
 }

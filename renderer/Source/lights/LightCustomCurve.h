@@ -21,3 +21,10 @@ float CustomCurveGain(const LightCustomCurve& curve, float v);
 // channels are divided by the scale (when given and not 1), mapped, and
 // multiplied back; a channel equal to red takes red's result.
 void CustomizeDirectColour(const LightCustomCurve& curve, const float* scale, float* red, float* green, float* blue);
+
+// The frame's curves, shared by every light and both record kinds: the curve
+// of these clamped points, made and put at the front of the list when no
+// curve has them yet (null when memory is missing).
+LightCustomCurve* FindOrMakeCustomCurve(const double points[4]);
+// Frees every curve of the frame's list; the list is empty afterwards.
+void ReleaseCustomCurves();
