@@ -256,7 +256,6 @@ void SetupShaders(std::int32_t steps) {
     if (LoadShadowMaps(l->shadow, ShadowProgress, &progress)) ++progress.index;
   });
   if (progress.started) StatusComplete();
-  if (FreeShadingTable) FreeShadingTable();
   ConvertMapFinish();
 }
 
@@ -280,7 +279,6 @@ void SetupLights() {
   }
   if (UEAborted()) return;
   if (SetupPhotonLights) SetupPhotonLights();
-  if (ClampGroupColours) ClampGroupColours();
 }
 
 void PrepareGroups() {
@@ -304,11 +302,7 @@ void CloseShadersList(GroupRec* owner) {
       case kAttachReflectionMap: FinishMap(reinterpret_cast<TextureMapRec*>(a)); break;
       case kAttachFile2:
       case kAttachFile3:
-        if (ReleaseShaderFileEntry) {
-          ReleaseShaderFileEntry(a);
-        } else {
-          ReleaseAttachmentFile(a);
-        }
+        ReleaseAttachmentFile(a);
         break;
       case kAttachShader:
         ShaderClose(reinterpret_cast<ShaderInstance*>(a));

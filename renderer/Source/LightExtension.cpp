@@ -10,6 +10,7 @@
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/RenderScene.h"
+#include "renderer/Source/lights/LightCustomCurve.h"
 #include "renderer/Source/photons/PhotonManager.h"
 #include "renderer/services/errors/UError.h"
 #include "renderer/services/files/BufferedFile.h"
@@ -54,13 +55,10 @@ bool AreaRecordsFit(std::int64_t length) {
 }
 
 void ReadCaustics(LightRec* light) {
-  float c[4];
-  for (float& v : c) v = ReadReal(gControlFile);
-  c[0] = std::clamp(c[0], 0.0001f, 0.9998f);
-  c[2] = std::clamp(std::max(c[2], c[0] + 0.0001f), 0.0002f, 0.9999f);
-  c[1] = std::clamp(c[1], 0.0f, 1.0f);
-  c[3] = std::clamp(c[3], 0.0f, 1.0f);
-  std::copy(c, c + 4, light->caustics);
+  double c[4];
+  for (double& v : c) v = ReadReal(gControlFile);
+  ClampCustomCurvePoints(c);
+  for (int k = 0; k < 4; ++k) light->caustics[k] = static_cast<float>(c[k]);
   light->hasCaustics = true;
 }
 

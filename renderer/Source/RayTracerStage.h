@@ -29,5 +29,4 @@ LATER_STAGE void FinishLightCustomizeData();
 LATER_STAGE void PrepareFrameLights();
 bool SetupAreaLight(LightRec* light);
 LATER_STAGE void SetupPhotonLights();
-LATER_STAGE void ClampGroupColours();
 LATER_STAGE void SetupLightCaches();

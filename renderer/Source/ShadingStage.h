@@ -32,8 +32,3 @@ bool ShadowMapToLoad(ShadowRec* shadow);
 using MapLoadProgress = bool (*)(double fraction, void* record);
 bool LoadShadowMaps(ShadowRec* shadow, MapLoadProgress progress, void* record);
 
-// Shader lists: the file-backed entries (kinds 2 and 3) of a group, a
-// light's map holder, a sky or GI object.  The plug-in shader entries
-// (kind 4) are ShaderLifecycle.h's.
-LATER_STAGE void ReleaseShaderFileEntry(GroupAttachment* entry);
-LATER_STAGE void FreeShadingTable();
