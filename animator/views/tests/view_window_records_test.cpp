@@ -119,6 +119,7 @@ class WindowRecordTest : public ViewsTest {
     ViewsTest::SetUp();
     ProjectResolvers_Reset();
     ViewElement_Reset();
+    ViewWindowRecords_ForgetPlacements();
   }
   void TearDown() override {
     ProjectResolvers_Reset();
@@ -433,14 +434,16 @@ TEST_F(WindowRecordTest, OlderFilesViewsAreReadInTheirOwnForms) {
   }
 }
 
-// A record whose size no screen holds, or none at all, leaves the window
-// a size it can draw at.
+// A record whose size no screen holds leaves the window a size it can draw
+// at; one of no size (written where no such window was) places nothing.
 TEST_F(WindowRecordTest, AStoredSizeOfNothingOrBeyondTheScreenKeepsADrawableWindow) {
   TWWindowView* top = MakeShownView(1, 20, 30, 300, 240);
   RecordBuilder none(1);
-  none.Byte("visi", 1).Pair("wglc", 40, 50).Pair("wsze", 0, -4);
+  none.Byte("visi", 0).Pair("wglc", 40, 50).Pair("wsze", 0, -4);
   ApplyWindowState(Parse(none.s), kProjectFileVersion);
-  EXPECT_EQ(PlacementOf(top), (Placement{40, 50, 300, 240})) << "moved, its size kept";
+  EXPECT_EQ(PlacementOf(top), (Placement{20, 30, 300, 240}));
+  EXPECT_TRUE(top->IsShown());
+  EXPECT_FALSE(ViewWindowRecords_Placed(1));
   RecordBuilder huge(1);
   huge.Byte("visi", 1).Pair("wglc", 0, 0).Pair("wsze", 32767, 32767);
   ApplyWindowState(Parse(huge.s), kProjectFileVersion);
@@ -460,6 +463,29 @@ TEST_F(WindowRecordTest, AStoredSizeOfNothingOrBeyondTheScreenKeepsADrawableWind
   }
   top->DoIdle();
   EXPECT_TRUE(alerts.alerts.empty());
+}
+
+// After the read, windows their records placed stay where they were put; a
+// window without a record (a project saved without a display holds records
+// of no size) takes a new project's place and, a view, shows.
+TEST_F(WindowRecordTest, AfterTheReadOnlyWindowsWithoutARecordTakeANewProjectsPlace) {
+  TWWindowView* top = MakeShownView(1, 20, 30, 300, 240);
+  TWWindowView* front = MakeShownView(2, 340, 30, 320, 250);
+  front->Hide();
+  RecordBuilder placed(1);
+  placed.Byte("visi", 1).Pair("wglc", 40, 50).Pair("wsze", 200, 150);
+  ApplyWindowState(Parse(placed.s), kProjectFileVersion);
+  RecordBuilder empty(2);
+  empty.Byte("visi", 0).Pair("wglc", 0, 0).Pair("wsze", 0, 0);
+  ApplyWindowState(Parse(empty.s), kProjectFileVersion);
+  ShowViewWindowsForOpenedProject(false);
+  EXPECT_EQ(PlacementOf(top), (Placement{40, 50, 200, 150}));
+  EXPECT_TRUE(front->IsShown());
+  // The place a new project gives the front window.
+  const Placement placedFront = PlacementOf(front);
+  front->ResetPlacement(0);
+  EXPECT_EQ(placedFront, PlacementOf(front));
+  EXPECT_NE(placedFront, (Placement{340, 30, 320, 250}));
 }
 
 // A record cut anywhere is refused as a whole: the window is left as it was.
