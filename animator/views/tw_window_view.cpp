@@ -630,7 +630,7 @@ void ShowViewWindowsForOpenedProject(bool geometryDiffers) {
   // onto a screen of another size); the others, every window of an older
   // project without records among them, take a new project's, and such
   // views show as a new project's do.
-  const std::vector<FWWindow*> windows = FWGetApp()->Windows();
+  const std::vector<FWWindow*> windows = FWHasApp() ? FWGetApp()->Windows() : std::vector<FWWindow*>{};
   for (FWWindow* w : windows) {
     auto* window = dynamic_cast<TWWindow*>(w);
     if (!window) continue;
