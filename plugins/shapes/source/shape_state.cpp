@@ -92,7 +92,9 @@ std::int32_t ShapeAddVertex(std::uint32_t colour, double x, double y, double z, 
 
 std::int32_t ShapeAddVertexUV(std::uint32_t colour, double x, double y, double z, double nx, double ny, double nz,
                               double u, double v) {
-  const double local[3] = {u, v, 0.0};
+  // Texture coordinates are fractions of the shape's extent; along an
+  // extent animated to 0 there are none, and the host gets 0, not NaN.
+  const double local[3] = {std::isfinite(u) ? u : 0.0, std::isfinite(v) ? v : 0.0, 0.0};
   return SendVertex(colour, x, y, z, nx, ny, nz, local);
 }
 
