@@ -265,8 +265,10 @@ std::int32_t ShapeInterface(void* record) {
 std::int32_t ShapeFinish(void* record) {
   PlugInCallHeader& h = Header(record);
   ShapeRefreshState(h);
-  if (h.secondData && h.secondSize >= std::int32_t(kShapeWorkSize) && gShape.work->scratch) {
-    ShapeFree(gShape.work->scratch);
+  if (h.secondData && h.secondSize >= std::int32_t(kShapeWorkSize)) {
+    // Only its own: a copy's block may still name its source's table.
+    if (std::int32_t* own = ShapeOwnScratch(*gShape.work)) ShapeFree(own);
+    ShapeKeepScratch(*gShape.work, nullptr);
     gShape.work->scratch = nullptr;
   }
   return 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 ShapeModuleState gShape;
 
@@ -124,6 +125,25 @@ std::int32_t ShapeProgress(float fraction, std::int32_t current) {
   gProgress.current = current;
   gShape.LastCallbackResult = ShapeCallHost(kHost_STAT, sizeof gProgress, &gProgress);
   return gShape.LastCallbackResult;
+}
+
+namespace {
+std::unordered_map<const ShapeWork*, std::int32_t*>& ScratchTables() {
+  static std::unordered_map<const ShapeWork*, std::int32_t*> tables;
+  return tables;
+}
+}  // namespace
+
+std::int32_t* ShapeOwnScratch(const ShapeWork& w) {
+  const auto it = ScratchTables().find(&w);
+  return it != ScratchTables().end() && it->second == w.scratch ? w.scratch : nullptr;
+}
+
+void ShapeKeepScratch(const ShapeWork& w, std::int32_t* table) {
+  if (table)
+    ScratchTables()[&w] = table;
+  else
+    ScratchTables().erase(&w);
 }
 
 void* ShapeAlloc(std::int64_t bytes) {
