@@ -306,3 +306,20 @@ TEST_F(ShapeTest, ACopiedOrReopenedWorkBlockGetsATableOfItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program sends 'INIT' again to a live instance when it reloads its
+// channels: the fresh work block must not strand the table of the old one.
+TEST_F(ShapeTest, InitAgainGivesTheOldScratchTableBack) {
+  ASSERT_EQ(Build(), 0);
+  ASSERT_EQ(host.liveBlocks, 1);
+  PlugInPlainRecord init{};
+  ASSERT_EQ(host.Call(kPlugIn_INIT, init), 0);
+  EXPECT_EQ(host.liveBlocks, 0);
+  EXPECT_EQ(W().scratch, nullptr);
+  ASSERT_EQ(Build(), 0);
+  EXPECT_EQ(host.liveBlocks, 1);
+}
+
+}  // namespace
