@@ -53,12 +53,18 @@ TEST_F(ShapeTest, TheScratchTableIsResizedNotRenewed) {
 }
 
 TEST_F(ShapeTest, FinishGivesTheScratchTableBack) {
-  ASSERT_EQ(Build(), 0);
-  ASSERT_EQ(host.liveBlocks, 1);
+  // 'FINI', and 'INIT' again on a live instance (the program sends it when
+  // it reloads the channels: the fresh work block must not strand the old
+  // one's table).
+  for (std::uint32_t selector : {kPlugIn_FINI, kPlugIn_INIT}) {
+    ASSERT_EQ(Build(), 0);
+    ASSERT_EQ(host.liveBlocks, 1);
+    PlugInPlainRecord record{};
+    ASSERT_EQ(host.Call(selector, record), 0);
+    EXPECT_EQ(host.liveBlocks, 0);
+    EXPECT_EQ(W().scratch, nullptr);
+  }
   PlugInPlainRecord fini{};
-  ASSERT_EQ(host.Call(kPlugIn_FINI, fini), 0);
-  EXPECT_EQ(host.liveBlocks, 0);
-  EXPECT_EQ(W().scratch, nullptr);
   ASSERT_EQ(host.Call(kPlugIn_FINI, fini), 0);
   EXPECT_EQ(host.Count(kHost_MFRE), 1);
 }
@@ -307,19 +313,3 @@ TEST_F(ShapeTest, ACopiedOrReopenedWorkBlockGetsATableOfItsOwn) {
 
 }  // namespace
 
-namespace {
-
-// The program sends 'INIT' again to a live instance when it reloads its
-// channels: the fresh work block must not strand the table of the old one.
-TEST_F(ShapeTest, InitAgainGivesTheOldScratchTableBack) {
-  ASSERT_EQ(Build(), 0);
-  ASSERT_EQ(host.liveBlocks, 1);
-  PlugInPlainRecord init{};
-  ASSERT_EQ(host.Call(kPlugIn_INIT, init), 0);
-  EXPECT_EQ(host.liveBlocks, 0);
-  EXPECT_EQ(W().scratch, nullptr);
-  ASSERT_EQ(Build(), 0);
-  EXPECT_EQ(host.liveBlocks, 1);
-}
-
-}  // namespace
