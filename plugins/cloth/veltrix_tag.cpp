@@ -319,6 +319,27 @@ bool MendFolderName(CVeltrixTag& tag) {
   return true;
 }
 
+// Registers a new tag and fills it from the block; a tag that fill refuses,
+// or that the host ran out of memory for part way, is dropped again, so no
+// half-read tag stays live for the next call to find and store over the
+// block.
+template <class Fill>
+CVeltrixTag* RegisterFilled(CVeltrixTag* tag, Fill fill) {
+  bool filled = false;
+  try {
+    Register(tag);
+    filled = fill(*tag);
+  } catch (...) {
+    Unregister(tag);
+    DeleteTag(tag);
+    throw;
+  }
+  if (filled) return tag;
+  Unregister(tag);
+  DeleteTag(tag);
+  return nullptr;
+}
+
 }  // namespace
 
 CVeltrixTag* GetClothTag(PlugInCallContext& call) {
@@ -327,50 +348,41 @@ CVeltrixTag* GetClothTag(PlugInCallContext& call) {
   void* instance = header->refcon;
   if (call.selector == kPlugIn_INIT) {
     if (CVeltrixTag* existing = FindByInstance(instance)) return existing;
-    CVeltrixTag* tag = NewTag(instance);
-    Register(tag);
-    if (HasBlock(header)) {
-      if (LoadFromBlock(*tag, *header)) {
-        if (MendFolderName(*tag))
-          tag->Store();
-        else
-          Atlas::StoreLE32(header->data, tag->Serial);
+    return RegisterFilled(NewTag(instance), [&](CVeltrixTag& tag) {
+      if (HasBlock(header)) {
+        if (LoadFromBlock(tag, *header)) {
+          if (MendFolderName(tag))
+            tag.Store();
+          else
+            Atlas::StoreLE32(header->data, tag.Serial);
+        } else {
+          tag.SetDefaults();
+          tag.Store();
+        }
       } else {
-        tag->SetDefaults();
-        tag->Store();
+        tag.Store();
       }
-    } else {
-      tag->Store();
-    }
-    return tag;
+      return true;
+    });
   }
   if (CVeltrixTag* tag = FindByInstance(instance)) return tag;
   // No tag for this instance but a stored form: the host copied an
   // instance with its block, or gave back a stored one without 'INIT'.
   if (!HasBlock(header) || header->dataSize < 8) return nullptr;
   const std::uint32_t serial = Atlas::LoadLE32(header->data);
-  CVeltrixTag* tag = nullptr;
-  if (CVeltrixTag* source = FindBySerial(serial)) {
-    tag = NewTag(*source, instance);
-    Register(tag);
-  } else {
-    tag = NewTag(instance);
-    Register(tag);
-    if (!LoadFromBlock(*tag, *header)) {
-      Unregister(tag);
-      DeleteTag(tag);
-      return nullptr;
-    }
-  }
-  // A copy of an instance of this session gets a folder of its own (in the
-  // renderer it reads the frames its source baked); a block stored by
-  // another session keeps its folder unless that is unsafe or taken.
-  if (IssuedHere(serial) && GetHostKind() != kHostKindRenderer)
-    tag->FolderName = UniqueFolderName(tag);
-  else
-    MendFolderName(*tag);
-  tag->Store();
-  return tag;
+  CVeltrixTag* source = FindBySerial(serial);
+  return RegisterFilled(source ? NewTag(*source, instance) : NewTag(instance), [&](CVeltrixTag& tag) {
+    if (!source && !LoadFromBlock(tag, *header)) return false;
+    // A copy of an instance of this session gets a folder of its own (in the
+    // renderer it reads the frames its source baked); a block stored by
+    // another session keeps its folder unless that is unsafe or taken.
+    if (IssuedHere(serial) && GetHostKind() != kHostKindRenderer)
+      tag.FolderName = UniqueFolderName(&tag);
+    else
+      MendFolderName(tag);
+    tag.Store();
+    return true;
+  });
 }
 
 void DestroyClothTag(PlugInCallContext& call) {

@@ -304,6 +304,37 @@ TEST(ClothTagTest, ABlockStoredByAnotherSessionKeepsItsFolderWithoutInit) {
   host.Call(instance, kPlugIn_FINI);
 }
 
+// The host running out of memory part way through reading a stored block
+// leaves no half-read tag behind: the next call reads the block again, and
+// nothing stores a tag that lost the block's objects.
+TEST(ClothTagTest, AnAllocationRefusedWhileReadingLosesNoStoredObject) {
+  StoredTag t = DefaultStored();
+  t.name = "Stored";
+  for (int i = 0; i < 40; ++i) t.items.push_back(Item(3, float(i + 1)));
+  const std::vector<std::uint8_t> block = MakeBlock(t, 0);
+  for (std::int32_t at = 1; at <= 8; ++at) {
+    SCOPED_TRACE(at);
+    TestHost host;
+    host.ownGroup = 0;
+    auto& instance = host.NewInstance();
+    instance.data = block;
+    instance.hasData = true;
+    host.calls.clear();
+    host.refuseMmalAt = at;
+    const std::int32_t refused = host.Call(instance, kPlugIn_INTF);
+    host.refuseMmalAt = 0;
+    if (refused != 0) {  // else the read needed fewer blocks
+      EXPECT_EQ(instance.data, block);
+      EXPECT_EQ(host.Call(instance, kPlugIn_INTF), 0);
+    }
+    const StoredTag after = ReadBlock(instance.data);
+    EXPECT_EQ(after.items.size(), 40u);
+    if (!after.items.empty()) EXPECT_EQ(after.items.back().words[3], FloatBits(40));
+    host.Call(instance, kPlugIn_FINI);
+    EXPECT_EQ(LiveClothTagCount(), 0);
+  }
+}
+
 TEST(ClothTagTest, ACopyOfALiveSourceLeavesTheSourceAlone) {
   TestHost host;
   auto& source = host.NewInstance();

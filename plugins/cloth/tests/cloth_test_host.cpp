@@ -34,7 +34,7 @@ std::int32_t Callback(std::uint32_t code, std::uint32_t, void* block) {
       return 0;
     case kHost_MMAL: {
       auto* b = static_cast<HostMemAllocBlock*>(block);
-      if (host.refuseMmal) return -108;
+      if (host.refuseMmal || (host.refuseMmalAt > 0 && host.calls[code] >= host.refuseMmalAt)) return -108;
       ++host.allocations;
       host.allocatedBytes += b->size;
       if (b->size > host.largestAllocation) host.largestAllocation = b->size;

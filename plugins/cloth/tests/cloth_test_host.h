@@ -50,6 +50,7 @@ struct TestHost {
   std::uint32_t kind = kHostKindAnimator;
   bool refuseAloc = false;
   bool refuseMmal = false;  // 'MMAL' answers -108
+  std::int32_t refuseMmalAt = 0;  // the 'MMAL' number from which on every one answers -108 (0: none)
   std::int32_t failUobjAt = 0;  // the 'UOBJ' number that fails (0: none)
   // Run when the plug-in sends 'RSET': code that needs an open call.
   std::function<void()> onReset;

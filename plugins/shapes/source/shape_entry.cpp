@@ -209,11 +209,16 @@ bool HostIsRenderer() {
   return gShape.LastCallbackResult == 0 && b.kind == kHostKindRenderer;
 }
 
+std::int32_t ShapeFinish(void* record);
+
 std::int32_t ShapeInit(void* record) {
   PlugInCallHeader& h = Header(record);
   if (!h.callback) return kPlugInBadRecordErr;
   ShapeModuleInit();
   ShapeRefreshState(h);
+  // 'INIT' on a live instance (the program reloading its channels) starts a
+  // fresh work block: the table of the old one goes back first.
+  if (h.secondData && h.secondSize >= std::int32_t(kShapeWorkSize)) ShapeFinish(record);
   // A refused allocation is the answer: the host then keeps no instance
   // without a valid record.
   if (const std::int32_t e = ShapeEnsureInstance(h, false, true)) return e;
@@ -266,8 +271,10 @@ std::int32_t ShapeInterface(void* record) {
 std::int32_t ShapeFinish(void* record) {
   PlugInCallHeader& h = Header(record);
   ShapeRefreshState(h);
-  if (h.secondData && h.secondSize >= std::int32_t(kShapeWorkSize) && gShape.work->scratch) {
-    ShapeFree(gShape.work->scratch);
+  if (h.secondData && h.secondSize >= std::int32_t(kShapeWorkSize)) {
+    // Only its own: a copy's block may still name its source's table.
+    if (std::int32_t* own = ShapeOwnScratch(*gShape.work)) ShapeFree(own);
+    ShapeKeepScratch(*gShape.work, nullptr);
     gShape.work->scratch = nullptr;
   }
   return 0;

@@ -240,12 +240,14 @@ std::int32_t ShapeGenerate(std::uint32_t size, void* record) {
   p.scratchCount = std::int32_t(entries);
   HostMemAllocBlock scratch{};
   scratch.size = entries * 8;
+  w.scratch = ShapeOwnScratch(w);
   scratch.block = w.scratch;
   gShape.LastCallbackResult = ShapeCallHost(kHost_MMAL, sizeof scratch, &scratch);
   if (gShape.LastCallbackResult == 0 && !scratch.block) gShape.LastCallbackResult = kPlugInMemoryErr;
   // Without the table the builders have nowhere to keep vertex numbers.
   if (gShape.LastCallbackResult != 0) return gShape.LastCallbackResult;
   w.scratch = static_cast<std::int32_t*>(scratch.block);
+  ShapeKeepScratch(w, w.scratch);
 
   SetRowStride(p.kind);
   if (!gShape.renderHost && p.nameGroup) ShapeKindNames();

@@ -29,7 +29,9 @@ P3 Unit(P3 p) {
   return l > 0.0 ? (1.0 / l) * p : p;
 }
 
-std::int64_t Plus(std::int32_t n) { return std::max<std::int64_t>(std::int64_t(n) + 1, 0); }
+// Divisions plus one, capped far above any count the generation accepts
+// so that sums of products of unused, damaged divisions cannot overflow.
+std::int64_t Plus(std::int32_t n) { return std::clamp<std::int64_t>(std::int64_t(n) + 1, 0, std::int64_t(1) << 24); }
 
 }  // namespace
 
@@ -111,19 +113,21 @@ void EmitBall(P3 at, P3 d) {
   const bool uv = p.textureCoords != 0;
   const int rings = uv ? lat + 1 : lat - 1;
   const int columns = uv ? lon + 1 : lon;
-  auto offset = [&](double phi, double theta) {
+  // The direction from the centre: the normal, whatever the radius (a
+  // radius animated to 0 still gives a finite one).
+  auto direction = [&](double phi, double theta) {
     const double sp = std::sin(phi * kDegrees), cp = std::cos(phi * kDegrees);
     const double ct = std::cos(theta * kDegrees), st = std::sin(theta * kDegrees);
-    if (mode == 3) return P3{radius * sp * ct, radius * cp, radius * sp * st};
-    if (mode == 4) return Through({radius * sp * ct, radius * sp * st, radius * cp}, r);
-    return Through({radius * sp * ct, radius * cp, radius * sp * st}, r);
+    if (mode == 3) return P3{sp * ct, cp, sp * st};
+    if (mode == 4) return Through({sp * ct, sp * st, cp}, r);
+    return Through({sp * ct, cp, sp * st}, r);
   };
   for (int k = 0; k < rings; ++k) {
     const double phi = uv ? 0.0001 + k * 180.0 / lat : (k + 1) * 180.0 / lat;
     for (int j = 0; j < columns; ++j) {
       const double theta = j * 360.0 / lon;
-      const P3 o = offset(phi, theta);
-      Slot(k, j) = VertexUV(colour, at + o, (1.0 / radius) * o, theta / 360.0, 1.0 - phi / 180.0);
+      const P3 u = direction(phi, theta);
+      Slot(k, j) = VertexUV(colour, at + radius * u, u, theta / 360.0, 1.0 - phi / 180.0);
     }
   }
   if (uv) {

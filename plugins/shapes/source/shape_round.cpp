@@ -267,12 +267,15 @@ namespace {
 struct Cone {
   double h, r;
   int o;
+  // A cone of height 0 is flat: every ring at the apex, the normal along the axis.
   P3 Point(double d, double theta) const {  // d: distance from the apex along the axis
-    return AxisPoint(OrientAxis(o), OrientSign(o) * (h - d), d * r / h * std::cos(theta * kDegrees),
-                     d * r / h * std::sin(theta * kDegrees));
+    const double radius = h != 0.0 ? d * r / h : 0.0;
+    return AxisPoint(OrientAxis(o), OrientSign(o) * (h - d), radius * std::cos(theta * kDegrees),
+                     radius * std::sin(theta * kDegrees));
   }
   // The true surface normal: a radial part of length 1 and the slope R/h.
   P3 Normal(double theta) const {
+    if (h == 0.0) return AxisDir();
     return AxisPoint(OrientAxis(o), OrientSign(o) * r / h, std::cos(theta * kDegrees), std::sin(theta * kDegrees));
   }
   P3 Apex() const { return AxisPoint(OrientAxis(o), OrientSign(o) * h, 0, 0); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 ShapeModuleState gShape;
 
@@ -93,7 +94,9 @@ std::int32_t ShapeAddVertex(std::uint32_t colour, double x, double y, double z, 
 
 std::int32_t ShapeAddVertexUV(std::uint32_t colour, double x, double y, double z, double nx, double ny, double nz,
                               double u, double v) {
-  const double local[3] = {u, v, 0.0};
+  // Texture coordinates are fractions of the shape's extent; along an
+  // extent animated to 0 there are none, and the host gets 0, not NaN.
+  const double local[3] = {std::isfinite(u) ? u : 0.0, std::isfinite(v) ? v : 0.0, 0.0};
   return SendVertex(colour, x, y, z, nx, ny, nz, local);
 }
 
@@ -136,6 +139,25 @@ std::int32_t ShapeProgress(float fraction, std::int32_t current) {
   gProgress.current = current;
   gShape.LastCallbackResult = ShapeCallHost(kHost_STAT, sizeof gProgress, &gProgress);
   return gShape.LastCallbackResult;
+}
+
+namespace {
+std::unordered_map<const ShapeWork*, std::int32_t*>& ScratchTables() {
+  static std::unordered_map<const ShapeWork*, std::int32_t*> tables;
+  return tables;
+}
+}  // namespace
+
+std::int32_t* ShapeOwnScratch(const ShapeWork& w) {
+  const auto it = ScratchTables().find(&w);
+  return it != ScratchTables().end() && it->second == w.scratch ? w.scratch : nullptr;
+}
+
+void ShapeKeepScratch(const ShapeWork& w, std::int32_t* table) {
+  if (table)
+    ScratchTables()[&w] = table;
+  else
+    ScratchTables().erase(&w);
 }
 
 void* ShapeAlloc(std::int64_t bytes) {

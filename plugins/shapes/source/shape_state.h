@@ -74,6 +74,12 @@ void ShapeAddFace(std::uint32_t colour, int count, std::int32_t i0, std::int32_t
 void ShapeProgressStart(const char* counted, const char* title, std::int32_t total);
 // Reports progress; a non-zero answer (4: cancelled) stays sticky.
 std::int32_t ShapeProgress(float fraction, std::int32_t current);
+// The scratch table the host gave this work block in this process, or
+// null: the host stores the work block with the project and copies it with
+// the instance, so the address it holds may be another's.
+std::int32_t* ShapeOwnScratch(const ShapeWork& w);
+// Records the work block's table after 'MMAL' (null when it went back).
+void ShapeKeepScratch(const ShapeWork& w, std::int32_t* table);
 void* ShapeAlloc(std::int64_t bytes);
 std::int32_t ShapeFree(void* block);
 

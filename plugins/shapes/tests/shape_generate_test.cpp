@@ -201,3 +201,58 @@ TEST_F(ShapeTest, EveryFormFitsItsScratchTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A size a channel animates to 0 (or below) is a degenerate shape, never a
+// non-finite number for the host: positions, normals and texture
+// coordinates stay finite in every kind and form.
+TEST_F(ShapeTest, ZeroAndNegativeSizesSendOnlyFiniteVertices) {
+  const std::uint8_t kinds[] = {kShapePlane, kShapeCube,  kShapeCylinder, kShapeCone,    kShapeSphere,
+                                kShapeTorus, kShapeTube,  kShapeCapsule,  kShapeNuPlane, kShapeNuCube};
+  for (double size : {0.0, -50.0})
+    for (std::uint8_t kind : kinds)
+      for (std::uint8_t uv : {0, 1})
+        for (std::uint8_t balls : {0, 3, 4}) {
+          SCOPED_TRACE(testing::Message() << "kind " << int(kind) << " size " << size << " uv " << int(uv)
+                                          << " balls " << int(balls));
+          const std::int32_t answer = Build([&](ShapeParams& p) {
+            ShapeDefaultParams(&p);
+            p.kind = kind, p.textureCoords = uv, p.ballMode = balls, p.stickMode = balls ? 2 : 0;
+            for (double* d : {&p.planeWidth, &p.planeHeight, &p.cubeX, &p.cubeY, &p.cubeZ, &p.coneHeight,
+                              &p.coneRadius, &p.sphereRadius, &p.torusRingRadius, &p.torusSectionRadius,
+                              &p.tubeHeight, &p.tubeInnerRadius, &p.tubeOuterRadius, &p.capsuleHeight,
+                              &p.capsuleRadius, &p.nuPlaneWidth, &p.nuPlaneHeight, &p.nuCubeX, &p.nuCubeY,
+                              &p.nuCubeZ, &p.cylinderRadius, &p.ballRadius, &p.stickRadius})
+              *d = size;
+          });
+          EXPECT_TRUE(answer == 0 || answer == 3) << answer;
+          int bad = 0;
+          for (const MeshVertex& v : host.vertices)
+            for (int i = 0; i < 3; ++i)
+              if (!std::isfinite(v.position[i]) || !std::isfinite(v.normal[i]) || !std::isfinite(v.texture[i]) ||
+                  !std::isfinite(v.positionAgain[i]))
+                ++bad;
+          EXPECT_EQ(bad, 0);
+        }
+}
+
+// Render divisions the animation program does not use may hold anything a
+// damaged record brings; sizing the scratch table must not overflow on them.
+TEST_F(ShapeTest, UnusedHugeDivisionsDoNotOverflowTheTableSize) {
+  for (std::uint8_t kind : {kShapeNuCube, kShapeNuPlane, kShapeSphere, kShapePlane}) {
+    SCOPED_TRACE(int(kind));
+    const std::int32_t answer = Build([&](ShapeParams& p) {
+      ShapeDefaultParams(&p);
+      p.kind = kind;
+      p.nuCubeDivsXRender = p.nuCubeDivsYRender = p.nuCubeDivsZRender = INT32_MAX;
+      p.nuPlaneDivsXRender = p.nuPlaneDivsYRender = INT32_MAX;
+      p.sphereLatDivsRender = p.sphereLongDivsRender = p.planeDivsRender = INT32_MAX;
+      p.ballLatDivsRender = p.ballLongDivsRender = p.stickLatDivsRender = p.stickLongDivsRender = INT32_MAX;
+    });
+    EXPECT_EQ(answer, 3);
+    EXPECT_TRUE(host.calls.empty());
+  }
+}
+
+}  // namespace

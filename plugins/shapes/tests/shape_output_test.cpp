@@ -53,12 +53,18 @@ TEST_F(ShapeTest, TheScratchTableIsResizedNotRenewed) {
 }
 
 TEST_F(ShapeTest, FinishGivesTheScratchTableBack) {
-  ASSERT_EQ(Build(), 0);
-  ASSERT_EQ(host.liveBlocks, 1);
+  // 'FINI', and 'INIT' again on a live instance (the program sends it when
+  // it reloads the channels: the fresh work block must not strand the old
+  // one's table).
+  for (std::uint32_t selector : {kPlugIn_FINI, kPlugIn_INIT}) {
+    ASSERT_EQ(Build(), 0);
+    ASSERT_EQ(host.liveBlocks, 1);
+    PlugInPlainRecord record{};
+    ASSERT_EQ(host.Call(selector, record), 0);
+    EXPECT_EQ(host.liveBlocks, 0);
+    EXPECT_EQ(W().scratch, nullptr);
+  }
   PlugInPlainRecord fini{};
-  ASSERT_EQ(host.Call(kPlugIn_FINI, fini), 0);
-  EXPECT_EQ(host.liveBlocks, 0);
-  EXPECT_EQ(W().scratch, nullptr);
   ASSERT_EQ(host.Call(kPlugIn_FINI, fini), 0);
   EXPECT_EQ(host.Count(kHost_MFRE), 1);
 }
@@ -253,3 +259,57 @@ TEST_F(ScriptedOutput, AxisVerticesCarryTextureCoordinatesByTheRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+void* ScratchAsked(const RecordingHost& host) {
+  for (const RecordedCall& c : host.calls)
+    if (c.code == kHost_MMAL) {
+      HostMemAllocBlock b;
+      std::memcpy(&b, c.block.data(), sizeof b);
+      return b.block;
+    }
+  ADD_FAILURE() << "no 'MMAL'";
+  return nullptr;
+}
+
+// The host stores the work block with the project and copies it with the
+// instance: the table it names belongs to another instance or another
+// process. Only the table this instance was given is resized.
+TEST_F(ShapeTest, ACopiedOrReopenedWorkBlockGetsATableOfItsOwn) {
+  // The table each generation is asked to resize (the host may move it).
+  auto generateAsking = [&](void* expected) {
+    ASSERT_EQ(Build(), 0);
+    EXPECT_EQ(ScratchAsked(host), expected);
+    EXPECT_EQ(host.faces.size(), 16u);
+  };
+  ASSERT_EQ(Build(), 0);
+  ASSERT_NE(W().scratch, nullptr);
+  generateAsking(W().scratch);  // the instance's own table is resized
+
+  // The copy: both blocks byte for byte at other addresses.
+  std::vector<unsigned char> source(host.second.begin(), host.second.end());
+  source.swap(host.second);
+  const void* sourceTable = W().scratch;
+  generateAsking(nullptr);
+  EXPECT_NE(W().scratch, sourceTable);
+  // The source's table is still the one it had.
+  source.swap(host.second);
+  generateAsking(W().scratch);
+
+  // A copy that goes before it ever generated gives back no table.
+  std::vector<unsigned char> copy(host.second.begin(), host.second.end());
+  copy.swap(host.second);
+  PlugInPlainRecord fini{};
+  ASSERT_EQ(host.Call(kPlugIn_FINI, fini), 0);
+  EXPECT_EQ(host.Count(kHost_MFRE), 0);
+  copy.swap(host.second);
+  generateAsking(W().scratch);
+
+  // A reopened project: the stored address is another session's.
+  W().scratch = reinterpret_cast<std::int32_t*>(std::uintptr_t(0x5EED0000));
+  generateAsking(nullptr);
+}
+
+}  // namespace
+
