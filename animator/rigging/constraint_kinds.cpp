@@ -197,15 +197,31 @@ void ConstraintEngineAim::Evaluate(const std::vector<ConstraintEvaluationEntry>&
   UpdateElement(e);
 }
 
-void ConstraintEngineAim::Write(Atlas::Strm_Stream& s) {
-  Atlas::Strm_Write32(s, 1002);
-  Atlas::Strm_Write32(s, options);
+void ConstraintWriteAimBlock(Atlas::Strm_Stream& s, const AimSettings& settings) {
   Atlas::Strm_Write32(s, 1000);
   for (const Atlas::Vector3* v : {&settings.aimAxis, &settings.localUp, &settings.globalUp}) {
     Atlas::Strm_WriteDouble(s, v->x);
     Atlas::Strm_WriteDouble(s, v->y);
     Atlas::Strm_WriteDouble(s, v->z);
   }
+}
+
+void ConstraintWriteOptionsBody(Atlas::Strm_Stream& s, std::uint32_t options) {
+  Atlas::Strm_Write32(s, 1001);
+  Atlas::Strm_Write32(s, options);
+}
+
+void ConstraintReadOptionsBody(Atlas::Strm_Stream& s, std::int32_t count, std::uint32_t& options) {
+  Body body(s, count);
+  const auto tag = body.Word();
+  if (!tag || *tag != 1001) return;
+  if (const auto word = body.Word()) options = *word;
+}
+
+void ConstraintEngineAim::Write(Atlas::Strm_Stream& s) {
+  Atlas::Strm_Write32(s, 1002);
+  Atlas::Strm_Write32(s, options);
+  ConstraintWriteAimBlock(s, settings);
 }
 
 void ConstraintEngineAim::Read(Atlas::Strm_Stream& s, std::int32_t count) {

@@ -48,6 +48,14 @@ struct AimSettings {
   Atlas::Vector3 globalUp{0, 1, 0};
 };
 
+// The settings as the aim-type kinds store them: the word 1000, then the
+// three vectors.
+void ConstraintWriteAimBlock(Atlas::Strm_Stream& s, const AimSettings& settings);
+
+// The body of a kind that keeps only its option word: 1001 and the word.
+void ConstraintWriteOptionsBody(Atlas::Strm_Stream& s, std::uint32_t options);
+void ConstraintReadOptionsBody(Atlas::Strm_Stream& s, std::int32_t count, std::uint32_t& options);
+
 // The rotation that turns the settings' aim axis into the direction d
 // (parent frame) and twists the local up axis toward the global up vector
 // turned by p.

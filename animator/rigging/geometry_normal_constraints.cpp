@@ -116,15 +116,6 @@ void ReadSurfaceTail(ConstraintPrivBody& body, std::uint32_t tag, std::uint32_t&
   ReadAimBlock(body, settings);
 }
 
-void WriteAimBlock(Atlas::Strm_Stream& s, const AimSettings& settings) {
-  Atlas::Strm_Write32(s, 1000);
-  for (const Atlas::Vector3* v : {&settings.aimAxis, &settings.localUp, &settings.globalUp}) {
-    Atlas::Strm_WriteDouble(s, v->x);
-    Atlas::Strm_WriteDouble(s, v->y);
-    Atlas::Strm_WriteDouble(s, v->z);
-  }
-}
-
 }  // namespace
 
 bool FindSurfacePoint(Element* target, int type, const Atlas::Vector3& q, Atlas::Vector3& point,
@@ -195,7 +186,7 @@ void ConstraintEngineGeometry::Write(Atlas::Strm_Stream& s) {
   Atlas::Strm_Write32(s, useSurfaceNormal ? 1 : 0);
   Atlas::Strm_Write32(s, options);
   Atlas::Strm_Write32(s, std::uint32_t(searchMode));
-  WriteAimBlock(s, settings);
+  ConstraintWriteAimBlock(s, settings);
 }
 
 void ConstraintEngineGeometry::Read(Atlas::Strm_Stream& s, std::int32_t count) {
@@ -236,7 +227,7 @@ void ConstraintEngineNormal::Write(Atlas::Strm_Stream& s) {
   Atlas::Strm_Write32(s, 1002);
   Atlas::Strm_Write32(s, options);
   Atlas::Strm_Write32(s, std::uint32_t(searchMode));
-  WriteAimBlock(s, settings);
+  ConstraintWriteAimBlock(s, settings);
 }
 
 void ConstraintEngineNormal::Read(Atlas::Strm_Stream& s, std::int32_t count) {

@@ -141,16 +141,10 @@ void ConstraintEngineOrient::Evaluate(const std::vector<ConstraintEvaluationEntr
   ConstraintUpdateElement(e);
 }
 
-void ConstraintEngineOrient::Write(Atlas::Strm_Stream& s) {
-  Atlas::Strm_Write32(s, 1001);
-  Atlas::Strm_Write32(s, options);
-}
+void ConstraintEngineOrient::Write(Atlas::Strm_Stream& s) { ConstraintWriteOptionsBody(s, options); }
 
 void ConstraintEngineOrient::Read(Atlas::Strm_Stream& s, std::int32_t count) {
-  ConstraintPrivBody body(s, count);
-  const auto tag = body.Word();
-  if (!tag || *tag != 1001) return;
-  if (const auto word = body.Word()) options = *word;
+  ConstraintReadOptionsBody(s, count, options);
 }
 
 void ConstraintEngineOrient::CopyTo(ConstraintEngine& other) const {
