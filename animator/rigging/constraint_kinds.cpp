@@ -22,6 +22,7 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_transform.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/hierarchy_link.h"
 #include "animator/scene/region_box.h"
 #include "animator/scene/transform_access.h"
 #include "base/bit_fields.h"
@@ -87,6 +88,38 @@ class LookAheadKind final : public ListedKind {
 
 std::int32_t ConstraintRotationModeOf(const Element* element) {
   return std::int32_t(Atlas::GetBitField32(Element_GetOptionBits(element), 4, 4));
+}
+
+std::int32_t ConstraintPositionModeOf(const Element* element) {
+  return std::int32_t(Atlas::GetBitField32(Element_GetOptionBits(element), 0, 4));
+}
+
+std::vector<std::int32_t> ConstraintPositionChannels(std::int32_t mode) {
+  switch (mode) {
+    case 1: return {1010};
+    case 2: return {1030, 1040, 1050};
+    default: return {};
+  }
+}
+
+void ConstraintApplyPosition(Element* element, const Atlas::Vector3& p, std::uint32_t options) {
+  JointConstraint joint;
+  Element_GetPivotRecord(element, &joint);
+  const bool axis[3] = {JointAxisTest1(&joint) && !(options & 1u), JointAxisTest2(&joint) && !(options & 2u),
+                        JointAxisTest3(&joint) && !(options & 4u)};
+  const double value[3] = {p.x, p.y, p.z};
+  Channel* head = Element_GetChannels(element);
+  const std::int32_t mode = ConstraintPositionModeOf(element);
+  if (mode == 1) {
+    double current[3];
+    Element_GetPosition(element, nullptr, current);
+    for (int k = 0; k < 3; ++k)
+      if (axis[k]) current[k] = value[k];
+    Channel_StoreCurrent(Channel_FindById(head, 1010), ValueTypeThree, current);
+  } else if (mode == 2) {
+    for (int k = 0; k < 3; ++k)
+      if (axis[k]) Channel_StoreCurrent(Channel_FindById(head, 1030 + 10 * k), ValueTypeDouble, &value[k]);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -164,15 +197,31 @@ void ConstraintEngineAim::Evaluate(const std::vector<ConstraintEvaluationEntry>&
   UpdateElement(e);
 }
 
-void ConstraintEngineAim::Write(Atlas::Strm_Stream& s) {
-  Atlas::Strm_Write32(s, 1002);
-  Atlas::Strm_Write32(s, options);
+void ConstraintWriteAimBlock(Atlas::Strm_Stream& s, const AimSettings& settings) {
   Atlas::Strm_Write32(s, 1000);
   for (const Atlas::Vector3* v : {&settings.aimAxis, &settings.localUp, &settings.globalUp}) {
     Atlas::Strm_WriteDouble(s, v->x);
     Atlas::Strm_WriteDouble(s, v->y);
     Atlas::Strm_WriteDouble(s, v->z);
   }
+}
+
+void ConstraintWriteOptionsBody(Atlas::Strm_Stream& s, std::uint32_t options) {
+  Atlas::Strm_Write32(s, 1001);
+  Atlas::Strm_Write32(s, options);
+}
+
+void ConstraintReadOptionsBody(Atlas::Strm_Stream& s, std::int32_t count, std::uint32_t& options) {
+  Body body(s, count);
+  const auto tag = body.Word();
+  if (!tag || *tag != 1001) return;
+  if (const auto word = body.Word()) options = *word;
+}
+
+void ConstraintEngineAim::Write(Atlas::Strm_Stream& s) {
+  Atlas::Strm_Write32(s, 1002);
+  Atlas::Strm_Write32(s, options);
+  ConstraintWriteAimBlock(s, settings);
 }
 
 void ConstraintEngineAim::Read(Atlas::Strm_Stream& s, std::int32_t count) {

@@ -27,6 +27,16 @@ constexpr std::int32_t kAutoLookCode = FourCode("lkat");
 // 1250, 1260 with roll 1110, 3 Euler angles 1120, 1130, 1140.
 std::int32_t ConstraintRotationModeOf(const Element* element);
 
+// The element's position representation (bits 0-3 of its option bits): 1 the
+// vector 1010, 2 the three values 1030, 1040, 1050; and the channels each uses.
+std::int32_t ConstraintPositionModeOf(const Element* element);
+std::vector<std::int32_t> ConstraintPositionChannels(std::int32_t mode);
+
+// Writes the point p (parent frame) into the element's position channels,
+// axis by axis: an axis its joint locks, or whose bit (0-2) in `options` is
+// set, keeps its value.
+void ConstraintApplyPosition(Element* element, const Atlas::Vector3& p, std::uint32_t options);
+
 // Whether a rotation kind with the option word writes the channel: a set
 // bit (0-2 the angles, 3-5 the reference point, 6 the roll) excludes it.
 bool ConstraintOptionsDrive(std::uint32_t options, std::int32_t id);
@@ -37,6 +47,14 @@ struct AimSettings {
   Atlas::Vector3 localUp{0, 1, 0};
   Atlas::Vector3 globalUp{0, 1, 0};
 };
+
+// The settings as the aim-type kinds store them: the word 1000, then the
+// three vectors.
+void ConstraintWriteAimBlock(Atlas::Strm_Stream& s, const AimSettings& settings);
+
+// The body of a kind that keeps only its option word: 1001 and the word.
+void ConstraintWriteOptionsBody(Atlas::Strm_Stream& s, std::uint32_t options);
+void ConstraintReadOptionsBody(Atlas::Strm_Stream& s, std::int32_t count, std::uint32_t& options);
 
 // The rotation that turns the settings' aim axis into the direction d
 // (parent frame) and twists the local up axis toward the global up vector

@@ -19,33 +19,21 @@ namespace {
 const ConstraintChannel kGeometry[] = {{0, 1010}, {0, 1150}, {0, 0}};
 const ConstraintChannel kRotation[] = {{0, 1150}, {0, 0}};
 
-std::int32_t PositionModeOf(const Element* element) {
-  return std::int32_t(Atlas::GetBitField32(Element_GetOptionBits(element), 0, 4));
-}
-
-std::vector<std::int32_t> PositionChannels(std::int32_t mode) {
-  switch (mode) {
-    case 1: return {1010};
-    case 2: return {1030, 1040, 1050};
-    default: return {};
-  }
-}
-
 bool IsGroup(const Element* element) { return element && Atlas::ObjectNodeKind(element) == kKindGroup; }
 
 class GeometryKind final : public ConstraintRotationKind {
  public:
   GeometryKind() : ConstraintRotationKind(8, kGeometryCode, kGeometry) {}
   bool IsApplicable(const Element* element) const override {
-    const std::int32_t mode = PositionModeOf(element);
+    const std::int32_t mode = ConstraintPositionModeOf(element);
     return Element_GetParent(element) && (mode == 1 || mode == 2) && ConstraintRotationKind::IsApplicable(element);
   }
   bool IsAttached(Element* element) const override {
-    return ConstraintChannelSetLocked(element, PositionChannels(PositionModeOf(element))) &&
+    return ConstraintChannelSetLocked(element, ConstraintPositionChannels(ConstraintPositionModeOf(element))) &&
            ConstraintRotationKind::IsAttached(element);
   }
   bool Attach(Element* element) override {
-    if (!ConstraintLockChannelSet(element, PositionChannels(PositionModeOf(element)))) return false;
+    if (!ConstraintLockChannelSet(element, ConstraintPositionChannels(ConstraintPositionModeOf(element)))) return false;
     return ConstraintRotationKind::Attach(element);
   }
   ConstraintEngine* CreateEngine(Element* element) override { return new ConstraintEngineGeometry(*this, element); }
@@ -110,13 +98,22 @@ void ReadAimBlock(ConstraintPrivBody& body, AimSettings& settings) {
   if (body.Vectors(v, 3)) settings = {v[0], v[1], v[2]};
 }
 
-void WriteAimBlock(Atlas::Strm_Stream& s, const AimSettings& settings) {
-  Atlas::Strm_Write32(s, 1000);
-  for (const Atlas::Vector3* v : {&settings.aimAxis, &settings.localUp, &settings.globalUp}) {
-    Atlas::Strm_WriteDouble(s, v->x);
-    Atlas::Strm_WriteDouble(s, v->y);
-    Atlas::Strm_WriteDouble(s, v->z);
+// What versions 1001 and 1002 of the Geometry and Normal bodies add after
+// their first words: the option word, the search mode, then the aim block.
+// A body cut short keeps the fields it did not reach.
+void ReadSurfaceTail(ConstraintPrivBody& body, std::uint32_t tag, std::uint32_t& options, std::int32_t& searchMode,
+                     AimSettings& settings) {
+  if (tag >= 1001) {
+    const auto word = body.Word();
+    if (!word) return;
+    options = *word;
   }
+  if (tag == 1002) {
+    const auto mode = body.Word();
+    if (!mode) return;
+    searchMode = std::int32_t(*mode);
+  }
+  ReadAimBlock(body, settings);
 }
 
 }  // namespace
@@ -174,23 +171,7 @@ void ConstraintEngineGeometry::Evaluate(const std::vector<ConstraintEvaluationEn
   Atlas::Matrix4 inverse;
   ConstraintParentInverseMatrix(e, &inverse);
   p.TransformPoint(inverse);
-  JointConstraint joint;
-  Element_GetPivotRecord(e, &joint);
-  const bool axis[3] = {JointAxisTest1(&joint) && !(options & 1u), JointAxisTest2(&joint) && !(options & 2u),
-                        JointAxisTest3(&joint) && !(options & 4u)};
-  const double value[3] = {p.x, p.y, p.z};
-  Channel* head = Element_GetChannels(e);
-  const std::int32_t mode = PositionModeOf(e);
-  if (mode == 1) {
-    double current[3];
-    Element_GetPosition(e, nullptr, current);
-    for (int k = 0; k < 3; ++k)
-      if (axis[k]) current[k] = value[k];
-    Channel_StoreCurrent(Channel_FindById(head, 1010), ValueTypeThree, current);
-  } else if (mode == 2) {
-    for (int k = 0; k < 3; ++k)
-      if (axis[k]) Channel_StoreCurrent(Channel_FindById(head, 1030 + 10 * k), ValueTypeDouble, &value[k]);
-  }
+  ConstraintApplyPosition(e, p, options);
   if (useSurfaceNormal) {
     // Bits 3-5 the angles, 9 the roll, 6-8 the reference point.
     const std::uint32_t mask = (options >> 3 & 7u) | (options >> 9 & 1u) << 3 | (options >> 6 & 7u) << 4;
@@ -205,7 +186,7 @@ void ConstraintEngineGeometry::Write(Atlas::Strm_Stream& s) {
   Atlas::Strm_Write32(s, useSurfaceNormal ? 1 : 0);
   Atlas::Strm_Write32(s, options);
   Atlas::Strm_Write32(s, std::uint32_t(searchMode));
-  WriteAimBlock(s, settings);
+  ConstraintWriteAimBlock(s, settings);
 }
 
 void ConstraintEngineGeometry::Read(Atlas::Strm_Stream& s, std::int32_t count) {
@@ -215,17 +196,7 @@ void ConstraintEngineGeometry::Read(Atlas::Strm_Stream& s, std::int32_t count) {
   const auto normalWord = body.Word();
   if (!normalWord) return;
   useSurfaceNormal = *normalWord == 1;
-  if (*tag >= 1001) {
-    const auto word = body.Word();
-    if (!word) return;
-    options = *word;
-  }
-  if (*tag == 1002) {
-    const auto mode = body.Word();
-    if (!mode) return;
-    searchMode = std::int32_t(*mode);
-  }
-  ReadAimBlock(body, settings);
+  ReadSurfaceTail(body, *tag, options, searchMode, settings);
 }
 
 void ConstraintEngineGeometry::CopyTo(ConstraintEngine& other) const {
@@ -256,24 +227,14 @@ void ConstraintEngineNormal::Write(Atlas::Strm_Stream& s) {
   Atlas::Strm_Write32(s, 1002);
   Atlas::Strm_Write32(s, options);
   Atlas::Strm_Write32(s, std::uint32_t(searchMode));
-  WriteAimBlock(s, settings);
+  ConstraintWriteAimBlock(s, settings);
 }
 
 void ConstraintEngineNormal::Read(Atlas::Strm_Stream& s, std::int32_t count) {
   ConstraintPrivBody body(s, count);
   const auto tag = body.Word();
   if (!tag || *tag < 1000 || *tag > 1002) return;
-  if (*tag >= 1001) {
-    const auto word = body.Word();
-    if (!word) return;
-    options = *word;
-  }
-  if (*tag == 1002) {
-    const auto mode = body.Word();
-    if (!mode) return;
-    searchMode = std::int32_t(*mode);
-  }
-  ReadAimBlock(body, settings);
+  ReadSurfaceTail(body, *tag, options, searchMode, settings);
 }
 
 void ConstraintEngineNormal::CopyTo(ConstraintEngine& other) const {

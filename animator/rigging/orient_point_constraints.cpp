@@ -23,18 +23,6 @@ namespace {
 const ConstraintChannel kRotation[] = {{0, 1150}, {0, 0}};
 const ConstraintChannel kPosition[] = {{0, 1010}, {0, 0}};
 
-std::int32_t PositionModeOf(const Element* element) {
-  return std::int32_t(Atlas::GetBitField32(Element_GetOptionBits(element), 0, 4));
-}
-
-std::vector<std::int32_t> PositionChannels(std::int32_t mode) {
-  switch (mode) {
-    case 1: return {1010};
-    case 2: return {1030, 1040, 1050};
-    default: return {};
-  }
-}
-
 class OrientKind final : public ConstraintRotationKind {
  public:
   OrientKind() : ConstraintRotationKind(5, kOrientCode, kRotation) {}
@@ -45,14 +33,14 @@ class PointKind final : public ConstraintListedKind {
  public:
   PointKind() : ConstraintListedKind(4, kPointCode, kPosition) {}
   bool IsApplicable(const Element* element) const override {
-    const std::int32_t mode = PositionModeOf(element);
+    const std::int32_t mode = ConstraintPositionModeOf(element);
     return mode == 1 || mode == 2;
   }
   bool IsAttached(Element* element) const override {
-    return ConstraintChannelSetLocked(element, PositionChannels(PositionModeOf(element)));
+    return ConstraintChannelSetLocked(element, ConstraintPositionChannels(ConstraintPositionModeOf(element)));
   }
   bool Attach(Element* element) override {
-    return ConstraintLockChannelSet(element, PositionChannels(PositionModeOf(element)));
+    return ConstraintLockChannelSet(element, ConstraintPositionChannels(ConstraintPositionModeOf(element)));
   }
   ConstraintEngine* CreateEngine(Element* element) override { return new ConstraintEnginePoint(*this, element); }
 };
@@ -153,16 +141,10 @@ void ConstraintEngineOrient::Evaluate(const std::vector<ConstraintEvaluationEntr
   ConstraintUpdateElement(e);
 }
 
-void ConstraintEngineOrient::Write(Atlas::Strm_Stream& s) {
-  Atlas::Strm_Write32(s, 1001);
-  Atlas::Strm_Write32(s, options);
-}
+void ConstraintEngineOrient::Write(Atlas::Strm_Stream& s) { ConstraintWriteOptionsBody(s, options); }
 
 void ConstraintEngineOrient::Read(Atlas::Strm_Stream& s, std::int32_t count) {
-  ConstraintPrivBody body(s, count);
-  const auto tag = body.Word();
-  if (!tag || *tag != 1001) return;
-  if (const auto word = body.Word()) options = *word;
+  ConstraintReadOptionsBody(s, count, options);
 }
 
 void ConstraintEngineOrient::CopyTo(ConstraintEngine& other) const {
@@ -194,23 +176,7 @@ void ConstraintEnginePoint::Evaluate(const std::vector<ConstraintEvaluationEntry
     ConstraintParentInverseMatrix(e, &inverse);
     p.TransformPoint(inverse);
   }
-  JointConstraint joint;
-  Element_GetPivotRecord(e, &joint);
-  const bool axis[3] = {JointAxisTest1(&joint) && !(options & 1u), JointAxisTest2(&joint) && !(options & 2u),
-                        JointAxisTest3(&joint) && !(options & 4u)};
-  const double value[3] = {p.x, p.y, p.z};
-  Channel* head = Element_GetChannels(e);
-  const std::int32_t mode = PositionModeOf(e);
-  if (mode == 1) {
-    double current[3];
-    Element_GetPosition(e, nullptr, current);
-    for (int k = 0; k < 3; ++k)
-      if (axis[k]) current[k] = value[k];
-    Channel_StoreCurrent(Channel_FindById(head, 1010), ValueTypeThree, current);
-  } else if (mode == 2) {
-    for (int k = 0; k < 3; ++k)
-      if (axis[k]) Channel_StoreCurrent(Channel_FindById(head, 1030 + 10 * k), ValueTypeDouble, &value[k]);
-  }
+  ConstraintApplyPosition(e, p, options);
   if (IKHandleIsActive(e)) IKHandleClearSolvedFlag(e);
   ConstraintUpdateElement(e);
 }

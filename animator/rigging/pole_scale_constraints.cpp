@@ -103,16 +103,10 @@ void ConstraintEnginePoleVector::Evaluate(const std::vector<ConstraintEvaluation
   if (IKHandleIsActive(h)) IKHandleClearSolvedFlag(h);
 }
 
-void ConstraintEnginePoleVector::Write(Atlas::Strm_Stream& s) {
-  Atlas::Strm_Write32(s, 1001);
-  Atlas::Strm_Write32(s, options);
-}
+void ConstraintEnginePoleVector::Write(Atlas::Strm_Stream& s) { ConstraintWriteOptionsBody(s, options); }
 
 void ConstraintEnginePoleVector::Read(Atlas::Strm_Stream& s, std::int32_t count) {
-  ConstraintPrivBody body(s, count);
-  const auto tag = body.Word();
-  if (!tag || *tag != 1001) return;
-  if (const auto word = body.Word()) options = *word;
+  ConstraintReadOptionsBody(s, count, options);
 }
 
 void ConstraintEnginePoleVector::CopyTo(ConstraintEngine& other) const {

@@ -81,17 +81,11 @@ class EffectorChunksTest : public ElementRecordTest {
     while (--n > 0) m = Atlas::ObjectNodeNext(m);
     return static_cast<GroupMapEntry*>(m);
   }
-  static Bytes ListBytes() {
-    Strm_MemoryStream s;
-    WriteEffectorList(s);
-    return Bytes(s.Data(), s.Data() + s.Size());
-  }
+  static Bytes ListBytes() { return WrittenBytes([](Strm_MemoryStream& s) { WriteEffectorList(s); }); }
   // Reads a list FORM's body.
   static void ReadList(const Bytes& whole, std::int16_t version = 4500) {
-    Strm_MemoryStream s;
-    s.SetContents(whole.data(), std::uint32_t(whole.size()));
     Strm_MemoryStream body;
-    FormBody(s, body);
+    FormBody(whole, body);
     ReadEffectorList(body, body.Size(), version);
   }
   // One effector read from a FORM body of the chunks.

@@ -38,16 +38,10 @@ class ForceChunksTest : public ElementRecordTest {
     ProjectForms_Reset();
     ElementRecordTest::TearDown();
   }
-  static Bytes ListBytes() {
-    Strm_MemoryStream s;
-    WriteForceList(s);
-    return Bytes(s.Data(), s.Data() + s.Size());
-  }
+  static Bytes ListBytes() { return WrittenBytes([](Strm_MemoryStream& s) { WriteForceList(s); }); }
   static void ReadList(const Bytes& whole, std::int16_t version = 4500) {
-    Strm_MemoryStream s;
-    s.SetContents(whole.data(), std::uint32_t(whole.size()));
     Strm_MemoryStream body;
-    FormBody(s, body);
+    FormBody(whole, body);
     ReadForceList(body, body.Size(), version);
   }
   // The chunk ids of a force's FORM, in order.

@@ -86,15 +86,11 @@ class MorphChunksTest : public ElementRecordTest {
     return d;
   }
   static Bytes MorfBytes(ObjectNode* list, bool withData) {
-    Strm_MemoryStream s;
-    WriteMorphList(s, list, withData);
-    return Bytes(s.Data(), s.Data() + s.Size());
+    return WrittenBytes([&](Strm_MemoryStream& s) { WriteMorphList(s, list, withData); });
   }
   static ObjectNode* Read(const Bytes& whole) {
-    Strm_MemoryStream s;
-    s.SetContents(whole.data(), std::uint32_t(whole.size()));
     Strm_MemoryStream body;
-    FormBody(s, body);
+    FormBody(whole, body);
     return ReadMorphList(body, body.Size());
   }
   static std::vector<MorphRecord*> Records(ObjectNode* list) {
@@ -232,10 +228,8 @@ TEST_F(MorphChunksTest, AVertexCountBeyondItsChunkIsAReadErrorAndFreesTheListRea
   ASSERT_GT(at, 0u);
   const std::size_t count = at + 8 + 4 + 4;  // header, leading word, element type
   bytes[count] = 0x7F, bytes[count + 1] = bytes[count + 2] = bytes[count + 3] = 0xFF;
-  Strm_MemoryStream s;
-  s.SetContents(bytes.data(), std::uint32_t(bytes.size()));
   Strm_MemoryStream body;
-  FormBody(s, body);
+  FormBody(bytes, body);
   EXPECT_THROW(ReadMorphList(body, body.Size()), Atlas::Strm_FormatErrorX);
 }
 

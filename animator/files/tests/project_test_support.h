@@ -109,11 +109,24 @@ inline std::vector<TopChunk> TopChunks(Atlas::Strm_MemoryStream& s) {
   return out;
 }
 
-// The body of the stream's first FORM (after its type), at position 0.
+// The body of the first FORM (after its type) in the stream or the bytes, at position 0.
 inline void FormBody(Atlas::Strm_MemoryStream& s, Atlas::Strm_MemoryStream& body) {
   const TopChunk c = TopChunks(s).at(0);
   body.Write(s.Data() + c.position + 12, c.size - 4);
   body.SetPosition(0);
+}
+inline void FormBody(const std::vector<std::uint8_t>& bytes, Atlas::Strm_MemoryStream& body) {
+  Atlas::Strm_MemoryStream s;
+  s.SetContents(bytes.data(), std::uint32_t(bytes.size()));
+  FormBody(s, body);
+}
+
+// The bytes `write` puts into an empty stream.
+template <class Write>
+std::vector<std::uint8_t> WrittenBytes(Write write) {
+  Atlas::Strm_MemoryStream s;
+  write(s);
+  return {s.Data(), s.Data() + s.Size()};
 }
 
 // Big-endian bytes of a value, as chunk bodies hold them.

@@ -12,6 +12,7 @@
 #include "animator/rigging/constraint_nodes.h"
 #include "animator/rigging/geometry_normal_constraints.h"
 #include "animator/rigging/surface_mesh_services.h"
+#include "animator/rigging/tests/unit_quad.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
@@ -24,29 +25,21 @@ namespace {
 
 class QuadMeshes : public SurfaceMeshServices {
  public:
-  QuadMeshes() {
-    const double corners[4][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}};
-    const double up[4] = {0, 0, 1, 0};
-    for (int i = 0; i < 4; ++i) vertices.Set(i, corners[i]), normals.Set(i, up);
-    polygons.indices.push_back({0, 1, 2, 3});
-    polygons.normals.push_back(Fxyz{0, 0, 1});
-    polygons.attributes.push_back(0);
-    polygons.colours.push_back({});
-  }
   bool SurfaceMeshOf(Element* group, SurfaceMesh& out) override {
     if (group == empty) {
       out.vertices = &none;
       out.polygons = &noPolygons;
       return true;
     }
-    out.vertices = &vertices;
-    out.normals = &normals;
-    out.polygons = &polygons;
-    out.edges = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+    out.vertices = &quad.vertices;
+    out.normals = &quad.normals;
+    out.polygons = &quad.polygons;
+    out.edges = quad.edges;
     return true;
   }
-  CVertexListVec<Fxyz> vertices{4}, normals{4}, none;
-  PolygonSet polygons, noPolygons;
+  UnitQuad quad;
+  CVertexListVec<Fxyz> none;
+  PolygonSet noPolygons;
   Element* empty = nullptr;
 };
 

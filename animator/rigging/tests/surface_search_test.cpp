@@ -7,27 +7,12 @@
 #include "animator/display/polygons/polygon_set.h"
 #include "animator/display/vertex/vertex_list.h"
 #include "animator/rigging/surface_search.h"
+#include "animator/rigging/tests/unit_quad.h"
 
 namespace {
 
-struct Quad {
-  CVertexListVec<Fxyz> vertices{4};
-  CVertexListVec<Fxyz> normals{4};
-  PolygonSet polygons;
-  std::vector<SurfaceEdge> edges = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
-  Quad() {
-    const double corners[4][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}};
-    const double up[4] = {0, 0, 1, 0};
-    for (int i = 0; i < 4; ++i) vertices.Set(i, corners[i]), normals.Set(i, up);
-    polygons.indices.push_back({0, 1, 2, 3});
-    polygons.normals.push_back(Fxyz{0, 0, 1});
-    polygons.attributes.push_back(0);
-    polygons.colours.push_back({});
-  }
-};
-
 TEST(SurfaceSearch, NearestPointOverTheMiddleAnEdgeAndACorner) {
-  Quad quad;
+  UnitQuad quad;
   const struct {
     Atlas::Vector3 query, point;
   } cases[] = {
@@ -46,7 +31,7 @@ TEST(SurfaceSearch, NearestPointOverTheMiddleAnEdgeAndACorner) {
 }
 
 TEST(SurfaceSearch, WithoutVertexNormalsTheFaceNormalServes) {
-  Quad quad;
+  UnitQuad quad;
   SurfaceCandidate out;
   ASSERT_TRUE(NearestPointOnPolygons(quad.vertices, nullptr, quad.polygons, {0.5, 0.5, 2}, out));
   EXPECT_EQ(out.normal.z, 1.0f);

@@ -70,9 +70,12 @@ constexpr Channel kChannels[kShapeChannelCount] = {
 
 unsigned char* Field(const Channel& c) { return reinterpret_cast<unsigned char*>(gShape.params) + c.offset; }
 
-// A colour travels as four 16-bit components, alpha first.
-void ColourToComponents(const unsigned char* bytes, std::uint16_t out[4]) {
-  for (int i = 0; i < 4; ++i) out[i] = std::uint16_t(bytes[i] * 257);
+// The channel's value as the host takes it: a real is the field itself; a
+// colour travels as four 16-bit components, alpha first, put in `components`.
+const void* OutgoingValue(const Channel& c, std::uint16_t components[4]) {
+  if (!c.colour) return Field(c);
+  for (int i = 0; i < 4; ++i) components[i] = std::uint16_t(Field(c)[i] * 257);
+  return components;
 }
 
 void SetCountedString(PlugInCountedString& out, const char* text) {
@@ -98,12 +101,7 @@ std::int32_t ShapeInitChannels(void* record) {
     b.type = c.colour ? kValueARGB : kValueREAL;
     SetCountedString(b.name, c.name);
     std::uint16_t components[4];
-    if (c.colour) {
-      ColourToComponents(Field(c), components);
-      b.defaultValue = components;
-    } else {
-      b.defaultValue = Field(c);
-    }
+    b.defaultValue = OutgoingValue(c, components);
     b.after = 0;
     answer = ShapeCallHost(kHost_ACHN, sizeof b, &b);
     if (answer == 0) gShape.params->channelHandles[k] = b.newId;
@@ -143,12 +141,7 @@ std::int32_t ShapeUpdateChannels(void* record) {
     b.type = c.colour ? kValueARGB : kValueREAL;
     b.frame = gShape.work->frame;
     std::uint16_t components[4];
-    if (c.colour) {
-      ColourToComponents(Field(c), components);
-      b.value = components;
-    } else {
-      b.value = Field(c);
-    }
+    b.value = OutgoingValue(c, components);
     answer = ShapeCallHost(kHost_SCHN, sizeof b, &b);
   }
   return answer;
