@@ -10,7 +10,6 @@
 #include "animator/files/project_forms.h"
 #include "animator/files/project_references.h"
 #include "animator/files/radiosity_settings.h"
-#include "animator/scene/element_registry.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_exceptions.h"
 
@@ -60,15 +59,6 @@ void ReadSolver(Strm_Stream& b, RadiositySolverSettings& r) {
 
 std::uint32_t Switch(bool on) { return on ? 1u : 0u; }
 
-// The settings outlive the scene they were made in (a new project, a deleted
-// element): an entry is written only for an element still in the scene,
-// found by address alone, since a gone one may be freed.
-const Element* Listed(const Element* element) {
-  for (const Element* e = Element_ListHead(); e && element; e = Element_Next(e))
-    if (e == element) return element;
-  return nullptr;
-}
-
 // 'jupy' keeps a whole count as a float.
 std::int32_t CountOf(float stored) {
   const double whole = std::trunc(double(stored));
@@ -89,7 +79,7 @@ void WriteRadiositySettings(Strm_Stream& s, const RadiositySettings* r) {
     for (const RadiositySettings::Mark& m : r->marks) {
       ChunkWriteHeader(s, MakeFourCC("lite"), 16);
       Atlas::Strm_Write32(s, kEntryVersion);
-      WriteElementRef(s, Listed(m.element));
+      WriteElementRef(s, ElementInScene(m.element));
       Atlas::Strm_Write32(s, Switch(m.on));
     }
     lights.Complete();
@@ -100,7 +90,7 @@ void WriteRadiositySettings(Strm_Stream& s, const RadiositySettings* r) {
       ChunkWriteHeader(s, MakeFourCC("objc"), 24);
       Atlas::Strm_Write32(s, kEntryVersion);
       Atlas::Strm_Write32(s, std::uint32_t(e.value));
-      WriteElementRef(s, Listed(e.element));
+      WriteElementRef(s, ElementInScene(e.element));
       Atlas::Strm_Write32(s, Switch(e.flags[0]));
       Atlas::Strm_Write32(s, Switch(e.flags[1]));
     }

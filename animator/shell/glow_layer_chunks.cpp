@@ -81,7 +81,9 @@ void WriteGlowLayer(Strm_Stream& s, const GlowLayer& layer) {
   WriteNameFieldChunks(s, layer.name, kNameField);
   WriteChunkDouble(s, MakeFourCC("radi"), layer.radius);
   WriteChunkDouble(s, MakeFourCC("inte"), layer.intensity);
-  if (layer.element) {
+  // A layer keeps its elements past their deletion: only those still in the
+  // scene are written.
+  if (ElementInScene(layer.element)) {
     ChunkWriteHeader(s, MakeFourCC("chid"), 24);
     Atlas::Strm_Write32(s, kSourceVersion);
     WriteElementRef(s, layer.element);
@@ -90,7 +92,7 @@ void WriteGlowLayer(Strm_Stream& s, const GlowLayer& layer) {
     Atlas::Strm_Write32(s, std::uint32_t(layer.intensityChannel));
   }
   for (const GlowMember& m : layer.members) {
-    if (!m.element) continue;
+    if (!ElementInScene(m.element)) continue;
     ChunkWriteHeader(s, MakeFourCC("gmem"), 12);
     WriteElementRef(s, m.element);
     Atlas::Strm_Write32(s, m.flags);
