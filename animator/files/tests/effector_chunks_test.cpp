@@ -16,6 +16,7 @@
 #include "animator/files/tests/project_test_support.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
+#include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_map_entry.h"
 #include "animator/scene/selection_set.h"
@@ -226,6 +227,30 @@ TEST_F(EffectorChunksTest, WhatIsWrittenFollowsTheEffector) {
   const std::vector<std::string> full = ChunkIds(bone);
   EXPECT_EQ(Count(full, "bvsg"), 2);
   EXPECT_EQ(Count(full, "skbn"), 1);
+}
+
+// A bone keeps its bound group's address when the group is deleted from the
+// scene (and freed): the save writes that bone unbound.
+TEST_F(EffectorChunksTest, ABoneWhoseGroupWasDeletedSavesUnbound) {
+  auto* gone = Make<GroupElement>(kKindGroup);
+  auto* kept = Make<GroupElement>(kKindGroup);
+  auto* bone = Make<EffectorElement>(kKindEffector);
+  ASSERT_TRUE(EffectorAddSkinBinding(bone, gone));
+  ASSERT_TRUE(EffectorAddSkinBinding(bone, kept));
+  ElementList_Remove(gone);
+  Element_Delete(gone);
+  Strm_MemoryStream s;
+  WriteEffectorElement(s, bone);
+  Strm_MemoryStream body;
+  FormBody(s, body);
+  std::vector<std::uint32_t> positions;
+  for (const TopChunk& c : TopChunks(body))
+    if (c.id == "skbn") {
+      body.SetPosition(c.position + 12);  // past the header and the version
+      positions.push_back(Atlas::Strm_Read32(body));
+    }
+  EXPECT_EQ(positions, (std::vector<std::uint32_t>{0, 1})) << "unbound, then the group still there";
+  bone->skinBindings[0].bound = nullptr;
 }
 
 TEST_F(EffectorChunksTest, OlderBoneRecordsReadByTheirVersionAndUnknownOnesAddNoBone) {
