@@ -130,7 +130,7 @@ void WriteEffectorElement(Strm_Stream& s, Element* e) {
   for (SkinBinding& bone : r->skinBindings) {
     // A bound group deleted from the scene may be freed: the bone is saved
     // unbound.
-    if (bone.bound) bone.groupPosition = ElementInScene(bone.bound) ? Element_IndexInKind(bone.bound) : 0;
+    if (bone.bound) bone.groupPosition = Element_IfInScene(bone.bound) ? Element_IndexInKind(bone.bound) : 0;
     ChunkWriteHeader(s, MakeFourCC("skbn"), kBoneSize);
     Atlas::Strm_Write32(s, kBoneVersion);
     Atlas::Strm_Write32(s, std::uint32_t(bone.groupPosition));

@@ -229,12 +229,6 @@ Element* ResolveElementRef(const StoredElementRef& ref) {
   return ref.index > 0 ? Element_NthOfKind(ref.kind, ref.index) : nullptr;
 }
 
-const Element* ElementInScene(const Element* element) {
-  for (const Element* e = Element_ListHead(); e && element; e = Element_Next(e))
-    if (e == element) return element;
-  return nullptr;
-}
-
 void WriteElementList(Strm_Stream& s, std::int32_t kind, FourCC listType, const std::vector<float>* prim,
                       const std::function<void(Strm_Stream&, Element*)>& writeElement) {
   if (!Element_KindHasAny(kind)) return;

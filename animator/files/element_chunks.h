@@ -78,10 +78,6 @@ struct StoredElementRef {
 void WriteElementRef(Atlas::Strm_Stream& s, const Element* element);
 StoredElementRef ReadElementRef(Atlas::Strm_Stream& s);
 Element* ResolveElementRef(const StoredElementRef& ref);
-// The element while it is in the scene's list, else null: found by address
-// alone, for records that keep pointers past an element's deletion (the
-// settings, the glow layers), whose gone elements may be freed.
-const Element* ElementInScene(const Element* element);
 
 // The list FORM of a kind: nothing when the kind has no elements; else
 // 'prim' (record version 1000 and the list-wide values) when given, then one

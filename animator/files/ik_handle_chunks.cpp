@@ -86,9 +86,9 @@ void WriteIKHandle(Strm_Stream& s, Element* e) {
   // The handle keeps an end deleted from the scene, maybe freed: it is
   // saved as none.
   ChunkWriteHeader(s, MakeFourCC("root"), 8);
-  WriteElementRef(s, ElementInScene(h->root));
+  WriteElementRef(s, Element_IfInScene(h->root));
   ChunkWriteHeader(s, MakeFourCC("leaf"), 8);
-  WriteElementRef(s, ElementInScene(h->leaf));
+  WriteElementRef(s, Element_IfInScene(h->leaf));
   WriteChannelList(s, h);
   WriteConstraintList(s, h);
   form.Complete();

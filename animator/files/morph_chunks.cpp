@@ -76,7 +76,7 @@ void WriteTarget(Strm_Stream& s, const MorphTarget& target, bool withTargetData)
   for (int p = 0; p < 3; ++p) WritePart(s, kPartForms[p], target.sets[p], withTargetData);
   // A target keeps its owner's address past the owner's deletion, maybe
   // freed: only an owner still in the scene is written.
-  const Element* owner = target.element ? ElementInScene(target.element) : Element_FindByIdFast(target.elementId);
+  const Element* owner = target.element ? Element_IfInScene(target.element) : Element_FindByIdFast(target.elementId);
   WriteChunkU32(s, MakeFourCC("ownr"), owner ? std::uint32_t(Element_IndexInKind(owner)) : 0u);
   form.Complete();
 }

@@ -10,6 +10,7 @@
 #include "animator/files/project_forms.h"
 #include "animator/files/project_references.h"
 #include "animator/files/radiosity_settings.h"
+#include "animator/scene/element_registry.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_exceptions.h"
 
@@ -79,7 +80,7 @@ void WriteRadiositySettings(Strm_Stream& s, const RadiositySettings* r) {
     for (const RadiositySettings::Mark& m : r->marks) {
       ChunkWriteHeader(s, MakeFourCC("lite"), 16);
       Atlas::Strm_Write32(s, kEntryVersion);
-      WriteElementRef(s, ElementInScene(m.element));
+      WriteElementRef(s, Element_IfInScene(m.element));
       Atlas::Strm_Write32(s, Switch(m.on));
     }
     lights.Complete();
@@ -90,7 +91,7 @@ void WriteRadiositySettings(Strm_Stream& s, const RadiositySettings* r) {
       ChunkWriteHeader(s, MakeFourCC("objc"), 24);
       Atlas::Strm_Write32(s, kEntryVersion);
       Atlas::Strm_Write32(s, std::uint32_t(e.value));
-      WriteElementRef(s, ElementInScene(e.element));
+      WriteElementRef(s, Element_IfInScene(e.element));
       Atlas::Strm_Write32(s, Switch(e.flags[0]));
       Atlas::Strm_Write32(s, Switch(e.flags[1]));
     }

@@ -113,6 +113,22 @@ class EffectorChunksTest : public ElementRecordTest {
     for (const TopChunk& c : TopChunks(body)) ids.push_back(c.id == "FORM" ? c.formType : c.id);
     return ids;
   }
+  // The words of each chunk of the id as written, past its version word.
+  static std::vector<std::vector<std::uint32_t>> ChunkWords(Element* e, const std::string& id) {
+    Strm_MemoryStream s;
+    WriteEffectorElement(s, e);
+    Strm_MemoryStream body;
+    FormBody(s, body);
+    std::vector<std::vector<std::uint32_t>> out;
+    for (const TopChunk& c : TopChunks(body))
+      if (c.id == id) {
+        body.SetPosition(c.position + 12);
+        std::vector<std::uint32_t> words;
+        for (std::uint32_t n = 4; n + 4 <= c.size; n += 4) words.push_back(Atlas::Strm_Read32(body));
+        out.push_back(words);
+      }
+    return out;
+  }
   static int Count(const std::vector<std::string>& ids, const std::string& id) {
     return int(std::count(ids.begin(), ids.end(), id));
   }
@@ -239,18 +255,28 @@ TEST_F(EffectorChunksTest, ABoneWhoseGroupWasDeletedSavesUnbound) {
   ASSERT_TRUE(EffectorAddSkinBinding(bone, kept));
   ElementList_Remove(gone);
   Element_Delete(gone);
-  Strm_MemoryStream s;
-  WriteEffectorElement(s, bone);
-  Strm_MemoryStream body;
-  FormBody(s, body);
   std::vector<std::uint32_t> positions;
-  for (const TopChunk& c : TopChunks(body))
-    if (c.id == "skbn") {
-      body.SetPosition(c.position + 12);  // past the header and the version
-      positions.push_back(Atlas::Strm_Read32(body));
-    }
+  for (const std::vector<std::uint32_t>& words : ChunkWords(bone, "skbn")) positions.push_back(words.at(0));
   EXPECT_EQ(positions, (std::vector<std::uint32_t>{0, 1})) << "unbound, then the group still there";
   bone->skinBindings[0].bound = nullptr;
+}
+
+// The same for a segment whose group (and with it the map) was deleted.
+TEST_F(EffectorChunksTest, ASegmentWhoseGroupWasDeletedSavesNamingNone) {
+  MakeGroups();
+  auto* bone = Make<EffectorElement>(kKindEffector);
+  ASSERT_TRUE(EffectorMapListAdd(bone, MapOf(2, 2)));
+  ASSERT_TRUE(EffectorMapListAdd(bone, MapOf(2, 1), Element_NthOfKind(kKindGroup, 1)));
+  Element* gone = Element_NthOfKind(kKindGroup, 2);
+  ElementList_Remove(gone);
+  Element_Delete(gone);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> places;  // map, group
+  for (const std::vector<std::uint32_t>& words : ChunkWords(bone, "bvsg"))  // flags, map, group
+    places.emplace_back(words.at(1), words.at(2));
+  ASSERT_EQ(places.size(), 2u);
+  EXPECT_EQ(places[0], std::make_pair(0u, 0u)) << "its group was deleted";
+  EXPECT_EQ(places[1].second, 1u) << "the group still there";
+  bone->mapList.clear();
 }
 
 TEST_F(EffectorChunksTest, OlderBoneRecordsReadByTheirVersionAndUnknownOnesAddNoBone) {
