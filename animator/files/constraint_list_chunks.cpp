@@ -34,7 +34,9 @@ void WriteNode(Atlas::Strm_Stream& s, const ConstraintNode& node) {
   for (const ConstraintTarget& t : node.targets) {
     ChunkWriteHeader(s, MakeFourCC("trgt"), 16);
     Atlas::Strm_Write32(s, 1);
-    const Element* e = t.element;
+    // A target deleted from the scene stays in its node, maybe freed: it is
+    // saved as no element, keeping the order of the others.
+    const Element* e = Element_IfInScene(t.element);
     Atlas::Strm_Write32(s, e ? std::uint32_t(std::int32_t(std::int16_t(Atlas::ObjectNodeKind(e)))) : 0u);
     Atlas::Strm_Write32(s, e ? std::uint32_t(Element_IndexInKind(e)) : 0u);
     Atlas::Strm_Write32(s, std::uint32_t(t.weightChannel));

@@ -128,7 +128,9 @@ void WriteEffectorElement(Strm_Stream& s, Element* e) {
     Atlas::Strm_Write32(s, std::uint32_t(m.groupPosition));
   }
   for (SkinBinding& bone : r->skinBindings) {
-    if (bone.bound) bone.groupPosition = Element_IndexInKind(bone.bound);
+    // A bound group deleted from the scene may be freed: the bone is saved
+    // unbound.
+    if (bone.bound) bone.groupPosition = Element_IfInScene(bone.bound) ? Element_IndexInKind(bone.bound) : 0;
     ChunkWriteHeader(s, MakeFourCC("skbn"), kBoneSize);
     Atlas::Strm_Write32(s, kBoneVersion);
     Atlas::Strm_Write32(s, std::uint32_t(bone.groupPosition));

@@ -83,10 +83,12 @@ void WriteIKHandle(Strm_Stream& s, Element* e) {
   for (std::uint32_t i = 0; i < n; ++i)
     for (double v : h->savedPose[i]) Atlas::Strm_WriteDouble(s, v);
   WriteChunkU32(s, MakeFourCC("pvll"), h->poleRelative ? 1u : 0u);
+  // The handle keeps an end deleted from the scene, maybe freed: it is
+  // saved as none.
   ChunkWriteHeader(s, MakeFourCC("root"), 8);
-  WriteElementRef(s, h->root);
+  WriteElementRef(s, Element_IfInScene(h->root));
   ChunkWriteHeader(s, MakeFourCC("leaf"), 8);
-  WriteElementRef(s, h->leaf);
+  WriteElementRef(s, Element_IfInScene(h->leaf));
   WriteChannelList(s, h);
   WriteConstraintList(s, h);
   form.Complete();

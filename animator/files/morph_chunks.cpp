@@ -74,7 +74,9 @@ void WritePart(Strm_Stream& s, FourCC type, const MorphVertexSet& part, bool wit
 void WriteTarget(Strm_Stream& s, const MorphTarget& target, bool withTargetData) {
   FormScope form(s, MakeFourCC("mgeo"));
   for (int p = 0; p < 3; ++p) WritePart(s, kPartForms[p], target.sets[p], withTargetData);
-  const Element* owner = target.element ? target.element : Element_FindByIdFast(target.elementId);
+  // A target keeps its owner's address past the owner's deletion, maybe
+  // freed: only an owner still in the scene is written.
+  const Element* owner = target.element ? Element_IfInScene(target.element) : Element_FindByIdFast(target.elementId);
   WriteChunkU32(s, MakeFourCC("ownr"), owner ? std::uint32_t(Element_IndexInKind(owner)) : 0u);
   form.Complete();
 }

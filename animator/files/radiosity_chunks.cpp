@@ -1,6 +1,7 @@
 #include "animator/files/radiosity_chunks.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "animator/files/chunk_body.h"
@@ -9,6 +10,7 @@
 #include "animator/files/project_forms.h"
 #include "animator/files/project_references.h"
 #include "animator/files/radiosity_settings.h"
+#include "animator/scene/element_registry.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_exceptions.h"
 
@@ -58,6 +60,15 @@ void ReadSolver(Strm_Stream& b, RadiositySolverSettings& r) {
 
 std::uint32_t Switch(bool on) { return on ? 1u : 0u; }
 
+// 'jupy' keeps a whole count as a float.
+std::int32_t CountOf(float stored) {
+  const double whole = std::trunc(double(stored));
+  if (!std::isfinite(whole) || whole < double(std::numeric_limits<std::int32_t>::min()) ||
+      whole > double(std::numeric_limits<std::int32_t>::max()))
+    throw Atlas::Strm_FormatErrorX();
+  return std::int32_t(whole);
+}
+
 }  // namespace
 
 void WriteRadiositySettings(Strm_Stream& s, const RadiositySettings* r) {
@@ -69,7 +80,7 @@ void WriteRadiositySettings(Strm_Stream& s, const RadiositySettings* r) {
     for (const RadiositySettings::Mark& m : r->marks) {
       ChunkWriteHeader(s, MakeFourCC("lite"), 16);
       Atlas::Strm_Write32(s, kEntryVersion);
-      WriteElementRef(s, m.element);
+      WriteElementRef(s, Element_IfInScene(m.element));
       Atlas::Strm_Write32(s, Switch(m.on));
     }
     lights.Complete();
@@ -80,7 +91,7 @@ void WriteRadiositySettings(Strm_Stream& s, const RadiositySettings* r) {
       ChunkWriteHeader(s, MakeFourCC("objc"), 24);
       Atlas::Strm_Write32(s, kEntryVersion);
       Atlas::Strm_Write32(s, std::uint32_t(e.value));
-      WriteElementRef(s, e.element);
+      WriteElementRef(s, Element_IfInScene(e.element));
       Atlas::Strm_Write32(s, Switch(e.flags[0]));
       Atlas::Strm_Write32(s, Switch(e.flags[1]));
     }
@@ -142,7 +153,7 @@ void ReadRadiositySettings(Strm_Stream& s, RadiositySettings* r, std::uint32_t s
           job.Set(name.CString());
           return;
         }
-        case MakeFourCC("jupy"): count = std::int32_t(std::trunc(Atlas::Strm_ReadFloat(b))); return;
+        case MakeFourCC("jupy"): count = CountOf(Atlas::Strm_ReadFloat(b)); return;
         case MakeFourCC("jupd"): jupd = Atlas::Strm_ReadFloat(b); return;
         case MakeFourCC("jsol"): jsol = std::int32_t(Atlas::Strm_Read32(b)); return;
         case MakeFourCC("obid"): obid = std::int32_t(Atlas::Strm_Read32(b)); return;

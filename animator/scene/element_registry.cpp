@@ -462,6 +462,12 @@ Element* Element_ListHead() {
 Element* Element_Next(const Element* element) { return element ? NextOf(element) : nullptr; }
 Element* Element_Prev(const Element* element) { return element ? PrevOf(element) : nullptr; }
 
+const Element* Element_IfInScene(const Element* element) {
+  for (const Element* e = Element_ListHead(); e && element; e = Element_Next(e))
+    if (e == element) return element;
+  return nullptr;
+}
+
 namespace {
 
 using ElementTest = bool (*)(const Element*);

@@ -123,6 +123,10 @@ void ElementList_DeleteAll();
 Element* Element_ListHead();
 Element* Element_Next(const Element* element);
 Element* Element_Prev(const Element* element);
+// The element while it is in the global list, else null: found by address
+// alone, for records that keep pointers past an element's deletion, whose
+// gone elements may be freed.
+const Element* Element_IfInScene(const Element* element);
 Element* Element_FirstFull();
 Element* Element_NextFull(const Element* element);
 Element* Element_LastFull();

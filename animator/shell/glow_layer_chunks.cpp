@@ -9,6 +9,7 @@
 #include "animator/files/project_forms.h"
 #include "animator/files/project_references.h"
 #include "animator/feedback/busy_cursor_services.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/selection_set.h"
 #include "animator/shell/glow_layers.h"
 #include "base/files/chunk_io.h"
@@ -81,7 +82,9 @@ void WriteGlowLayer(Strm_Stream& s, const GlowLayer& layer) {
   WriteNameFieldChunks(s, layer.name, kNameField);
   WriteChunkDouble(s, MakeFourCC("radi"), layer.radius);
   WriteChunkDouble(s, MakeFourCC("inte"), layer.intensity);
-  if (layer.element) {
+  // A layer keeps its elements past their deletion: only those still in the
+  // scene are written.
+  if (Element_IfInScene(layer.element)) {
     ChunkWriteHeader(s, MakeFourCC("chid"), 24);
     Atlas::Strm_Write32(s, kSourceVersion);
     WriteElementRef(s, layer.element);
@@ -90,7 +93,7 @@ void WriteGlowLayer(Strm_Stream& s, const GlowLayer& layer) {
     Atlas::Strm_Write32(s, std::uint32_t(layer.intensityChannel));
   }
   for (const GlowMember& m : layer.members) {
-    if (!m.element) continue;
+    if (!Element_IfInScene(m.element)) continue;
     ChunkWriteHeader(s, MakeFourCC("gmem"), 12);
     WriteElementRef(s, m.element);
     Atlas::Strm_Write32(s, m.flags);

@@ -228,9 +228,12 @@ void EffectorMapListStorePositions(Element* effector) {
   EffectorElement* r = Record(effector);
   if (!r) return;
   for (EffectorMapEntry& e : r->mapList) {
-    Element* group = GroupOf(e);
+    // A group deleted from the scene is kept here, maybe freed with its
+    // maps: its entry is stored as naming none.
+    const Element* group = e.group ? Element_IfInScene(e.group) : nullptr;
+    if (!e.group && e.map) group = Element_IfInScene(static_cast<Element*>(e.map->owner));
     e.groupPosition = group ? Element_IndexInKind(group) : 0;
-    e.mapPosition = MapPositionInGroup(group, e.map);
+    e.mapPosition = group ? MapPositionInGroup(group, e.map) : 0;
   }
 }
 

@@ -22,6 +22,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/scene_start.h"
 #include "animator/scene/tests/scene_test_support.h"
+#include "animator/scene/element_lifecycle.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_transfer_services.h"
@@ -140,6 +141,27 @@ TEST_F(ConstraintListChunksTest, ANodeOfAnUnknownKindBetweenTwoKnownOnesIsDroppe
   EXPECT_EQ(nodes, 2);
   EXPECT_NE(ConstraintListFindKind(Head(d), kAimCode, 0), nullptr);
   EXPECT_NE(ConstraintListFindKind(Head(d), kAutoBankCode, 0), nullptr);
+}
+
+// A target deleted from the scene (and freed) is still in its node: the
+// save writes it as no element, in its place, and it reads as none.
+TEST_F(ConstraintListChunksTest, ATargetDeletedFromTheSceneSavesAsNoElementInItsPlace) {
+  Element* a = NewElement(0, 0, 0);
+  Element* b = NewElement(0, 5, 0);
+  Element* c = NewElement(5, 0, 0);
+  ASSERT_EQ(ConstraintAddTargetOfKind(a, kAim, b), kTargetAccepted);
+  ASSERT_EQ(ConstraintAddTargetOfKind(a, kAim, c), kTargetAccepted);
+  ElementList_Remove(b);
+  Element_Delete(b);
+  const std::vector<std::uint8_t> body = Body(a);
+  Element* d = NewElement(0, 0, 0);
+  Read(body, body.size(), d);
+  ConstraintListsResolve();
+  ASSERT_NE(Head(d), nullptr);
+  ASSERT_EQ(Head(d)->targets.size(), 2u);
+  EXPECT_EQ(Head(d)->targets[0].element, nullptr) << "the deleted target";
+  EXPECT_EQ(Head(d)->targets[1].element, c);
+  Head(a)->targets[0].element = nullptr;
 }
 
 TEST_F(ConstraintListChunksTest, ACutListIsAReadErrorAndLeavesTheElementsListAsItWas) {

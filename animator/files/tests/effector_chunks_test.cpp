@@ -16,6 +16,7 @@
 #include "animator/files/tests/project_test_support.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
+#include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_map_entry.h"
 #include "animator/scene/selection_set.h"
@@ -105,6 +106,22 @@ class EffectorChunksTest : public ElementRecordTest {
     std::vector<std::string> ids;
     for (const TopChunk& c : TopChunks(body)) ids.push_back(c.id == "FORM" ? c.formType : c.id);
     return ids;
+  }
+  // The words of each chunk of the id as written, past its version word.
+  static std::vector<std::vector<std::uint32_t>> ChunkWords(Element* e, const std::string& id) {
+    Strm_MemoryStream s;
+    WriteEffectorElement(s, e);
+    Strm_MemoryStream body;
+    FormBody(s, body);
+    std::vector<std::vector<std::uint32_t>> out;
+    for (const TopChunk& c : TopChunks(body))
+      if (c.id == id) {
+        body.SetPosition(c.position + 12);
+        std::vector<std::uint32_t> words;
+        for (std::uint32_t n = 4; n + 4 <= c.size; n += 4) words.push_back(Atlas::Strm_Read32(body));
+        out.push_back(words);
+      }
+    return out;
   }
   static int Count(const std::vector<std::string>& ids, const std::string& id) {
     return int(std::count(ids.begin(), ids.end(), id));
@@ -220,6 +237,40 @@ TEST_F(EffectorChunksTest, WhatIsWrittenFollowsTheEffector) {
   const std::vector<std::string> full = ChunkIds(bone);
   EXPECT_EQ(Count(full, "bvsg"), 2);
   EXPECT_EQ(Count(full, "skbn"), 1);
+}
+
+// A bone keeps its bound group's address when the group is deleted from the
+// scene (and freed): the save writes that bone unbound.
+TEST_F(EffectorChunksTest, ABoneWhoseGroupWasDeletedSavesUnbound) {
+  auto* gone = Make<GroupElement>(kKindGroup);
+  auto* kept = Make<GroupElement>(kKindGroup);
+  auto* bone = Make<EffectorElement>(kKindEffector);
+  ASSERT_TRUE(EffectorAddSkinBinding(bone, gone));
+  ASSERT_TRUE(EffectorAddSkinBinding(bone, kept));
+  ElementList_Remove(gone);
+  Element_Delete(gone);
+  std::vector<std::uint32_t> positions;
+  for (const std::vector<std::uint32_t>& words : ChunkWords(bone, "skbn")) positions.push_back(words.at(0));
+  EXPECT_EQ(positions, (std::vector<std::uint32_t>{0, 1})) << "unbound, then the group still there";
+  bone->skinBindings[0].bound = nullptr;
+}
+
+// The same for a segment whose group (and with it the map) was deleted.
+TEST_F(EffectorChunksTest, ASegmentWhoseGroupWasDeletedSavesNamingNone) {
+  MakeGroups();
+  auto* bone = Make<EffectorElement>(kKindEffector);
+  ASSERT_TRUE(EffectorMapListAdd(bone, MapOf(2, 2)));
+  ASSERT_TRUE(EffectorMapListAdd(bone, MapOf(2, 1), Element_NthOfKind(kKindGroup, 1)));
+  Element* gone = Element_NthOfKind(kKindGroup, 2);
+  ElementList_Remove(gone);
+  Element_Delete(gone);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> places;  // map, group
+  for (const std::vector<std::uint32_t>& words : ChunkWords(bone, "bvsg"))  // flags, map, group
+    places.emplace_back(words.at(1), words.at(2));
+  ASSERT_EQ(places.size(), 2u);
+  EXPECT_EQ(places[0], std::make_pair(0u, 0u)) << "its group was deleted";
+  EXPECT_EQ(places[1].second, 1u) << "the group still there";
+  bone->mapList.clear();
 }
 
 TEST_F(EffectorChunksTest, OlderBoneRecordsReadByTheirVersionAndUnknownOnesAddNoBone) {

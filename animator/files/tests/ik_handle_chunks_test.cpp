@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "animator/files/tests/project_test_support.h"
 #include "animator/rigging/ik_handle_element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
@@ -88,6 +90,28 @@ TEST_F(IKHandleChunksTest, AHandleReadsBackWithItsSettingsPoseAndEnds) {
   EXPECT_EQ(Atlas::ObjectNodeFindAttachment(leaf, 2), back);
   EXPECT_EQ(back->solved, 0);
   h->root = h->leaf = nullptr;  // the original never attached itself
+}
+
+// The handle keeps its ends when they are deleted from the scene (and
+// freed): the save writes an end that has gone as none.
+TEST_F(IKHandleChunksTest, EndsDeletedFromTheSceneSaveAsNone) {
+  auto* root = Make<IKHandleElement>(kKindEffector);
+  auto* leaf = Make<IKHandleElement>(kKindEffector);
+  auto* h = Make<IKHandleElement>(kKindIKHandle);
+  h->root = root;
+  h->leaf = leaf;
+  ElementList_Remove(root);
+  Element_Delete(root);
+  Strm_MemoryStream body;
+  Written(h, body);
+  std::map<std::string, std::vector<std::uint8_t>> ends;
+  for (const TopChunk& c : TopChunks(body))
+    if (c.id == "root" || c.id == "leaf")
+      ends[c.id] = std::vector<std::uint8_t>(body.Data() + c.position + 8, body.Data() + c.position + 16);
+  EXPECT_EQ(ends["root"], std::vector<std::uint8_t>(8, 0)) << "the deleted root";
+  EXPECT_EQ(ends["leaf"], (std::vector<std::uint8_t>{0, 0, 0, std::uint8_t(kKindEffector), 0, 0, 0, 1}))
+      << "the leaf, now the first effector";
+  h->root = h->leaf = nullptr;
 }
 
 TEST_F(IKHandleChunksTest, NoRootNoPoseAndNoSwitch) {

@@ -16,6 +16,7 @@
 #include "animator/files/tests/project_test_support.h"
 #include "animator/scene/deformation_records.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_memory_stream.h"
@@ -147,6 +148,29 @@ TEST_F(MorphChunksTest, MorphsSavedAndOpenedKeepEveryFieldAndSaveToTheSameBytes)
   EXPECT_EQ(v[0], 4.5 + 2);
   EXPECT_EQ(v[2], 4.5 * 2);
   EXPECT_EQ(MorfBytes(back, true), written);
+}
+
+// A target keeps its owner's address when the owner is deleted from the
+// scene (and freed): the save writes it as no owner.
+TEST_F(MorphChunksTest, ATargetWhoseOwnerWasDeletedSavesWithNoOwner) {
+  Element* gone = Add(kKindGroup);
+  Element* kept = Add(kKindGroup);
+  Element* holder = Add(kKindGroup);
+  Deformation* smile = NewDeformation("Smile", 1, {gone, kept});
+  Element_SetDeformations(holder, smile);
+  ElementList_Remove(gone);
+  Element_Delete(gone);
+  ObjectNode* back = Read(MorfBytes(smile, true));
+  Element* reader = Add(kKindGroup);
+  Element_SetDeformations(reader, back);
+  MorphOwnersResolve();
+  const std::vector<MorphRecord*> records = Records(back);
+  ASSERT_EQ(records.size(), 1u);
+  const auto* t = static_cast<MorphTarget*>(records[0]->targets);
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(t->next, nullptr);
+  EXPECT_EQ(t->element, nullptr) << "the deleted owner";
+  EXPECT_EQ(static_cast<MorphTarget*>(t->next)->element, kept);
 }
 
 TEST_F(MorphChunksTest, WithoutTargetDataNothingIsWrittenOfItAndEveryTargetIsReadAgainFromItsFile) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "animator/files/tests/cut_reads.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/tests/project_test_support.h"
+#include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_memory_stream.h"
@@ -146,6 +148,49 @@ TEST_F(RadiosityChunksTest, TheJobNameFillsItsFieldAndTheCountIsAFloat) {
   ReadRadiositySettings(body, &read, body.Size());
   EXPECT_EQ(read.mode, 7);
   EXPECT_EQ(std::string(read.outputName.CString()), std::string(255, 'j'));
+}
+
+// The settings outlive the scene (a new project, a deleted light): an entry
+// whose element has gone is saved as no element, never read through.
+TEST_F(RadiosityChunksTest, EntriesOfElementsGoneFromTheSceneSaveAsNoElement) {
+  Element* kept = Add(kKindLight);
+  Element* gone = Add(kKindLight);
+  Element* group = Add(kKindGroup);
+  RadiositySettings r;
+  r.marks = {{gone, 1}, {kept, 1}};
+  r.exports = {{5, group, {1, 0}}};
+  ElementList_Remove(gone);
+  Element_Delete(gone);
+  ElementList_Remove(group);
+  Element_Delete(group);
+  const std::vector<std::uint8_t> none = {0, 0, 0, 0, 0, 0, 0, 0};
+  const std::vector<std::uint8_t> lights = ChunkOf(r, "litl");
+  // The FORM's type, then per entry its header, version and reference.
+  ASSERT_EQ(lights.size(), 4u + 2u * 24u);
+  EXPECT_EQ(std::vector<std::uint8_t>(lights.begin() + 16, lights.begin() + 24), none) << "the deleted light";
+  EXPECT_EQ(std::vector<std::uint8_t>(lights.begin() + 40, lights.begin() + 48),
+            (std::vector<std::uint8_t>{0, 0, 0, std::uint8_t(kKindLight), 0, 0, 0, 1}))
+      << "the light still there keeps its place";
+  const std::vector<std::uint8_t> objects = ChunkOf(r, "objl");
+  ASSERT_EQ(objects.size(), 4u + 32u);
+  EXPECT_EQ(std::vector<std::uint8_t>(objects.begin() + 20, objects.begin() + 28), none) << "the deleted group";
+}
+
+// 'jupy' holds a whole count as a float: one no count can be (not finite, or
+// past the count's range) is damage, and the settings stay as they were.
+TEST_F(RadiosityChunksTest, ACountFloatNoCountCanBeIsRefused) {
+  for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3e9f,
+                          -3e9f}) {
+    Strm_MemoryStream s;
+    Strm_MemoryStream value;
+    Atlas::Strm_WriteFloat(value, bad);
+    WriteChunk(s, "jupy", std::vector<std::uint8_t>(value.Data(), value.Data() + value.Size()));
+    s.SetPosition(0);
+    RadiositySettings read;
+    read.mode = 4;
+    EXPECT_THROW(ReadRadiositySettings(s, &read, s.Size()), Atlas::Strm_FormatErrorX) << bad;
+    EXPECT_EQ(read.mode, 4) << bad;
+  }
 }
 
 TEST_F(RadiosityChunksTest, AnEmptyExportFileWritesNoFormAndReadingKeepsTheOldOne) {

@@ -12,6 +12,7 @@
 #include "animator/files/tests/project_test_support.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/tests/scene_test_support.h"
@@ -110,6 +111,34 @@ TEST_F(GlowLayerChunksTest, LayersSavedAndOpenedKeepEveryFieldAndSaveToTheSameBy
   GlowLayers_SetHead(static_cast<GlowLayer*>(Atlas::ObjectNodeNext(existing)));
   delete existing;
   EXPECT_EQ(ListBytes(), written);
+}
+
+// A layer keeps its element pointers when the elements are deleted (and
+// freed): the save writes only those still in the scene.
+TEST_F(GlowLayerChunksTest, ElementsDeletedFromTheSceneAreNotSaved) {
+  Element* source = Add(kKindGroup);
+  Element* gone = Add(kKindLight);
+  Element* kept = Add(kKindLight);
+  auto* layer = GlowLayer_New(nullptr, 2, 1);
+  layer->element = source;
+  layer->members = {{1, gone}, {0, kept}, {0, source}};
+  GlowLayers_Append(layer);
+  for (Element* e : {gone, source}) {
+    ElementList_Remove(e);
+    Element_Delete(e);
+  }
+  Strm_MemoryStream s;
+  WriteGlowLayer(s, *layer);
+  Strm_MemoryStream body;
+  FormBody(s, body);
+  std::vector<Bytes> members;
+  for (const TopChunk& c : TopChunks(body)) {
+    EXPECT_NE(c.id, "chid") << "the source was deleted";
+    if (c.id == "gmem") members.emplace_back(body.Data() + c.position + 8, body.Data() + c.position + 8 + c.size);
+  }
+  const Bytes keptRef = {0, 0, 0, std::uint8_t(kKindLight), 0, 0, 0, 1, 0, 0, 0, 0};
+  EXPECT_EQ(members, std::vector<Bytes>{keptRef}) << "the light still there, now the first of its kind";
+  layer->element = nullptr;
 }
 
 TEST_F(GlowLayerChunksTest, ALayerWithoutValuesOrSourceReadsTheDefaultsAndWritesNoSource) {
