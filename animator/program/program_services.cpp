@@ -70,6 +70,7 @@
 #include "animator/files/scratch_file.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/deformers/dialog/deform_dialog.h"
+#include "animator/groups/model_plugin_marks.h"
 #include "animator/groups/group_dialog.h"
 #include "animator/groups/model_dialog.h"
 #include "animator/groups/group_record_slots.h"
@@ -293,6 +294,9 @@ class ProgramProjectOwners : public ProjectOpenServices {
       p->element = owner;
       p->callback = PlugInHostCallbackModel;
       Element_SetPlugInInstance(owner, p);
+      // A project keeps the settings, not the geometry: the group is made
+      // again at its next regeneration.
+      MarkModelPlugInChange(owner, kModelChangeOwnSettings);
       return true;
     }
     AttachFlareInstance(p, owner);

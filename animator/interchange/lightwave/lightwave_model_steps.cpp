@@ -1,5 +1,7 @@
 #include "animator/interchange/lightwave/lightwave_model_steps.h"
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -163,9 +165,14 @@ bool LightWaveLoadObjects(LightWaveImportState& state, const FS_Locator& sceneFo
     Element* model = ImportObjectFile(kImportSilent, entry.location, sceneFolder);
     if (!model) return false;
     const std::vector<Element*> groups = GroupsOfModel(model);
+    // The roots of what the object file made: its groups, or the effectors
+    // it put them under.
     std::vector<Element*> tops;
-    for (Element* g : groups)
-      if (!Element_GetParent(g)) tops.push_back(g);
+    for (Element* g : groups) {
+      Element* root = g;
+      while (Element* up = Element_GetParent(root)) root = up;
+      if (std::find(tops.begin(), tops.end(), root) == tops.end()) tops.push_back(root);
+    }
     Element* node = item.element;
     if (tops.size() == 1 && Atlas::ObjectNodeKind(node) == kKindGroup) {
       // Every reference to the node moves to the group taking its place.

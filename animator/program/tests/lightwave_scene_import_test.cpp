@@ -132,19 +132,26 @@ TEST_F(LightWaveSceneImport, TwoObjectsComeInWithTheirModelsHierarchyAndPivotsAn
                      "LoadObject C:\\Models\\hull.lwo\r\nPivotPoint 0 0.5 0\r\n\r\n"
                      "LoadObject fin.lwo\r\nParentObject 1\r\nPivotPoint 1 0 0\r\n"))
       << LastAlert();
-  // The program makes no effectors yet: each object's one group takes the
-  // object's place, pivot and parent.
+  // Each object is an effector holding its model's group; the effectors
+  // take the objects' places, pivots and parents.
   const auto check = [&] {
     Element* hull = GroupOf(Named("hull_lwo.fac"));
     Element* fin = GroupOf(Named("fin_lwo.fac"));
     ASSERT_TRUE(hull && fin);
     EXPECT_TRUE(hull->modelFile && fin->modelFile);
-    EXPECT_EQ(Element_GetParent(hull), nullptr);
-    EXPECT_EQ(Element_GetParent(fin), hull);
+    // Between an item and its model's group stands the object file's own
+    // effector.
+    Element* hullItem = Element_GetParent(Element_GetParent(hull));
+    Element* finItem = Element_GetParent(Element_GetParent(fin));
+    ASSERT_TRUE(hullItem && finItem);
+    EXPECT_EQ(hullItem->kind, kKindEffector);
+    EXPECT_EQ(Element_GetParent(hullItem), nullptr);
+    EXPECT_EQ(Element_GetParent(finItem), hullItem);
+    EXPECT_EQ(Element_CountOfKind(kKindEffector), 4);
     HierarchyLink link;
-    Element_GetBaseFrame(hull, &link);
+    Element_GetBaseFrame(hullItem, &link);
     EXPECT_EQ(link.loff[1], 0.5);
-    Element_GetBaseFrame(fin, &link);
+    Element_GetBaseFrame(finItem, &link);
     EXPECT_EQ(link.loff[0], 1);
     EXPECT_EQ(Element_CountOfKind(kKindModelFile), 2);
     EXPECT_EQ(Element_CountOfKind(kKindGroup), 2);
@@ -750,8 +757,14 @@ TEST_F(LightWaveSceneImport, AKeyedCameraOfASavedAndReopenedSceneSeesTheObjectsA
   FreeScene();
   ASSERT_TRUE(OpenProject()) << LastAlert();
   Element* fin = GroupOf(Named("fin_lwo.fac"));
-  ASSERT_TRUE(fin);
-  EXPECT_EQ(Element_GetParent(fin), GroupOf(Named("hull_lwo.fac")));
+  Element* hull = GroupOf(Named("hull_lwo.fac"));
+  ASSERT_TRUE(fin && hull);
+  // Each under its object file's effector and its item's, the fin's item
+  // under the hull's.
+  ASSERT_TRUE(Element_GetParent(fin) && Element_GetParent(hull));
+  Element* hullItem = Element_GetParent(Element_GetParent(hull));
+  ASSERT_TRUE(hullItem && Element_GetParent(Element_GetParent(fin)));
+  EXPECT_EQ(Element_GetParent(Element_GetParent(Element_GetParent(fin))), hullItem);
   Element* spot = Named("Spot");
   ASSERT_TRUE(spot);
   EXPECT_EQ(Light_Record(spot)->type, kLightSpot);

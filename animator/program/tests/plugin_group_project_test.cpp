@@ -88,11 +88,10 @@ TEST_F(PlugInGroupProject, ATwoSetMeshSavedAndReopenedKeepsBothSets) {
   EXPECT_EQ(Group_Record(back)->coordinateList, 1);
   EXPECT_EQ(Element_NextOfKind(back), nullptr);
   // The project keeps no mesh geometry: the sets come back with the plug-in
-  // instance, which the project keeps ('pinl') and binds to its group again;
-  // the model plug-in itself is not started again on an open yet.
+  // instance, which the project keeps ('pinl') and binds to its group again,
+  // marked to be made again at its next regeneration.
   ASSERT_NE(Element_GetPlugInInstance(back), nullptr);
   RegenerateModelPlugInGroup(back, 0, 0, 0, nullptr);
-  if (Set(back, 0).empty()) GTEST_SKIP() << "a reopened model plug-in is not started again yet";
   ASSERT_NO_FATAL_FAILURE(ExpectBothSets(back));
   Menu(5);
 }

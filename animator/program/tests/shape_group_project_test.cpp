@@ -79,7 +79,6 @@ TEST_F(ShapeGroupProject, ASphereSavedAndReopenedKeepsItsRecordAndMesh) {
   ASSERT_NE(Element_GetPlugInInstance(back), nullptr);
   EXPECT_EQ(Settings(back), settings);
   RegenerateModelPlugInGroup(back, 0, 0, 0, nullptr);
-  if (Counts(back).first == 0) GTEST_SKIP() << "a reopened model plug-in is not started again yet";
   EXPECT_EQ(Counts(back), (std::pair<std::int32_t, std::int32_t>{308, 324}));
   Menu(5);
 }

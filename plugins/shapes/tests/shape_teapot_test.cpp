@@ -63,8 +63,9 @@ TEST_F(ShapeTest, TeapotQuadsAtEachDetail) {
                     1.0, 1e-9);
       }
     }
-    // The renderer's instance is a second one, with its own scratch table.
-    EXPECT_EQ(host.liveBlocks, c.render ? 2 : 1) << "only the scratch tables kept";
+    // Starting the block again in the renderer gave its table back first:
+    // only the one scratch table is kept.
+    EXPECT_EQ(host.liveBlocks, 1) << "only the scratch table kept";
   }
 }
 
