@@ -148,6 +148,7 @@ void FWSelectWindow(FWWindow* window) {
   FWGetEventDispatcher()->SetTargetWindow(window);
 }
 
+void TWWindows_ForEach(const std::function<void(TWWindow*)>& f) { ForEachTWWindow(f); }
 void TWWindows_ResetContent() { ForEachTWWindow([](TWWindow* w) { w->ResetContent(); }); }
 void TWWindows_HideAll() { ForEachTWWindow([](TWWindow* w) { w->Hide(); }); }
 void TWWindows_ResetPlacement(std::int32_t variant) {

@@ -5,6 +5,7 @@
 // broadcasts that call one of them on every such window.  A close request
 // never deletes one: the subclasses hide themselves.
 #include <cstdint>
+#include <functional>
 
 #include "base/fw_rect.h"
 #include "base/fw_string.h"
@@ -90,6 +91,9 @@ TWWindow* FindTWWindowByKind(std::int32_t kind);
 // Brings the window to the front and makes it the dispatcher's target.
 void FWSelectWindow(FWWindow* window);
 
+// Every TWWindow of the application (none without one), over a copy of the
+// list: the operation may add or remove windows.
+void TWWindows_ForEach(const std::function<void(TWWindow*)>& f);
 void TWWindows_ResetContent();
 void TWWindows_HideAll();
 void TWWindows_ResetPlacement(std::int32_t variant);

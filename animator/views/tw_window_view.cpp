@@ -5,7 +5,6 @@
 #include <iterator>
 #include <limits>
 #include <utility>
-#include <vector>
 
 #include "animator/files/project_state.h"
 #include "animator/scene/element.h"
@@ -630,13 +629,10 @@ void ShowViewWindowsForOpenedProject(bool geometryDiffers) {
   // onto a screen of another size); the others, every window of an older
   // project without records among them, take a new project's, and such
   // views show as a new project's do.
-  const std::vector<FWWindow*> windows = FWHasApp() ? FWGetApp()->Windows() : std::vector<FWWindow*>{};
-  for (FWWindow* w : windows) {
-    auto* window = dynamic_cast<TWWindow*>(w);
-    if (!window) continue;
+  TWWindows_ForEach([geometryDiffers](TWWindow* window) {
     if (!ViewWindowRecords_Placed(window->GetKind())) window->ResetPlacement(0);
     else if (geometryDiffers) window->EnsureOnScreen();
-  }
+  });
   TWWindows_LayoutControls();
   for (std::int32_t kind : kViewKinds)
     if (TWWindowView* view = FindTWWindowViewByKind(kind); view && !ViewWindowRecords_Placed(kind)) view->Show();
