@@ -1,0 +1,168 @@
+#include "plugins/grains/source/grains_entry.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "base/byte_order.h"
+#include "plugins/abi/plugin_error_texts.h"
+#include "plugins/grains/source/grains_frames.h"
+#include "plugins/grains/source/grains_state.h"
+
+namespace {
+
+PlugInCallHeader& Header(void* record) { return *static_cast<PlugInCallHeader*>(record); }
+
+void SetCountedString(PlugInCountedString& out, const char* text) {
+  const std::size_t length = std::min<std::size_t>(std::strlen(text), 255);
+  out[0] = std::uint8_t(length);
+  std::memcpy(out + 1, text, length);
+}
+
+std::int32_t ImageGrainsCheck(void* record) {
+  switch (static_cast<PlugInCheckRecord*>(record)->selector) {
+    case kPlugIn_CHEK:
+    case kPlugIn_DESC:
+    case kPlugIn_FINI:
+    case kPlugIn_GENM:
+    case kPlugIn_INFO:
+    case kPlugIn_INIT:
+    case kPlugIn_INTF:
+    case kPlugIn_SETM: return 0;
+    default: return kPlugInBadRecordErr;
+  }
+}
+
+std::int32_t ImageGrainsInfo(void* record) {
+  auto* r = static_cast<PlugInInfoRecord*>(record);
+  r->id = kGrainsMagic;
+  r->version = kGrainsVersion;
+  SetCountedString(r->name, "Tidwell");
+  SetCountedString(r->rights, "");
+  SetCountedString(r->author, "The suite's developers");
+  SetCountedString(r->description, "This model plugin  creates 3D height grains from Image movies.");
+  r->flags = 0x1F;
+  return 0;
+}
+
+std::int32_t ImageGrainsDescribeError(void* record) {
+  auto* r = static_cast<PlugInDescRecord*>(record);
+  // The file is looked for in the plug-in's own folder.
+  SetCountedString(r->text, r->code == kGrainsImageFileErr ? "Image File could not be opened, check to see if it is "
+                                                             "present in the folder containing the Tidwell plug-in"
+                                                           : PlugInSharedErrorText(r->code));
+  return 0;
+}
+
+std::int32_t ImageGrainsInit(void* record) {
+  GrainsModuleInit();
+  return ImageGrainsEnsureInstance(Header(record), false, true);
+}
+
+// The host frees the blocks; the formats kept for the work block go too.
+std::int32_t ImageGrainsFinish(void* record) {
+  if (const void* work = Header(record).secondData) GrainsForgetFormats(static_cast<const ImageGrainsWork*>(work));
+  return 0;
+}
+
+std::int32_t Dispatch(std::uint32_t selector, std::uint32_t size, void* record) {
+  const PlugInCallHeader& h = Header(record);
+  switch (selector) {
+    case kPlugIn_CHEK: return size < 56 ? kPlugInBadRecordErr : ImageGrainsCheck(record);
+    case kPlugIn_DESC: return size < 312 ? kPlugInBadRecordErr : ImageGrainsDescribeError(record);
+    case kPlugIn_FINI: return size < 48 || !h.callback ? kPlugInBadRecordErr : ImageGrainsFinish(record);
+    // Generation calls back into the host from its first step.
+    case kPlugIn_GENM: return size < 56 || !h.callback ? kPlugInBadRecordErr : ImageGrainsGenerate(size, record);
+    case kPlugIn_INFO: return size < 1088 ? kPlugInBadRecordErr : ImageGrainsInfo(record);
+    case kPlugIn_INIT: return size < 48 || !h.callback ? kPlugInBadRecordErr : ImageGrainsInit(record);
+    case kPlugIn_INTF:
+      return size < 48 || !h.data || h.dataSize < std::int32_t(kGrainsParamsSize) ? kPlugInBadRecordErr
+                                                                                : ImageGrainsInterface(record);
+    case kPlugIn_SETM: return size < 840 || !h.callback ? kPlugInBadRecordErr : ImageGrainsSetModel(size, record);
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+std::int32_t ImageGrainsEnsureInstance(PlugInCallHeader& h, bool fromScratch, bool freshWork) {
+  gGrains.callback = h.callback;
+  gGrains.refcon = h.refcon;
+  ImageGrainsParams params;
+  bool writeParams = false;
+  std::uint32_t magic = 0, version = 0;
+  if (h.data && h.dataSize >= 8) {
+    std::memcpy(&magic, h.data, 4);
+    std::memcpy(&version, static_cast<unsigned char*>(h.data) + 4, 4);
+  }
+  const bool magicKnown = magic == kGrainsMagic || magic == Atlas::ByteSwap32(kGrainsMagic);
+  if (!fromScratch && h.dataSize == std::int32_t(kGrainsParamsSize) && magicKnown &&
+      (version == std::uint32_t(kGrainsVersion) || version == Atlas::ByteSwap32(kGrainsVersion))) {
+    std::memcpy(&params, h.data, sizeof params);
+    if (version != std::uint32_t(kGrainsVersion)) {
+      ImageGrainsParamsSwap(&params);
+      writeParams = true;
+    }
+  } else if (!fromScratch && h.dataSize == std::int32_t(kGrainsV1Size) && magic == kGrainsMagic && version == 1) {
+    ImageGrainsParamsFromV1(static_cast<const unsigned char*>(h.data), &params);
+    writeParams = true;
+  } else {
+    ImageGrainsDefaultParams(&params);
+    writeParams = true;
+  }
+
+  ImageGrainsWork head;
+  const bool reset = freshWork || !h.secondData || h.secondSize < std::int32_t(kGrainsWorkHeadSize);
+  if (reset) {
+    std::memset(&head, 0, sizeof head);
+    head.timeStep = 0.03333333;
+    for (auto& m : head.matrix)
+      for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0 : 0.0;
+  } else {
+    std::memcpy(&head, h.secondData, sizeof head);
+  }
+
+  bool moved = false;
+  if (h.dataSize != std::int32_t(kGrainsParamsSize) || h.secondSize != std::int32_t(kGrainsWorkSize) || !h.data ||
+      !h.secondData) {
+    HostAllocBlock b{};
+    b.data = h.data;
+    b.dataSize = kGrainsParamsSize;
+    b.secondData = h.secondData;
+    b.secondSize = kGrainsWorkSize;
+    if (const std::int32_t e = GrainsCallHost(kHost_ALOC, sizeof b, &b)) return e;
+    if (!b.data || !b.secondData) return kPlugInMemoryErr;
+    if (b.data != h.data || h.dataSize != std::int32_t(kGrainsParamsSize)) writeParams = true;
+    moved = b.secondData != h.secondData || h.secondSize != std::int32_t(kGrainsWorkSize);
+    h.data = b.data;
+    h.dataSize = b.dataSize;
+    h.secondData = b.secondData;
+    h.secondSize = b.secondSize;
+  }
+  if (writeParams) std::memcpy(h.data, &params, sizeof params);
+  auto* work = static_cast<ImageGrainsWork*>(h.secondData);
+  // A new or reset block holds no frame this process read, and a head
+  // copied with another instance's block names that block's buffers.
+  if (reset || moved) {
+    GrainsForgetFormats(work);
+    head.current = GrainsBuffer(work, 0);
+    head.previous = GrainsBuffer(work, 1);
+    head.next = GrainsBuffer(work, 2);
+  }
+  for (std::uint8_t** buffer : {&head.current, &head.previous, &head.next})
+    if (GrainsSlotOf(work, *buffer) < 0) *buffer = GrainsBuffer(work, 0);
+  std::memcpy(work, &head, sizeof head);
+  return 0;
+}
+
+std::int32_t ImageGrainsMain(std::uint32_t selector, std::uint32_t size, void* record) {
+  if (gGrains.marker1 != kGrainsMagic || gGrains.marker2 != kGrainsStateMarker) GrainsModuleInit();
+  if (!record) return kPlugInBadRecordErr;
+  try {
+    return Dispatch(selector, size, record);
+  } catch (const std::bad_alloc&) {
+    return kPlugInMemoryErr;
+  } catch (...) {
+    return kPlugInMemoryErr;
+  }
+}
