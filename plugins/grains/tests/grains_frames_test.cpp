@@ -143,16 +143,26 @@ TEST_F(GrainsTest, RunBytes127And128) {
   }
 }
 
+// Runs of 128 equal pixels, count of them.
+std::vector<std::uint8_t> Runs(std::size_t count, std::vector<std::uint8_t> pixel) {
+  pixel.insert(pixel.begin(), 127);
+  std::vector<std::uint8_t> data;
+  for (std::size_t i = 0; i < count; ++i) data.insert(data.end(), pixel.begin(), pixel.end());
+  return data;
+}
+
 // Frames the buffer cannot hold or whose runs leave the frame or its data
 // give no image; a file that breaks off answers 35 and leaves no image for
-// the next generation.  None of them writes outside the buffers.
+// the next generation.  As the next frame they leave the current one
+// without motion.  The first two would run past the last buffer.
 TEST_F(GrainsTest, DamagedFilesGiveNoImage) {
   HandFrame huge{5000, 5000};
   huge.runLength = 1;
-  huge.data = {127, 1, 2, 3};
-  HandFrame pastFrame{2, 2};
+  huge.data = Runs(44000, {1, 2, 3});  // more than the buffer
+  HandFrame pastFrame{2048, 2048};      // the whole buffer, then one run more
   pastFrame.runLength = 1;
-  pastFrame.data = {127, 1, 2, 3};
+  pastFrame.alphaBits = 8;
+  pastFrame.data = Runs(2048 * 2048 / 128 + 1, {255, 1, 2, 3});
   HandFrame pastData{2, 2};
   pastData.runLength = 1;
   pastData.data = {131, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
@@ -163,13 +173,15 @@ TEST_F(GrainsTest, DamagedFilesGiveNoImage) {
   HandFrame negative{2, 2};
   negative.width = -2;
   negative.data.assign(12, 1);
+  HandFrame good{2, 2};
+  good.data.assign(12, 200);
   for (const HandFrame& f : {huge, pastFrame, pastData, shortData, negative}) {
     SCOPED_TRACE(f.width);
-    WriteImage("clip.img", {Uniform(2, 2, kWhite)});
+    WriteBytes(Home() / "clip.img", HandFile({good, f}));
     ASSERT_EQ(Frame(0), 0);
     ASSERT_EQ(Grains(kCube), 4);
-    WriteBytes(Home() / "clip.img", HandFile({f}));
-    ASSERT_EQ(Frame(0), 0);
+    for (const Vertex& v : host.vertices) EXPECT_EQ(v.positionAgain[1], v.position[1]);
+    ASSERT_EQ(Frame(1), 0);
     EXPECT_EQ(host.Count(kHost_RSET), 1);
     EXPECT_TRUE(host.vertices.empty());
   }
