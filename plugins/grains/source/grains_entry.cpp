@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/byte_order.h"
+#include "base/pstring_ring.h"
 #include "plugins/abi/plugin_error_texts.h"
 #include "plugins/grains/source/grains_frames.h"
 #include "plugins/grains/source/grains_state.h"
@@ -12,12 +13,6 @@
 namespace {
 
 PlugInCallHeader& Header(void* record) { return *static_cast<PlugInCallHeader*>(record); }
-
-void SetCountedString(PlugInCountedString& out, const char* text) {
-  const std::size_t length = std::min<std::size_t>(std::strlen(text), 255);
-  out[0] = std::uint8_t(length);
-  std::memcpy(out + 1, text, length);
-}
 
 std::int32_t ImageGrainsCheck(void* record) {
   switch (static_cast<PlugInCheckRecord*>(record)->selector) {
@@ -37,10 +32,10 @@ std::int32_t ImageGrainsInfo(void* record) {
   auto* r = static_cast<PlugInInfoRecord*>(record);
   r->id = kGrainsMagic;
   r->version = kGrainsVersion;
-  SetCountedString(r->name, "Tidwell");
-  SetCountedString(r->rights, "");
-  SetCountedString(r->author, "The suite's developers");
-  SetCountedString(r->description, "This model plugin  creates 3D height grains from Image movies.");
+  CToCountedString(r->name, "Tidwell");
+  CToCountedString(r->rights, "");
+  CToCountedString(r->author, "The suite's developers");
+  CToCountedString(r->description, "This model plugin  creates 3D height grains from Image movies.");
   r->flags = 0x1F;
   return 0;
 }
@@ -48,7 +43,7 @@ std::int32_t ImageGrainsInfo(void* record) {
 std::int32_t ImageGrainsDescribeError(void* record) {
   auto* r = static_cast<PlugInDescRecord*>(record);
   // The file is looked for in the plug-in's own folder.
-  SetCountedString(r->text, r->code == kGrainsImageFileErr ? "Image File could not be opened, check to see if it is "
+  CToCountedString(r->text, r->code == kGrainsImageFileErr ? "Image File could not be opened, check to see if it is "
                                                              "present in the folder containing the Tidwell plug-in"
                                                            : PlugInSharedErrorText(r->code));
   return 0;

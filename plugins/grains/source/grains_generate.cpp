@@ -2,18 +2,13 @@
 #include <cstring>
 #include <vector>
 
+#include "base/pstring_ring.h"
 #include "plugins/grains/source/grains_entry.h"
 #include "plugins/grains/source/grains_frames.h"
 #include "plugins/grains/source/grains_primitives.h"
 #include "plugins/grains/source/grains_state.h"
 
 namespace {
-
-void SetCountedString(PlugInCountedString& out, const char* text) {
-  const std::size_t length = std::strlen(text);
-  out[0] = std::uint8_t(length);
-  std::memcpy(out + 1, text, length);
-}
 
 void Report(HostStatusBlock& status, std::int32_t current, float fraction) {
   status.current = current;
@@ -161,8 +156,8 @@ void BuildGrains(const Frames& frames, const GrainFactors& factors, std::int32_t
   const std::int32_t width = frames.current.width, height = frames.current.height;
   const std::int32_t total = width * height;
   HostStatusBlock status{};
-  SetCountedString(status.secondLine, "Point");
-  SetCountedString(status.firstLine, "Creating Mesh");
+  CToCountedString(status.secondLine, "Point");
+  CToCountedString(status.firstLine, "Creating Mesh");
   status.maximum = total;
   Report(status, 0, 0.0f);
   const TDPrimitive& primitive = GrainPrimitive(shape);
