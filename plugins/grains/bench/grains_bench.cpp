@@ -98,12 +98,13 @@ void GrainsOfCubes(benchmark::State& state) {
     state.SkipWithError("the image could not be read");
     return;
   }
+  const std::int64_t before = gHost.vertices;
   for (auto _ : state) {
     PlugInGenerateModelRecord genm{};
     Fill(genm);
     benchmark::DoNotOptimize(Plugin()(kPlugIn_GENM, sizeof genm, &genm));
   }
-  state.counters["vertices"] = double(gHost.vertices) / double(state.iterations());
+  state.counters["vertices"] = double(gHost.vertices - before) / double(state.iterations());
 }
 BENCHMARK(GrainsOfCubes)->Unit(benchmark::kMillisecond);
 

@@ -150,7 +150,10 @@ class TDCone : public TDTable {
   TDCone() : TDTable(kConeVertices, kConeFaces) {}
 };
 
-double Distance(const GrainVec& a, const GrainVec& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
+double Distance(const GrainVec& a, const GrainVec& b) {
+  const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
 
 }  // namespace
 
@@ -172,9 +175,13 @@ GrainVertexOut TDPrimitive::EmitVertex(const GrainVec& centre, int index, double
   GrainVertexOut out;
   out.position = PlaceVertex(centre, u, current, f);
   out.secondPosition = out.position;
-  if (motion)
-    out.secondPosition =
-        GrainSecondPosition(out.position, PlaceVertex(centre, u, previous, f), PlaceVertex(centre, u, next, f));
+  if (motion) {
+    // The value moves y alone: the placements before and after differ from
+    // this one in y only, so the three-dimensional rule reduces to it.
+    const double before = (u.y + centre.y) * (previous * f.heightScale), after = (u.y + centre.y) * (next * f.heightScale);
+    const double span = std::fabs(before - after);
+    if (span != 0) out.secondPosition.y += (before - after) * (std::fabs(after - out.position.y) / span);
+  }
   out.normal = NormalAt(index);
   out.local = out.position;
   return out;

@@ -42,11 +42,6 @@ int GrainsSlotOf(const ImageGrainsWork* work, const std::uint8_t* buffer) {
   return -1;
 }
 
-void GrainsTransformPoint(const double in[3], const double m[16], double out[3]) {
-  const double x = in[0], y = in[1], z = in[2];
-  for (int c = 0; c < 3; ++c) out[c] = x * m[c] + y * m[4 + c] + z * m[8 + c] + m[12 + c];
-}
-
 void Matrix4InvertAffine(const double m[16], double out[16]) {
   double a[3][3], inv[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, scale[3];
   for (int r = 0; r < 3; ++r) {

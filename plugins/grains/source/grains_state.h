@@ -69,7 +69,10 @@ std::uint8_t* GrainsBuffer(ImageGrainsWork* work, int slot);
 int GrainsSlotOf(const ImageGrainsWork* work, const std::uint8_t* buffer);
 
 // 4 x 4 doubles in row order, points as row vectors.
-void GrainsTransformPoint(const double in[3], const double m[16], double out[3]);
+inline void GrainsTransformPoint(const double in[3], const double m[16], double out[3]) {
+  const double x = in[0], y = in[1], z = in[2];
+  for (int c = 0; c < 3; ++c) out[c] = x * m[c] + y * m[4 + c] + z * m[8 + c] + m[12 + c];
+}
 // The inverse of an affine matrix: its 3 x 3 part by LU elimination with
 // scaled partial pivoting, the translation row from it; a singular part
 // gives the identity.
