@@ -15,6 +15,7 @@
 #include "base/byte_order.h"
 #include "base/files/fs_file_types.h"
 #include "base/files/fs_folders.h"
+#include "base/files/resource_file.h"
 #include "framework/application.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/window_system.h"
@@ -51,6 +52,8 @@ constexpr PlugInObjectId kChildGroup = 0x5151;
 class HostProgram : public ::testing::Environment {
  public:
   void SetUp() override {
+    resources_ = OpenResourceFileByName(fs::read_symlink("/proc/self/exe").string() + ".rsrc");
+    ASSERT_NE(resources_, 0);
     FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>());
     new FWApp;
     Atlas::FS_CreateFileTypeRegistry();
@@ -63,9 +66,13 @@ class HostProgram : public ::testing::Environment {
     FWSetWindowSystem(nullptr);
     Atlas::FS_ClearFileTypes();
     Atlas::FS_ClearFolderRegistry();
+    CloseResourceFile(resources_);
     std::error_code ignored;
-    fs::remove_all(Home(), ignored);
+    fs::remove_all(Home().parent_path(), ignored);
   }
+
+ private:
+  int resources_ = 0;
 };
 [[maybe_unused]] ::testing::Environment* const gProgram = ::testing::AddGlobalTestEnvironment(new HostProgram);
 
