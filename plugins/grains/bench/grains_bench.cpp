@@ -3,6 +3,7 @@
 // 3x).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -39,6 +40,8 @@ std::int32_t Answer(std::uint32_t code, std::uint32_t, void* block) {
     }
     case kHost_ADDV: static_cast<HostAddVertexBlock*>(block)->index = std::int32_t(++gHost.vertices); return 0;
     case kHost_ADDF: ++gHost.faces; return 0;
+    // As the program does: the time of its next update, not yet reached.
+    case kHost_STAT: static_cast<HostStatusBlock*>(block)->nextUpdate = 1; return 0;
     default: return 0;
   }
 }
@@ -68,8 +71,12 @@ bool Prepare() {
     Atlas::FS_CreateFileTypeRegistry();
     Atlas::FS_CreateFolderRegistry();
     Atlas::FS_RegisterStandardFolders();
-    const fs::path home = fs::temp_directory_path() / ("grains-bench-" + std::to_string(::getpid()));
+    static const fs::path home = fs::temp_directory_path() / ("grains-bench-" + std::to_string(::getpid()));
     fs::create_directories(home);
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(home, ignored);
+    });
     PluginHostSetHomeDirectory(Atlas::FS_Locator(home.c_str()));
     {
       VideoImage::Vid_EngineIMG writer(Atlas::FS_Locator((home / "clip.img").c_str()), VideoImage::kVid_Write);
