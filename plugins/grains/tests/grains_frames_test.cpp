@@ -200,6 +200,25 @@ TEST_F(GrainsTest, DamagedFilesGiveNoImage) {
   }
 }
 
+// Bytes of a good file changed at random: every answer is 0 or 35 and
+// nothing reads or writes outside its place (AddressSanitizer).
+TEST_F(GrainsTest, ChangedBytesNeverFault) {
+  WriteImage("clip.img", {Uniform(3, 2, 0xFF336699u), Uniform(3, 2, 0x80FFFFFFu), Uniform(3, 2, kWhite, 24)});
+  const std::vector<std::uint8_t> whole = ReadBytes(Home() / "clip.img");
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::uint8_t> bytes = whole;
+    for (int k = 0; k < 1 + round % 4; ++k) bytes[next() % bytes.size()] = std::uint8_t(next() >> 24);
+    WriteBytes(Home() / "clip.img", bytes);
+    host.ClearRecords();
+    const std::int32_t answer = host.SetModel(std::int32_t(round % 3));
+    ASSERT_TRUE(answer == 0 || answer == 35) << round;
+    ASSERT_EQ(host.Generate(), 0) << round;
+    EXPECT_LE(host.vertices.size(), 6u * 20u);
+  }
+}
+
 TEST_F(GrainsTest, AMissingFileOrAPathAnswers35AndOpensNothing) {
   WriteImage("clip.img", {Uniform(2, 2, kWhite)});
   // A file beside the plug-in's folder that "../x" would name.
