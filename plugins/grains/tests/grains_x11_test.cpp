@@ -14,6 +14,8 @@
 #include "framework/window_system.h"
 #include "framework/x11/x11_window_system.h"
 #include "plugins/grains/tests/grains_fixture.h"
+// Xlib's macros last: they would rename the test library's names.
+#include "framework/tests/x11/x11_test_display.h"
 
 namespace grains_test {
 namespace {
@@ -28,11 +30,22 @@ class CloseWhenShown : public FWIdleTimer {
     for (std::int32_t item : {1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1013, 1014, 1015, 1, 2})
       items += TW_FindControlByID(d, item) != nullptr;
     title = dialog->GetTitle().CString();
+    // What the display shows of its lower half (below the first field, which
+    // draws itself when it takes the focus): labels, fields and buttons, not
+    // an empty face.
+    if (auto* x11 = dynamic_cast<FWX11WindowSystem*>(&FWGetWindowSystem())) {
+      const FWRect face = dialog->GetContentRect();
+      const FWPixelRect lower{face.left, (face.top + face.bottom) / 2, face.right, face.bottom};
+      const std::vector<std::uint32_t> pixels = x11_test::ShownPixels(*x11, dialog->GetNativeWindow(), lower);
+      if (!pixels.empty())
+        for (std::uint32_t pixel : pixels) drawn += pixel != pixels.front();
+    }
     TW_StopDialog(d, 0);
   }
   bool shown = false;
   int items = 0;
   std::string title;
+  int drawn = 0;
 };
 
 // The program's window system for one test: X11 in place of the headless
@@ -41,7 +54,11 @@ class OnX11 {
  public:
   explicit OnX11(const char* display) {
     FWDeleteApp();
-    FWSetWindowSystem(std::make_unique<FWX11WindowSystem>(display));
+    auto x11 = std::make_unique<FWX11WindowSystem>(display);
+    // The main frame shows, as the program's does: the dialogs it owns
+    // paint only then.
+    x11->ShowWindow(x11->MainWindow(), true);
+    FWSetWindowSystem(std::move(x11));
     new FWApp;
   }
   ~OnX11() {
@@ -65,6 +82,7 @@ TEST_F(GrainsTest, TheDialogOpensOnX11) {
   EXPECT_TRUE(user.shown);
   EXPECT_EQ(user.items, 13);
   EXPECT_EQ(user.title, "Tidwell 1.0.1");
+  EXPECT_GT(user.drawn, 500) << "the dialog's face was never painted";
   EXPECT_EQ(host.data, before);
 }
 

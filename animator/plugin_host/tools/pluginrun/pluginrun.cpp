@@ -261,9 +261,13 @@ int main(int argc, char** argv) {
   }
 
   // Plug-in dialogs open on the headless backend, or on the X display named.
-  if (display)
-    FWSetWindowSystem(std::make_unique<FWX11WindowSystem>(display));
-  else
+  // Their owner is the main frame, and a window paints only while its owner
+  // shows: the program's frame is always up, so it is here too.
+  if (display) {
+    auto x11 = std::make_unique<FWX11WindowSystem>(display);
+    x11->ShowWindow(x11->MainWindow(), true);
+    FWSetWindowSystem(std::move(x11));
+  } else
     FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>());
   new FWApp;  // the application object the dialogs run under, for the program's life
 
