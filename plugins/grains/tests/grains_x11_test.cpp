@@ -35,7 +35,8 @@ class CloseWhenShown : public FWIdleTimer {
     // an empty face.
     if (auto* x11 = dynamic_cast<FWX11WindowSystem*>(&FWGetWindowSystem())) {
       const FWRect face = dialog->GetContentRect();
-      const FWPixelRect lower{face.left, (face.top + face.bottom) / 2, face.right, face.bottom};
+      // Inside the frame the window draws around its face.
+      const FWPixelRect lower{face.left + 12, (face.top + face.bottom) / 2, face.right - 12, face.bottom - 12};
       const std::vector<std::uint32_t> pixels = x11_test::ShownPixels(*x11, dialog->GetNativeWindow(), lower);
       if (!pixels.empty())
         for (std::uint32_t pixel : pixels) drawn += pixel != pixels.front();
