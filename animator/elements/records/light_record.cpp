@@ -186,10 +186,6 @@ std::int32_t LightPictureMapIndex(const Element* light) {
   return l ? Atlas::ObjectNodeIndexOf(l->textureMaps, l->pictureMap) : 0;
 }
 
-Atlas::ObjectNode* LightPictureMap(const Element* light) {
-  return LightPictureMapIndex(light) ? Light_Record(light)->pictureMap : nullptr;
-}
-
 std::int32_t LightChannelSlot(std::int32_t id) { return Lookup(id); }
 
 std::int32_t LightChannelNameId(std::int32_t id) {

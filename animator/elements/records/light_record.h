@@ -156,8 +156,8 @@ struct LightElement : Element {
   std::int32_t dropoffType = 0;      // 'dftp': 0 range cut-off, 1 physical dropoff
   PhotonMapSettings photonMapSettings;  // 'phmp'
   // 'picd': one of the light's own texture maps and how it is used.  A map
-  // taken out of the list may leave it behind: compare, never follow it,
-  // before LightPictureMap found it among the maps.
+  // taken out of the list may leave it behind: compare it, never follow it,
+  // before LightPictureMapIndex found it among the maps.
   Atlas::ObjectNode* pictureMap = nullptr;
   std::int32_t pictureMapMode = 0;
   // Undo field 64 of older records, kept with the light.
@@ -203,7 +203,6 @@ Channel* LightAddMissingChannels(Element* light, Channel* list = nullptr, Channe
 // The shadow sampling (optimisation) level 0 to 3, bits 24-25 of the
 // shadow record's flag word.
 void LightSetShadowSampling(Element* light, std::int32_t setting);
-// The picture map while it is still one of the light's texture maps, and
-// its 1-based place among them (0 for none).
-Atlas::ObjectNode* LightPictureMap(const Element* light);
+// The picture map's 1-based place among the light's texture maps; 0 for
+// none or for one no longer among them.
 std::int32_t LightPictureMapIndex(const Element* light);
