@@ -133,6 +133,7 @@ TEST_F(PictureDescriptorTest, APlaceOutsideTheListOrAnotherKindGivesNoPictureMap
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + " at " + std::to_string(c.index));
     LightElement* l = ReadWithPicd(LightWithTwoMaps(), Picd(3, c.kind, c.index));
+    ASSERT_EQ(Atlas::ObjectNodeCount(Element_GetTextureMaps(l)), 2);
     EXPECT_EQ(l->pictureMap, c.expected ? MapAt(l, c.expected) : nullptr);
     ElementList_DeleteAll();
   }
@@ -163,6 +164,7 @@ TEST_F(PictureDescriptorTest, ACamerasDescriptorNamesItsMapItsLayerOrItsTrackDat
   auto* back = Make<CameraElement>(kKindCamera);
   ReadCameraElement(body, back, body.Size(), 4500);
   ResolveProjectReferences();
+  ASSERT_NE(MapAt(back, 2), nullptr);
   EXPECT_EQ(back->pictureSource, MapAt(back, 2));
   EXPECT_EQ(back->pictureMode, 3);
 

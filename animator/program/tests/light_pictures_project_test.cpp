@@ -20,6 +20,7 @@
 #include "animator/files/camera_chunks.h"
 #include "animator/files/light_chunks.h"
 #include "animator/files/map_record_chunks.h"
+#include "animator/files/map_record_rules.h"
 #include "animator/files/project_operations.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -46,8 +47,10 @@ class LightPicturesProjectTest : public rendered_scene::RenderedSceneTest {
     FreeScene();
     RenderedSceneTest::TearDown();
   }
+  // A map of kind 2, which element FORMs keep.
   static Atlas::ObjectNode* AddMap(Element* owner) {
     auto* map = static_cast<MapRecord*>(Materials::Require("materials").MapRecordCreateDefault(owner));
+    MapRecordCreate(*map, 2);
     AppendTextureMap(owner, map);
     return map;
   }
@@ -93,10 +96,12 @@ TEST_F(LightPicturesProjectTest, ALightsAndACamerasPictureMapComeBackWithTheProj
 
   LightElement* l = Light_Record(Element_FirstOfKind(kKindLight));
   ASSERT_NE(l, nullptr);
+  ASSERT_EQ(Atlas::ObjectNodeCount(Element_GetTextureMaps(l)), 2);
   EXPECT_EQ(l->pictureMap, MapAt(l, 2));
   EXPECT_EQ(l->pictureMapMode, 5);
   CameraElement* c = Camera_Record(Element_FirstOfKind(kKindCamera));
   ASSERT_NE(c, nullptr);
+  ASSERT_NE(MapAt(c, 1), nullptr);
   EXPECT_EQ(c->pictureSource, MapAt(c, 1));
   EXPECT_EQ(c->pictureMode, 2);
 }
