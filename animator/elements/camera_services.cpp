@@ -200,6 +200,7 @@ class ElementsSlot final : public ElementsServices {
   }
   void LightingStage_UpdateDerived(Element* stage) override { LightingStageUpdateEngineLight(stage); }
   bool Light_IsAimed(const Element* light) override { return LightUsesTarget(light); }
+  int32_t LightPhotonCount(Element* light, double radius) override { return ::LightPhotonCount(light, radius); }
   void Camera_ConvertOldRotoscopeLayers(Element* camera) override { ::CameraConvertOldRotoscopeLayers(camera); }
   bool Camera_AddImage(Element* camera, int32_t kind, const Atlas::FS_Locator& file) override {
     return CameraAddRotoscopeLayer(camera, kind, VideoImage::Vid_FileLocator(file)) != nullptr;

@@ -167,11 +167,6 @@ std::int32_t LightGetShadowOptimization(const Element* light) {
   return l ? std::int32_t(l->shadow.Flags() >> 24 & 3u) : 0;
 }
 
-void LightSetShadowOptimization(Element* light, std::int32_t level) {
-  if (LightElement* l = L(light))
-    l->shadow.SetFlags((l->shadow.Flags() & ~(3u << 24)) | (std::uint32_t(level) & 3u) << 24);
-}
-
 std::int32_t LightScaleByOptimization(const Element* light, std::int32_t n) {
   if (!L(light)) return n;
   switch (LightGetShadowOptimization(light)) {
@@ -615,6 +610,11 @@ double LightPhotonRadius(Element* light, const std::int32_t* count, const double
   const double n = count ? *count : double(std::int32_t(LightValueAt(l, 5440, time)));
   if (n == 0) return 0;
   return rectangle ? std::sqrt(2 * n / (c * s)) : std::sqrt(n / (s * kPi));
+}
+
+std::int32_t LightPhotonCount(Element* light, double radius) {
+  const double exact = LightPhotonRadius(light, nullptr, &radius, 0) + 0.5;
+  return std::int32_t(std::isnan(exact) ? 0.0 : std::clamp(exact, 0.0, 2147483647.0));
 }
 
 double LightsMinPhotonRadius(double time, Element* extra, Element** out) {

@@ -40,7 +40,7 @@ bool LightHasTracedShadows(const Element* light);
 // Turns shadows on as an undoable field edit; posts change 1.
 void LightTurnShadowsOn(Element* light);
 std::int32_t LightGetShadowOptimization(const Element* light);
-void LightSetShadowOptimization(Element* light, std::int32_t level);
+// LightSetShadowSampling (light_record.h) sets it.
 // A sample count scaled by the optimisation level (0 none, 1 half, 2 three
 // quarters, both rounded up, 3 all); a null light answers n.
 std::int32_t LightScaleByOptimization(const Element* light, std::int32_t n);
@@ -103,6 +103,9 @@ double LightShadowFrustumSolidAngle(Element* light);
 // 5440), or with a radius given the count for it; 0 for types without
 // photons and for a count of 0.
 double LightPhotonRadius(Element* light, const std::int32_t* count, const double* radius, double time);
+// The photon count for a radius at time 0, rounded and held to 0 ..
+// INT32_MAX (a large radius asks for more than the count can hold).
+std::int32_t LightPhotonCount(Element* light, double radius);
 double LightsMinPhotonRadius(double time, Element* extra, Element** out);
 
 // The light dialog's custom falloff curves, over the graph's four points

@@ -75,7 +75,7 @@ bool ChangeShadowBit(LightElement* l, int bit, bool on) {
 bool ChangeOptimization(LightElement* l, std::int32_t level) {
   if (LightGetShadowOptimization(l) == level) return false;
   LightRecordField(l, kLightFieldShadowSettings);
-  LightSetShadowOptimization(l, level);
+  LightSetShadowSampling(l, level);
   return true;
 }
 

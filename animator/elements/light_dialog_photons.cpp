@@ -383,10 +383,7 @@ void LightDialogRefreshPhotonCount(DFWDialogLight* d, LightElement* l, std::int3
     // parsed; rule 4 leaves NaN alone when it did not.
     double r = std::nan("");
     if (!Dialog_GetFloatField(d, 158, 4, r, nullptr) || !(r == r)) return;
-    r = std::max(r, 0.0);
-    // A large radius asks for more photons than the count can hold.
-    const double exact = LightPhotonRadius(l, nullptr, &r, 0) + 0.5;
-    const auto n = std::int32_t(std::isnan(exact) ? 0.0 : std::clamp(exact, 0.0, 2147483647.0));
+    const std::int32_t n = LightPhotonCount(l, std::max(r, 0.0));
     LightShowInteger(d, 157, n);
     {
       CameraUndoStep step;

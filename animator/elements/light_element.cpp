@@ -260,6 +260,10 @@ void CopyLightElement(const Element* sourceElement, Element* targetElement) {
   if (!s || !t || s == t) return;
   // The target belongs to the caller: a step that throws leaves it valid
   // (whatever was copied so far stays) and the failure passes on.
+  // As a camera's picture, a light's picture map is not copied; the common
+  // copy replaces the maps the target's named.
+  t->pictureMap = nullptr;
+  t->pictureMapMode = 0;
   Element_CopyCommon(s, t);
   t->flareFlags = s->flareFlags;
   LightSetMaster(t, s->masterLight);
@@ -324,7 +328,7 @@ void LightCreateChannels(Element* element) {
   list.Add(LightChannelDeclaration(l, ChannelScalar, kRollChannel, transform, 1, 1, &kZero, kKey, 5, true));
   // The area channels follow the roll inside the transform folder.
   Channel* head = list.Release();
-  head = LightEnsureAreaChannels(l, head, transform);
+  head = LightAddMissingChannels(l, head, transform);
   ChannelListBuilder rest;
   Folders folders;
   for (const ChannelRow& row : kRows) AddRow(rest, folders, l, row);

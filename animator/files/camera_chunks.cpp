@@ -16,6 +16,7 @@
 #include "animator/files/legacy_channel_forms.h"
 #include "animator/files/map_record_chunks.h"
 #include "animator/files/match_move_chunks.h"
+#include "animator/files/picture_descriptor_chunks.h"
 #include "animator/files/project_forms.h"
 #include "animator/files/project_references.h"
 #include "animator/files/render_settings_chunks.h"
@@ -79,6 +80,33 @@ void WriteByte(Strm_Stream& s, FourCC id, bool v) {
   Atlas::Strm_Write8(s, v ? 1 : 0);
 }
 
+// The node kinds a camera's picture descriptor names: one of its maps, one
+// of its rotoscope layers, or its track data (which it shows without a
+// chosen node).
+constexpr std::int32_t kPictureMap = 12, kPictureLayer = 14, kPictureTrackData = 28;
+
+// What the camera's 'picd' holds; kind 0 for none.
+PictureDescriptor CameraPicture(const CameraElement* c) {
+  if (std::int32_t n = Atlas::ObjectNodeIndexOf(c->textureMaps, c->pictureSource))
+    return {c->pictureMode, kPictureMap, n};
+  if (std::int32_t n = Atlas::ObjectNodeIndexOf(c->rotoscopeLayers, c->pictureSource))
+    return {c->pictureMode, kPictureLayer, n};
+  if (c->storedPictureKind != 0 && c->storedPictureKind != kPictureTrackData)
+    return {c->pictureMode, c->storedPictureKind, c->storedPictureIndex};
+  if (c->matchMove && c->pictureMode != 0) return {c->pictureMode, kPictureTrackData, 1};
+  return {};
+}
+
+void ResolvePictureSource(CameraElement* c) {
+  switch (c->storedPictureKind) {
+    case kPictureMap: c->pictureSource = PictureDescriptorNode(c->textureMaps, c->storedPictureIndex); break;
+    case kPictureLayer: c->pictureSource = PictureDescriptorNode(c->rotoscopeLayers, c->storedPictureIndex); break;
+    case kPictureTrackData: c->pictureSource = nullptr; break;
+    default: return;
+  }
+  c->storedPictureKind = c->storedPictureIndex = 0;
+}
+
 std::int32_t SelectionSetNumber(const CameraElement* c) {
   if (c->mapTarget && Atlas::ObjectNodeKind(c->mapTarget) == kSetKind) return Atlas::ObjectNodePosition(c->mapTarget);
   return c->storedSetNumber;
@@ -118,6 +146,7 @@ void WriteCameraElement(Strm_Stream& s, Element* e) {
   WriteChunkU32(s, MakeFourCC("colf"), std::uint32_t(c->renderOptionBits));
   if (c->matchMove) WriteMatchMove(s, *c->matchMove);
   for (const RotoscopeLayer* l = c->rotoscopeLayers; l; l = l->Next()) WriteImageLayer(s, *l, MakeFourCC("roto"));
+  if (const PictureDescriptor picture = CameraPicture(c); picture.kind != 0) WritePictureDescriptor(s, picture);
   WriteChannelList(s, c);
   WriteConstraintList(s, c);
   WriteElementTextureMaps(s, c);
@@ -179,6 +208,14 @@ void ReadCameraElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int1
     if (ch.IsForm(MakeFourCC("txtr")) || ch.IsForm(MakeFourCC("rflc"))) {
       if (MapRecord* map = ReadElementMapForm(b, ch.size, kRequestCameraMap, c, version))
         if (map->mapType == 21 || map->mapType == 22) map->role = 2;
+      return;
+    }
+    if (ch.IsForm(MakeFourCC("picd"))) {
+      PictureDescriptor picture;
+      ReadPictureDescriptor(b, ch.size, &picture);
+      c->pictureMode = picture.mode;
+      c->storedPictureKind = picture.kind;
+      c->storedPictureIndex = picture.index;
       return;
     }
     if (ch.IsForm(MakeFourCC("mmve"))) {
@@ -275,6 +312,10 @@ void CameraChunks_Register() {
       if (c->storedSetNumber > 0) c->mapTarget = SelectionSet_AtIndex(c->storedSetNumber);
       c->storedSetNumber = 0;
     }
+  });
+  ProjectResolvers_Register(kResolvePictureDescriptors, [] {
+    for (Element* e = Element_FirstOfKind(kKindCamera); e; e = Element_NextOfKind(e))
+      ResolvePictureSource(static_cast<CameraElement*>(e));
   });
   ProjectResolvers_Register(kResolveMatchMoveTargets, ResolveMatchMoveTargets);
 }

@@ -12,17 +12,19 @@
 #include "animator/files/element_chunks.h"
 #include "animator/files/image_options_chunks.h"
 #include "animator/files/legacy_channel_forms.h"
+#include "animator/files/legacy_folder_list.h"
+#include "animator/files/light_conversions.h"
 #include "animator/files/locator_forms.h"
 #include "animator/files/map_record_chunks.h"
-#include "animator/files/map_record_rules.h"
 #include "animator/files/object_set_chunks.h"
+#include "animator/files/picture_descriptor_chunks.h"
 #include "animator/files/project_forms.h"
 #include "animator/files/project_references.h"
 #include "animator/files/project_writer.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
-#include "animator/scene/materials_services.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/selection_set.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_memory_stream.h"
@@ -35,8 +37,7 @@ using Atlas::Strm_Stream;
 namespace {
 
 constexpr std::int16_t kOptionBit14Version = 3011;
-constexpr std::int32_t kRollChannel = 1110;
-constexpr std::int32_t kAimChannel = 1100;
+constexpr std::int32_t kMapKind = 12;  // a picture descriptor naming one of the light's maps
 
 // The light flag word's bit of each flag byte ('bflg' bits 2, 3, 7 to 20
 // and 22 to 29); bit 29 holds rangeOn inverted.
@@ -108,63 +109,6 @@ PairVector ObjectSetOf(const LightElement* l) {
   return v;
 }
 
-void StoreScalar(Element* e, std::int32_t id, double value) {
-  if (Channel* c = Channel_FindById(Element_GetChannels(e), id)) Channel_StoreValue(c, KeyAll, ValueTypeDouble, &value);
-}
-
-// Older lights have no roll channel; it goes after the aim channel.
-void AddMissingRoll(Element* light) {
-  Channel* head = Element_GetChannels(light);
-  if (Channel_FindById(head, kRollChannel)) return;
-  Channel* aim = Channel_FindById(head, kAimChannel);
-  ChannelDeclaration d;
-  d.valueKind = ChannelScalar;
-  d.id = kRollChannel;
-  d.element = light;
-  d.group = 1;
-  d.unit = 5;
-  Channel* roll = Channel_Create(d);
-  if (!roll) return;
-  head = ChannelList_Append(head, roll, Channel_InsertionPoint(head, nullptr, aim));
-  Element_SetChannels(light, head);
-  Channel_ResetRefCounts(head);
-  const double zero = 0;
-  Channel_StoreValue(roll, KeyAll, ValueTypeDouble, &zero);
-}
-
-constexpr std::int32_t kLegacyProjectionChannel = 3090;
-
-// Older lights projected an image through channel 3090 and a 'mapp'
-// record: the channel's children go, a shadow flag bit 1 turns into
-// channel 4110 at 1, and the record's file becomes a kind-2 map of type 23.
-void ConvertLegacyProjection(LightElement* l, const ImageOptions* mapp) {
-  Channel* head = Element_GetChannels(l);
-  Channel* projection = Channel_FindById(head, kLegacyProjectionChannel);
-  if (!projection) return;
-  Channel_ResetRefCounts(head);
-  Element_SetChannels(l, Channel_DeleteChildren(head, projection, false));
-  Channel_ResetRefCounts(Element_GetChannels(l));
-  if (l->shadow.Flags() >> 1 & 1u) StoreScalar(l, 4110, 1.0);
-  if (!mapp || mapp->image.GetMode() == VideoImage::Vid_FileLocator::kEmpty) return;
-  MaterialsServices& materials = Materials::Require("materials");
-  auto* map = static_cast<MapRecord*>(materials.MapRecordCreateDefault(l));
-  if (!map) return;
-  try {
-    MapRecordCreate(*map, 2);
-    map->projection = 1;
-    map->mapType = 23;
-    map->channelUse = 1;
-    ImageFileSpecAssign(map->imageFile, mapp->image);
-    map->imageRect = mapp->rects[0];
-    map->cropRect = mapp->rects[1];
-  } catch (...) {
-    materials.MapRecordListFree(map);
-    throw;
-  }
-  AppendTextureMap(l, map);
-  l->optionBits = (l->optionBits & ~1u) | (std::uint32_t(mapp->flag) & 1u);
-}
-
 template <class Each>
 void ForEachLight(Each each) {
   for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e)) each(static_cast<LightElement*>(e));
@@ -225,6 +169,7 @@ void WriteLightElement(Strm_Stream& s, Element* e) {
   WriteChunkU32(s, MakeFourCC("lffg"), l->flareFlags);
   WriteChunkU32(s, MakeFourCC("mlgt"), l->masterLight ? std::uint32_t(Element_IndexInKind(l->masterLight)) : 0u);
   WriteChunkU32(s, MakeFourCC("mflg"), l->linkMask);
+  if (const std::int32_t picture = LightPictureMapIndex(l)) WritePictureDescriptor(s, {l->pictureMapMode, kMapKind, picture});
   WriteChannelList(s, l);
   WriteConstraintList(s, l);
   form.Complete();
@@ -238,8 +183,8 @@ void WriteLightList(Strm_Stream& s) {
 void ReadLightElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int16_t version) {
   auto* l = static_cast<LightElement*>(e);
   CommonChunkState common;
-  double ssgl = 100, ssfg = 100;
-  std::unique_ptr<ImageOptions> mapp;  // an older light's projected image
+  LightReadLeftovers read;
+  read.version = version;
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
     if (c.IsForm()) {
       switch (c.formType) {
@@ -250,8 +195,17 @@ void ReadLightElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int16
         case MakeFourCC("chll"):
           ReadChannelListReplacingTransform(b, c.size, l);
           // Lights saved before area lights existed gain their channels.
-          LightEnsureAreaChannels(l, nullptr, nullptr);
+          LightAddMissingChannels(l);
           return;
+        case MakeFourCC("picd"): {
+          PictureDescriptor picture;
+          ReadPictureDescriptor(b, c.size, &picture);
+          // The map stays a number until the read's references are resolved.
+          l->pictureMapMode = picture.mode;
+          l->pictureMap = picture.kind == kMapKind ? StoredNumber<Atlas::ObjectNode>(picture.index) : nullptr;
+          return;
+        }
+        case MakeFourCC("fllt"): ReadLegacyFolderList(b, c.size, read.folders); return;
         case MakeFourCC("shdw"): ReadShadowSettings(b, l->shadow, Element_GetChannels(l), c.size, version); return;
         case MakeFourCC("luml"): {
           PairVector set;
@@ -267,8 +221,8 @@ void ReadLightElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int16
         case MakeFourCC("txtr"): ReadElementMapForm(b, c.size, 2, l, version); return;
         case MakeFourCC("txtp"): return;
         case MakeFourCC("mapp"):
-          mapp = std::make_unique<ImageOptions>();
-          ReadImageOptions(b, *mapp, c.size);
+          read.mapp = std::make_unique<ImageOptions>();
+          ReadImageOptions(b, *read.mapp, c.size);
           return;
         default: ReadCommonChunk(c, b, l, version, common); return;
       }
@@ -310,21 +264,12 @@ void ReadLightElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int16
       case MakeFourCC("smkg"): l->glowSmoke = StoredNumber<Element>(std::int32_t(Atlas::Strm_Read32(b))); return;
       case MakeFourCC("smkf"): l->fogSmoke = StoredNumber<Element>(std::int32_t(Atlas::Strm_Read32(b))); return;
       case MakeFourCC("port"): l->portSet = StoredNumber<SelectionSet>(std::int32_t(Atlas::Strm_Read32(b))); return;
-      case MakeFourCC("ssgl"): ssgl = double(std::int32_t(Atlas::Strm_Read32(b))); return;
-      case MakeFourCC("ssfg"): ssfg = double(std::int32_t(Atlas::Strm_Read32(b))); return;
+      case MakeFourCC("ssgl"): read.ssgl = double(std::int32_t(Atlas::Strm_Read32(b))); return;
+      case MakeFourCC("ssfg"): read.ssfg = double(std::int32_t(Atlas::Strm_Read32(b))); return;
       default: ReadCommonChunk(c, b, l, version, common); return;
     }
   });
-  if (version <= 112) l->flags[kLightSpecularOn] = 1;
-  if (version <= 113) l->flags[kLightOption1] = 1;
-  if (version <= 253) l->flags[kLightDiffuseOn] = 1;
-  AddMissingRoll(l);
-  if (version <= 2800) {
-    StoreScalar(l, 2220, ssgl);
-    StoreScalar(l, 2230, ssfg);
-  }
-  ConvertLegacyProjection(l, mapp.get());
-  Element_DeriveTransformModes(l);
+  LightConvertAfterRead(l, read);
   if (common.flagWordRead && version >= kOptionBit14Version && (common.flagWord >> 30 & 1u))
     Element_SetOptionBlock(l, Element_GetOptionBits(l) | 1u << 14);
 }
@@ -362,6 +307,11 @@ void LightChunks_Register() {
   ProjectResolvers_Register(kResolveMasterLights, [nth] {
     ForEachLight([&](LightElement* l) {
       LightSetMaster(l, nth(l->masterLight, kKindLight));
+    });
+  });
+  ProjectResolvers_Register(kResolvePictureDescriptors, [] {
+    ForEachLight([](LightElement* l) {
+      l->pictureMap = l->pictureMap ? PictureDescriptorNode(l->textureMaps, StoredNumberOf(l->pictureMap)) : nullptr;
     });
   });
   ProjectResolvers_Register(kResolveRadiosity,

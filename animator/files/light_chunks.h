@@ -3,7 +3,8 @@
 // sizes, then one FORM 'lite' per light) with the switches packed into
 // 'bflg' and 'bfl2', the light's settings, references to other elements
 // (kept as numbers until the read's references are resolved), its shadow
-// settings, object set and channels.
+// settings, object set, picture map and channels; older lights are brought
+// up to date after their FORM (light_conversions.h).
 #include <cstdint>
 
 namespace Atlas {

@@ -63,6 +63,8 @@ class ElementsServices {
   virtual void LightingStage_UpdateDerived(Element* stage) = 0;
   // Whether the light has an aim point.
   virtual bool Light_IsAimed(const Element* light) = 0;
+  // The photons the light sends for a photon radius (time 0), rounded.
+  virtual int32_t LightPhotonCount(Element* light, double radius) = 0;
   // A camera read from a file without the current layer layout gets its
   // background folder declared again after its layers are converted.
   virtual void Camera_ConvertOldRotoscopeLayers(Element* camera) = 0;

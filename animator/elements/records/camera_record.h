@@ -79,6 +79,10 @@ struct CameraElement : Element {
   std::unique_ptr<CameraImportAux> importAux;
   // 'cmps' as read, until the project's references are resolved.
   std::int32_t storedSetNumber = 0;
+  // 'picd' as read ('type', 'indx') until the project's references are
+  // resolved; a kind this program does not show stays to be saved again.
+  std::int32_t storedPictureKind = 0;
+  std::int32_t storedPictureIndex = 0;
 };
 
 // The record of a camera, or null for any other element.

@@ -158,7 +158,7 @@ void LightSetPhotonMode(Element* light, std::int32_t mode) {
   l->photonFlags = f;
 }
 
-Channel* LightEnsureAreaChannels(Element* element, Channel* list, Channel* parent) {
+Channel* LightAddMissingChannels(Element* element, Channel* list, Channel* parent) {
   LightElement* l = Light_Record(element);
   if (!l) return list;
   Channel* head = list ? list : Element_GetChannels(l);
@@ -174,6 +174,16 @@ Channel* LightEnsureAreaChannels(Element* element, Channel* list, Channel* paren
   head = ChannelList_Append(head, BuildAreaChannels(l, transform), last);
   StoreList(l, head);
   return head;
+}
+
+void LightSetShadowSampling(Element* light, std::int32_t setting) {
+  if (LightElement* l = Light_Record(light))
+    l->shadow.SetFlags((l->shadow.Flags() & ~(3u << 24)) | (std::uint32_t(setting) & 3u) << 24);
+}
+
+std::int32_t LightPictureMapIndex(const Element* light) {
+  const LightElement* l = Light_Record(light);
+  return l ? Atlas::ObjectNodeIndexOf(l->textureMaps, l->pictureMap) : 0;
 }
 
 std::int32_t LightChannelSlot(std::int32_t id) { return Lookup(id); }

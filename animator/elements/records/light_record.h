@@ -155,6 +155,11 @@ struct LightElement : Element {
   std::uint32_t optionBits = 1u << kLightOptionDropoffPercent;  // 'fprj'
   std::int32_t dropoffType = 0;      // 'dftp': 0 range cut-off, 1 physical dropoff
   PhotonMapSettings photonMapSettings;  // 'phmp'
+  // 'picd': one of the light's own texture maps and how it is used.  A map
+  // taken out of the list may leave it behind: compare it, never follow it,
+  // before LightPictureMapIndex found it among the maps.
+  Atlas::ObjectNode* pictureMap = nullptr;
+  std::int32_t pictureMapMode = 0;
   // Undo field 64 of older records, kept with the light.
   FWStr<255> text;
 };
@@ -194,4 +199,10 @@ std::int32_t LightChannelNameId(std::int32_t id);
 // Adds folder 5030 with 5040 and 5050 when 5030 is missing: with no parent
 // after the last channel under the transform folder (nothing without one),
 // stored in the light; with a parent at the end of the given list.
-Channel* LightEnsureAreaChannels(Element* light, Channel* list, Channel* parent);
+Channel* LightAddMissingChannels(Element* light, Channel* list = nullptr, Channel* parent = nullptr);
+// The shadow sampling (optimisation) level 0 to 3, bits 24-25 of the
+// shadow record's flag word.
+void LightSetShadowSampling(Element* light, std::int32_t setting);
+// The picture map's 1-based place among the light's texture maps; 0 for
+// none or for one no longer among them.
+std::int32_t LightPictureMapIndex(const Element* light);

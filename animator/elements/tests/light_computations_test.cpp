@@ -99,7 +99,7 @@ TEST_F(LightTest, SampleCountsScaleWithTheOptimisationLevel) {
   LightElement* l = NewLight();
   const std::int32_t expected[4] = {0, 3, 4, 5};
   for (std::int32_t level = 0; level < 4; ++level) {
-    LightSetShadowOptimization(l, level);
+    LightSetShadowSampling(l, level);
     EXPECT_EQ(LightGetShadowOptimization(l), level);
     EXPECT_EQ(LightScaleByOptimization(l, 5), expected[level]) << level;
   }

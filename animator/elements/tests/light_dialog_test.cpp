@@ -143,7 +143,7 @@ TEST_F(LightDialogTest, CopiedSettingsReachTheOtherLightAndUndoTakesThemBack) {
   s->twoSided = 1;
   s->flags[kLightGlowOption3] = 1;
   s->shadow.SetFlags(s->shadow.Flags() | 2u);
-  LightSetShadowOptimization(s, 3);
+  LightSetShadowSampling(s, 3);
   struct Case {
     std::int32_t item;
     std::function<bool(const LightElement*)> copied;

@@ -138,7 +138,7 @@ TEST_F(LightTest, TheKindsTablesAnswerThroughTheSceneDispatch) {
 TEST_F(LightTest, TheAreaChannelsAreAddedOnlyWhereTheyAreMissingAndATransformFolderIsThere) {
   LightElement* l = NewLight();
   const std::vector<std::int32_t> before = ChannelIds(l);
-  EXPECT_EQ(LightEnsureAreaChannels(l, nullptr, nullptr), Element_GetChannels(l));
+  EXPECT_EQ(LightAddMissingChannels(l, nullptr, nullptr), Element_GetChannels(l));
   EXPECT_EQ(ChannelIds(l), before) << "a list with 5030 stays as it is";
 
   // An older light: the area folder goes after the transform folder's run.
@@ -146,7 +146,7 @@ TEST_F(LightTest, TheAreaChannelsAreAddedOnlyWhereTheyAreMissingAndATransformFol
   Element_SetChannels(l, Channel_DeleteChildren(Element_GetChannels(l), area, true));
   Channel_ResetRefCounts(Element_GetChannels(l));
   ASSERT_EQ(ChannelById(l, 5040), nullptr);
-  LightEnsureAreaChannels(l, nullptr, nullptr);
+  LightAddMissingChannels(l, nullptr, nullptr);
   EXPECT_EQ(ChannelIds(l), before);
   EXPECT_EQ(Scalar(l, 5050), 10.0);
 
@@ -154,7 +154,7 @@ TEST_F(LightTest, TheAreaChannelsAreAddedOnlyWhereTheyAreMissingAndATransformFol
   Element_SetChannels(l, Channel_DeleteChildren(Element_GetChannels(l), ChannelById(l, 1970), true));
   Channel_ResetRefCounts(Element_GetChannels(l));
   const std::vector<std::int32_t> bare = ChannelIds(l);
-  LightEnsureAreaChannels(l, nullptr, nullptr);
+  LightAddMissingChannels(l, nullptr, nullptr);
   EXPECT_EQ(ChannelIds(l), bare);
 }
 
@@ -170,8 +170,16 @@ TEST_F(LightTest, ACopyTakesTheSettingsAndAFileNameOfItsOwn) {
   LightObjectList_SetMode(&source->objectList, 1);
   source->photonMapSettings.file = Atlas::FS_Locator("/maps/Key.phm");
   source->settings[0] = 9;  // kept by the target
+  Atlas::ObjectNode sourcePicture, targetPicture;
+  source->pictureMap = &sourcePicture;
+  source->pictureMapMode = 5;
   LightElement* target = Light_Record(Element_Create(kKindLight));
+  target->pictureMap = &targetPicture;  // one of the maps the copy replaces
+  target->pictureMapMode = 2;
   CopyLightElement(source, target);
+  EXPECT_EQ(target->pictureMap, nullptr) << "as a camera's picture, the picture map is not copied";
+  EXPECT_EQ(target->pictureMapMode, 0);
+  source->pictureMap = nullptr;
   EXPECT_EQ(target->type, kLightSpot);
   EXPECT_EQ(target->engineLight.type, 3);
   EXPECT_EQ(target->modeWord, 3);

@@ -13,6 +13,8 @@
 #include "animator/files/chunk_body.h"
 #include "animator/files/light_chunks.h"
 #include "animator/files/map_record_chunks.h"
+#include "animator/files/picture_descriptor_chunks.h"
+#include "animator/files/project_references.h"
 #include "animator/files/project_state.h"
 #include "animator/materials/ibl/ibl_file.h"
 #include "animator/materials/ibl/ibl_gi_settings.h"
@@ -136,6 +138,8 @@ void ClearLightReferences(Element* light) {
   l->geometryElement = nullptr;
   l->portSet = nullptr;
   l->objectList = {};
+  // Its picture map is one of its own maps, read with it.
+  l->pictureMap = PictureDescriptorNode(l->textureMaps, StoredNumberOf(l->pictureMap));
 }
 
 void ReadCompanionContent(Atlas::Strm_Stream& s, IBLLoadOptions& options, CompanionContent& content) {

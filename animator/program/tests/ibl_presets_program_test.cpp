@@ -21,6 +21,7 @@
 #include "animator/elements/records/light_record.h"
 #include "animator/files/light_chunks.h"
 #include "animator/files/map_record_chunks.h"
+#include "animator/files/map_record_rules.h"
 #include "animator/files/project_operations.h"
 #include "animator/materials/ibl/ibl_file.h"
 #include "animator/materials/ibl/ibl_lights.h"
@@ -38,6 +39,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/materials_services.h"
 #include "animator/scene/ibl_light_set.h"
 #include "animator/scene/map_record.h"
 #include "animator/scene/selection_set.h"
@@ -322,6 +324,33 @@ TEST_F(IBLPresetLoadTest, ACutOrOversizedCompanionIsNotUsedAndTheTextLoadsOnce) 
   ASSERT_TRUE(Load(Text(true)));
   ExpectWholePreset("a FORM of 4 GB");
   EXPECT_EQ(FillType(), kLightInfinite);
+}
+
+// A companion's light keeps the picture map it names among its own maps:
+// the preset's lights take no part in a project's reference resolution.
+TEST_F(IBLPresetLoadTest, ACompanionsLightComesWithItsOwnPictureMap) {
+  ASSERT_TRUE(Load(Text(true)));
+  LightElement* fill = nullptr;
+  for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
+    if (NameOf(e) == "Fill") fill = Light_Record(e);
+  ASSERT_NE(fill, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    auto* map = static_cast<MapRecord*>(Materials::Require("materials").MapRecordCreateDefault(fill));
+    MapRecordCreate(*map, 2);  // a kind the light's FORM keeps
+    AppendTextureMap(fill, map);
+  }
+  fill->pictureMap = Atlas::ObjectNodeAt(Element_GetTextureMaps(fill), 2);
+  fill->pictureMapMode = 4;
+  WriteCompanion(preset_ / "Sunset.twl");
+  ASSERT_TRUE(Load(Text(true)));
+  ExpectWholePreset("whole companion");
+  fill = nullptr;
+  for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
+    if (NameOf(e) == "Fill") fill = Light_Record(e);
+  ASSERT_NE(fill, nullptr);
+  ASSERT_EQ(Atlas::ObjectNodeCount(Element_GetTextureMaps(fill)), 2);
+  EXPECT_EQ(fill->pictureMap, Atlas::ObjectNodeAt(Element_GetTextureMaps(fill), 2));
+  EXPECT_EQ(fill->pictureMapMode, 4);
 }
 
 TEST_F(IBLPresetLoadTest, SectionsTheCompanionHasNoGroupForComeFromTheText) {

@@ -97,6 +97,7 @@ class MockElements : public ElementsServices {
   MOCK_METHOD(void, Light_UpdateDerived, (Element*), (override));
   MOCK_METHOD(void, LightingStage_UpdateDerived, (Element*), (override));
   MOCK_METHOD(bool, Light_IsAimed, (const Element*), (override));
+  MOCK_METHOD(int32_t, LightPhotonCount, (Element*, double), (override));
   MOCK_METHOD(bool, Camera_HitTrackingPoint, (Element*, ViewRecord*, const FWPoint&), (override));
   MOCK_METHOD(void, Camera_ConvertOldRotoscopeLayers, (Element*), (override));
   MOCK_METHOD(bool, Camera_RestoreField, (Element*, int32_t, const std::vector<std::uint8_t>&), (override));
