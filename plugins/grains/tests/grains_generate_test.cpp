@@ -158,6 +158,27 @@ TEST_F(ChildCopyTest, ARefusedVertexEndsTheGrainAndTheGeneration) {
   EXPECT_TRUE(host.faces.empty());
 }
 
+// A stored record may hold any double: a setting that is not finite would
+// place every vertex at NaN or infinity.
+TEST_F(GrainsTest, ASettingThatIsNotFiniteAnswers3AndSendsNothing) {
+  WriteImage("clip.img", {Uniform(2, 2, kWhite)});
+  ASSERT_EQ(host.SetModel(0), 0);
+  for (double ImageGrainsParams::*field : {&ImageGrainsParams::widthFactor, &ImageGrainsParams::depthFactor,
+                                           &ImageGrainsParams::spacingX, &ImageGrainsParams::heightScale,
+                                           &ImageGrainsParams::spacingZ}) {
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+      const ImageGrainsParams saved = host.P();
+      host.P().*field = bad;
+      host.ClearRecords();
+      EXPECT_EQ(host.Generate(), 3);
+      EXPECT_TRUE(host.codes.empty());
+      host.P() = saved;
+    }
+  }
+  ASSERT_EQ(host.Generate(), 0);
+  EXPECT_EQ(Grains(20), 4);
+}
+
 TEST_F(GrainsTest, ACancelStopsTheGenerationAndIsTheAnswer) {
   WriteImage("clip.img", {Uniform(4, 4, kWhite)});
   host.refusals.push_back({kHost_STAT, 2, 4});
