@@ -87,7 +87,7 @@ bool ReadHeader(StreamBytes& in, FrameHeader& h) {
 }
 
 // Run-length pixels within the frame (pixels) and the declared data size;
-// the bytes the data declares beyond the last packet are skipped.
+// a packet after the frame is full runs past it.
 FrameRead DecodeRuns(StreamBytes& in, std::uint8_t* out, std::uint32_t pixels, std::uint32_t pixelBytes,
                      std::uint32_t dataSize) {
   std::uint32_t left = dataSize, done = 0;
@@ -147,9 +147,9 @@ FrameRead GrainsReadFrame(TW_Stream stream, ImageGrainsWork* work, int slot) {
     } else {
       const std::uint32_t pixels = std::uint32_t(width) * std::uint32_t(height);
       std::uint8_t* out = GrainsBuffer(work, slot);
-      // The sampler reads no other depth: its packets (of other units)
-      // are passed over whole.
-      if (h.runLength && h.bitsPerPixel != 24)
+      // The sampler reads no other depth: its data (of other units, coded
+      // or not) is passed over whole.
+      if (h.bitsPerPixel != 24)
         result = in.Skip(h.dataSize) ? FrameRead::kRead : FrameRead::kDamaged;
       else if (h.runLength)
         result = DecodeRuns(in, out, pixels, pixelBytes, h.dataSize);

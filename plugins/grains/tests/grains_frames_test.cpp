@@ -128,6 +128,24 @@ TEST_F(GrainsTest, PlainPixelsWithoutAlphaAndOtherDepths) {
   EXPECT_NEAR(Top(host, 2), 0.01, 1e-9);
 }
 
+// Plain frames of a depth the sampler does not read (one byte a pixel here)
+// are passed over by their data size: the next frame starts where it ends.
+TEST_F(GrainsTest, APlainFrameOfAnotherDepthIsPassedOverByItsDataSize) {
+  HandFrame indexed{2, 2};
+  indexed.bits = 8;
+  indexed.data = {1, 2, 3, 4};
+  HandFrame good{2, 2};
+  good.data.assign(12, 200);
+  WriteBytes(Home() / "clip.img", HandFile({indexed, good, good}));
+  ASSERT_EQ(Frame(0), 0);
+  EXPECT_EQ(Grains(kCube), 3);  // x + y
+  for (const std::int32_t frame : {1, 2}) {
+    ASSERT_EQ(Frame(frame), 0);
+    ASSERT_EQ(Grains(kCube), 4);
+    EXPECT_NEAR(Top(host, 0), 6.0, 1e-9);
+  }
+}
+
 TEST_F(GrainsTest, RunBytes127And128) {
   HandFrame run{16, 8};
   run.runLength = 1;
@@ -200,6 +218,21 @@ TEST_F(GrainsTest, DamagedFilesGiveNoImage) {
   }
 }
 
+// A file cut at every length answers 35 and builds nothing; only the whole
+// file gives its grains.
+TEST_F(GrainsTest, AFileCutAtAnyLengthAnswers35) {
+  WriteImage("clip.img", {Uniform(2, 2, kWhite), Uniform(2, 2, 0x80FFFFFFu)});
+  const std::vector<std::uint8_t> whole = ReadBytes(Home() / "clip.img");
+  for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    WriteBytes(Home() / "clip.img", std::vector<std::uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(cut)));
+    host.ClearRecords();
+    ASSERT_EQ(host.SetModel(0), cut == whole.size() ? 0 : 35);
+    ASSERT_EQ(host.Generate(), 0);
+    EXPECT_EQ(Grains(kCube), cut == whole.size() ? 4 : 0);
+  }
+}
+
 // Bytes of a good file changed at random: every answer is 0 or 35 and
 // nothing reads or writes outside its place (AddressSanitizer).
 TEST_F(GrainsTest, ChangedBytesNeverFault) {
@@ -230,6 +263,15 @@ TEST_F(GrainsTest, AMissingFileOrAPathAnswers35AndOpensNothing) {
     EXPECT_EQ(host.SetModel(0), 35);
     EXPECT_EQ(host.Count(kHost_RSET), 0);
   }
+  // Names no file of the folder has: the longest the field holds, and
+  // bytes that are no UTF-8.
+  std::memset(host.P().fileName, 'n', sizeof host.P().fileName - 1);
+  EXPECT_EQ(host.SetModel(0), 35);
+  std::strcpy(host.P().fileName, "\xff\xfe");
+  EXPECT_EQ(host.SetModel(0), 35);
+  WriteBytes(Home() / "\xff\xfe.img", ReadBytes(Home() / "clip.img"));
+  EXPECT_EQ(Frame(0), 0);
+  EXPECT_EQ(Grains(kCube), 4);
   std::strcpy(host.P().fileName, "clip.img");  // the name with its extension
   EXPECT_EQ(Frame(0), 0);
   EXPECT_EQ(Grains(kCube), 4);
