@@ -233,6 +233,32 @@ TEST_F(GrainsTest, AFileCutAtAnyLengthAnswers35) {
   }
 }
 
+// A frame not taken is passed over: the frames after it keep their images,
+// and as the previous image it shows no motion.
+TEST_F(GrainsTest, FramesAfterOneNotTakenKeepTheirImages) {
+  HandFrame huge{5000, 5000};
+  huge.runLength = 1;
+  huge.data = Runs(10, {1, 2, 3});
+  HandFrame pastData{2, 2};
+  pastData.runLength = 1;
+  pastData.data = {131, 1, 2, 3, 4, 5, 6};  // four pixels of twelve bytes declared
+  HandFrame negative{2, 2};
+  negative.height = -2;
+  negative.bits = 8;
+  negative.data.assign(4, 1);
+  HandFrame first{2, 2}, last{2, 2};
+  first.data.assign(12, 200);
+  last.data.assign(12, 100);
+  for (const HandFrame& bad : {huge, pastData, negative}) {
+    SCOPED_TRACE(bad.width);
+    WriteBytes(Home() / "clip.img", HandFile({first, bad, last}));
+    ASSERT_EQ(Frame(2), 0);
+    ASSERT_EQ(Grains(kCube), 4);
+    EXPECT_NEAR(Top(host, 0), 3.0, 1e-9);
+    for (const Vertex& v : host.vertices) EXPECT_EQ(v.positionAgain[1], v.position[1]);
+  }
+}
+
 // Bytes of a good file changed at random: every answer is 0 or 35 and
 // nothing reads or writes outside its place (AddressSanitizer).
 TEST_F(GrainsTest, ChangedBytesNeverFault) {
