@@ -295,6 +295,10 @@ TEST_F(GrainsTest, AMissingFileOrAPathAnswers35AndOpensNothing) {
   EXPECT_EQ(host.SetModel(0), 35);
   std::strcpy(host.P().fileName, "\xff\xfe");
   EXPECT_EQ(host.SetModel(0), 35);
+  fs::create_directory(Home() / "folder.img");
+  std::strcpy(host.P().fileName, "folder");
+  EXPECT_EQ(host.SetModel(0), 35);
+  std::strcpy(host.P().fileName, "\xff\xfe");
   WriteBytes(Home() / "\xff\xfe.img", ReadBytes(Home() / "clip.img"));
   EXPECT_EQ(Frame(0), 0);
   EXPECT_EQ(Grains(kCube), 4);
