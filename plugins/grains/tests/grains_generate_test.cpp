@@ -179,6 +179,25 @@ TEST_F(GrainsTest, ASettingThatIsNotFiniteAnswers3AndSendsNothing) {
   EXPECT_EQ(Grains(20), 4);
 }
 
+// A host that refuses a vertex or a face part-way: nothing more is sent and
+// its answer is the generation's.
+TEST_F(GrainsTest, ARefusedVertexOrFaceEndsTheGeneration) {
+  WriteImage("clip.img", {Uniform(4, 4, kWhite)});
+  struct Case {
+    std::uint32_t code;
+    int nth;
+    int vertexCalls, faceCalls;
+  } cases[] = {{kHost_ADDV, 25, 25, 5}, {kHost_ADDF, 3, 20, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nth);
+    host.refusals = {{c.code, c.nth, 1}};
+    EXPECT_EQ(Frame(0), 1);
+    EXPECT_EQ(host.Count(kHost_ADDV), c.vertexCalls);
+    EXPECT_EQ(host.Count(kHost_ADDF), c.faceCalls);
+    EXPECT_EQ(host.codes.back(), c.code);
+  }
+}
+
 TEST_F(GrainsTest, ACancelStopsTheGenerationAndIsTheAnswer) {
   WriteImage("clip.img", {Uniform(4, 4, kWhite)});
   host.refusals.push_back({kHost_STAT, 2, 4});
