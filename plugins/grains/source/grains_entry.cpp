@@ -90,11 +90,13 @@ std::int32_t ImageGrainsEnsureInstance(PlugInCallHeader& h, bool fromScratch, bo
     std::memcpy(&magic, h.data, 4);
     std::memcpy(&version, static_cast<unsigned char*>(h.data) + 4, 4);
   }
-  const bool magicKnown = magic == kGrainsMagic || magic == Atlas::ByteSwap32(kGrainsMagic);
-  if (!fromScratch && h.dataSize == std::int32_t(kGrainsParamsSize) && magicKnown &&
-      (version == std::uint32_t(kGrainsVersion) || version == Atlas::ByteSwap32(kGrainsVersion))) {
+  // Magic and version tell the byte order together: a record where they
+  // disagree was written by no host.
+  const bool native = magic == kGrainsMagic && version == std::uint32_t(kGrainsVersion);
+  const bool reversed = magic == Atlas::ByteSwap32(kGrainsMagic) && version == Atlas::ByteSwap32(kGrainsVersion);
+  if (!fromScratch && h.dataSize == std::int32_t(kGrainsParamsSize) && (native || reversed)) {
     std::memcpy(&params, h.data, sizeof params);
-    if (version != std::uint32_t(kGrainsVersion)) {
+    if (reversed) {
       ImageGrainsParamsSwap(&params);
       writeParams = true;
     }

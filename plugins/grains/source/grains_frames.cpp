@@ -41,6 +41,16 @@ class StreamBytes {
     }
     return true;
   }
+  // The stream's place after the bytes taken; -1 when unknown.
+  std::int64_t Offset() const { return position_ < 0 ? -1 : std::int64_t(position_) - (end_ - at_); }
+  // Moves to a place within the stream; false when it has no such place.
+  bool MoveTo(std::int64_t offset) {
+    if (position_ < 0 || offset < 0 || offset > size_) return false;
+    at_ = end_ = 0;
+    if (TW_SetStreamPosition(stream_, std::int32_t(offset)) != 0) return false;
+    position_ = std::int32_t(offset);
+    return true;
+  }
   // Gives back what was read ahead: the stream stands right after the last
   // byte taken.
   void Settle() {
@@ -87,7 +97,7 @@ bool ReadHeader(StreamBytes& in, FrameHeader& h) {
 }
 
 // Run-length pixels within the frame (pixels) and the declared data size;
-// the bytes the data declares beyond the last packet are skipped.
+// a packet after the frame is full runs past it.
 FrameRead DecodeRuns(StreamBytes& in, std::uint8_t* out, std::uint32_t pixels, std::uint32_t pixelBytes,
                      std::uint32_t dataSize) {
   std::uint32_t left = dataSize, done = 0;
@@ -142,21 +152,30 @@ FrameRead GrainsReadFrame(TW_Stream stream, ImageGrainsWork* work, int slot) {
   } else {
     const std::int32_t width = h.right - h.left, height = h.bottom - h.top;
     const std::uint32_t pixelBytes = h.alphaBits == 0 ? 3 : 4;
+    const bool sized = h.runLength || h.bitsPerPixel != 24;
+    // Where the frame's data ends, so that a frame not taken can be passed
+    // over to the next one (-1: unknown).
+    const std::int64_t start = in.Offset();
+    const std::int64_t end = start < 0                 ? -1
+                             : sized                   ? start + h.dataSize
+                             : width > 0 && height > 0 ? start + std::int64_t(width) * height * pixelBytes
+                                                       : -1;
     if (width <= 0 || height <= 0 || std::int64_t(width) * height * pixelBytes > kGrainsFrameBytes) {
       result = FrameRead::kRefused;
     } else {
       const std::uint32_t pixels = std::uint32_t(width) * std::uint32_t(height);
       std::uint8_t* out = GrainsBuffer(work, slot);
-      // The sampler reads no other depth: its packets (of other units)
-      // are passed over whole.
-      if (h.runLength && h.bitsPerPixel != 24)
-        result = in.Skip(h.dataSize) ? FrameRead::kRead : FrameRead::kDamaged;
+      // The sampler reads no other depth: its data (of other units, coded
+      // or not) is passed over whole.
+      if (h.bitsPerPixel != 24)
+        result = in.MoveTo(end) ? FrameRead::kRead : FrameRead::kDamaged;
       else if (h.runLength)
         result = DecodeRuns(in, out, pixels, pixelBytes, h.dataSize);
       else if (!in.Read(out, pixels * pixelBytes))
         result = FrameRead::kDamaged;
       if (result == FrameRead::kRead) format = {true, width, height, h.bitsPerPixel, h.alphaBits};
     }
+    if (result == FrameRead::kRefused && end >= 0 && in.MoveTo(end)) result = FrameRead::kPassedOver;
   }
   in.Settle();
   return result;
@@ -226,7 +245,9 @@ std::int32_t ImageGrainsSetModel(std::uint32_t, void* record) {
       SetNoImage(w);
       return Reset();
     }
-    if (const FrameRead read = GrainsReadFrame(stream, &w, 1); read != FrameRead::kRead) return failed(read);
+    // One not taken leaves the previous buffer without an image (no motion).
+    const FrameRead read = GrainsReadFrame(stream, &w, 1);
+    if (read != FrameRead::kRead && read != FrameRead::kPassedOver) return failed(read);
   }
   if (k >= frames) {
     SetNoImage(w);
@@ -237,7 +258,7 @@ std::int32_t ImageGrainsSetModel(std::uint32_t, void* record) {
   if (k + 1 < frames) {
     const FrameRead read = GrainsReadFrame(stream, &w, 2);
     if (read == FrameRead::kDamaged) return failed(read);
-    if (read == FrameRead::kRefused) w.next = w.current;
+    if (read != FrameRead::kRead) w.next = w.current;
   } else {
     w.next = w.current;
   }

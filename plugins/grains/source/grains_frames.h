@@ -21,9 +21,10 @@ GrainsFrameFormat GrainsFormatOf(const ImageGrainsWork* work, const std::uint8_t
 void GrainsForgetFormats(const ImageGrainsWork* work);
 
 enum class FrameRead {
-  kRead,     // the buffer holds the frame
-  kRefused,  // a size the buffer cannot hold, or runs past the frame or its data
-  kDamaged,  // the file ended or could not be read
+  kRead,        // the buffer holds the frame
+  kRefused,     // a size the buffer cannot hold, or runs past the frame or its data
+  kPassedOver,  // refused, and the stream stands after the frame's data
+  kDamaged,     // the file ended or could not be read
 };
 
 // Reads one frame (header, colour table, pixels) from the stream's

@@ -1,5 +1,7 @@
 // 'GENM': one grain for every pixel of the current frame.
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "base/pstring_ring.h"
@@ -187,6 +189,11 @@ std::int32_t ImageGrainsGenerate(std::uint32_t, void* record) {
   const ImageGrainsParams& p = *gGrains.params;
   w.generateFlags = r->flags;
   gGrains.LastCallbackResult = 0;
+  const GrainFactors factors{p.widthFactor, p.depthFactor, p.spacingX, p.heightScale, p.spacingZ};
+  // A stored record may hold any double; such a grain has no place.
+  for (const double f : {factors.widthFactor, factors.depthFactor, factors.spacingX, factors.heightScale,
+                         factors.spacingZ})
+    if (!std::isfinite(f)) return kPlugInBadRecordErr;
   if (w.noImage) return 0;
   Frames frames{&w, GrainsFormatOf(&w, w.current), GrainsFormatOf(&w, w.previous), GrainsFormatOf(&w, w.next),
                 p.threshold};
@@ -210,7 +217,6 @@ std::int32_t ImageGrainsGenerate(std::uint32_t, void* record) {
       haveChild = true;
     }
   }
-  const GrainFactors factors{p.widthFactor, p.depthFactor, p.spacingX, p.heightScale, p.spacingZ};
   BuildGrains(frames, factors, p.shape, haveChild ? &child : nullptr);
   return gGrains.LastCallbackResult;
 }

@@ -1,6 +1,7 @@
 // The settings dialog on the headless backend through the program's own
 // host API: what it shows, what OK and Cancel leave in the record, and the
 // file chooser.
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -118,6 +119,29 @@ TEST_F(GrainsDialogTest, OKTakesTheItemsAndResetsOnlyWhenSomethingChanged) {
   EXPECT_EQ(p.shape, kGrainCylinder);
   EXPECT_EQ(p.lastFrame, 12);
   EXPECT_STREQ(p.fileName, "sequence");  // the name only: looked up in the plug-in's folder
+}
+
+// A stored record whose doubles are not finite and whose name fills its
+// field unterminated: the dialog shows the name's first 255 bytes, and OK
+// stores numbers and a name of at most 255 bytes.
+TEST_F(GrainsDialogTest, ARecordNotFiniteOrUnterminatedOpensAndOKStoresWhatTheDialogHolds) {
+  host.P().widthFactor = std::nan("");
+  host.P().heightScale = HUGE_VAL;
+  std::memset(host.P().fileName, 'a', sizeof host.P().fileName);
+  std::string shown;
+  const std::string typed(300, 'b');
+  EXPECT_EQ(Run(
+                [&](TW_Dialog d) {
+                  shown = Text(d, 1009);
+                  Type(d, 1009, typed.c_str());
+                },
+                true),
+            0);
+  EXPECT_EQ(shown, std::string(255, 'a'));
+  const ImageGrainsParams& p = host.P();
+  EXPECT_TRUE(std::isfinite(p.widthFactor) && std::isfinite(p.heightScale));
+  EXPECT_EQ(std::string(p.fileName), typed.substr(0, 255));
+  EXPECT_EQ(host.Count(kHost_RSET), 1);
 }
 
 TEST_F(GrainsDialogTest, WithoutItsResourceFileTheDialogAnswers6) {

@@ -178,6 +178,54 @@ TEST(GrainsEntry, AReversedRecordIsTurnedAndAVersion1RecordKeepsItsFiveFields) {
   EXPECT_EQ(std::memcmp(old.data.data(), &expected, sizeof expected), 0);
 }
 
+// Stored records the host hands back damaged: cut at every length, with
+// magic and version in different byte orders or an unknown version.  Only
+// a whole record of one byte order (or a whole version-1 record) is taken;
+// every other one gives the defaults, and nothing past the host's bytes is
+// read (AddressSanitizer: the host's block is exactly as long as it says).
+TEST(GrainsEntry, ADamagedStoredRecordGivesTheDefaults) {
+  ImageGrainsParams defaults, stored;
+  ImageGrainsDefaultParams(&defaults);
+  ImageGrainsDefaultParams(&stored);
+  stored.spacingX = 9.0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&stored);
+  GrainsHost host;  // its work block stays
+  for (std::size_t length = 0; length <= sizeof stored; ++length) {
+    SCOPED_TRACE(length);
+    host.data.assign(bytes, bytes + length);
+    host.dataPresent = true;
+    ASSERT_EQ(host.Init(), 0);
+    ASSERT_EQ(host.data.size(), 1120u);
+    EXPECT_EQ(host.P().spacingX, length == sizeof stored ? 9.0 : 5.0);
+  }
+  const std::uint32_t magic = kGrainsMagic, reversedMagic = Atlas::ByteSwap32(kGrainsMagic);
+  struct Case {
+    std::uint32_t magic, version;
+    bool taken;
+  } cases[] = {
+      {magic, 2, true},
+      {reversedMagic, Atlas::ByteSwap32(2), true},
+      {magic, Atlas::ByteSwap32(2), false},  // the orders disagree
+      {reversedMagic, 2, false},
+      {magic, 1, false},  // a version-1 record is 60 bytes
+      {magic, 3, false},
+      {reversedMagic, Atlas::ByteSwap32(1), false},
+      {magic, 0, false},
+      {0, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    ImageGrainsParams r = stored;
+    if (c.magic == reversedMagic) ImageGrainsParamsSwap(&r);  // the fields as a big-endian host wrote them
+    r.magic = c.magic;
+    std::memcpy(&r.version, &c.version, 4);
+    host.data.assign(reinterpret_cast<unsigned char*>(&r), reinterpret_cast<unsigned char*>(&r) + sizeof r);
+    host.dataPresent = true;
+    ASSERT_EQ(host.Init(), 0);
+    EXPECT_EQ(std::memcmp(host.data.data(), c.taken ? &stored : &defaults, sizeof stored), 0);
+  }
+}
+
 // The stored name is outside input: cut at 1023 bytes, and never a path.
 TEST(GrainsEntry, OnlyANameOfThePlugInsFolderIsTaken) {
   struct Case {

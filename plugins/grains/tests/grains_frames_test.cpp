@@ -128,6 +128,24 @@ TEST_F(GrainsTest, PlainPixelsWithoutAlphaAndOtherDepths) {
   EXPECT_NEAR(Top(host, 2), 0.01, 1e-9);
 }
 
+// Plain frames of a depth the sampler does not read (one byte a pixel here)
+// are passed over by their data size: the next frame starts where it ends.
+TEST_F(GrainsTest, APlainFrameOfAnotherDepthIsPassedOverByItsDataSize) {
+  HandFrame indexed{2, 2};
+  indexed.bits = 8;
+  indexed.data = {1, 2, 3, 4};
+  HandFrame good{2, 2};
+  good.data.assign(12, 200);
+  WriteBytes(Home() / "clip.img", HandFile({indexed, good, good}));
+  ASSERT_EQ(Frame(0), 0);
+  EXPECT_EQ(Grains(kCube), 3);  // x + y
+  for (const std::int32_t frame : {1, 2}) {
+    ASSERT_EQ(Frame(frame), 0);
+    ASSERT_EQ(Grains(kCube), 4);
+    EXPECT_NEAR(Top(host, 0), 6.0, 1e-9);
+  }
+}
+
 TEST_F(GrainsTest, RunBytes127And128) {
   HandFrame run{16, 8};
   run.runLength = 1;
@@ -200,6 +218,47 @@ TEST_F(GrainsTest, DamagedFilesGiveNoImage) {
   }
 }
 
+// A file cut at every length answers 35 and builds nothing; only the whole
+// file gives its grains.
+TEST_F(GrainsTest, AFileCutAtAnyLengthAnswers35) {
+  WriteImage("clip.img", {Uniform(2, 2, kWhite), Uniform(2, 2, 0x80FFFFFFu)});
+  const std::vector<std::uint8_t> whole = ReadBytes(Home() / "clip.img");
+  for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    WriteBytes(Home() / "clip.img", std::vector<std::uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(cut)));
+    host.ClearRecords();
+    ASSERT_EQ(host.SetModel(0), cut == whole.size() ? 0 : 35);
+    ASSERT_EQ(host.Generate(), 0);
+    EXPECT_EQ(Grains(kCube), cut == whole.size() ? 4 : 0);
+  }
+}
+
+// A frame not taken is passed over: the frames after it keep their images,
+// and as the previous image it shows no motion.
+TEST_F(GrainsTest, FramesAfterOneNotTakenKeepTheirImages) {
+  HandFrame huge{5000, 5000};
+  huge.runLength = 1;
+  huge.data = Runs(10, {1, 2, 3});
+  HandFrame pastData{2, 2};
+  pastData.runLength = 1;
+  pastData.data = {131, 1, 2, 3, 4, 5, 6};  // four pixels of twelve bytes declared
+  HandFrame negative{2, 2};
+  negative.height = -2;
+  negative.bits = 8;
+  negative.data.assign(4, 1);
+  HandFrame first{2, 2}, last{2, 2};
+  first.data.assign(12, 200);
+  last.data.assign(12, 100);
+  for (const HandFrame& bad : {huge, pastData, negative}) {
+    SCOPED_TRACE(bad.width);
+    WriteBytes(Home() / "clip.img", HandFile({first, bad, last}));
+    ASSERT_EQ(Frame(2), 0);
+    ASSERT_EQ(Grains(kCube), 4);
+    EXPECT_NEAR(Top(host, 0), 3.0, 1e-9);
+    for (const Vertex& v : host.vertices) EXPECT_EQ(v.positionAgain[1], v.position[1]);
+  }
+}
+
 // Bytes of a good file changed at random: every answer is 0 or 35 and
 // nothing reads or writes outside its place (AddressSanitizer).
 TEST_F(GrainsTest, ChangedBytesNeverFault) {
@@ -230,6 +289,19 @@ TEST_F(GrainsTest, AMissingFileOrAPathAnswers35AndOpensNothing) {
     EXPECT_EQ(host.SetModel(0), 35);
     EXPECT_EQ(host.Count(kHost_RSET), 0);
   }
+  // Names no file of the folder has: the longest the field holds, and
+  // bytes that are no UTF-8.
+  std::memset(host.P().fileName, 'n', sizeof host.P().fileName - 1);
+  EXPECT_EQ(host.SetModel(0), 35);
+  std::strcpy(host.P().fileName, "\xff\xfe");
+  EXPECT_EQ(host.SetModel(0), 35);
+  fs::create_directory(Home() / "folder.img");
+  std::strcpy(host.P().fileName, "folder");
+  EXPECT_EQ(host.SetModel(0), 35);
+  std::strcpy(host.P().fileName, "\xff\xfe");
+  WriteBytes(Home() / "\xff\xfe.img", ReadBytes(Home() / "clip.img"));
+  EXPECT_EQ(Frame(0), 0);
+  EXPECT_EQ(Grains(kCube), 4);
   std::strcpy(host.P().fileName, "clip.img");  // the name with its extension
   EXPECT_EQ(Frame(0), 0);
   EXPECT_EQ(Grains(kCube), 4);

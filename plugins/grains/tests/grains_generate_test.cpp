@@ -158,6 +158,46 @@ TEST_F(ChildCopyTest, ARefusedVertexEndsTheGrainAndTheGeneration) {
   EXPECT_TRUE(host.faces.empty());
 }
 
+// A stored record may hold any double: a setting that is not finite would
+// place every vertex at NaN or infinity.
+TEST_F(GrainsTest, ASettingThatIsNotFiniteAnswers3AndSendsNothing) {
+  WriteImage("clip.img", {Uniform(2, 2, kWhite)});
+  ASSERT_EQ(host.SetModel(0), 0);
+  for (double ImageGrainsParams::*field : {&ImageGrainsParams::widthFactor, &ImageGrainsParams::depthFactor,
+                                           &ImageGrainsParams::spacingX, &ImageGrainsParams::heightScale,
+                                           &ImageGrainsParams::spacingZ}) {
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+      const ImageGrainsParams saved = host.P();
+      host.P().*field = bad;
+      host.ClearRecords();
+      EXPECT_EQ(host.Generate(), 3);
+      EXPECT_TRUE(host.codes.empty());
+      host.P() = saved;
+    }
+  }
+  ASSERT_EQ(host.Generate(), 0);
+  EXPECT_EQ(Grains(20), 4);
+}
+
+// A host that refuses a vertex or a face part-way: nothing more is sent and
+// its answer is the generation's.
+TEST_F(GrainsTest, ARefusedVertexOrFaceEndsTheGeneration) {
+  WriteImage("clip.img", {Uniform(4, 4, kWhite)});
+  struct Case {
+    std::uint32_t code;
+    int nth;
+    int vertexCalls, faceCalls;
+  } cases[] = {{kHost_ADDV, 25, 25, 5}, {kHost_ADDF, 3, 20, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nth);
+    host.refusals = {{c.code, c.nth, 1}};
+    EXPECT_EQ(Frame(0), 1);
+    EXPECT_EQ(host.Count(kHost_ADDV), c.vertexCalls);
+    EXPECT_EQ(host.Count(kHost_ADDF), c.faceCalls);
+    EXPECT_EQ(host.codes.back(), c.code);
+  }
+}
+
 TEST_F(GrainsTest, ACancelStopsTheGenerationAndIsTheAnswer) {
   WriteImage("clip.img", {Uniform(4, 4, kWhite)});
   host.refusals.push_back({kHost_STAT, 2, 4});
