@@ -41,6 +41,7 @@
 #include "lit_scene.h"
 #include "override_fixture.h"
 #include "own_image_reader.h"
+#include "plugins/abi/effect_output.h"
 #include "plugins/kit/tests/flare/flare_settings.h"
 #include "png_golden.h"
 #include "renderer/bridge/SharedMemory.h"
@@ -88,6 +89,11 @@ class HostLinkTest : public RendererTest {
     std::error_code error;
     fs::create_hard_link(from, to, error);
     if (error) fs::copy_file(from, to);
+  }
+  // The test receiver of effect output beside the renderer.
+  void InstallReceiver() {
+    fs::create_directories(folder_ + "TW Shaders");
+    Place(EFX_RECEIVER_PATH, folder_ + "TW Shaders/EffectOutput.so");
   }
 
   // A job whose temporary folder and output lie in job_.
@@ -1168,8 +1174,7 @@ TEST_F(HostLinkTest, ALayeredFrameWritesItsPsdBesideAnUnchangedImage) {
 // receiver beside the program is started with the job's settings block,
 // takes the frame and is ended; the EFX file is the job's output.
 TEST_F(HostLinkTest, AnEffectJobHandsItsFrameToTheReceiverBesideTheRenderer) {
-  fs::create_directories(folder_ + "TW Shaders");
-  Place(EFX_RECEIVER_PATH, folder_ + "TW Shaders/EffectOutput.so");
+  InstallReceiver();
   const std::string log = Scratch() + "receiver.log";
   setenv("EFX_RECEIVER_LOG", log.c_str(), 1);
   for (std::uint32_t type = 0; type <= 11; ++type) {
@@ -1199,6 +1204,113 @@ TEST_F(HostLinkTest, AnEffectJobHandsItsFrameToTheReceiverBesideTheRenderer) {
   }
   unsetenv("EFX_RECEIVER_LOG");
 }
+
+// The square of SquareJob, half a unit across, of the facet alpha given,
+// carrying one map of amount 0.6 over it whose picture is named `mapName`,
+// as an effect job of the block into frame.png, antialiased or not.
+ControlJobFile EffectSquareJob(const std::string& job, const std::vector<std::uint8_t>& block,
+                               const std::string& mapName, std::uint8_t alpha, bool antialiased) {
+  OwnFrame grey;
+  grey.right = grey.bottom = 8;
+  grey.data.assign(8 * 8 * 3, 128);
+  SaveFile(job + mapName, OwnImageBytes({grey}));
+  ByteWriter records;
+  Inline(records, "TMAP", TMAPBody(SquareChecker()));
+  Real(records.Text("TOPA"), 0.6f);
+  SquareScene scene;
+  scene.mapName = mapName;
+  scene.colour.a = alpha;
+  scene.records = records.Bytes();
+  scene.height = 48;
+  scene.halfSide = 0.5f;
+  if (!antialiased) scene.output |= 4;
+  ControlJobFile file = SquareJob(job, scene);
+  file.flags |= 1u << 21;  // the effect block follows the header
+  ByteWriter length;
+  length.BE32(static_cast<std::uint32_t>(block.size()));
+  file.afterHeader = length.Bytes();
+  file.afterHeader.insert(file.afterHeader.end(), block.begin(), block.end());
+  return file;
+}
+
+// A $MAINALPHA$ map of amount 0.6 on a square of alpha 64: type 0's channel
+// 1 is max(A, 153) over the square, and A (type 1's alpha) elsewhere; a
+// pixel the square covers in part gets its share of the value.  The
+// square's two triangles share the pixels of its diagonal, whose samples
+// together carry the value once.
+TEST_F(HostLinkTest, AMainAlphaMapRaisesTheAlphaChannelOverItsGroup) {
+  InstallReceiver();
+  for (bool antialiased : {false, true}) {
+    SCOPED_TRACE(antialiased);
+    std::vector<std::vector<std::uint8_t>> alpha, ch1;
+    for (std::uint32_t type : {1u, 0u}) {
+      fs::remove(job_ + "frame.png");
+      const std::vector<std::uint8_t> block = EffectSettingsBlock(job_ + "effect.out", type);
+      HostRun run = RunHost(
+          {"--control", WriteJob(EffectSquareJob(job_, block, "fx$MAINALPHA$.img", 64, antialiased)), "--threads", "2"});
+      ASSERT_TRUE(run.Has("error 0  0")) << run.Starting("error ") << " " << run.Starting("error-text ");
+      EfxReader reader(ReadBytes(job_ + "frame.png"));
+      ASSERT_TRUE(reader.Read());
+      ASSERT_EQ(reader.rows.size(), 48u);
+      for (const EfxRow& row : reader.rows) (type == 1 ? alpha : ch1).push_back(row.bytes.at(type == 1 ? 2 : 1));
+    }
+    const int full = alpha[24][32];
+    ASSERT_GT(full, 0);
+    ASSERT_LT(full, 153);
+    int over = 0;
+    for (std::size_t y = 0; y < 48; ++y)
+      for (std::size_t x = 0; x < 64; ++x) {
+        const int a = alpha[y][x], c = ch1[y][x];
+        if (a == full) {
+          ++over;
+          EXPECT_EQ(c, 153) << "over the square at " << x << ", " << y;
+        } else if (a == 0) {
+          EXPECT_EQ(c, 0) << "beside the square at " << x << ", " << y;
+        } else {
+          EXPECT_GE(c, a) << "on its edge at " << x << ", " << y;
+          EXPECT_LE(c, 153) << "on its edge at " << x << ", " << y;
+        }
+      }
+    EXPECT_GE(over, 24 * 24);
+  }
+}
+
+// A type 5 job whose settings give the three effects channels the program,
+// preview and auxiliary roles: a map of $WARPk$ on the square fills object
+// layer k with its coverage and the map's position, and no other layer.
+TEST_F(HostLinkTest, EachWarpMapFillsItsOwnObjectLayer) {
+  InstallReceiver();
+  std::vector<std::uint8_t> block = EffectSettingsBlock(job_ + "effect.out", 5);
+  for (std::uint32_t role = 0; role < 3; ++role) Atlas::StoreLE32(block.data() + kEfxProgram + 4 * role, role);
+  for (int warp = 1; warp <= 3; ++warp) {
+    SCOPED_TRACE(warp);
+    fs::remove(job_ + "frame.png");
+    const std::string name = "fx$WARP" + std::to_string(warp) + "$.img";
+    HostRun run = RunHost({"--control", WriteJob(EffectSquareJob(job_, block, name, 255, false)), "--threads", "2"});
+    ASSERT_TRUE(run.Has("error 0  0")) << run.Starting("error ") << " " << run.Starting("error-text ");
+    EfxReader reader(ReadBytes(job_ + "frame.png"));
+    ASSERT_TRUE(reader.Read());
+    ASSERT_EQ(reader.rows.size(), 48u);
+    for (int layer = 1; layer <= 3; ++layer) {
+      SCOPED_TRACE(layer);
+      const int coverage = 1 + 3 * layer, first = 3 + 3 * layer, second = 2 + 3 * layer;
+      const EfxRow& centre = reader.rows[24];
+      if (layer == warp) {
+        EXPECT_EQ(centre.bytes.at(coverage)[32], 153);
+        // The square's centre is the map's.
+        EXPECT_NEAR(centre.values.at(first)[32], 0.5, 1.0 / 16);
+        EXPECT_NEAR(centre.values.at(second)[32], 0.5, 1.0 / 16);
+        EXPECT_EQ(reader.rows[2].bytes.at(coverage)[2], 0) << "beside the square";
+        continue;
+      }
+      for (const EfxRow& row : reader.rows) {
+        EXPECT_EQ(row.bytes.at(coverage), std::vector<std::uint8_t>(64, 0));
+        EXPECT_EQ(row.values.at(first), std::vector<float>(64, 0));
+      }
+    }
+  }
+}
+
 // The effects through the renderer process: a frame with a sky shader, a
 // lens flare and in-frame motion blur, then 'BLUR' and 'GLOW' of that frame,
 // end well.

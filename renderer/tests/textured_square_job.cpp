@@ -30,7 +30,7 @@ ControlJobFile SquareJob(const std::string& job, const SquareScene& scene) {
   RenderOptionsFields options;
   options.width = scene.width;
   options.height = scene.height;
-  options.output = scene.depthFrame ? 3 | 4 : 3 | (4u << 14);
+  options.output = scene.depthFrame ? 3 | 4 : scene.output;
   options.flags = scene.shading;
   if (scene.depthFrame) options.low = 100, options.high = 50;
   if (scene.lights.empty()) {

@@ -37,6 +37,8 @@ struct SquareScene {
   // A frame of depths instead of colours (a high level below the low one),
   // written in the suite's own format to "frame.img".
   bool depthFrame = false;
+  // The output word of a frame of colours: antialiased by default.
+  std::uint32_t output = 3 | (4u << 14);
 };
 
 // The scene's job in the folder `job` (which gets its object file).
