@@ -232,6 +232,44 @@ TEST_F(EffectReceiverTest, AFrameInSeveralSlabsWritesTheFileOfOne) {
   }
 }
 
+// A job of fields renders each field with a 'MAIN' record of its own: each
+// goes into the file as a frame of its own and is handed over as the field
+// it is, the first then the second.
+TEST_F(EffectReceiverTest, AJobOfFieldsHandsOverEachField) {
+  Install();
+  std::int64_t group = 0;
+  ControlJobFile file = CubesPngJob(job_, "fx", {}, &group);
+  const std::vector<std::uint8_t> block = Block(job_ + "effect.out", 1);
+  file.flags |= 1u << 21;
+  ByteWriter length;
+  length.BE32(static_cast<std::uint32_t>(block.size()));
+  file.afterHeader = length.Bytes();
+  file.afterHeader.insert(file.afterHeader.end(), block.begin(), block.end());
+  file.commands = ByteWriter();
+  AddInit(file.commands, 2, 0, 1);
+  RenderOptionsFields options;
+  options.flags |= 1u << 9;  // fields
+  for (int field = 0; field < 2; ++field) {
+    file.commands.Text("MAIN").BE32(1);
+    AddAmbientScene(file.commands, options);
+    AddTwoCubes(file.commands, group, {});
+  }
+  file.commands.Text("QUIT");
+  RunJob(file.Bytes());
+  ASSERT_EQ(JobError(), "none");
+  std::istringstream log(Log());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(log, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 4u) << Log();
+  EXPECT_EQ(lines[0], "start 640");
+  EXPECT_EQ(lines[1].rfind("field 0 1 64x48 flags 1 at 0 ", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2].rfind("field 0 2 64x48 flags 1 at 1 ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[3], "done");
+  const std::vector<std::uint8_t> b = ReadBytes(job_ + "fx.png");
+  ASSERT_GE(b.size(), 96u);
+  EXPECT_EQ(Atlas::LoadLE32(&b[4]), 2u);
+}
+
 // A job that fails after the receiver took it ends the receiver with an
 // abort: a field the receiver threw out of, or a frame the file has no room
 // for (a job of one frame made it).
