@@ -295,6 +295,18 @@ TEST_F(EffectReceiverTest, AJobWithoutAReceiverThatStartsIsRefused) {
   EXPECT_FALSE(fs::exists(job_ + "fx.png"));
 }
 
+// A block whose format code names no EFX type is refused before the
+// receiver is started: no file would say what it holds.
+TEST_F(EffectReceiverTest, ABlockOfAFormatCodeOfNoTypeIsRefused) {
+  Install();
+  for (std::uint32_t format : {12u, 0x80000005u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(format);
+    EXPECT_EQ(RunEffectJob(Block(job_ + "effect.out", format)), "CTRL 16");
+    EXPECT_EQ(Log(), "");
+    EXPECT_FALSE(fs::exists(job_ + "fx.png"));
+  }
+}
+
 // Settings from "EFXSettings.txt" in the renderer's folder go to the
 // receiver the same way; without one that takes them the job ends with
 // 'CTRL' 17.
