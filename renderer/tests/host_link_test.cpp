@@ -1275,17 +1275,24 @@ TEST_F(HostLinkTest, AMainAlphaMapRaisesTheAlphaChannelOverItsGroup) {
   }
 }
 
-// A type 5 job whose settings give the three effects channels the program,
-// preview and auxiliary roles: a map of $WARPk$ on the square fills object
-// layer k with its coverage and the map's position, and no other layer.
-TEST_F(HostLinkTest, EachWarpMapFillsItsOwnObjectLayer) {
+// Type 5 jobs: a map of $WARPk$ on the square fills the object layer of its
+// channel's role (program 1, preview 2, auxiliary 3) with its coverage and
+// the map's position, and no other layer; channels of no role, which have
+// no maps, leave the others their layers.
+TEST_F(HostLinkTest, EachWarpMapFillsTheObjectLayerOfItsRole) {
   InstallReceiver();
-  std::vector<std::uint8_t> block = EffectSettingsBlock(job_ + "effect.out", 5);
-  for (std::uint32_t role = 0; role < 3; ++role) Atlas::StoreLE32(block.data() + kEfxProgram + 4 * role, role);
-  for (int warp = 1; warp <= 3; ++warp) {
-    SCOPED_TRACE(warp);
+  struct Case {
+    std::int32_t sources[3];  // the channel of the program, preview and auxiliary roles
+    int warp, layer;
+  } cases[] = {{{0, 1, 2}, 1, 1}, {{0, 1, 2}, 2, 2}, {{0, 1, 2}, 3, 3}, {{-1, 0, -1}, 1, 2}, {{2, -1, -1}, 3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "warp " << c.warp << ", sources " << c.sources[0] << " " << c.sources[1] << " "
+                                    << c.sources[2]);
+    std::vector<std::uint8_t> block = EffectSettingsBlock(job_ + "effect.out", 5);
+    for (std::uint32_t role = 0; role < 3; ++role)
+      Atlas::StoreLE32(block.data() + kEfxProgram + 4 * role, std::uint32_t(c.sources[role]));
     fs::remove(job_ + "frame.png");
-    const std::string name = "fx$WARP" + std::to_string(warp) + "$.img";
+    const std::string name = "fx$WARP" + std::to_string(c.warp) + "$.img";
     HostRun run = RunHost({"--control", WriteJob(EffectSquareJob(job_, block, name, 255, false)), "--threads", "2"});
     ASSERT_TRUE(run.Has("error 0  0")) << run.Starting("error ") << " " << run.Starting("error-text ");
     EfxReader reader(ReadBytes(job_ + "frame.png"));
@@ -1295,7 +1302,7 @@ TEST_F(HostLinkTest, EachWarpMapFillsItsOwnObjectLayer) {
       SCOPED_TRACE(layer);
       const int coverage = 1 + 3 * layer, first = 3 + 3 * layer, second = 2 + 3 * layer;
       const EfxRow& centre = reader.rows[24];
-      if (layer == warp) {
+      if (layer == c.layer) {
         EXPECT_EQ(centre.bytes.at(coverage)[32], 153);
         // The square's centre is the map's.
         EXPECT_NEAR(centre.values.at(first)[32], 0.5, 1.0 / 16);
