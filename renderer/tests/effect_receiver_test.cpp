@@ -112,7 +112,9 @@ TEST_F(EffectReceiverTest, NoReceiverOneWithoutItsEntriesOrARefusalIsAFailedStar
     const char* log;
   } cases[] = {{"none", "", "", ""},
                {"not a receiver", std::string(TEST_SHADER_DIR) + "/probe_64.so", "", ""},
+               {"not a library", Scratch() + "garbage.so", "", ""},
                {"refuses", EFX_RECEIVER_PATH, "refuse", "start 640\n"}};
+  WriteBytes(Scratch() + "garbage.so", std::vector<std::uint8_t>(600, 0x7F));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(fs::path(Scratch()) / "data");

@@ -1233,6 +1233,30 @@ ControlJobFile EffectSquareJob(const std::string& job, const std::vector<std::ui
   return file;
 }
 
+// A receiver that crashes in a field takes the renderer with it (it runs
+// in the renderer's process); the frame is whole in the EFX file and
+// counted before it is handed over, and the control file stays.
+TEST_F(HostLinkTest, AReceiverThatCrashesInAFieldLeavesTheFrameWholeInTheFile) {
+  InstallReceiver();
+  const std::string log = Scratch() + "receiver.log";
+  setenv("EFX_RECEIVER_LOG", log.c_str(), 1);
+  setenv("EFX_RECEIVER_MODE", "crash", 1);
+  const std::vector<std::uint8_t> block = EffectSettingsBlock(job_ + "effect.out", 1);
+  HostRun run = RunHost({"--control", WriteJob(EffectCubesJob(job_, "fx", block))});
+  unsetenv("EFX_RECEIVER_MODE");
+  unsetenv("EFX_RECEIVER_LOG");
+  EXPECT_TRUE(run.Has("Rezaro_64 is crashed"));
+  EXPECT_NE(run.log.back(), "client-exit 0");
+  EXPECT_TRUE(fs::exists(job_ + "job.ccn"));
+  const std::vector<std::uint8_t> file = ReadBytes(job_ + "fx.png");
+  ASSERT_GE(file.size(), 80u);
+  EXPECT_EQ(Atlas::LoadLE32(&file[4]), 1u);
+  EfxReader reader(file);
+  ASSERT_TRUE(reader.Read());
+  EXPECT_EQ(reader.rows.size(), 48u);
+  EXPECT_EQ(reader.rows[24].bytes.at(2)[16], 255);
+}
+
 // A $MAINALPHA$ map of amount 0.6 on a square of alpha 64: type 0's channel
 // 1 is max(A, 153) over the square, and A (type 1's alpha) elsewhere; a
 // pixel the square covers in part gets its share of the value.  The
