@@ -21,6 +21,7 @@
 #include "renderer/Source/EffectOutput.h"
 #include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
+#include "textured_square_job.h"
 
 namespace {
 
@@ -216,21 +217,47 @@ TEST_F(EffectReceiverTest, AntialiasedAndGlobalIlluminationEffectJobsFindTheirRo
 }
 
 // A frame in several overlapping slabs: each slab's bands take their rows
-// from that slab, and the file is the one a single slab writes.
+// from that slab, and the file is the one a single slab writes: of the
+// cubes, and of the square whose $MAINALPHA$ and $WARP1$ maps fill the value
+// and layer rows (type 2 the value, type 5 the layer).
 TEST_F(EffectReceiverTest, AFrameInSeveralSlabsWritesTheFileOfOne) {
   Install();
   RenderOptionsFields options;
   options.output = 3 | (4u << 14);
-  std::vector<std::uint8_t> one;
-  // Budgets in quarter megabytes: one slab, then two and five of them.
-  for (std::uint64_t quarters : {256u, 72u, 71u}) {
-    SCOPED_TRACE(quarters);
-    fs::remove(job_ + "fx.png");
-    Atlas::StoreLE64(record_.data() + kHRMemoryLimit, quarters << 18);
-    ASSERT_EQ(RunEffectJob(Block(job_ + "effect.out", 2), options), "none");
-    const std::vector<std::uint8_t> file = ReadBytes(job_ + "fx.png");
-    if (one.empty()) one = file;
-    else EXPECT_EQ(file, one);
+  std::vector<std::uint8_t> square5 = Block(job_ + "effect.out", 5);
+  for (std::uint32_t role = 0; role < 3; ++role) Atlas::StoreLE32(square5.data() + kEfxProgram + 4 * role, role);
+  const std::vector<std::string> maps = {"fx$MAINALPHA$.img", "fx$WARP1$.img"};
+  struct Case {
+    const char* name;
+    ControlJobFile job;
+    std::string file;
+    int slot;  // a slot that the square fills, or 0
+  } cases[] = {{"cubes", EffectCubesJob(job_, "fx", Block(job_ + "effect.out", 2), options), job_ + "fx.png", 0},
+               {"square, type 2", EffectSquareJob(job_, Block(job_ + "effect.out", 2), maps, 64, true),
+                job_ + "frame.png", 1},
+               {"square, type 5", EffectSquareJob(job_, square5, maps, 255, true), job_ + "frame.png", 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> one;
+    // Budgets in quarter megabytes: one slab, then two and five of them.
+    for (std::uint64_t quarters : {256u, 72u, 71u}) {
+      SCOPED_TRACE(quarters);
+      fs::remove(c.file);
+      Atlas::StoreLE64(record_.data() + kHRMemoryLimit, quarters << 18);
+      RunJob(c.job.Bytes());
+      ASSERT_EQ(JobError(), "none");
+      const std::vector<std::uint8_t> file = ReadBytes(c.file);
+      if (!one.empty()) {
+        EXPECT_EQ(file, one);
+        continue;
+      }
+      one = file;
+      if (!c.slot) continue;
+      EfxReader reader(file);
+      ASSERT_TRUE(reader.Read());
+      ASSERT_EQ(reader.rows.size(), 48u);
+      EXPECT_GT(reader.rows[24].bytes.at(c.slot)[32], 100) << "the maps fill the rows";
+    }
   }
 }
 

@@ -1205,34 +1205,6 @@ TEST_F(HostLinkTest, AnEffectJobHandsItsFrameToTheReceiverBesideTheRenderer) {
   unsetenv("EFX_RECEIVER_LOG");
 }
 
-// The square of SquareJob, half a unit across, of the facet alpha given,
-// carrying one map of amount 0.6 over it whose picture is named `mapName`,
-// as an effect job of the block into frame.png, antialiased or not.
-ControlJobFile EffectSquareJob(const std::string& job, const std::vector<std::uint8_t>& block,
-                               const std::string& mapName, std::uint8_t alpha, bool antialiased) {
-  OwnFrame grey;
-  grey.right = grey.bottom = 8;
-  grey.data.assign(8 * 8 * 3, 128);
-  SaveFile(job + mapName, OwnImageBytes({grey}));
-  ByteWriter records;
-  Inline(records, "TMAP", TMAPBody(SquareChecker()));
-  Real(records.Text("TOPA"), 0.6f);
-  SquareScene scene;
-  scene.mapName = mapName;
-  scene.colour.a = alpha;
-  scene.records = records.Bytes();
-  scene.height = 48;
-  scene.halfSide = 0.5f;
-  if (!antialiased) scene.output |= 4;
-  ControlJobFile file = SquareJob(job, scene);
-  file.flags |= 1u << 21;  // the effect block follows the header
-  ByteWriter length;
-  length.BE32(static_cast<std::uint32_t>(block.size()));
-  file.afterHeader = length.Bytes();
-  file.afterHeader.insert(file.afterHeader.end(), block.begin(), block.end());
-  return file;
-}
-
 // A receiver that crashes in a field takes the renderer with it (it runs
 // in the renderer's process); the frame is whole in the EFX file and
 // counted before it is handed over, and the control file stays.
@@ -1271,7 +1243,7 @@ TEST_F(HostLinkTest, AMainAlphaMapRaisesTheAlphaChannelOverItsGroup) {
       fs::remove(job_ + "frame.png");
       const std::vector<std::uint8_t> block = EffectSettingsBlock(job_ + "effect.out", type);
       HostRun run = RunHost(
-          {"--control", WriteJob(EffectSquareJob(job_, block, "fx$MAINALPHA$.img", 64, antialiased)), "--threads", "2"});
+          {"--control", WriteJob(EffectSquareJob(job_, block, {"fx$MAINALPHA$.img"}, 64, antialiased)), "--threads", "2"});
       ASSERT_TRUE(run.Has("error 0  0")) << run.Starting("error ") << " " << run.Starting("error-text ");
       EfxReader reader(ReadBytes(job_ + "frame.png"));
       ASSERT_TRUE(reader.Read());
@@ -1317,7 +1289,7 @@ TEST_F(HostLinkTest, EachWarpMapFillsTheObjectLayerOfItsRole) {
       Atlas::StoreLE32(block.data() + kEfxProgram + 4 * role, std::uint32_t(c.sources[role]));
     fs::remove(job_ + "frame.png");
     const std::string name = "fx$WARP" + std::to_string(c.warp) + "$.img";
-    HostRun run = RunHost({"--control", WriteJob(EffectSquareJob(job_, block, name, 255, false)), "--threads", "2"});
+    HostRun run = RunHost({"--control", WriteJob(EffectSquareJob(job_, block, {name}, 255, false)), "--threads", "2"});
     ASSERT_TRUE(run.Has("error 0  0")) << run.Starting("error ") << " " << run.Starting("error-text ");
     EfxReader reader(ReadBytes(job_ + "frame.png"));
     ASSERT_TRUE(reader.Read());
