@@ -7,6 +7,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 
 #include "base/byte_order.h"
 #include "output_fixture.h"
@@ -178,6 +179,31 @@ TEST_F(EfxOutputTest, AnAppendThatCannotBeWrittenLeavesTheFileAsItWas) {
   EXPECT_FALSE(written);
   // Neither the count nor the table names a frame that is not there.
   EXPECT_EQ(ReadBytes(Path()), old);
+}
+
+// A first frame the disk has no room for: the file that was at the path
+// stays as it was, and nothing is left beside it.
+TEST_F(EfxOutputTest, ANewFileThatCannotBeWrittenLeavesTheOldFileAndNothingElse) {
+  SetEfx(1, 64, 16);
+  const Bytes old(100, 0x42);
+  WriteBytes(Path(), old);
+  Picture noisy(64, 16);
+  for (std::size_t i = 0; i < noisy.pixels.size(); ++i) noisy.pixels[i] = PixelWord(255, std::uint8_t(i * 37), 0, 0);
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = saved;
+  limit.rlim_cur = 300;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const bool written = WriteFrame(Path(), noisy);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(ReadBytes(Path()), old);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(Scratch()))
+    if (entry.path().filename() != "home") names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"out.efx"});
 }
 
 // Whether the bytes are an EFX file whose count and table agree with its length.
