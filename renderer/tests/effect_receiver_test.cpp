@@ -300,8 +300,9 @@ TEST_F(EffectReceiverTest, AJobOfFieldsHandsOverEachField) {
 }
 
 // A job that fails after the receiver took it ends the receiver with an
-// abort: a field the receiver threw out of, or a frame the file has no room
-// for (a job of one frame made it).
+// abort: a field the receiver threw out of, a frame the file has no room
+// for (a job of one frame made it), or a frame the block asks for that the
+// memory cannot hold (a negative height is the largest the renderer takes).
 TEST_F(EffectReceiverTest, AFailedJobEndsTheReceiverWithAnAbort) {
   Install();
   ASSERT_EQ(RunEffectJob(Block(job_ + "effect.out", 1)), "none");
@@ -313,6 +314,14 @@ TEST_F(EffectReceiverTest, AFailedJobEndsTheReceiverWithAnAbort) {
   setenv("EFX_RECEIVER_MODE", "throw", 1);
   EXPECT_EQ(RunEffectJob(Block(job_ + "effect.out", 1)), "CTRL 15");
   EXPECT_EQ(Log(), "start 640\nabort\n");
+  unsetenv("EFX_RECEIVER_MODE");
+  fs::remove(job_ + "fx.png");
+  fs::remove(Scratch() + "receiver.log");
+  std::vector<std::uint8_t> huge = Block(job_ + "effect.out", 5);
+  Atlas::StoreLE32(huge.data() + kEfxHeight, std::uint32_t(-5));
+  EXPECT_EQ(RunEffectJob(huge), "RLOP 10");
+  EXPECT_EQ(Log(), "start 640\nabort\n");
+  EXPECT_FALSE(fs::exists(job_ + "fx.png"));
 }
 
 TEST_F(EffectReceiverTest, AJobWithoutAReceiverThatStartsIsRefused) {
