@@ -20,6 +20,7 @@
 #include <functional>
 #include <bit>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -1268,6 +1269,53 @@ TEST_F(HostLinkTest, AMainAlphaMapRaisesTheAlphaChannelOverItsGroup) {
         }
       }
     EXPECT_GE(over, 24 * 24);
+  }
+}
+
+// Every type through the process: the square with a $MAINALPHA$ and a
+// $WARP1$ map (the program's channel) against the square without maps.
+// The maps' value row (channel 1) and layer rows (channels 4 to 12) change
+// those channels over the square in every type that has them, and nothing
+// beside it.
+TEST_F(HostLinkTest, TheMapsRowsReachTheChannelsOfEveryType) {
+  InstallReceiver();
+  for (std::uint32_t type = 0; type <= 11; ++type) {
+    SCOPED_TRACE(type);
+    std::vector<std::uint8_t> block = EffectSettingsBlock(job_ + "effect.out", type);
+    Atlas::StoreLE32(block.data() + kEfxProgram, 0);
+    std::vector<EfxRow> rows[2];
+    for (int withMaps = 0; withMaps < 2; ++withMaps) {
+      fs::remove(job_ + "frame.png");
+      const std::vector<std::string> maps =
+          withMaps ? std::vector<std::string>{"fx$MAINALPHA$.img", "fx$WARP1$.img"} : std::vector<std::string>{};
+      HostRun run = RunHost({"--control", WriteJob(EffectSquareJob(job_, block, maps, 64, true)), "--threads", "2"});
+      ASSERT_TRUE(run.Has("error 0  0")) << run.Starting("error ") << " " << run.Starting("error-text ");
+      EfxReader reader(ReadBytes(job_ + "frame.png"));
+      ASSERT_TRUE(reader.Read());
+      ASSERT_EQ(reader.rows.size(), 48u);
+      rows[withMaps] = reader.rows;
+    }
+    std::set<int> changed;
+    for (std::size_t y = 0; y < 48; ++y) {
+      const EfxRow &plain = rows[0][y], &mapped = rows[1][y];
+      const bool beside = y < 8 || y > 40;
+      if (beside) {
+        EXPECT_EQ(plain.bytes, mapped.bytes) << "row " << y;
+        EXPECT_EQ(plain.triples, mapped.triples) << "row " << y;
+        EXPECT_EQ(plain.values, mapped.values) << "row " << y;
+        continue;
+      }
+      for (const auto& [slot, v] : mapped.bytes)
+        if (v != plain.bytes.at(slot)) changed.insert(slot);
+      for (const auto& [slot, v] : mapped.triples)
+        if (v != plain.triples.at(slot)) changed.insert(slot);
+      for (const auto& [slot, v] : mapped.values)
+        if (v != plain.values.at(slot)) changed.insert(slot);
+    }
+    std::set<int> fed;
+    for (int slot : EfxSlotsOfType(type))
+      if (slot == 1 || (slot >= 4 && slot <= 6)) fed.insert(slot);
+    for (int slot : fed) EXPECT_TRUE(changed.count(slot)) << "channel " << slot;
   }
 }
 
