@@ -146,17 +146,8 @@ void SetEffectChannels(RenderScene& s) {
   // Each effects channel's slot of the EFX buffers publishes its rows in the
   // set of the channel's role, which the writer reads as that object layer;
   // left as they were, every slot would share one set and one layer.  A
-  // channel of no role (it has no maps) takes a set no role holds, so that it
-  // never hides a channel that has one.
-  bool taken[3] = {false, false, false};
-  for (std::int32_t role : s.efxChannelRole)
-    if (role >= 0) taken[role] = true;
-  for (int k = 0; k < 3; ++k) {
-    std::int32_t set = s.efxChannelRole[k];
-    for (std::int32_t free = 0; set < 0 && free < 3; ++free)
-      if (!taken[free]) set = free, taken[free] = true;
-    gEfxBuffers.slot[k].index = set;
-  }
+  // channel of no role has no maps and gets no slot.
+  for (int k = 0; k < 3; ++k) gEfxBuffers.slot[k].index = s.efxChannelRole[k];
 }
 
 // What the group records and maps read of the frame that no option bit

@@ -319,6 +319,7 @@ TEST_F(EffectReceiverTest, AFailedJobEndsTheReceiverWithAnAbort) {
   fs::remove(Scratch() + "receiver.log");
   std::vector<std::uint8_t> huge = Block(job_ + "effect.out", 5);
   Atlas::StoreLE32(huge.data() + kEfxHeight, std::uint32_t(-5));
+  for (std::uint32_t role = 0; role < 3; ++role) Atlas::StoreLE32(huge.data() + kEfxProgram + 4 * role, role);
   EXPECT_EQ(RunEffectJob(huge), "RLOP 10");
   EXPECT_EQ(Log(), "start 640\nabort\n");
   EXPECT_FALSE(fs::exists(job_ + "fx.png"));

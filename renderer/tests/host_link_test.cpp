@@ -1319,20 +1319,24 @@ TEST_F(HostLinkTest, TheMapsRowsReachTheChannelsOfEveryType) {
   }
 }
 
-// Type 5 jobs: a map of $WARPk$ on the square fills the object layer of its
-// channel's role (program 1, preview 2, auxiliary 3) with its coverage and
-// the map's position, and no other layer; channels of no role, which have
-// no maps, leave the others their layers.
+// A map of $WARPk$ on the square fills the object layer of its channel's
+// role (program 1, preview 2, auxiliary 3) with its coverage and the map's
+// position, and no other layer, whichever channel plays the role: also
+// where the settings give the program to the second channel and the
+// preview to the third (the text file's format 42, a type of two layers),
+// or the program alone to the second (a type of one layer).
 TEST_F(HostLinkTest, EachWarpMapFillsTheObjectLayerOfItsRole) {
   InstallReceiver();
   struct Case {
+    std::uint32_t type;
     std::int32_t sources[3];  // the channel of the program, preview and auxiliary roles
     int warp, layer;
-  } cases[] = {{{0, 1, 2}, 1, 1}, {{0, 1, 2}, 2, 2}, {{0, 1, 2}, 3, 3}, {{-1, 0, -1}, 1, 2}, {{2, -1, -1}, 3, 1}};
+  } cases[] = {{5, {0, 1, 2}, 1, 1}, {5, {0, 1, 2}, 2, 2}, {5, {0, 1, 2}, 3, 3}, {5, {-1, 0, -1}, 1, 2},
+               {5, {2, -1, -1}, 3, 1},  {4, {1, 2, -1}, 2, 1}, {4, {1, 2, -1}, 3, 2}, {3, {1, -1, -1}, 2, 1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "warp " << c.warp << ", sources " << c.sources[0] << " " << c.sources[1] << " "
-                                    << c.sources[2]);
-    std::vector<std::uint8_t> block = EffectSettingsBlock(job_ + "effect.out", 5);
+    SCOPED_TRACE(testing::Message() << "type " << c.type << ", warp " << c.warp << ", sources " << c.sources[0] << " "
+                                    << c.sources[1] << " " << c.sources[2]);
+    std::vector<std::uint8_t> block = EffectSettingsBlock(job_ + "effect.out", c.type);
     for (std::uint32_t role = 0; role < 3; ++role)
       Atlas::StoreLE32(block.data() + kEfxProgram + 4 * role, std::uint32_t(c.sources[role]));
     fs::remove(job_ + "frame.png");
@@ -1346,6 +1350,8 @@ TEST_F(HostLinkTest, EachWarpMapFillsTheObjectLayerOfItsRole) {
       SCOPED_TRACE(layer);
       const int coverage = 1 + 3 * layer, first = 3 + 3 * layer, second = 2 + 3 * layer;
       const EfxRow& centre = reader.rows[24];
+      ASSERT_EQ(reader.present(coverage), layer <= (c.type == 5 ? 3 : c.type == 4 ? 2 : 1));
+      if (!reader.present(coverage)) continue;
       if (layer == c.layer) {
         EXPECT_EQ(centre.bytes.at(coverage)[32], 153);
         // The square's centre is the map's.
