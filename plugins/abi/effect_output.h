@@ -7,8 +7,11 @@
 //   EffectProcessField once per rendered field,
 //   EffectRow for each row of channels when the rows go live,
 //   EffectDone when the job ends, EffectAbort when it was aborted.
+// What an entry is handed (the block, the records and what they point at)
+// lives only for the call: a receiver keeps copies, not the pointers.
 // A receiver must not let a C++ exception leave an entry; one that does has
-// failed the field, and the job is aborted.
+// failed the field, and the job is aborted.  It runs in the renderer's
+// process: a crash in it ends the renderer.
 #include <cstddef>
 #include <cstdint>
 

@@ -89,8 +89,10 @@ void AddEfx(ShadeContext* ctx, std::int32_t x, std::int32_t y) {
   if (row < 0 || column < 0) return;
   const EfxBuffers& e = gEfxBuffers;
   if (e.mask && e.mask->rows && e.mask->rows[row]) {
+    // The sample's share of the pixel: a pixel that two facets of one
+    // surface split would otherwise get the value twice.
     float* cell = reinterpret_cast<float*>(e.mask->rows[row]) + column;
-    *cell += v.efxValue;
+    *cell += v.efxValue * v.coverage;
   }
   if (s.EfxKind <= 2) return;
   const float weights = v.efx[0].weight + v.efx[1].weight + v.efx[2].weight;

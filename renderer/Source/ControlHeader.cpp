@@ -19,6 +19,7 @@ namespace {
 
 constexpr ModuleTag kControlTag = Atlas::MakeFourCC("CTRL");
 constexpr std::int32_t kNoSource = -1;
+constexpr std::uint32_t kLastEfxType = 11;
 
 bool Bit(std::uint32_t flags, int bit) { return (flags >> bit) & 1; }
 
@@ -94,7 +95,13 @@ void ReadEffectBlock() {
   if (!UEAborted()) {
     TakeEffectFields(block);
     gJob.effect.noEffectPath = EffectPath(block).empty() && OneOf(gJob.effect.formatCode, {6, 7, 8, 11});
-    StartEffect(block, static_cast<std::uint32_t>(length), 15);
+    // A type the writer has no channels for would give files whose header
+    // names a type they do not hold: refused as the text file's is.
+    if (!EffectPath(block).empty() && gJob.effect.formatCode > kLastEfxType) {
+      UEInternalError(kControlTag, 16, static_cast<std::int32_t>(gJob.effect.formatCode), gControlFile);
+    } else {
+      StartEffect(block, static_cast<std::uint32_t>(length), 15);
+    }
   }
   ReleaseMemoryBlock(block);
 }

@@ -217,8 +217,15 @@ void BuildDeepScanList(ShadeContext& c) {
   if (bc && !UEAborted()) e.lineB = Line(W);
   if (bc && !UEAborted()) e.lineC = Line(3 * W);
   if (mask && !UEAborted()) e.mask = NextScanList(c);
+  // A slot whose index the effect settings chose (its channel's role, 0 to
+  // 2) is allocated when the kind has that layer: by place, a kind of one
+  // layer would drop the program channel when that is not the first, and
+  // one of two the preview.  A slot of no chosen set (3 or more) goes by its
+  // place; one of none (negative) has no maps and is not allocated.
   for (int k = 0; k < 3; ++k) {
-    if (k < slots && !UEAborted()) {
+    const std::int32_t index = e.slot[k].index;
+    const bool wanted = index >= 3 ? k < slots : index >= 0 && index < slots;
+    if (wanted && !UEAborted()) {
       AllocateDeepScan(c, e.slot[k]);
     } else {
       e.slot[k].index = -1;

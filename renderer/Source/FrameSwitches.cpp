@@ -7,6 +7,7 @@
 #include "base/fourcc.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/ControlJob.h"
+#include "renderer/Source/FrameBuffers.h"
 #include "renderer/Source/FrameSetup.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
@@ -135,12 +136,18 @@ void SetEffectChannels(RenderScene& s) {
   const EffectJobSettings& e = gJob.effect;
   s.EfxKind = e.active ? e.formatCode : 0;
   s.efxOption = e.active && e.overlay;
-  if (!e.active) return;
-  const std::int32_t sources[3] = {e.programSource, e.previewSource, e.auxSource};
-  for (std::int32_t role = 0; role < 3; ++role) {
-    const std::int32_t channel = sources[role];
-    if (channel >= 0 && channel < 3 && s.efxChannelRole[channel] < 0) s.efxChannelRole[channel] = role;
+  if (e.active) {
+    const std::int32_t sources[3] = {e.programSource, e.previewSource, e.auxSource};
+    for (std::int32_t role = 0; role < 3; ++role) {
+      const std::int32_t channel = sources[role];
+      if (channel >= 0 && channel < 3 && s.efxChannelRole[channel] < 0) s.efxChannelRole[channel] = role;
+    }
   }
+  // Each effects channel's slot of the EFX buffers publishes its rows in the
+  // set of the channel's role, which the writer reads as that object layer;
+  // left as they were, every slot would share one set and one layer.  A
+  // channel of no role has no maps and gets no slot.
+  for (int k = 0; k < 3; ++k) gEfxBuffers.slot[k].index = s.efxChannelRole[k];
 }
 
 // What the group records and maps read of the frame that no option bit

@@ -21,6 +21,7 @@
 #include "renderer/Source/EffectOutput.h"
 #include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
+#include "textured_square_job.h"
 
 namespace {
 
@@ -112,7 +113,9 @@ TEST_F(EffectReceiverTest, NoReceiverOneWithoutItsEntriesOrARefusalIsAFailedStar
     const char* log;
   } cases[] = {{"none", "", "", ""},
                {"not a receiver", std::string(TEST_SHADER_DIR) + "/probe_64.so", "", ""},
+               {"not a library", Scratch() + "garbage.so", "", ""},
                {"refuses", EFX_RECEIVER_PATH, "refuse", "start 640\n"}};
+  WriteBytes(Scratch() + "garbage.so", std::vector<std::uint8_t>(600, 0x7F));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(fs::path(Scratch()) / "data");
@@ -214,27 +217,92 @@ TEST_F(EffectReceiverTest, AntialiasedAndGlobalIlluminationEffectJobsFindTheirRo
 }
 
 // A frame in several overlapping slabs: each slab's bands take their rows
-// from that slab, and the file is the one a single slab writes.
+// from that slab, and the file is the one a single slab writes: of the
+// cubes, and of the square whose $MAINALPHA$ and $WARP1$ maps fill the value
+// and layer rows (type 2 the value, type 5 the layer).
 TEST_F(EffectReceiverTest, AFrameInSeveralSlabsWritesTheFileOfOne) {
   Install();
   RenderOptionsFields options;
   options.output = 3 | (4u << 14);
-  std::vector<std::uint8_t> one;
-  // Budgets in quarter megabytes: one slab, then two and five of them.
-  for (std::uint64_t quarters : {256u, 72u, 71u}) {
-    SCOPED_TRACE(quarters);
-    fs::remove(job_ + "fx.png");
-    Atlas::StoreLE64(record_.data() + kHRMemoryLimit, quarters << 18);
-    ASSERT_EQ(RunEffectJob(Block(job_ + "effect.out", 2), options), "none");
-    const std::vector<std::uint8_t> file = ReadBytes(job_ + "fx.png");
-    if (one.empty()) one = file;
-    else EXPECT_EQ(file, one);
+  std::vector<std::uint8_t> square5 = Block(job_ + "effect.out", 5);
+  for (std::uint32_t role = 0; role < 3; ++role) Atlas::StoreLE32(square5.data() + kEfxProgram + 4 * role, role);
+  const std::vector<std::string> maps = {"fx$MAINALPHA$.img", "fx$WARP1$.img"};
+  struct Case {
+    const char* name;
+    ControlJobFile job;
+    std::string file;
+    int slot;  // a slot that the square fills, or 0
+  } cases[] = {{"cubes", EffectCubesJob(job_, "fx", Block(job_ + "effect.out", 2), options), job_ + "fx.png", 0},
+               {"square, type 2", EffectSquareJob(job_, Block(job_ + "effect.out", 2), maps, 64, true),
+                job_ + "frame.png", 1},
+               {"square, type 5", EffectSquareJob(job_, square5, maps, 255, true), job_ + "frame.png", 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> one;
+    // Budgets in quarter megabytes: one slab, then two and five of them.
+    for (std::uint64_t quarters : {256u, 72u, 71u}) {
+      SCOPED_TRACE(quarters);
+      fs::remove(c.file);
+      Atlas::StoreLE64(record_.data() + kHRMemoryLimit, quarters << 18);
+      RunJob(c.job.Bytes());
+      ASSERT_EQ(JobError(), "none");
+      const std::vector<std::uint8_t> file = ReadBytes(c.file);
+      if (!one.empty()) {
+        EXPECT_EQ(file, one);
+        continue;
+      }
+      one = file;
+      if (!c.slot) continue;
+      EfxReader reader(file);
+      ASSERT_TRUE(reader.Read());
+      ASSERT_EQ(reader.rows.size(), 48u);
+      EXPECT_GT(reader.rows[24].bytes.at(c.slot)[32], 100) << "the maps fill the rows";
+    }
   }
 }
 
+// A job of fields renders each field with a 'MAIN' record of its own: each
+// goes into the file as a frame of its own and is handed over as the field
+// it is, the first then the second.
+TEST_F(EffectReceiverTest, AJobOfFieldsHandsOverEachField) {
+  Install();
+  std::int64_t group = 0;
+  ControlJobFile file = CubesPngJob(job_, "fx", {}, &group);
+  const std::vector<std::uint8_t> block = Block(job_ + "effect.out", 1);
+  file.flags |= 1u << 21;
+  ByteWriter length;
+  length.BE32(static_cast<std::uint32_t>(block.size()));
+  file.afterHeader = length.Bytes();
+  file.afterHeader.insert(file.afterHeader.end(), block.begin(), block.end());
+  file.commands = ByteWriter();
+  AddInit(file.commands, 2, 0, 1);
+  RenderOptionsFields options;
+  options.flags |= 1u << 9;  // fields
+  for (int field = 0; field < 2; ++field) {
+    file.commands.Text("MAIN").BE32(1);
+    AddAmbientScene(file.commands, options);
+    AddTwoCubes(file.commands, group, {});
+  }
+  file.commands.Text("QUIT");
+  RunJob(file.Bytes());
+  ASSERT_EQ(JobError(), "none");
+  std::istringstream log(Log());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(log, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 4u) << Log();
+  EXPECT_EQ(lines[0], "start 640");
+  EXPECT_EQ(lines[1].rfind("field 0 1 64x48 flags 1 at 0 ", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2].rfind("field 0 2 64x48 flags 1 at 1 ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[3], "done");
+  const std::vector<std::uint8_t> b = ReadBytes(job_ + "fx.png");
+  ASSERT_GE(b.size(), 96u);
+  EXPECT_EQ(Atlas::LoadLE32(&b[4]), 2u);
+}
+
 // A job that fails after the receiver took it ends the receiver with an
-// abort: a field the receiver threw out of, or a frame the file has no room
-// for (a job of one frame made it).
+// abort: a field the receiver threw out of, a frame the file has no room
+// for (a job of one frame made it), or a frame the block asks for that the
+// memory cannot hold (a negative height is the largest the renderer takes).
 TEST_F(EffectReceiverTest, AFailedJobEndsTheReceiverWithAnAbort) {
   Install();
   ASSERT_EQ(RunEffectJob(Block(job_ + "effect.out", 1)), "none");
@@ -246,6 +314,15 @@ TEST_F(EffectReceiverTest, AFailedJobEndsTheReceiverWithAnAbort) {
   setenv("EFX_RECEIVER_MODE", "throw", 1);
   EXPECT_EQ(RunEffectJob(Block(job_ + "effect.out", 1)), "CTRL 15");
   EXPECT_EQ(Log(), "start 640\nabort\n");
+  unsetenv("EFX_RECEIVER_MODE");
+  fs::remove(job_ + "fx.png");
+  fs::remove(Scratch() + "receiver.log");
+  std::vector<std::uint8_t> huge = Block(job_ + "effect.out", 5);
+  Atlas::StoreLE32(huge.data() + kEfxHeight, std::uint32_t(-5));
+  for (std::uint32_t role = 0; role < 3; ++role) Atlas::StoreLE32(huge.data() + kEfxProgram + 4 * role, role);
+  EXPECT_EQ(RunEffectJob(huge), "RLOP 10");
+  EXPECT_EQ(Log(), "start 640\nabort\n");
+  EXPECT_FALSE(fs::exists(job_ + "fx.png"));
 }
 
 TEST_F(EffectReceiverTest, AJobWithoutAReceiverThatStartsIsRefused) {
@@ -255,6 +332,18 @@ TEST_F(EffectReceiverTest, AJobWithoutAReceiverThatStartsIsRefused) {
   EXPECT_EQ(RunEffectJob(Block(job_ + "effect.out", 1)), "CTRL 15");
   EXPECT_EQ(Log(), "start 640\n");
   EXPECT_FALSE(fs::exists(job_ + "fx.png"));
+}
+
+// A block whose format code names no EFX type is refused before the
+// receiver is started: no file would say what it holds.
+TEST_F(EffectReceiverTest, ABlockOfAFormatCodeOfNoTypeIsRefused) {
+  Install();
+  for (std::uint32_t format : {12u, 0x80000005u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(format);
+    EXPECT_EQ(RunEffectJob(Block(job_ + "effect.out", format)), "CTRL 16");
+    EXPECT_EQ(Log(), "");
+    EXPECT_FALSE(fs::exists(job_ + "fx.png"));
+  }
 }
 
 // Settings from "EFXSettings.txt" in the renderer's folder go to the

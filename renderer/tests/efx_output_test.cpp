@@ -7,6 +7,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 
 #include "base/byte_order.h"
 #include "output_fixture.h"
@@ -46,6 +47,23 @@ class EfxOutputTest : public FrameOutputTest {
     SetFrame(width, height, 32);
     gRenderScene.options.effectOutputFrame = true;
     gJob.effect.formatCode = static_cast<std::uint32_t>(type);
+  }
+  // Writes a 64 x 16 frame of varied rows while no file may grow past `bytes`,
+  // as on a disk that fills.
+  bool WriteNoisyFrameOnAFullDisk(const std::string& path, rlim_t bytes) {
+    Picture noisy(64, 16);
+    for (std::size_t i = 0; i < noisy.pixels.size(); ++i) noisy.pixels[i] = PixelWord(255, std::uint8_t(i * 37), 0, 0);
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = bytes;
+    const bool limited = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    EXPECT_TRUE(limited) << "no file size limit";
+    const bool written = limited && WriteFrame(path, noisy);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    return written || !limited;
   }
 };
 
@@ -164,20 +182,23 @@ TEST_F(EfxOutputTest, AnAppendThatCannotBeWrittenLeavesTheFileAsItWas) {
   ASSERT_TRUE(WriteFrame(Path(), Picture(64, 16, PixelWord(255, 9, 0, 0))));
   const Bytes old = ReadBytes(Path());
   // The disk fills: the second frame's rows cannot follow the first.
-  Picture noisy(64, 16);
-  for (std::size_t i = 0; i < noisy.pixels.size(); ++i) noisy.pixels[i] = PixelWord(255, std::uint8_t(i * 37), 0, 0);
-  rlimit saved;
-  getrlimit(RLIMIT_FSIZE, &saved);
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit = saved;
-  limit.rlim_cur = old.size() + 16;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const bool written = WriteFrame(Path(), noisy);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
-  EXPECT_FALSE(written);
+  EXPECT_FALSE(WriteNoisyFrameOnAFullDisk(Path(), old.size() + 16));
   // Neither the count nor the table names a frame that is not there.
   EXPECT_EQ(ReadBytes(Path()), old);
+}
+
+// A first frame the disk has no room for: the file that was at the path
+// stays as it was, and nothing is left beside it.
+TEST_F(EfxOutputTest, ANewFileThatCannotBeWrittenLeavesTheOldFileAndNothingElse) {
+  SetEfx(1, 64, 16);
+  const Bytes old(100, 0x42);
+  WriteBytes(Path(), old);
+  EXPECT_FALSE(WriteNoisyFrameOnAFullDisk(Path(), 300));
+  EXPECT_EQ(ReadBytes(Path()), old);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(Scratch()))
+    if (entry.path().filename() != "home") names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"out.efx"});
 }
 
 // Whether the bytes are an EFX file whose count and table agree with its length.

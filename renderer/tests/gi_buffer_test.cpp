@@ -463,6 +463,7 @@ TEST_F(GIGridTest, EffectFramesGetAPixelRowOfEveryScanListForEachGridLine) {
       s.LayeredTransparency = c.layered;
       s.EfxOutput = true;
       s.EfxKind = 5;  // three channel slots: nine lists
+      for (int k = 0; k < 3; ++k) gEfxBuffers.slot[k].index = k;  // as the effect settings give them
       void* marker = AllocateMemoryBlock(1);
       ShadeContext ctx{};
       FailAllocationAfter(successes);

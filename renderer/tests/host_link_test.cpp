@@ -20,6 +20,7 @@
 #include <functional>
 #include <bit>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -41,6 +42,7 @@
 #include "lit_scene.h"
 #include "override_fixture.h"
 #include "own_image_reader.h"
+#include "plugins/abi/effect_output.h"
 #include "plugins/kit/tests/flare/flare_settings.h"
 #include "png_golden.h"
 #include "renderer/bridge/SharedMemory.h"
@@ -88,6 +90,11 @@ class HostLinkTest : public RendererTest {
     std::error_code error;
     fs::create_hard_link(from, to, error);
     if (error) fs::copy_file(from, to);
+  }
+  // The test receiver of effect output beside the renderer.
+  void InstallReceiver() {
+    fs::create_directories(folder_ + "TW Shaders");
+    Place(EFX_RECEIVER_PATH, folder_ + "TW Shaders/EffectOutput.so");
   }
 
   // A job whose temporary folder and output lie in job_.
@@ -1168,8 +1175,7 @@ TEST_F(HostLinkTest, ALayeredFrameWritesItsPsdBesideAnUnchangedImage) {
 // receiver beside the program is started with the job's settings block,
 // takes the frame and is ended; the EFX file is the job's output.
 TEST_F(HostLinkTest, AnEffectJobHandsItsFrameToTheReceiverBesideTheRenderer) {
-  fs::create_directories(folder_ + "TW Shaders");
-  Place(EFX_RECEIVER_PATH, folder_ + "TW Shaders/EffectOutput.so");
+  InstallReceiver();
   const std::string log = Scratch() + "receiver.log";
   setenv("EFX_RECEIVER_LOG", log.c_str(), 1);
   for (std::uint32_t type = 0; type <= 11; ++type) {
@@ -1199,6 +1205,169 @@ TEST_F(HostLinkTest, AnEffectJobHandsItsFrameToTheReceiverBesideTheRenderer) {
   }
   unsetenv("EFX_RECEIVER_LOG");
 }
+
+// A receiver that crashes in a field takes the renderer with it (it runs
+// in the renderer's process); the frame is whole in the EFX file and
+// counted before it is handed over, and the control file stays.
+TEST_F(HostLinkTest, AReceiverThatCrashesInAFieldLeavesTheFrameWholeInTheFile) {
+  InstallReceiver();
+  const std::string log = Scratch() + "receiver.log";
+  setenv("EFX_RECEIVER_LOG", log.c_str(), 1);
+  setenv("EFX_RECEIVER_MODE", "crash", 1);
+  const std::vector<std::uint8_t> block = EffectSettingsBlock(job_ + "effect.out", 1);
+  HostRun run = RunHost({"--control", WriteJob(EffectCubesJob(job_, "fx", block))});
+  unsetenv("EFX_RECEIVER_MODE");
+  unsetenv("EFX_RECEIVER_LOG");
+  EXPECT_TRUE(run.Has("Rezaro_64 is crashed"));
+  EXPECT_NE(run.log.back(), "client-exit 0");
+  EXPECT_TRUE(fs::exists(job_ + "job.ccn"));
+  const std::vector<std::uint8_t> file = ReadBytes(job_ + "fx.png");
+  ASSERT_GE(file.size(), 80u);
+  EXPECT_EQ(Atlas::LoadLE32(&file[4]), 1u);
+  EfxReader reader(file);
+  ASSERT_TRUE(reader.Read());
+  EXPECT_EQ(reader.rows.size(), 48u);
+  EXPECT_EQ(reader.rows[24].bytes.at(2)[16], 255);
+}
+
+// A $MAINALPHA$ map of amount 0.6 on a square of alpha 64: type 0's channel
+// 1 is max(A, 153) over the square, and A (type 1's alpha) elsewhere; a
+// pixel the square covers in part gets its share of the value.  The
+// square's two triangles share the pixels of its diagonal, whose samples
+// together carry the value once.
+TEST_F(HostLinkTest, AMainAlphaMapRaisesTheAlphaChannelOverItsGroup) {
+  InstallReceiver();
+  for (bool antialiased : {false, true}) {
+    SCOPED_TRACE(antialiased);
+    std::vector<std::vector<std::uint8_t>> alpha, ch1;
+    for (std::uint32_t type : {1u, 0u}) {
+      fs::remove(job_ + "frame.png");
+      const std::vector<std::uint8_t> block = EffectSettingsBlock(job_ + "effect.out", type);
+      HostRun run = RunHost(
+          {"--control", WriteJob(EffectSquareJob(job_, block, {"fx$MAINALPHA$.img"}, 64, antialiased)), "--threads", "2"});
+      ASSERT_TRUE(run.Has("error 0  0")) << run.Starting("error ") << " " << run.Starting("error-text ");
+      EfxReader reader(ReadBytes(job_ + "frame.png"));
+      ASSERT_TRUE(reader.Read());
+      ASSERT_EQ(reader.rows.size(), 48u);
+      for (const EfxRow& row : reader.rows) (type == 1 ? alpha : ch1).push_back(row.bytes.at(type == 1 ? 2 : 1));
+    }
+    const int full = alpha[24][32];
+    ASSERT_GT(full, 0);
+    ASSERT_LT(full, 153);
+    int over = 0;
+    for (std::size_t y = 0; y < 48; ++y)
+      for (std::size_t x = 0; x < 64; ++x) {
+        const int a = alpha[y][x], c = ch1[y][x];
+        if (a == full) {
+          ++over;
+          EXPECT_EQ(c, 153) << "over the square at " << x << ", " << y;
+        } else if (a == 0) {
+          EXPECT_EQ(c, 0) << "beside the square at " << x << ", " << y;
+        } else {
+          EXPECT_GE(c, a) << "on its edge at " << x << ", " << y;
+          EXPECT_LE(c, 153) << "on its edge at " << x << ", " << y;
+        }
+      }
+    EXPECT_GE(over, 24 * 24);
+  }
+}
+
+// Every type through the process: the square with a $MAINALPHA$ and a
+// $WARP1$ map (the program's channel) against the square without maps.
+// The maps' value row (channel 1) and layer rows (channels 4 to 12) change
+// those channels over the square in every type that has them, and nothing
+// beside it.
+TEST_F(HostLinkTest, TheMapsRowsReachTheChannelsOfEveryType) {
+  InstallReceiver();
+  for (std::uint32_t type = 0; type <= 11; ++type) {
+    SCOPED_TRACE(type);
+    std::vector<std::uint8_t> block = EffectSettingsBlock(job_ + "effect.out", type);
+    Atlas::StoreLE32(block.data() + kEfxProgram, 0);
+    std::vector<EfxRow> rows[2];
+    for (int withMaps = 0; withMaps < 2; ++withMaps) {
+      fs::remove(job_ + "frame.png");
+      const std::vector<std::string> maps =
+          withMaps ? std::vector<std::string>{"fx$MAINALPHA$.img", "fx$WARP1$.img"} : std::vector<std::string>{};
+      HostRun run = RunHost({"--control", WriteJob(EffectSquareJob(job_, block, maps, 64, true)), "--threads", "2"});
+      ASSERT_TRUE(run.Has("error 0  0")) << run.Starting("error ") << " " << run.Starting("error-text ");
+      EfxReader reader(ReadBytes(job_ + "frame.png"));
+      ASSERT_TRUE(reader.Read());
+      ASSERT_EQ(reader.rows.size(), 48u);
+      rows[withMaps] = reader.rows;
+    }
+    std::set<int> changed;
+    for (std::size_t y = 0; y < 48; ++y) {
+      const EfxRow &plain = rows[0][y], &mapped = rows[1][y];
+      const bool beside = y < 8 || y > 40;
+      if (beside) {
+        EXPECT_EQ(plain.bytes, mapped.bytes) << "row " << y;
+        EXPECT_EQ(plain.triples, mapped.triples) << "row " << y;
+        EXPECT_EQ(plain.values, mapped.values) << "row " << y;
+        continue;
+      }
+      for (const auto& [slot, v] : mapped.bytes)
+        if (v != plain.bytes.at(slot)) changed.insert(slot);
+      for (const auto& [slot, v] : mapped.triples)
+        if (v != plain.triples.at(slot)) changed.insert(slot);
+      for (const auto& [slot, v] : mapped.values)
+        if (v != plain.values.at(slot)) changed.insert(slot);
+    }
+    std::set<int> fed;
+    for (int slot : EfxSlotsOfType(type))
+      if (slot == 1 || (slot >= 4 && slot <= 6)) fed.insert(slot);
+    for (int slot : fed) EXPECT_TRUE(changed.count(slot)) << "channel " << slot;
+  }
+}
+
+// A map of $WARPk$ on the square fills the object layer of its channel's
+// role (program 1, preview 2, auxiliary 3) with its coverage and the map's
+// position, and no other layer, whichever channel plays the role: also
+// where the settings give the program to the second channel and the
+// preview to the third (the text file's format 42, a type of two layers),
+// or the program alone to the second (a type of one layer).
+TEST_F(HostLinkTest, EachWarpMapFillsTheObjectLayerOfItsRole) {
+  InstallReceiver();
+  struct Case {
+    std::uint32_t type;
+    std::int32_t sources[3];  // the channel of the program, preview and auxiliary roles
+    int warp, layer;
+  } cases[] = {{5, {0, 1, 2}, 1, 1}, {5, {0, 1, 2}, 2, 2}, {5, {0, 1, 2}, 3, 3}, {5, {-1, 0, -1}, 1, 2},
+               {5, {2, -1, -1}, 3, 1},  {4, {1, 2, -1}, 2, 1}, {4, {1, 2, -1}, 3, 2}, {3, {1, -1, -1}, 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << ", warp " << c.warp << ", sources " << c.sources[0] << " "
+                                    << c.sources[1] << " " << c.sources[2]);
+    std::vector<std::uint8_t> block = EffectSettingsBlock(job_ + "effect.out", c.type);
+    for (std::uint32_t role = 0; role < 3; ++role)
+      Atlas::StoreLE32(block.data() + kEfxProgram + 4 * role, std::uint32_t(c.sources[role]));
+    fs::remove(job_ + "frame.png");
+    const std::string name = "fx$WARP" + std::to_string(c.warp) + "$.img";
+    HostRun run = RunHost({"--control", WriteJob(EffectSquareJob(job_, block, {name}, 255, false)), "--threads", "2"});
+    ASSERT_TRUE(run.Has("error 0  0")) << run.Starting("error ") << " " << run.Starting("error-text ");
+    EfxReader reader(ReadBytes(job_ + "frame.png"));
+    ASSERT_TRUE(reader.Read());
+    ASSERT_EQ(reader.rows.size(), 48u);
+    for (int layer = 1; layer <= 3; ++layer) {
+      SCOPED_TRACE(layer);
+      const int coverage = 1 + 3 * layer, first = 3 + 3 * layer, second = 2 + 3 * layer;
+      const EfxRow& centre = reader.rows[24];
+      ASSERT_EQ(reader.present(coverage), layer <= (c.type == 5 ? 3 : c.type == 4 ? 2 : 1));
+      if (!reader.present(coverage)) continue;
+      if (layer == c.layer) {
+        EXPECT_EQ(centre.bytes.at(coverage)[32], 153);
+        // The square's centre is the map's.
+        EXPECT_NEAR(centre.values.at(first)[32], 0.5, 1.0 / 16);
+        EXPECT_NEAR(centre.values.at(second)[32], 0.5, 1.0 / 16);
+        EXPECT_EQ(reader.rows[2].bytes.at(coverage)[2], 0) << "beside the square";
+        continue;
+      }
+      for (const EfxRow& row : reader.rows) {
+        EXPECT_EQ(row.bytes.at(coverage), std::vector<std::uint8_t>(64, 0));
+        EXPECT_EQ(row.values.at(first), std::vector<float>(64, 0));
+      }
+    }
+  }
+}
+
 // The effects through the renderer process: a frame with a sky shader, a
 // lens flare and in-frame motion blur, then 'BLUR' and 'GLOW' of that frame,
 // end well.

@@ -30,7 +30,7 @@ ControlJobFile SquareJob(const std::string& job, const SquareScene& scene) {
   RenderOptionsFields options;
   options.width = scene.width;
   options.height = scene.height;
-  options.output = scene.depthFrame ? 3 | 4 : 3 | (4u << 14);
+  options.output = scene.depthFrame ? 3 | 4 : scene.output;
   options.flags = scene.shading;
   if (scene.depthFrame) options.low = 100, options.high = 50;
   if (scene.lights.empty()) {
@@ -68,6 +68,36 @@ ControlJobFile TexturedSquareJob(const std::string& job, const MapFields& map) {
   Inline(records, "TMAP", TMAPBody(map));
   scene.records = records.Bytes();
   return SquareJob(job, scene);
+}
+
+ControlJobFile EffectSquareJob(const std::string& job, const std::vector<std::uint8_t>& block,
+                               const std::vector<std::string>& mapNames, std::uint8_t alpha, bool antialiased) {
+  OwnFrame grey;
+  grey.right = grey.bottom = 8;
+  grey.data.assign(8 * 8 * 3, 128);
+  SquareScene scene;
+  ByteWriter records;
+  for (std::size_t i = 0; i < mapNames.size(); ++i) {
+    SaveFile(job + mapNames[i], OwnImageBytes({grey}));
+    MapFields m = SquareChecker();
+    m.fileIndex = static_cast<std::int32_t>(3 + i);
+    Inline(records, "TMAP", TMAPBody(m));
+    Real(records.Text("TOPA"), 0.6f);
+    if (i == 0) scene.mapName = mapNames[i];
+    else scene.moreFiles.push_back(job + mapNames[i]);
+  }
+  scene.colour.a = alpha;
+  scene.records = records.Bytes();
+  scene.height = 48;
+  scene.halfSide = 0.5f;
+  if (!antialiased) scene.output |= 4;
+  ControlJobFile file = SquareJob(job, scene);
+  file.flags |= 1u << 21;  // the effect block follows the header
+  ByteWriter length;
+  length.BE32(static_cast<std::uint32_t>(block.size()));
+  file.afterHeader = length.Bytes();
+  file.afterHeader.insert(file.afterHeader.end(), block.begin(), block.end());
+  return file;
 }
 
 MapFields SquareChecker() {

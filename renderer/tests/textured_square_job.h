@@ -37,6 +37,8 @@ struct SquareScene {
   // A frame of depths instead of colours (a high level below the low one),
   // written in the suite's own format to "frame.img".
   bool depthFrame = false;
+  // The output word of a frame of colours: antialiased by default.
+  std::uint32_t output = 3 | (4u << 14);
 };
 
 // The scene's job in the folder `job` (which gets its object file).
@@ -44,6 +46,12 @@ ControlJobFile SquareJob(const std::string& job, const SquareScene& scene);
 // The white square under white ambient light with the map, on the checker
 // it writes into the folder.
 ControlJobFile TexturedSquareJob(const std::string& job, const MapFields& map);
+// The square of SquareJob, half a unit across, of the facet alpha given,
+// 64 x 48, carrying for each name a map of opacity 0.6 over it whose
+// picture (written here) has that name: an effect job of the block (as the
+// animation program writes it) into frame.png, antialiased or not.
+ControlJobFile EffectSquareJob(const std::string& job, const std::vector<std::uint8_t>& block,
+                               const std::vector<std::string>& mapNames, std::uint8_t alpha, bool antialiased);
 // The checker over the square: texels 0..8 for model x and y -1..1, the
 // square at depth 0.5 of the map's range.
 MapFields SquareChecker();

@@ -1,7 +1,9 @@
 // A receiver of effect output for the tests: writes down what it is given
 // into the file named by EFX_RECEIVER_LOG, the settings block into that
 // name with ".settings" added.  EFX_RECEIVER_MODE "refuse" answers the
-// start with 0; "throw" throws out of every field.
+// start with 0; "throw" throws out of every field, "crash" ends the process
+// there as a crashing receiver would.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -43,6 +45,7 @@ RECEIVER_ENTRY int EffectStart(const void* settings, std::uint32_t size) {
 RECEIVER_ENTRY int EffectProcessField(const void* record) {
   const auto* r = static_cast<const EffectFieldRecord*>(record);
   if (Mode("throw")) throw std::runtime_error("the effects program went away");
+  if (Mode("crash")) std::raise(SIGSEGV);
   Log("field " + std::to_string(r->frame) + " " + std::to_string(r->field) + " " + std::to_string(r->width) + "x" +
       std::to_string(r->height) + " flags " + std::to_string(r->flags) + " at " + std::to_string(r->fileFrame) + " " +
       std::to_string(r->offset) + "+" + std::to_string(r->length) + " " + (r->path ? r->path : ""));
