@@ -24,6 +24,7 @@
 #include "base/files/fs_file_types.h"
 #include "base/files/fs_folders.h"
 #include "base/files/resource_file.h"
+#include "base/files/resource_fork.h"
 #include "base/tests/resource_test_files.h"
 #include "framework/application.h"
 #include "framework/dependable.h"
@@ -352,6 +353,31 @@ TEST_F(ShapeDialog, TheSaveBoxWritesThePreferencesAndAFailedWriteIsShown) {
   std::ifstream again(file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), old);
   EXPECT_EQ(Params().kind, kShapeTube);
+}
+
+// A solid's estimate is the word of its 'plyc' resource; one shorter than
+// a word gives 0 and is not read past its end.
+TEST_F(ShapeDialog, APolyhedronsEstimateReadsOnlyTheBytesItsCountHas) {
+  const int real = OpenResourceFileByName((home / "Gandry.rsc").string());
+  ASSERT_NE(real, 0);
+  UseResourceFile(real);
+  std::vector<Atlas::ResourceBlock> blocks;
+  const Handle layout = GetResourceInCurrentFile(Atlas::MakeFourCC("WINT"), 15000);
+  ASSERT_NE(layout, nullptr);
+  blocks.push_back({Atlas::MakeFourCC("WINT"), 15000, 0, {layout->data, layout->data + layout->size}});
+  CloseResourceFile(real);
+  blocks.push_back({Atlas::MakeFourCC("plyc"), 1001, 0, {0, 9}});
+  blocks.push_back({Atlas::MakeFourCC("plyc"), 1002, 0, {0, 0, 0, 7}});
+  const std::vector<std::uint8_t> file = Atlas::BuildResourceFile("Gandry.rsc", std::move(blocks));
+  std::ofstream(home / "Gandry.rsc", std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  for (const auto& [number, shown] : {std::pair{0, "0"}, std::pair{1, "7"}, std::pair{2, "0"}}) {
+    SCOPED_TRACE(number);
+    MakeInstance([n = number](ShapeParams& p) { p.kind = kShapePolyhedron, p.polyhedronIndex = std::uint8_t(n); });
+    std::string display;
+    RunDialog({[&](TW_Dialog d) { display = Title(d, 32), TW_StopDialog(d, 0); }});
+    EXPECT_EQ(display, shown);
+  }
 }
 
 TEST_F(ShapeDialog, WithoutItsResourceFileThereIsNoDialog) {
