@@ -14,25 +14,16 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "animator/plugin_host/api/dialog_access.h"
-#include "animator/plugin_host/api/plugin_home.h"
+#include "animator/plugin_host/api/tests/host_api_fixture.h"
 #include "animator/plugin_host/api/tw_modal_dialog.h"
-#include "base/files/fs_file_types.h"
-#include "base/files/fs_folders.h"
 #include "base/files/resource_file.h"
 #include "base/files/resource_fork.h"
-#include "base/tests/resource_test_files.h"
-#include "framework/application.h"
-#include "framework/dependable.h"
-#include "framework/event_manager.h"
-#include "framework/headless/headless_window_system.h"
 #include "framework/idle.h"
 #include "framework/modal_stack.h"
-#include "framework/window_system.h"
 #include "plugins/abi/plugin_records.h"
 #include "plugins/shapes/source/shape_entry.h"
 #include "plugins/shapes/source/shape_params.h"
@@ -115,36 +106,15 @@ Step Cancel() {
   return [](TW_Dialog d) { TW_StopDialog(d, 0); };
 }
 
-class ShapeDialog : public ::testing::Test {
+// The host-API tests' headless program, with the plug-in's resource file in
+// its home folder.
+class ShapeDialog : public host_api_test::HostApiTest {
  protected:
   void SetUp() override {
-    auto system = std::make_unique<FWHeadlessWindowSystem>();
-    FWSetWindowSystem(std::move(system));
-    app = new FWApp;
-    programResources = OpenResourceFileByName(resource_test::OwnResourceFilePath());
-    ASSERT_NE(programResources, 0);
-    Atlas::FS_CreateFileTypeRegistry();
-    Atlas::FS_CreateFolderRegistry();
-    Atlas::FS_RegisterStandardFolders();
-    home = fs::temp_directory_path() / ("shape-dialog-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(home);
-    fs::create_directories(home);
+    HostApiTest::SetUp();
+    home = dir_;
     fs::copy_file(fs::path(GANDRY_RESOURCES), home / "Gandry.rsc");
-    PluginHostSetHomeDirectory(Atlas::FS_Locator(home.c_str()));
     gHost = Host{};
-  }
-  void TearDown() override {
-    PluginHostSetHomeDirectory(Atlas::FS_Locator());
-    FWFlushDeferredDeletes();
-    CloseResourceFile(programResources);
-    FWDeleteApp();
-    FWGetEventManager()->ResetQuit();
-    FWGetModalStack() = {};
-    FWSetWindowSystem(nullptr);
-    Atlas::FS_ClearFileTypes();
-    Atlas::FS_ClearFolderRegistry();
-    fs::remove_all(home);
   }
 
   // A fresh instance with the record changed as the case wants, generated
@@ -169,8 +139,6 @@ class ShapeDialog : public ::testing::Test {
     return answer;
   }
 
-  FWApp* app = nullptr;
-  int programResources = 0;
   fs::path home;
   PlugInCallHeader header{};
   Script script;
