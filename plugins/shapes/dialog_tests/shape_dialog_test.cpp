@@ -348,6 +348,25 @@ TEST_F(ShapeDialog, APolyhedronsEstimateReadsOnlyTheBytesItsCountHas) {
   }
 }
 
+// Every kind and every computed solid has its preview; the solid of four
+// corners is not computed, so neither its text nor its picture is there.
+TEST_F(ShapeDialog, ThePreviewsAreThereForEveryKindAndSolid) {
+  TW_DirectoryRef folder = TW_GetHomeDirectory();
+  TW_FileRef ref = TW_MakeFileRef(folder, "Gandry", Atlas::MakeFourCC("rsrc"), "rsc");
+  TW_ResourceFileRef file = TW_OpenResourceFile(ref);
+  TW_DestroyFileRef(ref);
+  TW_DestroyDirectoryRef(folder);
+  ASSERT_NE(file, nullptr);
+  std::vector<std::int32_t> missing;
+  for (std::int32_t id = 128; id <= 1076; id = id == 142 ? 1001 : id + 1) {
+    TW_DiskImageRef image = TW_MakeDiskImage(file, Atlas::MakeFourCC("PICT"), id);
+    if (!image || !TW_GetDiskImageBuffer(image)) missing.push_back(id);
+    if (image) TW_DestroyDiskImage(image);
+  }
+  TW_CloseResourceFile(file);
+  EXPECT_EQ(missing, std::vector<std::int32_t>{1075});
+}
+
 TEST_F(ShapeDialog, WithoutItsResourceFileThereIsNoDialog) {
   fs::remove(home / "Gandry.rsc");
   MakeInstance();
