@@ -348,8 +348,7 @@ TEST_F(ShapeDialog, APolyhedronsEstimateReadsOnlyTheBytesItsCountHas) {
   }
 }
 
-// Every kind and every computed solid has its preview; the solid of four
-// corners is not computed, so neither its text nor its picture is there.
+// Every kind and every solid has its preview.
 TEST_F(ShapeDialog, ThePreviewsAreThereForEveryKindAndSolid) {
   TW_DirectoryRef folder = TW_GetHomeDirectory();
   TW_FileRef ref = TW_MakeFileRef(folder, "Gandry", Atlas::MakeFourCC("rsrc"), "rsc");
@@ -364,7 +363,7 @@ TEST_F(ShapeDialog, ThePreviewsAreThereForEveryKindAndSolid) {
     if (image) TW_DestroyDiskImage(image);
   }
   TW_CloseResourceFile(file);
-  EXPECT_EQ(missing, std::vector<std::int32_t>{1075});
+  EXPECT_TRUE(missing.empty()) << missing.front();
 }
 
 TEST_F(ShapeDialog, WithoutItsResourceFileThereIsNoDialog) {

@@ -35,7 +35,7 @@ constexpr Known kKnown[] = {
     {60, 120, 32},  {30, 60, 18},   {20, 30, 12},   {12, 30, 20},   {30, 60, 32},   {60, 90, 32},   {60, 120, 50},
     {60, 150, 92},  {60, 90, 24},   {120, 180, 54}, {60, 150, 84},  {60, 120, 44},  {30, 60, 22},   {60, 120, 32},
     {60, 180, 104}, {30, 60, 22},   {60, 90, 32},   {60, 120, 62},  {120, 180, 62}, {60, 150, 92},  {30, 60, 18},
-    {30, 60, 26},   {60, 180, 112}, {60, 120, 42},  {60, 150, 92},  {0, 0, 0},      {10, 15, 7},
+    {30, 60, 26},   {60, 180, 112}, {60, 120, 42},  {60, 150, 92},  {60, 240, 124}, {10, 15, 7},
 };
 static_assert(std::size(kKnown) == 76);
 
@@ -47,7 +47,7 @@ TEST(GeneratedPolyhedra, EachSolidHasItsCountsEqualEdgesAndTwoFacesAtEveryEdge) 
     EXPECT_EQ(int(p.vertices.size()), kKnown[i].vertices);
     EXPECT_EQ(int(p.edges.size()), kKnown[i].edges);
     EXPECT_EQ(int(p.faces.size()), kKnown[i].faces);
-    if (p.vertices.empty()) continue;
+    ASSERT_FALSE(p.vertices.empty());
     for (const Vec& v : p.vertices) EXPECT_NEAR(Distance(v, {}), 1.0, 1e-9);
     const double edge = Distance(p.vertices[p.edges[0].first], p.vertices[p.edges[0].second]);
     for (const auto& [a, b] : p.edges) EXPECT_NEAR(Distance(p.vertices[a], p.vertices[b]), edge, 1e-9);
@@ -85,7 +85,8 @@ TEST(GeneratedPolyhedra, FacesAreCutByTheirShape) {
     std::size_t triangles;
   };
   for (const Case& c : {Case{"truncated icosahedron", 12 * 3 + 20 * 4}, Case{"great dodecahedron", 12 * 3},
-                        Case{"small stellated dodecahedron", 12 * 5}, Case{"octahemioctahedron", 8 + 4 * 6}}) {
+                        Case{"small stellated dodecahedron", 12 * 5}, Case{"octahemioctahedron", 8 + 4 * 6},
+                        Case{"great dirhombicosidodecahedron", 40 + 60 * 4 + 24 * 5}}) {
     SCOPED_TRACE(c.name);
     for (const auto& s : polyhedra::Symbols())
       if (std::string(s.name) == c.name) EXPECT_EQ(polyhedra::Triangles(polyhedra::Build(s)).size(), c.triangles);
@@ -97,10 +98,7 @@ TEST(GeneratedPolyhedra, TheTextsAreTheGoldenOnes) {
   for (const auto& s : polyhedra::Symbols()) {
     const Polyhedron p = polyhedra::Build(s);
     const std::filesystem::path golden = std::filesystem::path(POLYHEDRA_GOLDEN_DIR) / (std::to_string(id++) + ".txt");
-    if (p.vertices.empty()) {
-      EXPECT_FALSE(std::filesystem::exists(golden));
-      continue;
-    }
+    ASSERT_FALSE(p.vertices.empty()) << s.name;
     std::ifstream in(golden, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(polyhedra::SceneText(p), text) << golden;

@@ -73,14 +73,8 @@ int main(int argc, char** argv) {
   for (const polyhedra::Symbol& symbol : polyhedra::Symbols()) {
     const polyhedra::Polyhedron p = polyhedra::Build(symbol);
     if (p.vertices.empty()) {
-      // Its number stays free: the kind answers that the resource is missing.
-      if (symbol.bar != polyhedra::Bar::FourCorners) {
-        std::fprintf(stderr, "shape_resources: %s has no solution\n", symbol.name);
-        return 1;
-      }
-      source << "\n# " << p.name << ": not built\n";
-      ++id;
-      continue;
+      std::fprintf(stderr, "shape_resources: %s has no solution\n", symbol.name);
+      return 1;
     }
     const std::string text = polyhedra::SceneText(p);
     const std::uint32_t triangles = std::uint32_t(polyhedra::Triangles(p).size());

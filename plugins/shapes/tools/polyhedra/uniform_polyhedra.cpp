@@ -197,6 +197,132 @@ Vec Centroid(const std::vector<Vec>& points, const std::vector<int>& face) {
   return (1.0 / double(face.size())) * c;
 }
 
+// Counter-clockwise seen from outside: the polygon's normal away from the
+// centre, where the face does not pass through it; and the edges.
+Polyhedron Finish(Polyhedron out) {
+  for (std::vector<int>& face : out.faces)
+    if (Dot(Normal(out.vertices, face), Centroid(out.vertices, face)) < -1e-9) std::reverse(face.begin(), face.end());
+  std::set<std::pair<int, int>> edges;
+  for (const std::vector<int>& face : out.faces)
+    for (std::size_t i = 0; i < face.size(); ++i) {
+      const int a = face[i], b = face[(i + 1) % face.size()];
+      edges.insert({std::min(a, b), std::max(a, b)});
+    }
+  out.edges.assign(edges.begin(), edges.end());
+  return out;
+}
+
+// The regular polygon whose corners run a, b, c, ... with the turn at b
+// repeated, when it closes on points of the set within 12 corners.
+std::vector<int> RegularPolygon(const PointSet& points, int a, int b, int c) {
+  std::vector<int> polygon{a, b, c};
+  const Vec first = points.points[b] - points.points[a], second = points.points[c] - points.points[b];
+  const Vec axis = Unit(Cross(first, second));
+  const double cs = Dot(first, second) / (Length(first) * Length(second));
+  const double sn = std::sqrt(std::max(0.0, 1 - cs * cs));
+  // Rodrigues: the edge turned about the polygon's normal by the turn at b.
+  auto turn = [&](Vec e) { return cs * e + sn * Cross(axis, e) + ((1 - cs) * Dot(axis, e)) * axis; };
+  while (polygon.size() <= 12) {
+    const Vec p = points.points[polygon.back()], q = points.points[polygon[polygon.size() - 2]];
+    const int next = points.Find(p + turn(p - q));
+    if (next < 0) return {};
+    if (next == a) return polygon;
+    polygon.push_back(next);
+  }
+  return {};
+}
+
+// "| 3/2 5/3 3 5/2": its corners lie on the mirrors of the icosahedral
+// group, each where eight of the chords from it to the others of its orbit
+// are equal (the edges); the faces are the regular polygons those edges
+// bound.  The point is found by a scan along one mirror and refined.
+Polyhedron FourCorners(const char* name) {
+  Polyhedron out;
+  out.name = name;
+  const Fraction f[3] = {{2, 1}, {3, 1}, {5, 1}};
+  const Triangle t = MakeTriangle(f);
+  const std::vector<Move> moves = Generators(t, false);
+  const Vec c0 = t.corner[0], u = Unit(Cross(t.mirror[2], c0));
+  auto orbit = [&](Vec g) {
+    PointSet points;
+    points.Add(g);
+    for (std::size_t i = 0; i < points.points.size() && points.points.size() <= 120; ++i)
+      for (const Move& move : moves) points.Add(move(points.points[i]));
+    return points;
+  };
+  // The smallest spread of eight chords from the point, and their length.
+  auto spread = [&](double angle, double& edge) {
+    const Vec v = std::cos(angle) * c0 + std::sin(angle) * u;
+    const PointSet points = orbit(v);
+    if (points.points.size() != 60) return 1e9;
+    std::vector<double> chords;
+    for (std::size_t k = 1; k < points.points.size(); ++k) chords.push_back(Length(points.points[k] - v));
+    std::sort(chords.begin(), chords.end());
+    if (chords[0] < 0.1) return 1e9;  // next to a smaller orbit
+    double best = 1e9;
+    for (std::size_t w = 0; w + 8 <= chords.size(); ++w)
+      if (chords[w + 7] - chords[w] < best) best = chords[w + 7] - chords[w], edge = chords[w];
+    return best;
+  };
+  const int steps = 20000;
+  for (int i = 1; i < steps; ++i) {
+    double edge = 0;
+    const double at = std::numbers::pi * i / steps, step = std::numbers::pi / steps;
+    if (spread(at, edge) > 1e-3 || !(spread(at, edge) <= spread(at - step, edge) && spread(at, edge) <= spread(at + step, edge)))
+      continue;
+    // Golden-section refinement of the spread's minimum.
+    double lo = at - step, hi = at + step;
+    const double g = (std::sqrt(5.0) - 1) / 2;
+    for (int it = 0; it < 100; ++it) {
+      const double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+      double e1, e2;
+      if (spread(x1, e1) < spread(x2, e2)) hi = x2; else lo = x1;
+    }
+    const double angle = (lo + hi) / 2;
+    if (spread(angle, edge) > 1e-9) continue;
+    const Vec v = std::cos(angle) * c0 + std::sin(angle) * u;
+    const PointSet points = orbit(v);
+    std::vector<int> near;
+    for (std::size_t k = 1; k < points.points.size(); ++k)
+      if (std::abs(Length(points.points[k] - v) - edge) < 1e-7) near.push_back(int(k));
+    // A face's orbit: a polygon that no element of the group but the
+    // identity keeps (its orbit as large as the group) is no face.
+    std::set<std::vector<int>> seen;
+    std::vector<std::vector<int>> faces;
+    for (int a : near)
+      for (int c : near) {
+        const std::vector<int> seed = a == c ? std::vector<int>{} : RegularPolygon(points, a, 0, c);
+        if (seed.empty() || seen.count(Key(seed))) continue;
+        std::vector<std::vector<int>> orbitFaces{seed};
+        std::set<std::vector<int>> orbitSeen{Key(seed)};
+        for (std::size_t k = 0; k < orbitFaces.size(); ++k)
+          for (const Move& move : moves) {
+            std::vector<int> image;
+            for (int p : orbitFaces[k]) image.push_back(points.Find(move(points.points[p])));
+            if (orbitSeen.insert(Key(image)).second) orbitFaces.push_back(image);
+          }
+        if (orbitFaces.size() >= 120) continue;
+        for (const auto& face : orbitFaces)
+          if (seen.insert(Key(face)).second) faces.push_back(face);
+      }
+    // Every edge of a face must be an edge, and every edge in two faces.
+    std::map<std::pair<int, int>, int> uses;
+    bool ok = true;
+    for (const auto& face : faces)
+      for (std::size_t k = 0; k < face.size(); ++k) {
+        const int a = face[k], b = face[(k + 1) % face.size()];
+        ok = ok && std::abs(Length(points.points[a] - points.points[b]) - edge) < 1e-7;
+        ++uses[{std::min(a, b), std::max(a, b)}];
+      }
+    for (const auto& [e, n] : uses) ok = ok && n == 2;
+    if (!ok) continue;
+    out.vertices = points.points;
+    out.faces = faces;
+    return out;
+  }
+  return out;
+}
+
 }  // namespace
 
 Polyhedron Build(const Symbol& symbol) {
@@ -204,7 +330,7 @@ Polyhedron Build(const Symbol& symbol) {
   out.name = symbol.name;
   const Fraction f[3] = {symbol.p, symbol.q, symbol.r};
   const Triangle t = MakeTriangle(f);
-  if (symbol.bar == Bar::FourCorners) return out;
+  if (symbol.bar == Bar::FourCorners) return Finish(FourCorners(symbol.name));
   const bool snub = symbol.bar == Bar::Snub;
   Vec g;
   if (snub) {
@@ -250,19 +376,8 @@ Polyhedron Build(const Symbol& symbol) {
     }
   }
   out.vertices = points.points;
-  // Counter-clockwise seen from outside: the polygon's normal away from the
-  // centre, where the face does not pass through it.
-  for (std::vector<int>& face : faces)
-    if (Dot(Normal(out.vertices, face), Centroid(out.vertices, face)) < -1e-9) std::reverse(face.begin(), face.end());
   out.faces = faces;
-  std::set<std::pair<int, int>> edges;
-  for (const std::vector<int>& face : faces)
-    for (std::size_t i = 0; i < face.size(); ++i) {
-      const int a = face[i], b = face[(i + 1) % face.size()];
-      edges.insert({std::min(a, b), std::max(a, b)});
-    }
-  out.edges.assign(edges.begin(), edges.end());
-  return out;
+  return Finish(std::move(out));
 }
 
 bool FanFromFirstCorner(const Polyhedron& p, const std::vector<int>& face) {
@@ -373,7 +488,6 @@ const std::vector<Symbol>& Symbols() {
       {"small retrosnub icosicosidodecahedron", {3, 2}, {3, 2}, {5, 2}, B::Snub},
       {"great rhombidodecahedron", {3, 2}, {5, 3}, {2, 1}, B::AfterThird},
       {"great retrosnub icosidodecahedron", {3, 2}, {5, 3}, {2, 1}, B::Snub},
-      // | 3/2 5/3 3 5/2: four corners, no construction here yet.
       {"great dirhombicosidodecahedron", {3, 2}, {5, 3}, {3, 1}, B::FourCorners},
       {"pentagonal prism", {2, 1}, {5, 1}, {2, 1}, B::AfterSecond},
   };

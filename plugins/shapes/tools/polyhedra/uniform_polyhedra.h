@@ -18,8 +18,8 @@ struct Fraction {
   int n = 2, d = 1;
 };
 
-// Where the bar stands: "| p q r" (snub), "p | q r", "p q | r", "p q r |";
-// the one solid of four corners ("| p q r s") is not built.
+// Where the bar stands: "| p q r" (snub), "p | q r", "p q | r", "p q r |",
+// and the one solid of four corners, "| 3/2 5/3 3 5/2".
 enum class Bar { Snub, AfterFirst, AfterSecond, AfterThird, FourCorners };
 
 struct Symbol {
@@ -39,8 +39,7 @@ struct Polyhedron {
 // prisms and antiprisms, then the pentagonal prism.
 const std::vector<Symbol>& Symbols();
 
-// The polyhedron of the symbol; empty when the symbol gives no solution
-// (or has four corners).
+// The polyhedron of the symbol; empty when the symbol gives no solution.
 Polyhedron Build(const Symbol& symbol);
 
 // True when the face's polygon is convex and does not pass through the
