@@ -22,7 +22,10 @@
 #include "animator/plugin_host/api/tw_modal_dialog.h"
 #include "base/files/resource_file.h"
 #include "base/files/resource_fork.h"
+#include "framework/draw_context.h"
 #include "framework/idle.h"
+#include "framework/image_codec/png_file.h"
+#include "framework/window.h"
 #include "framework/modal_stack.h"
 #include "plugins/abi/plugin_records.h"
 #include "plugins/shapes/source/shape_entry.h"
@@ -364,6 +367,34 @@ TEST_F(ShapeDialog, ThePreviewsAreThereForEveryKindAndSolid) {
   }
   TW_CloseResourceFile(file);
   EXPECT_TRUE(missing.empty()) << missing.front();
+}
+
+// The dialog as it stands, kept beside the test program: the preview of the
+// solid drawn in its item.
+TEST_F(ShapeDialog, ThePictureOfTheDialogShowsThePreview) {
+  MakeInstance([](ShapeParams& p) { p.kind = kShapePolyhedron, p.polyhedronIndex = 24; });
+  const fs::path png = fs::path(SHAPES_TEST_OUTPUT_DIR) / "shape_dialog_15000.png";
+  fs::remove(png);
+  TW_Rect preview{};
+  RunDialog({[&](TW_Dialog d) {
+    FWWindow* window = HostApi::DialogWindowOf(d);
+    {
+      FWDrawContext context(window);
+      window->ViewMngr().Draw(&context);
+    }
+    std::string error;
+    EXPECT_TRUE(ws->WriteSurfacePng(window->GetNativeWindow(), png.string(), error)) << error;
+    TW_GetControlBounds(TW_FindControlByID(d, 193), &preview);
+    EXPECT_EQ(Value(d, 195), 0) << "the save box starts clear";
+    TW_StopDialog(d, 0);
+  }});
+  FWDecodedImage image;
+  std::string error;
+  ASSERT_TRUE(FWReadPng(png, image, error)) << error;
+  int dark = 0;
+  for (int y = preview.top; y < preview.bottom && y < image.Height(); ++y)
+    for (int x = preview.left; x < preview.right && x < image.Width(); ++x) dark += (image.At(x, y) & 0xFF) < 128;
+  EXPECT_GT(dark, 100) << "the solid's lines";
 }
 
 TEST_F(ShapeDialog, WithoutItsResourceFileThereIsNoDialog) {
