@@ -205,6 +205,15 @@ TEST_F(ShapeDialog, ABrokenRuleShowsItsMessageAndKeepsTheDialogOpen) {
   }
 }
 
+// Sticks and balls a kind cannot make are noticed, not refused.
+TEST_F(ShapeDialog, ATeapotWithSticksAndBallsIsNoticedAndTaken) {
+  MakeInstance([](ShapeParams& p) { p.kind = kShapeTeapot, p.stickMode = 1, p.ballMode = 2; });
+  EXPECT_EQ(RunDialog({Ok()}), 0);
+  EXPECT_EQ(script.messages, (std::vector<std::string>{"Teapots do not generate Sticks.", "Teapots do not generate Balls."}));
+  EXPECT_EQ(Params().stickMode, 1);
+  EXPECT_EQ(Params().ballMode, 2);
+}
+
 TEST_F(ShapeDialog, ACapsuleOfRadiusHalfItsHeightIsTaken) {
   MakeInstance([](ShapeParams& p) { p.kind = kShapeCapsule; });
   EXPECT_EQ(RunDialog({[](TW_Dialog d) { SetText(d, 119, "300"), SetText(d, 120, "150"), TW_StopDialog(d, 1); }}), 0);
