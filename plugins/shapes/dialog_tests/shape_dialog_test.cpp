@@ -31,27 +31,20 @@
 #include "plugins/shapes/source/shape_entry.h"
 #include "plugins/shapes/source/shape_params.h"
 #include "plugins/shapes/source/shape_prefs.h"
+#include "plugins/shapes/tests/instance_blocks.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // The instance's two blocks and what the plug-in asked of the host.
-struct Host {
-  std::vector<unsigned char> data, second;
+struct Host : InstanceBlocks {
   int resets = 0;
 } gHost;
 
 std::int32_t Answer(std::uint32_t code, std::uint32_t, void* block) {
   switch (code) {
-    case kHost_ALOC: {
-      auto* b = static_cast<HostAllocBlock*>(block);
-      gHost.data.resize(std::size_t(b->dataSize));
-      gHost.second.resize(std::size_t(b->secondSize));
-      b->data = gHost.data.data();
-      b->secondData = gHost.second.data();
-      return 0;
-    }
+    case kHost_ALOC: return gHost.Allocate(block);
     case kHost_CREA: static_cast<HostCreatorBlock*>(block)->kind = kHostKindAnimator; return 0;
     case kHost_RSET: ++gHost.resets; return 0;
     default: return 0;

@@ -13,6 +13,7 @@
 #include "plugins/kit/api/plugin_controls.h"
 #include "plugins/shapes/source/shape_entry.h"
 #include "plugins/shapes/source/shape_params.h"
+#include "plugins/shapes/tests/instance_blocks.h"
 #include "plugins/shapes/tools/polyhedra/polyhedron_text.h"
 #include "plugins/shapes/tools/polyhedra/uniform_polyhedra.h"
 
@@ -32,8 +33,7 @@ struct Face {
   int count;
   std::int32_t index[4];
 };
-struct MeshHost {
-  std::vector<unsigned char> data, second;
+struct MeshHost : InstanceBlocks {
   std::vector<Vertex> vertices;
   std::vector<Face> faces;
   std::set<void*> blocks;
@@ -41,14 +41,7 @@ struct MeshHost {
 
 std::int32_t Answer(std::uint32_t code, std::uint32_t, void* block) {
   switch (code) {
-    case kHost_ALOC: {
-      auto* b = static_cast<HostAllocBlock*>(block);
-      gMesh.data.resize(std::size_t(b->dataSize));
-      gMesh.second.resize(std::size_t(b->secondSize));
-      b->data = gMesh.data.data();
-      b->secondData = gMesh.second.data();
-      return 0;
-    }
+    case kHost_ALOC: return gMesh.Allocate(block);
     case kHost_CREA: static_cast<HostCreatorBlock*>(block)->kind = kHostKindAnimator; return 0;
     case kHost_ADDV: {
       auto* b = static_cast<HostAddVertexBlock*>(block);
