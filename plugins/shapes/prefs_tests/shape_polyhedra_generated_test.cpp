@@ -93,6 +93,8 @@ TEST(GeneratedPolyhedra, FacesAreCutByTheirShape) {
   }
 }
 
+// "shape_resources <scratch folder> plugins/shapes/tests/data/polyhedra"
+// rewrites them after a deliberate change.
 TEST(GeneratedPolyhedra, TheTextsAreTheGoldenOnes) {
   int id = 1001;
   for (const auto& s : polyhedra::Symbols()) {
