@@ -1,6 +1,6 @@
 // A procedural shapes group in the started program: made from the gallery,
-// set to a sphere, saved and reopened, it keeps its settings record and
-// builds the same mesh.
+// its settings dialog opens and the user picks a sphere there; saved and
+// reopened, it keeps its settings record and builds the same mesh.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include "animator/groups/model_plugin_creation.h"
 #include "animator/groups/model_plugin_marks.h"
 #include "animator/groups/model_plugin_regeneration.h"
+#include "animator/plugin_host/api/tw_modal_dialog.h"
 #include "animator/plugin_host/plugin_galleries.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/program/tests/started_program.h"
@@ -20,6 +21,8 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
+#include "framework/idle.h"
+#include "plugins/abi/host_api.h"
 
 namespace {
 
@@ -27,6 +30,20 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kShapeKindOffset = 32;  // in the plug-in's settings record
 constexpr unsigned char kSphere = 4;
+
+// The settings dialog the new group opens: the sphere picked, then OK.
+class PickSphere : public FWIdleTimer {
+ public:
+  void Fire() override {
+    auto* dialog = started_program::ModalOrRetry<TW_ModalDialog>(this);
+    if (!dialog) return;
+    const TW_Dialog d = dialog->Handle();
+    title = TW_FindControlByID(d, 193) != nullptr;
+    TW_SetControlValue(TW_FindControlByID(d, 3), kSphere);
+    TW_StopDialog(d, 1);
+  }
+  bool title = false;  // it was the shapes dialog
+};
 
 class ShapeGroupProject : public started_program::StartedProgram {
  protected:
@@ -43,7 +60,7 @@ class ShapeGroupProject : public started_program::StartedProgram {
   }
 };
 
-TEST_F(ShapeGroupProject, ASphereSavedAndReopenedKeepsItsRecordAndMesh) {
+TEST_F(ShapeGroupProject, ASphereChosenInItsDialogSavedAndReopenedKeepsItsRecordAndMesh) {
   fs::copy_file(fs::path(GANDRY_MODULE_DIR) / "Gandry.plm", sockets_ / "Gandry.plm");
   fs::copy_file(fs::path(GANDRY_MODULE_DIR) / "Gandry.rsc", sockets_ / "Gandry.rsc");
   ASSERT_TRUE(Start()->Started());
@@ -55,13 +72,16 @@ TEST_F(ShapeGroupProject, ASphereSavedAndReopenedKeepsItsRecordAndMesh) {
   ASSERT_NE(models, nullptr);
   const std::int32_t index = models->IndexOfName(FWStr<255>("Gandry.plm"));
   ASSERT_GT(index, 0);
+  PickSphere pick;
+  FWIdleTimer::StartOnce(&pick, 10);
   Element* group = CreateModelPlugInGroup(index);
   ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(pick.title);
   Element_AddToScene(group);
   PlugInInstance* instance = Element_GetPlugInInstance(group);
   ASSERT_NE(instance, nullptr);
   ASSERT_EQ(instance->dataSize, 1048);
-  static_cast<unsigned char*>(instance->data)[kShapeKindOffset] = kSphere;
+  EXPECT_EQ(static_cast<unsigned char*>(instance->data)[kShapeKindOffset], kSphere);
   MarkModelPlugInChange(group, kModelChangeOwnSettings);
   ASSERT_TRUE(RegenerateModelPlugInGroup(group, 0, 0, 0, nullptr));
   EXPECT_EQ(Counts(group), (std::pair<std::int32_t, std::int32_t>{308, 324}));

@@ -13,11 +13,11 @@
 #include "plugins/shapes/source/shape_entry.h"
 #include "plugins/shapes/source/shape_params.h"
 #include "plugins/shapes/source/shape_state.h"
+#include "plugins/shapes/tests/instance_blocks.h"
 
 namespace {
 
-struct CountingHost {
-  std::vector<unsigned char> data, second;
+struct CountingHost : InstanceBlocks {
   std::int64_t vertices = 0, faces = 0;
   std::set<void*> blocks;
   ~CountingHost() {
@@ -27,14 +27,7 @@ struct CountingHost {
 
 std::int32_t Answer(std::uint32_t code, std::uint32_t, void* block) {
   switch (code) {
-    case kHost_ALOC: {
-      auto* b = static_cast<HostAllocBlock*>(block);
-      gHost.data.resize(std::size_t(b->dataSize));
-      gHost.second.resize(std::size_t(b->secondSize));
-      b->data = gHost.data.data();
-      b->secondData = gHost.second.data();
-      return 0;
-    }
+    case kHost_ALOC: return gHost.Allocate(block);
     case kHost_CREA: static_cast<HostCreatorBlock*>(block)->kind = kHostKindRenderer; return 0;
     case kHost_ADDV: static_cast<HostAddVertexBlock*>(block)->index = std::int32_t(++gHost.vertices); return 0;
     case kHost_ADDF: ++gHost.faces; return 0;

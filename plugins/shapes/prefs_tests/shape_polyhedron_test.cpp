@@ -13,6 +13,9 @@
 #include "plugins/kit/api/plugin_controls.h"
 #include "plugins/shapes/source/shape_entry.h"
 #include "plugins/shapes/source/shape_params.h"
+#include "plugins/shapes/tests/instance_blocks.h"
+#include "plugins/shapes/tools/polyhedra/polyhedron_text.h"
+#include "plugins/shapes/tools/polyhedra/uniform_polyhedra.h"
 
 namespace {
 
@@ -30,8 +33,7 @@ struct Face {
   int count;
   std::int32_t index[4];
 };
-struct MeshHost {
-  std::vector<unsigned char> data, second;
+struct MeshHost : InstanceBlocks {
   std::vector<Vertex> vertices;
   std::vector<Face> faces;
   std::set<void*> blocks;
@@ -39,14 +41,7 @@ struct MeshHost {
 
 std::int32_t Answer(std::uint32_t code, std::uint32_t, void* block) {
   switch (code) {
-    case kHost_ALOC: {
-      auto* b = static_cast<HostAllocBlock*>(block);
-      gMesh.data.resize(std::size_t(b->dataSize));
-      gMesh.second.resize(std::size_t(b->secondSize));
-      b->data = gMesh.data.data();
-      b->secondData = gMesh.second.data();
-      return 0;
-    }
+    case kHost_ALOC: return gMesh.Allocate(block);
     case kHost_CREA: static_cast<HostCreatorBlock*>(block)->kind = kHostKindAnimator; return 0;
     case kHost_ADDV: {
       auto* b = static_cast<HostAddVertexBlock*>(block);
@@ -243,6 +238,28 @@ TEST_F(Polyhedra, CutOrBrokenTextsStayWithinTheirBytes) {
   gResources.text.clear();  // an empty text is no polyhedron
   EXPECT_EQ(Generate(), kPlugInResourceErr);
   ExpectAllGivenBack();
+}
+
+// The texts the build computes, through the plug-in: a ball and a spike
+// per vertex, a stick per edge and the text's triangles.
+TEST_F(Polyhedra, TheGeneratedTextsSendTheirSolids) {
+  for (const char* name : {"tetrahedron", "cube", "truncated icosahedron", "great dodecahedron"}) {
+    SCOPED_TRACE(name);
+    const polyhedra::Symbol* symbol = nullptr;
+    for (const auto& s : polyhedra::Symbols())
+      if (std::string(s.name) == name) symbol = &s;
+    ASSERT_NE(symbol, nullptr);
+    const polyhedra::Polyhedron p = polyhedra::Build(*symbol);
+    gResources.text = polyhedra::SceneText(p);
+    ASSERT_EQ(Generate(), 0);
+    EXPECT_EQ(std::size_t(Faces(2)), p.edges.size() + p.vertices.size());
+    EXPECT_EQ(std::size_t(Faces(3)), polyhedra::Triangles(p).size());
+    ExpectAllGivenBack();
+  }
+  // The great dodecahedron's polygons: Euler characteristic -6.
+  const polyhedra::Polyhedron great = polyhedra::Build(polyhedra::Symbols()[34]);
+  EXPECT_EQ(great.name, "great dodecahedron");
+  EXPECT_EQ(int(great.vertices.size()) - int(great.edges.size()) + int(great.faces.size()), -6);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "plugins/shapes/source/shape_entry.h"
+#include "plugins/shapes/source/shape_dialog.h"
 #include "plugins/shapes/source/shape_prefs.h"
 
 #include <bit>
@@ -250,12 +251,10 @@ std::int32_t ShapeSetModel(void* record) {
   return 0;
 }
 
-std::int32_t ShapeInterface(void* record) {
+std::int32_t ShapeSettings(void* record) {
   const PlugInCallHeader& h = Header(record);
   if (!h.data || h.dataSize < std::int32_t(kShapeParamsSize)) return kPlugInBadRecordErr;
-  // The settings dialog comes with the plug-in's resources; until then the
-  // call only makes the instance current.
-  return TakeInstance(record);
+  return ShapeInterface(record);
 }
 
 // The host frees the two blocks; the scratch table kept between
@@ -293,7 +292,7 @@ const Entry kEntries[] = {
     {kPlugIn_FINI, 48, true, ShapeFinish},
     {kPlugIn_FCHN, 48, false, [](void*) { return 0; }},
     {kPlugIn_ICHN, 72, false, ShapeInitChannels},   {kPlugIn_INFO, 1088, false, ShapeInfo},
-    {kPlugIn_INIT, 48, true, ShapeInit},            {kPlugIn_INTF, 48, false, ShapeInterface},
+    {kPlugIn_INIT, 48, true, ShapeInit},            {kPlugIn_INTF, 48, false, ShapeSettings},
     {kPlugIn_LCHN, 80, false, ShapeLoadChannels},   {kPlugIn_SETM, 840, true, ShapeSetModel},
     {kPlugIn_UCHN, 72, false, ShapeUpdateChannels},
 };

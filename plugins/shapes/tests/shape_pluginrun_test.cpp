@@ -43,24 +43,29 @@ TEST(ShapesThroughTheProgram, ASphereGroupGetsItsMesh) {
 
 // The kinds that build their own meshes, through the program's host: the
 // counts its group ends with, at the defaults.
-TEST(ShapesThroughTheProgram, TeapotRockGeodesicAndSuperEllipse) {
+TEST(ShapesThroughTheProgram, TeapotRockGeodesicSuperEllipseAndPolyhedra) {
   struct Case {
     std::uint8_t kind;
     const char* mesh;
+    std::uint8_t solid = 0;
   };
   const Case cases[] = {
       {kShapeTeapot, " vertices 1152 faces"},  // detail 7; its vertices are merged
       {kShapeRock, "mesh 3840 vertices 1280 faces"},
       {kShapeGeodesic, "mesh 2160 vertices 720 faces"},
       {kShapeSuperEllipse, "mesh 441 vertices 400 faces"},
+      // From the resource file beside the plug-in: flat triangles.
+      {kShapePolyhedron, "mesh 12 vertices 4 faces"},
+      {kShapePolyhedron, "mesh 348 vertices 116 faces", 24},
   };
   const fs::path scratch = fs::temp_directory_path() / ("shapes_kinds_" + std::to_string(getpid()));
   fs::create_directories(scratch);
   for (const Case& c : cases) {
-    SCOPED_TRACE(int(c.kind));
+    SCOPED_TRACE(int(c.kind) * 100 + c.solid);
     ShapeParams p{};
     ShapeDefaultParams(&p);
     p.kind = c.kind;
+    p.polyhedronIndex = c.solid;
     std::ofstream(scratch / "kind.rec", std::ios::binary).write(reinterpret_cast<const char*>(&p), sizeof p);
     const std::string out = CommandOutput(std::string(PLUGINRUN_PATH) + " " + fs::path(GANDRY_PLUGIN).parent_path().string() +
                                           " Gandry.plm --data " + (scratch / "kind.rec").string() + " --mesh " +
