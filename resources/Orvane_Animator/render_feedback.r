@@ -107,7 +107,8 @@ resource 'STR#' 25109 {
     "Loading sounds"  # 23 a project's sounds, or a new sound
     ""  # 24
     "Loading morph targets"  # 25
-    "" ""  # 26-27
+    "Loading the radiosity solution"  # 26
+    ""  # 27
     "Writing the render job"  # 28
     "" "" ""  # 29-31
     "Saving \"^0\""  # 32 ^0 the project

@@ -1,0 +1,85 @@
+#include "animator/interchange/radiosity/radiosity_install.h"
+
+#include "animator/files/radiosity_settings.h"
+#include "animator/handoff/radiosity_import_services.h"
+#include "animator/handoff/radiosity_render_services.h"
+#include "animator/handoff/radiosity_scene_services.h"
+#include "animator/interchange/radiosity/radiosity_lists.h"
+#include "animator/interchange/radiosity/radiosity_reader.h"
+#include "animator/interchange/radiosity/radiosity_scene_writer.h"
+#include "animator/scene/radiosity_services.h"
+
+namespace {
+
+RadiositySettings* Global() { return &GetRadiositySettings(); }
+
+class SceneAnswers : public RadiosityServices {
+ public:
+  bool RadiosityElementSolved(const Element* e) override { return ::RadiosityElementSolved(Global(), e); }
+  bool RadiosityElementTessellated(const Element* e) override { return ::RadiosityElementTessellated(Global(), e); }
+  // The solved mesh is not assembled yet: the group draws its own.
+  GroupDisplayMesh* RadiosityDisplayMesh(const Element*) override { return nullptr; }
+  bool RadiosityElementSolvedForLights(const Element* e) override {
+    return ::RadiosityElementSolvedForLights(Global(), e);
+  }
+};
+
+class RenderAnswers : public RadiosityRenderServices {
+ public:
+  bool RadiosityHasData() override { return ::RadiosityHasData(Global()); }
+  bool RadiosityElementSolved(const Element* e) override { return ::RadiosityElementSolved(Global(), e); }
+  bool RadiosityElementTessellated(const Element* e) override { return ::RadiosityElementTessellated(Global(), e); }
+  bool RadiosityElementSolvedForLights(const Element* e) override {
+    return ::RadiosityElementSolvedForLights(Global(), e);
+  }
+  bool RadiosityLocateResult(bool preferOutput) override { return ::RadiosityLocateResult(Global(), preferOutput); }
+  std::int32_t RadiosityElementResult(const Element* e, Atlas::FS_Locator* file) override {
+    return ::RadiosityElementResult(Global(), e, file);
+  }
+};
+
+class ImportAnswers : public RadiosityImportServices {
+ public:
+  bool RadiosityReaderBusy() override { return RadiosityReaderState(Global()) != kReaderIdle; }
+  void RadiosityReadStep() override { ::RadiosityReadStep(Global()); }
+  void RadiosityRefreshSolutionId() override { ::RadiosityRefreshSolutionId(Global()); }
+  bool RadiosityLocateResult(bool preferOutput) override { return ::RadiosityLocateResult(Global(), preferOutput); }
+};
+
+class OutputAnswers : public RadiosityOutputServices {
+ public:
+  void RadiosityCloseOutput() override { ::RadiosityCloseOutput(Global(), false); }
+  void RadiosityLoadSolution() override {
+    RadiositySettings* r = Global();
+    RadiosityReaderOf(r).state = kReaderParse;
+    ::RadiosityLoadSolution(r);
+  }
+};
+
+class SceneWriter : public RadiositySceneServices {
+ public:
+  bool RadiosityWriteScene(RadiositySettings& settings, const Atlas::FS_Locator& file) override {
+    return ::RadiosityWriteScene(settings, file);
+  }
+};
+
+}  // namespace
+
+void Radiosity_Install() {
+  static SceneAnswers scene;
+  static RenderAnswers render;
+  static ImportAnswers import;
+  static OutputAnswers output;
+  static SceneWriter writer;
+  Radiosity::Install(&scene);
+  RadiosityRender::Install(&render);
+  RadiosityImport::Install(&import);
+  RadiosityOutput::Install(&output);
+  RadiosityScene::Install(&writer);
+}
+
+void RadiosityAfterProjectRead() {
+  RadiositySettings* r = Global();
+  RadiosityBindElements(r);
+  RadiosityReloadAfterProjectRead(r);
+}

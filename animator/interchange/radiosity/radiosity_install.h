@@ -1,0 +1,7 @@
+#pragma once
+// Puts the radiosity record's answers into the scene's, groups', files' and
+// hand-off's slots.
+void Radiosity_Install();
+// After a project was read: the entries bound, the solution at the output
+// place taken over.
+void RadiosityAfterProjectRead();
