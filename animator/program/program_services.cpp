@@ -94,6 +94,7 @@
 #include "animator/handoff/network_render_settings.h"
 #include "animator/handoff/render_dialog.h"
 #include "animator/interchange/motion/motion_import_install.h"
+#include "animator/interchange/radiosity/radiosity_install.h"
 #include "animator/interchange/fbx/import/fbx_scene_import.h"
 #include "animator/interchange/lightwave/lightwave_scene_import.h"
 #include "animator/shell/scene_import_services.h"
@@ -213,6 +214,9 @@ class ProgramSceneOwners : public ConstraintSceneOwners {
 class ProgramProjectOwners : public ProjectOpenServices {
  public:
   void LoadSoundFiles() override { ReloadAllSounds(); }
+  // The radiosity entries find their elements; the solution at the output
+  // place is taken over.
+  void RereadRadiosity() override { RadiosityAfterProjectRead(); }
   void SetAsideForMerge() override {
     CLSet_SetAside();
     PhotonBakeSettings::SaveBackup();
@@ -460,6 +464,10 @@ void InstallProgramServices() {
   DragLiveValues::Install(&liveValues);
   Groups_Install();
   GroupScene_Install();
+  // The radiosity lists answer the scene, views and render; a new project
+  // starts with empty lists.
+  Radiosity_Install();
+  App_AddResetWork(RadiosityNewScene);
   // The shaded views' group textures.
   GroupTextures_Install();
   App_AddResetWork(GroupTextures_Forget);

@@ -9,6 +9,5 @@ class SubstituteRadiosity : public RadiosityServices {
   bool RadiosityElementTessellated(const Element*) override { return false; }
   GroupDisplayMesh* RadiosityDisplayMesh(const Element*) override { return substitute; }
   bool RadiosityElementSolvedForLights(const Element*) override { return false; }
-  bool RadiosityElementSolved(const Element*) override { return false; }
   GroupDisplayMesh* substitute = nullptr;
 };

@@ -83,3 +83,5 @@ void RadiosityAfterProjectRead() {
   RadiosityBindElements(r);
   RadiosityReloadAfterProjectRead(r);
 }
+
+void RadiosityNewScene() { RadiosityClearLists(Global()); }

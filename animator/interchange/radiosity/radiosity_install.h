@@ -5,3 +5,5 @@ void Radiosity_Install();
 // After a project was read: the entries bound, the solution at the output
 // place taken over.
 void RadiosityAfterProjectRead();
+// A new scene: empty lists and the defaults.
+void RadiosityNewScene();

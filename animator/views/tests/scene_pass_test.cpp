@@ -164,7 +164,6 @@ class RadiosityDouble : public RadiosityServices {
   bool RadiosityElementTessellated(const Element*) override { return false; }
   GroupDisplayMesh* RadiosityDisplayMesh(const Element*) override { return nullptr; }
   bool RadiosityElementSolvedForLights(const Element* e) override { return solid.count(e) > 0; }
-  bool RadiosityElementSolved(const Element* e) override { return visible.count(e) > 0; }
   std::set<const Element*> solid, visible;
 };
 
