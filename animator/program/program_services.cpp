@@ -468,6 +468,7 @@ void InstallProgramServices() {
   // starts with empty lists.
   Radiosity_Install();
   App_AddResetWork(RadiosityNewScene);
+  App_AddTeardownWork(RadiosityStopIdle);
   // The shaded views' group textures.
   GroupTextures_Install();
   App_AddResetWork(GroupTextures_Forget);

@@ -8,6 +8,7 @@
 #include "animator/interchange/radiosity/radiosity_reader.h"
 #include "animator/interchange/radiosity/radiosity_scene_writer.h"
 #include "animator/scene/radiosity_services.h"
+#include "framework/idle.h"
 
 namespace {
 
@@ -63,6 +64,17 @@ class SceneWriter : public RadiositySceneServices {
   }
 };
 
+// The automatic read-back, at idle time.
+class IdleReload : public FWIdleProcess {
+ public:
+  void DoIdle() override { RadiosityIdleReload(Global()); }
+};
+
+IdleReload& TheIdleReload() {
+  static IdleReload idle;
+  return idle;
+}
+
 }  // namespace
 
 void Radiosity_Install() {
@@ -76,7 +88,10 @@ void Radiosity_Install() {
   RadiosityImport::Install(&import);
   RadiosityOutput::Install(&output);
   RadiosityScene::Install(&writer);
+  if (!TheIdleReload().IsRegistered()) TheIdleReload().Register();
 }
+
+void RadiosityStopIdle() { TheIdleReload().Unregister(); }
 
 void RadiosityAfterProjectRead() {
   RadiositySettings* r = Global();

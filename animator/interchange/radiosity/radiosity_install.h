@@ -1,7 +1,8 @@
 #pragma once
 // Puts the radiosity record's answers into the scene's, groups', files' and
-// hand-off's slots.
+// hand-off's slots, and starts the automatic read-back's idle process.
 void Radiosity_Install();
+void RadiosityStopIdle();
 // After a project was read: the entries bound, the solution at the output
 // place taken over.
 void RadiosityAfterProjectRead();
