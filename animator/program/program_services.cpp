@@ -170,7 +170,7 @@ class HandoffFileKinds : public RenderFileKindServices {
 // What removals ask of the subsystems built on the scene, as far as they
 // are built: the camera's projection locks let go of what leaves, and lights
 // let go of a removed master light, of removed smoke elements and of removed
-// selection sets.
+// selection sets; the radiosity lists drop a removed light or group.
 // The constraints leave a removed element's constraints themselves.
 class ProgramSceneOwners : public ConstraintSceneOwners {
  public:
@@ -200,6 +200,7 @@ class ProgramSceneOwners : public ConstraintSceneOwners {
     Dynamics_ForgetSelectionSet(set);
   }
   void Deformers_ForgetGroup(Element* group, bool recordUndo) override { EffectorsForgetGroup(group, recordUndo); }
+  void Radiosity_Forget(Element* element, bool recordUndo) override { RadiosityForgetElement(element, recordUndo); }
   Element* RotoscopeLayer_Owner(Atlas::ObjectNode* layer, int32_t* position) override {
     return CameraFindRotoscopeLayer(layer, position);
   }

@@ -8,6 +8,7 @@
 #include "animator/interchange/radiosity/radiosity_reader.h"
 #include "animator/interchange/radiosity/radiosity_scene_writer.h"
 #include "animator/scene/radiosity_services.h"
+#include "animator/scene/undo_setting_records.h"
 #include "framework/idle.h"
 
 namespace {
@@ -100,3 +101,10 @@ void RadiosityAfterProjectRead() {
 }
 
 void RadiosityNewScene() { RadiosityClearLists(Global()); }
+
+void RadiosityForgetElement(Element* element, bool recordUndo) {
+  RadiositySettings* r = Global();
+  if (!RadiosityElementListed(r, element)) return;
+  if (recordUndo) Undo_RecordRadiositySettings();
+  RadiosityElementRemoved(r, element);
+}

@@ -8,3 +8,7 @@ void RadiosityStopIdle();
 void RadiosityAfterProjectRead();
 // A new scene: empty lists and the defaults.
 void RadiosityNewScene();
+// An element left the scene: the lists drop it (recorded for undo when
+// asked); nothing when it is not listed.
+struct Element;
+void RadiosityForgetElement(Element* element, bool recordUndo);

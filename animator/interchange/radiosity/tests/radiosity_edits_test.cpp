@@ -1,6 +1,7 @@
 // The radiosity dialog's changes: one undo step each, none for a value that
 // is already stored, the limits of the number fields, and the status line.
 #include "animator/interchange/radiosity/radiosity_edits.h"
+#include "animator/interchange/radiosity/radiosity_install.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,19 @@ TEST_F(RadiosityEditsTest, TheStatusLineFollowsTheSolutionFile) {
   EXPECT_EQ(RadiosityStatusText(r), "Solution 2 \"Hall\" is ready to load.");
   r.solutionTitle.clear();
   EXPECT_EQ(RadiosityStatusText(r), "Solution 2 is ready to load.");
+}
+
+// A light deleted from the scene leaves the lights list and stops a
+// read-back under way; an element not listed changes nothing.
+TEST_F(RadiosityEditsTest, ARemovedElementLeavesTheListsWithoutARunningReadBack) {
+  RadiositySettings& r = GetRadiositySettings();
+  RadiosityAddLight(&r, &light_);
+  RadiosityReaderOf(&r).state = 2;
+  RadiosityForgetElement(&camera_, true);
+  EXPECT_EQ(RadiosityReaderState(&r), 2);
+  RadiosityForgetElement(&light_, true);
+  EXPECT_TRUE(r.lights.empty());
+  EXPECT_EQ(RadiosityReaderState(&r), kReaderIdle);
 }
 
 }  // namespace
