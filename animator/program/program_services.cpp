@@ -468,8 +468,9 @@ void InstallProgramServices() {
   // The radiosity lists answer the scene, views and render; a new project
   // starts with empty lists.
   Radiosity_Install();
+  App_AddStartUpWork(11, RadiosityStartUp);
   App_AddResetWork(RadiosityNewScene);
-  App_AddTeardownWork(RadiosityStopIdle);
+  App_AddTeardownWork(RadiosityTeardown);
   // The shaded views' group textures.
   GroupTextures_Install();
   App_AddResetWork(GroupTextures_Forget);

@@ -1,6 +1,8 @@
 #include "animator/interchange/radiosity/radiosity_install.h"
 
 #include "animator/files/radiosity_settings.h"
+#include "animator/interchange/radiosity/radiosity_dialog.h"
+#include "animator/handoff/radiosity_dialog_services.h"
 #include "animator/handoff/radiosity_import_services.h"
 #include "animator/handoff/radiosity_render_services.h"
 #include "animator/handoff/radiosity_scene_services.h"
@@ -65,6 +67,11 @@ class SceneWriter : public RadiositySceneServices {
   }
 };
 
+class DialogShow : public RadiosityDialogServices {
+ public:
+  void RadiosityDialogUpdate() override { ::RadiosityDialogUpdate(); }
+};
+
 // The automatic read-back, at idle time.
 class IdleReload : public FWIdleProcess {
  public:
@@ -84,6 +91,8 @@ void Radiosity_Install() {
   static ImportAnswers import;
   static OutputAnswers output;
   static SceneWriter writer;
+  static DialogShow dialog;
+  RadiosityDialogs::Install(&dialog);
   Radiosity::Install(&scene);
   RadiosityRender::Install(&render);
   RadiosityImport::Install(&import);
@@ -92,15 +101,28 @@ void Radiosity_Install() {
   if (!TheIdleReload().IsRegistered()) TheIdleReload().Register();
 }
 
-void RadiosityStopIdle() { TheIdleReload().Unregister(); }
 
 void RadiosityAfterProjectRead() {
   RadiositySettings* r = Global();
   RadiosityBindElements(r);
   RadiosityReloadAfterProjectRead(r);
+  RadiosityDialogApply();
 }
 
-void RadiosityNewScene() { RadiosityClearLists(Global()); }
+bool RadiosityStartUp() {
+  RadiosityDialogCreate();
+  return true;
+}
+
+void RadiosityTeardown() {
+  RadiosityDialogClose();
+  TheIdleReload().Unregister();
+}
+
+void RadiosityNewScene() {
+  RadiosityClearLists(Global());
+  RadiosityDialogApply();
+}
 
 void RadiosityForgetElement(Element* element, bool recordUndo) {
   RadiositySettings* r = Global();

@@ -2,7 +2,10 @@
 // Puts the radiosity record's answers into the scene's, groups', files' and
 // hand-off's slots, and starts the automatic read-back's idle process.
 void Radiosity_Install();
-void RadiosityStopIdle();
+// The dialog, made hidden at start-up; the teardown takes it and the idle
+// process.
+bool RadiosityStartUp();
+void RadiosityTeardown();
 // After a project was read: the entries bound, the solution at the output
 // place taken over.
 void RadiosityAfterProjectRead();
