@@ -23,13 +23,15 @@
 #include "framework/controls/popup.h"
 #include "framework/controls/radio_button_set.h"
 #include "framework/controls/static_text.h"
+#include "framework/file_dialog_services.h"
+#include "framework/file_dialogs.h"
 #include "framework/view.h"
 
 namespace {
 
 enum : std::int32_t {
   kSolve = 3, kInterval = 7, kReloadMode = 8, kTakeOver = 9, kDeleteFiles = 10, kStatus = 12, kEnabled = 13,
-  kResultName = 15, kFolderPath = 17, kLightsSolved = 20, kDefaults = 22, kMethod = 23, kTimeLimit = 25,
+  kResultName = 15, kChooseFolder = 16, kFolderPath = 17, kChooseSolution = 18, kClearFolder = 19, kLightsSolved = 20, kDefaults = 22, kMethod = 23, kTimeLimit = 25,
   kIterations = 26, kOffset = 28, kOpacity = 29, kVisibility = 31, kVisibilityError = 32, kBestLevels = 34,
   kQuadLevel = 35, kPatches = 36, kElements = 37, kError = 39, kAreaError = 40, kFormFactorError = 41,
   kAddLights = 43, kRemoveLights = 44, kAddGroups = 48, kRemoveGroups = 49, kLoad = 50, kLightList = 1045,
@@ -192,6 +194,23 @@ bool DFWDialogRadiosity::DoControl(FWEventHandler* control) {
       RadiosityRenderMenuCommand();
       break;
     case kTakeOver: RadiosityReloadAfterProjectRead(&r); break;
+    case kChooseFolder: {
+      Atlas::FS_Locator folder;
+      const FWDynamicString prompt = RadiosityText(kRadiosityPromptList, 17);
+      if (FD_ChooseFolder(r.outputFolder, prompt.CString(), folder)) RadiosityEditOutputFolder(folder);
+      break;
+    }
+    case kClearFolder: RadiosityEditOutputFolder(Atlas::FS_Locator()); break;
+    case kChooseSolution: {
+      FileDialogServices* dialogs = FileDialogs::Get();
+      std::int32_t filter = 0;
+      std::string path;
+      const FWDynamicString prompt = RadiosityText(kRadiosityPromptList, 18);
+      if (dialogs && dialogs->RunOpenDialog(prompt.CString(), {{"FACT", {Atlas::MakeFourCC("FACT")}}}, "", filter, path))
+        RadiosityEditSolutionFile(Atlas::FS_Locator(path.c_str()));
+      Apply();
+      return true;
+    }
     case kDeleteFiles: {
       UserFeedbackServices* feedback = UserFeedback::Get();
       if (!feedback || !feedback->AskYesNo(RadiosityText(kRadiosityQuestionList, 29))) return true;

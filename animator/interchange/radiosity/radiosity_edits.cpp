@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/interchange/radiosity/radiosity_lists.h"
 #include "animator/interchange/radiosity/radiosity_reader.h"
 #include "animator/interchange/radiosity/radiosity_texts.h"
@@ -149,6 +150,48 @@ bool RadiosityEditRemoveObjects(const std::vector<std::size_t>& rows) {
     for (const Element* e : removed) any = RadiosityRemoveObject(&r, e) || any;
     return any;
   });
+}
+
+void RadiosityEditOutputFolder(const Atlas::FS_Locator& folder) {
+  RadiositySettings copy = Copy();
+  Atlas::FS_Locator from, to;
+  RadiosityOutputLocation(&copy, &from);
+  RadiositySettings moved = copy;
+  moved.outputFolder = folder;
+  RadiosityOutputLocation(&moved, &to);
+  if (Atlas::FS_FileExists(from)) {
+    if (!from.Equals(to)) {
+      bool move = true;
+      if (Atlas::FS_FileExists(to)) {
+        FWDynamicString question = RadiosityText(kRadiosityQuestionList, 30);
+        question.SubstituteParam(to.Leaf(), 0);
+        UserFeedbackServices* feedback = UserFeedback::Get();
+        move = feedback && feedback->AskYesNo(question);
+        if (move) Atlas::FS_DeleteFile(to);
+      }
+      if (move) {
+        Atlas::FS_CopyFile(from, to);
+        Atlas::FS_DeleteFile(from);
+      }
+    }
+  } else {
+    // The files of the old places go; one at the new place is not touched.
+    RadiosityResetFiles(&copy);
+    moved = copy;
+    moved.outputFolder = folder;
+  }
+  RadiosityUseOutputResult(&moved);
+  RadiosityStoreEdit(moved, false);
+}
+
+void RadiosityEditSolutionFile(const Atlas::FS_Locator& file) {
+  if (file.IsEmpty()) return;
+  RadiositySettings copy = Copy();
+  copy.resultName = FWStr<255>(file.Leaf());
+  copy.outputFolder = file;
+  copy.outputFolder.RemoveLeaf();
+  RadiosityStoreEdit(copy, false);
+  RadiosityReloadAfterProjectRead(&GetRadiositySettings());
 }
 
 std::string RadiosityStatusText(const RadiositySettings& r) {

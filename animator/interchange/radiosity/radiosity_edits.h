@@ -29,6 +29,15 @@ bool RadiosityEditRemoveLights(const std::vector<std::size_t>& rows);
 // Frees the removed groups' solutions.
 bool RadiosityEditRemoveObjects(const std::vector<std::size_t>& rows);
 
+// A new output folder (empty: none, the project's folder serves): the
+// solution file at the old output place moves there, asking first when one
+// of that name lies there already (declined, both stay); without a solution
+// file the result files are reset.  The result file is the output result.
+void RadiosityEditOutputFolder(const Atlas::FS_Locator& folder);
+// A solution file the user chose: its name and folder become the result
+// name and output folder, and its solution is taken over.
+void RadiosityEditSolutionFile(const Atlas::FS_Locator& file);
+
 // The status line: whether a solution file exists, the id in use or the
 // newer one ready, and the title when the solution has one.
 std::string RadiosityStatusText(const RadiositySettings& settings);

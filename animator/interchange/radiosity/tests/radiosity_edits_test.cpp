@@ -111,6 +111,39 @@ TEST_F(RadiosityEditsTest, TheStatusLineFollowsTheSolutionFile) {
   EXPECT_EQ(RadiosityStatusText(r), "Solution 2 is ready to load.");
 }
 
+TEST_F(RadiosityEditsTest, AChosenOutputFolderTakesTheSolutionWithIt) {
+  RadiositySettings& r = GetRadiositySettings();
+  fs::create_directories(root_ / "project");
+  fs::create_directories(root_ / "out");
+  r.projectPlace = Atlas::FS_Locator((root_ / "project" / "Scene.prj").c_str());
+  std::ofstream(root_ / "project" / "Rad00001.fac") << "solution";
+  RadiosityEditOutputFolder(Atlas::FS_Locator((root_ / "out").c_str()));
+  EXPECT_FALSE(fs::exists(root_ / "project" / "Rad00001.fac"));
+  EXPECT_EQ(radiosity_test::ReadFile(root_ / "out" / "Rad00001.fac"), "solution");
+  EXPECT_EQ(r.resultFile.PathString(), (root_ / "out" / "Rad00001.fac").string());
+  EXPECT_EQ(undo_.steps, 1);
+
+  // Back beside the project, where another solution of that name lies:
+  // declined, both files stay and the folder is still cleared.
+  std::ofstream(root_ / "project" / "Rad00001.fac") << "other";
+  feedback_.yes = false;
+  RadiosityEditOutputFolder(Atlas::FS_Locator());
+  ASSERT_EQ(feedback_.questions.size(), 1u);
+  EXPECT_NE(feedback_.questions[0].find("Rad00001.fac"), std::string::npos);
+  EXPECT_EQ(radiosity_test::ReadFile(root_ / "project" / "Rad00001.fac"), "other");
+  EXPECT_EQ(radiosity_test::ReadFile(root_ / "out" / "Rad00001.fac"), "solution");
+  EXPECT_TRUE(r.outputFolder.IsEmpty());
+  EXPECT_EQ(r.resultFile.PathString(), (root_ / "project" / "Rad00001.fac").string());
+
+  // Without a solution file at the old place the result files are reset.
+  fs::remove(root_ / "project" / "Rad00001.fac");
+  r.solutionId = 7;
+  RadiosityEditOutputFolder(Atlas::FS_Locator((root_ / "out").c_str()));
+  EXPECT_EQ(r.solutionId, 1);
+  EXPECT_TRUE(r.solutionTitle.empty());
+  EXPECT_EQ(radiosity_test::ReadFile(root_ / "out" / "Rad00001.fac"), "solution") << "not the old place's file";
+}
+
 // A light deleted from the scene leaves the lights list and stops a
 // read-back under way; an element not listed changes nothing.
 TEST_F(RadiosityEditsTest, ARemovedElementLeavesTheListsWithoutARunningReadBack) {
