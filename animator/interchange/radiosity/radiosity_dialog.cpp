@@ -15,6 +15,7 @@
 #include "animator/shell/dialog_helpers.h"
 #include "base/files/fs_actions.h"
 #include "base/object_list.h"
+#include "base/ticks.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
@@ -40,6 +41,7 @@ enum : std::int32_t {
 // Sign rules of the number fields: a negative entry becomes 0.
 constexpr std::int32_t kRuleWhole = 1, kRuleReal = 3;
 constexpr std::int32_t kTitleMaximum = 30;
+constexpr std::uint32_t kRefreshTicks = 60;
 
 DFWDialogRadiosity* theDialog = nullptr;
 
@@ -76,7 +78,18 @@ DFWDialogRadiosity::DFWDialogRadiosity() : TWDialog(kRadiosityDialogId, 0) {
   FWDynamicString title = RadiosityText(kRadiosityDialogList, 1);
   if (title.Length() > kTitleMaximum) title.SetLength(kTitleMaximum);
   SetTitle(title, true);
+  nextRefresh_ = FWTickCount() + kRefreshTicks;
   SaveBounds();
+}
+
+void DFWDialogRadiosity::DoIdle() {
+  TWDialog::DoIdle();
+  const std::uint32_t now = FWTickCount();
+  if (!IsVisible() || std::int32_t(now - nextRefresh_) < 0) return;
+  const std::string before = status_;
+  UpdateState();
+  if (status_ != before) InvalidateRect(nullptr);
+  nextRefresh_ = now + kRefreshTicks;
 }
 
 void DFWDialogRadiosity::FillLists() {

@@ -25,6 +25,9 @@ class DFWDialogRadiosity : public TWDialog, public ElementDialogNotices {
   void UpdateState();
   bool DoControl(FWEventHandler* control) override;
   void HandleControl(FWView* view) override;
+  // At most once a second while shown: the buttons that follow the
+  // selection and the solution on disk, and the status line when it changed.
+  void DoIdle() override;
   void Notice_Update() override { Apply(); }
   void Notice_Refresh() override { Refresh(); }
   const std::string& StatusText() const { return status_; }
@@ -34,6 +37,7 @@ class DFWDialogRadiosity : public TWDialog, public ElementDialogNotices {
   void CopyChecks(std::int32_t list);
   std::vector<std::size_t> ChosenRows(std::int32_t list);
   std::string status_;
+  std::uint32_t nextRefresh_ = 0;
 };
 
 void RadiosityDialogCreate();

@@ -17,6 +17,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_ring.h"
+#include "base/ticks.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/list_box.h"
@@ -148,6 +149,30 @@ TEST_F(RadiosityDialogTest, TheLoadButtonWaitsForANewerSolution) {
   Click(50);
   EXPECT_EQ(Settings().solutionId, 2);
   EXPECT_FALSE(Active(50));
+}
+
+// A clock the test moves.
+std::uint64_t gNow = 1'000'000'000;
+std::uint64_t DrivenNow() { return gNow; }
+void DrivenSleep(std::uint64_t ns) { gNow += ns; }
+
+TEST_F(RadiosityDialogTest, TheIdleRefreshFollowsTheSolutionOnDiskOncePerSecond) {
+  const FWTickSource before = FWSetTickSource({DrivenNow, DrivenSleep});
+  RadiosityDialogClose();
+  RadiosityDialogCreate();
+  RadiosityDialogUpdate();
+  RadiosityUseTempResult(&Settings());
+  radiosity_test::AuthoredSolution s;
+  s.id = 4;
+  std::ofstream(Settings().resultFile.PathString(), std::ios::binary) << radiosity_test::SolutionBytes(s);
+  RadiosityCloseOutput(&Settings(), true);
+  Dialog()->DoIdle();
+  EXPECT_FALSE(Active(50)) << "not a second yet";
+  gNow += 1'100'000'000;
+  Dialog()->DoIdle();
+  EXPECT_TRUE(Active(50));
+  EXPECT_EQ(Dialog()->StatusText(), "Solution 2 is ready to load.");
+  FWSetTickSource(before);
 }
 
 }  // namespace
