@@ -9,6 +9,7 @@
 #include "animator/interchange/radiosity/radiosity_lists.h"
 #include "animator/interchange/radiosity/radiosity_reader.h"
 #include "animator/interchange/radiosity/radiosity_scene_writer.h"
+#include "animator/scene/group_element.h"
 #include "animator/scene/radiosity_services.h"
 #include "animator/scene/undo_setting_records.h"
 #include "framework/idle.h"
@@ -21,8 +22,10 @@ class SceneAnswers : public RadiosityServices {
  public:
   bool RadiosityElementSolved(const Element* e) override { return ::RadiosityElementSolved(Global(), e); }
   bool RadiosityElementTessellated(const Element* e) override { return ::RadiosityElementTessellated(Global(), e); }
-  // The solved mesh is not assembled yet: the group draws its own.
-  GroupDisplayMesh* RadiosityDisplayMesh(const Element*) override { return nullptr; }
+  GroupDisplayMesh* RadiosityDisplayMesh(const Element* group) override {
+    const GroupElement* g = Group_Record(group);
+    return g ? ::RadiosityDisplayMesh(Global(), group, g->mesh) : nullptr;
+  }
   bool RadiosityElementSolvedForLights(const Element* e) override {
     return ::RadiosityElementSolvedForLights(Global(), e);
   }

@@ -16,6 +16,8 @@ class Strm_FileStream;
 }  // namespace Atlas
 
 // Where one chunk of a group form lies in the solution file; size 0: absent.
+struct GroupDisplayMesh;
+
 struct RadiosityChunkPlace {
   std::uint32_t id = 0;
   std::uint64_t position = 0;
@@ -38,6 +40,9 @@ struct RadiositySolution {
   std::vector<float> texture;     // u, v per vertex
   std::vector<std::vector<std::int32_t>> polygons;
   bool applied = false;
+  // The mesh drawn for the group, made on first use; never in the list of
+  // display meshes (no purge frees it).
+  std::shared_ptr<GroupDisplayMesh> mesh;
 };
 
 inline constexpr std::int32_t kReaderIdle = -2, kReaderWaiting = -1, kReaderParse = 0;
@@ -75,3 +80,10 @@ void RadiosityReloadAfterProjectRead(RadiositySettings* settings);
 bool RadiosityNewSolutionAvailable(const RadiositySettings* settings);
 bool RadiosityRefreshSolutionId(RadiositySettings* settings);
 void RadiosityCloseOutput(RadiositySettings* settings, bool waitForNewId);
+
+// The solved mesh: the solver's geometry with its colours, or, keeping the
+// group's own geometry, a copy of the group's mesh with the solved colours.
+GroupDisplayMesh* RadiositySolutionGetMesh(RadiositySolution& solution, const GroupDisplayMesh* own);
+// The mesh the views draw for a group: the solved one while the settings
+// are on, the group is exported and has a solution; else null (its own).
+GroupDisplayMesh* RadiosityDisplayMesh(RadiositySettings* settings, const Element* group, const GroupDisplayMesh* own);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 
+#include "animator/display/mesh/display_mesh.h"
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/interchange/radiosity/radiosity_lists.h"
 #include "animator/interchange/radiosity/tests/radiosity_test_support.h"
@@ -334,6 +335,38 @@ TEST_F(RadiosityReaderTest, AutomaticReadBackStepsWhenItsTickIsDue) {
   r_.reloadInterval = 0.0f;
   for (int i = 0; i < 100 && RadiosityReaderState(&r_) != kReaderIdle; ++i) RadiosityIdleReload(&r_);
   EXPECT_NE(RadiosityFindSolution(&r_, &groups_[0]), nullptr);
+}
+
+TEST_F(RadiosityReaderTest, TheViewsDrawTheSolvedMeshWhileTheSettingsAreOn) {
+  r_.objects[0].keepOwnGeometry = 1;
+  Write(ThreeSquares(2));
+  WaitForNewSolution();
+  StepToIdle();
+  GroupDisplayMesh own;
+  own.vertices = VertexList_New(24, 4);
+  own.faceSet = std::make_unique<PolygonSet>();
+  PolygonSetAddPolygon(own.faceSet.get(), 0, 1, 2, -1);
+
+  GroupDisplayMesh* kept = RadiosityDisplayMesh(&r_, &groups_[0], &own);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_NE(kept, &own);
+  EXPECT_EQ(kept->faceSet->PolygonCount(), 1) << "the group's own geometry";
+  ASSERT_NE(kept->colours, nullptr);
+  float argb[4];
+  kept->colours->GetColor(0, argb);
+  EXPECT_NEAR(argb[1], 128 / 255.0, 1.0 / 255) << "the solved red";
+  EXPECT_EQ(own.colours, nullptr) << "the group's own mesh is left alone";
+
+  GroupDisplayMesh* solved = RadiosityDisplayMesh(&r_, &groups_[1], &own);
+  ASSERT_NE(solved, nullptr);
+  EXPECT_EQ(solved->vertices->Count(), 4) << "the solver's geometry";
+  EXPECT_EQ(solved->faceSet->PolygonCount(), 2);
+  solved->colours->GetColor(3, argb);
+  EXPECT_NEAR(argb[3], 64 / 255.0, 1.0 / 255);
+  EXPECT_EQ(RadiosityDisplayMesh(&r_, &groups_[1], &own), solved) << "made once";
+
+  RadiositySetEnabled(&r_, false);
+  EXPECT_EQ(RadiosityDisplayMesh(&r_, &groups_[1], &own), nullptr);
 }
 
 // Random damage never crashes the reader or the program around it.
