@@ -218,6 +218,8 @@ class ProgramProjectOwners : public ProjectOpenServices {
   // The radiosity entries find their elements; the solution at the output
   // place is taken over.
   void RereadRadiosity() override { RadiosityAfterProjectRead(); }
+  // And the solution follows a project saved in another folder.
+  void ProjectWritten(const Atlas::FS_Locator& project) override { RadiosityAfterProjectWritten(project); }
   void SetAsideForMerge() override {
     CLSet_SetAside();
     PhotonBakeSettings::SaveBackup();

@@ -112,6 +112,19 @@ void RadiosityAfterProjectRead() {
   RadiosityDialogApply();
 }
 
+void RadiosityAfterProjectWritten(const Atlas::FS_Locator& project) {
+  RadiositySettings* r = Global();
+  r->projectPlace = project;
+  try {
+    RadiosityMoveResultOnSave(r);
+  } catch (const std::exception&) {
+    // The project is saved; its solution stays where it was and is found
+    // there through the result file.
+    return;
+  }
+  RadiosityUseOutputResult(r);
+}
+
 bool RadiosityStartUp() {
   RadiosityDialogCreate();
   return true;

@@ -1,7 +1,12 @@
 #pragma once
+#include "base/files/fs_locator.h"
+
 // Puts the radiosity record's answers into the scene's, groups', files' and
 // hand-off's slots, and starts the automatic read-back's idle process.
 void Radiosity_Install();
+// After the project was written at a place: the solution file follows it
+// when it lies elsewhere.
+void RadiosityAfterProjectWritten(const Atlas::FS_Locator& project);
 // The dialog, made hidden at start-up; the teardown takes it and the idle
 // process.
 bool RadiosityStartUp();

@@ -17,6 +17,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string ReadLine(const fs::path& p) {
+  std::ifstream in(p);
+  std::string text;
+  std::getline(in, text);
+  return text;
+}
+
 class RadiosityListsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -213,6 +220,20 @@ TEST_F(RadiosityListsTest, BindingAfterAReadDropsTheTemporaryResultAndUsesTheOut
   EXPECT_FALSE(fs::exists(root_ / "temp" / "Rad00001.fac"));
   EXPECT_EQ(r.resultFile.PathString(), (root_ / "project" / "Rad00001.fac").string());
   EXPECT_EQ(r.lights[0].elementId, 8);
+}
+
+TEST_F(RadiosityListsTest, ASavedProjectTakesItsSolutionAlong) {
+  RadiositySettings r;
+  RadiosityUseTempResult(&r);
+  std::ofstream(root_ / "temp" / "Rad00001.fac") << "solved";
+  r.projectPlace = Atlas::FS_Locator((root_ / "project" / "Scene.prj").c_str());
+  RadiosityMoveResultOnSave(&r);
+  EXPECT_EQ(ReadLine(root_ / "project" / "Rad00001.fac"), "solved");
+  // Saved where the result already lies: nothing is copied.
+  RadiosityUseOutputResult(&r);
+  fs::remove(root_ / "temp" / "Rad00001.fac");
+  RadiosityMoveResultOnSave(&r);
+  EXPECT_EQ(ReadLine(root_ / "project" / "Rad00001.fac"), "solved");
 }
 
 }  // namespace
