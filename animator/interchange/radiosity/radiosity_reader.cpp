@@ -115,6 +115,37 @@ std::int32_t ObjectIdOf(const GroupInfoRecord& header) {
   return error == std::errc() && end == text + length && length ? id : -1;
 }
 
+// The chunk table and header of one FORM 'GRUP'; false for a group without
+// a header or whose chunks break its form (it is dropped, the others load).
+bool ReadGroup(Strm_Stream& s, std::uint32_t size, RadiositySolution& solution, GroupInfoRecord& header) {
+  bool haveHeader = false;
+  try {
+    std::uint32_t left = size;
+    FactChunk g;
+    while (NextFactChunk(s, left, g)) {
+      const std::uint32_t end = s.GetPosition() + g.size;
+      if (g.IsForm() && g.formType == FactIds::kGHDR) {
+        std::uint32_t inner = g.size;
+        FactChunk h;
+        while (NextFactChunk(s, inner, h)) {
+          const std::uint32_t hend = s.GetPosition() + h.size;
+          if (h.id == kGINF) {
+            TransferObjectHeader(s, &header, std::int32_t(h.size), 0);
+            haveHeader = true;
+          }
+          s.SetPosition(hend);
+        }
+      } else if (const int entry = g.IsForm() ? -1 : EntryOf(g.id); entry >= 0) {
+        solution.chunks[entry] = {g.id, s.GetPosition(), g.size};
+      }
+      s.SetPosition(end);
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+  return haveHeader;
+}
+
 // Reads the group forms and the title into the pending list.
 void ReadSolutionFile(Strm_Stream& s, RadiositySettings* r, RadiosityReader& reader) {
   reader.pending.clear();
@@ -135,33 +166,7 @@ void ReadSolutionFile(Strm_Stream& s, RadiositySettings* r, RadiosityReader& rea
     auto solution = std::make_unique<RadiositySolution>();
     solution->position = s.GetPosition() - 12;
     GroupInfoRecord header;
-    bool haveHeader = false;
-    std::uint32_t left = c.size;
-    FactChunk g;
-    // A group whose chunks break its form is dropped; the others load.
-    try {
-    while (NextFactChunk(s, left, g)) {
-      const std::uint32_t end = s.GetPosition() + g.size;
-      if (g.IsForm() && g.formType == FactIds::kGHDR) {
-        std::uint32_t inner = g.size;
-        FactChunk h;
-        while (NextFactChunk(s, inner, h)) {
-          const std::uint32_t hend = s.GetPosition() + h.size;
-          if (h.id == kGINF) {
-            TransferObjectHeader(s, &header, std::int32_t(h.size), 0);
-            haveHeader = true;
-          }
-          s.SetPosition(hend);
-        }
-      } else if (const int entry = g.IsForm() ? -1 : EntryOf(g.id); entry >= 0) {
-        solution->chunks[entry] = {g.id, s.GetPosition(), g.size};
-      }
-      s.SetPosition(end);
-    }
-    } catch (const std::exception&) {
-      return;
-    }
-    if (!haveHeader) return;
+    if (!ReadGroup(s, c.size, *solution, header)) return;
     if (header.flags & (1u << 16) && solution->chunks[kRadColours].size) {
       solution->chunks[kRadColours].id = kRVRT;
       solution->packedColours = true;
