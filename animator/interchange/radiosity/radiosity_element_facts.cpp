@@ -9,13 +9,16 @@
 #include "animator/elements/light_accessors.h"
 #include "animator/elements/records/light_record.h"
 #include "animator/elements/records/lighting_stage_record.h"
+#include "animator/feedback/busy_cursor_services.h"
 #include "animator/groups/group_render_answers.h"
 #include "animator/groups/mesh_accessors.h"
+#include "animator/groups/model_plugin_regeneration.h"
 #include "animator/interchange/radiosity/radiosity_scene_facts.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/group_caches.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/model_file_element.h"
 #include "animator/scene/transform_access.h"
@@ -55,7 +58,22 @@ Element* Master(Element* group) {
   return master ? master : group;
 }
 
-void FillMesh(GroupDisplayMesh* mesh, RadiosityMeshFacts& out, bool vertices) {
+// A deformed group's lists brought up to the current frame, in the order the
+// caches take them; a plug-in group generated again.
+void BringUpToDate(Element* group, bool deformed, bool plugIn) {
+  BusyCursorScope cursor(60, 5000);
+  // At time 0, where the scene text reads every value.
+  if (plugIn) RegenerateModelPlugInGroup(group, 0, 0.0, 0.0, nullptr);
+  if (!deformed) return;
+  Group_DeformCaches(group);
+  Group_SkinVertexCache(group);
+  Group_ApplyDeformersToVertices(group);
+  Group_ApplyDeformersToNormals(group);
+  Group_RefreshVertexCache(group);
+  Group_InvalidateVertexCache(group);
+}
+
+void FillMesh(Element* group, GroupDisplayMesh* mesh, RadiosityMeshFacts& out, bool vertices, bool deformed) {
   if (!mesh) return;
   const auto copy = [](const VertexList* list, std::vector<double>& into) {
     if (!list) return;
@@ -66,8 +84,11 @@ void FillMesh(GroupDisplayMesh* mesh, RadiosityMeshFacts& out, bool vertices) {
     }
   };
   if (vertices) {
-    copy(MeshGetVertices(mesh), out.vertices);
-    copy(MeshGetVertexNormals(mesh), out.normals);
+    // A deformed group's own lists, each falling back on the mesh's.
+    const VertexList* points = deformed ? Group_GetVertexList(group) : nullptr;
+    const VertexList* normals = deformed ? Group_GetDeformedNormals(group) : nullptr;
+    copy(points ? points : MeshGetVertices(mesh), out.vertices);
+    copy(normals ? normals : MeshGetVertexNormals(mesh), out.normals);
     if (const VertexColorList* colours = MeshGetVertexColors(mesh))
       for (std::size_t i = 0; i < colours->colours.size(); ++i) {
         float argb[4];
@@ -108,7 +129,8 @@ class ElementFacts : public RadiositySceneFacts {
     Element_GetDeformLinks(group, &modelFile, &v2, &v3, &v4);
     if (modelFile) ModelFile_GetFileSpec(modelFile, &g.modelFile);
     g.modelIndex = v4;
-    if (record) FillMesh(record->mesh, g.mesh, g.deformed || g.attachment);
+    if (record && (g.deformed || g.attachment)) BringUpToDate(group, g.deformed, g.attachment);
+    if (record) FillMesh(group, record->mesh, g.mesh, g.deformed || g.attachment, g.deformed);
     g.hasMesh = record && record->mesh;
     return g;
   }
