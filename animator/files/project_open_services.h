@@ -61,6 +61,9 @@ class ProjectOpenServices {
   // Every window and palette marked as needing a redraw gets it.
   virtual void RedrawMarkedWindows() {}
   virtual void SavePaletteState() {}
+  // The project file was written at the place (the files it names beside it
+  // may follow).
+  virtual void ProjectWritten(const Atlas::FS_Locator& /*project*/) {}
   virtual void AddToRecentFiles(const Atlas::FS_Locator& /*project*/) {}
   // Every window but the layout and path windows is marked for a redraw.
   virtual void MarkViewWindowsForRedraw() {}

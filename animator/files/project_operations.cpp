@@ -406,6 +406,7 @@ ProjectWriteResult WriteProjectFile(const FS_Locator& target, const FWString& an
     if (!target.IsEmpty()) leaf = target.Leaf();
     if (!WriteProject(save.Stream(), leaf, annotation)) return ProjectWriteResult::kCancelled;  // the old file stays
     save.Commit();
+    Owners().ProjectWritten(target);
     return ProjectWriteResult::kWritten;
   } catch (const ProjectCurveTooLongX& x) {
     FWDynamicString name(x.ElementName());

@@ -36,26 +36,30 @@ Pending& ThePending() {
   return pending;
 }
 
-void WriteSolver(Strm_Stream& s, const RadiositySolverSettings& r) {
+void WriteSolver(Strm_Stream& s, const RadiositySolutionOptions& r) {
   ChunkWriteHeader(s, MakeFourCC("seaa"), kSolverBytes);
-  const auto i = [&](int n) { Atlas::Strm_Write32(s, std::uint32_t(r.ints[n - 1])); };
-  const auto d = [&](int n) { Atlas::Strm_WriteDouble(s, r.reals[n - 1]); };
+  const auto i = [&](std::int32_t v) { Atlas::Strm_Write32(s, std::uint32_t(v)); };
+  const auto d = [&](double v) { Atlas::Strm_WriteDouble(s, v); };
   Atlas::Strm_Write32(s, kSolverVersion);
-  i(1), d(1), d(2), i(2), i(3), d(3), i(4), d(4), d(5), d(6), d(7), d(8), i(5), i(6);
+  i(r.method), d(r.oppositeOffset), d(r.colourOpacity), i(r.timeLimit), i(r.visibility), d(r.visibilityError);
+  i(r.quadLevel), d(r.patchSubdivisions), d(r.elementSubdivisions), d(r.error), d(r.formFactorError);
+  d(r.areaError), i(r.scheduledIterations), i(r.bestLevels);
 }
 
-void ReadSolver(Strm_Stream& b, RadiositySolverSettings& r) {
+void ReadSolver(Strm_Stream& b, RadiositySolutionOptions& r) {
   const std::uint32_t version = Atlas::Strm_Read32(b);
-  const auto i = [&](int n) { r.ints[n - 1] = std::int32_t(Atlas::Strm_Read32(b)); };
-  const auto d = [&](int n) { r.reals[n - 1] = Atlas::Strm_ReadDouble(b); };
+  if (version != kSolverVersion && version != kOldSolverVersion) return;
+  const auto i = [&](std::int32_t& v) { v = std::int32_t(Atlas::Strm_Read32(b)); };
+  const auto d = [&](double& v) { v = Atlas::Strm_ReadDouble(b); };
+  i(r.method), d(r.oppositeOffset), d(r.colourOpacity), i(r.timeLimit), i(r.visibility), d(r.visibilityError);
+  i(r.quadLevel);
   if (version == kSolverVersion) {
-    i(1), d(1), d(2), i(2), i(3), d(3), i(4), d(4), d(5), d(6), d(7), d(8), i(5), i(6);
-  } else if (version == kOldSolverVersion) {
-    i(1), d(1), d(2), i(2), i(3), d(3), i(4);
+    d(r.patchSubdivisions), d(r.elementSubdivisions);
+  } else {
     Atlas::Strm_ReadDouble(b);  // a value the solver no longer has
-    r.reals[3] = r.reals[4];
-    d(6), d(7), d(8), i(5), i(6);
+    r.patchSubdivisions = r.elementSubdivisions;
   }
+  d(r.error), d(r.formFactorError), d(r.areaError), i(r.scheduledIterations), i(r.bestLevels);
 }
 
 std::uint32_t Switch(bool on) { return on ? 1u : 0u; }
@@ -74,54 +78,54 @@ std::int32_t CountOf(float stored) {
 void WriteRadiositySettings(Strm_Stream& s, const RadiositySettings* r) {
   if (!r) return;
   FormScope form(s, MakeFourCC("rado"));
-  if (!r->exportFile.IsEmpty()) WriteLocatorForm(s, MakeFourCC("file"), r->exportFile);
-  if (!r->marks.empty()) {
+  if (!r->outputFolder.IsEmpty()) WriteLocatorForm(s, MakeFourCC("file"), r->outputFolder);
+  if (!r->lights.empty()) {
     FormScope lights(s, MakeFourCC("litl"));
-    for (const RadiositySettings::Mark& m : r->marks) {
+    for (const RadiosityLightEntry& m : r->lights) {
       ChunkWriteHeader(s, MakeFourCC("lite"), 16);
       Atlas::Strm_Write32(s, kEntryVersion);
       WriteElementRef(s, Element_IfInScene(m.element));
-      Atlas::Strm_Write32(s, Switch(m.on));
+      Atlas::Strm_Write32(s, Switch(m.exported));
     }
     lights.Complete();
   }
-  if (!r->exports.empty()) {
+  if (!r->objects.empty()) {
     FormScope objects(s, MakeFourCC("objl"));
-    for (const RadiositySettings::Export& e : r->exports) {
+    for (const RadiosityObjectEntry& e : r->objects) {
       ChunkWriteHeader(s, MakeFourCC("objc"), 24);
       Atlas::Strm_Write32(s, kEntryVersion);
-      Atlas::Strm_Write32(s, std::uint32_t(e.value));
+      Atlas::Strm_Write32(s, std::uint32_t(e.objectId));
       WriteElementRef(s, Element_IfInScene(e.element));
-      Atlas::Strm_Write32(s, Switch(e.flags[0]));
-      Atlas::Strm_Write32(s, Switch(e.flags[1]));
+      Atlas::Strm_Write32(s, Switch(e.exported));
+      Atlas::Strm_Write32(s, Switch(e.keepOwnGeometry));
     }
     objects.Complete();
   }
   ChunkWriteHeader(s, MakeFourCC("jnam"), kJobField);
-  Atlas::Strm_WritePString(s, r->outputName, kJobField);
+  Atlas::Strm_WritePString(s, r->resultName, kJobField);
   ChunkWriteHeader(s, MakeFourCC("jupy"), 4);
-  Atlas::Strm_WriteFloat(s, float(r->mode));
+  Atlas::Strm_WriteFloat(s, float(r->reloadMode));
   ChunkWriteHeader(s, MakeFourCC("jupd"), 4);
-  Atlas::Strm_WriteFloat(s, r->factor);
-  WriteChunkU32(s, MakeFourCC("jsol"), std::uint32_t(r->words[0]));
-  WriteChunkU32(s, MakeFourCC("obid"), std::uint32_t(r->words[1]));
-  WriteSolver(s, r->solver);
-  WriteChunkU32(s, MakeFourCC("flag"), Switch(r->enabled) | Switch(r->secondSwitch) << 1);
+  Atlas::Strm_WriteFloat(s, r->reloadInterval);
+  WriteChunkU32(s, MakeFourCC("jsol"), std::uint32_t(r->solutionId));
+  WriteChunkU32(s, MakeFourCC("obid"), std::uint32_t(r->nextObjectId));
+  WriteSolver(s, r->options);
+  WriteChunkU32(s, MakeFourCC("flag"), Switch(r->enabled) | Switch(r->lightsSolved) << 1);
   form.Complete();
 }
 
 void ReadRadiositySettings(Strm_Stream& s, RadiositySettings* r, std::uint32_t size) {
   if (!r) return;
   // What the body holds, over the record's current values.
-  Atlas::FS_Locator file = r->exportFile;
-  std::vector<RadiositySettings::Mark> marks;
-  std::vector<RadiositySettings::Export> exports;
+  Atlas::FS_Locator file = r->outputFolder;
+  std::vector<RadiosityLightEntry> marks;
+  std::vector<RadiosityObjectEntry> exports;
   Pending pending;
-  FWStr<255> job = r->outputName;
-  std::int32_t count = r->mode, jsol = r->words[0], obid = r->words[1];
-  float jupd = r->factor;
-  RadiositySolverSettings solver = r->solver;
-  std::uint8_t enabled = r->enabled, second = r->secondSwitch;
+  FWStr<255> job = r->resultName;
+  std::int32_t count = r->reloadMode, jsol = r->solutionId, obid = r->nextObjectId;
+  float jupd = r->reloadInterval;
+  RadiositySolutionOptions solver = r->options;
+  std::uint8_t enabled = r->enabled, second = r->lightsSolved;
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
     if (c.IsForm(MakeFourCC("file"))) {
       ReadLocatorForm(b, c.size, file);
@@ -130,17 +134,17 @@ void ReadRadiositySettings(Strm_Stream& s, RadiositySettings* r, std::uint32_t s
         if (e.id != MakeFourCC("lite")) return;
         Atlas::Strm_Read32(eb);  // entry version
         pending.lights.push_back(ReadElementRef(eb));
-        marks.push_back({nullptr, std::uint8_t(Atlas::Strm_Read32(eb) == 1 ? 1 : 0)});
+        marks.push_back({std::uint8_t(Atlas::Strm_Read32(eb) == 1 ? 1 : 0), nullptr, 0});
       });
     } else if (c.IsForm(MakeFourCC("objl"))) {
       WalkChunks(b, c.size, [&](const ProjectChunk& e, Strm_Stream& eb) {
         if (e.id != MakeFourCC("objc")) return;
         Atlas::Strm_Read32(eb);  // entry version
-        RadiositySettings::Export entry;
-        entry.value = std::int32_t(Atlas::Strm_Read32(eb));
+        RadiosityObjectEntry entry;
+        entry.objectId = std::int32_t(Atlas::Strm_Read32(eb));
         pending.objects.push_back(ReadElementRef(eb));
-        entry.flags[0] = Atlas::Strm_Read32(eb) == 1 ? 1 : 0;
-        entry.flags[1] = Atlas::Strm_Read32(eb) == 1 ? 1 : 0;
+        entry.exported = Atlas::Strm_Read32(eb) == 1 ? 1 : 0;
+        entry.keepOwnGeometry = Atlas::Strm_Read32(eb) == 1 ? 1 : 0;
         exports.push_back(entry);
       });
     } else if (c.IsForm()) {
@@ -168,27 +172,27 @@ void ReadRadiositySettings(Strm_Stream& s, RadiositySettings* r, std::uint32_t s
       }
     }
   });
-  r->exportFile = file;
-  r->marks = std::move(marks);
-  r->exports = std::move(exports);
-  r->outputName = job;
-  r->mode = count;
-  r->factor = jupd;
-  r->words[0] = jsol;
-  r->words[1] = obid;
-  r->solver = solver;
+  r->outputFolder = file;
+  r->lights = std::move(marks);
+  r->objects = std::move(exports);
+  r->resultName = job;
+  r->reloadMode = count;
+  r->reloadInterval = jupd;
+  r->solutionId = jsol;
+  r->nextObjectId = obid;
+  r->options = solver;
   r->enabled = enabled;
-  r->secondSwitch = second;
+  r->lightsSolved = second;
   ThePending() = std::move(pending);
 }
 
 void ResolveRadiosityEntries(RadiositySettings* r) {
   Pending& pending = ThePending();
-  if (r && pending.lights.size() == r->marks.size())
-    for (std::size_t i = 0; i < r->marks.size(); ++i) r->marks[i].element = ResolveElementRef(pending.lights[i]);
-  if (r && pending.objects.size() == r->exports.size())
-    for (std::size_t i = 0; i < r->exports.size(); ++i)
-      r->exports[i].element = ResolveElementRef(pending.objects[i]);
+  if (r && pending.lights.size() == r->lights.size())
+    for (std::size_t i = 0; i < r->lights.size(); ++i) r->lights[i].element = ResolveElementRef(pending.lights[i]);
+  if (r && pending.objects.size() == r->objects.size())
+    for (std::size_t i = 0; i < r->objects.size(); ++i)
+      r->objects[i].element = ResolveElementRef(pending.objects[i]);
   pending = Pending();
 }
 

@@ -4,10 +4,17 @@
 // them (which carries itself).
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "animator/files/radiosity_settings.h"
 #include "animator/scene/own_transfer_record.h"
 #include "base/fw_string.h"
+
+// A list of names with the head value it is stored with.
+struct NameList {
+  std::int32_t head = 0;
+  std::vector<std::string> names;
+};
 
 struct RenderLayerSettings {
   FWStr<255> name;

@@ -113,32 +113,53 @@ void TransferNameList(Atlas::Strm_Stream& s, NameList* list, int mode) {
 void TransferRadiositySettings(Atlas::Strm_Stream& s, RadiositySettings* settings, int mode) {
   const bool reading = TransferModeOf(mode) == kTransferRead;
   RadiosityOutputServices* output = RadiosityOutput::Get();
-  if (reading && output) output->Radiosity_CloseOutput();
-  for (NameList& list : settings->lists) TransferNameList(s, &list, mode);
-  TransferFWString(s, &settings->outputName, mode);
-  TransferInt32(s, &settings->mode, mode);
-  TransferFloat(s, &settings->factor, mode);
-  TransferInt32s(s, settings->words, 2, mode);
-  TransferFWString(s, &settings->secondName, mode);
-  TransferBool(s, &settings->enabled, mode);
-  // Only the record knows its bytes.
-  if (!settings->perObject) throw Atlas::Strm_FormatErrorX();
-  settings->perObject->Transfer(s, mode);
-  const std::int32_t marks = TransferCount(s, std::int32_t(settings->marks.size()), 5, mode);
-  if (reading) settings->marks.assign(std::size_t(marks), {});
-  for (RadiositySettings::Mark& mark : settings->marks) {
-    TransferElementId(s, &mark.element, mode);
-    TransferBool(s, &mark.on, mode);
-  }
-  TransferInt32(s, &settings->value, mode);
-  const std::int32_t exports = TransferCount(s, std::int32_t(settings->exports.size()), 10, mode);
-  if (reading) settings->exports.assign(std::size_t(exports), {});
-  for (RadiositySettings::Export& e : settings->exports) {
-    TransferInt32(s, &e.value, mode);
+  if (reading && output) output->RadiosityCloseOutput();
+  RadiositySettings& r = *settings;
+  TransferLocator(s, &r.resultFile, mode);
+  TransferLocator(s, &r.outputFolder, mode);
+  TransferLocator(s, &r.projectPlace, mode);
+  TransferFWString(s, &r.resultName, mode);
+  TransferInt32(s, &r.reloadMode, mode);
+  TransferFloat(s, &r.reloadInterval, mode);
+  TransferInt32(s, &r.solutionId, mode);
+  FWStr<255> title(r.solutionTitle.c_str());
+  TransferFWString(s, &title, mode);
+  if (reading) r.solutionTitle.assign(title.Data(), title.Length());
+  TransferBool(s, &r.enabled, mode);
+  TransferBool(s, &r.lightsSolved, mode);
+  RadiositySolutionOptions& o = r.options;
+  TransferInt32(s, &o.method, mode);
+  TransferDouble(s, &o.oppositeOffset, mode);
+  TransferDouble(s, &o.colourOpacity, mode);
+  TransferInt32(s, &o.timeLimit, mode);
+  TransferInt32(s, &o.visibility, mode);
+  TransferDouble(s, &o.visibilityError, mode);
+  TransferInt32(s, &o.quadLevel, mode);
+  TransferDouble(s, &o.patchSubdivisions, mode);
+  TransferDouble(s, &o.elementSubdivisions, mode);
+  TransferDouble(s, &o.error, mode);
+  TransferDouble(s, &o.formFactorError, mode);
+  TransferDouble(s, &o.areaError, mode);
+  TransferInt32(s, &o.scheduledIterations, mode);
+  TransferInt32(s, &o.bestLevels, mode);
+  const std::int32_t lights = TransferCount(s, std::int32_t(r.lights.size()), 9, mode);
+  if (reading) r.lights.assign(std::size_t(lights), {});
+  for (RadiosityLightEntry& e : r.lights) {
+    TransferBool(s, &e.exported, mode);
     TransferElementId(s, &e.element, mode);
-    TransferBools(s, e.flags, 2, mode);
+    TransferInt32(s, &e.elementId, mode);
   }
-  if (reading && output) output->Radiosity_RefreshPerObjectData();
+  TransferInt32(s, &r.nextObjectId, mode);
+  const std::int32_t objects = TransferCount(s, std::int32_t(r.objects.size()), 14, mode);
+  if (reading) r.objects.assign(std::size_t(objects), {});
+  for (RadiosityObjectEntry& e : r.objects) {
+    TransferInt32(s, &e.objectId, mode);
+    TransferBool(s, &e.exported, mode);
+    TransferBool(s, &e.keepOwnGeometry, mode);
+    TransferElementId(s, &e.element, mode);
+    TransferInt32(s, &e.elementId, mode);
+  }
+  if (reading && output) output->RadiosityLoadSolution();
 }
 
 void TransferRenderLayerSettings(Atlas::Strm_Stream& s, RenderLayerSettings* r, int mode) {

@@ -24,9 +24,8 @@ void TransferShockwaveSettings(Atlas::Strm_Stream& s, ShockwaveSettings* setting
 // files: the head value, the count, each name's length and bytes.  A count
 // or length past the data is refused before anything is made.
 void TransferNameList(Atlas::Strm_Stream& s, NameList* list, int mode);
-// Written or read (never skipped: the per-object record carries itself);
-// read, the radiosity output is closed first and the per-object data
-// refreshed after.
+// Read, the solution read-back is closed first and the solution read back
+// after.
 void TransferRadiositySettings(Atlas::Strm_Stream& s, RadiositySettings* settings, int mode);
 // Every field in its order, then the rotate handle's state by its own
 // operation (read and written only).

@@ -94,7 +94,7 @@ std::uint32_t Group_MakeGINFFlags(const Element* group, std::uint8_t shown, std:
   // The colour and normal bits describe the mesh the group shows: the
   // radiosity export's result mesh when it holds one for the group.
   RadiosityServices* radiosity = Radiosity::Get();
-  GroupDisplayMesh* shownMesh = radiosity ? radiosity->Radiosity_SubstituteMesh(group) : nullptr;
+  GroupDisplayMesh* shownMesh = radiosity ? radiosity->RadiosityDisplayMesh(group) : nullptr;
   if (!shownMesh) shownMesh = mesh;
   const bool colourTest =
       plugInDecides ? Bit(g->plugInOverride, 0) || MeshGetVertexColors(mesh) != nullptr : Bit(sflg, 15);

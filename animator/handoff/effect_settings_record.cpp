@@ -38,7 +38,7 @@ void EncodeEFXSettings(const EFXSettings& r, std::uint8_t (&out)[kEFXSettingsSiz
   Atlas::StoreLE16(out + 624, std::uint16_t(r.standardLow));
 }
 
-void EFXSettingsWriteBlock(Atlas::Strm_Stream& stream, const EFXSettings& record) {
+void WriteEFXSettingsBlock(Atlas::Strm_Stream& stream, const EFXSettings& record) {
   std::uint8_t bytes[kEFXSettingsSize];
   EncodeEFXSettings(record, bytes);
   Atlas::Strm_Write32(stream, kEFXSettingsSize);

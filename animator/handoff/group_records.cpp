@@ -102,9 +102,11 @@ void WriteModelReference(Atlas::Strm_Stream& stream, const Element* group, const
     return;
   }
   RadiosityRenderServices* radiosity = RadiosityRender::Get();
-  std::int32_t number = 0;
   Atlas::FS_Locator radiosityFile;
-  if (modelFile && radiosity && radiosity->RadiosityElementData(group, &number, &radiosityFile)) {
+  const std::int32_t number = radiosity ? radiosity->RadiosityElementResult(group, &radiosityFile) : 0;
+  // Without a located solution file the group is read from its own file: an
+  // empty name in the file table would stop the renderer.
+  if (modelFile && number > 0 && !radiosityFile.IsEmpty()) {
     std::int32_t& index = ModelFileIndex(nullptr);
     if (index < 0) index = ControlFileNames().FileTableAdd(radiosityFile, kUsageInput);
     Word(stream, number);
@@ -156,10 +158,10 @@ void WriteGroupInfo(Atlas::Strm_Stream& stream, const Element* group, const Elem
                           passKind == 2 ? viewer : nullptr);
     std::uint32_t& f = record.flags;
     RadiosityRenderServices* radiosity = RadiosityRender::Get();
-    if (radiosity && radiosity->RadiosityHasExports()) {
+    if (radiosity && radiosity->RadiosityHasData()) {
       f &= ~Bit(17);
-      if (radiosity->RadiosityElementIsEmitter(group)) f |= Bit(18);
-      if (radiosity->RadiosityExportsElement(group)) f |= Bit(16);
+      if (radiosity->RadiosityElementTessellated(group)) f |= Bit(18);
+      if (radiosity->RadiosityElementSolved(group)) f |= Bit(16);
     }
     if (!groups.GroupRadiositySwitch(group)) f &= ~Bit(16);
     // Render flags 3 and 4 are the surface's reflection mode (ray-traced or
@@ -201,7 +203,7 @@ void WriteMaterialAttributes(Atlas::Strm_Stream& stream, const Element* group, c
                       if (GIOn(time) && WorldGISelectionHolds(world, group))
                         record.flags2 |= std::uint16_t(Bit(15));
                       RadiosityRenderServices* radiosity = RadiosityRender::Get();
-                      if (radiosity && radiosity->RadiosityHasExports() && radiosity->RadiosityExportsElement(group)) {
+                      if (radiosity && radiosity->RadiosityHasData() && radiosity->RadiosityElementSolved(group)) {
                         record.colour1.red = record.colour1.green = record.colour1.blue = 255;
                         record.flags1 |= std::uint16_t(Bit(7));
                       }

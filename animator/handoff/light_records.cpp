@@ -636,7 +636,7 @@ std::vector<std::int32_t> LightsExcludingGroup(const Element* group) {
   LightRenderServices* lights = LightRender::Get();
   if (!lights) return numbers;
   RadiosityRenderServices* radiosity = RadiosityRender::Get();
-  const bool all = radiosity && radiosity->RadiosityHasExports() && radiosity->RadiosityExportsElementSolid(group);
+  const bool all = radiosity && radiosity->RadiosityHasData() && radiosity->RadiosityElementSolvedForLights(group);
   ForKind(kKindLight, [&](Element* light) {
     const std::int32_t n = LightState(light).number;
     if (n > 0 && (all || !lights->LightReachesGroup(light, group))) numbers.push_back(n);

@@ -1,17 +1,17 @@
 #pragma once
-// The background import of a radiosity solution, as a render waits for it.
+// The radiosity read-back, as a render waits for it.
 #include "base/service_slot.h"
 
 class RadiosityImportServices {
  public:
   virtual ~RadiosityImportServices() = default;
-  // An import is under way (its state is not idle).
-  virtual bool RadiosityImportRunning() = 0;
-  // One idle step of the import.
-  virtual void RadiosityImportIdle() = 0;
-  // Reads the solution file's state once more and uses the file as it is
-  // (RadiosityRenderPrepare).
-  virtual void RadiosityRenderPrepare() = 0;
+  // A read-back is under way (the reader is not idle).
+  virtual bool RadiosityReaderBusy() = 0;
+  virtual void RadiosityReadStep() = 0;
+  // The user chose not to wait: the file's id is taken as it is and the
+  // render reads the solution at the output place.
+  virtual void RadiosityRefreshSolutionId() = 0;
+  virtual bool RadiosityLocateResult(bool preferOutput) = 0;
 };
 
 using RadiosityImport = ServiceSlot<RadiosityImportServices>;

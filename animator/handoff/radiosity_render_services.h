@@ -1,6 +1,6 @@
 #pragma once
-// What the render hand-off asks of the radiosity scene export: which groups
-// it exports, and the file and number an exported group is read from.
+// What the render hand-off asks of the radiosity read-back: which groups
+// have a solution, and the file and position a solved group is read from.
 #include <cstdint>
 
 #include "base/files/fs_locator.h"
@@ -11,14 +11,16 @@ struct Element;
 class RadiosityRenderServices {
  public:
   virtual ~RadiosityRenderServices() = default;
-  // The export settings list any element.
-  virtual bool RadiosityHasExports() = 0;
-  virtual bool RadiosityExportsElement(const Element* element) = 0;
-  virtual bool RadiosityElementIsEmitter(const Element* element) = 0;
-  virtual bool RadiosityExportsElementSolid(const Element* element) = 0;
-  // The group's number in the radiosity output file, and that file; false
-  // when the group is not read from it.
-  virtual bool RadiosityElementData(const Element* element, std::int32_t* number, Atlas::FS_Locator* file) = 0;
+  // Either export list holds an element.
+  virtual bool RadiosityHasData() = 0;
+  virtual bool RadiosityElementSolved(const Element* element) = 0;
+  virtual bool RadiosityElementTessellated(const Element* element) = 0;
+  virtual bool RadiosityElementSolvedForLights(const Element* element) = 0;
+  // Finds the solution file once per job (the temporary result first);
+  // false when there is none.
+  virtual bool RadiosityLocateResult(bool preferOutput) = 0;
+  // The located file and the group's position in it; 0 without a solution.
+  virtual std::int32_t RadiosityElementResult(const Element* element, Atlas::FS_Locator* file) = 0;
 };
 
 using RadiosityRender = ServiceSlot<RadiosityRenderServices>;

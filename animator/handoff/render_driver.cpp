@@ -65,23 +65,32 @@ FWStr<255> Text(std::int16_t list, std::int16_t item) {
 
 UserFeedbackServices* Feedback() { return UserFeedback::Get(); }
 
-// Waits for a background radiosity import, as the user chooses.
+// Waits for a radiosity read-back under way, as the user chooses, then finds
+// the solution file the job's solved groups are read from.
 void WaitForRadiosityImport() {
   RadiosityImportServices* import = RadiosityImport::Get();
-  if (!import || !import->RadiosityImportRunning()) return;
-  UserFeedbackServices& feedback = UserFeedback::Require("alerts");
-  switch (feedback.AskThreeWay(Text(kQuestions, 31))) {
-    case kAnswerFirst:
-      for (;;) {
-        const std::uint32_t start = FWTickCount();
-        while (import->RadiosityImportRunning() && FWTickCount() - start < kRadiosityWaitTicks)
-          import->RadiosityImportIdle();
-        if (!import->RadiosityImportRunning()) return;
-        if (!feedback.AskYesNo(Text(kQuestions, 32))) throw RenderStopped{};
-      }
-    case kAnswerSecond: throw RenderStopped{};
-    case kAnswerCancel: import->RadiosityRenderPrepare(); return;
+  if (!import) return;
+  bool preferOutput = false;
+  if (import->RadiosityReaderBusy()) {
+    UserFeedbackServices& feedback = UserFeedback::Require("alerts");
+    switch (feedback.AskThreeWay(Text(kQuestions, 31))) {
+      case kAnswerFirst:
+        for (bool waiting = true; waiting;) {
+          const std::uint32_t start = FWTickCount();
+          while (import->RadiosityReaderBusy() && FWTickCount() - start < kRadiosityWaitTicks)
+            import->RadiosityReadStep();
+          waiting = import->RadiosityReaderBusy();
+          if (waiting && !feedback.AskYesNo(Text(kQuestions, 32))) throw RenderStopped{};
+        }
+        break;
+      case kAnswerSecond: throw RenderStopped{};
+      case kAnswerCancel:
+        import->RadiosityRefreshSolutionId();
+        preferOutput = true;
+        break;
+    }
   }
+  import->RadiosityLocateResult(preferOutput);
 }
 
 Atlas::FS_Locator RegisteredFolder(std::int32_t id) {

@@ -222,7 +222,10 @@ void RadiosityRenderCommand(const Atlas::FS_Locator* alternative) {
     if (!feedback || !feedback->AskYesNo(question)) return;
   }
   RadiositySceneServices* exporter = RadiosityScene::Get();
-  if (!exporter || !exporter->RadiosityWriteScene(gRadiositySettings, scene)) return;
+  RadiositySettings copy;
+  GetRadiositySettingsCopy(copy);
+  if (!exporter || !exporter->RadiosityWriteScene(copy, scene)) return;
+  SetRadiositySettings(copy);
   Start(program);
 }
 

@@ -94,6 +94,7 @@
 #include "animator/handoff/network_render_settings.h"
 #include "animator/handoff/render_dialog.h"
 #include "animator/interchange/motion/motion_import_install.h"
+#include "animator/interchange/radiosity/radiosity_install.h"
 #include "animator/interchange/fbx/import/fbx_scene_import.h"
 #include "animator/interchange/lightwave/lightwave_scene_import.h"
 #include "animator/shell/scene_import_services.h"
@@ -169,7 +170,7 @@ class HandoffFileKinds : public RenderFileKindServices {
 // What removals ask of the subsystems built on the scene, as far as they
 // are built: the camera's projection locks let go of what leaves, and lights
 // let go of a removed master light, of removed smoke elements and of removed
-// selection sets.
+// selection sets; the radiosity lists drop a removed light or group.
 // The constraints leave a removed element's constraints themselves.
 class ProgramSceneOwners : public ConstraintSceneOwners {
  public:
@@ -199,6 +200,7 @@ class ProgramSceneOwners : public ConstraintSceneOwners {
     Dynamics_ForgetSelectionSet(set);
   }
   void Deformers_ForgetGroup(Element* group, bool recordUndo) override { EffectorsForgetGroup(group, recordUndo); }
+  void Radiosity_Forget(Element* element, bool recordUndo) override { RadiosityForgetElement(element, recordUndo); }
   Element* RotoscopeLayer_Owner(Atlas::ObjectNode* layer, int32_t* position) override {
     return CameraFindRotoscopeLayer(layer, position);
   }
@@ -213,6 +215,11 @@ class ProgramSceneOwners : public ConstraintSceneOwners {
 class ProgramProjectOwners : public ProjectOpenServices {
  public:
   void LoadSoundFiles() override { ReloadAllSounds(); }
+  // The radiosity entries find their elements; the solution at the output
+  // place is taken over.
+  void RereadRadiosity() override { RadiosityAfterProjectRead(); }
+  // And the solution follows a project saved in another folder.
+  void ProjectWritten(const Atlas::FS_Locator& project) override { RadiosityAfterProjectWritten(project); }
   void SetAsideForMerge() override {
     CLSet_SetAside();
     PhotonBakeSettings::SaveBackup();
@@ -460,6 +467,12 @@ void InstallProgramServices() {
   DragLiveValues::Install(&liveValues);
   Groups_Install();
   GroupScene_Install();
+  // The radiosity lists answer the scene, views and render; a new project
+  // starts with empty lists.
+  Radiosity_Install();
+  App_AddStartUpWork(11, RadiosityStartUp);
+  App_AddResetWork(RadiosityNewScene);
+  App_AddTeardownWork(RadiosityTeardown);
   // The shaded views' group textures.
   GroupTextures_Install();
   App_AddResetWork(GroupTextures_Forget);

@@ -384,7 +384,7 @@ bool Group_IsEmitterOrFlag18(const Element* group) {
   const GroupElement* g = Group_Record(group);
   if (!g) return false;
   RadiosityServices* radiosity = Radiosity::Get();
-  if (radiosity && radiosity->RadiosityElementIsEmitter(g)) return true;
+  if (radiosity && radiosity->RadiosityElementTessellated(g)) return true;
   return Bit(g->source.flagWord, 18);
 }
 
@@ -573,7 +573,7 @@ bool Group_GetColor(Element* group, uint32_t* colour) {
 
 bool Group_GetColorForRender(Element* group, uint32_t* colour) {
   RadiosityServices* radiosity = Radiosity::Get();
-  if (Group_Record(group) && radiosity && radiosity->RadiosityExportsElement(group)) {
+  if (Group_Record(group) && radiosity && radiosity->RadiosityElementSolved(group)) {
     if (colour) *colour = kOpaqueBlack;
     return true;
   }
@@ -615,7 +615,7 @@ GroupDisplayMesh* Group_GetModel(const Element* group) {
   const GroupElement* g = Group_Record(group);
   if (!g) return nullptr;
   if (RadiosityServices* radiosity = Radiosity::Get())
-    if (GroupDisplayMesh* substitute = radiosity->Radiosity_SubstituteMesh(g)) return substitute;
+    if (GroupDisplayMesh* substitute = radiosity->RadiosityDisplayMesh(g)) return substitute;
   return g->mesh;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// What the scene asks of the radiosity scene export.
+// What the scene asks of the radiosity read-back.
 #include "base/service_slot.h"
 
 struct Element;
@@ -8,16 +8,14 @@ struct GroupDisplayMesh;
 class RadiosityServices {
  public:
   virtual ~RadiosityServices() = default;
-  // The element is on the export list; listed with mode 1 (an emitter).
-  virtual bool RadiosityExportsElement(const Element* element) = 0;
-  virtual bool RadiosityElementIsEmitter(const Element* element) = 0;
-  // The mesh drawn in place of an exported group while the export settings
-  // are on, or null.
-  virtual GroupDisplayMesh* Radiosity_SubstituteMesh(const Element* group) = 0;
-  // The export treats the group as solid (lit by no light) or as visible
-  // (its pre-lit vertex colours shown unmodulated).
-  virtual bool RadiosityExportsElementSolid(const Element* element) = 0;
-  virtual bool RadiosityExportsElementVisible(const Element* element) = 0;
+  // The group is drawn and rendered with its solution's colours.
+  virtual bool RadiosityElementSolved(const Element* element) = 0;
+  // The solution carries the solver's own geometry for the group.
+  virtual bool RadiosityElementTessellated(const Element* element) = 0;
+  // The mesh drawn for a solved group, or null for the group's own.
+  virtual GroupDisplayMesh* RadiosityDisplayMesh(const Element* group) = 0;
+  // Lights leave the group alone: its light is in the solution.
+  virtual bool RadiosityElementSolvedForLights(const Element* element) = 0;
 };
 
 using Radiosity = ServiceSlot<RadiosityServices>;

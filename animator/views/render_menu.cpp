@@ -3,6 +3,7 @@
 #include "animator/files/project_state.h"
 #include "animator/handoff/gi_dialogs.h"
 #include "animator/handoff/preview_dialog_services.h"
+#include "animator/handoff/radiosity_dialog_services.h"
 #include "animator/handoff/render_dialog.h"
 #include "animator/handoff/scene_render_commands.h"
 #include "animator/materials/environment_dialog_services.h"
@@ -39,6 +40,8 @@ constexpr std::int16_t kItemPreviewOptions = 16;
 constexpr std::int16_t kItemPreview = 17;
 constexpr std::int16_t kItemMotionBlurOptions = 19;
 constexpr std::int16_t kItemMotionBlurPreview = 20;
+constexpr std::int16_t kItemRadiosity = 22;
+constexpr std::int16_t kItemSolveRadiosity = 23;
 constexpr std::int32_t kCameraWindowKind = 4;
 
 std::int16_t ItemOf(const FWUserOp* item) { return std::int16_t(item->command & 0xFFFF); }
@@ -104,6 +107,8 @@ void RenderMenu_Update(FWUserOp* item) {
     case kItemMotionBlurOptions: App_EnableMenuItem(item, ProjectOpen() && PreviewDialogs::Get()); break;
     case kItemPreview:
     case kItemMotionBlurPreview: App_EnableMenuItem(item, ProjectOpen() && FrontWorldView()); break;
+    case kItemRadiosity:
+    case kItemSolveRadiosity: App_EnableMenuItem(item, ProjectOpen() && RadiosityDialogs::Get()); break;
     default: break;
   }
 }
@@ -144,6 +149,12 @@ void RenderMenu_Command(std::int16_t, std::int16_t item) {
       break;
     case kItemMotionBlurPreview:
       if (TWWindowView* view = FrontWorldView()) view->ShowMotionBlurFrame();
+      break;
+    case kItemRadiosity:
+      if (RadiosityDialogServices* dialogs = RadiosityDialogs::Get()) dialogs->RadiosityDialogUpdate();
+      break;
+    case kItemSolveRadiosity:
+      if (RadiosityDialogs::Get()) RadiosityRenderMenuCommand();
       break;
     default: break;
   }

@@ -173,7 +173,7 @@ void WShadeRec::ChooseLights(const ViewSet& viewSet, std::int32_t shadeMode, std
   }
   engine_->SetAllLightsEnabled(false);
   RadiosityServices* radiosity = Radiosity::Get();
-  if (radiosity && radiosity->RadiosityExportsElementSolid(group)) return;
+  if (radiosity && radiosity->RadiosityElementSolvedForLights(group)) return;
   for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
     SetLight(e, LightLinksTakeIn(e, group) && AmbientContribution(e, ambientOut));
   SetStageLights(group);
@@ -268,7 +268,7 @@ bool WShadeRec::DrawGroup(const ViewSet& viewSet, Element* e, std::int32_t curso
   ChooseLights(viewSet, mode, viewSet.GetMode(), e, &ambient);
   material.ambientAdd = ambient;
   RadiosityServices* radiosity = Radiosity::Get();
-  const bool radiosityVisible = radiosity && radiosity->RadiosityExportsElementVisible(e);
+  const bool radiosityVisible = radiosity && radiosity->RadiosityElementSolved(e);
   // The strength colours draw over black; vertex colours show unmodulated
   // under white.
   Engine3D::Fcolor colour = material.DiffuseColor();

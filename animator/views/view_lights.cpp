@@ -16,7 +16,7 @@ bool IsExclusive(const LightElement* l) { return (l->optionBits >> kLightOptionE
 
 bool ExportedSolid(const Element* group) {
   RadiosityServices* radiosity = Radiosity::Get();
-  return radiosity && group && radiosity->RadiosityExportsElementSolid(group);
+  return radiosity && group && radiosity->RadiosityElementSolvedForLights(group);
 }
 
 }  // namespace

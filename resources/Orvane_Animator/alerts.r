@@ -89,8 +89,14 @@ resource 'STR#' 25102 {
     "" "" "" "" "" "" ""  # 147-153
     "" "" "" ""  # 154-157
     "The reflection map of \"^1\" takes its six cube faces from the frames of \"^0\": give it six frames or more."  # 158 ^0 the image, ^1 the owner
-    "" "" "" "" ""  # 159-163
-    "" "" ""  # 164-166
+    "The radiosity scene needs a result name: enter one in the radiosity dialog."  # 159 the radiosity scene writer's checks
+    "The radiosity output folder no longer exists: choose another or clear it."  # 160 the radiosity dialog's export
+    "No group is listed for the radiosity solution: add the groups it is to solve."  # 161
+    "None of the listed groups is to be solved: check at least one."  # 162
+    "No light is listed for the radiosity solution: add the lights that light the scene."  # 163
+    "None of the listed lights is exported: check at least one."  # 164
+    "The radiosity scene could not be written; the earlier scene file was kept."  # 165
+    "The radiosity solution could not be read: ^0."  # 166 the radiosity dialog's Load
     "A camera solve needs at least five track points usable at the frame, each with a known position in the scene."  # 167 the match-move solves
     "The camera cannot be solved: one of its position, rotation, roll, lens or frame offset channels is locked."  # 168
     "The camera solve did not settle on a camera: check the track points' positions and samples."  # 169

@@ -343,6 +343,9 @@ resource 'FMNU' 136 {
     sept                                        # 18
     stnd "Motion Blur Options..."               # 19
     stnd "Motion Blur Preview"                  # 20
+    sept                                        # 21
+    stnd "Radiosity..."                         # 22
+    stnd "Solve Radiosity"                      # 23
 }
 
 resource 'FMNU' 131 {

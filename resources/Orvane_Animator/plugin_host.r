@@ -62,7 +62,8 @@ resource 'STR#' 25126 {
     "Choose the folder for rendered images:" # 14 the output folders of the preferences
     "Choose the folder for rendered movies:" # 15
     "Choose the folder of the imported scenes' contents:"  # 16
-    "" ""                                    # 17-18
+    "Choose the folder for the radiosity solution:"  # 17 the radiosity dialog
+    "Open a radiosity solution:"             # 18
     "Choose a layer shader:"                 # 19 the render dialog's add-shader button
     "Where is the model \"^0\"?"             # 20 ^0 the model file's name
     "Where is the texture \"^0\"?"           # 21 ^0 the texture's name

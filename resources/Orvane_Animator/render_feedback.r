@@ -27,7 +27,7 @@ resource 'STR#' 25103 {
     "Load a strength map from:"  # 26
     "Track from the keys at or before this frame? Each track takes its pattern again at its latest key."  # 27 the tracker display's Track on a later frame
     "Tracked frames to work on. "  # 28 the camera dialog's commands on tracked frames
-    ""  # 29
+    "Delete the radiosity solution files? The solution in use is dropped."  # 29 the radiosity dialog's Delete
     "\"^0\" is already there, from an earlier radiosity export. Replace it?"  # 30 the radiosity render command's scene file
     "A radiosity solution is still being imported. Wait for it, stop the render, or render with the solution as it is now?"  # 31 buttons: Wait, Stop, Cancel
     "The radiosity import has not finished yet. Go on waiting?"  # 32
@@ -107,7 +107,8 @@ resource 'STR#' 25109 {
     "Loading sounds"  # 23 a project's sounds, or a new sound
     ""  # 24
     "Loading morph targets"  # 25
-    "" ""  # 26-27
+    "Loading the radiosity solution"  # 26
+    ""  # 27
     "Writing the render job"  # 28
     "" "" ""  # 29-31
     "Saving \"^0\""  # 32 ^0 the project

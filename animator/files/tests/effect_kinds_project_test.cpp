@@ -34,9 +34,9 @@ class EffectKindsProjectTest : public ElementRecordTest {
     Project_State().version = 4500;
   }
   void TearDown() override {
-    gRadiositySettings.marks.clear();
-    gRadiositySettings.exports.clear();
-    gRadiositySettings.outputName.Set("");
+    gRadiositySettings.lights.clear();
+    gRadiositySettings.objects.clear();
+    gRadiositySettings.resultName.Set("");
     gShockwaveSettings = ShockwaveSettings();
     StopProjectFiles();
     ElementRecordTest::TearDown();
@@ -71,15 +71,15 @@ TEST_F(EffectKindsProjectTest, SavedOpenedAndSavedAgainGivesTheSameBytes) {
   sound->volm = 9000;
   sound->cues = {{1, {0.5, 1}, FWStr<255>("Ding")}};
   auto* fog = Make<SmokeElement>(kKindSmoke);
-  gRadiositySettings.marks = {{fog, 1}, {nullptr, 0}};
-  gRadiositySettings.exports = {{2, smoke, {0, 1}}};
-  gRadiositySettings.outputName.Set("Job");
+  gRadiositySettings.lights = {{1, fog, 0}, {0, nullptr, 0}};
+  gRadiositySettings.objects = {{2, 0, 1, smoke, 0}};
+  gRadiositySettings.resultName.Set("Job");
   gShockwaveSettings.quality = 0.5;
   gShockwaveSettings.names[1].Set("bones");
 
   const std::vector<std::uint8_t> first = Save();
-  gRadiositySettings.marks.clear();
-  gRadiositySettings.exports.clear();
+  gRadiositySettings.lights.clear();
+  gRadiositySettings.objects.clear();
   gShockwaveSettings = ShockwaveSettings();
   ASSERT_EQ(Open(first), kProjectReadComplete);
   ASSERT_EQ(Element_CountOfKind(kKindSmoke), 2);
@@ -93,12 +93,12 @@ TEST_F(EffectKindsProjectTest, SavedOpenedAndSavedAgainGivesTheSameBytes) {
   EXPECT_EQ(b->volm, 9000);
   ASSERT_EQ(b->cues.size(), 1u);
   EXPECT_STREQ(b->cues[0].name.CString(), "Ding");
-  ASSERT_EQ(gRadiositySettings.marks.size(), 2u);
-  EXPECT_EQ(gRadiositySettings.marks[0].element, Element_NthOfKind(kKindSmoke, 2));
-  EXPECT_EQ(gRadiositySettings.marks[1].element, nullptr);
-  ASSERT_EQ(gRadiositySettings.exports.size(), 1u);
-  EXPECT_EQ(gRadiositySettings.exports[0].element, s) << "a smoke listed after the settings is found";
-  EXPECT_STREQ(gRadiositySettings.outputName.CString(), "Job");
+  ASSERT_EQ(gRadiositySettings.lights.size(), 2u);
+  EXPECT_EQ(gRadiositySettings.lights[0].element, Element_NthOfKind(kKindSmoke, 2));
+  EXPECT_EQ(gRadiositySettings.lights[1].element, nullptr);
+  ASSERT_EQ(gRadiositySettings.objects.size(), 1u);
+  EXPECT_EQ(gRadiositySettings.objects[0].element, s) << "a smoke listed after the settings is found";
+  EXPECT_STREQ(gRadiositySettings.resultName.CString(), "Job");
   EXPECT_EQ(gShockwaveSettings.quality, 0.5);
   EXPECT_STREQ(gShockwaveSettings.names[1].CString(), "bones");
   const std::vector<std::uint8_t> second = Save();

@@ -1,4 +1,4 @@
-// The radiosity export settings in the project file: every field saved and
+// The radiosity settings in the project file: every field saved and
 // read back with its entries found again once the elements are read, the
 // job name field, the 'jupy' float, the export file, the older solver
 // record, and damaged bodies that change nothing.
@@ -56,17 +56,20 @@ class RadiosityChunksTest : public ElementRecordTest {
     return false;
   }
   static void Fill(RadiositySettings& r, Element* light, Element* group) {
-    r.exportFile = Atlas::FS_Locator("/scenes/hall.rad");
-    r.marks = {{light, 1}, {nullptr, 0}};
-    r.exports = {{5, group, {1, 0}}};
-    r.outputName.Set("Hall");
-    r.mode = 7;
-    r.factor = 0.25f;
-    r.words[0] = 3, r.words[1] = -9;
-    for (int i = 0; i < 6; ++i) r.solver.ints[i] = 10 + i;
-    for (int i = 0; i < 8; ++i) r.solver.reals[i] = 0.5 * (i + 1);
+    r.outputFolder = Atlas::FS_Locator("/scenes/hall.rad");
+    r.lights = {{1, light, 0}, {0, nullptr, 0}};
+    r.objects = {{5, 1, 0, group, 0}};
+    r.resultName.Set("Hall");
+    r.reloadMode = 7;
+    r.reloadInterval = 0.25f;
+    r.solutionId = 3, r.nextObjectId = -9;
+    RadiositySolutionOptions& o = r.options;
+    o.method = 10, o.timeLimit = 11, o.visibility = 12, o.quadLevel = 13, o.scheduledIterations = 14;
+    o.bestLevels = 15;
+    o.oppositeOffset = 0.5, o.colourOpacity = 1.0, o.visibilityError = 1.5, o.patchSubdivisions = 2.0;
+    o.elementSubdivisions = 2.5, o.error = 3.0, o.formFactorError = 3.5, o.areaError = 4.0;
     r.enabled = 1;
-    r.secondSwitch = 0;
+    r.lightsSolved = 0;
   }
 };
 
@@ -80,25 +83,25 @@ TEST_F(RadiosityChunksTest, EveryFieldIsSavedAndOpenedAndItsEntriesFindTheirElem
   RadiositySettings read;
   ReadRadiositySettings(body, &read, body.Size());
   ResolveRadiosityEntries(&read);
-  EXPECT_STREQ(read.exportFile.Leaf().CString(), "hall.rad");
-  ASSERT_EQ(read.marks.size(), 2u);
-  EXPECT_EQ(read.marks[0].element, light);
-  EXPECT_EQ(read.marks[0].on, 1);
-  EXPECT_EQ(read.marks[1].element, nullptr);
-  EXPECT_EQ(read.marks[1].on, 0);
-  ASSERT_EQ(read.exports.size(), 1u);
-  EXPECT_EQ(read.exports[0].element, group);
-  EXPECT_EQ(read.exports[0].value, 5);
-  EXPECT_EQ(read.exports[0].flags[0], 1);
-  EXPECT_EQ(read.exports[0].flags[1], 0);
-  EXPECT_STREQ(read.outputName.CString(), "Hall");
-  EXPECT_EQ(read.mode, 7);
-  EXPECT_EQ(read.factor, 0.25f);
-  EXPECT_EQ(read.words[1], -9);
-  EXPECT_EQ(read.solver.ints[5], 15);
-  EXPECT_EQ(read.solver.reals[7], 4.0);
+  EXPECT_STREQ(read.outputFolder.Leaf().CString(), "hall.rad");
+  ASSERT_EQ(read.lights.size(), 2u);
+  EXPECT_EQ(read.lights[0].element, light);
+  EXPECT_EQ(read.lights[0].exported, 1);
+  EXPECT_EQ(read.lights[1].element, nullptr);
+  EXPECT_EQ(read.lights[1].exported, 0);
+  ASSERT_EQ(read.objects.size(), 1u);
+  EXPECT_EQ(read.objects[0].element, group);
+  EXPECT_EQ(read.objects[0].objectId, 5);
+  EXPECT_EQ(read.objects[0].exported, 1);
+  EXPECT_EQ(read.objects[0].keepOwnGeometry, 0);
+  EXPECT_STREQ(read.resultName.CString(), "Hall");
+  EXPECT_EQ(read.reloadMode, 7);
+  EXPECT_EQ(read.reloadInterval, 0.25f);
+  EXPECT_EQ(read.nextObjectId, -9);
+  EXPECT_EQ(read.options.bestLevels, 15);
+  EXPECT_EQ(read.options.areaError, 4.0);
   EXPECT_EQ(read.enabled, 1);
-  EXPECT_EQ(read.secondSwitch, 0);
+  EXPECT_EQ(read.lightsSolved, 0);
   Strm_MemoryStream again;
   Body(read, again);
   EXPECT_EQ(Bytes(body), Bytes(again));
@@ -113,7 +116,7 @@ TEST_F(RadiosityChunksTest, EntriesReadBeforeTheirElementsResolveLater) {
   Element* light = Add(kKindLight);
   Element* second = Add(kKindLight);
   RadiositySettings r;
-  r.marks = {{second, 1}, {light, 1}};
+  r.lights = {{1, second, 0}, {1, light, 0}};
   Strm_MemoryStream body;
   Body(r, body);
   ElementList_DeleteAll();
@@ -122,32 +125,33 @@ TEST_F(RadiosityChunksTest, EntriesReadBeforeTheirElementsResolveLater) {
   Element* first = Add(kKindLight);
   Element* later = Add(kKindLight);
   ResolveRadiosityEntries(&read);
-  EXPECT_EQ(read.marks[0].element, later);
-  EXPECT_EQ(read.marks[1].element, first);
+  EXPECT_EQ(read.lights[0].element, later);
+  EXPECT_EQ(read.lights[1].element, first);
   ElementList_DeleteAll();
   body.SetPosition(0);
   ReadRadiositySettings(body, &read, body.Size());
   Add(kKindLight);
   ResolveRadiosityEntries(&read);
-  EXPECT_EQ(read.marks[0].element, nullptr) << "its light was deleted";
+  EXPECT_EQ(read.lights[0].element, nullptr) << "its light was deleted";
 }
 
 TEST_F(RadiosityChunksTest, TheJobNameFillsItsFieldAndTheCountIsAFloat) {
   RadiositySettings r;
+  r.resultName.Set("");
   EXPECT_EQ(ChunkOf(r, "jnam"), std::vector<std::uint8_t>(256, 0)) << "an empty name";
-  r.outputName.Set(std::string(255, 'j').c_str());
+  r.resultName.Set(std::string(255, 'j').c_str());
   const std::vector<std::uint8_t> full = ChunkOf(r, "jnam");
   ASSERT_EQ(full.size(), 256u);
   EXPECT_EQ(full[0], 255);
   EXPECT_EQ(full[255], 'j');
-  r.mode = 7;
+  r.reloadMode = 7;
   EXPECT_EQ(ChunkOf(r, "jupy"), (std::vector<std::uint8_t>{0x40, 0xE0, 0, 0}));
   Strm_MemoryStream body;
   Body(r, body);
   RadiositySettings read;
   ReadRadiositySettings(body, &read, body.Size());
-  EXPECT_EQ(read.mode, 7);
-  EXPECT_EQ(std::string(read.outputName.CString()), std::string(255, 'j'));
+  EXPECT_EQ(read.reloadMode, 7);
+  EXPECT_EQ(std::string(read.resultName.CString()), std::string(255, 'j'));
 }
 
 // The settings outlive the scene (a new project, a deleted light): an entry
@@ -157,8 +161,8 @@ TEST_F(RadiosityChunksTest, EntriesOfElementsGoneFromTheSceneSaveAsNoElement) {
   Element* gone = Add(kKindLight);
   Element* group = Add(kKindGroup);
   RadiositySettings r;
-  r.marks = {{gone, 1}, {kept, 1}};
-  r.exports = {{5, group, {1, 0}}};
+  r.lights = {{1, gone, 0}, {1, kept, 0}};
+  r.objects = {{5, 1, 0, group, 0}};
   ElementList_Remove(gone);
   Element_Delete(gone);
   ElementList_Remove(group);
@@ -187,13 +191,13 @@ TEST_F(RadiosityChunksTest, ACountFloatNoCountCanBeIsRefused) {
     WriteChunk(s, "jupy", std::vector<std::uint8_t>(value.Data(), value.Data() + value.Size()));
     s.SetPosition(0);
     RadiositySettings read;
-    read.mode = 4;
+    read.reloadMode = 4;
     EXPECT_THROW(ReadRadiositySettings(s, &read, s.Size()), Atlas::Strm_FormatErrorX) << bad;
-    EXPECT_EQ(read.mode, 4) << bad;
+    EXPECT_EQ(read.reloadMode, 4) << bad;
   }
 }
 
-TEST_F(RadiosityChunksTest, AnEmptyExportFileWritesNoFormAndReadingKeepsTheOldOne) {
+TEST_F(RadiosityChunksTest, AnEmptyOutputFolderWritesNoFormAndReadingKeepsTheOldOne) {
   RadiositySettings r;
   EXPECT_FALSE(Has(r, "file"));
   EXPECT_FALSE(Has(r, "litl")) << "no lights";
@@ -201,9 +205,9 @@ TEST_F(RadiosityChunksTest, AnEmptyExportFileWritesNoFormAndReadingKeepsTheOldOn
   Strm_MemoryStream body;
   Body(r, body);
   RadiositySettings read;
-  read.exportFile = Atlas::FS_Locator("/scenes/kept.rad");
+  read.outputFolder = Atlas::FS_Locator("/scenes/kept.rad");
   ReadRadiositySettings(body, &read, body.Size());
-  EXPECT_STREQ(read.exportFile.Leaf().CString(), "kept.rad");
+  EXPECT_STREQ(read.outputFolder.Leaf().CString(), "kept.rad");
 }
 
 TEST_F(RadiosityChunksTest, AnOlderSolverRecordKeepsTheFifthRealForTheFourth) {
@@ -216,18 +220,18 @@ TEST_F(RadiosityChunksTest, AnOlderSolverRecordKeepsTheFifthRealForTheFourth) {
   v1.insert(v1.end(), values.Data(), values.Data() + values.Size());
   WriteChunk(s, "seaa", v1);
   RadiositySettings read;
-  read.solver.reals[4] = 55;
+  read.options.elementSubdivisions = 55;
   s.SetPosition(0);
   ReadRadiositySettings(s, &read, s.Size());
-  EXPECT_EQ(read.solver.reals[3], 55) << "the dropped value is not kept";
-  EXPECT_EQ(read.solver.reals[5], 6);
-  EXPECT_EQ(read.solver.ints[5], 6);
+  EXPECT_EQ(read.options.patchSubdivisions, 55) << "the dropped value is not kept";
+  EXPECT_EQ(read.options.error, 6);
+  EXPECT_EQ(read.options.bestLevels, 6);
   // Another version: only its version word is read.
   Strm_MemoryStream other;
   WriteChunk(other, "seaa", Be32(3));
   other.SetPosition(0);
   ReadRadiositySettings(other, &read, other.Size());
-  EXPECT_EQ(read.solver.reals[5], 6);
+  EXPECT_EQ(read.options.error, 6);
 }
 
 TEST_F(RadiosityChunksTest, ABodyCutAtEveryByteReadsOrChangesNothing) {
@@ -241,11 +245,11 @@ TEST_F(RadiosityChunksTest, ABodyCutAtEveryByteReadsOrChangesNothing) {
   ReadEveryCut(
       body,
       [&](Strm_MemoryStream& cut, std::uint32_t n) {
-        read.outputName.Set("untouched");
+        read.resultName.Set("untouched");
         try {
           ReadRadiositySettings(cut, &read, n);
         } catch (...) {
-          EXPECT_STREQ(read.outputName.CString(), "untouched") << "cut at " << n;
+          EXPECT_STREQ(read.resultName.CString(), "untouched") << "cut at " << n;
           throw;
         }
       },

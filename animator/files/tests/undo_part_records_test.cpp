@@ -216,42 +216,56 @@ TEST_F(UndoPartRecordsTest, ProgramWideSettingsComeBack) {
 
 class OutputLog : public RadiosityOutputServices {
  public:
-  void Radiosity_CloseOutput() override { calls.push_back("close"); }
-  void Radiosity_RefreshPerObjectData() override { calls.push_back("refresh"); }
+  void RadiosityCloseOutput() override { calls.push_back("close"); }
+  void RadiosityLoadSolution() override { calls.push_back("load"); }
   std::vector<std::string> calls;
 };
 
-TEST_F(UndoPartRecordsTest, RadiositySettingsComeBackBetweenClosingTheOutputAndRefreshingIt) {
+TEST_F(UndoPartRecordsTest, RadiositySettingsComeBackBetweenClosingTheReadBackAndLoadingIt) {
   OutputLog log;
   RadiosityOutput::Install(&log);
   auto* group = Make<GroupElement>(kKindGroup);
   RadiositySettings& r = gRadiositySettings;
-  r.perObject = std::make_unique<element_records_test::NumberRecord>(31);
-  r.lists[2] = {7, {"alpha", "", "beta"}};
-  r.outputName = FWStr<255>("out");
-  r.marks = {{group, 1}};
-  r.exports = {{5, group, {1, 0}}};
+  const RadiositySettings before = r;
+  r.resultFile = Atlas::FS_Locator("/scenes/Rad00001.fac");
+  r.outputFolder = Atlas::FS_Locator("/scenes/out");
+  r.resultName = FWStr<255>("out");
+  r.reloadMode = 0;
+  r.reloadInterval = 0.5f;
+  r.solutionId = 6;
+  r.solutionTitle = "Hall";
+  r.lightsSolved = 1;
+  r.options.areaError = 9.5;
+  r.options.bestLevels = 2;
+  r.lights = {{1, group, 4}};
+  r.nextObjectId = 5;
+  r.objects = {{5, 1, 1, group, 4}};
   Undo_BeginStep();
   Undo_RecordRadiositySettings();
   Undo_EndStep();
-  r.lists[2] = {};
-  r.marks.clear();
-  r.exports.clear();
-  static_cast<element_records_test::NumberRecord*>(r.perObject.get())->number = 0;
+  r = before;
   Undo_PerformStep();
-  EXPECT_EQ(r.lists[2].head, 7);
-  EXPECT_EQ(r.lists[2].names, (std::vector<std::string>{"alpha", "", "beta"}));
-  EXPECT_STREQ(r.outputName.CString(), "out");
-  ASSERT_EQ(r.marks.size(), 1u);
-  EXPECT_EQ(r.marks[0].element, group);
-  ASSERT_EQ(r.exports.size(), 1u);
-  EXPECT_EQ(r.exports[0].value, 5);
-  EXPECT_EQ(static_cast<element_records_test::NumberRecord*>(r.perObject.get())->number, 31);
-  EXPECT_EQ(log.calls, (std::vector<std::string>{"close", "refresh"}));
+  EXPECT_EQ(r.resultFile.PathString(), "/scenes/Rad00001.fac");
+  EXPECT_EQ(r.outputFolder.PathString(), "/scenes/out");
+  EXPECT_STREQ(r.resultName.CString(), "out");
+  EXPECT_EQ(r.reloadMode, 0);
+  EXPECT_EQ(r.reloadInterval, 0.5f);
+  EXPECT_EQ(r.solutionId, 6);
+  EXPECT_EQ(r.solutionTitle, "Hall");
+  EXPECT_EQ(r.lightsSolved, 1);
+  EXPECT_EQ(r.options.areaError, 9.5);
+  EXPECT_EQ(r.options.bestLevels, 2);
+  ASSERT_EQ(r.lights.size(), 1u);
+  EXPECT_EQ(r.lights[0].element, group);
+  EXPECT_EQ(r.lights[0].elementId, 4);
+  EXPECT_EQ(r.nextObjectId, 5);
+  ASSERT_EQ(r.objects.size(), 1u);
+  EXPECT_EQ(r.objects[0].objectId, 5);
+  EXPECT_EQ(r.objects[0].keepOwnGeometry, 1);
+  EXPECT_EQ(r.objects[0].element, group);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"close", "load"}));
   RadiosityOutput::Install(nullptr);
-  r.perObject.reset();
-  r.marks.clear();
-  r.exports.clear();
+  r = before;
 }
 
 TEST_F(UndoPartRecordsTest, RenderLayerSettingsComeBackThroughTheirRecord) {

@@ -5,10 +5,9 @@
 
 class SubstituteRadiosity : public RadiosityServices {
  public:
-  bool RadiosityExportsElement(const Element*) override { return substitute != nullptr; }
-  bool RadiosityElementIsEmitter(const Element*) override { return false; }
-  GroupDisplayMesh* Radiosity_SubstituteMesh(const Element*) override { return substitute; }
-  bool RadiosityExportsElementSolid(const Element*) override { return false; }
-  bool RadiosityExportsElementVisible(const Element*) override { return false; }
+  bool RadiosityElementSolved(const Element*) override { return substitute != nullptr; }
+  bool RadiosityElementTessellated(const Element*) override { return false; }
+  GroupDisplayMesh* RadiosityDisplayMesh(const Element*) override { return substitute; }
+  bool RadiosityElementSolvedForLights(const Element*) override { return false; }
   GroupDisplayMesh* substitute = nullptr;
 };

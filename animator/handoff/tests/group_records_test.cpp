@@ -167,6 +167,28 @@ TEST_F(GroupRecordsTest, TheModelReferenceIsTheOffsetOfTheGroupsFormInItsObjectF
   EXPECT_EQ(Word(bytes, std::size_t(o.offset) + 8), Atlas::MakeFourCC("GRUP"));
 }
 
+// A solved group is read from the solution file at its group form there;
+// with no solution file located (a project never saved whose solution was
+// not found) it keeps its own file rather than an empty name.
+TEST_F(GroupRecordsTest, ASolvedGroupIsReadFromTheLocatedSolutionFile) {
+  const std::string model = Scratch() + "model.fct", solution = Scratch() + "Rad00001.fac";
+  for (const std::string& path : {model, solution}) std::ofstream(path) << "FORM";
+  Element* modelFile = Make(kKindModelFile);
+  Element* group = Make(kKindGroup);
+  modelFiles.files[modelFile] = Loc(model);
+  const std::int32_t v2 = 0, v3 = 0, offset = 28;
+  Element_AssignLinkValues(group, &modelFile, &v2, &v3, &offset);
+  radiosity.positions[group] = 116;
+  const ObjectRecord own = One(nullptr, kPassImage);
+  EXPECT_EQ(own.offset, 28);
+  EXPECT_EQ(own.file, ControlFileNames().FileTableAdd(Loc(model), kUsageInput));
+
+  radiosity.located = Loc(solution);
+  const ObjectRecord solved = One(nullptr, kPassImage);
+  EXPECT_EQ(solved.offset, 116);
+  EXPECT_EQ(solved.file, ControlFileNames().FileTableAdd(Loc(solution), kUsageInput));
+}
+
 TEST_F(GroupRecordsTest, AGroupWithoutAModelRefersToTheEmptyGroup) {
   Make(kKindGroup);
   const std::string empty = Scratch() + "temp/EmptyGroup.fct";

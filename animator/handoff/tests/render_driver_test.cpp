@@ -17,15 +17,20 @@ using namespace handoff_test;
 
 class RadiosityImportDouble : public RadiosityImportServices {
  public:
-  bool RadiosityImportRunning() override { return stepsLeft > 0; }
-  void RadiosityImportIdle() override {
+  bool RadiosityReaderBusy() override { return stepsLeft > 0; }
+  void RadiosityReadStep() override {
     ++steps;
     if (stepsLeft > 0 && stepsLeft < 1000000) --stepsLeft;
   }
-  void RadiosityRenderPrepare() override { ++prepared; }
+  void RadiosityRefreshSolutionId() override { ++refreshed; }
+  bool RadiosityLocateResult(bool preferOutput) override {
+    located.push_back(preferOutput);
+    return true;
+  }
   int stepsLeft = 0;
   int steps = 0;
-  int prepared = 0;
+  int refreshed = 0;
+  std::vector<bool> located;
 };
 
 // Views of fixed sizes: the window views 200 x 100, the camera window 400 x 300
@@ -157,16 +162,19 @@ TEST_F(RenderDriverTest, TheRadiosityQuestion) {
   EXPECT_TRUE(failures.empty());
   EXPECT_FALSE(std::filesystem::exists(ControlPath()));
 
-  // Wait: the import's idle step runs until it has finished.
+  // Wait: the import's idle step runs until it has finished; the job then
+  // reads the newest solution (the temporary one first).
   feedback.threeWay = kAnswerFirst;
   EXPECT_TRUE(RenderLocal());
   EXPECT_EQ(import.steps, 5);
+  EXPECT_EQ(import.located, std::vector<bool>{false});
 
-  // Cancel: the solution is used as it is.
+  // Cancel: the id is taken as it is and the solution at the output place used.
   import.stepsLeft = 5;
   feedback.threeWay = kAnswerCancel;
   EXPECT_TRUE(RenderLocal());
-  EXPECT_EQ(import.prepared, 1);
+  EXPECT_EQ(import.refreshed, 1);
+  EXPECT_EQ(import.located, (std::vector<bool>{false, true}));
   ASSERT_EQ(feedback.questions.size(), 3u);
   EXPECT_NE(feedback.questions[0].find("radiosity"), std::string::npos);
 }

@@ -496,12 +496,20 @@ class ModelFileDouble : public ModelFileServices {
 
 class RadiosityDouble : public RadiosityRenderServices {
  public:
-  bool RadiosityHasExports() override { return !exported.empty(); }
-  bool RadiosityExportsElement(const Element* e) override { return exported.count(e); }
-  bool RadiosityElementIsEmitter(const Element*) override { return false; }
-  bool RadiosityExportsElementSolid(const Element* e) override { return solid.count(e); }
-  bool RadiosityElementData(const Element*, std::int32_t*, Atlas::FS_Locator*) override { return false; }
+  bool RadiosityHasData() override { return !exported.empty(); }
+  bool RadiosityElementSolved(const Element* e) override { return exported.count(e); }
+  bool RadiosityElementTessellated(const Element*) override { return false; }
+  bool RadiosityElementSolvedForLights(const Element* e) override { return solid.count(e); }
+  bool RadiosityLocateResult(bool) override { return !located.IsEmpty(); }
+  std::int32_t RadiosityElementResult(const Element* e, Atlas::FS_Locator* file) override {
+    const auto it = positions.find(e);
+    if (it == positions.end()) return 0;
+    *file = located;
+    return it->second;
+  }
   std::set<const Element*> exported, solid;
+  std::map<const Element*, std::int32_t> positions;
+  Atlas::FS_Locator located;
 };
 
 class DisplayDouble : public DisplayRenderServices {

@@ -259,9 +259,11 @@ namespace {
 // to succeed.
 class SceneExportDouble : public RadiositySceneServices {
  public:
-  bool RadiosityWriteScene(const RadiositySettings& settings, const Atlas::FS_Locator& file) override {
+  bool RadiosityWriteScene(RadiositySettings& settings, const Atlas::FS_Locator& file) override {
     files.push_back(file.PathString());
     settingsSeen = &settings;
+    // What a writer changes in the copy it is given.
+    settings.nextReloadTick = 4242;
     if (!succeed) return false;
     std::ofstream(file.PathString()) << "scene";
     return true;
@@ -301,7 +303,8 @@ TEST_F(RadiosityCommandTest, TheSceneIsExportedBesideTheProgramWhichIsStartedWit
   EXPECT_EQ(started.substr(0, 10), "Radiosity ") << started;
   EXPECT_EQ(started.substr(started.size() - 2), " 0") << "no arguments: " << started;
   EXPECT_EQ(exporter.files, (std::vector<std::string>{Scene()}));
-  EXPECT_EQ(exporter.settingsSeen, &gRadiositySettings) << "the program's one settings record";
+  EXPECT_NE(exporter.settingsSeen, &gRadiositySettings) << "the writer works on a copy";
+  EXPECT_EQ(gRadiositySettings.nextReloadTick, 4242) << "kept once the scene was written";
 }
 
 TEST_F(RadiosityCommandTest, ARefusedReplaceOrAFailedExportStartsNothing) {
@@ -315,8 +318,10 @@ TEST_F(RadiosityCommandTest, ARefusedReplaceOrAFailedExportStartsNothing) {
   EXPECT_TRUE(exporter.files.empty());
   feedback.yes = true;
   exporter.succeed = false;
+  gRadiositySettings.nextReloadTick = 0;
   RadiosityRenderMenuCommand();
   EXPECT_EQ(exporter.files.size(), 1u);
+  EXPECT_EQ(gRadiositySettings.nextReloadTick, 0) << "a failed export changes no setting";
   RadiosityScene::Install(nullptr);
   RadiosityRenderMenuCommand();
   EXPECT_FALSE(fs::exists(Log())) << "no program started";

@@ -160,11 +160,10 @@ class GroupTestsDouble : public GroupDisplayTestServices {
 
 class RadiosityDouble : public RadiosityServices {
  public:
-  bool RadiosityExportsElement(const Element* e) override { return solid.count(e) || visible.count(e); }
-  bool RadiosityElementIsEmitter(const Element*) override { return false; }
-  GroupDisplayMesh* Radiosity_SubstituteMesh(const Element*) override { return nullptr; }
-  bool RadiosityExportsElementSolid(const Element* e) override { return solid.count(e) > 0; }
-  bool RadiosityExportsElementVisible(const Element* e) override { return visible.count(e) > 0; }
+  bool RadiosityElementSolved(const Element* e) override { return solid.count(e) || visible.count(e); }
+  bool RadiosityElementTessellated(const Element*) override { return false; }
+  GroupDisplayMesh* RadiosityDisplayMesh(const Element*) override { return nullptr; }
+  bool RadiosityElementSolvedForLights(const Element* e) override { return solid.count(e) > 0; }
   std::set<const Element*> solid, visible;
 };
 

@@ -1,0 +1,396 @@
+// The read-back of a solution: the state machine over authored solution
+// files, what each record takes, the swap that happens whole or not at all,
+// damaged and changing files, and the dialog's Load with its alert and cancel.
+#include "animator/interchange/radiosity/radiosity_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "animator/display/mesh/display_mesh.h"
+#include "animator/feedback/busy_cursor_services.h"
+#include "animator/interchange/radiosity/radiosity_lists.h"
+#include "animator/interchange/radiosity/tests/radiosity_test_support.h"
+#include "animator/interchange/radiosity/tests/solution_authoring.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
+#include "base/env_exception.h"
+
+namespace fs = std::filesystem;
+using radiosity_test::AuthoredGroup;
+using radiosity_test::AuthoredSolution;
+using radiosity_test::Square;
+
+namespace {
+
+// The cancel key, pressed after a number of polls.
+class CancelAfter : public BusyCursorServices {
+ public:
+  void User_PushCursorAnimated(std::int16_t, std::int32_t) override { ++depth; }
+  void AnimateBusyCursor() override {}
+  void User_PopCursor() override { --depth; }
+  void User_CheckCancel() override {
+    if (polls >= 0 && polls-- == 0) throw User_KeyCancelX();
+  }
+  int polls = -1;
+  int depth = 0;
+};
+
+class RadiosityReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = radiosity_test::ScratchFolder("radiosity_reader");
+    fs::create_directories(root_ / "project");
+    r_.projectPlace = Atlas::FS_Locator((root_ / "project" / "Scene.prj").c_str());
+    for (int i = 0; i < 3; ++i) {
+      groups_[i].kind = kKindGroup;
+      groups_[i].id = 10 + i;
+      RadiosityAddObject(&r_, &groups_[i]);  // object ids 1, 2, 3
+    }
+    RadiosityUseOutputResult(&r_);
+    BusyCursor::Install(&cursor_);
+  }
+  void TearDown() override {
+    BusyCursor::Install(nullptr);
+    fs::remove_all(root_);
+  }
+
+  void Write(const AuthoredSolution& s) { WriteBytes(radiosity_test::SolutionBytes(s)); }
+  void WriteBytes(const std::string& bytes) {
+    std::ofstream(r_.resultFile.PathString(), std::ios::binary | std::ios::trunc) << bytes;
+  }
+  AuthoredSolution ThreeSquares(std::int32_t id = 2) {
+    AuthoredSolution s;
+    s.id = id;
+    for (int i = 1; i <= 3; ++i) s.groups.push_back(Square(i));
+    return s;
+  }
+  // Steps until the reader is idle; the number of steps taken.
+  int StepToIdle(int limit = 100) {
+    int steps = 0;
+    while (RadiosityReaderState(&r_) != kReaderIdle && steps < limit) {
+      RadiosityReadStep(&r_);
+      ++steps;
+    }
+    return steps;
+  }
+  void WaitForNewSolution() { RadiosityCloseOutput(&r_, true); }
+
+  fs::path root_;
+  RadiositySettings r_;
+  Element groups_[3];
+  radiosity_test::Feedback feedback_;
+  CancelAfter cursor_;
+};
+
+TEST_F(RadiosityReaderTest, OnlyANewNonZeroIdStartsARead) {
+  r_.solutionId = 2;
+  Write(ThreeSquares(2));
+  WaitForNewSolution();
+  RadiosityReadStep(&r_);
+  EXPECT_EQ(RadiosityReaderState(&r_), kReaderWaiting) << "the same id";
+  EXPECT_FALSE(RadiosityNewSolutionAvailable(&r_));
+
+  Write(ThreeSquares(0));
+  RadiosityReadStep(&r_);
+  EXPECT_EQ(RadiosityReaderState(&r_), kReaderWaiting) << "id 0 is never taken";
+  EXPECT_FALSE(RadiosityNewSolutionAvailable(&r_));
+
+  Write(ThreeSquares(3));
+  EXPECT_TRUE(RadiosityNewSolutionAvailable(&r_));
+  RadiosityReadStep(&r_);
+  EXPECT_EQ(RadiosityReaderState(&r_), kReaderParse);
+  EXPECT_EQ(r_.solutionId, 3);
+}
+
+TEST_F(RadiosityReaderTest, RecordsAreReadInSmallStepsAndSwappedInWhole) {
+  Write(ThreeSquares(2));
+  WaitForNewSolution();
+  RadiosityReadStep(&r_);  // the new id
+  RadiosityReadStep(&r_);  // the parse
+  EXPECT_EQ(r_.solutionTitle, "Test solution");
+  ASSERT_EQ(r_.reader->count, 3);
+  int steps = 0;
+  while (RadiosityReaderState(&r_) != kReaderIdle) {
+    EXPECT_EQ(RadiosityFindSolution(&r_, &groups_[0]), nullptr) << "the views keep the previous solution";
+    RadiosityReadStep(&r_);
+    ASSERT_LT(++steps, 100);
+  }
+  EXPECT_LE(steps, 3 * 7 + 1);
+  for (const Element& g : groups_) {
+    const RadiositySolution* s = RadiosityFindSolution(&r_, &g);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->ownGeometry, 1);
+    EXPECT_EQ(s->vertices.size(), 12u);
+    EXPECT_EQ(s->normals.size(), 12u);
+    EXPECT_EQ(s->texture.size(), 8u);
+    EXPECT_EQ(s->polygons, (std::vector<std::vector<std::int32_t>>{{0, 1, 2}, {0, 2, 3}}));
+    ASSERT_EQ(s->colours.size(), 16u);
+    EXPECT_NEAR(s->colours[0], 128 / 255.0, 1e-6);  // red of the first vertex
+    EXPECT_NEAR(s->colours[3], 1.0, 1e-6);
+    EXPECT_GT(s->position, 0u);
+  }
+  EXPECT_TRUE(RadiosityElementSolved(&r_, &groups_[0]));
+  EXPECT_TRUE(RadiosityElementTessellated(&r_, &groups_[0]));
+}
+
+TEST_F(RadiosityReaderTest, WhatEachRecordTakes) {
+  // The later of two entries with one object id receives the solution; an
+  // entry keeping its own geometry reads only the colours.
+  Element twin;
+  twin.kind = kKindGroup;
+  RadiosityObjectEntry entry;
+  entry.objectId = 2;
+  entry.element = &twin;
+  entry.keepOwnGeometry = 1;
+  r_.objects.push_back(entry);
+  AuthoredSolution s = ThreeSquares(2);
+  s.groups[0].coordinateId = "DCOR";
+  s.groups[2].coordinateId = "XCOR";
+  s.groups.push_back(Square(9));  // no entry: skipped
+  Write(s);
+  WaitForNewSolution();
+  StepToIdle();
+  EXPECT_EQ(RadiosityFindSolution(&r_, &groups_[1]), nullptr);
+  const RadiositySolution* kept = RadiosityFindSolution(&r_, &twin);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->ownGeometry, 0);
+  EXPECT_TRUE(kept->vertices.empty());
+  EXPECT_TRUE(kept->polygons.empty());
+  EXPECT_EQ(kept->colours.size(), 16u);
+  EXPECT_FALSE(RadiosityElementTessellated(&r_, &twin));
+  for (const Element* g : {&groups_[0], &groups_[2]}) {
+    const RadiositySolution* solved = RadiosityFindSolution(&r_, g);
+    ASSERT_NE(solved, nullptr);
+    EXPECT_EQ(solved->vertices, (std::vector<double>{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}));
+  }
+}
+
+TEST_F(RadiosityReaderTest, CoordinateKindsAndPackedColours) {
+  AuthoredSolution s;
+  s.groups = {Square(1), Square(2)};
+  s.groups[0].coordinateId = "WCOR";
+  s.groups[1].headerFlags = 1u << 16;
+  s.groups[1].colours = {0x80808080u, 0x80808080u, 0x80808080u, 0x80808080u};
+  Write(s);
+  WaitForNewSolution();
+  StepToIdle();
+  const RadiositySolution* w = RadiosityFindSolution(&r_, &groups_[0]);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->vertices, (std::vector<double>{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}));
+  const RadiositySolution* packed = RadiosityFindSolution(&r_, &groups_[1]);
+  ASSERT_NE(packed, nullptr);
+  EXPECT_TRUE(packed->packedColours);
+  ASSERT_EQ(packed->colours.size(), 16u);
+  EXPECT_EQ(packed->colours[3], 1.0f) << "packed colours carry no alpha";
+}
+
+TEST_F(RadiosityReaderTest, ASolutionWithoutGroupsSwapsInAnEmptyList) {
+  Write(ThreeSquares(2));
+  WaitForNewSolution();
+  StepToIdle();
+  ASSERT_NE(RadiosityFindSolution(&r_, &groups_[0]), nullptr);
+  AuthoredSolution empty;
+  empty.id = 3;
+  Write(empty);
+  WaitForNewSolution();
+  RadiosityReadStep(&r_);
+  RadiosityReadStep(&r_);
+  EXPECT_EQ(RadiosityReaderState(&r_), 1);
+  RadiosityReadStep(&r_);
+  EXPECT_EQ(RadiosityReaderState(&r_), kReaderIdle);
+  EXPECT_EQ(RadiosityFindSolution(&r_, &groups_[0]), nullptr);
+}
+
+TEST_F(RadiosityReaderTest, DamagedRecordsAreDroppedAndTheOthersLoad) {
+  const struct Case {
+    const char* what;
+    void (*spoil)(AuthoredGroup&);
+  } cases[] = {
+      {"a 'CORD' claiming more than its form", [](AuthoredGroup& g) {
+         g.oversizedChunk = "CORD";
+         g.oversizedBy = 4000;
+       }},
+      {"a 'CORD' of part of a record", [](AuthoredGroup& g) { g.coordinates.pop_back(); }},
+      {"'ELEM' indices past the vertices", [](AuthoredGroup& g) { g.polygons = {{1, 2, 9}}; }},
+      {"'NVRT' of part of a record", [](AuthoredGroup& g) { g.normals.pop_back(); }},
+  };
+  for (const Case& c : cases) {
+    AuthoredSolution s = ThreeSquares(r_.solutionId + 1);
+    c.spoil(s.groups[1]);
+    Write(s);
+    WaitForNewSolution();
+    StepToIdle();
+    EXPECT_NE(RadiosityFindSolution(&r_, &groups_[0]), nullptr) << c.what;
+    EXPECT_EQ(RadiosityFindSolution(&r_, &groups_[1]), nullptr) << c.what;
+    EXPECT_NE(RadiosityFindSolution(&r_, &groups_[2]), nullptr) << c.what;
+  }
+}
+
+TEST_F(RadiosityReaderTest, ATitleTakesAtMost254Characters) {
+  AuthoredSolution s = ThreeSquares(2);
+  s.title = std::string(254, 'T');
+  s.titleLength = 255;
+  Write(s);
+  WaitForNewSolution();
+  StepToIdle();
+  EXPECT_EQ(r_.solutionTitle, std::string(254, 'T'));
+}
+
+TEST_F(RadiosityReaderTest, AFileRewrittenBetweenStepsIsNeverMixed) {
+  Write(ThreeSquares(2));
+  WaitForNewSolution();
+  RadiosityReadStep(&r_);
+  RadiosityReadStep(&r_);
+  for (int i = 0; i < 8; ++i) RadiosityReadStep(&r_);  // into the second record
+  AuthoredSolution other;
+  other.id = 3;
+  other.groups = {Square(3)};
+  other.groups[0].coordinates = {5, 5, 5, 6, 5, 5, 6, 6, 5, 6, 6, 6};
+  Write(other);
+  RadiosityReadStep(&r_);
+  EXPECT_EQ(RadiosityReaderState(&r_), kReaderWaiting) << "the pending records belong to the old file";
+  EXPECT_EQ(RadiosityFindSolution(&r_, &groups_[0]), nullptr);
+  StepToIdle();
+  EXPECT_EQ(RadiosityFindSolution(&r_, &groups_[0]), nullptr) << "no record of the first file";
+  const RadiositySolution* s = RadiosityFindSolution(&r_, &groups_[2]);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->vertices[0], 5.0);
+  EXPECT_EQ(r_.solutionId, 3);
+}
+
+TEST_F(RadiosityReaderTest, LoadingACutFileShowsOneAlertAndKeepsTheSolutionsInUse) {
+  Write(ThreeSquares(2));
+  WaitForNewSolution();
+  RadiosityLoadSolution(&r_);
+  ASSERT_NE(RadiosityFindSolution(&r_, &groups_[0]), nullptr);
+  EXPECT_TRUE(feedback_.alerts.empty());
+  EXPECT_EQ(cursor_.depth, 0);
+
+  const std::string bytes = radiosity_test::SolutionBytes(ThreeSquares(3));
+  WriteBytes(bytes.substr(0, bytes.size() - 40));  // in the middle of the last group form
+  WaitForNewSolution();
+  RadiosityLoadSolution(&r_);
+  ASSERT_EQ(feedback_.alerts.size(), 1u);
+  EXPECT_EQ(feedback_.alerts[0].kind, kAlertStop);
+  EXPECT_NE(feedback_.alerts[0].text.find("InvalidFactFile"), std::string::npos) << "[" << feedback_.alerts[0].text << "]";
+  EXPECT_NE(RadiosityFindSolution(&r_, &groups_[0]), nullptr) << "still drawn";
+  EXPECT_EQ(cursor_.depth, 0);
+  EXPECT_EQ(feedback_.statusDepth, 0);
+}
+
+TEST_F(RadiosityReaderTest, EscapeStopsALoadWhichALaterLoadCompletes) {
+  Write(ThreeSquares(2));
+  WaitForNewSolution();
+  RadiosityLoadSolution(&r_);
+  const RadiositySolution* before = RadiosityFindSolution(&r_, &groups_[0]);
+  ASSERT_NE(before, nullptr);
+
+  AuthoredSolution next = ThreeSquares(3);
+  next.groups[0].coordinates[0] = 7;
+  Write(next);
+  WaitForNewSolution();
+  cursor_.polls = 6;
+  RadiosityLoadSolution(&r_);
+  EXPECT_TRUE(feedback_.alerts.empty()) << "cancel is silent";
+  EXPECT_GT(RadiosityReaderState(&r_), 0);
+  EXPECT_EQ(r_.reader->count, 3);
+  EXPECT_EQ(RadiosityFindSolution(&r_, &groups_[0]), before) << "the solutions in use stay";
+  EXPECT_EQ(cursor_.depth, 0);
+  EXPECT_EQ(feedback_.statusDepth, 0);
+  EXPECT_EQ(feedback_.phaseDepth, 0);
+
+  cursor_.polls = -1;
+  RadiosityLoadSolution(&r_);
+  EXPECT_EQ(RadiosityReaderState(&r_), kReaderIdle);
+  EXPECT_EQ(RadiosityFindSolution(&r_, &groups_[0])->vertices[0], 7.0);
+}
+
+TEST_F(RadiosityReaderTest, AProjectReadWithoutASolutionResetsTheFiles) {
+  r_.solutionId = 5;
+  r_.solutionTitle = "old";
+  std::ofstream(root_ / "temp" / "Rad00001.fac") << "left over";
+  RadiosityReloadAfterProjectRead(&r_);
+  EXPECT_FALSE(fs::exists(root_ / "temp" / "Rad00001.fac"));
+  EXPECT_EQ(r_.solutionId, 1);
+  EXPECT_TRUE(r_.resultFile.IsEmpty());
+  EXPECT_TRUE(r_.solutionTitle.empty());
+
+  RadiosityUseOutputResult(&r_);
+  Write(ThreeSquares(4));
+  RadiosityReloadAfterProjectRead(&r_);
+  EXPECT_EQ(r_.solutionId, 4);
+  EXPECT_NE(RadiosityFindSolution(&r_, &groups_[1]), nullptr);
+}
+
+TEST_F(RadiosityReaderTest, AutomaticReadBackStepsWhenItsTickIsDue) {
+  Write(ThreeSquares(2));
+  WaitForNewSolution();
+  r_.reloadMode = kRadiosityReloadOnRequest;
+  RadiosityIdleReload(&r_);
+  EXPECT_EQ(RadiosityReaderState(&r_), kReaderWaiting) << "on request only";
+  r_.reloadMode = kRadiosityReloadAutomatic;
+  r_.reloadInterval = 0.0f;
+  for (int i = 0; i < 100 && RadiosityReaderState(&r_) != kReaderIdle; ++i) RadiosityIdleReload(&r_);
+  EXPECT_NE(RadiosityFindSolution(&r_, &groups_[0]), nullptr);
+}
+
+TEST_F(RadiosityReaderTest, TheViewsDrawTheSolvedMeshWhileTheSettingsAreOn) {
+  r_.objects[0].keepOwnGeometry = 1;
+  Write(ThreeSquares(2));
+  WaitForNewSolution();
+  StepToIdle();
+  GroupDisplayMesh own;
+  own.vertices = VertexList_New(24, 4);
+  own.faceSet = std::make_unique<PolygonSet>();
+  PolygonSetAddPolygon(own.faceSet.get(), 0, 1, 2, -1);
+
+  GroupDisplayMesh* kept = RadiosityDisplayMesh(&r_, &groups_[0], &own);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_NE(kept, &own);
+  EXPECT_EQ(kept->faceSet->PolygonCount(), 1) << "the group's own geometry";
+  ASSERT_NE(kept->colours, nullptr);
+  float argb[4];
+  kept->colours->GetColor(0, argb);
+  EXPECT_NEAR(argb[1], 128 / 255.0, 1.0 / 255) << "the solved red";
+  EXPECT_EQ(own.colours, nullptr) << "the group's own mesh is left alone";
+
+  GroupDisplayMesh* solved = RadiosityDisplayMesh(&r_, &groups_[1], &own);
+  ASSERT_NE(solved, nullptr);
+  EXPECT_EQ(solved->vertices->Count(), 4) << "the solver's geometry";
+  EXPECT_EQ(solved->faceSet->PolygonCount(), 2);
+  solved->colours->GetColor(3, argb);
+  EXPECT_NEAR(argb[3], 64 / 255.0, 1.0 / 255);
+  EXPECT_EQ(RadiosityDisplayMesh(&r_, &groups_[1], &own), solved) << "made once";
+
+  RadiositySetEnabled(&r_, false);
+  EXPECT_EQ(RadiosityDisplayMesh(&r_, &groups_[1], &own), nullptr);
+}
+
+// Random damage never crashes the reader or the program around it.
+TEST_F(RadiosityReaderTest, HostileSolutionFilesAreSurvived) {
+  AuthoredSolution s = ThreeSquares(2);
+  s.groups[1].headerFlags = 1u << 16;
+  s.groups[2].coordinateId = "XCOR";
+  const std::string good = radiosity_test::SolutionBytes(s);
+  std::mt19937 random(157);
+  std::uniform_int_distribution<std::size_t> where(0, good.size() - 1);
+  for (int i = 0; i < 1100; ++i) {
+    std::string bytes = good;
+    if (i < 1000) {
+      for (int flips = 0; flips < 4; ++flips) bytes[where(random)] ^= char(1 << (random() % 8));
+    } else {
+      bytes.resize(where(random));
+    }
+    WriteBytes(bytes);
+    r_.solutionId = 1;
+    WaitForNewSolution();
+    RadiosityLoadSolution(&r_);
+    feedback_.alerts.clear();
+  }
+  EXPECT_EQ(cursor_.depth, 0);
+}
+
+}  // namespace
