@@ -87,6 +87,8 @@
 #include "animator/shell/tool_modes.h"
 #include "animator/shell/splash_services.h"
 #include "animator/text3d/text_tool.h"
+#include "animator/handoff/effect_dialog.h"
+#include "animator/handoff/effect_settings.h"
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/gi_dialogs.h"
 #include "animator/handoff/gi_dialogs_hdri.h"
@@ -253,6 +255,8 @@ class ProgramProjectOwners : public ProjectOpenServices {
   bool VisibleExtents(double box[6]) override { return ViewWindows_VisibleExtents(box); }
   // New, Open and Close start from the output settings of a fresh start.
   void ResetRenderSettings() override { ResetProjectRenderSettings(); }
+  // An opened project's effect settings show in their dialog.
+  void RefreshEffectSettings() override { EffectDialogShow(); }
   // Elements join the scene without telling the layout window: once a
   // project is made or loaded, its grid is the one the project brought or
   // is built from the scene.
@@ -542,6 +546,10 @@ void InstallProgramServices() {
   App_AddResetWork(RenderDialogRefresh);
   App_AddTeardownWork(DestroyRenderDialog);
   RenderDialog_Install();
+  // The effect settings and their dialog live until the program ends.
+  EffectSettings_Install();
+  App_AddTeardownWork(EffectDialogDestroy);
+  App_AddTeardownWork(EffectSettingsDestroy);
   App_AddStartUpWork(11, CreateGlobalIlluminationDialog);
   App_AddResetWork(HideGlobalIlluminationDialog);
   App_AddTeardownWork(DestroyGlobalIlluminationDialog);

@@ -53,15 +53,20 @@ class RenderPreferenceDouble : public RenderPreferenceServices {
   RenderPreferences prefs;
 };
 
-class RenderSettingsDouble : public RenderSettingsServices {
+class RenderSettingsDouble : public RenderSettingsServices, public LightShapeServices {
  public:
   bool EffectSettingsEnabled() override { return effectsOn; }
-  void EffectSettingsWriteRender(EFXSettings* record) override { *record = effects; }
+  void EffectSettingsWriteRender(EffectRenderBlock* record) override { *record = effects; }
   std::int32_t ShapeElementKind(const Element*) override { return 3; }
   void ShapeElementMatrix(const Element*, Atlas::Matrix4* out) override { *out = Atlas::Matrix4{}; }
   PhotonRecordValues GetPhotonMapSettings(const Element*, double) override { return photons; }
+  // Both slots.
+  void Install() {
+    RenderSettings::Install(this);
+    LightShapes::Install(this);
+  }
   bool effectsOn = false;
-  EFXSettings effects;
+  EffectRenderBlock effects;
   PhotonRecordValues photons;
 };
 
@@ -91,6 +96,7 @@ class HandOffTest : public ::testing::Test {
     HandOffJob() = HandOffJobState{};
     RenderPreferenceSource::Install(nullptr);
     RenderSettings::Install(nullptr);
+    LightShapes::Install(nullptr);
     CameraRender::Install(nullptr);
     LightRender::Install(nullptr);
   }
