@@ -88,6 +88,7 @@
 #include "animator/shell/splash_services.h"
 #include "animator/text3d/text_tool.h"
 #include "animator/handoff/effect_dialog.h"
+#include "animator/rigging/commands/constraint_commands.h"
 #include "animator/handoff/effect_settings.h"
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/gi_dialogs.h"
@@ -433,6 +434,7 @@ void InstallProgramServices() {
   // The constraint kinds in their fixed order, and what the scene and the
   // project reader ask of constraints.
   ConstraintKinds_Register();
+  ConstraintCommands_Install();
   ConstraintInventory::Install(&ConstraintRegistryServices());
   Rigging::Install(&ConstraintRiggingServices());
   // The scene tells the plug-in host of channel changes of plug-in groups.

@@ -1,0 +1,21 @@
+# The constraint commands: the list of the elements a command refused
+# (layout 337, item 4 the list) and its rows, one per refusal code.
+resource 'WINT' 337 {
+    view ParentWindow {
+        frame 0 0 420 250
+        view StaticText { frame 12 10 408 26 text "These elements were left unconstrained:" }
+        view ListBox { frame 12 32 408 200 id 4 focusable }
+        view OKButton { frame 322 214 408 238 id 1 default title "OK" }
+    }
+}
+
+resource 'STR#' 26001 {
+    "\"^0\" is moved by an IK handle, which turns it."  # 1
+    "\"^0\" has skin, which the constraint would pull apart."  # 2
+    "\"^0\" cannot take this kind of constraint."  # 3
+    "\"^0\" already has a constraint that drives the same channels."  # 4
+    "\"^0\" cannot be its own target."  # 5
+    "\"^0\" does not accept this target."  # 6
+    "\"^0\" would depend on itself through this target."  # 7
+    "\"^0\" already has this target."  # 8
+}
