@@ -89,6 +89,7 @@
 #include "animator/text3d/text_tool.h"
 #include "animator/handoff/effect_dialog.h"
 #include "animator/rigging/commands/constraint_commands.h"
+#include "animator/rigging/commands/constraint_dialog.h"
 #include "animator/handoff/effect_settings.h"
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/gi_dialogs.h"
@@ -435,6 +436,12 @@ void InstallProgramServices() {
   // project reader ask of constraints.
   ConstraintKinds_Register();
   ConstraintCommands_Install();
+  // The constraint dialog: made hidden at start-up, closed on a new
+  // project, gone at the end.
+  ConstraintDialog_Install();
+  App_AddStartUpWork(11, ConstraintDialogCreate);
+  App_AddResetWork(ConstraintDialogClose);
+  App_AddTeardownWork(ConstraintDialogDestroy);
   ConstraintInventory::Install(&ConstraintRegistryServices());
   Rigging::Install(&ConstraintRiggingServices());
   // The scene tells the plug-in host of channel changes of plug-in groups.

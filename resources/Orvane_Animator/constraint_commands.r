@@ -1,5 +1,19 @@
-# The constraint commands: the list of the elements a command refused
-# (layout 337, item 4 the list) and its rows, one per refusal code.
+# The constraint dialog (layout 416), and the list of the elements a
+# constraint command refused (layout 337, item 4 the list) with its rows,
+# one per refusal code.
+resource 'WINT' 416 {
+    view ParentWindow {
+        frame 0 0 300 250
+        view StaticText { frame 10 12 90 26 text "Constraint" }
+        view Popup { frame 90 8 290 28 id 3 }
+        view StaticText { frame 10 38 290 52 text "Targets" }
+        view ListBox { frame 10 56 290 190 id 1008 focusable }
+        view PushButton { frame 10 198 100 218 id 5 title "Remove" }
+        view StaticText { frame 150 201 200 215 text "Weight" }
+        view EditText { frame 200 198 290 217 box 200 198 290 217 id 6 focusable numbermode kind 3 }
+    }
+}
+
 resource 'WINT' 337 {
     view ParentWindow {
         frame 0 0 420 250

@@ -1,6 +1,6 @@
 // The constraint commands in the started program: a kind from the
-// Constraints menu, its target picked with the pick tool, Undo, and the
-// project saved and opened again.
+// Constraints menu, its target picked with the pick tool, the constraint
+// dialog from the same menu, Undo, and the project saved and opened again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "animator/elements/effector_tools.h"
 #include "animator/files/project_state.h"
 #include "animator/program/tests/started_program.h"
+#include "animator/rigging/commands/constraint_dialog.h"
 #include "animator/rigging/constraint_engine.h"
 #include "animator/rigging/constraint_node.h"
 #include "animator/rigging/constraint_nodes.h"
@@ -19,6 +20,8 @@
 #include "animator/shell/rigging_menus.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/views/view_tools.h"
+#include "framework/controls/list_box.h"
+#include "framework/view_manager.h"
 
 namespace {
 
@@ -59,6 +62,22 @@ TEST_F(ConstraintCommandsRoad, AKindFromTheMenuTakesThePickedTargetWhichUndoAndT
   ViewTools::Require("pick").Tool_OperateOnPicked(kToolConstraintTarget, nullptr, target);
   ASSERT_EQ(AimTargets(constrained), 1);
   App_CancelToolMode(false);
+
+  // The editor item opens the constraint dialog on the element; its remove
+  // button takes the target, Undo brings it back.
+  ConstraintMenu_Command(kMenuConstraints, ConstraintMenu_DialogItem());
+  DFWDialogConstraint* dialog = ConstraintDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->IsVisible());
+  ASSERT_EQ(dialog->ShownElement(), constrained);
+  ASSERT_NE(dialog->Targets()->Items().Head(), nullptr);
+  dialog->Targets()->Items().Head()->item->SetSelected(true);
+  dialog->DoControl(dialog->ViewMngr().FindViewById(DFWDialogConstraint::kTargets));
+  dialog->DoControl(dialog->ViewMngr().FindViewById(DFWDialogConstraint::kRemove));
+  EXPECT_EQ(AimTargets(constrained), 0);
+  EXPECT_EQ(dialog->Targets()->Items().Head(), nullptr);
+  Undo_PerformStep();
+  ASSERT_EQ(AimTargets(constrained), 1);
 
   Menu(9);  // Save
   Menu(5);  // Close

@@ -3,13 +3,24 @@
 // one alert or the error list of the refusals, and the menu states.
 #include "animator/rigging/commands/constraint_commands.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
+#include "animator/rigging/commands/constraint_dialog.h"
+#include "animator/scene/change_queue.h"
+#include "animator/shell/dialog_notices.h"
+#include "animator/shell/element_editor_services.h"
+#include "framework/controls/edit_text.h"
+#include "framework/controls/popup.h"
+#include "framework/op_menu.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/rigging/constraint_engine.h"
 #include "animator/rigging/constraint_kind_services.h"
@@ -69,6 +80,7 @@ class ConstraintCommandsTest : public scene_test::SceneTest {
     ConstraintInventoryClear();
     ConstraintKinds_Register();
     Rigging::Install(&ConstraintRiggingServices());
+    ConstraintInventory::Install(&ConstraintRegistryServices());
     UserFeedback::Install(&feedback_);
     Files_InstallUndoTransfers();
     Undo_InstallStore();
@@ -81,6 +93,7 @@ class ConstraintCommandsTest : public scene_test::SceneTest {
     ElementList_DeleteAll();
     ConstraintListReset();
     ConstraintInventoryClear();
+    ConstraintInventory::Install(nullptr);
     Undo_DestroyRing();
     UserFeedback::Install(nullptr);
     FWFlushDeferredDeletes();
@@ -218,6 +231,122 @@ TEST_F(ConstraintCommandsTest, TheMenusKindsPrepareThePendingElementsThatThePick
   EXPECT_TRUE(ConstraintPendingElements().empty());
   ConstraintKinds::Install(nullptr);
   ConstraintLists::Install(nullptr);
+}
+
+// The constraint dialog on the headless window system.
+class ConstraintDialogTest : public ConstraintCommandsTest {
+ protected:
+  void SetUp() override {
+    ConstraintCommandsTest::SetUp();
+    ASSERT_TRUE(ConstraintDialogCreate());
+    ASSERT_NE(ConstraintDialog(), nullptr);
+    ElementEditors::Install(&editors_);
+    constrained_ = NewElement("Constrained");
+    first_ = NewElement("First");
+    second_ = NewElement("Second");
+    ConstraintSetCurrentKind(kPosition);
+    ConstraintDropTargets(first_, {constrained_});
+    ConstraintDropTargets(second_, {constrained_});
+    ASSERT_EQ(Targets(constrained_, kPosition), (std::vector<Element*>{first_, second_}));
+    ConstraintDialogShow(constrained_);
+    DeliverNotices();
+  }
+  void TearDown() override {
+    ElementEditors::Install(nullptr);
+    ConstraintDialogDestroy();
+    ConstraintCommandsTest::TearDown();
+  }
+  static DFWDialogConstraint& D() { return *ConstraintDialog(); }
+  static void DeliverNotices() {
+    ChangeMessage m;
+    while (ChangeQueue_TakeNext(&m)) DialogNotice_Dispatch(m.code, m.object);
+  }
+  static std::vector<std::string> Rows() {
+    std::vector<std::string> out;
+    for (ListNode<ListBoxItem>* n = D().Targets()->Items().Head(); n; n = n->next)
+      out.push_back(n->item->GetText().CString());
+    return out;
+  }
+  static void SelectRows(std::initializer_list<int> rows) {
+    int i = 0;
+    for (ListNode<ListBoxItem>* n = D().Targets()->Items().Head(); n; n = n->next, ++i)
+      n->item->SetSelected(std::find(rows.begin(), rows.end(), i) != rows.end());
+    Click(DFWDialogConstraint::kTargets);
+  }
+  static void Click(std::int32_t id) { D().DoControl(D().ViewMngr().FindViewById(id)); }
+  double Weight(std::int32_t i) {
+    ConstraintNode* head = static_cast<ConstraintNode*>(Element_GetLinkedObject(constrained_));
+    ConstraintNode* n = ConstraintListFindKind(head, ConstraintKindTypeCode(kPosition), ConstraintKindSubCode(kPosition));
+    double w = -1;
+    Channel_GetScalar(Channel_FindById(Element_GetChannels(constrained_), ConstraintTargetWeightChannel(n, i)), &w);
+    return w;
+  }
+
+  struct Editors : ElementEditorServices {
+    bool Element_OpenEditor(Element* element, std::uint32_t) override {
+      opened.push_back(element);
+      Element_PostChange(16, element, 0x7ffff0ff);  // as the target's own dialog does
+      return true;
+    }
+    std::vector<Element*> opened;
+  } editors_;
+  Element* constrained_ = nullptr;
+  Element* first_ = nullptr;
+  Element* second_ = nullptr;
+};
+
+TEST_F(ConstraintDialogTest, RemovingEveryTargetTakesTheConstraintAndItsLocksAway) {
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"First", "Second"}));
+  ASSERT_NE(Channel_FindById(Element_GetChannels(constrained_), 1030), nullptr);
+  EXPECT_TRUE(ConstraintChannelIsFree(Channel_FindById(Element_GetChannels(constrained_), 1030)) == false)
+      << "the position channels are driven";
+  SelectRows({0, 1});
+  EXPECT_FALSE(D().ViewMngr().FindViewById(DFWDialogConstraint::kRemove)->IsDisabled());
+  Click(DFWDialogConstraint::kRemove);
+  EXPECT_EQ(Element_GetLinkedObject(constrained_), nullptr) << "the node went with its last target";
+  EXPECT_TRUE(Rows().empty());
+  auto* popup = FWFindControl<Popup>(&D(), DFWDialogConstraint::kConstraints);
+  ASSERT_NE(popup->GetMenu(), nullptr);
+  ASSERT_EQ(popup->GetMenu()->CountItems(), 1);
+  EXPECT_EQ(std::string(popup->GetMenu()->GetItem(0)->text.CString()), "No constraints");
+  EXPECT_TRUE(ConstraintChannelIsFree(Channel_FindById(Element_GetChannels(constrained_), 1030)));
+  Undo_PerformStep();
+  EXPECT_EQ(Targets(constrained_, kPosition), (std::vector<Element*>{first_, second_}));
+}
+
+TEST_F(ConstraintDialogTest, TheWeightFieldStoresTheSelectedTargetsWeightAndNoNegative) {
+  EXPECT_TRUE(D().ViewMngr().FindViewById(DFWDialogConstraint::kWeight)->IsVisible() == false);
+  SelectRows({1});
+  EXPECT_TRUE(D().ViewMngr().FindViewById(DFWDialogConstraint::kWeight)->IsVisible());
+  FWSetEditTextString(&D(), DFWDialogConstraint::kWeight, FWStr<255>("-2"), nullptr);
+  D().HandleControl(D().ViewMngr().FindViewById(DFWDialogConstraint::kWeight));
+  EXPECT_EQ(Weight(1), 0.0);
+  EXPECT_EQ(Weight(0), 1.0);
+  FWSetEditTextString(&D(), DFWDialogConstraint::kWeight, FWStr<255>("0.25"), nullptr);
+  D().HandleControl(D().ViewMngr().FindViewById(DFWDialogConstraint::kWeight));
+  EXPECT_EQ(Weight(1), 0.25);
+  Undo_PerformStep();
+  EXPECT_EQ(Weight(1), 0.0);
+}
+
+TEST_F(ConstraintDialogTest, ADoubleClickedRowOpensItsTargetsEditorAndTheDialogStays) {
+  SelectRows({0});
+  SelectRows({0});  // the second click of a double click
+  ASSERT_EQ(editors_.opened, std::vector<Element*>{first_});
+  DeliverNotices();
+  EXPECT_EQ(D().ShownElement(), constrained_);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"First", "Second"}));
+}
+
+// A target removed elsewhere (the scene's removal, a menu) leaves no row.
+TEST_F(ConstraintDialogTest, ATargetRemovedElsewhereLeavesTheRowsOfTheOthers) {
+  ConstraintNode* head = static_cast<ConstraintNode*>(Element_GetLinkedObject(constrained_));
+  ASSERT_TRUE(ConstraintRemoveTarget(constrained_, head, first_));
+  Element_PostChange(16, nullptr, 0x7ffff0ff);
+  DeliverNotices();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Second"}));
+  SelectRows({0});
+  EXPECT_EQ(Weight(0), 1.0);
 }
 
 }  // namespace
