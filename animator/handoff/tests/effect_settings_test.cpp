@@ -220,13 +220,7 @@ TEST_F(EffectSettingsTest, AnEffectOutputJobFillsTheWholeBlock) {
   ImageOutputSpec spec;
   spec.formatCode = kOutputEffect1;
   SetDefaultImageOutputSpec(spec);
-  EffectSettings& e = GetEffectSettings();
-  e.SetEffectType(4);
-  e.SetLineLOn(true);
-  e.SetLineLFirst(1);
-  e.SetLineLSecond(5);
-  e.SetLinePOn(true);
-  e.SetLinePValue(2);
+  SetType4WithLAndP(GetEffectSettings());
   EffectSettingsSetLocation(Atlas::FS_Locator("/tmp/fx/out.vfx"));
 
   Bytes expected(632, 0);

@@ -17,6 +17,7 @@
 #include "animator/handoff/control_commands.h"
 #include "animator/handoff/control_fields.h"
 #include "animator/handoff/control_header.h"
+#include "animator/handoff/effect_settings.h"
 #include "animator/handoff/effect_settings_record.h"
 #include "animator/handoff/file_table_builder.h"
 #include "animator/handoff/handoff_job.h"
@@ -41,6 +42,16 @@ inline Atlas::FS_Locator Loc(const std::string& path, Atlas::FourCC kind = 0) {
 inline std::vector<std::uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The effect settings of the whole-block cases: type 4, L 1, 5 and P 2.
+inline void SetType4WithLAndP(EffectSettings& e) {
+  e.SetEffectType(4);
+  e.SetLineLOn(true);
+  e.SetLineLFirst(1);
+  e.SetLineLSecond(5);
+  e.SetLinePOn(true);
+  e.SetLinePValue(2);
 }
 
 inline std::uint32_t Word(const std::vector<std::uint8_t>& b, std::size_t offset) {

@@ -195,14 +195,8 @@ TEST_F(RendererProcessTest, AJobOfInitDeleteAndQuitRunsToItsEnd) {
 TEST_F(RendererProcessTest, AJobCarryingTheEffectBlockRunsToItsEnd) {
   EffectSettingsCreate();
   EffectSettings_Install();
-  EffectSettings& e = GetEffectSettings();
-  e.SetEnabled(true);
-  e.SetEffectType(4);
-  e.SetLineLOn(true);
-  e.SetLineLFirst(1);
-  e.SetLineLSecond(5);
-  e.SetLinePOn(true);
-  e.SetLinePValue(2);
+  GetEffectSettings().SetEnabled(true);
+  SetType4WithLAndP(GetEffectSettings());
   Time_SetFrameRatePreset(4);
   RunInitDeleteQuit(true);
   EffectSettingsDestroy();
