@@ -58,7 +58,7 @@ void WriteControlHeader(const ImageOutputSpec& settings, Atlas::Strm_Stream& str
   if (flags & Mask(kFlagEffectSettings)) {
     EffectRenderBlock record;
     RenderSettings::Require("effect settings").EffectSettingsWriteRender(&record);
-    EFXSettingsWriteBlock(stream, record);
+    WriteEFXSettingsBlock(stream, record);
   }
   if (flags & Mask(kFlagCompressor)) {
     for (std::uint32_t w : VideoImage::ControlOrderWords(SpecCompressor(settings))) Atlas::Strm_Write32(stream, w);

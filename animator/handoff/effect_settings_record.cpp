@@ -38,7 +38,7 @@ void EncodeEFXSettings(const EffectRenderBlock& r, std::uint8_t (&out)[kEFXSetti
   Atlas::StoreLE16(out + 624, std::uint16_t(r.standardLow));
 }
 
-void EFXSettingsWriteBlock(Atlas::Strm_Stream& stream, const EffectRenderBlock& record) {
+void WriteEFXSettingsBlock(Atlas::Strm_Stream& stream, const EffectRenderBlock& record) {
   std::uint8_t bytes[kEFXSettingsSize];
   EncodeEFXSettings(record, bytes);
   Atlas::Strm_Write32(stream, kEFXSettingsSize);

@@ -34,4 +34,4 @@ constexpr std::uint32_t kEFXSettingsSize = 632;
 // ControlFileRangeX (a cut path would name another file).
 void EncodeEFXSettings(const EffectRenderBlock& record, std::uint8_t (&out)[kEFXSettingsSize]);
 // The block: the byte count 632 (big-endian) and the record.
-void EFXSettingsWriteBlock(Atlas::Strm_Stream& stream, const EffectRenderBlock& record);
+void WriteEFXSettingsBlock(Atlas::Strm_Stream& stream, const EffectRenderBlock& record);
