@@ -16,6 +16,7 @@
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/scene_owner_services.h"
 #include "animator/scene/transform_access.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"
@@ -70,6 +71,24 @@ class DialogSlot : public ConstraintDialogServices {
  public:
   void ConstraintDialogShow(Element* element) override { ::ConstraintDialogShow(element); }
 };
+
+// The scene closes the dialog before it deletes the element shown.
+class Viewer : public SceneViewer {
+ public:
+  bool Shows(const Atlas::ObjectNode* object) override {
+    DFWDialogConstraint* d = TheDialog();
+    return d && object && d->ShownElement() == object;
+  }
+  void Close() override { ConstraintDialogClose(); }
+  void Refresh() override {
+    if (DFWDialogConstraint* d = TheDialog()) d->RefreshAll();
+  }
+};
+
+Viewer& TheViewer() {
+  static Viewer viewer;
+  return viewer;
+}
 
 }  // namespace
 
@@ -262,6 +281,7 @@ void DFWDialogConstraint::HandleControl(FWView* view) {
 bool ConstraintDialogCreate() {
   try {
     TheDialog() = new DFWDialogConstraint;
+    SceneViewer_Register(kViewerConstraintDialog, &TheViewer());
   } catch (const std::exception&) {
     TheDialog() = nullptr;
   }
@@ -269,6 +289,7 @@ bool ConstraintDialogCreate() {
 }
 
 void ConstraintDialogDestroy() {
+  if (SceneViewer_Get(kViewerConstraintDialog) == &TheViewer()) SceneViewer_Register(kViewerConstraintDialog, nullptr);
   delete TheDialog();
   TheDialog() = nullptr;
 }

@@ -31,6 +31,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/element_removal.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/scene/undo_records.h"
@@ -347,6 +348,14 @@ TEST_F(ConstraintDialogTest, ATargetRemovedElsewhereLeavesTheRowsOfTheOthers) {
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Second"}));
   SelectRows({0});
   EXPECT_EQ(Weight(0), 1.0);
+}
+
+TEST_F(ConstraintDialogTest, DeletingTheShownElementClosesTheDialog) {
+  ASSERT_TRUE(D().IsVisible());
+  ASSERT_TRUE(Element_RemoveFromScene(constrained_, false));
+  EXPECT_EQ(D().ShownElement(), nullptr);
+  EXPECT_FALSE(D().IsVisible());
+  DeliverNotices();  // nothing reaches the element that is gone
 }
 
 }  // namespace
