@@ -56,7 +56,7 @@ void WriteControlHeader(const ImageOutputSpec& settings, Atlas::Strm_Stream& str
                                    0, 0};
   for (std::uint32_t w : words) Atlas::Strm_Write32(stream, w);
   if (flags & Mask(kFlagEffectSettings)) {
-    EFXSettings record;
+    EffectRenderBlock record;
     RenderSettings::Require("effect settings").EffectSettingsWriteRender(&record);
     WriteEFXSettingsBlock(stream, record);
   }

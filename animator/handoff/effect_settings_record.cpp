@@ -18,7 +18,7 @@ void PutText(std::uint8_t* at, const std::string& text, const char* what) {
 
 }  // namespace
 
-void EncodeEFXSettings(const EFXSettings& r, std::uint8_t (&out)[kEFXSettingsSize]) {
+void EncodeEFXSettings(const EffectRenderBlock& r, std::uint8_t (&out)[kEFXSettingsSize]) {
   std::memset(out, 0, sizeof out);
   Atlas::StoreLE32(out + 4, std::uint32_t(r.standard576));
   PutText(out + 8, r.outputPath, "output path");
@@ -38,7 +38,7 @@ void EncodeEFXSettings(const EFXSettings& r, std::uint8_t (&out)[kEFXSettingsSiz
   Atlas::StoreLE16(out + 624, std::uint16_t(r.standardLow));
 }
 
-void WriteEFXSettingsBlock(Atlas::Strm_Stream& stream, const EFXSettings& record) {
+void WriteEFXSettingsBlock(Atlas::Strm_Stream& stream, const EffectRenderBlock& record) {
   std::uint8_t bytes[kEFXSettingsSize];
   EncodeEFXSettings(record, bytes);
   Atlas::Strm_Write32(stream, kEFXSettingsSize);

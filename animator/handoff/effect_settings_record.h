@@ -9,7 +9,7 @@
 
 #include "base/files/strm_stream.h"
 
-struct EFXSettings {
+struct EffectRenderBlock {
   std::int32_t standard576 = 0;  // 1 for the two 576-line video standards
   std::string outputPath;        // effect output file; at most 259 bytes
   std::string optionText;        // "|T%d ... *"; at most 259 bytes
@@ -32,6 +32,6 @@ constexpr std::uint32_t kEFXSettingsSize = 632;
 
 // The 632 bytes of the record; a text too long for its field raises
 // ControlFileRangeX (a cut path would name another file).
-void EncodeEFXSettings(const EFXSettings& record, std::uint8_t (&out)[kEFXSettingsSize]);
+void EncodeEFXSettings(const EffectRenderBlock& record, std::uint8_t (&out)[kEFXSettingsSize]);
 // The block: the byte count 632 (big-endian) and the record.
-void WriteEFXSettingsBlock(Atlas::Strm_Stream& stream, const EFXSettings& record);
+void WriteEFXSettingsBlock(Atlas::Strm_Stream& stream, const EffectRenderBlock& record);

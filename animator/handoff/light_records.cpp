@@ -113,7 +113,7 @@ void WriteShadowMap(Atlas::Strm_Stream& stream, const Element* shadow, const Atl
 
 // A visible-light effect's shape element.
 void WriteShapeElement(Atlas::Strm_Stream& stream, const Element* shape, double time) {
-  RenderSettingsServices& settings = RenderSettings::Require("shape elements");
+  LightShapeServices& settings = LightShapes::Require("shape elements");
   Word(stream, settings.ShapeElementKind(shape));
   for (std::int32_t id : {2060, 2030, 2020, 2010, 2040, 2050, 2000}) Float(stream, ChannelDouble(shape, id, time));
   for (std::int32_t id : {2070, 2080, 2090, 2100}) Word(stream, ChannelInt(shape, id, time, 0));
@@ -274,7 +274,7 @@ void WriteLightExtension(Atlas::Strm_Stream& stream, const Element* light, const
       for (std::int32_t id : {5310, 5320, 5330, 5340}) Float(stream, ChannelDouble(light, id, time));
     });
   if (advanced && LightEmitsPhotons(light, time)) {
-    RenderSettingsServices& settings = RenderSettings::Require("photon-map settings");
+    LightShapeServices& settings = LightShapes::Require("photon-map settings");
     const PhotonRecordValues pm = settings.GetPhotonMapSettings(light, time);
     if (photon.photonMode == 2 && !gList.globalsWritten) {
       gList.globalsWritten = true;
@@ -440,7 +440,7 @@ bool LightEmitsPhotons(const Element* light, double time) {
   const LightSettings photon = Lights().GetLightSettings(source);
   if (!photon.photonSwitch) return false;
   if (!(photon.photonOptions & Bit(6)) && !ChannelOn(source, 5240, time)) return false;
-  RenderSettingsServices* settings = RenderSettings::Get();
+  LightShapeServices* settings = LightShapes::Get();
   const bool jobEmission = settings && settings->GetPhotonMapSettings(light, time).jobEmission;
   Element* world = Element_FirstOfKind(kKindWorld);
   return jobEmission || (WorldGIOn(time) && ChannelOn(world, 2650, time));

@@ -23,6 +23,7 @@
 #include "animator/media/vid_compression_dialog.h"
 #include "animator/media/vid_compressor_qtv.h"
 #include "animator/rigging/render_settings_services.h"
+#include "animator/handoff/effect_dialog.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/project_time_ops.h"
 #include "animator/scene/undo_records.h"
@@ -369,6 +370,7 @@ void DFWDialogRender::PopupChosen(std::int32_t item) {
         return;
       }
       SetEffectSettingsOn(format == kOutputEffect1 || format == kOutputEffect2);
+      if (format == kOutputEffect1 || format == kOutputEffect2) EffectDialogShowFor();
       spec.formatCode = format;
       break;
     }

@@ -2,6 +2,7 @@
 
 #include "animator/files/project_state.h"
 #include "animator/files/render_settings_chunks.h"
+#include "animator/handoff/effect_settings.h"
 #include "animator/handoff/network_render_settings.h"
 #include "animator/media/image_output_spec.h"
 #include "animator/scene/undo_services.h"
@@ -12,6 +13,8 @@
 namespace {
 
 const Atlas::FourCC kForm = Atlas::MakeFourCC("rndr");
+const Atlas::FourCC kEffectForm = Atlas::MakeFourCC("gcfx");
+constexpr std::uint32_t kEffectBody = 40;  // the version and nine words
 
 class RenderSettingsRecord : public UndoSerializable {
  public:
@@ -20,17 +23,29 @@ class RenderSettingsRecord : public UndoSerializable {
     GetDefaultImageOutputSpec(&spec);
     if (writing) {
       WriteRenderSettings(s, spec, kForm);
+      EffectSettingsWrite(s);
       return;
     }
     ChunkReader header(s, Atlas::Strm_BytesLeft(s));
     if (!header.Next() || header.Id() != kChunkForm || header.FormType() != kForm)
       throw Atlas::Strm_FormatErrorX();
-    const std::uint32_t end = s.GetPosition() + header.Size();
+    const std::uint32_t start = s.GetPosition();
+    const std::uint32_t end = start + header.Size();
+    // Both FORMs whole, or neither is taken.
+    s.SetPosition(end);
+    ChunkReader effects(s, Atlas::Strm_BytesLeft(s));
+    if (!effects.Next() || effects.Id() != kChunkForm || effects.FormType() != kEffectForm ||
+        effects.Size() < kEffectBody || Atlas::Strm_BytesLeft(s) < effects.Size())
+      throw Atlas::Strm_FormatErrorX();
+    const std::uint32_t effectsStart = s.GetPosition();
+    s.SetPosition(start);
     const NetworkRenderSettings network = NetworkRendering();
     ReadRenderSettings(s, spec, nullptr, header.Size(), kProjectFileVersion);
     NetworkRendering() = network;
     SetDefaultImageOutputSpec(spec);
-    s.SetPosition(end);
+    s.SetPosition(effectsStart);
+    EffectSettingsRead(s);
+    s.SetPosition(effectsStart + effects.Size());
   }
 };
 

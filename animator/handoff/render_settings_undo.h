@@ -1,8 +1,9 @@
 #pragma once
 // Undo records of kind 42: the render settings the render dialog edits, the
-// program's default output settings with the render layer sets, carried as
-// the project carries them (FORM 'rndr').  The farm switch and job name,
-// which the same FORM holds, are stored without undo: a replay keeps them.
+// program's default output settings with the render layer sets, and the
+// effect settings, carried as the project carries them (FORMs 'rndr' and
+// 'gcfx').  The farm switch and job name, which 'rndr' holds, are stored
+// without undo: a replay keeps them.
 #include "animator/scene/undo_ring.h"
 
 // Records the settings before an edit, inside the caller's undo step.

@@ -9,6 +9,7 @@
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/project_operations.h"
 #include "animator/files/project_state.h"
+#include "animator/handoff/effect_settings.h"
 #include "animator/handoff/handoff_job.h"
 #include "animator/files/radiosity_settings.h"
 #include "animator/handoff/network_render_settings.h"
@@ -152,6 +153,12 @@ bool Render_ChooseOutputFile(Element*, const Atlas::FS_Locator& project) {
   folder.SetKind(type);
   spec.outputFolder = folder;
   SetDefaultImageOutputSpec(spec);
+  if (spec.formatCode == kOutputEffect1 || spec.formatCode == kOutputEffect2) {
+    Atlas::FS_Locator file = folder;
+    file.Append(leaf);
+    file.SetKind(type);
+    EffectSettingsSetLocation(file);
+  }
   return true;
 }
 

@@ -87,6 +87,10 @@
 #include "animator/shell/tool_modes.h"
 #include "animator/shell/splash_services.h"
 #include "animator/text3d/text_tool.h"
+#include "animator/handoff/effect_dialog.h"
+#include "animator/rigging/commands/constraint_commands.h"
+#include "animator/rigging/commands/constraint_dialog.h"
+#include "animator/handoff/effect_settings.h"
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/gi_dialogs.h"
 #include "animator/handoff/gi_dialogs_hdri.h"
@@ -260,6 +264,8 @@ class ProgramProjectOwners : public ProjectOpenServices {
   bool VisibleExtents(double box[6]) override { return ViewWindows_VisibleExtents(box); }
   // New, Open and Close start from the output settings of a fresh start.
   void ResetRenderSettings() override { ResetProjectRenderSettings(); }
+  // An opened project's effect settings show in their dialog.
+  void RefreshEffectSettings() override { EffectDialogShow(); }
   // Elements join the scene without telling the layout window: once a
   // project is made or loaded, its grid is the one the project brought or
   // is built from the scene.
@@ -436,6 +442,13 @@ void InstallProgramServices() {
   // The constraint kinds in their fixed order, and what the scene and the
   // project reader ask of constraints.
   ConstraintKinds_Register();
+  ConstraintCommands_Install();
+  // The constraint dialog: made hidden at start-up, closed on a new
+  // project, gone at the end.
+  ConstraintDialog_Install();
+  App_AddStartUpWork(11, ConstraintDialogCreate);
+  App_AddResetWork(ConstraintDialogClose);
+  App_AddTeardownWork(ConstraintDialogDestroy);
   ConstraintInventory::Install(&ConstraintRegistryServices());
   Rigging::Install(&ConstraintRiggingServices());
   // The scene tells the plug-in host of channel changes of plug-in groups.
@@ -555,6 +568,10 @@ void InstallProgramServices() {
   App_AddResetWork(RenderDialogRefresh);
   App_AddTeardownWork(DestroyRenderDialog);
   RenderDialog_Install();
+  // The effect settings and their dialog live until the program ends.
+  EffectSettings_Install();
+  App_AddTeardownWork(EffectDialogDestroy);
+  App_AddTeardownWork(EffectSettingsDestroy);
   App_AddStartUpWork(11, CreateGlobalIlluminationDialog);
   App_AddResetWork(HideGlobalIlluminationDialog);
   App_AddTeardownWork(DestroyGlobalIlluminationDialog);

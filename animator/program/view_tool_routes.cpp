@@ -1,6 +1,8 @@
 #include "animator/program/view_tool_routes.h"
 
 #include "animator/elements/smoke_placement.h"
+#include "animator/rigging/commands/constraint_commands.h"
+#include "animator/shell/tool_modes.h"
 #include "animator/views/view_tools.h"
 
 namespace {
@@ -9,7 +11,9 @@ constexpr std::int16_t kToolSmoke = 170;
 
 class ProgramViewTools final : public ViewToolServices {
  public:
-  void Tool_OperateOnPicked(std::int16_t, TWWindowView*, Element*) override {}
+  void Tool_OperateOnPicked(std::int16_t tool, TWWindowView*, Element* picked) override {
+    if (tool == kToolConstraintTarget) ConstraintTargetPicked(picked);
+  }
   void Tool_CreateAt(std::int16_t tool, TWWindowView* view, FWPoint point, const FWRect* rect) override {
     if (tool != kToolSmoke) return;
     if (rect) PlaceSmokeInRect(view, *rect);

@@ -7,7 +7,7 @@
 #include "base/service_slot.h"
 #include "base/files/fs_locator.h"
 
-struct EFXSettings;
+struct EffectRenderBlock;
 struct Element;
 namespace Atlas {
 struct Matrix4;
@@ -35,11 +35,21 @@ class RenderSettingsServices {
   // The effect settings' switch, which the snapshot turns off for a while.
   virtual void EffectSettingsSetEnabled(bool /*on*/) {}
   // Fills the effect-settings block of the control file from the settings.
-  virtual void EffectSettingsWriteRender(EFXSettings* record) = 0;
+  virtual void EffectSettingsWriteRender(EffectRenderBlock* record) = 0;
+};
+
+using RenderSettings = ServiceSlot<RenderSettingsServices>;
+
+// What the lights' records ask of the elements that shape their effects and
+// of their photon maps; a slot of its own, as its owner is not the effect
+// settings'.
+class LightShapeServices {
+ public:
+  virtual ~LightShapeServices() = default;
   // The shape element of a visible-light effect: its kind and matrix.
   virtual std::int32_t ShapeElementKind(const Element* element) = 0;
   virtual void ShapeElementMatrix(const Element* element, Atlas::Matrix4* out) = 0;
   virtual PhotonRecordValues GetPhotonMapSettings(const Element* light, double time) = 0;
 };
 
-using RenderSettings = ServiceSlot<RenderSettingsServices>;
+using LightShapes = ServiceSlot<LightShapeServices>;

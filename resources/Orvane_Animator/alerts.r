@@ -86,8 +86,15 @@ resource 'STR#' 25102 {
     "An IK handle needs a chain of more than its end element."  # 144 the new IK handle
     "The two elements of an IK handle's chain must be one above the other in the hierarchy."  # 145 the new IK handle
     "The maps could not be put on the clipboard."  # 146 a texture list's copy
-    "" "" "" "" "" "" ""  # 147-153
-    "" "" "" ""  # 154-157
+    "" "" ""  # 147-149
+    "This element cannot take this kind of constraint."  # 150 the constraint commands' refusals
+    "The element already has a constraint that drives the same channels."  # 151
+    "The element has skin, which the constraint would pull apart."  # 152
+    "The element is moved by an IK handle, which turns it."  # 153
+    "An element cannot be its own target."  # 154
+    "The element already has this target."  # 155
+    "The element does not accept this target."  # 156
+    "The element would depend on itself through this target."  # 157
     "The reflection map of \"^1\" takes its six cube faces from the frames of \"^0\": give it six frames or more."  # 158 ^0 the image, ^1 the owner
     "The radiosity scene needs a result name: enter one in the radiosity dialog."  # 159 the radiosity scene writer's checks
     "The radiosity output folder no longer exists: choose another or clear it."  # 160 the radiosity dialog's export

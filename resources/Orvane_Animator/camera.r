@@ -20,6 +20,7 @@ resource 'STR#' 25206 {
     "^0"           # 2 the project's frame rate in the layout's frame-rate menu
     "No objects"   # 3 the camera's maps reach nothing
     "All objects"  # 4 the camera's maps reach every object
+    "No constraints"  # 5 the constraint dialog's popup for an element without any
 }
 
 # The names of a camera's rotoscope layers' channel folders, each naming the

@@ -7,7 +7,7 @@ resource 'STR#' 25500 {
     ""  # 4
     ""  # 5
     "Material: ^0"  # 6 the material dialog
-    ""  # 7
+    "Constraints: ^0"  # 7 the constraint dialog
     "Deformation: ^0"  # 8 the deformation dialog
     ""  # 9
     ""  # 10

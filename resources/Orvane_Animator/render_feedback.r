@@ -43,6 +43,7 @@ resource 'STR#' 25103 {
     "Unlock the projection of this map, so that it follows the objects again?"  # 42
     "The global illumination also uses photons. Use this photon mode as well?"  # 43 the light dialog's scene photon mode 1 with global illumination
     "The map's projection could not be changed. The map is left as it was."  # 44 the texture dialog's projection popups
+    "The constraint locks the channels it drives. Go on?"  # 45 the constraint menu, before a kind locks an element's channels
 }
 
 resource 'STR#' 25107 {

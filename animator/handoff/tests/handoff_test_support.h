@@ -17,6 +17,7 @@
 #include "animator/handoff/control_commands.h"
 #include "animator/handoff/control_fields.h"
 #include "animator/handoff/control_header.h"
+#include "animator/handoff/effect_settings.h"
 #include "animator/handoff/effect_settings_record.h"
 #include "animator/handoff/file_table_builder.h"
 #include "animator/handoff/handoff_job.h"
@@ -43,6 +44,16 @@ inline std::vector<std::uint8_t> ReadFile(const std::string& path) {
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// The effect settings of the whole-block cases: type 4, L 1, 5 and P 2.
+inline void SetType4WithLAndP(EffectSettings& e) {
+  e.SetEffectType(4);
+  e.SetLineLOn(true);
+  e.SetLineLFirst(1);
+  e.SetLineLSecond(5);
+  e.SetLinePOn(true);
+  e.SetLinePValue(2);
+}
+
 inline std::uint32_t Word(const std::vector<std::uint8_t>& b, std::size_t offset) {
   return offset + 4 <= b.size() ? Atlas::LoadBE32(b.data() + offset) : 0xDEADBEEF;
 }
@@ -53,15 +64,20 @@ class RenderPreferenceDouble : public RenderPreferenceServices {
   RenderPreferences prefs;
 };
 
-class RenderSettingsDouble : public RenderSettingsServices {
+class RenderSettingsDouble : public RenderSettingsServices, public LightShapeServices {
  public:
   bool EffectSettingsEnabled() override { return effectsOn; }
-  void EffectSettingsWriteRender(EFXSettings* record) override { *record = effects; }
+  void EffectSettingsWriteRender(EffectRenderBlock* record) override { *record = effects; }
   std::int32_t ShapeElementKind(const Element*) override { return 3; }
   void ShapeElementMatrix(const Element*, Atlas::Matrix4* out) override { *out = Atlas::Matrix4{}; }
   PhotonRecordValues GetPhotonMapSettings(const Element*, double) override { return photons; }
+  // Both slots.
+  void Install() {
+    RenderSettings::Install(this);
+    LightShapes::Install(this);
+  }
   bool effectsOn = false;
-  EFXSettings effects;
+  EffectRenderBlock effects;
   PhotonRecordValues photons;
 };
 
@@ -91,6 +107,7 @@ class HandOffTest : public ::testing::Test {
     HandOffJob() = HandOffJobState{};
     RenderPreferenceSource::Install(nullptr);
     RenderSettings::Install(nullptr);
+    LightShapes::Install(nullptr);
     CameraRender::Install(nullptr);
     LightRender::Install(nullptr);
   }

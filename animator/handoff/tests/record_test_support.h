@@ -45,7 +45,7 @@ class RecordTest : public HandOffTest {
     GroupRender::Install(&groups);
     MapRender::Install(&maps);
     MapRecords::Install(&maps);
-    RenderSettings::Install(&settings);
+    settings.Install();
     RenderPreferenceSource::Install(&prefs);
     FactRecords::Install(&writers);
     DeformRender::Install(&deformers);

@@ -562,6 +562,7 @@ TEST_F(RenderDialogTest, TheMovieFormatsAskForTheCompressorAndTheEffectsFollowTh
   EXPECT_EQ(compression.asked, (std::vector<bool>{false, true})) << "compressor mode 1: the image settings";
   EXPECT_EQ(Default().formatCode, kOutputPict);
   EXPECT_EQ(compressor.codecType, Atlas::MakeFourCC("jpeg"));
+  Key(FWKey::kEscape);  // the effect settings the effect output asks for
   Choose(8, RenderEntryOfFormat(kOutputEffect1));
   Choose(8, RenderEntryOfFormat(kOutputPng));
   EXPECT_EQ(effects.switched, (std::vector<bool>{false, true, false}));

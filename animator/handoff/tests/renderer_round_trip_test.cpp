@@ -7,6 +7,9 @@
 
 #include <fstream>
 
+#include "animator/channels/curves/project_time.h"
+#include "animator/handoff/effect_settings.h"
+#include "animator/scene/project_time_ops.h"
 #include "handoff_test_support.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/services/errors/UError.h"
@@ -173,6 +176,9 @@ TEST_F(RendererRoundTripTest, ATemporaryEntryLandsInTheJobsTemporaryFolder) {
 // The renderer process under the renderer's test host.
 class RendererProcessTest : public HandOffTest {
  protected:
+  // A job of 'INIT', a delete and 'QUIT' run by the renderer under the test
+  // host, which ends it without an error.
+  void RunInitDeleteQuit(bool effects = false);
   static void Place(const char* from, const std::string& to) {
     std::error_code error;
     std::filesystem::create_hard_link(from, to, error);
@@ -181,6 +187,23 @@ class RendererProcessTest : public HandOffTest {
 };
 
 TEST_F(RendererProcessTest, AJobOfInitDeleteAndQuitRunsToItsEnd) {
+  RunInitDeleteQuit();
+}
+
+// The effect block behind the header (25 frames a second, type 4, L 1, 5,
+// P 2) is read past like the rest of the header.
+TEST_F(RendererProcessTest, AJobCarryingTheEffectBlockRunsToItsEnd) {
+  EffectSettingsCreate();
+  EffectSettings_Install();
+  GetEffectSettings().SetEnabled(true);
+  SetType4WithLAndP(GetEffectSettings());
+  Time_SetFrameRatePreset(4);
+  RunInitDeleteQuit(true);
+  EffectSettingsDestroy();
+  Time_ResetDefaults();
+}
+
+void RendererProcessTest::RunInitDeleteQuit(bool effects) {
   const std::string folder = Scratch() + "renderer/", job = Scratch() + "job/";
   std::filesystem::create_directories(folder);
   std::filesystem::create_directories(job);
@@ -196,6 +219,10 @@ TEST_F(RendererProcessTest, AJobOfInitDeleteAndQuitRunsToItsEnd) {
     ASSERT_TRUE(WriteControlDelete(s, Loc(job + "scratch.img")));
   });
   SetCurrentRecordPool(nullptr);
+  const std::vector<std::uint8_t> written = ReadFile(folder + "Radeda.ccn");
+  ASSERT_GT(written.size(), 60u);
+  EXPECT_EQ((Word(written, 4) >> 21) & 1u, effects ? 1u : 0u);
+  if (effects) EXPECT_EQ(Word(written, 56), 632u);
 
   std::string program = folder + "Radeda", logOption = "--log", log = Scratch() + "host.log";
   char* argv[] = {program.data(), logOption.data(), log.data(), nullptr};

@@ -211,10 +211,7 @@ class EffectSwitch : public RenderSettingsServices {
     on = value;
     changes.push_back(value);
   }
-  void EffectSettingsWriteRender(EFXSettings*) override { seenFormat = true; }
-  std::int32_t ShapeElementKind(const Element*) override { return 0; }
-  void ShapeElementMatrix(const Element*, Atlas::Matrix4*) override {}
-  PhotonRecordValues GetPhotonMapSettings(const Element*, double) override { return {}; }
+  void EffectSettingsWriteRender(EffectRenderBlock*) override { seenFormat = true; }
   bool on = true;
   bool seenFormat = false;
   std::vector<bool> changes;

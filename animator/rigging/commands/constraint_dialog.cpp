@@ -1,0 +1,326 @@
+#include "animator/rigging/commands/constraint_dialog.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_edit.h"
+#include "animator/channels/channel_values.h"
+#include "animator/rigging/constraint_dialog_services.h"
+#include "animator/rigging/constraint_engine.h"
+#include "animator/rigging/constraint_node.h"
+#include "animator/rigging/constraint_nodes.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/scene_owner_services.h"
+#include "animator/scene/transform_access.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/scene/undo_services.h"
+#include "animator/shell/dialog_helpers.h"
+#include "animator/shell/element_dialog_show.h"
+#include "animator/shell/element_editor_services.h"
+#include "base/string_lists.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/list_box.h"
+#include "framework/controls/popup.h"
+#include "framework/op_menu.h"
+#include "framework/view_manager.h"
+
+namespace {
+
+constexpr std::int32_t kWindowKind = 416;
+constexpr std::int16_t kTitles = 25500;
+constexpr std::int16_t kTitle = 7;
+constexpr std::int16_t kPopupTexts = 25206;
+constexpr std::int16_t kNoConstraints = 5;
+constexpr std::int32_t kWeightRule = 3;  // a negative weight becomes 0
+
+DFWDialogConstraint*& TheDialog() {
+  static DFWDialogConstraint* dialog = nullptr;
+  return dialog;
+}
+
+ConstraintNode* FirstNode(const Element* e) {
+  return e ? static_cast<ConstraintNode*>(Element_GetLinkedObject(e)) : nullptr;
+}
+
+ConstraintNode* Next(const ConstraintNode* n) { return static_cast<ConstraintNode*>(Atlas::ObjectNodeNext(n)); }
+
+std::vector<std::string> NodeNames(const Element* e) {
+  std::vector<std::string> names;
+  for (ConstraintNode* n = FirstNode(e); n; n = Next(n)) names.emplace_back(n->engine ? n->engine->GetName() : "");
+  return names;
+}
+
+void PostOptionNotices() {
+  Element_PostChange36(nullptr);
+  Element_PostChange(7, ChangeNumber(4), 0x7ffff000);
+  Element_PostChange(1, nullptr, 0x7fffff00);
+  Element_PostChange(16, nullptr, 0x7ffff0ff);
+}
+
+Channel* WeightChannel(Element* e, const ConstraintNode* node, std::int32_t i) {
+  return Channel_FindById(Element_GetChannels(e), ConstraintTargetWeightChannel(node, i));
+}
+
+class DialogSlot : public ConstraintDialogServices {
+ public:
+  void ConstraintDialogShow(Element* element) override { ::ConstraintDialogShow(element); }
+};
+
+// The scene closes the dialog before it deletes the element shown.
+class Viewer : public SceneViewer {
+ public:
+  bool Shows(const Atlas::ObjectNode* object) override {
+    DFWDialogConstraint* d = TheDialog();
+    return d && object && d->ShownElement() == object;
+  }
+  void Close() override { ConstraintDialogClose(); }
+  void Refresh() override {
+    if (DFWDialogConstraint* d = TheDialog()) d->RefreshAll();
+  }
+};
+
+Viewer& TheViewer() {
+  static Viewer viewer;
+  return viewer;
+}
+
+}  // namespace
+
+DFWDialogConstraint::DFWDialogConstraint() : TWDialog(kDialogConstraint, kWindowKind) {
+  if (!CreateFromLayout()) throw std::runtime_error("the constraint dialog's layout is missing");
+  SaveBounds();
+}
+
+ListBox* DFWDialogConstraint::Targets() const {
+  return FWFindControl<ListBox>(const_cast<DFWDialogConstraint*>(this), kTargets);
+}
+
+ConstraintNode* DFWDialogConstraint::ChosenNode() const {
+  const std::int32_t at = FWGetPopupValue(const_cast<DFWDialogConstraint*>(this), kConstraints);
+  ConstraintNode* n = FirstNode(element_);
+  for (std::int32_t i = 0; n && i < at; ++i) n = Next(n);
+  return n;
+}
+
+void DFWDialogConstraint::BuildMenu() {
+  std::vector<std::string> names = NodeNames(element_);
+  if (names.empty()) {
+    FWDynamicString none;
+    GetIndStringToFWString(none, kPopupTexts, kNoConstraints);
+    names.emplace_back(none.CString());
+  }
+  auto* popup = FWFindControl<Popup>(this, kConstraints);
+  if (!popup) return;
+  std::vector<std::string> shown;
+  if (FWOpMenu* menu = popup->GetMenu())
+    for (std::int32_t i = 0; i < menu->CountItems(); ++i) shown.emplace_back(menu->GetItem(i)->text.CString());
+  if (shown == names) return;
+  auto menu = std::make_unique<FWOpMenu>("", 0, kOpSubMenu);
+  std::int32_t command = 0;
+  for (const std::string& name : names) menu->AppendItem(new FWOpItem(FWDynamicString(name.c_str()), ++command, 0));
+  popup->SetMenu(menu.release(), true);
+  FWSetPopupValue(this, kConstraints, 0, nullptr);
+}
+
+void DFWDialogConstraint::SelectNode() {
+  // No kind builds an option panel yet: the node is only remembered.
+  shownNode_ = ChosenNode();
+}
+
+void DFWDialogConstraint::FillTargets() {
+  ListBox* list = Targets();
+  if (!list) return;
+  const ConstraintNode* node = ChosenNode();
+  std::vector<std::int32_t> wanted;
+  if (node)
+    for (const ConstraintTarget& t : node->targets) wanted.push_back(t.element ? t.element->id : 0);
+  std::vector<std::int32_t> rows;
+  for (ListNode<ListBoxItem>* n = list->Items().Head(); n; n = n->next) rows.push_back(n->item->GetId());
+  if (rows == wanted) return;
+  list->RemoveAllItems();
+  if (node)
+    for (const ConstraintTarget& t : node->targets) {
+      FWDynamicString name;
+      Element_GetName(t.element, name);
+      list->AddItem(name, t.element ? t.element->id : 0, nullptr);
+    }
+  Dialog_SetControlActive(this, kRemove, false);
+  Dialog_SetControlVisible(this, kWeight, false);
+}
+
+std::int32_t DFWDialogConstraint::SelectedRows(std::int32_t* first) const {
+  std::int32_t count = 0, row = 0;
+  if (first) *first = -1;
+  if (ListBox* list = Targets())
+    for (ListNode<ListBoxItem>* n = list->Items().Head(); n; n = n->next, ++row)
+      if (n->item->IsSelected()) {
+        if (first && *first < 0) *first = row;
+        ++count;
+      }
+  return count;
+}
+
+void DFWDialogConstraint::ShowWeight() {
+  std::int32_t row = -1;
+  const ConstraintNode* node = ChosenNode();
+  if (SelectedRows(&row) != 1 || !node) return;
+  double weight = 0;
+  if (Channel* c = WeightChannel(element_, node, row)) Channel_GetScalar(c, &weight);
+  Dialog_SetFloatText(this, kWeight, float(weight), 3, nullptr);
+}
+
+void DFWDialogConstraint::RefreshAll() {
+  if (!element_) return;
+  BuildMenu();
+  SelectNode();
+  FillTargets();
+  ShowWeight();
+  InvalidateRect(nullptr);
+}
+
+void DFWDialogConstraint::UpdateTitle() {
+  if (!element_) return;
+  FWDynamicString title, name;
+  GetIndStringToFWString(title, kTitles, kTitle);
+  Element_GetName(element_, name);
+  title.SubstituteParam(name, 0);
+  SetTitle(title, true);
+}
+
+void DFWDialogConstraint::RemoveTargets() {
+  ConstraintNode* node = ChosenNode();
+  ListBox* list = Targets();
+  if (!node || !list) return;
+  std::vector<Element*> targets;
+  std::int32_t row = 0;
+  for (ListNode<ListBoxItem>* n = list->Items().Head(); n; n = n->next, ++row)
+    if (n->item->IsSelected()) targets.push_back(ConstraintTargetAt(node, row));
+  if (targets.empty()) return;
+  Undo_BeginStep();
+  try {
+    // The node and its channels go with its last target (and its undo records).
+    for (Element* t : targets)
+      if (t) ConstraintRemoveTarget(element_, node, t);
+  } catch (...) {
+    Undo_EndStep();
+    throw;
+  }
+  Undo_EndStep();
+  PostOptionNotices();
+  BuildMenu();
+  SelectNode();
+  FillTargets();
+}
+
+void DFWDialogConstraint::ListChanged() {
+  std::int32_t first = -1;
+  const std::int32_t selected = SelectedRows(&first);
+  Dialog_SetControlActive(this, kRemove, selected > 0);
+  Dialog_SetControlVisible(this, kWeight, selected == 1);
+  ShowWeight();
+}
+
+bool DFWDialogConstraint::DoControl(FWEventHandler* control) {
+  auto* view = dynamic_cast<FWView*>(control);
+  if (!view || !element_) return TWDialog::DoControl(control);
+  switch (view->GetItemId()) {
+    case kConstraints:
+      FillTargets();
+      SelectNode();
+      FillTargets();
+      return true;
+    case kRemove:
+      if (SelectedRows(nullptr) > 0) RemoveTargets();
+      return true;
+    case kTargets: {
+      std::int32_t row = -1;
+      if (IsDoubleClick() && SelectedRows(&row) == 1) {
+        // The target's own editor; this dialog stays on its element.
+        Element* target = ConstraintTargetAt(ChosenNode(), row);
+        Element* shown = element_;
+        if (ElementEditorServices* editors = ElementEditors::Get(); editors && target) {
+          ChangeSuppress_Add(16);
+          editors->Element_OpenEditor(target, 0);
+          ChangeSuppress_Remove(16);
+        }
+        element_ = shown;
+      }
+      ListChanged();
+      return true;
+    }
+    default: return TWDialog::DoControl(control);
+  }
+}
+
+void DFWDialogConstraint::HandleControl(FWView* view) {
+  if (!view || !element_ || view->GetItemId() != kWeight) {
+    TWDialog::HandleControl(view);
+    return;
+  }
+  std::int32_t row = -1;
+  const ConstraintNode* node = ChosenNode();
+  if (SelectedRows(&row) != 1 || !node) return;
+  Channel* c = WeightChannel(element_, node, row);
+  if (!c) return;
+  double weight = 0;
+  Channel_GetScalar(c, &weight);
+  if (!Dialog_GetFloatField(this, kWeight, kWeightRule, weight, nullptr)) return;
+  Undo_BeginStep();
+  if (UndoServices* undo = Undo::Get()) undo->Undo_RecordChannel(element_, c->id);
+  Channel_SetValue(c, ValueTypeDouble, &weight, 4);
+  Undo_EndStep();
+  PostOptionNotices();
+}
+
+bool ConstraintDialogCreate() {
+  try {
+    TheDialog() = new DFWDialogConstraint;
+    SceneViewer_Register(kViewerConstraintDialog, &TheViewer());
+  } catch (const std::exception&) {
+    TheDialog() = nullptr;
+  }
+  return true;
+}
+
+void ConstraintDialogDestroy() {
+  if (SceneViewer_Get(kViewerConstraintDialog) == &TheViewer()) SceneViewer_Register(kViewerConstraintDialog, nullptr);
+  delete TheDialog();
+  TheDialog() = nullptr;
+}
+
+DFWDialogConstraint* ConstraintDialog() { return TheDialog(); }
+
+void ConstraintDialogShow(Element* element) {
+  DFWDialogConstraint* d = TheDialog();
+  if (!d || !element) return;
+  ElementDialog_ShowFor(
+      d, element, [&] { d->SetElement(element); },
+      [d] {
+        d->UpdateTitle();
+        d->RefreshAll();
+      });
+  Element_PostChange(16, element, 0x7ffff0ff);
+}
+
+bool ConstraintDialogHasElement(const Element* element) {
+  return TheDialog() && element && TheDialog()->ShownElement() == element;
+}
+
+void ConstraintDialogClose() {
+  DFWDialogConstraint* d = TheDialog();
+  if (!d) return;
+  d->Hide();
+  d->FlushPendingControl();
+  d->SetElement(nullptr);
+}
+
+void ConstraintDialog_Install() {
+  static DialogSlot slot;
+  ConstraintDialogs::Install(&slot);
+}

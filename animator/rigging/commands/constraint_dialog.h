@@ -1,0 +1,63 @@
+#pragma once
+// The constraint dialog (layout 416): the shown element's constraints in
+// popup 3, the targets of the chosen one in list 1008, the remove button 5
+// and the weight field 6 of the one selected target.  Modeless, made hidden
+// at start-up; it rebuilds its rows from the element's constraints on every
+// notice of a change, so it never names a target that is gone.
+#include <cstdint>
+
+#include "animator/shell/dialog_notices.h"
+#include "animator/shell/tw_dialog.h"
+
+struct ConstraintNode;
+struct Element;
+class ListBox;
+
+class DFWDialogConstraint : public TWDialog, public ElementDialogNotices {
+ public:
+  enum Item : std::int32_t { kConstraints = 3, kRemove = 5, kWeight = 6, kTargets = 1008 };
+  DFWDialogConstraint();
+
+  Element* ShownElement() const { return element_; }
+  void SetElement(Element* element) { element_ = element; }
+  // The node chosen in popup 3 (null: none).
+  ConstraintNode* ChosenNode() const;
+  ListBox* Targets() const;
+
+  void BuildMenu();
+  void SelectNode();
+  void FillTargets();
+  void ShowWeight();
+  void RefreshAll();
+  void UpdateTitle();
+  // The selected rows' targets leave the node, in one undo step; the node
+  // goes with its last target.
+  void RemoveTargets();
+
+  void HandleControl(FWView* view) override;
+  bool DoControl(FWEventHandler* control) override;
+
+  bool Notice_IsCurrent(const Element* element) override { return element && element == element_; }
+  void Notice_MakeCurrent(Element* element) override { element_ = element; }
+  void Notice_UpdateTitle() override { UpdateTitle(); }
+  void Notice_Refresh() override { RefreshAll(); }
+  void Notice_SelectionChanged() override { RefreshAll(); }
+  void Notice_Update() override { RefreshAll(); }
+
+ private:
+  void ListChanged();
+  std::int32_t SelectedRows(std::int32_t* first) const;
+
+  Element* element_ = nullptr;
+  const ConstraintNode* shownNode_ = nullptr;  // compared only: the node may be gone
+};
+
+bool ConstraintDialogCreate();
+void ConstraintDialogDestroy();
+DFWDialogConstraint* ConstraintDialog();
+void ConstraintDialogShow(Element* element);
+bool ConstraintDialogHasElement(const Element* element);
+// Hides the dialog and forgets its element (the element goes, the project closes).
+void ConstraintDialogClose();
+// The dialog slot the element menus and the Constraints menu open it by.
+void ConstraintDialog_Install();
