@@ -82,6 +82,36 @@ class LightPicturesProjectTest : public rendered_scene::RenderedSceneTest {
     Channel_StoreValue(c, KeyAll, ValueTypeDouble, &value);
     return c;
   }
+  // The project file of version 270: the light, with an older folder list,
+  // and the camera.
+  void WriteVersion270Project(Element* light, const std::vector<std::pair<std::uint32_t, std::string>>& folderList) {
+    Atlas::Strm_MemoryStream lite;
+    WriteLightElement(lite, light);
+    Atlas::Strm_MemoryStream file;
+    ChunkWriteHeader(file, MakeFourCC("vrsn"), 2);
+    Atlas::Strm_Write16(file, 270);
+    {
+      FormScope lights(file, MakeFourCC("litl"));
+      FormScope form(file, MakeFourCC("lite"));
+      file.Write(lite.Data() + 12, lite.Size() - 12);
+      FormScope folders(file, MakeFourCC("fllt"));
+      for (const auto& [id, name] : folderList) {
+        FormScope folder(file, MakeFourCC("flel"));
+        ChunkWriteHeader(file, MakeFourCC("flch"), 4);
+        Atlas::Strm_Write32(file, id);
+        ChunkWriteHeader(file, MakeFourCC("flnm"), std::uint32_t(name.size() + 1));
+        Atlas::Strm_Write8(file, std::uint8_t(name.size()));
+        file.Write(name.data(), std::uint32_t(name.size()));
+        folder.Complete();
+      }
+      folders.Complete();
+      form.Complete();
+      lights.Complete();
+    }
+    WriteCameraList(file);
+    std::ofstream(File(), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(file.Data()), std::streamsize(file.Size()));
+  }
   std::vector<char> FileBytes() const {
     std::ifstream in(File(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -153,33 +183,7 @@ TEST_F(LightPicturesProjectTest, ALightOfAVersion270ProjectOpensConverted) {
   Channel_StoreValue(Find(light, 5090), KeyAll, ValueTypeDouble, &samples);
   for (std::int32_t id : {31010, 31020, 32010}) AddScalar(light, id, 1);
 
-  // The file: its version, the light with an older folder list, the camera.
-  Atlas::Strm_MemoryStream lite;
-  WriteLightElement(lite, light);
-  Atlas::Strm_MemoryStream file;
-  ChunkWriteHeader(file, MakeFourCC("vrsn"), 2);
-  Atlas::Strm_Write16(file, 270);
-  {
-    FormScope lights(file, MakeFourCC("litl"));
-    FormScope form(file, MakeFourCC("lite"));
-    file.Write(lite.Data() + 12, lite.Size() - 12);
-    FormScope folders(file, MakeFourCC("fllt"));
-    for (const auto& [id, name] : {std::pair<std::uint32_t, std::string>{31000, "Streaks"}, {32000, "Rings"}}) {
-      FormScope folder(file, MakeFourCC("flel"));
-      ChunkWriteHeader(file, MakeFourCC("flch"), 4);
-      Atlas::Strm_Write32(file, id);
-      ChunkWriteHeader(file, MakeFourCC("flnm"), std::uint32_t(name.size() + 1));
-      Atlas::Strm_Write8(file, std::uint8_t(name.size()));
-      file.Write(name.data(), std::uint32_t(name.size()));
-      folder.Complete();
-    }
-    folders.Complete();
-    form.Complete();
-    lights.Complete();
-  }
-  WriteCameraList(file);
-  std::ofstream(File(), std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(file.Data()), std::streamsize(file.Size()));
+  WriteVersion270Project(light, {{31000, "Streaks"}, {32000, "Rings"}});
   FreeScene();
   ASSERT_TRUE(OpenProject()) << LastAlert();
 
@@ -209,29 +213,7 @@ TEST_F(LightPicturesProjectTest, AConvertedLightSavedAndOpenedAgainIsNotConverte
   AddScalar(light, 5100, 8);
   ShadowSettingsInit(Light_Record(light)->shadow, 1);  // traced shadows keep their sampling in the file
   for (std::int32_t id : {31010, 32010}) AddScalar(light, id, 1);
-  Atlas::Strm_MemoryStream lite;
-  WriteLightElement(lite, light);
-  Atlas::Strm_MemoryStream file;
-  ChunkWriteHeader(file, MakeFourCC("vrsn"), 2);
-  Atlas::Strm_Write16(file, 270);
-  {
-    FormScope lights(file, MakeFourCC("litl"));
-    FormScope form(file, MakeFourCC("lite"));
-    file.Write(lite.Data() + 12, lite.Size() - 12);
-    FormScope folders(file, MakeFourCC("fllt"));
-    FormScope folder(file, MakeFourCC("flel"));
-    ChunkWriteHeader(file, MakeFourCC("flch"), 4);
-    Atlas::Strm_Write32(file, 31000);
-    ChunkWriteHeader(file, MakeFourCC("flnm"), 3);
-    file.Write("\2\xff\xfe", 3);  // not UTF-8: kept as the file has it
-    folder.Complete();
-    folders.Complete();
-    form.Complete();
-    lights.Complete();
-  }
-  WriteCameraList(file);
-  std::ofstream(File(), std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(file.Data()), std::streamsize(file.Size()));
+  WriteVersion270Project(light, {{31000, "\xff\xfe"}});  // not UTF-8: kept as the file has it
   FreeScene();
   ASSERT_TRUE(OpenProject()) << LastAlert();
   LightElement* l = Light_Record(Element_FirstOfKind(kKindLight));
