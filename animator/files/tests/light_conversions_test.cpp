@@ -370,4 +370,25 @@ TEST_F(LightConversionsTest, ThousandsOfFoldersGatherTheirChannels) {
   EXPECT_EQ(Find(l, 30000 + 1000 * (kFolders + 1)), nullptr);
 }
 
+// Each version boundary of the conversions: the switches of steps 1 and the
+// shadow sizes of step 5 (a file's 'ssgl', 100 for a missing 'ssfg').
+TEST_F(LightConversionsTest, EachConversionStopsAtItsVersion) {
+  for (const std::int16_t version : {112, 113, 114, 253, 254, 2800, 2801}) {
+    SCOPED_TRACE(version);
+    LightElement* l = ReadOld(
+        version,
+        [](LightElement* s) {
+          Add(s, 2220, nullptr, ChannelScalar, 5);
+          Add(s, 2230, nullptr, ChannelScalar, 5);
+        },
+        [](Strm_MemoryStream& body) { WriteChunk(body, "ssgl", Be32(40)); });
+    EXPECT_EQ(l->flags[kLightSpecularOn], version <= 112);
+    EXPECT_EQ(l->flags[kLightOption1], version <= 113);
+    EXPECT_EQ(l->flags[kLightDiffuseOn], version <= 253);
+    EXPECT_EQ(ValueOf(l, 2220), version <= 2800 ? 40 : 5);
+    EXPECT_EQ(ValueOf(l, 2230), version <= 2800 ? 100 : 5);
+    ElementList_DeleteAll();
+  }
+}
+
 }  // namespace
