@@ -613,6 +613,9 @@ double LightPhotonRadius(Element* light, const std::int32_t* count, const double
 }
 
 std::int32_t LightPhotonCount(Element* light, double radius) {
+  // The count goes with the radius squared: a negative radius (a damaged
+  // file's) would ask for as many photons as its opposite.
+  radius = std::max(radius, 0.0);
   const double exact = LightPhotonRadius(light, nullptr, &radius, 0) + 0.5;
   return std::int32_t(std::isnan(exact) ? 0.0 : std::clamp(exact, 0.0, 2147483647.0));
 }

@@ -104,7 +104,8 @@ double LightShadowFrustumSolidAngle(Element* light);
 // photons and for a count of 0.
 double LightPhotonRadius(Element* light, const std::int32_t* count, const double* radius, double time);
 // The photon count for a radius at time 0, rounded and held to 0 ..
-// INT32_MAX (a large radius asks for more than the count can hold).
+// INT32_MAX (a large radius asks for more than the count can hold); a
+// negative or NaN radius gives 0.
 std::int32_t LightPhotonCount(Element* light, double radius);
 double LightsMinPhotonRadius(double time, Element* extra, Element** out);
 

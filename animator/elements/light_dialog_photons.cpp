@@ -383,7 +383,7 @@ void LightDialogRefreshPhotonCount(DFWDialogLight* d, LightElement* l, std::int3
     // parsed; rule 4 leaves NaN alone when it did not.
     double r = std::nan("");
     if (!Dialog_GetFloatField(d, 158, 4, r, nullptr) || !(r == r)) return;
-    const std::int32_t n = LightPhotonCount(l, std::max(r, 0.0));
+    const std::int32_t n = LightPhotonCount(l, r);
     LightShowInteger(d, 157, n);
     {
       CameraUndoStep step;

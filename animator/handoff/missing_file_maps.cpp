@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "animator/elements/records/camera_record.h"
+#include "animator/elements/records/light_record.h"
 #include "animator/files/group_revert.h"
 #include "animator/handoff/missing_file_passes.h"
 #include "animator/handoff/missing_files.h"
@@ -121,10 +122,12 @@ std::int32_t FileCount(const MapRecord& map) {
   return map.alphaFile.Locator().IsEmpty() ? 1 : 2;
 }
 
-// A removed map leaves the camera's background first, then the list.
+// A removed map leaves the camera's background or the light's picture
+// first, then the list.
 void RemoveMap(Element* owner, ObjectNode*& head, MapRecord* map) {
   if (CameraElement* camera = owner ? Camera_Record(owner) : nullptr)
     if (camera->pictureSource == map) camera->pictureSource = nullptr;
+  LightForgetPictureMap(owner, map);
   head = MissingFile_Unlink(head, map);
   MapRecordFree(map);
 }

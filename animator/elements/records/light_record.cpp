@@ -186,6 +186,14 @@ std::int32_t LightPictureMapIndex(const Element* light) {
   return l ? Atlas::ObjectNodeIndexOf(l->textureMaps, l->pictureMap) : 0;
 }
 
+void LightForgetPictureMap(Element* owner, const Atlas::ObjectNode* map) {
+  LightElement* l = owner ? Light_Record(owner) : nullptr;
+  if (l && map && l->pictureMap == map) {
+    l->pictureMap = nullptr;
+    l->pictureMapMode = 0;
+  }
+}
+
 std::int32_t LightChannelSlot(std::int32_t id) { return Lookup(id); }
 
 std::int32_t LightChannelNameId(std::int32_t id) {

@@ -206,3 +206,6 @@ void LightSetShadowSampling(Element* light, std::int32_t setting);
 // The picture map's 1-based place among the light's texture maps; 0 for
 // none or for one no longer among them.
 std::int32_t LightPictureMapIndex(const Element* light);
+// A map leaving its owner stops being a light's picture map: a map made
+// later at the freed address must not be taken for it.
+void LightForgetPictureMap(Element* owner, const Atlas::ObjectNode* map);

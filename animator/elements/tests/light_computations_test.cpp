@@ -149,6 +149,21 @@ TEST_F(LightTest, PhotonFootprints) {
   EXPECT_GT(LightPhotonRadius(radial, nullptr, nullptr, 0), 0);
 }
 
+// The count of a radius, as the dialog's radius field and the photon
+// channels of older files give it.
+TEST_F(LightTest, ThePhotonCountOfARadiusIsHeldToWhatTheCountCanHold) {
+  LightElement* spot = NewLight(kLightSpot);
+  const std::int32_t hundred = 100;
+  const double r = LightPhotonRadius(spot, &hundred, nullptr, 0);
+  EXPECT_EQ(LightPhotonCount(spot, r), 100);
+  EXPECT_EQ(LightPhotonCount(spot, 0), 0);
+  EXPECT_EQ(LightPhotonCount(spot, -r), 0) << "a negative radius is not its opposite";
+  EXPECT_EQ(LightPhotonCount(spot, std::nan("")), 0);
+  EXPECT_EQ(LightPhotonCount(spot, 1e300), 2147483647);
+  EXPECT_EQ(LightPhotonCount(spot, INFINITY), 2147483647);
+  EXPECT_EQ(LightPhotonCount(NewLight(kLightAmbient), r), 0) << "a type without photons";
+}
+
 TEST_F(LightTest, TheSmallestFootprintIsThatOfLightsBakingToTheDatabase) {
   PhotonBakeSettings::Current().bakeTarget = 2;
   LightElement* wide = NewLight(kLightRadial);

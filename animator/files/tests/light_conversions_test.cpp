@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -201,6 +202,15 @@ TEST_F(LightConversionsTest, OldChannelsBecomeTheirNewSettings) {
       {"no samples", 4500, samples(0, 16, 3), sampling(0)},
       {"a negative count of a damaged file", 4500, samples(-3, 16, 3), sampling(0)},
       {"a count against no sample count", 4500, samples(2, -5, 1), sampling(3)},
+      {"a count that is not a number", 4500, samples(std::nan(""), 16, 3), sampling(0)},
+      {"an endless count", 4500, samples(INFINITY, 16, 1), sampling(3)},
+      {"a sample count that is not a number", 4500, samples(4, std::nan(""), 1), sampling(3)},
+      {"an endless sample count", 4500, samples(4, INFINITY, 3), sampling(1)},
+      {"a photon limit that is not a number", 4500, photons(20000, std::nan("")),
+       [&](LightElement* l) {
+         EXPECT_EQ(ValueOf(l, 5440), 200);
+         EXPECT_FALSE(l->photonMapSettings.TestFlag(PhotonMapSettings::kWiderLookup));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -266,6 +276,119 @@ TEST_F(LightConversionsTest, AFolderNameLongerThanItsChunkIsAReadError) {
         ReadLegacyFolderList(cut, n, folders);
       },
       [] {});
+}
+
+// Folder lists a damaged or hostile file may hold: every one reads (or
+// fails as damage) and leaves an unbroken channel tree.
+TEST_F(LightConversionsTest, HostileFolderListsLeaveASoundChannelTree) {
+  const std::string longest(255, 'n');
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::int32_t, std::string>> folders;
+    std::vector<std::int32_t> expected;  // the channel ids after the read
+  };
+  const Case cases[] = {
+      {"an empty name", {{31000, ""}}, {3010, 31000, 31010, 32010, 1110}},
+      {"the longest name", {{31000, longest}}, {3010, 31000, 31010, 32010, 1110}},
+      {"a name not UTF-8", {{31000, "\xff\xc3"}}, {3010, 31000, 31010, 32010, 1110}},
+      {"the same folder twice", {{31000, "A"}, {31000, "B"}}, {3010, 31000, 31010, 32010, 1110}},
+      {"ids of channels and of folder 3010",
+       {{31010, "Channel"}, {3010, "Top"}, {1110, "Roll"}, {0, "Zero"}, {-31000, "Negative"}, {2147483647, "Max"}},
+       {3010, 31010, 32010, 1110}},
+      {"a folder of no multiple of 1000", {{31500, "Half"}}, {3010, 31010, 32010, 1110}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LightElement* l = ReadOld(
+        2000,
+        [](LightElement* s) {
+          Add(s, 31010);
+          Add(s, 32010);
+        },
+        [&](Strm_MemoryStream& body) { WriteFolders(body, c.folders); });
+    EXPECT_EQ(Ids(l), c.expected);
+    EXPECT_FALSE(Channel_ResetRefCounts(Element_GetChannels(l))) << "no cycle";
+    for (Channel* ch = Element_GetChannels(l); ch; ch = Channel_Next(ch))
+      if (ch->parent) EXPECT_EQ(ch->parent->valueKind, ChannelFolder) << ch->id;
+    if (Channel* folder = Find(l, 31000)) {
+      EXPECT_EQ(Find(l, 31010)->parent, folder);
+      FWStr<255> name;
+      ChannelNameTable().Get(folder->nameIndex, name);
+      EXPECT_EQ(std::string(name.CString(), name.Length()), c.folders[0].second);
+    }
+    ElementList_DeleteAll();
+  }
+  // A name past its chunk, at the most a length byte can say; a name chunk
+  // of no bytes is an empty name.
+  for (const std::uint32_t size : {0u, 1u, 255u}) {
+    SCOPED_TRACE(size);
+    Strm_MemoryStream body;
+    {
+      FormScope list(body, MakeFourCC("fllt"));
+      FormScope folder(body, MakeFourCC("flel"));
+      WriteChunk(body, "flch", Be32(31000));
+      std::vector<std::uint8_t> name(size, 'x');
+      if (size) name[0] = std::uint8_t(size == 255 ? 255 : 0);
+      WriteChunk(body, "flnm", name);
+      folder.Complete();
+      list.Complete();
+    }
+    Strm_MemoryStream listBody;
+    FormBody(body, listBody);
+    std::vector<LegacyChannelFolder> folders;
+    if (size == 255) {
+      EXPECT_THROW(ReadLegacyFolderList(listBody, listBody.Size(), folders), Atlas::Strm_FormatErrorX);
+    } else {
+      ReadLegacyFolderList(listBody, listBody.Size(), folders);
+      ASSERT_EQ(folders.size(), 1u);
+      EXPECT_EQ(folders[0].name, "");
+    }
+  }
+}
+
+TEST_F(LightConversionsTest, ThousandsOfFoldersGatherTheirChannels) {
+  constexpr std::int32_t kFolders = 2000;
+  LightElement* l = ReadOld(
+      2000,
+      [](LightElement* s) {
+        for (std::int32_t i = kFolders; i >= 1; --i) Add(s, 30000 + 1000 * i + 5);
+      },
+      [](Strm_MemoryStream& body) {
+        std::vector<std::pair<std::int32_t, std::string>> folders;
+        for (std::int32_t i = 1; i <= kFolders + 10; ++i) folders.push_back({30000 + 1000 * i, "F" + std::to_string(i)});
+        WriteFolders(body, folders);
+      });
+  Channel* top = Find(l, 3010);
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->descendantCount, 2 * kFolders);
+  for (std::int32_t i : {1, kFolders / 2, kFolders}) {
+    Channel* folder = Find(l, 30000 + 1000 * i);
+    ASSERT_NE(folder, nullptr) << i;
+    EXPECT_EQ(Channel_Next(folder), Find(l, 30000 + 1000 * i + 5)) << i;
+    EXPECT_EQ(folder->parent, top);
+  }
+  EXPECT_EQ(Find(l, 30000 + 1000 * (kFolders + 1)), nullptr);
+}
+
+// Each version boundary of the conversions: the switches of steps 1 and the
+// shadow sizes of step 5 (a file's 'ssgl', 100 for a missing 'ssfg').
+TEST_F(LightConversionsTest, EachConversionStopsAtItsVersion) {
+  for (const std::int16_t version : {112, 113, 114, 253, 254, 2800, 2801}) {
+    SCOPED_TRACE(version);
+    LightElement* l = ReadOld(
+        version,
+        [](LightElement* s) {
+          Add(s, 2220, nullptr, ChannelScalar, 5);
+          Add(s, 2230, nullptr, ChannelScalar, 5);
+        },
+        [](Strm_MemoryStream& body) { WriteChunk(body, "ssgl", Be32(40)); });
+    EXPECT_EQ(l->flags[kLightSpecularOn], version <= 112);
+    EXPECT_EQ(l->flags[kLightOption1], version <= 113);
+    EXPECT_EQ(l->flags[kLightDiffuseOn], version <= 253);
+    EXPECT_EQ(ValueOf(l, 2220), version <= 2800 ? 40 : 5);
+    EXPECT_EQ(ValueOf(l, 2230), version <= 2800 ? 100 : 5);
+    ElementList_DeleteAll();
+  }
 }
 
 }  // namespace

@@ -129,7 +129,8 @@ TEST_F(PictureDescriptorTest, ALightsPictureMapIsSavedAsModeKindAndPlaceAndReadB
 TEST_F(PictureDescriptorTest, APlaceOutsideTheListOrAnotherKindGivesNoPictureMap) {
   const struct Case {
     std::int32_t kind, index, expected;  // expected: the map's place, 0 for none
-  } cases[] = {{12, 1, 1}, {12, 2, 2}, {12, 0, 0}, {12, -1, 0}, {12, 99, 0}, {14, 1, 0}, {28, 1, 0}};
+  } cases[] = {{12, 1, 1},  {12, 2, 2}, {12, 0, 0},          {12, -1, 0},      {12, 99, 0},
+               {12, 2147483647, 0}, {12, std::int32_t(0x80000000u), 0}, {14, 1, 0}, {28, 1, 0}, {0, 1, 0}, {-12, 1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + " at " + std::to_string(c.index));
     LightElement* l = ReadWithPicd(LightWithTwoMaps(), Picd(3, c.kind, c.index));
@@ -230,6 +231,67 @@ TEST_F(PictureDescriptorTest, UnknownChunksAreSkippedAndEveryCutReadsOrFailsAsDa
         ReadPictureDescriptor(cut, n, &into);
       },
       [] {});
+}
+
+// A light FORM may hold 'picd' more than once: the last one read holds,
+// whether it names a map or none.
+TEST_F(PictureDescriptorTest, TheLastOfRepeatedDescriptorsHolds) {
+  std::vector<std::uint8_t> twice = Picd(1, 12, 1);
+  const std::vector<std::uint8_t> second = Picd(4, 12, 2);
+  twice.insert(twice.end(), second.begin(), second.end());
+  LightElement* l = ReadWithPicd(LightWithTwoMaps(), twice);
+  EXPECT_EQ(l->pictureMap, MapAt(l, 2));
+  EXPECT_EQ(l->pictureMapMode, 4);
+
+  std::vector<std::uint8_t> thenNone = Picd(1, 12, 1);
+  const std::vector<std::uint8_t> layer = Picd(2, 14, 1);
+  thenNone.insert(thenNone.end(), layer.begin(), layer.end());
+  l = ReadWithPicd(LightWithTwoMaps(), thenNone);
+  EXPECT_EQ(l->pictureMap, nullptr);
+
+  l = ReadWithPicd(Make<LightElement>(kKindLight), Picd(1, 12, 1));
+  EXPECT_EQ(l->pictureMap, nullptr) << "a light without maps";
+}
+
+// Every cut of a light FORM with a picture map and a folder list reads or
+// fails as damage, and what a cut read leaves resolves to a map of the
+// light or none.
+TEST_F(PictureDescriptorTest, EveryCutOfALightWithAPictureReadsOrFailsAsDamage) {
+  LightElement* source = LightWithTwoMaps();
+  source->pictureMap = MapAt(source, 2);
+  Strm_MemoryStream form;
+  WriteLightElement(form, source);
+  Strm_MemoryStream body;
+  FormBody(form, body);
+  body.SetPosition(body.Size());
+  {
+    FormScope list(body, Atlas::MakeFourCC("fllt"));
+    FormScope folder(body, Atlas::MakeFourCC("flel"));
+    WriteChunk(body, "flch", Be32(31000));
+    WriteChunk(body, "flnm", {2, 'a', 'b'});
+    folder.Complete();
+    list.Complete();
+  }
+  body.SetPosition(0);
+  ReadEveryCut(
+      body,
+      [this](Strm_MemoryStream& cut, std::uint32_t n) {
+        auto* l = Make<LightElement>(kKindLight);
+        try {
+          ReadLightElement(cut, l, n, 4500);
+        } catch (...) {
+          ResolveProjectReferences();
+          throw;
+        }
+        ResolveProjectReferences();
+      },
+      [] {
+        for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e)) {
+          const LightElement* l = Light_Record(e);
+          if (l->pictureMap) EXPECT_NE(LightPictureMapIndex(l), 0);
+        }
+        ElementList_DeleteAll();
+      });
 }
 
 }  // namespace
