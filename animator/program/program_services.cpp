@@ -447,6 +447,7 @@ void InstallProgramServices() {
   Lights_Install();
   Sounds_Install();
   Smoke_Install();
+  SmokeRecords_Install();
   ViewToolRoutes_Install();
   LightFlarePhoton_Install();
   ObjectFileRecords_Install();
