@@ -22,7 +22,7 @@ namespace {
 
 ObjectRecordServices& Records() { return ObjectRecords::Require("camera, light and effector records"); }
 SmokeRecordServices& Smokes() { return SmokeRecords::Require("smoke records"); }
-ForceRecordServices& Forces() { return ForceRecords::Require("force records"); }
+ForceObjectRecordServices& Forces() { return ForceObjectRecords::Require("force records"); }
 
 template <typename Record, typename Transfer>
 void WriteRecordChunk(Strm_Stream& s, FourCC id, Record& record, std::int32_t size, Transfer transfer) {

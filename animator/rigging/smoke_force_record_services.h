@@ -21,12 +21,12 @@ class SmokeRecordServices {
   virtual void SmokeRecordToElement(Element* smoke, const SmokeFileRecords& records) = 0;
 };
 
-class ForceRecordServices {
+class ForceObjectRecordServices {
  public:
-  virtual ~ForceRecordServices() = default;
+  virtual ~ForceObjectRecordServices() = default;
   // Writes the body of the force's 'FRNF' chunk.
   virtual void ForceRecordWrite(Atlas::Strm_Stream& stream, Element* force) = 0;
 };
 
 using SmokeRecords = ServiceSlot<SmokeRecordServices>;
-using ForceRecords = ServiceSlot<ForceRecordServices>;
+using ForceObjectRecords = ServiceSlot<ForceObjectRecordServices>;

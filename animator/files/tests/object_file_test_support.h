@@ -180,7 +180,7 @@ class PlainKind : public ElementKindRoutines {
 // The owners of the records: what was applied to an element is what it
 // makes.
 class RecordOwners : public ObjectRecordServices, public GroupRecordServices, public SmokeRecordServices,
-                     public ForceRecordServices {
+                     public ForceObjectRecordServices {
  public:
   void CameraInfoRecordFromCamera(CameraInfoRecord* out, Element* e, double, std::int32_t value1,
                                   std::int32_t value2) override {
@@ -365,7 +365,7 @@ class ObjectFileFixture : public ::testing::Test {
     ObjectRecords::Install(&owners_);
     GroupRecords::Install(&owners_);
     SmokeRecords::Install(&owners_);
-    ForceRecords::Install(&owners_);
+    ForceObjectRecords::Install(&owners_);
     UserFeedback::Install(&feedback_);
     ImportDialogs::Install(&dialog_);
     Materials::Install(&materials_);
@@ -379,7 +379,7 @@ class ObjectFileFixture : public ::testing::Test {
     Materials::Install(nullptr);
     ImportDialogs::Install(nullptr);
     UserFeedback::Install(nullptr);
-    ForceRecords::Install(nullptr);
+    ForceObjectRecords::Install(nullptr);
     SmokeRecords::Install(nullptr);
     GroupRecords::Install(nullptr);
     ObjectRecords::Install(nullptr);

@@ -1,0 +1,77 @@
+// A new link offset keeps the element where it was: the pivot offset takes
+// its opposite and the position keys the shift, in the caller's undo step.
+#include "animator/dynamics/link_apply.h"
+
+#include <gtest/gtest.h>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/channels/curves/timing.h"
+#include "animator/dynamics/tests/dynamics_test_fixture.h"
+#include "animator/elements/records/element_kind_records.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_records.h"
+#include "animator/scene/scene_undo_step.h"
+#include "animator/scene/undo_ring.h"
+#include "base/math/rotation_order.h"
+
+namespace {
+
+constexpr std::int16_t kVector = 9;
+
+class LinkApplyTest : public dynamics_test::DynamicsTest {
+ protected:
+  Element* Keyed() {
+    Element* e = Make<EffectorElement>(kKindEffector);
+    Element_SetOptionBlock(e, 1);  // position mode 1: channel 1010
+    Element_SetRotationMode(e, Atlas::kRotateZXY);
+    for (std::int32_t id : {1010, 1120, 1130, 1140}) AddChannel(e, id);
+    Channel* position = Channel_FindById(Element_GetChannels(e), 1010);
+    const double a[3] = {1, 2, 3}, b[3] = {-4, 5, 0.5};
+    EXPECT_TRUE(Channel_InsertKey(position, Time_FrameToTime(0), kVector, a));
+    EXPECT_TRUE(Channel_InsertKey(position, Time_FrameToTime(10), kVector, b));
+    return e;
+  }
+  static void KeyValue(Element* e, std::int32_t frame, double out[3]) {
+    ChannelTiming timing;
+    ChannelTiming_Init(&timing, 2, 1, frame, Time_FrameToTime(frame), Time_FrameDuration());
+    Channel_Evaluate(Channel_FindById(Element_GetChannels(e), 1010), &timing, kVector, out);
+  }
+};
+
+TEST_F(LinkApplyTest, AnUnparentedElementShiftsEveryPositionKeyByTheNewOffset) {
+  Element* e = Keyed();
+  HierarchyLink link;
+  Element_GetBaseFrame(e, &link);
+  const double offset[3] = {0.5, -1.5, 2};
+  for (int a = 0; a < 3; ++a) link.loff[a] = offset[a];
+  Element_SetBaseFrame(e, link);
+  {
+    SceneUndoStep step;
+    LinkApplyDialog(e);
+  }
+  Element_GetBaseFrame(e, &link);
+  double first[3], last[3];
+  KeyValue(e, 0, first);
+  KeyValue(e, 10, last);
+  const double a[3] = {1, 2, 3}, b[3] = {-4, 5, 0.5};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(link.poff[i], -offset[i]) << i;
+    EXPECT_NEAR(first[i], a[i] + offset[i], 1e-12) << i;
+    EXPECT_NEAR(last[i], b[i] + offset[i], 1e-12) << i;
+  }
+
+  Undo_PerformStep();
+  Element_GetBaseFrame(e, &link);
+  KeyValue(e, 0, first);
+  KeyValue(e, 10, last);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(link.poff[i], 0) << i;
+    EXPECT_NEAR(first[i], a[i], 1e-12) << i;
+    EXPECT_NEAR(last[i], b[i], 1e-12) << i;
+  }
+}
+
+}  // namespace
