@@ -8,12 +8,14 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
+#include "animator/dynamics/link_pose_limits.h"
 #include "animator/dynamics/tests/dynamics_test_fixture.h"
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_records.h"
 #include "animator/scene/scene_undo_step.h"
+#include "animator/scene/transform_access.h"
 #include "animator/scene/undo_ring.h"
 #include "base/math/rotation_order.h"
 
@@ -72,6 +74,36 @@ TEST_F(LinkApplyTest, AnUnparentedElementShiftsEveryPositionKeyByTheNewOffset) {
     EXPECT_NEAR(first[i], a[i], 1e-12) << i;
     EXPECT_NEAR(last[i], b[i], 1e-12) << i;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinkApplyTest, AMinimumFromThePoseIsStoredOrderedAndUndone) {
+  Element* e = Keyed();
+  ChannelTiming now;
+  ChannelTiming_Init(&now, 2, 0, 0, Time_FrameToTime(0), Time_FrameDuration());
+  Channel_Update(Channel_FindById(Element_GetChannels(e), 1010), &now);  // the current value is the pose
+  double pose[3] = {};
+  Element_GetPosition(e, nullptr, pose);
+  ASSERT_EQ(pose[0], 1);
+  JointConstraint joint;
+  Element_GetPivotRecord(e, &joint);
+  joint.pmin[0] = -3;
+  joint.pmax[0] = -1;
+  Element_SetPivotRecord(e, joint);
+  {
+    SceneUndoStep step;
+    ASSERT_TRUE(LinkSetFromCurrentPose(e, LinkLimitActionCode(77, 1)));
+  }
+  Element_GetPivotRecord(e, &joint);
+  EXPECT_EQ(joint.pmin[0], -1);
+  EXPECT_EQ(joint.pmax[0], 1);
+  Undo_PerformStep();
+  Element_GetPivotRecord(e, &joint);
+  EXPECT_EQ(joint.pmin[0], -3);
+  EXPECT_EQ(joint.pmax[0], -1);
 }
 
 }  // namespace
