@@ -26,10 +26,7 @@ constexpr std::int16_t kVector = 9;
 class LinkApplyTest : public dynamics_test::DynamicsTest {
  protected:
   Element* Keyed() {
-    Element* e = Make<EffectorElement>(kKindEffector);
-    Element_SetOptionBlock(e, 1);  // position mode 1: channel 1010
-    Element_SetRotationMode(e, Atlas::kRotateZXY);
-    for (std::int32_t id : {1010, 1120, 1130, 1140}) AddChannel(e, id);
+    Element* e = TransformedEffector();
     Channel* position = Channel_FindById(Element_GetChannels(e), 1010);
     const double a[3] = {1, 2, 3}, b[3] = {-4, 5, 0.5};
     EXPECT_TRUE(Channel_InsertKey(position, Time_FrameToTime(0), kVector, a));
