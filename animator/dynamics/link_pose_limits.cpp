@@ -3,16 +3,39 @@
 #include <algorithm>
 #include <utility>
 
+#include "animator/display/drawing/region.h"
+#include "animator/dynamics/link_apply.h"
+#include "animator/elements/records/effector_region.h"
+#include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_records.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/region_box.h"
 #include "animator/scene/transform_access.h"
 #include "animator/scene/undo_services.h"
+#include "animator/shell/drag_routines.h"
 
 namespace {
 
+constexpr std::int32_t kLinkField = 6;
 constexpr std::int32_t kJointField = 7;
+constexpr int kOffsetFamily = 1, kRotationFamily = 2;
+
+// The box a preset places the link point on; false for kinds without one.
+bool RegionOf(Element* e, RegionBox* box) {
+  switch (Atlas::ObjectNodeKind(e)) {
+    case kKindCamera:
+    case kKindLight:
+    case kKindIKHandle:
+    case kKindLightingStage: RegionSetUnitBox(box, 1); return true;
+    case kKindGroup: Group_GetBoundsRecord(e, box); return true;
+    case kKindEffector: EffectorGetRegion(e, box); return true;
+    case kKindSmoke: Group_GetReferenceBox(e, box); return true;
+    default: return false;  // forces: their region box is the force kind's own
+  }
+}
 
 struct ButtonRow {
   int firstItem;
@@ -107,5 +130,29 @@ bool LinkPresetRotation(int n, double out[3]) {
   static constexpr double kPresets[3][3] = {{0, 0, 0}, {0, 90, 0}, {90, 0, 0}};
   if (n < 1 || n > 3) return false;
   for (int a = 0; a < 3; ++a) out[a] = kPresets[n - 1][a];
+  return true;
+}
+
+bool LinkApplyPreset(Element* element, int n, int family) {
+  if (!element || (family != kOffsetFamily && family != kRotationFamily)) return false;
+  RegionBox box;
+  if (!RegionOf(element, &box)) return false;
+  HierarchyLink link;
+  Element_GetBaseFrame(element, &link);
+  const HierarchyLink old = link;
+  if (family == kOffsetFamily) {
+    double o[3], m[3], c[3];
+    for (int a = 0; a < 3; ++a) o[a] = box.corners[0][a];
+    RegionGetCenter(box, m);
+    for (int a = 0; a < 3; ++a) c[a] = 2 * m[a] - o[a];
+    if (!LinkPresetOffset(n, o, c, link.loff)) return false;
+  } else if (!LinkPresetRotation(n, link.lrot)) {
+    return false;
+  }
+  if (UndoServices* undo = Undo::Get()) undo->Undo_RecordObject(element, kLinkField, sizeof old, &old);
+  Element_SetBaseFrame(element, link);
+  LinkApplyDialog(element);
+  LinkQueuePositionChannels(element);
+  Element_PostChange(1, element, 0x7fffff00);
   return true;
 }

@@ -28,3 +28,9 @@ bool LinkSetFromCurrentPose(Element* element, int code);
 bool LinkPresetOffset(int n, const double o[3], const double c[3], double out[3]);
 // Link rotation preset n (1-3), degrees.
 bool LinkPresetRotation(int n, double out[3]);
+
+// Preset n of a family (1 link offset, 2 link rotation) on the element, for
+// the kinds that have a region box to place it on: the hierarchy link
+// recorded (field 6) and stored, then the pivot re-derived so the element
+// stays in place.  False for other kinds, families and presets.
+bool LinkApplyPreset(Element* element, int n, int family);

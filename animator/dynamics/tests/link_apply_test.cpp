@@ -8,6 +8,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
+#include "animator/display/drawing/region.h"
 #include "animator/dynamics/link_pose_limits.h"
 #include "animator/dynamics/tests/dynamics_test_fixture.h"
 #include "animator/elements/records/element_kind_records.h"
@@ -101,6 +102,38 @@ TEST_F(LinkApplyTest, AMinimumFromThePoseIsStoredOrderedAndUndone) {
   Element_GetPivotRecord(e, &joint);
   EXPECT_EQ(joint.pmin[0], -3);
   EXPECT_EQ(joint.pmax[0], -1);
+}
+
+TEST_F(LinkApplyTest, AnOffsetPresetPutsTheLinkPointOnTheRegionAndKeepsTheElementInPlace) {
+  Element* e = Keyed();
+  e->kindData.subtype = 99;  // a region effector: its own box
+  RegionSetBox(&e->kindData.boxRegion, -1, -2, -3, 3, 4, 5);
+  {
+    SceneUndoStep step;
+    ASSERT_TRUE(LinkApplyPreset(e, 3, 1));
+  }
+  HierarchyLink link;
+  Element_GetBaseFrame(e, &link);
+  const double centreOnTop[3] = {1, 1, 5};
+  double first[3];
+  KeyValue(e, 0, first);
+  const double a[3] = {1, 2, 3};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(link.loff[i], centreOnTop[i]) << i;
+    EXPECT_EQ(link.poff[i], -centreOnTop[i]) << i;
+    EXPECT_NEAR(first[i], a[i] + centreOnTop[i], 1e-12) << i;
+  }
+  EXPECT_FALSE(LinkApplyPreset(e, 8, 1));
+  EXPECT_FALSE(LinkApplyPreset(e, 1, 3));
+
+  Undo_PerformStep();
+  Element_GetBaseFrame(e, &link);
+  KeyValue(e, 0, first);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(link.loff[i], 0) << i;
+    EXPECT_EQ(link.poff[i], 0) << i;
+    EXPECT_NEAR(first[i], a[i], 1e-12) << i;
+  }
 }
 
 }  // namespace
