@@ -169,12 +169,13 @@ ObjectReadResult ReadObjectSmoke(Strm_Stream& s, std::uint32_t size, std::int32_
   Element* smoke = Element_Create(kKindSmoke);
   if (!smoke) return result;
   try {
-    ApplyObjectName(smoke, r.info.name, common);
     ApplyLinkAndJoint(smoke, common, 0);
     Element_SetRotationMode(smoke, common.rotationOrder);
     if (common.scaleRead) ApplyScaleRecord(smoke, common.scale);
     Element_SetFlagBit19(smoke, common.scaleRead);
     Smokes().SmokeRecordToElement(smoke, r);
+    // After the record, whose name is cut to 31 bytes: a wide name wins.
+    ApplyObjectName(smoke, r.info.name, common);
   } catch (...) {
     Element_Delete(smoke);
     throw;

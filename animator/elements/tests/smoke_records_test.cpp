@@ -13,8 +13,10 @@
 #include "animator/elements/tests/smoke_test_support.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/object_element_records.h"
+#include "animator/files/object_light_smoke_forms.h"
 #include "animator/rigging/smoke_force_record_services.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_lifecycle.h"
 #include "base/files/strm_memory_stream.h"
 
 namespace {
@@ -143,6 +145,22 @@ TEST_F(SmokeRecordsTest, CountsAreWholeNumbersNotBelowZero) {
   EXPECT_EQ(r.values[1], 0);
   EXPECT_EQ(r.values[2], 7);
   EXPECT_EQ(r.values[3], 2147483647);
+}
+
+TEST_F(SmokeRecordsTest, ASmokeWithANonAsciiNameSurvivesTheObjectFile) {
+  SmokeElement* a = NewSmoke();
+  const FWDynamicString name("Rauch über dem Schloß und der Stadt");  // not ASCII: the wide name chunk
+  Element_SetName(a, name);
+  a->sizes[0] = 3;
+  Atlas::Strm_MemoryStream s;
+  WriteObjectSmoke(s, a, 0, 0, false);
+  const std::uint32_t total = std::uint32_t(s.GetSize());
+  s.SetPosition(12);  // past 'FORM', its size and 'SMOK'
+  const ObjectReadResult r = ReadObjectSmoke(s, total - 12, 0);
+  ASSERT_NE(r.element, nullptr);
+  EXPECT_EQ(Element_NameString(r.element), Element_NameString(a));
+  EXPECT_EQ(SmokeRecord(r.element)->sizes[0], 3);
+  Element_Delete(r.element);
 }
 
 }  // namespace
