@@ -286,8 +286,8 @@ void TransferLightShadow(Strm_Stream& s, LightShadowRecord* r, std::int32_t size
   });
 }
 
-void TransferSmokeInfo(Strm_Stream& s, SmokeInfoRecord* r, std::int32_t size, int mode) {
-  FactTransferRecord(s, r, size, mode, [](FactFields& f, SmokeInfoRecord& sm) {
+void TransferSmokeInfo(Strm_Stream& s, SmokeSettingsRecord* r, std::int32_t size, int mode) {
+  FactTransferRecord(s, r, size, mode, [](FactFields& f, SmokeSettingsRecord& sm) {
     f.Word(&sm.flags1);
     f.Word(&sm.flags2);
     f.Name32(sm.name);
@@ -300,12 +300,12 @@ void TransferSmokeInfo(Strm_Stream& s, SmokeInfoRecord* r, std::int32_t size, in
   });
 }
 
-void TransferSmokeAttributes(Strm_Stream& s, SmokeAttributesRecord* r, std::int32_t size, int mode) {
-  FactTransferRecord(s, r, size, mode, [](FactFields& f, SmokeAttributesRecord& sm) { f.Doubles(sm.values, 7); });
+void TransferSmokeAttributes(Strm_Stream& s, SmokeAttributeRecord* r, std::int32_t size, int mode) {
+  FactTransferRecord(s, r, size, mode, [](FactFields& f, SmokeAttributeRecord& sm) { f.Doubles(sm.values, 7); });
 }
 
-void TransferSmokeState(Strm_Stream& s, SmokeStateRecord* r, std::int32_t size, int mode) {
-  FactTransferRecord(s, r, size, mode, [](FactFields& f, SmokeStateRecord& sm) {
+void TransferSmokeState(Strm_Stream& s, SmokeParticleRecord* r, std::int32_t size, int mode) {
+  FactTransferRecord(s, r, size, mode, [](FactFields& f, SmokeParticleRecord& sm) {
     for (std::int32_t& v : sm.values) f.Word(&v);
   });
 }

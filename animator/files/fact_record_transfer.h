@@ -65,9 +65,9 @@ void TransferLightInfo(Atlas::Strm_Stream& s, LightInfoRecord* r, std::int32_t s
 void TransferLightAttributes(Atlas::Strm_Stream& s, LightAttributesRecord* r, std::int32_t size, int mode);  // 'LATR'
 void TransferLightEffect(Atlas::Strm_Stream& s, LightGlowFogRecord* r, std::int32_t size, int mode);  // 'LGLW', 'LFOG'
 void TransferLightShadow(Atlas::Strm_Stream& s, LightShadowRecord* r, std::int32_t size, int mode);  // 'LSHD'
-void TransferSmokeInfo(Atlas::Strm_Stream& s, SmokeInfoRecord* r, std::int32_t size, int mode);      // 'SINF'
-void TransferSmokeAttributes(Atlas::Strm_Stream& s, SmokeAttributesRecord* r, std::int32_t size, int mode);  // 'SATR'
-void TransferSmokeState(Atlas::Strm_Stream& s, SmokeStateRecord* r, std::int32_t size, int mode);    // 'SSTT'
+void TransferSmokeInfo(Atlas::Strm_Stream& s, SmokeSettingsRecord* r, std::int32_t size, int mode);      // 'SINF'
+void TransferSmokeAttributes(Atlas::Strm_Stream& s, SmokeAttributeRecord* r, std::int32_t size, int mode);  // 'SATR'
+void TransferSmokeState(Atlas::Strm_Stream& s, SmokeParticleRecord* r, std::int32_t size, int mode);    // 'SSTT'
 
 // Control-file records; written size-bounded too: only the fields that fit
 // in `size` bytes go out.

@@ -59,7 +59,7 @@ std::int32_t ChildCountOfInfo(Strm_Stream& s, FourCC formType, std::uint32_t siz
     TransferLightInfo(s, &r, n, 0);
     return r.fileNumber1;
   }
-  SmokeInfoRecord r;
+  SmokeSettingsRecord r;
   TransferSmokeInfo(s, &r, n, 0);
   return r.fileNumber1;
 }

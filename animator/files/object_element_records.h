@@ -29,7 +29,7 @@ struct LightFileRecords {
 };
 
 struct SmokeFileRecords {
-  SmokeInfoRecord info;
-  SmokeAttributesRecord attributes;
-  SmokeStateRecord state;
+  SmokeSettingsRecord info;
+  SmokeAttributeRecord attributes;
+  SmokeParticleRecord state;
 };

@@ -21,7 +21,8 @@ using namespace FactIds;
 namespace {
 
 ObjectRecordServices& Records() { return ObjectRecords::Require("camera, light and effector records"); }
-SmokeForceRecordServices& SmokeRecords() { return SmokeForceRecords::Require("smoke and force records"); }
+SmokeRecordServices& Smokes() { return SmokeRecords::Require("smoke records"); }
+ForceObjectRecordServices& Forces() { return ForceObjectRecords::Require("force records"); }
 
 template <typename Record, typename Transfer>
 void WriteRecordChunk(Strm_Stream& s, FourCC id, Record& record, std::int32_t size, Transfer transfer) {
@@ -129,7 +130,7 @@ ObjectReadResult ReadObjectLight(Strm_Stream& s, std::uint32_t size, std::int32_
 void WriteObjectSmoke(Strm_Stream& s, Element* smoke, std::int32_t childCount, std::int32_t descendantCount,
                       bool writeScale) {
   SmokeFileRecords r;
-  SmokeRecords().SmokeRecordsMake(smoke, &r);
+  Smokes().SmokeRecordFromElement(smoke, &r);
   CopyObjectName(smoke, r.info.name);
   r.info.fileNumber1 = childCount;
   r.info.fileNumber2 = descendantCount;
@@ -153,13 +154,13 @@ ObjectReadResult ReadObjectSmoke(Strm_Stream& s, std::uint32_t size, std::int32_
     if (ReadCommonChunk(s, c, kGLNK, kGSTR, true, common) || c.IsForm()) return;
     const std::int32_t n = std::int32_t(c.size);
     if (c.id == kSINF) {
-      r.info = SmokeInfoRecord();
+      r.info = SmokeSettingsRecord();
       TransferSmokeInfo(s, &r.info, n, 0);
     } else if (c.id == kSATR) {
-      r.attributes = SmokeAttributesRecord();
+      r.attributes = SmokeAttributeRecord();
       TransferSmokeAttributes(s, &r.attributes, n, 0);
     } else if (c.id == kSSTT) {
-      r.state = SmokeStateRecord();
+      r.state = SmokeParticleRecord();
       TransferSmokeState(s, &r.state, n, 0);
     }
   });
@@ -168,12 +169,13 @@ ObjectReadResult ReadObjectSmoke(Strm_Stream& s, std::uint32_t size, std::int32_
   Element* smoke = Element_Create(kKindSmoke);
   if (!smoke) return result;
   try {
-    ApplyObjectName(smoke, r.info.name, common);
     ApplyLinkAndJoint(smoke, common, 0);
     Element_SetRotationMode(smoke, common.rotationOrder);
     if (common.scaleRead) ApplyScaleRecord(smoke, common.scale);
     Element_SetFlagBit19(smoke, common.scaleRead);
-    SmokeRecords().SmokeRecordsApply(smoke, r);
+    Smokes().SmokeRecordToElement(smoke, r);
+    // After the record, whose name is cut to 31 bytes: a wide name wins.
+    ApplyObjectName(smoke, r.info.name, common);
   } catch (...) {
     Element_Delete(smoke);
     throw;
@@ -189,7 +191,7 @@ void WriteObjectForce(Strm_Stream& s, Element* force, std::int32_t, std::int32_t
   FormScope header(s, kSHDR);
   {
     ChunkScope chunk(s, kFRNF);
-    SmokeRecords().ForceRecordWrite(s, force);
+    Forces().ForceRecordWrite(s, force);
     chunk.Complete();
   }
   WriteNameChunkIfWide(s, force);

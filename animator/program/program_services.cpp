@@ -35,6 +35,7 @@
 #include "animator/elements/dialog_live_values.h"
 #include "animator/elements/effector_element.h"
 #include "animator/elements/smoke_element.h"
+#include "animator/elements/smoke_records.h"
 #include "animator/program/view_tool_routes.h"
 #include "animator/elements/light_accessors.h"
 #include "animator/elements/records/effector_links.h"
@@ -467,6 +468,7 @@ void InstallProgramServices() {
   Lights_Install();
   Sounds_Install();
   Smoke_Install();
+  SmokeRecords_Install();
   ViewToolRoutes_Install();
   LightFlarePhoton_Install();
   ObjectFileRecords_Install();

@@ -225,22 +225,22 @@ struct LightShadowRecord {
 };
 
 // The smoke information ('SINF', 128 bytes).
-struct SmokeInfoRecord {
+struct SmokeSettingsRecord {
   std::uint32_t flags1 = 0;
   std::uint32_t flags2 = 0;
   std::uint8_t name[32] = {};
   std::int32_t word40 = 0;
   std::int16_t half44 = 0;
-  double settings[9] = {};
+  double settings[9] = {1, 1, 1, 0, 0, 0, 1, 1, 1};  // box size, texture offsets, texture scales
   std::int32_t fileNumber1 = 0;
   std::int32_t fileNumber2 = 0;
 };
 
 // The smoke attributes ('SATR', 56 bytes) and state ('SSTT', 16 bytes).
-struct SmokeAttributesRecord {
+struct SmokeAttributeRecord {
   double values[7] = {0, 0, 1, 1, 0, 0, 0};
 };
-struct SmokeStateRecord {
+struct SmokeParticleRecord {
   std::int32_t values[4] = {8, 200, 5, 0};
 };
 

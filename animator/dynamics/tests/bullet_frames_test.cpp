@@ -122,13 +122,7 @@ TEST(BulletFramesTest, AWheelBasisIsCorrectedByTheInverseOfItsRightAxisBasis) {
 // Simulated poses keyed into channels.
 class BulletWriteBackTest : public dynamics_test::DynamicsTest {
  protected:
-  Element* Simulated() {
-    Element* e = Make<EffectorElement>(kKindEffector);
-    Element_SetOptionBlock(e, 1);  // position mode 1: channel 1010
-    Element_SetRotationMode(e, Atlas::kRotateZXY);
-    for (std::int32_t id : {1010, 1120, 1130, 1140}) AddChannel(e, id);
-    return e;
-  }
+  Element* Simulated() { return TransformedEffector(); }
   btRigidBody* Body(const btTransform& pose) {
     states_.push_back(std::make_unique<btDefaultMotionState>(pose));
     bodies_.push_back(std::make_unique<btRigidBody>(1.0f, states_.back().get(), &shape_));

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "animator/dynamics/dynamics_install.h"
+#include "animator/elements/records/element_kind_records.h"
 #include "animator/files/project_references.h"
 #include "animator/files/tests/element_record_fixture.h"
+#include "animator/scene/element_access.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/startup_sequence.h"
 #include "base/files/strm_memory_stream.h"
+#include "base/math/rotation_order.h"
 
 namespace dynamics_test {
 
@@ -37,6 +40,14 @@ class DynamicsTest : public element_records_test::ElementRecordTest {
     App_ClearAddedWork();
     ProjectResolvers_Reset();
     ElementRecordTest::TearDown();
+  }
+  // An effector placed by channel 1010 (position mode 1) and 1120-1140.
+  Element* TransformedEffector() {
+    Element* e = Make<EffectorElement>(kKindEffector);
+    Element_SetOptionBlock(e, 1);
+    Element_SetRotationMode(e, Atlas::kRotateZXY);
+    for (std::int32_t id : {1010, 1120, 1130, 1140}) AddChannel(e, id);
+    return e;
   }
   // The stream's bytes from the start.
   static std::vector<std::uint8_t> Bytes(Atlas::Strm_MemoryStream& s) {

@@ -96,9 +96,9 @@ TEST(FactRecords, EveryRecordIsWrittenAtItsSize) {
   LightAttributesRecord latr;
   LightGlowFogRecord lglw;
   LightShadowRecord lshd;
-  SmokeInfoRecord sinf;
-  SmokeAttributesRecord satr;
-  SmokeStateRecord sstt;
+  SmokeSettingsRecord sinf;
+  SmokeAttributeRecord satr;
+  SmokeParticleRecord sstt;
   MeshRangesRecord dply;
   const Case cases[] = {
       {"GINF", kGroupInfoSize, [&](auto& s) { TransferObjectHeader(s, &ginf, 0, 1); }},

@@ -61,7 +61,7 @@ void Object(Atlas::Strm_Stream& s, Atlas::FourCC type, std::int32_t children) {
     } else {
       Form(s, MakeFourCC("SHDR"), [&] {
         ChunkScope c(s, MakeFourCC("SINF"));
-        SmokeInfoRecord r;
+        SmokeSettingsRecord r;
         r.fileNumber1 = children;
         TransferSmokeInfo(s, &r, kSmokeInfoSize, 1);
         c.Complete();

@@ -179,7 +179,8 @@ class PlainKind : public ElementKindRoutines {
 
 // The owners of the records: what was applied to an element is what it
 // makes.
-class RecordOwners : public ObjectRecordServices, public GroupRecordServices, public SmokeForceRecordServices {
+class RecordOwners : public ObjectRecordServices, public GroupRecordServices, public SmokeRecordServices,
+                     public ForceObjectRecordServices {
  public:
   void CameraInfoRecordFromCamera(CameraInfoRecord* out, Element* e, double, std::int32_t value1,
                                   std::int32_t value2) override {
@@ -277,8 +278,8 @@ class RecordOwners : public ObjectRecordServices, public GroupRecordServices, pu
   void GroupSetShadowWord(Element* e, std::uint32_t w) override { shadows[e] = w; }
   bool GroupUsesReferenceVertices(Element*) override { return referenceVertices; }
 
-  void SmokeRecordsMake(Element* e, SmokeFileRecords* out) override { *out = smokes[e]; }
-  void SmokeRecordsApply(Element* e, const SmokeFileRecords& r) override { smokes[e] = r; }
+  void SmokeRecordFromElement(Element* e, SmokeFileRecords* out) override { *out = smokes[e]; }
+  void SmokeRecordToElement(Element* e, const SmokeFileRecords& r) override { smokes[e] = r; }
   void ForceRecordWrite(Atlas::Strm_Stream& s, Element*) override { Atlas::Strm_Write32(s, 0x464F5243); }
 
   std::map<Element*, CameraInfoRecord> cameras;
@@ -363,7 +364,8 @@ class ObjectFileFixture : public ::testing::Test {
     ObjectFormReaders::Install(&readers_);
     ObjectRecords::Install(&owners_);
     GroupRecords::Install(&owners_);
-    SmokeForceRecords::Install(&owners_);
+    SmokeRecords::Install(&owners_);
+    ForceObjectRecords::Install(&owners_);
     UserFeedback::Install(&feedback_);
     ImportDialogs::Install(&dialog_);
     Materials::Install(&materials_);
@@ -377,7 +379,8 @@ class ObjectFileFixture : public ::testing::Test {
     Materials::Install(nullptr);
     ImportDialogs::Install(nullptr);
     UserFeedback::Install(nullptr);
-    SmokeForceRecords::Install(nullptr);
+    ForceObjectRecords::Install(nullptr);
+    SmokeRecords::Install(nullptr);
     GroupRecords::Install(nullptr);
     ObjectRecords::Install(nullptr);
     ObjectFormReaders::Install(nullptr);

@@ -78,7 +78,8 @@ void ProjectTest::SetUp() {
   ObjectFormReaders::Install(&readers_);
   ObjectRecords::Install(&owners_);
   GroupRecords::Install(&owners_);
-  SmokeForceRecords::Install(&owners_);
+  SmokeRecords::Install(&owners_);
+  ForceObjectRecords::Install(&owners_);
   ImportDialogs::Install(&parent_);
   FileDialogs::Install(&dialog_);
   FileDialogCommands::Install(&dialog_);
@@ -96,7 +97,8 @@ void ProjectTest::TearDown() {
   FileDialogCommands::Install(nullptr);
   FileDialogs::Install(nullptr);
   ImportDialogs::Install(nullptr);
-  SmokeForceRecords::Install(nullptr);
+  ForceObjectRecords::Install(nullptr);
+  SmokeRecords::Install(nullptr);
   GroupRecords::Install(nullptr);
   ObjectRecords::Install(nullptr);
   ObjectFormReaders::Install(nullptr);

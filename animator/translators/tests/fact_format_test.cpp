@@ -1030,8 +1030,8 @@ Bytes Fixture() {
   {
     FormWriter smoke(a, MakeFourCC("SMOK"));
     FormWriter header(a, MakeFourCC("SHDR"));
-    RecordChunk<SmokeInfoRecord>(a, "SINF", TransferSmokeInfo, kSmokeInfoSize);
-    RecordChunk<SmokeStateRecord>(a, "SSTT", TransferSmokeState, kSmokeStateSize);
+    RecordChunk<SmokeSettingsRecord>(a, "SINF", TransferSmokeInfo, kSmokeInfoSize);
+    RecordChunk<SmokeParticleRecord>(a, "SSTT", TransferSmokeState, kSmokeStateSize);
     header.Close();
     smoke.Close();
   }
