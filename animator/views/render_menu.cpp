@@ -14,6 +14,7 @@
 #include "animator/shell/palette_action_services.h"
 #include "animator/shell/preferences_commands.h"
 #include "animator/views/camera_image_frame.h"
+#include "animator/views/shockwave_dialog_services.h"
 #include "animator/views/snapshot_popup.h"
 #include "animator/views/tw_window_view.h"
 #include "framework/application.h"
@@ -39,6 +40,8 @@ constexpr std::int16_t kItemPreviewOptions = 16;
 constexpr std::int16_t kItemPreview = 17;
 constexpr std::int16_t kItemMotionBlurOptions = 19;
 constexpr std::int16_t kItemMotionBlurPreview = 20;
+// Dispatched by its command number, not its place.
+constexpr std::int16_t kItemShockWaveExport = 2001;
 constexpr std::int32_t kCameraWindowKind = 4;
 
 std::int16_t ItemOf(const FWUserOp* item) { return std::int16_t(item->command & 0xFFFF); }
@@ -104,6 +107,7 @@ void RenderMenu_Update(FWUserOp* item) {
     case kItemMotionBlurOptions: App_EnableMenuItem(item, ProjectOpen() && PreviewDialogs::Get()); break;
     case kItemPreview:
     case kItemMotionBlurPreview: App_EnableMenuItem(item, ProjectOpen() && FrontWorldView()); break;
+    case kItemShockWaveExport: App_EnableMenuItem(item, ProjectOpen() && ShockWaveDialogs::Get()); break;
     default: break;
   }
 }
@@ -144,6 +148,9 @@ void RenderMenu_Command(std::int16_t, std::int16_t item) {
       break;
     case kItemMotionBlurPreview:
       if (TWWindowView* view = FrontWorldView()) view->ShowMotionBlurFrame();
+      break;
+    case kItemShockWaveExport:
+      if (ShockWaveDialogServices* dialog = ShockWaveDialogs::Get()) dialog->ShockWaveDialog_Show();
       break;
     default: break;
   }

@@ -343,6 +343,8 @@ resource 'FMNU' 136 {
     sept                                        # 18
     stnd "Motion Blur Options..."               # 19
     stnd "Motion Blur Preview"                  # 20
+    sept                                        # 21
+    stnd "Shockwave 3D Export…" command 8914897   # 2001 (136 << 16 | 2001)
 }
 
 resource 'FMNU' 131 {
