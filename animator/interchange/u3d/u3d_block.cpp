@@ -1,0 +1,68 @@
+#include "animator/interchange/u3d/u3d_block.h"
+
+#include <bit>
+#include <cstring>
+
+namespace U3D {
+
+namespace {
+
+void Put32(Bytes& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+}
+
+void PutString(Bytes& out, const std::string& text) {
+  const auto n = std::uint16_t(text.size());
+  out.push_back(std::uint8_t(n));
+  out.push_back(std::uint8_t(n >> 8));
+  out.insert(out.end(), text.begin(), text.begin() + n);
+}
+
+void PadTo4(Bytes& out, std::size_t from) {
+  while ((out.size() - from) % 4) out.push_back(0);
+}
+
+}  // namespace
+
+void Block::U16(std::uint16_t v) {
+  data_.push_back(std::uint8_t(v));
+  data_.push_back(std::uint8_t(v >> 8));
+}
+
+void Block::U32(std::uint32_t v) { Put32(data_, v); }
+
+void Block::U64(std::uint64_t v) {
+  U32(std::uint32_t(v));
+  U32(std::uint32_t(v >> 32));
+}
+
+void Block::F32(float v) { U32(std::bit_cast<std::uint32_t>(v)); }
+
+void Block::String(const std::string& text) { PutString(data_, text); }
+
+void Block::Pad() { PadTo4(data_, 0); }
+
+Bytes Block::Finish() const {
+  Bytes meta;
+  if (!meta_.empty()) {
+    Put32(meta, std::uint32_t(meta_.size()));
+    for (const auto& [key, value] : meta_) {
+      Put32(meta, 0);  // a string value
+      PutString(meta, key);
+      PutString(meta, value);
+    }
+  }
+  Bytes out;
+  out.reserve(12 + data_.size() + meta.size() + 6);
+  Put32(out, type_);
+  Put32(out, std::uint32_t(data_.size()));
+  Put32(out, std::uint32_t(meta.size()));
+  out.insert(out.end(), data_.begin(), data_.end());
+  PadTo4(out, 0);
+  const std::size_t metaStart = out.size();
+  out.insert(out.end(), meta.begin(), meta.end());
+  PadTo4(out, metaStart);
+  return out;
+}
+
+}  // namespace U3D
