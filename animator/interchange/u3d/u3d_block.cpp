@@ -29,7 +29,30 @@ void Block::U16(std::uint16_t v) {
   data_.push_back(std::uint8_t(v >> 8));
 }
 
-void Block::U32(std::uint32_t v) { Put32(data_, v); }
+void Block::U32(std::uint32_t v) { U32s(&v, 1); }
+
+void Block::U32s(const std::uint32_t* v, std::size_t n) {
+  const std::size_t at = data_.size();
+  data_.resize(at + 4 * n);
+  std::uint8_t* out = data_.data() + at;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, v, 4 * n);
+  } else {
+    for (std::size_t i = 0; i < n; ++i)
+      for (int b = 0; b < 4; ++b) out[4 * i + b] = std::uint8_t(v[i] >> (8 * b));
+  }
+}
+
+void Block::F32s(const float* v, std::size_t n) {
+  static_assert(sizeof(float) == 4);
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::size_t at = data_.size();
+    data_.resize(at + 4 * n);
+    std::memcpy(data_.data() + at, v, 4 * n);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) F32(v[i]);
+  }
+}
 
 void Block::U64(std::uint64_t v) {
   U32(std::uint32_t(v));
@@ -43,6 +66,12 @@ void Block::String(const std::string& text) { PutString(data_, text); }
 void Block::Pad() { PadTo4(data_, 0); }
 
 Bytes Block::Finish() const {
+  Bytes out;
+  AppendTo(out);
+  return out;
+}
+
+void Block::AppendTo(Bytes& out) const {
   Bytes meta;
   if (!meta_.empty()) {
     Put32(meta, std::uint32_t(meta_.size()));
@@ -52,17 +81,16 @@ Bytes Block::Finish() const {
       PutString(meta, value);
     }
   }
-  Bytes out;
-  out.reserve(12 + data_.size() + meta.size() + 6);
+  const std::size_t start = out.size();
+  out.reserve(start + 12 + data_.size() + meta.size() + 6);
   Put32(out, type_);
   Put32(out, std::uint32_t(data_.size()));
   Put32(out, std::uint32_t(meta.size()));
   out.insert(out.end(), data_.begin(), data_.end());
-  PadTo4(out, 0);
+  PadTo4(out, start);
   const std::size_t metaStart = out.size();
   out.insert(out.end(), meta.begin(), meta.end());
   PadTo4(out, metaStart);
-  return out;
 }
 
 }  // namespace U3D

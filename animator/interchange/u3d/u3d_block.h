@@ -21,9 +21,9 @@ class Block {
   void U32(std::uint32_t v);
   void U64(std::uint64_t v);
   void F32(float v);
-  void F32s(const float* v, int n) {
-    for (int i = 0; i < n; ++i) F32(v[i]);
-  }
+  void F32s(const float* v, std::size_t n);
+  void U32s(const std::uint32_t* v, std::size_t n);
+  void Reserve(std::size_t n) { data_.reserve(data_.size() + n); }
   // A U16 byte count and the UTF-8 bytes; longer texts are refused by the
   // writer before they reach a block.
   void String(const std::string& text);
@@ -35,8 +35,9 @@ class Block {
   void Meta(const std::string& key, const std::string& value) { meta_.emplace_back(key, value); }
 
   std::uint32_t Type() const { return type_; }
-  // The complete block.
+  // The complete block, or appended to out.
   Bytes Finish() const;
+  void AppendTo(Bytes& out) const;
 
  private:
   std::uint32_t type_;

@@ -44,10 +44,7 @@ class FileWriter {
     written_[p][id] = true;
     return false;
   }
-  void Emit(const Block& block) {
-    const Bytes b = block.Finish();
-    out_.insert(out_.end(), b.begin(), b.end());
-  }
+  void Emit(const Block& block) { block.AppendTo(out_); }
   void Chain(const std::string& name, std::uint32_t type, const std::vector<Block>& modifiers) {
     Block chain(kModifierChain);
     chain.String(name);
@@ -55,7 +52,9 @@ class FileWriter {
     chain.U32(0);
     chain.Pad();
     chain.U32(std::uint32_t(modifiers.size()));
-    for (const Block& m : modifiers) chain.Raw(m.Finish());
+    Bytes nested;
+    for (const Block& m : modifiers) m.AppendTo(nested);
+    chain.Raw(nested);
     Emit(chain);
   }
 
@@ -357,17 +356,26 @@ void FileWriter::Continuations() {
     b.U32(0);
     b.U32(0);
     b.U32(coordinates);
-    b.F32s(m->positions.data(), int(m->positions.size()));
-    b.F32s(m->normals.data(), int(m->normals.size()));
+    const std::size_t perCorner = 1 + (m->normals.empty() ? 0 : 1) + m->layers.size();
+    b.Reserve(4 * (m->positions.size() + m->normals.size() + 2 * std::size_t(coordinates) +
+                   m->faces.size() * (1 + 3 * perCorner)));
+    b.F32s(m->positions.data(), m->positions.size());
+    b.F32s(m->normals.data(), m->normals.size());
     for (const auto& layer : m->layers)
-      for (std::size_t i = 0; i + 1 < layer.size(); i += 2) b.F32(layer[i]), b.F32(layer[i + 1]), b.F32(0), b.F32(0);
-    for (const Face& f : m->faces) {
-      b.U32(f.shading);
-      for (int c = 0; c < 3; ++c) {
-        b.U32(f.position[c]);
-        if (!m->normals.empty()) b.U32(f.normal[c]);
-        for (std::size_t l = 0; l < m->layers.size(); ++l) b.U32(layerBase[l] + f.texture[l * 3 + c]);
+      for (std::size_t i = 0; i + 1 < layer.size(); i += 2) {
+        const float uv00[4] = {layer[i], layer[i + 1], 0, 0};
+        b.F32s(uv00, 4);
       }
+    std::vector<std::uint32_t> face(1 + 3 * perCorner);
+    for (const Face& f : m->faces) {
+      std::size_t n = 0;
+      face[n++] = f.shading;
+      for (int c = 0; c < 3; ++c) {
+        face[n++] = f.position[c];
+        if (!m->normals.empty()) face[n++] = f.normal[c];
+        for (std::size_t l = 0; l < m->layers.size(); ++l) face[n++] = layerBase[l] + f.texture[l * 3 + c];
+      }
+      b.U32s(face.data(), n);
     }
     Emit(b);
     if (m->bones.empty()) continue;
