@@ -68,11 +68,12 @@ ShockWaveSceneBuilder::ShockWaveSceneBuilder(const ShockWaveSettings& settings) 
   naming.TakePatterns(settings);
 }
 
-template <class T>
-T& ShockWaveSceneBuilder::Enter(U3D::Palette palette, const std::string& name, std::uint32_t* id) {
+template <class T, class... Arguments>
+T& ShockWaveSceneBuilder::Enter(U3D::Palette palette, const std::string& name, std::uint32_t* id,
+                                Arguments... arguments) {
   std::uint32_t entry = 0;
   ShockWaveCheck(scene_.Add(palette, name, &entry));
-  auto object = std::make_unique<T>();
+  auto object = std::make_unique<T>(arguments...);
   T& raw = *object;
   ShockWaveCheck(scene_.SetResource(palette, entry, std::move(object)));
   if (id) *id = entry;
@@ -100,41 +101,31 @@ U3D::Motion& ShockWaveSceneBuilder::MotionOf(const Element* element) {
   return *motion;
 }
 
-std::uint32_t ShockWaveSceneBuilder::AddModelNode(const Element* element, std::uint32_t model, std::uint32_t style) {
-  // The parent's node is found before this one exists: a name shared with
+U3D::Node& ShockWaveSceneBuilder::NewNode(U3D::NodeKind kind, const std::string& name, std::uint32_t parent,
+                                          std::uint32_t* id) {
+  // The parent is found before the new entry exists: a name shared with
   // the parent still finds the parent.
-  const std::uint32_t parent = NodeOf(Element_GetParent(element));
+  U3D::Node& node = Enter<U3D::Node>(U3D::kNodePalette, name, id, kind);
+  node.parent = parent;
+  return node;
+}
+
+std::uint32_t ShockWaveSceneBuilder::AddModelNode(const Element* element, std::uint32_t model, std::uint32_t style) {
   std::uint32_t id = 0;
-  ShockWaveCheck(scene_.Add(U3D::kNodePalette, naming.NodeName(element), &id));
-  auto node = std::make_unique<U3D::Node>(U3D::NodeKind::kModel);
-  node->parent = parent;
-  node->resource = model;
-  node->style = style;
-  ShockWaveCheck(scene_.SetResource(U3D::kNodePalette, id, std::move(node)));
+  U3D::Node& node =
+      NewNode(U3D::NodeKind::kModel, naming.NodeName(element), NodeOf(Element_GetParent(element)), &id);
+  node.resource = model;
+  node.style = style;
   return id;
 }
 
 U3D::LightResource& ShockWaveSceneBuilder::AddLight(const Element* element) {
-  const std::uint32_t carrier = NodeOf(element);
-  std::uint32_t nodeId = 0;
-  ShockWaveCheck(scene_.Add(U3D::kNodePalette, naming.LightName(element), &nodeId));
-  auto node = std::make_unique<U3D::Node>(U3D::NodeKind::kLight);
-  node->parent = carrier;
-  U3D::Node& light = *node;
-  ShockWaveCheck(scene_.SetResource(U3D::kNodePalette, nodeId, std::move(node)));
-  U3D::LightResource& resource = Enter<U3D::LightResource>(U3D::kLightPalette, ElementName(element), &light.resource);
-  return resource;
+  U3D::Node& light = NewNode(U3D::NodeKind::kLight, naming.LightName(element), NodeOf(element), nullptr);
+  return Enter<U3D::LightResource>(U3D::kLightPalette, ElementName(element), &light.resource);
 }
 
 U3D::Node& ShockWaveSceneBuilder::AddView(const Element* element) {
-  const std::uint32_t carrier = NodeOf(element);
-  std::uint32_t id = 0;
-  ShockWaveCheck(scene_.Add(U3D::kNodePalette, naming.ViewName(element), &id));
-  auto node = std::make_unique<U3D::Node>(U3D::NodeKind::kView);
-  node->parent = carrier;
-  U3D::Node& view = *node;
-  ShockWaveCheck(scene_.SetResource(U3D::kNodePalette, id, std::move(node)));
-  return view;
+  return NewNode(U3D::NodeKind::kView, naming.ViewName(element), NodeOf(element), nullptr);
 }
 
 std::unique_ptr<U3D::AuthorMeshGroup> ShockWaveSceneBuilder::MakeMeshGroup(std::uint32_t count) {

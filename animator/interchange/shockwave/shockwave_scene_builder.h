@@ -63,8 +63,9 @@ class ShockWaveSceneBuilder {
   void Write(Atlas::Strm_Stream& stream) const;
 
  private:
-  template <class T>
-  T& Enter(U3D::Palette palette, const std::string& name, std::uint32_t* id);
+  template <class T, class... Arguments>
+  T& Enter(U3D::Palette palette, const std::string& name, std::uint32_t* id, Arguments... arguments);
+  U3D::Node& NewNode(U3D::NodeKind kind, const std::string& name, std::uint32_t parent, std::uint32_t* id);
 
   U3D::Scene scene_;
 };

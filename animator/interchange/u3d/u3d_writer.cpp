@@ -45,6 +45,13 @@ class FileWriter {
     return false;
   }
   void Emit(const Block& block) { block.AppendTo(out_); }
+  // The entry's object, or one with the defaults for an entry without one.
+  template <class T>
+  const T& ObjectOr(Palette p, std::uint32_t id) const {
+    static const T plain;
+    const T* object = scene_.As<T>(p, id);
+    return object ? *object : plain;
+  }
   void Chain(const std::string& name, std::uint32_t type, const std::vector<Block>& modifiers) {
     Block chain(kModifierChain);
     chain.String(name);
@@ -87,9 +94,7 @@ void FileWriter::NodeHeader(Block& b, std::uint32_t id, const Node& n) {
 
 void FileWriter::DeclareMaterial(std::uint32_t id) {
   if (Seen(kMaterialPalette, id)) return;
-  const auto* m = scene_.As<MaterialResource>(kMaterialPalette, id);
-  const MaterialResource plain;
-  if (!m) m = &plain;
+  const MaterialResource* m = &ObjectOr<MaterialResource>(kMaterialPalette, id);
   Block b(kMaterialResource);
   b.String(NameOf(kMaterialPalette, id));
   b.U32(0x3F);
@@ -131,9 +136,7 @@ Result FileWriter::DeclareTexture(std::uint32_t id) {
 
 Result FileWriter::DeclareShader(std::uint32_t id) {
   if (Seen(kShaderPalette, id)) return kOk;
-  const auto* s = scene_.As<Shader>(kShaderPalette, id);
-  const Shader plain;
-  if (!s) s = &plain;
+  const Shader* s = &ObjectOr<Shader>(kShaderPalette, id);
   if (s->material != kNoEntry) DeclareMaterial(s->material);
   for (const ShaderLayer& l : s->layers)
     if (l.texture != kNoEntry)
@@ -220,19 +223,16 @@ Result FileWriter::DeclareModel(std::uint32_t id) {
 
 void FileWriter::DeclareMotion(std::uint32_t id) {
   if (Seen(kMotionPalette, id)) return;
-  const auto* m = scene_.As<Motion>(kMotionPalette, id);
-  const Motion none;
+  const Motion& m = ObjectOr<Motion>(kMotionPalette, id);
   Block b(kMotionResource);
-  WriteMotion(b, NameOf(kMotionPalette, id), m ? *m : none, q_.quality1);
-  if (m) b.Meta(m->metadata);
+  WriteMotion(b, NameOf(kMotionPalette, id), m, q_.quality1);
+  b.Meta(m.metadata);
   Emit(b);
 }
 
 void FileWriter::DeclareLight(std::uint32_t id) {
   if (Seen(kLightPalette, id)) return;
-  const auto* l = scene_.As<LightResource>(kLightPalette, id);
-  const LightResource plain;
-  if (!l) l = &plain;
+  const LightResource* l = &ObjectOr<LightResource>(kLightPalette, id);
   Block b(kLightResource);
   b.String(NameOf(kLightPalette, id));
   b.U32(1);

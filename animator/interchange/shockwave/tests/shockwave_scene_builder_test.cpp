@@ -11,6 +11,7 @@
 
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/files/tests/recording_feedback.h"
 #include "animator/interchange/shockwave/shockwave_engine_exception.h"
 #include "base/env_exception.h"
 #include "animator/interchange/u3d/tests/reference_reader/u3d_reference_reader.h"
@@ -153,8 +154,8 @@ TEST_F(ShockWaveBuilderTest, AMissingNameIsResourceNotFoundAndCodesCarryTheirTex
   EXPECT_EQ(ShockWaveEngineX(U3D::Failure(U3D::kCodeWriteFailed)).Code(), 11);
 }
 
-// The cancel key pressed after a number of polls; the progress phases seen.
-class Feedback final : public BusyCursorServices, public UserFeedbackServices {
+// The cancel key pressed after a number of polls.
+class CancelAfter final : public BusyCursorServices {
  public:
   void User_PushCursorAnimated(std::int16_t, std::int32_t) override {}
   void AnimateBusyCursor() override {}
@@ -162,25 +163,13 @@ class Feedback final : public BusyCursorServices, public UserFeedbackServices {
   void User_CheckCancel() override {
     if (++polls > pollsBeforeCancel) throw User_KeyCancelX();
   }
-  std::int16_t ShowAlert(std::int16_t, const FWString&) override { return 1; }
-  ThreeWayAnswer AskThreeWay(const FWString&) override { return kAnswerCancel; }
-  bool AskYesNo(const FWString&) override { return false; }
-  void StatusStackPush(const FWString&) override {}
-  void User_PopStatus() override {}
-  void User_PushProgressPhase(const FWString&, const FWString&, std::int32_t, std::int32_t maximum,
-                              std::int32_t) override {
-    ++open;
-    maxima.push_back(maximum);
-  }
-  void User_SetProgress(std::int32_t value) override { values.push_back(value); }
-  void User_PopProgressPhase() override { --open; }
-  int polls = 0, pollsBeforeCancel = 1 << 30, open = 0;
-  std::vector<std::int32_t> maxima, values;
+  int polls = 0, pollsBeforeCancel = 1 << 30;
 };
 
 TEST_F(ShockWaveBuilderTest, ALongCompileReportsItsProgressAndTheCancelKeyStopsIt) {
-  Feedback feedback;
-  BusyCursor::Install(&feedback);
+  CancelAfter cancel;
+  RecordingFeedback feedback;
+  BusyCursor::Install(&cancel);
   UserFeedback::Install(&feedback);
   ShockWaveSettings settings;
   ShockWaveSceneBuilder b(settings);
@@ -190,13 +179,14 @@ TEST_F(ShockWaveBuilderTest, ALongCompileReportsItsProgressAndTheCancelKeyStopsI
   d.faces = 350, d.positions = 3, d.normals = 3;
   ASSERT_EQ(group->Mesh(0)->Allocate(d), U3D::kOk);
   b.CompileModel(e, *group, nullptr);
-  EXPECT_EQ(feedback.maxima, (std::vector<std::int32_t>{250}));
-  EXPECT_EQ(feedback.values, (std::vector<std::int32_t>{0, 100, 200}));
-  EXPECT_EQ(feedback.open, 0);
-  feedback.polls = 0;
-  feedback.pollsBeforeCancel = 2;
+  EXPECT_EQ(feedback.phases, (std::vector<std::int32_t>{250}));
+  EXPECT_EQ(feedback.progress, (std::vector<std::int32_t>{0, 100, 200}));
+  EXPECT_EQ(feedback.pops, 1);
+  cancel.polls = 0;
+  cancel.pollsBeforeCancel = 2;
   EXPECT_THROW(b.CompileModel(e, *group, nullptr), User_KeyCancelX);
-  EXPECT_EQ(feedback.open, 0) << "the phase goes with the compile";
+  EXPECT_EQ(feedback.phases.size(), 2u);
+  EXPECT_EQ(feedback.pops, 2) << "the phase goes with the compile";
   EXPECT_EQ(b.Scene().Count(U3D::kModelPalette), 1u) << "a cancelled compile enters nothing";
   BusyCursor::Install(nullptr);
   UserFeedback::Install(nullptr);
