@@ -32,6 +32,7 @@ void Block::U16(std::uint16_t v) {
 void Block::U32(std::uint32_t v) { U32s(&v, 1); }
 
 void Block::U32s(const std::uint32_t* v, std::size_t n) {
+  if (n == 0) return;  // an empty array may have no storage at all
   const std::size_t at = data_.size();
   data_.resize(at + 4 * n);
   std::uint8_t* out = data_.data() + at;
@@ -45,6 +46,7 @@ void Block::U32s(const std::uint32_t* v, std::size_t n) {
 
 void Block::F32s(const float* v, std::size_t n) {
   static_assert(sizeof(float) == 4);
+  if (n == 0) return;
   if constexpr (std::endian::native == std::endian::little) {
     const std::size_t at = data_.size();
     data_.resize(at + 4 * n);
