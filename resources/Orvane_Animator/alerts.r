@@ -90,7 +90,8 @@ resource 'STR#' 25102 {
     "" "" "" ""  # 154-157
     "The reflection map of \"^1\" takes its six cube faces from the frames of \"^0\": give it six frames or more."  # 158 ^0 the image, ^1 the owner
     "" "" "" "" ""  # 159-163
-    "" "" ""  # 164-166
+    "" ""  # 164-165
+    "The Shockwave 3D export stopped: "  # 166 the export's error text follows
     "A camera solve needs at least five track points usable at the frame, each with a known position in the scene."  # 167 the match-move solves
     "The camera cannot be solved: one of its position, rotation, roll, lens or frame offset channels is locked."  # 168
     "The camera solve did not settle on a camera: check the track points' positions and samples."  # 169

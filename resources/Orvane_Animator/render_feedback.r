@@ -63,7 +63,8 @@ resource 'STR#' 25107 {
     "Converting the image"  # 15 an image display's conversion
     "Remapping the light probe"  # 16 a probe conversion's remapping
     "Tracking the points"  # 17 the tracker display's Track
-    "" "" "" "" "" "" "" "" "" ""  # 18-27
+    "Exporting the Shockwave 3D scene"  # 18 the Shockwave 3D export
+    "" "" "" "" "" "" "" "" ""  # 19-27
     "" "" "" "" "" "" "" "" "" "" ""  # 28-38
     "Fitting keys to the sampled values"  # 39 the curve fit of the layout window and the Animation menu
 }

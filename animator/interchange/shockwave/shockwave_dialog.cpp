@@ -5,6 +5,7 @@
 #include <new>
 
 #include "animator/files/shockwave_settings.h"
+#include "animator/interchange/shockwave/shockwave_export.h"
 #include "animator/scene/element.h"
 #include "animator/scene/scene_undo_step.h"
 #include "animator/scene/undo_setting_records.h"
@@ -24,7 +25,7 @@ constexpr std::int32_t kDialogId = kDialogShockWave;
 constexpr int kTitleList = 25521;
 constexpr std::uint32_t kTitleLimit = 30;
 constexpr int kRangeLabels = 25105, kCreaseLabel = 18, kSizeLabel = 26, kQualityLabel = 58;
-constexpr std::int32_t kDefaultsButton = 4;
+constexpr std::int32_t kExportButton = 3, kDefaultsButton = 4;
 constexpr std::int32_t kNormalsSet = 8, kCreaseField = 9, kSizeSet = 24, kCustomSizeField = 25;
 constexpr std::int32_t kCustomSizeChoice = 4;
 // Sign rule of the ranged readers: a negative entry becomes 0.
@@ -177,6 +178,13 @@ bool DFWDialogShockWave::DoControl(FWEventHandler* control) {
   const std::int32_t item = ItemOf(control);
   auto* view = dynamic_cast<FWView*>(control);
   ShockWaveSettings copy = gShockWaveSettings;
+  if (item == kExportButton) {
+    FlushPendingControl();
+    // A copy: the run never changes the record.
+    const ShockWaveSettings settings = gShockWaveSettings;
+    ShockWaveExportButton(settings);
+    return true;
+  }
   if (item == kDefaultsButton) {
     Store(ShockWaveDefaults());
     Refresh();
