@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "animator/interchange/shockwave/shockwave_scene_builder.h"
+#include "animator/interchange/shockwave/tests/shockwave_test_support.h"
 #include "animator/interchange/u3d/tests/reference_reader/u3d_reference_reader.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -19,22 +19,9 @@
 
 namespace {
 
-class ShockWaveConversionTest : public scene_test::SceneTest {
+class ShockWaveConversionTest : public ShockWaveSceneTest {
  protected:
-  Element* Group(const char* name, Element* parent = nullptr) {
-    Element* e = Add(kKindGroup);
-    Element_SetName(e, FWStr<63>(name));
-    if (parent) Atlas::ObjectNodeSetParent(e, parent);
-    return e;
-  }
   static void SetWorld(Element* e, const Atlas::Matrix4& m) { e->transform.m[kWorldMatrixIndex] = m; }
-  static u3d_reference::File Written(const ShockWaveSceneBuilder& b) {
-    Atlas::Strm_MemoryStream s;
-    b.Write(s);
-    const u3d_reference::File f = u3d_reference::Read(std::vector<std::uint8_t>(s.Data(), s.Data() + s.Size()));
-    for (const std::string& e : f.errors) ADD_FAILURE() << e;
-    return f;
-  }
 };
 
 TEST_F(ShockWaveConversionTest, PlainNodesAreHiddenQuadsWithTheLocalMatrixBelowTheMirroredRoot) {

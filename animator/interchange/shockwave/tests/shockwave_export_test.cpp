@@ -14,7 +14,7 @@
 
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/files/tests/recording_feedback.h"
-#include "animator/interchange/u3d/tests/reference_reader/u3d_reference_reader.h"
+#include "animator/interchange/shockwave/tests/shockwave_test_support.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -56,10 +56,10 @@ class Cancel final : public BusyCursorServices {
   bool on = false;
 };
 
-class ShockWaveExportTest : public scene_test::SceneTest {
+class ShockWaveExportTest : public ShockWaveSceneTest {
  protected:
   void SetUp() override {
-    scene_test::SceneTest::SetUp();
+    ShockWaveSceneTest::SetUp();
     folder_ = std::filesystem::temp_directory_path() / ("shockwave_export_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
     Atlas::FS_CreateFileTypeRegistry();
@@ -76,14 +76,7 @@ class ShockWaveExportTest : public scene_test::SceneTest {
     Atlas::FS_ClearFileTypes();
     std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
     std::filesystem::remove_all(folder_);
-    scene_test::SceneTest::TearDown();
-  }
-  Element* Group(const char* name, Element* parent = nullptr, bool visible = true) {
-    Element* e = Add(kKindGroup);
-    Element_SetName(e, FWStr<63>(name));
-    if (parent) Atlas::ObjectNodeSetParent(e, parent);
-    Element_SetVisible(e, visible);
-    return e;
+    ShockWaveSceneTest::TearDown();
   }
   Atlas::FS_Locator Output() const { return Atlas::FS_Locator((folder_ / "scene.w3d").c_str()); }
   std::string Text(const char* leaf) const {
@@ -92,9 +85,7 @@ class ShockWaveExportTest : public scene_test::SceneTest {
   }
   u3d_reference::File File() const {
     const std::string bytes = Text("scene.w3d");
-    const u3d_reference::File f = u3d_reference::Read(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    for (const std::string& e : f.errors) ADD_FAILURE() << e;
-    return f;
+    return Checked(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
   }
   std::size_t FilesInFolder() const {
     return std::size_t(std::distance(std::filesystem::directory_iterator(folder_), {}));

@@ -17,6 +17,7 @@
 #include "animator/interchange/shockwave/shockwave_group_mesh.h"
 #include "animator/interchange/shockwave/shockwave_mesh_geometry.h"
 #include "animator/interchange/shockwave/shockwave_scene_builder.h"
+#include "animator/interchange/shockwave/tests/shockwave_test_support.h"
 #include "animator/interchange/u3d/tests/reference_reader/u3d_reference_reader.h"
 #include "animator/materials/material_record.h"
 #include "animator/scene/element.h"
@@ -41,41 +42,17 @@ class Surfaces final : public MaterialRecordServices {
   std::int32_t luminance = 0;
 };
 
-class ShockWaveGroupTest : public scene_test::SceneTest {
+class ShockWaveGroupTest : public ShockWaveSceneTest {
  protected:
   void TearDown() override {
     MaterialRecords::Install(nullptr);
-    scene_test::SceneTest::TearDown();
-  }
-  Element* Group(const char* name, Element* parent = nullptr) {
-    Element* e = Add(kKindGroup);
-    Element_SetName(e, FWStr<63>(name));
-    if (parent) Atlas::ObjectNodeSetParent(e, parent);
-    return e;
+    ShockWaveSceneTest::TearDown();
   }
   static void Colour(Element* e, std::int32_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    ChannelDeclaration d;
-    d.valueKind = ChannelColour;
-    d.id = id;
-    d.group = 1;
-    d.nameIndex = 1;
-    d.element = e;
-    d.unit = 5;
-    Channel* c = Channel_Create(d);
-    Channel* head = Element_GetChannels(e);
-    head = head ? ChannelList_Append(head, c, Channel_InsertionPoint(head, nullptr, nullptr)) : c;
-    Element_SetChannels(e, head);
-    Channel_ResetRefCounts(head);
+    Channel* c = AddChannelOfKind(e, id, ChannelColour);
     const std::uint8_t argb[4] = {255, r, g, b};
     Channel_StoreValue(c, KeyAll, ValueTypeColour, argb);
     Channel_StoreCurrent(c, ValueTypeColour, argb);
-  }
-  static u3d_reference::File Written(const ShockWaveSceneBuilder& b) {
-    Atlas::Strm_MemoryStream s;
-    b.Write(s);
-    const u3d_reference::File f = u3d_reference::Read(std::vector<std::uint8_t>(s.Data(), s.Data() + s.Size()));
-    for (const std::string& e : f.errors) ADD_FAILURE() << e;
-    return f;
   }
 };
 

@@ -13,6 +13,7 @@
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/tests/recording_feedback.h"
 #include "animator/interchange/shockwave/shockwave_engine_exception.h"
+#include "animator/interchange/shockwave/tests/shockwave_test_support.h"
 #include "base/env_exception.h"
 #include "animator/interchange/u3d/tests/reference_reader/u3d_reference_reader.h"
 #include "animator/scene/element.h"
@@ -24,21 +25,8 @@
 
 namespace {
 
-class ShockWaveBuilderTest : public scene_test::SceneTest {
+class ShockWaveBuilderTest : public ShockWaveSceneTest {
  protected:
-  Element* Named(const char* name, Element* parent = nullptr) {
-    Element* e = Add(kKindGroup);
-    Element_SetName(e, FWStr<63>(name));
-    if (parent) Atlas::ObjectNodeSetParent(e, parent);
-    return e;
-  }
-  static u3d_reference::File Written(const ShockWaveSceneBuilder& b) {
-    Atlas::Strm_MemoryStream s;
-    b.Write(s);
-    const u3d_reference::File f = u3d_reference::Read(std::vector<std::uint8_t>(s.Data(), s.Data() + s.Size()));
-    for (const std::string& e : f.errors) ADD_FAILURE() << e;
-    return f;
-  }
   // A plain node's recipe: the placeholder quad, one material and shader.
   static std::uint32_t Plain(ShockWaveSceneBuilder& b, const Element* e) {
     auto group = b.MakeMeshGroup(1);
@@ -56,11 +44,11 @@ class ShockWaveBuilderTest : public scene_test::SceneTest {
 TEST_F(ShockWaveBuilderTest, NamesFollowThePatternsAndTheElementNamingTable) {
   ShockWaveSettings settings;
   ShockWaveSceneBuilder b(settings);
-  Element* cube = Named("Cube");
-  Element* body = Named("Body");
-  Element* arm = Named("Arm", body);
-  Element* cam = Named("Cam");
-  Element* second = Named("Cube");
+  Element* cube = Group("Cube");
+  Element* body = Group("Body");
+  Element* arm = Group("Arm", body);
+  Element* cam = Group("Cam");
+  Element* second = Group("Cube");
   ShockWaveNaming& n = b.naming;
   const struct {
     std::string got, expected;
@@ -82,7 +70,7 @@ TEST_F(ShockWaveBuilderTest, NamesFollowThePatternsAndTheElementNamingTable) {
   EXPECT_EQ(ShockWaveSceneBuilder(settings).naming.ViewName(cam), "DefaultView");
   // Looking up only: an element never registered gives the pattern alone.
   n.lookupOnly = true;
-  EXPECT_EQ(n.NodeName(Named("Never")), "_node");
+  EXPECT_EQ(n.NodeName(Group("Never")), "_node");
   EXPECT_EQ(n.NodeName(cube), "Cube_node");
 }
 
@@ -90,8 +78,8 @@ TEST_F(ShockWaveBuilderTest, APatternWithoutWildcardGivesEntriesOfOneNameMadeUni
   ShockWaveSettings settings;
   settings.patterns[kShockWaveNodePattern] = "N";
   ShockWaveSceneBuilder b(settings);
-  Element* a = Named("A");
-  Element* c = Named("C");
+  Element* a = Group("A");
+  Element* c = Group("C");
   Plain(b, a);
   Plain(b, c);
   const u3d_reference::File f = Written(b);
@@ -105,8 +93,8 @@ TEST_F(ShockWaveBuilderTest, APatternWithoutWildcardGivesEntriesOfOneNameMadeUni
 TEST_F(ShockWaveBuilderTest, NodesHangBelowTheirParentsAndLightsAndViewsBelowTheirCarriers) {
   ShockWaveSettings settings;
   ShockWaveSceneBuilder b(settings);
-  Element* parent = Named("Parent");
-  Element* child = Named("Child", parent);
+  Element* parent = Group("Parent");
+  Element* child = Group("Child", parent);
   const std::uint32_t p = Plain(b, parent);
   Plain(b, child);
   b.HideNode(p);
@@ -135,7 +123,7 @@ TEST_F(ShockWaveBuilderTest, NodesHangBelowTheirParentsAndLightsAndViewsBelowThe
 TEST_F(ShockWaveBuilderTest, AMissingNameIsResourceNotFoundAndCodesCarryTheirTexts) {
   ShockWaveSettings settings;
   ShockWaveSceneBuilder b(settings);
-  Element* orphan = Named("Orphan");
+  Element* orphan = Group("Orphan");
   try {
     b.NodeOf(orphan);
     ADD_FAILURE() << "no node yet";
@@ -173,7 +161,7 @@ TEST_F(ShockWaveBuilderTest, ALongCompileReportsItsProgressAndTheCancelKeyStopsI
   UserFeedback::Install(&feedback);
   ShockWaveSettings settings;
   ShockWaveSceneBuilder b(settings);
-  Element* e = Named("Big");
+  Element* e = Group("Big");
   auto group = b.MakeMeshGroup(1);
   U3D::MeshDescription d;
   d.faces = 350, d.positions = 3, d.normals = 3;
