@@ -2,7 +2,9 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/curves/timing.h"
+#include "animator/elements/camera_lens.h"
 #include "animator/elements/light_accessors.h"
+#include "animator/elements/records/camera_record.h"
 #include "animator/interchange/shockwave/shockwave_engine_exception.h"
 #include "animator/interchange/shockwave/shockwave_scene_builder.h"
 #include "animator/scene/element.h"
@@ -97,4 +99,26 @@ void ShockWaveLight(ShockWaveSceneBuilder& builder, Element* light, bool staticM
   const std::int16_t type = LightGetType(light);
   resource.typeSet = ShockWaveLightType(type, &resource.type);
   if (type == 5) resource.spotAngle = float(ScalarAtZero(light, 2010));
+}
+
+void ShockWaveCameraView(ShockWaveSceneBuilder& builder, Element* camera, bool staticMode) {
+  ShockWavePlainNode(builder, camera, staticMode);
+  U3D::Node& view = builder.AddView(camera);
+  Atlas::Matrix4 turned;
+  Atlas::MatrixRotateY(turned, 3.1415926292538643);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) view.matrix.m[4 * r + c] = float(turned.m[r][c]);
+  view.settings = {-1.0f};
+  view.projection = 0;
+  // 180 degrees for a lens of 0 or less.
+  view.fieldOfView = float(CameraFieldOfView(camera, CameraLensToDisplay(camera, ScalarAtZero(camera, 2000))));
+  view.backgroundOn = true;
+  for (float& c : view.background) c = 0;
+  const CameraElement* record = Camera_Record(camera);
+  if (record && (record->renderOptionBits & 1u)) {
+    std::uint8_t argb[4];
+    ColourAtZero(camera, 3070, argb);
+    for (int c = 0; c < 3; ++c) view.background[c] = argb[c + 1] / 255.0f;
+    view.background[3] = argb[0] / 255.0f;
+  }
 }

@@ -21,6 +21,10 @@ void ShockWaveSceneRoot(ShockWaveSceneBuilder& builder);
 // matrix.  The node's palette id.
 std::uint32_t ShockWavePlainNode(ShockWaveSceneBuilder& builder, const Element* element, bool staticMode);
 
+// The active camera: its plain node, and the view below it turned half
+// round y, with the camera's angle of view and background.
+void ShockWaveCameraView(ShockWaveSceneBuilder& builder, Element* camera, bool staticMode);
+
 // A light's type as the U3D light type (0 ambient, 1 directional, 2 point,
 // 3 spot); false for a type with none.
 bool ShockWaveLightType(std::int16_t type, std::uint8_t* out);

@@ -56,7 +56,7 @@ void PollCancel() {
 }
 
 // How a marked element went out, which its name-list line follows.
-enum class Exported { kNode, kLight, kMesh };
+enum class Exported { kNode, kView, kLight, kMesh };
 
 class Exporter {
  public:
@@ -72,7 +72,7 @@ class Exporter {
   void WriteNameList(const Atlas::FS_Locator& output);
   void Line(TokenFile& out, const Element* e, const std::string& exported);
 
-  Element* camera_;  // the active camera, for its view once cameras are converted
+  Element* camera_;  // the active camera: the one that becomes the view
   const ShockWaveSettings& settings_;
   ShockWaveSceneBuilder builder_;
   std::vector<Element*> order_;
@@ -88,6 +88,10 @@ Exported Exporter::Convert(Element* e) {
     return Exported::kNode;
   }
   switch (Atlas::ObjectNodeKind(e)) {
+    case kKindCamera:
+      if (!settings_.exportActiveCamera || e != camera_) break;
+      ShockWaveCameraView(builder_, e, static_);
+      return Exported::kView;
     case kKindLight:
       if (!settings_.exportLights) break;
       ShockWaveLight(builder_, e, static_);
@@ -133,10 +137,11 @@ void Exporter::WriteNameList(const Atlas::FS_Locator& output) {
   TokenFile out(save.Stream());
   for (std::size_t i = 0; i < order_.size(); ++i) {
     Element* e = order_[i];
-    if (kinds_[i] == Exported::kLight)
-      Line(out, e, builder_.naming.LightName(e));
-    else
-      Line(out, e, builder_.naming.NodeName(e));
+    switch (kinds_[i]) {
+      case Exported::kLight: Line(out, e, builder_.naming.LightName(e)); break;
+      case Exported::kView: Line(out, e, builder_.naming.ViewName(e)); break;
+      default: Line(out, e, builder_.naming.NodeName(e)); break;
+    }
   }
   save.Commit();
 }

@@ -6,6 +6,9 @@
 
 #include <vector>
 
+#include "animator/dialogs/tests/small_dialog_fixture.h"
+#include "animator/elements/camera_services.h"
+#include "animator/elements/records/camera_record.h"
 #include "animator/interchange/shockwave/tests/shockwave_test_support.h"
 #include "animator/interchange/u3d/tests/reference_reader/u3d_reference_reader.h"
 #include "animator/scene/element.h"
@@ -80,6 +83,50 @@ TEST_F(ShockWaveConversionTest, LightTypesMapToTheU3DTypes) {
     EXPECT_EQ(ShockWaveLightType(c.type, &out), c.set) << c.type;
     if (c.set) EXPECT_EQ(out, c.u3d) << c.type;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The active camera's view: below its plain node, turned half round y,
+// with the field of view of its lens (180 for a lens of 0) and the
+// background switched on.
+// The camera kind installed, on the headless screen its records need.
+class ShockWaveCameraTest : public ShockWaveConversionTest {
+ protected:
+  void SetUp() override {
+    ShockWaveConversionTest::SetUp();
+    screen_.Start();
+    Cameras_Install();
+  }
+  void TearDown() override {
+    ShockWaveConversionTest::TearDown();
+    Cameras_Uninstall();
+    screen_.Stop();
+  }
+  HeadlessDialogScreen screen_;
+};
+
+TEST_F(ShockWaveCameraTest, TheActiveCamerasViewHangsBelowItsPlainNodeTurnedHalfRound) {
+  Element* camera = Add(kKindCamera);
+  Element_SetName(camera, FWStr<63>("Cam"));
+  ASSERT_NE(Camera_Record(camera), nullptr);
+  WithValue(ChannelOf(camera, 2000), 0);
+  ShockWaveSettings settings;
+  ShockWaveSceneBuilder b(settings);
+  ShockWaveCameraView(b, camera, true);
+  const u3d_reference::File f = Written(b);
+  const u3d_reference::NodeRecord* view = f.Node("DefaultView");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->parent, "Cam_node");
+  EXPECT_EQ(f.Node("Cam_node")->visibility, 0u);
+  EXPECT_NEAR(view->matrix[0], -1, 1e-6);
+  EXPECT_NEAR(view->matrix[10], -1, 1e-6);
+  EXPECT_EQ(view->matrix[5], 1.0f);
+  EXPECT_EQ(view->fieldOfView, 180.0f) << "a lens of 0";
+  EXPECT_EQ(view->meta, (u3d_reference::Pairs{{"sw3d_setting", "-1"}, {"sw3d_attribute_4000", "1"},
+                                              {"sw3d_background", "0 0 0 0"}}));
 }
 
 }  // namespace
