@@ -6,6 +6,7 @@
 
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/interchange/shockwave/shockwave_animation.h"
 #include "animator/interchange/shockwave/shockwave_element_conversion.h"
 #include "animator/interchange/shockwave/shockwave_engine_exception.h"
 #include "animator/interchange/shockwave/shockwave_group_mesh.h"
@@ -77,9 +78,7 @@ class Exporter {
   ShockWaveSceneBuilder builder_;
   std::vector<Element*> order_;
   std::vector<Exported> kinds_;
-  // The motions are not exported yet: every node takes its transform at
-  // the current time.
-  bool static_ = true;
+  bool static_ = !settings_.exportAnimation;
 };
 
 Exported Exporter::Convert(Element* e) {
@@ -158,7 +157,8 @@ void Exporter::Run(const Atlas::FS_Locator& output) {
     BusyCursorScope cursor(60, 7000);
     if (feedback) feedback->StatusStackPush(ListText(kStatusList, kStatusItem));
     std::int32_t work = 0;
-    for (Element* e = Element_FirstFull(); e; e = Element_NextFull(e)) work += Element_FlagBit16(e) ? 1 : 0;
+    for (Element* e = Element_FirstFull(); e; e = Element_NextFull(e))
+      work += Element_FlagBit16(e) ? (static_ ? 1 : 3) : 0;
     if (feedback) feedback->User_PushProgressPhase(ListText(kLabels, kExportLabel), ListText(kUnits, kElementUnit), 0, work, 0);
     struct Pop {
       UserFeedbackServices* feedback;
@@ -174,6 +174,23 @@ void Exporter::Run(const Atlas::FS_Locator& output) {
       if (feedback) feedback->User_SetProgress(++done);
       kinds_.push_back(Convert(e));
       order_.push_back(e);
+    }
+    if (!static_) {
+      // In the order of the full-element list.
+      std::vector<Element*> marked;
+      for (Element* e = Element_FirstFull(); e; e = Element_NextFull(e))
+        if (Element_FlagBit16(e)) marked.push_back(e);
+      for (Element* e : marked) {
+        PollCancel();
+        if (feedback) feedback->User_SetProgress(++done);
+        ShockWaveMakeMotion(builder_, e);
+      }
+      ShockWaveSampleFrames(builder_, marked);
+      for (Element* e : marked) {
+        PollCancel();
+        if (feedback) feedback->User_SetProgress(++done);
+        ShockWaveSkeletonParameter(builder_, e);
+      }
     }
     WriteFile(output);
     if (settings_.writeNameList) WriteNameList(output);
