@@ -10,7 +10,10 @@
 #include <fstream>
 #include <iterator>
 
+#include <stdexcept>
+
 #include "animator/channels/curves/project_time.h"
+#include "animator/files/tests/recording_feedback.h"
 #include "animator/interchange/shockwave/shockwave_element_conversion.h"
 #include "animator/interchange/shockwave/shockwave_engine_exception.h"
 #include "animator/interchange/shockwave/shockwave_export.h"
@@ -26,6 +29,7 @@ namespace {
 class Evaluation final : public SceneEvaluationServices {
  public:
   void Scene_EvaluateAt(double time, double, bool) override {
+    if (!failure.empty()) throw std::runtime_error(failure);
     times.push_back(time);
     for (Element* e : elements) {
       Atlas::Matrix4 m;
@@ -38,6 +42,7 @@ class Evaluation final : public SceneEvaluationServices {
   std::vector<Element*> elements;
   std::vector<double> times;
   int restored = 0;
+  std::string failure;
 };
 
 class ShockWaveAnimationTest : public ShockWaveSceneTest {
@@ -139,6 +144,22 @@ TEST_F(ShockWaveAnimationTest, AMotionIsMadeOnceWithOneMixerAndAModelWithoutSkel
   } catch (const ShockWaveEngineX& x) {
     EXPECT_EQ(x.Code(), 13);
   }
+}
+
+// A failure of another kind than the export's own is shown too, with its
+// text: a run that ends silently would look like success.
+TEST_F(ShockWaveAnimationTest, AnyOtherFailureIsShownWithItsMessageAndNoFileIsWritten) {
+  RecordingFeedback feedback;
+  UserFeedback::Install(&feedback);
+  evaluation_.elements = {Group("Cube")};
+  evaluation_.failure = "boom";
+  ShockWaveSettings settings;
+  ShockWaveExport(nullptr, settings, Atlas::FS_Locator((folder_ / "motion.w3d").c_str()));
+  UserFeedback::Install(nullptr);
+  ASSERT_EQ(feedback.alerts.size(), 1u);
+  EXPECT_NE(feedback.alerts[0].find("boom"), std::string::npos) << feedback.alerts[0];
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "motion.w3d"));
+  EXPECT_EQ(evaluation_.restored, 1) << "the scene is back at the current time";
 }
 
 }  // namespace
