@@ -71,14 +71,22 @@ void TransferOffsetKeySettings(Atlas::Strm_Stream& s, OffsetKeySettings* setting
   TransferDoubles(s, settings->values, 15, mode);
 }
 
-void TransferShockwaveSettings(Atlas::Strm_Stream& s, ShockwaveSettings* settings, int mode) {
-  TransferInt32(s, &settings->format, mode);
-  TransferDouble(s, &settings->quality, mode);
-  TransferInt32s(s, settings->words, 3, mode);
-  TransferBools(s, settings->switches, 5, mode);
-  TransferInt32s(s, settings->limits, 2, mode);
-  TransferBool(s, &settings->compress, mode);
-  for (FWString& name : settings->names) TransferFWString(s, &name, mode);
+void TransferShockwaveSettings(Atlas::Strm_Stream& s, ShockWaveSettings* settings, int mode) {
+  TransferInt32(s, &settings->normalsMode, mode);
+  TransferDouble(s, &settings->creaseAngle, mode);
+  TransferInt32(s, &settings->textureQuality, mode);
+  TransferInt32(s, &settings->quality2, mode);
+  TransferInt32(s, &settings->quality1, mode);
+  for (bool* flag : {&settings->exportActiveCamera, &settings->exportLights, &settings->exportAttachedGroups,
+                     &settings->exportTextures, &settings->exportAnimation, &settings->writeNameList,
+                     &settings->useCustomNames}) {
+    std::uint8_t byte = *flag ? 1 : 0;
+    TransferBool(s, &byte, mode);
+    *flag = byte != 0;
+  }
+  TransferInt32(s, &settings->textureSizeChoice, mode);
+  TransferInt32(s, &settings->customTextureSize, mode);
+  for (FWString& pattern : settings->patterns) TransferFWString(s, &pattern, mode);
 }
 
 void TransferNameList(Atlas::Strm_Stream& s, NameList* list, int mode) {

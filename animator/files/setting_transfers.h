@@ -9,7 +9,7 @@ struct OffsetKeySettings;
 struct RadiositySettings;
 struct RenderLayerSettings;
 struct ProjectTime;
-struct ShockwaveSettings;
+struct ShockWaveSettings;
 
 // Every field of the time record except the time mode and the grid number.
 void TransferTimeSettings(Atlas::Strm_Stream& s, ProjectTime* time, int mode);
@@ -19,7 +19,7 @@ void TransferTimeSettings(Atlas::Strm_Stream& s, ProjectTime* time, int mode);
 void TransferElementOrder(Atlas::Strm_Stream& s, int mode);
 // The enable bits, then the fifteen values.
 void TransferOffsetKeySettings(Atlas::Strm_Stream& s, OffsetKeySettings* settings, int mode);
-void TransferShockwaveSettings(Atlas::Strm_Stream& s, ShockwaveSettings* settings, int mode);
+void TransferShockwaveSettings(Atlas::Strm_Stream& s, ShockWaveSettings* settings, int mode);
 // A list of names in the program's string-list form, big-endian like the
 // files: the head value, the count, each name's length and bytes.  A count
 // or length past the data is refused before anything is made.

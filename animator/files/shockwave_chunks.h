@@ -6,11 +6,11 @@
 namespace Atlas {
 class Strm_Stream;
 }
-struct ShockwaveSettings;
+struct ShockWaveSettings;
 
 // Nothing for a null record.
-void WriteShockwaveSettings(Atlas::Strm_Stream& s, const ShockwaveSettings* settings);
-void ReadShockwaveSettings(Atlas::Strm_Stream& s, ShockwaveSettings* settings, std::uint32_t size);
+void WriteShockwaveSettings(Atlas::Strm_Stream& s, const ShockWaveSettings* settings);
+void ReadShockwaveSettings(Atlas::Strm_Stream& s, ShockWaveSettings* settings, std::uint32_t size);
 
 // Registers 'shwv' on the program's record.
 void ShockwaveChunks_Register();

@@ -83,7 +83,7 @@ class FilesUndoTransfers : public UndoTransferServices {
     ::TransferOffsetKeySettings(s, &gOffsetKeySettings, mode);
   }
   void TransferShockwaveSettings(Atlas::Strm_Stream& s, int mode) override {
-    ::TransferShockwaveSettings(s, &gShockwaveSettings, mode);
+    ::TransferShockwaveSettings(s, &gShockWaveSettings, mode);
   }
   void TransferRadiositySettings(Atlas::Strm_Stream& s, int mode) override {
     ::TransferRadiositySettings(s, &gRadiositySettings, mode);

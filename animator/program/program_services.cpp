@@ -102,6 +102,7 @@
 #include "animator/interchange/radiosity/radiosity_install.h"
 #include "animator/interchange/fbx/import/fbx_scene_import.h"
 #include "animator/interchange/lightwave/lightwave_scene_import.h"
+#include "animator/interchange/shockwave/shockwave_dialog.h"
 #include "animator/shell/scene_import_services.h"
 #include "animator/layout/custom_channel_dialog.h"
 #include "animator/layout/layout_project.h"
@@ -653,6 +654,9 @@ void InstallProgramServices() {
   App_AddResetWork(OffsetKeyDialog_Hide);
   App_AddTeardownWork(OffsetKeyDialog_Delete);
   OffsetKeyDialog_Install();
+  // The Shockwave 3D export dialog: the same life; a new document starts
+  // with the default export options.
+  ShockWaveDialog_Install();
   // The layout window's custom channel choice.
   CustomChannelDialog_Install();
   // The key channel dialog: made hidden at start-up, closed on a new

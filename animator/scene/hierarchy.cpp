@@ -1,6 +1,8 @@
 #include "animator/scene/hierarchy.h"
 
 #include <new>
+#include <unordered_map>
+#include <vector>
 
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -160,3 +162,25 @@ bool Hierarchy_Contains(ElementStack& stack, Element* element) {
 void SetDefaultLinkFlags() { gDefaultLinkFlags = 1; }
 
 uint32_t DefaultLinkFlags() { return gDefaultLinkFlags; }
+
+std::vector<Element*> Hierarchy_CollectDepthFirst() {
+  std::vector<Element*> roots;
+  std::unordered_map<const Element*, std::vector<Element*>> children;
+  for (Element* e = Element_FirstFull(); e; e = Element_NextFull(e)) {
+    if (Element* parent = Element_GetParent(e))
+      children[parent].push_back(e);
+    else
+      roots.push_back(e);
+  }
+  std::vector<Element*> order;
+  // Depth first without recursion: deep chains are no limit.
+  std::vector<Element*> pending(roots.rbegin(), roots.rend());
+  while (!pending.empty()) {
+    Element* e = pending.back();
+    pending.pop_back();
+    order.push_back(e);
+    if (auto below = children.find(e); below != children.end())
+      pending.insert(pending.end(), below->second.rbegin(), below->second.rend());
+  }
+  return order;
+}

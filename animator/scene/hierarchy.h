@@ -43,6 +43,9 @@ Element* TreeWalk_Next(ElementStack& stack);
 // every root's tree, children in global order, the last root first.  False,
 // stack emptied, on a stack error.
 bool Hierarchy_Contains(ElementStack& stack, Element* element);
+// Every full element of the scene, each after its parent: the roots in
+// list order, each followed by its subtree (children in list order).
+std::vector<Element*> Hierarchy_CollectDepthFirst();
 
 // Groups of a model file (elements whose first deformation link names it) by
 // their index in the file, a repeated index left out: the first, the rest

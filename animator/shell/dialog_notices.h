@@ -49,6 +49,7 @@ enum DialogNoticeId : std::int32_t {
   kDialogLightingStage = 417,
   kDialogSkin = 418,
   kDialogRadiosity = 419,
+  kDialogShockWave = 420,
   kDialogTimeMarkers = 421,
   kDialogForce = 422,
   kDialogGlobalIllumination = 425,

@@ -15,6 +15,7 @@
 #include "animator/shell/palette_action_services.h"
 #include "animator/shell/preferences_commands.h"
 #include "animator/views/camera_image_frame.h"
+#include "animator/views/shockwave_dialog_services.h"
 #include "animator/views/snapshot_popup.h"
 #include "animator/views/tw_window_view.h"
 #include "framework/application.h"
@@ -42,6 +43,8 @@ constexpr std::int16_t kItemMotionBlurOptions = 19;
 constexpr std::int16_t kItemMotionBlurPreview = 20;
 constexpr std::int16_t kItemRadiosity = 22;
 constexpr std::int16_t kItemSolveRadiosity = 23;
+// Dispatched by its command number, not its place.
+constexpr std::int16_t kItemShockWaveExport = 2001;
 constexpr std::int32_t kCameraWindowKind = 4;
 
 std::int16_t ItemOf(const FWUserOp* item) { return std::int16_t(item->command & 0xFFFF); }
@@ -109,6 +112,7 @@ void RenderMenu_Update(FWUserOp* item) {
     case kItemMotionBlurPreview: App_EnableMenuItem(item, ProjectOpen() && FrontWorldView()); break;
     case kItemRadiosity:
     case kItemSolveRadiosity: App_EnableMenuItem(item, ProjectOpen() && RadiosityDialogs::Get()); break;
+    case kItemShockWaveExport: App_EnableMenuItem(item, ProjectOpen() && ShockWaveDialogs::Get()); break;
     default: break;
   }
 }
@@ -155,6 +159,8 @@ void RenderMenu_Command(std::int16_t, std::int16_t item) {
       break;
     case kItemSolveRadiosity:
       if (RadiosityDialogs::Get()) RadiosityRenderMenuCommand();
+    case kItemShockWaveExport:
+      if (ShockWaveDialogServices* dialog = ShockWaveDialogs::Get()) dialog->ShockWaveDialog_Show();
       break;
     default: break;
   }

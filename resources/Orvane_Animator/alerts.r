@@ -103,7 +103,7 @@ resource 'STR#' 25102 {
     "No light is listed for the radiosity solution: add the lights that light the scene."  # 163
     "None of the listed lights is exported: check at least one."  # 164
     "The radiosity scene could not be written; the earlier scene file was kept."  # 165
-    "The radiosity solution could not be read: ^0."  # 166 the radiosity dialog's Load
+    "The Shockwave 3D export stopped: "  # 166 the export's error text follows
     "A camera solve needs at least five track points usable at the frame, each with a known position in the scene."  # 167 the match-move solves
     "The camera cannot be solved: one of its position, rotation, roll, lens or frame offset channels is locked."  # 168
     "The camera solve did not settle on a camera: check the track points' positions and samples."  # 169
@@ -178,4 +178,5 @@ resource 'STR#' 25102 {
     "A shader map of a preset is taken only from the shader folders; the preset's own shader was not loaded."  # 248
     "^0 background and foreground images of the preset were left out: the environment dialog has no camera."  # 249 ^0 the count
     "There is no picture on the clipboard to paste as the preset's icon."  # 250 the save dialog's paste
+    "The radiosity solution could not be read: ^0."  # 251 the radiosity dialog's Load
 }

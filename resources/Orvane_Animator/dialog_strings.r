@@ -39,7 +39,7 @@ resource 'STR#' 25105 {
     "Loupe size"  # 15 the tracking options
     "Loupe source size"  # 16 the tracking options
     "Drag angle"  # 17
-    ""  # 18
+    "Crease angle"  # 18 the Shockwave 3D export dialog
     ""  # 19
     ""  # 20
     ""  # 21
@@ -47,7 +47,7 @@ resource 'STR#' 25105 {
     ""  # 23
     ""  # 24
     ""  # 25
-    ""  # 26
+    "Texture size"  # 26 the Shockwave 3D export dialog
     "Pixel aspect"  # 27
     ""  # 28
     ""  # 29
@@ -79,7 +79,7 @@ resource 'STR#' 25105 {
     "Strength"  # 55
     "Hue"  # 56
     ""  # 57
-    ""  # 58
+    "Quality"  # 58 the Shockwave 3D export dialog
     "Window width"  # 59 the view window's size
     "Window height"  # 60
     "Blur amount"  # 61 the material dialog

@@ -346,6 +346,7 @@ resource 'FMNU' 136 {
     sept                                        # 21
     stnd "Radiosity..."                         # 22
     stnd "Solve Radiosity"                      # 23
+    stnd "Shockwave 3D Export…" command 8914897   # 2001 (136 << 16 | 2001)
 }
 
 resource 'FMNU' 131 {

@@ -64,7 +64,8 @@ resource 'STR#' 25107 {
     "Converting the image"  # 15 an image display's conversion
     "Remapping the light probe"  # 16 a probe conversion's remapping
     "Tracking the points"  # 17 the tracker display's Track
-    "" "" "" "" "" "" "" "" "" ""  # 18-27
+    "Exporting the Shockwave 3D scene"  # 18 the Shockwave 3D export
+    "" "" "" "" "" "" "" "" ""  # 19-27
     "" "" "" "" "" "" "" "" "" "" ""  # 28-38
     "Fitting keys to the sampled values"  # 39 the curve fit of the layout window and the Animation menu
 }
@@ -85,6 +86,7 @@ resource 'STR#' 25108 {
     "Plug-in"  # 14 the unit of re-attaching plug-ins
     "Morph target"  # 15 the unit of loading morph targets
     "Channel"  # 16 the unit of fitting keys
+    "Triangle"  # 17 the unit of compiling a Shockwave 3D mesh
 }
 
 resource 'STR#' 25109 {
@@ -118,7 +120,9 @@ resource 'STR#' 25109 {
     "Merging \"^0\""  # 35 ^0 the project file
     "" ""  # 36-37
     "Re-attaching plug-ins"  # 38
-    "" "" ""  # 39-41
+    "Sampling the frames"  # 39 the Shockwave 3D export's motions
+    "Compiling "  # 40 the Shockwave 3D export's meshes, the element's name after it
+    "Exporting the scene"  # 41 the Shockwave 3D export's elements
     "Tracking"  # 42 the tracker display's Track
     "Solving the camera"  # 43 the camera solves
     "Remapping \"^0\""  # 44 ^0 the light probe

@@ -66,7 +66,8 @@ resource 'STR#' 25115 {
     "" "" ""  # 9-11
     "Save the rendered image as:"   # 12 the render command's output file, one frame
     "Save the rendered frames as:"  # 13 more frames
-    "" ""  # 14-15
+    "Export the Shockwave 3D scene as:"  # 14 the Shockwave 3D export's output file
+    ""  # 15
     "Set the selected values to:"      # 16 the layout window's range value commands
     "Multiply the selected values by:" # 17
     "Add to the selected values:"      # 18

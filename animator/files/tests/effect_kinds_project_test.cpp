@@ -37,7 +37,7 @@ class EffectKindsProjectTest : public ElementRecordTest {
     gRadiositySettings.lights.clear();
     gRadiositySettings.objects.clear();
     gRadiositySettings.resultName.Set("");
-    gShockwaveSettings = ShockwaveSettings();
+    ShockWaveSettingsReset();
     StopProjectFiles();
     ElementRecordTest::TearDown();
   }
@@ -74,13 +74,13 @@ TEST_F(EffectKindsProjectTest, SavedOpenedAndSavedAgainGivesTheSameBytes) {
   gRadiositySettings.lights = {{1, fog, 0}, {0, nullptr, 0}};
   gRadiositySettings.objects = {{2, 0, 1, smoke, 0}};
   gRadiositySettings.resultName.Set("Job");
-  gShockwaveSettings.quality = 0.5;
-  gShockwaveSettings.names[1].Set("bones");
+  gShockWaveSettings.creaseAngle = 0.5;
+  gShockWaveSettings.patterns[1].Set("bones");
 
   const std::vector<std::uint8_t> first = Save();
   gRadiositySettings.lights.clear();
   gRadiositySettings.objects.clear();
-  gShockwaveSettings = ShockwaveSettings();
+  ShockWaveSettingsReset();
   ASSERT_EQ(Open(first), kProjectReadComplete);
   ASSERT_EQ(Element_CountOfKind(kKindSmoke), 2);
   ASSERT_EQ(Element_CountOfKind(kKindSound), 1);
@@ -99,8 +99,8 @@ TEST_F(EffectKindsProjectTest, SavedOpenedAndSavedAgainGivesTheSameBytes) {
   ASSERT_EQ(gRadiositySettings.objects.size(), 1u);
   EXPECT_EQ(gRadiositySettings.objects[0].element, s) << "a smoke listed after the settings is found";
   EXPECT_STREQ(gRadiositySettings.resultName.CString(), "Job");
-  EXPECT_EQ(gShockwaveSettings.quality, 0.5);
-  EXPECT_STREQ(gShockwaveSettings.names[1].CString(), "bones");
+  EXPECT_EQ(gShockWaveSettings.creaseAngle, 0.5);
+  EXPECT_STREQ(gShockWaveSettings.patterns[1].CString(), "bones");
   const std::vector<std::uint8_t> second = Save();
   EXPECT_EQ(second.size(), first.size());
   for (std::size_t i = 0; i < std::min(first.size(), second.size()); ++i)

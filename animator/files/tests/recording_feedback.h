@@ -1,6 +1,7 @@
 #pragma once
 // The user's side of alerts, status lines and progress phases in the object
-// file tests: alerts are kept with their kinds, phases with their maxima.
+// file tests: alerts are kept with their kinds, phases with their maxima and
+// the progress values set.
 #include <string>
 #include <vector>
 
@@ -21,10 +22,11 @@ class RecordingFeedback : public UserFeedbackServices {
                               std::int32_t) override {
     phases.push_back(maximum);
   }
-  void User_SetProgress(std::int32_t) override {}
+  void User_SetProgress(std::int32_t value) override { progress.push_back(value); }
   void User_PopProgressPhase() override { ++pops; }
   std::vector<std::string> alerts;
   std::vector<std::int16_t> alertKinds;
   std::vector<std::int32_t> phases;
+  std::vector<std::int32_t> progress;
   int pops = 0;
 };

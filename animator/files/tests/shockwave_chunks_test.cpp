@@ -20,23 +20,26 @@ using namespace project_test;
 
 namespace {
 
-ShockwaveSettings Filled() {
-  ShockwaveSettings w;
-  w.format = 3;
-  w.quality = 0.625;
-  w.words[0] = 10, w.words[1] = 20, w.words[2] = 30;
-  w.switches[0] = 1, w.switches[3] = 1;
-  w.limits[0] = 512, w.limits[1] = -4;
-  w.compress = 1;
+// Every field away from its default.
+ShockWaveSettings Filled() {
+  ShockWaveSettings w;
+  w.normalsMode = 1;
+  w.creaseAngle = 0.625;
+  w.textureQuality = 10, w.quality2 = 20, w.quality1 = 30;
+  w.exportActiveCamera = false, w.exportLights = false, w.exportAttachedGroups = true;
+  w.exportTextures = false, w.exportAnimation = false;
+  w.textureSizeChoice = 4, w.customTextureSize = 700;
+  w.writeNameList = false;
+  w.useCustomNames = false;
   const char* names[8] = {"node", "bone", "view", "light", "style", "shader", "motion", "material"};
-  for (int i = 0; i < 8; ++i) w.names[i].Set(names[i]);
+  for (int i = 0; i < 8; ++i) w.patterns[i].Set(names[i]);
   return w;
 }
 
 std::vector<std::uint8_t> Bytes(Strm_MemoryStream& s) { return std::vector<std::uint8_t>(s.Data(), s.Data() + s.Size()); }
 
 TEST(ShockwaveChunks, EveryFieldIsSavedAndReadBackToTheSameBytes) {
-  const ShockwaveSettings w = Filled();
+  const ShockWaveSettings w = Filled();
   Strm_MemoryStream first;
   WriteShockwaveSettings(first, &w);
   ASSERT_EQ(TopChunks(first).at(0).formType, "shwv");
@@ -48,17 +51,20 @@ TEST(ShockwaveChunks, EveryFieldIsSavedAndReadBackToTheSameBytes) {
   EXPECT_EQ(chunks[5].id, "flag");
   EXPECT_EQ(chunks[16].id, "nmat");
   EXPECT_EQ(chunks[16].size, 32u);
-  ShockwaveSettings r;
+  // The chunks in the record's order, the flag word's bits as the fields.
+  const char* order[] = {"nrmn", "hean", "qtex", "qgeo", "qani", "flag", "texs", "texc", "nuse"};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(chunks[i].id, order[i]);
+  // Only exportAttachedGroups (bit 2) is on in the filled record.
+  EXPECT_EQ(body.Data()[chunks[5].position + 11], 1u << 2);
+  EXPECT_EQ(body.Data()[chunks[5].position + 10], 0u);
+  ShockWaveSettings r;
   ReadShockwaveSettings(body, &r, body.Size());
-  EXPECT_EQ(r.format, 3);
-  EXPECT_EQ(r.quality, 0.625);
-  EXPECT_EQ(r.words[2], 30);
-  EXPECT_EQ(std::vector<int>(r.switches, r.switches + 5), (std::vector<int>{1, 0, 0, 1, 0}));
-  EXPECT_EQ(r.limits[0], 512);
-  EXPECT_EQ(r.limits[1], -4);
-  EXPECT_EQ(r.compress, 1);
-  EXPECT_STREQ(r.names[0].CString(), "node");
-  EXPECT_STREQ(r.names[7].CString(), "material");
+  // The name-list option has no chunk: a read keeps it.
+  EXPECT_TRUE(r.writeNameList);
+  r.writeNameList = w.writeNameList;
+  EXPECT_TRUE(r == w);
+  EXPECT_EQ(r.quality1, 30);
+  EXPECT_STREQ(r.patterns[7].CString(), "material");
   Strm_MemoryStream second;
   WriteShockwaveSettings(second, &r);
   EXPECT_EQ(Bytes(first), Bytes(second));
@@ -72,8 +78,8 @@ TEST(ShockwaveChunks, ANameFillsItsFieldAtThirtyOneCharactersAndALongerOneIsCut)
     std::size_t length, kept;
   };
   for (const Case c : {Case{31, 31}, Case{40, 31}, Case{0, 0}}) {
-    ShockwaveSettings w;
-    w.names[2] = FWStr<31>(std::string(c.length, 'v').c_str());
+    ShockWaveSettings w;
+    w.patterns[2] = FWStr<31>(std::string(c.length, 'v').c_str());
     Strm_MemoryStream s;
     WriteShockwaveSettings(s, &w);
     Strm_MemoryStream body;
@@ -81,9 +87,9 @@ TEST(ShockwaveChunks, ANameFillsItsFieldAtThirtyOneCharactersAndALongerOneIsCut)
     const TopChunk field = TopChunks(body).at(11);
     ASSERT_EQ(field.id, "nviw");
     EXPECT_EQ(body.Data()[field.position + 8], c.kept) << "the length byte";
-    ShockwaveSettings r;
+    ShockWaveSettings r;
     ReadShockwaveSettings(body, &r, body.Size());
-    EXPECT_EQ(std::string(r.names[2].CString()), std::string(c.kept, 'v')) << c.length;
+    EXPECT_EQ(std::string(r.patterns[2].CString()), std::string(c.kept, 'v')) << c.length;
   }
 }
 
@@ -91,24 +97,23 @@ TEST(ShockwaveChunks, AProjectWithoutThemLeavesTheSettingsAsTheyWere) {
   FeedbackScope ui;
   ProjectForms_Reset();
   ShockwaveChunks_Register();
-  gShockwaveSettings = Filled();
+  gShockWaveSettings = Filled();
   Strm_MemoryStream s;
   WriteVersion(s, 4500);
   s.SetPosition(0);
   ReadProjectStream(s, FWStr<15>("Scene.prj"), false, nullptr);
-  EXPECT_EQ(gShockwaveSettings.quality, 0.625);
-  EXPECT_STREQ(gShockwaveSettings.names[5].CString(), "shader");
-  gShockwaveSettings = ShockwaveSettings();
+  EXPECT_TRUE(gShockWaveSettings == Filled());
+  ShockWaveSettingsReset();
   ProjectForms_Reset();
 }
 
 TEST(ShockwaveChunks, ABodyCutAtEveryByteReadsOrIsRefused) {
-  const ShockwaveSettings w = Filled();
+  const ShockWaveSettings w = Filled();
   Strm_MemoryStream s;
   WriteShockwaveSettings(s, &w);
   Strm_MemoryStream body;
   FormBody(s, body);
-  ShockwaveSettings r;
+  ShockWaveSettings r;
   ReadEveryCut(body, [&](Strm_MemoryStream& cut, std::uint32_t n) { ReadShockwaveSettings(cut, &r, n); }, [] {});
 }
 

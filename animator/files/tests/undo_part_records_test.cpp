@@ -173,8 +173,9 @@ TEST_F(UndoPartRecordsTest, SkinsDeformersAndChannelContentsAreRestored) {
 TEST_F(UndoPartRecordsTest, ProgramWideSettingsComeBack) {
   gOffsetKeySettings.enableBits = 5;
   gOffsetKeySettings.values[14] = 2.5;
-  gShockwaveSettings.quality = 0.75;
-  gShockwaveSettings.names[7] = FWStr<31>("last");
+  gShockWaveSettings.creaseAngle = 12.5;
+  gShockWaveSettings.writeNameList = false;
+  gShockWaveSettings.patterns[7] = FWStr<31>("last");
   sessions_.values = {10, 20};
   auto* camera = Make<CameraElement>(kKindCamera);
   environment_.shown = camera;
@@ -190,8 +191,7 @@ TEST_F(UndoPartRecordsTest, ProgramWideSettingsComeBack) {
   Undo_RecordCLSet(camera, nullptr, nullptr);
   Undo_EndStep();
   gOffsetKeySettings = {};
-  gShockwaveSettings.quality = 0;
-  gShockwaveSettings.names[7] = FWStr<31>("");
+  ShockWaveSettingsReset();
   sessions_.values = {1};
   environment_.shown = nullptr;
   clset_.value = 4;
@@ -199,8 +199,9 @@ TEST_F(UndoPartRecordsTest, ProgramWideSettingsComeBack) {
   Undo_PerformStep();
   EXPECT_EQ(gOffsetKeySettings.enableBits, 5u);
   EXPECT_EQ(gOffsetKeySettings.values[14], 2.5);
-  EXPECT_EQ(gShockwaveSettings.quality, 0.75);
-  EXPECT_STREQ(gShockwaveSettings.names[7].CString(), "last");
+  EXPECT_EQ(gShockWaveSettings.creaseAngle, 12.5);
+  EXPECT_FALSE(gShockWaveSettings.writeNameList);
+  EXPECT_STREQ(gShockWaveSettings.patterns[7].CString(), "last");
   // The list of sessions comes back first (newest record), then session 1.
   EXPECT_EQ(sessions_.values, (std::vector<std::int32_t>{10, 20}));
   EXPECT_EQ(environment_.shown, camera);
@@ -211,7 +212,7 @@ TEST_F(UndoPartRecordsTest, ProgramWideSettingsComeBack) {
   clset_.value = 4;
   Undo_RecordCLSet(camera, nullptr, nullptr);
   EXPECT_EQ(Undo_Depth(), depth);
-  gShockwaveSettings = {};
+  ShockWaveSettingsReset();
 }
 
 class OutputLog : public RadiosityOutputServices {

@@ -13,7 +13,7 @@ inline constexpr std::int16_t kRadiosityAlertList = 25102, kRadiosityQuestionLis
 inline constexpr std::int16_t kRadiosityNoResultName = 159, kRadiosityFolderGone = 160, kRadiosityNoObjects = 161,
                               kRadiosityNoExportedObject = 162, kRadiosityNoLights = 163,
                               kRadiosityNoExportedLight = 164, kRadiosityWriteFailed = 165,
-                              kRadiosityLoadFailed = 166;
+                              kRadiosityLoadFailed = 251;
 inline constexpr std::int16_t kRadiosityLoadStatus = 10, kRadiosityWriteStatus = 11;
 inline constexpr std::int16_t kRadiosityWriteUnit = 7, kRadiosityLoadUnit = 12;
 inline constexpr std::int16_t kRadiosityLoadTitle = 26, kRadiosityWriteTitle = 28;

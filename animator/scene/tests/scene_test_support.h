@@ -428,32 +428,14 @@ class SceneTest : public ::testing::Test {
 
   TestKindRoutines& Routines(int32_t kind) { return *routines_[kind]; }
 
-  // A channel appended to the element's list: three values for the vectors
-  // of position, second point, rotation, scale and an effector's end, one
-  // value for the others.
-  static Channel* AddChannel(Element* element, int32_t id, int16_t group = 1, int16_t nameIndex = 1) {
+  // A channel of the value kind appended to the element's list.
+  static Channel* AddChannelOfKind(Element* element, int32_t id, int16_t valueKind, int16_t group = 1,
+                                   int16_t nameIndex = 1) {
     ChannelDeclaration d;
-    const bool vector = id == 1010 || id == 1020 || id == 1100 || id == 1230 || id == 2070;
-    d.valueKind = vector ? ChannelThree : ChannelScalar;
+    d.valueKind = valueKind;
     d.id = id;
     d.group = group;
     d.nameIndex = nameIndex;
-    d.element = element;
-    d.unit = 5;
-    Channel* c = Channel_Create(d);
-    Channel* head = Element_GetChannels(element);
-    head = ChannelList_Append(head, c, Channel_InsertionPoint(head, nullptr, nullptr));
-    Element_SetChannels(element, head);
-    Channel_ResetRefCounts(head);
-    return c;
-  }
-  // A folder channel appended to the element's list.
-  static Channel* AddFolder(Element* element, int32_t id) {
-    ChannelDeclaration d;
-    d.valueKind = ChannelFolder;
-    d.id = id;
-    d.group = 1;
-    d.nameIndex = 1;
     d.element = element;
     d.unit = 5;
     Channel* c = Channel_Create(d);
@@ -463,6 +445,15 @@ class SceneTest : public ::testing::Test {
     Channel_ResetRefCounts(head);
     return c;
   }
+  // A channel appended to the element's list: three values for the vectors
+  // of position, second point, rotation, scale and an effector's end, one
+  // value for the others.
+  static Channel* AddChannel(Element* element, int32_t id, int16_t group = 1, int16_t nameIndex = 1) {
+    const bool vector = id == 1010 || id == 1020 || id == 1100 || id == 1230 || id == 2070;
+    return AddChannelOfKind(element, id, vector ? ChannelThree : ChannelScalar, group, nameIndex);
+  }
+  // A folder channel appended to the element's list.
+  static Channel* AddFolder(Element* element, int32_t id) { return AddChannelOfKind(element, id, ChannelFolder); }
   // The element's channel of the id (groups make their transform channels),
   // else a new one.
   static Channel* ChannelOf(Element* element, int32_t id) {

@@ -1,0 +1,118 @@
+#include "animator/interchange/shockwave/shockwave_animation.h"
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/feedback/busy_cursor_services.h"
+#include "animator/feedback/user_feedback_services.h"
+#include "animator/interchange/shockwave/shockwave_element_conversion.h"
+#include "animator/interchange/shockwave/shockwave_engine_exception.h"
+#include "animator/interchange/shockwave/shockwave_scene_builder.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/scene_evaluation_services.h"
+#include "base/math/matrix.h"
+#include "base/math/quaternion.h"
+#include "base/string_lists.h"
+
+namespace {
+
+constexpr int kLabels = 25109, kSampleLabel = 39;
+constexpr int kUnits = 25108, kFrameUnit = 4;
+
+U3D::ModelResource& ModelOf(ShockWaveSceneBuilder& builder, const Element* element) {
+  U3D::Node& node = builder.Node(builder.NodeOf(element));
+  auto* model = builder.Scene().As<U3D::ModelResource>(U3D::kModelPalette, node.resource);
+  if (!model) throw ShockWaveEngineX(U3D::kCodeNotFound);
+  return *model;
+}
+
+U3D::Key KeyOf(const Atlas::Matrix4& m, double time) {
+  U3D::Key key;
+  key.time = float(time);
+  double x, y, z;
+  Atlas::MatrixTranslationPart(m, x, y, z);
+  key.displacement[0] = float(x), key.displacement[1] = float(y), key.displacement[2] = float(z);
+  Atlas::MatrixGetScale(m, x, y, z);
+  key.scale[0] = float(x), key.scale[1] = float(y), key.scale[2] = float(z);
+  Atlas::Matrix4 orthonormal, rotation;
+  Atlas::MatrixOrthonormalize(m, orthonormal);
+  Atlas::MatrixRotationPart(orthonormal, rotation);
+  Atlas::QuaternionWXYZ q;
+  Atlas::MatrixToQuaternion(rotation, q);
+  key.rotation[0] = float(q.w), key.rotation[1] = float(q.x), key.rotation[2] = float(q.y), key.rotation[3] = float(q.z);
+  return key;
+}
+
+// The scene back at the current time however the sampling ends.
+struct RestoreCurrentTime {
+  ~RestoreCurrentTime() {
+    if (SceneEvaluationServices* scene = SceneEvaluation::Get()) scene->Scene_RestoreCurrentTime();
+    Element_PostChange36(nullptr);
+  }
+};
+
+}  // namespace
+
+void ShockWaveMakeMotion(ShockWaveSceneBuilder& builder, const Element* element) {
+  builder.NodeOf(element);
+  U3D::Scene& scene = builder.Scene();
+  const std::string name = builder.naming.MotionName(element);
+  std::uint32_t motion = 0;
+  if (U3D::Failed(scene.Find(U3D::kMotionPalette, name, &motion))) {
+    ShockWaveCheck(scene.Add(U3D::kMotionPalette, name, &motion));
+    ShockWaveCheck(scene.SetResource(U3D::kMotionPalette, motion, std::make_unique<U3D::Motion>()));
+    // The mixer under the motion's name plays it.
+    std::uint32_t mixer = 0;
+    if (U3D::Failed(scene.Find(U3D::kMixerPalette, name, &mixer))) ShockWaveCheck(scene.Add(U3D::kMixerPalette, name, &mixer));
+    if (!scene.As<U3D::Mixer>(U3D::kMixerPalette, mixer)) {
+      auto made = std::make_unique<U3D::Mixer>();
+      made->motion = motion;
+      ShockWaveCheck(scene.SetResource(U3D::kMixerPalette, mixer, std::move(made)));
+    }
+  }
+  builder.MotionOf(element).AddTrack(builder.naming.NodeName(element));
+  ModelOf(builder, element).skeleton = true;
+}
+
+void ShockWaveElementKeys(ShockWaveSceneBuilder& builder, const Element* element, double time) {
+  U3D::Motion& motion = builder.MotionOf(element);
+  std::uint32_t track = 0;
+  ShockWaveCheck(motion.FindTrack(builder.naming.NodeName(element), &track));
+  ShockWaveCheck(motion.InsertKeys(track, {KeyOf(ShockWaveLocalMatrix(element), time)}));
+}
+
+void ShockWaveSampleFrames(ShockWaveSceneBuilder& builder, const std::vector<Element*>& elements) {
+  const OutputRange range = Time_OutputRange();
+  UserFeedbackServices* feedback = UserFeedback::Get();
+  if (feedback) {
+    FWDynamicString label, unit;
+    GetIndStringToFWString(label, kLabels, kSampleLabel);
+    GetIndStringToFWString(unit, kUnits, kFrameUnit);
+    feedback->User_PushProgressPhase(label, unit, 0, std::abs(range.last - range.first) + 1, 0);
+  }
+  struct Pop {
+    UserFeedbackServices* feedback;
+    ~Pop() {
+      if (feedback) feedback->User_PopProgressPhase();
+    }
+  } pop{feedback};
+  RestoreCurrentTime restore;
+  OutputFrame frame;
+  Time_FirstOutputFrame(frame);
+  for (std::int32_t n = 0; n < std::max(range.count, 1); ++n) {
+    if (BusyCursorServices* cursor = BusyCursor::Get()) cursor->AnimateBusyCursor();
+    PollUserCancel();
+    if (feedback) feedback->User_SetProgress(n + 1);
+    // One evaluation per frame puts every element there.
+    if (SceneEvaluationServices* scene = SceneEvaluation::Get()) scene->Scene_EvaluateAt(frame.time, 0, false);
+    for (const Element* e : elements) ShockWaveElementKeys(builder, e, frame.time);
+    Time_NextOutputFrame(frame);
+  }
+}
+
+void ShockWaveSkeletonParameter(ShockWaveSceneBuilder& builder, const Element* element) {
+  const std::string name = builder.naming.MotionName(element);
+  std::uint32_t motion = 0;
+  ShockWaveCheck(builder.Scene().Find(U3D::kMotionPalette, name, &motion));
+  U3D::Node& node = builder.Node(builder.NodeOf(element));
+  if (!ModelOf(builder, element).skeleton) throw ShockWaveEngineX(U3D::kCodeNotFound);
+  node.motion = motion;
+}
