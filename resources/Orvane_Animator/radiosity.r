@@ -14,14 +14,16 @@ resource 'STR#' 25520 {
 resource 'WINT' 419 {
     view ParentWindow {
         frame 0 0 560 478
-        view Group { frame 8 8 276 196 id 45 title "Lights" }
-        view ListBox { frame 16 26 268 160 id 1045 focusable }
-        view PushButton { frame 16 166 120 186 id 43 title "Add Selected" }
-        view PushButton { frame 128 166 232 186 id 44 title "Remove" }
-        view Group { frame 284 8 552 196 id 47 title "Objects (solve, keep own geometry)" }
-        view ListBox { frame 292 26 544 160 id 1047 focusable }
-        view PushButton { frame 292 166 396 186 id 48 title "Add Selected" }
-        view PushButton { frame 404 166 508 186 id 49 title "Remove" }
+        view Group { frame 8 8 276 196 id 45 title "Lights" style 2
+            view ListBox { frame 16 26 268 160 id 1045 focusable }
+            view PushButton { frame 16 166 120 186 id 43 title "Add Selected" }
+            view PushButton { frame 128 166 232 186 id 44 title "Remove" }
+        }
+        view Group { frame 284 8 552 196 id 47 title "Objects (solve, keep own geometry)" style 2
+            view ListBox { frame 292 26 544 160 id 1047 focusable }
+            view PushButton { frame 292 166 396 186 id 48 title "Add Selected" }
+            view PushButton { frame 404 166 508 186 id 49 title "Remove" }
+        }
         view StaticText { frame 12 208 100 222 text "Result name" }
         view EditText { frame 104 206 276 225 box 104 206 276 225 id 15 focusable }
         view PushButton { frame 284 206 392 226 id 16 title "Output Folder..." }
