@@ -112,6 +112,30 @@ TEST_F(EffectSettingsTest, TheFormReadsBackItsNineValuesAndOtherVersionsOrACutFo
   EXPECT_EQ(Written(), before) << "a cut FORM stores none of what it held";
 }
 
+// A version-0 body cut at any length short of its 40 bytes is a read error
+// that stores nothing; a longer one reads its nine values and no more.
+TEST_F(EffectSettingsTest, AFormCutAtAnyLengthStoresNothing) {
+  Bytes body;
+  for (std::uint32_t w : {0u, 4u, 2u, 1u, 1u, 5u}) BigEndian(body, w);
+  BigEndian(body, std::bit_cast<std::uint32_t>(0.5f));
+  for (std::uint32_t w : {0u, 1u, 2u, 0xDEADBEEFu}) BigEndian(body, w);
+  const Bytes before = Written();
+  for (std::uint32_t length = 0; length < 40; ++length) {
+    Atlas::Strm_MemoryStream s;
+    s.Write(body.data(), length);
+    s.SetPosition(0);
+    EXPECT_ANY_THROW(EffectSettingsRead(s)) << length;
+    EXPECT_EQ(Written(), before) << length;
+  }
+  Atlas::Strm_MemoryStream s;
+  s.Write(body.data(), std::uint32_t(body.size()));
+  s.SetPosition(0);
+  EffectSettingsRead(s);
+  EXPECT_EQ(s.GetPosition(), 40u);
+  EXPECT_EQ(GetEffectSettings().EffectType(), 4);
+  EXPECT_EQ(GetEffectSettings().LinePValue(), 2);
+}
+
 TEST_F(EffectSettingsTest, TheItemLineCarriesTheLAndPPartsThatAreOnAndNotEmpty) {
   const struct Case {
     bool lOn;
