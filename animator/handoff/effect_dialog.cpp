@@ -1,5 +1,6 @@
 #include "animator/handoff/effect_dialog.h"
 
+#include <charconv>
 #include <cstdio>
 #include <exception>
 
@@ -16,9 +17,12 @@ namespace {
 // The types whose option popup means something.
 bool TypeHasOption(std::uint32_t type) { return type == 3 || type == 8 || type == 9 || type == 11; }
 
-void SetNumber(FWWindow* w, std::int32_t id, const char* format, double value) {
+// The shortest text that reads back as the same float: OK on an untouched
+// field keeps the value.
+void SetFloat(FWWindow* w, std::int32_t id, float value) {
   char text[64];
-  std::snprintf(text, sizeof text, format, value);
+  const auto end = std::to_chars(text, text + sizeof text - 1, value).ptr;
+  *end = 0;
   Dialog_SetEditText(w, id, FWDynamicString(text), nullptr);
 }
 
@@ -56,8 +60,9 @@ void TWA_VelmoorFXDialogImp::Refresh() {
   shownTypeEntry_ = EffectTypePopupEntry(type);
   FWSetPopupValue(this, kType, shownTypeEntry_, nullptr);
   FWSetPopupValue(this, kOption, e.TypeOption(), nullptr);
+  shownOptionEntry_ = FWGetPopupValue(this, kOption);
   Dialog_SetControlActive(this, kOption, TypeHasOption(type));
-  SetNumber(this, kValue, "%g", e.EffectValue());
+  SetFloat(this, kValue, e.EffectValue());
   FWSetCheckBoxValue(this, kOptionFlag, e.OptionFlag(), nullptr);
   FWSetCheckBoxValue(this, kLineL, e.LineLOn(), nullptr);
   SetInteger(this, kLineLFirst, e.LineLFirst());
@@ -96,7 +101,9 @@ void TWA_VelmoorFXDialogImp::StoreSettings() {
   EffectSettings& e = GetEffectSettings();
   const std::int32_t entry = FWGetPopupValue(this, kType);
   e.SetEffectType(std::int32_t(EffectTypeAfterOK(std::uint32_t(e.EffectType()), entry, entry != shownTypeEntry_)));
-  e.SetTypeOption(FWGetPopupValue(this, kOption));
+  // An option the popup has no entry for stays unless another is chosen.
+  const std::int32_t option = FWGetPopupValue(this, kOption);
+  if (option != shownOptionEntry_) e.SetTypeOption(option);
   float value = e.EffectValue();
   Dialog_GetFloat32Field(this, kValue, 0, value, nullptr);
   e.SetEffectValue(value);

@@ -37,6 +37,8 @@ class TWA_VelmoorFXDialogImp : public FWModalDialog {
   // The type entry Refresh showed: an untouched popup keeps the stored type,
   // which the popup may have no entry for.
   std::int32_t shownTypeEntry_ = -1;
+  // The same for the option popup and an option past its entries.
+  std::int32_t shownOptionEntry_ = -1;
 };
 
 // The holder forgets a dialog deleted with the program's other windows.

@@ -1,6 +1,7 @@
 #include "animator/handoff/effect_settings.h"
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 #include "animator/channels/curves/project_time.h"
@@ -30,13 +31,20 @@ bool Standard576() {
   return preset == 4 || preset == 5;
 }
 
+// Worked in 64 bits: the frames come from the project file unchecked, and a
+// count the block's 32-bit word cannot hold refuses the block.
 std::int32_t ItemLineFrames() {
   const ProjectTime& t = gProjectTime;
+  std::int64_t frames = 0;
   switch (t.rangeMode) {
-    case 2: return ((t.rangeLast - 1) / 2 - (t.rangeFirst - 1) / 2) * 2 + 2;
-    case 3: return 2;
-    default: return t.frameCount - 1;
+    case 2: frames = ((std::int64_t(t.rangeLast) - 1) / 2 - (std::int64_t(t.rangeFirst) - 1) / 2) * 2 + 2; break;
+    case 3: frames = 2; break;
+    default: frames = std::int64_t(t.frameCount) - 1; break;
   }
+  if (frames < std::numeric_limits<std::int32_t>::min() || frames > std::numeric_limits<std::int32_t>::max())
+    throw ControlFileRangeX("The frame range of the effect output (" + std::to_string(frames) +
+                            " frames) is out of range.");
+  return std::int32_t(frames);
 }
 
 // Types compare unsigned: a negative stored type counts as above 11.

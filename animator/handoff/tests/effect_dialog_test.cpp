@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -152,6 +153,41 @@ TEST_F(EffectDialogTest, AnUntouchedTypePopupKeepsTheStoredType) {
   EXPECT_EQ(GetEffectSettings().EffectType(), 10);
   ASSERT_TRUE(Run([](Dialog& d) { Choose(d, Dialog::kType, 3); }));
   EXPECT_EQ(GetEffectSettings().EffectType(), 3);
+}
+
+// Values a file may hold that the items show inexactly or have no entry
+// for: OK on the untouched dialog stores them as they were.
+TEST_F(EffectDialogTest, OKOnTheUntouchedDialogKeepsEveryStoredValue) {
+  const struct Case {
+    float value;
+    std::int32_t option, first;
+  } cases[] = {{0.123456789f, 0, 0}, {1e-9f, 7, -1}, {3.4e38f, -1, std::numeric_limits<std::int32_t>::min()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " " << c.option << " " << c.first);
+    EffectSettings& e = GetEffectSettings();
+    e.SetEffectType(3);
+    e.SetEffectValue(c.value);
+    e.SetTypeOption(c.option);
+    e.SetLineLOn(true);
+    e.SetLineLFirst(c.first);
+    ASSERT_TRUE(Run([](Dialog&) {}));
+    EXPECT_EQ(GetEffectSettings().EffectValue(), c.value);
+    EXPECT_EQ(GetEffectSettings().TypeOption(), c.option);
+    EXPECT_EQ(GetEffectSettings().LineLFirst(), c.first);
+  }
+}
+
+// Typed numbers the fields cannot hold: no finite number leaves the stored
+// value, a whole number past 32 bits stops at the largest.
+TEST_F(EffectDialogTest, TypedNumbersPastTheFieldsKeepTheStoredValues) {
+  ASSERT_TRUE(Run([](Dialog& d) {
+    Type(d, Dialog::kValue, "1e999");
+    Type(d, Dialog::kLineLFirst, "99999999999");
+    Type(d, Dialog::kLinePValue, "nan");
+  }));
+  EXPECT_FLOAT_EQ(GetEffectSettings().EffectValue(), 0.0625f);
+  EXPECT_EQ(GetEffectSettings().LinePValue(), 0);
+  EXPECT_EQ(GetEffectSettings().LineLFirst(), std::numeric_limits<std::int32_t>::max());
 }
 
 TEST_F(EffectDialogTest, TheTypeAndTheLAndPBoxesEnableTheirItems) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,30 @@ TEST_F(EffectSettingsTest, TheFormReadsBackItsNineValuesAndOtherVersionsOrACutFo
   EXPECT_EQ(Written(), before) << "a cut FORM stores none of what it held";
 }
 
+// A version-0 body cut at any length short of its 40 bytes is a read error
+// that stores nothing; a longer one reads its nine values and no more.
+TEST_F(EffectSettingsTest, AFormCutAtAnyLengthStoresNothing) {
+  Bytes body;
+  for (std::uint32_t w : {0u, 4u, 2u, 1u, 1u, 5u}) BigEndian(body, w);
+  BigEndian(body, std::bit_cast<std::uint32_t>(0.5f));
+  for (std::uint32_t w : {0u, 1u, 2u, 0xDEADBEEFu}) BigEndian(body, w);
+  const Bytes before = Written();
+  for (std::uint32_t length = 0; length < 40; ++length) {
+    Atlas::Strm_MemoryStream s;
+    s.Write(body.data(), length);
+    s.SetPosition(0);
+    EXPECT_ANY_THROW(EffectSettingsRead(s)) << length;
+    EXPECT_EQ(Written(), before) << length;
+  }
+  Atlas::Strm_MemoryStream s;
+  s.Write(body.data(), std::uint32_t(body.size()));
+  s.SetPosition(0);
+  EffectSettingsRead(s);
+  EXPECT_EQ(s.GetPosition(), 40u);
+  EXPECT_EQ(GetEffectSettings().EffectType(), 4);
+  EXPECT_EQ(GetEffectSettings().LinePValue(), 2);
+}
+
 TEST_F(EffectSettingsTest, TheItemLineCarriesTheLAndPPartsThatAreOnAndNotEmpty) {
   const struct Case {
     bool lOn;
@@ -208,6 +233,34 @@ TEST_F(EffectSettingsTest, TheFrameCountFollowsTheRangeMode) {
     EXPECT_EQ(LE(b, 528), c.frames) << c.mode << " " << c.first << "-" << c.last;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 268)), "|T" + std::to_string(c.frames) + " *");
   }
+}
+
+// Frames from a damaged project: a count the block's word cannot hold is a
+// refusal, not a wrapped number.
+TEST_F(EffectSettingsTest, AFrameCountPastThirtyTwoBitsRefusesTheBlock) {
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  const struct Case {
+    std::int16_t mode;
+    std::int32_t first, last, count;
+  } cases[] = {{1, 1, 1, kMin}, {2, kMin, kMax, 300}, {2, 1, kMax, 300}, {2, kMax, kMin + 1, 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.first << "-" << c.last << " of " << c.count);
+    gProjectTime.rangeMode = c.mode;
+    gProjectTime.rangeFirst = c.first;
+    gProjectTime.rangeLast = c.last;
+    gProjectTime.frameCount = c.count;
+    EffectRenderBlock block;
+    EXPECT_THROW(EffectSettingsWriteRender(&block), ControlFileRangeX);
+  }
+  // The widest counts that fit are written as they come.
+  gProjectTime.rangeMode = 1;
+  gProjectTime.frameCount = kMin + 1;
+  EXPECT_EQ(LE(Block(), 528), kMin);
+  gProjectTime.rangeMode = 2;
+  gProjectTime.rangeFirst = 1;
+  gProjectTime.rangeLast = kMax - 2;
+  EXPECT_EQ(LE(Block(), 528), kMax - 1);
 }
 
 // 25 frames a second, type 4, L (1, 5), P 2, frames 1 to 100 of an effect

@@ -98,6 +98,39 @@ std::vector<Element*>& ConstraintPendingElements() {
   return pending;
 }
 
+namespace {
+
+// The ids of the pending elements when they were prepared: an element
+// deleted while the pick goes on is no longer found by its id, and its
+// pointer is never followed.
+std::vector<std::int32_t>& PendingIds() {
+  static std::vector<std::int32_t> ids;
+  return ids;
+}
+
+bool PreparePendingOfMenu(std::int32_t kindIndex) {
+  std::vector<Element*>& pending = ConstraintPendingElements();
+  const bool any = ConstraintPreparePending(kindIndex, pending);
+  PendingIds().clear();
+  for (Element* e : pending) PendingIds().push_back(e->id);
+  return any;
+}
+
+// The pending elements still in the scene.
+std::vector<Element*> LivePending() {
+  std::vector<Element*>& pending = ConstraintPendingElements();
+  const std::vector<std::int32_t>& ids = PendingIds();
+  std::vector<Element*> live;
+  for (std::size_t i = 0; i < pending.size() && i < ids.size(); ++i)
+    if (Element_FindById(ids[i]) == pending[i]) live.push_back(pending[i]);
+  pending = live;
+  PendingIds().clear();
+  for (Element* e : live) PendingIds().push_back(e->id);
+  return live;
+}
+
+}  // namespace
+
 bool ConstraintCheckElement(std::int32_t kindIndex, ConstraintCommandEntry& entry, bool& ask) {
   const ConstraintChannel* channels = ConstraintKindChannels(kindIndex);
   Element* e = entry.element;
@@ -168,6 +201,7 @@ bool ConstraintDropTargets(Element* target, const std::vector<Element*>& pending
 void ConstraintListReset() {
   gCurrentKind = 0;
   ConstraintPendingElements().clear();
+  PendingIds().clear();
 }
 
 std::vector<std::string> ConstraintErrorRows(const std::vector<ConstraintCommandEntry>& entries) {
@@ -208,7 +242,7 @@ class CommandKinds : public ConstraintKindServices {
     return element && ConstraintKindIsApplicable(kind, element);
   }
   bool ConstraintKind_AddSelectedTargets(std::int32_t kind) override {
-    return ConstraintPreparePending(kind, ConstraintPendingElements());
+    return PreparePendingOfMenu(kind);
   }
   void ConstraintKind_SetCurrent(std::int32_t kind) override { ConstraintSetCurrentKind(kind); }
   void ConstraintKind_Describe(std::int32_t kind, std::int32_t* typeCode, std::int32_t* secondCode) override {
@@ -220,7 +254,7 @@ class CommandKinds : public ConstraintKindServices {
 }  // namespace
 
 void ConstraintTargetPicked(Element* target) {
-  if (target) ConstraintDropTargets(target, ConstraintPendingElements());
+  if (target) ConstraintDropTargets(target, LivePending());
 }
 
 void ConstraintCommands_Install() {

@@ -23,8 +23,10 @@
 #include "animator/shell/dialog_helpers.h"
 #include "animator/shell/element_dialog_show.h"
 #include "animator/shell/element_editor_services.h"
+#include "base/number_text.h"
 #include "base/string_lists.h"
 #include "framework/controls/control_access.h"
+#include "framework/controls/edit_text.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/popup.h"
 #include "framework/op_menu.h"
@@ -133,16 +135,22 @@ void DFWDialogConstraint::SelectNode() {
   shownNode_ = ChosenNode();
 }
 
-void DFWDialogConstraint::FillTargets() {
+bool DFWDialogConstraint::RowsMatchNode() const {
   ListBox* list = Targets();
-  if (!list) return;
+  if (!list) return false;
   const ConstraintNode* node = ChosenNode();
   std::vector<std::int32_t> wanted;
   if (node)
     for (const ConstraintTarget& t : node->targets) wanted.push_back(t.element ? t.element->id : 0);
   std::vector<std::int32_t> rows;
   for (ListNode<ListBoxItem>* n = list->Items().Head(); n; n = n->next) rows.push_back(n->item->GetId());
-  if (rows == wanted) return;
+  return rows == wanted;
+}
+
+void DFWDialogConstraint::FillTargets() {
+  ListBox* list = Targets();
+  if (!list || RowsMatchNode()) return;
+  const ConstraintNode* node = ChosenNode();
   list->RemoveAllItems();
   if (node)
     for (const ConstraintTarget& t : node->targets) {
@@ -229,7 +237,15 @@ void DFWDialogConstraint::ListChanged() {
 bool DFWDialogConstraint::DoControl(FWEventHandler* control) {
   auto* view = dynamic_cast<FWView*>(control);
   if (!view || !element_) return TWDialog::DoControl(control);
-  switch (view->GetItemId()) {
+  const std::int32_t id = view->GetItemId();
+  // A target deleted since the rows were made (the scene's removal sends the
+  // dialog no notice) would shift every row after it onto another target:
+  // the rows are made again and the click does nothing.
+  if ((id == kRemove || id == kTargets) && !RowsMatchNode()) {
+    RefreshAll();
+    return true;
+  }
+  switch (id) {
     case kConstraints:
       FillTargets();
       SelectNode();
@@ -263,11 +279,26 @@ void DFWDialogConstraint::HandleControl(FWView* view) {
     TWDialog::HandleControl(view);
     return;
   }
+  if (!RowsMatchNode()) {
+    RefreshAll();
+    return;
+  }
   std::int32_t row = -1;
   const ConstraintNode* node = ChosenNode();
   if (SelectedRows(&row) != 1 || !node) return;
   Channel* c = WeightChannel(element_, node, row);
   if (!c) return;
+  // The field reads an empty text or a lone sign as 0: only a number or an
+  // expression changes the weight.
+  FWDynamicString text;
+  if (auto* field = FWFindControl<EditText>(this, kWeight)) field->GetText(text);
+  const auto* chars = reinterpret_cast<const unsigned char*>(text.CString());
+  const int length = int(std::min<std::uint32_t>(text.Length(), 255));
+  const bool digit = std::any_of(chars, chars + length, [](unsigned char ch) { return ch >= '0' && ch <= '9'; });
+  if (!(digit && TextIsNumber(length, chars)) && !IsExpressionText(length, chars)) {
+    ShowWeight();
+    return;
+  }
   double weight = 0;
   Channel_GetScalar(c, &weight);
   if (!Dialog_GetFloatField(this, kWeight, kWeightRule, weight, nullptr)) return;

@@ -46,6 +46,8 @@ class DFWDialogConstraint : public TWDialog, public ElementDialogNotices {
 
  private:
   void ListChanged();
+  // One row per target of the chosen node, each naming its target's id.
+  bool RowsMatchNode() const;
   std::int32_t SelectedRows(std::int32_t* first) const;
 
   Element* element_ = nullptr;

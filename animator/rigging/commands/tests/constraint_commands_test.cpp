@@ -234,6 +234,51 @@ TEST_F(ConstraintCommandsTest, TheMenusKindsPrepareThePendingElementsThatThePick
   ConstraintLists::Install(nullptr);
 }
 
+// An element deleted (and freed) while it waits for its target is not
+// reached by the pick.
+TEST_F(ConstraintCommandsTest, APendingElementDeletedBeforeThePickIsLeftOut) {
+  ConstraintCommands_Install();
+  ConstraintSceneOwners owners;  // the program's: the removal reaches the constraints
+  SceneOwners::Install(&owners);
+  Element* a = NewElement("A");
+  Element* b = NewElement("B");
+  Element* target = NewElement("Target");
+  Select({a, b});
+  Answer(true);
+  ASSERT_TRUE(ConstraintKinds::Get()->ConstraintKind_AddSelectedTargets(kPosition));
+  ConstraintSetCurrentKind(kPosition);
+  Selection_Clear();
+  ASSERT_TRUE(Element_RemoveFromScene(b, false));
+  ConstraintTargetPicked(target);
+  EXPECT_EQ(Targets(a, kPosition), std::vector<Element*>{target});
+  EXPECT_TRUE(feedback_.alerts.empty());
+  // The target deleted in turn: the pick of another reaches the one left.
+  ASSERT_TRUE(Element_RemoveFromScene(target, false));
+  EXPECT_TRUE(Targets(a, kPosition).empty());
+  Element* other = NewElement("Other");
+  ConstraintTargetPicked(other);
+  EXPECT_EQ(Targets(a, kPosition), std::vector<Element*>{other});
+  SceneOwners::Install(nullptr);
+  ConstraintKinds::Install(nullptr);
+  ConstraintLists::Install(nullptr);
+}
+
+// Self, cycle and duplicate picks: each a refusal with its alert, nothing added.
+TEST_F(ConstraintCommandsTest, APickClosingACycleIsRefused) {
+  Element* a = NewElement("A");
+  Element* b = NewElement("B");
+  Element* c = NewElement("C");
+  ConstraintSetCurrentKind(kPosition);
+  ConstraintDropTargets(b, {a});
+  ConstraintDropTargets(c, {b});
+  ASSERT_TRUE(feedback_.alerts.empty());
+  ConstraintDropTargets(a, {c});
+  ASSERT_EQ(feedback_.alerts.size(), 1u);
+  EXPECT_EQ(feedback_.alerts[0].second, Alert(157));
+  EXPECT_TRUE(Targets(c, kPosition).empty());
+  EXPECT_EQ(Element_GetLinkedObject(c), nullptr) << "no node left behind";
+}
+
 // The constraint dialog on the headless window system.
 class ConstraintDialogTest : public ConstraintCommandsTest {
  protected:
@@ -348,6 +393,54 @@ TEST_F(ConstraintDialogTest, ATargetRemovedElsewhereLeavesTheRowsOfTheOthers) {
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Second"}));
   SelectRows({0});
   EXPECT_EQ(Weight(0), 1.0);
+}
+
+// The scene deletes a shown target and sends the dialog no notice: a click
+// on the stale rows neither removes nor weights the target after it, and the
+// rows are made again.
+TEST_F(ConstraintDialogTest, ATargetDeletedWhileShownLeavesItsRow) {
+  ConstraintSceneOwners owners;  // the program's: the removal reaches the constraints
+  SceneOwners::Install(&owners);
+  Element* third = NewElement("Third");
+  ConstraintDropTargets(third, {constrained_});
+  DeliverNotices();
+  ASSERT_EQ(Rows(), (std::vector<std::string>{"First", "Second", "Third"}));
+  SelectRows({0});
+  ASSERT_TRUE(Element_RemoveFromScene(first_, false));
+  DeliverNotices();
+  FWSetEditTextString(&D(), DFWDialogConstraint::kWeight, FWStr<255>("0.75"), nullptr);
+  D().HandleControl(D().ViewMngr().FindViewById(DFWDialogConstraint::kWeight));
+  EXPECT_EQ(Weight(0), 1.0) << "the stale row 0 named First, not Second";
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Second", "Third"}));
+  SelectRows({0});
+  ASSERT_TRUE(Element_RemoveFromScene(second_, false));
+  DeliverNotices();
+  Click(DFWDialogConstraint::kRemove);
+  EXPECT_EQ(Targets(constrained_, kPosition), std::vector<Element*>{third}) << "the stale row named Second";
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Third"}));
+  SelectRows({0});
+  FWSetEditTextString(&D(), DFWDialogConstraint::kWeight, FWStr<255>("0.5"), nullptr);
+  D().HandleControl(D().ViewMngr().FindViewById(DFWDialogConstraint::kWeight));
+  EXPECT_EQ(Weight(0), 0.5);
+  Undo_PerformStep();
+  EXPECT_EQ(Weight(0), 1.0);
+  SceneOwners::Install(nullptr);
+}
+
+// Text that holds no finite number (a lone sign, an empty field) leaves the
+// weight; a huge one is a weight.
+TEST_F(ConstraintDialogTest, TheWeightFieldRefusesWhatIsNoFiniteNumber) {
+  SelectRows({0});
+  const struct Case {
+    const char* text;
+    double weight;
+  } cases[] = {{"nan", 1.0}, {"inf", 1.0}, {"-inf", 1.0}, {"1e999", 1.0}, {"abc", 1.0}, {"-", 1.0}, {"", 1.0},
+               {"@*2", 2.0},  {"1e300", 1e300}};
+  for (const Case& c : cases) {
+    FWSetEditTextString(&D(), DFWDialogConstraint::kWeight, FWStr<255>(c.text), nullptr);
+    D().HandleControl(D().ViewMngr().FindViewById(DFWDialogConstraint::kWeight));
+    EXPECT_EQ(Weight(0), c.weight) << c.text;
+  }
 }
 
 TEST_F(ConstraintDialogTest, DeletingTheShownElementClosesTheDialog) {
