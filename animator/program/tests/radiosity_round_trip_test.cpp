@@ -1,0 +1,153 @@
+// The radiosity road through the program: the dialog's lists and its solve
+// button write the scene and start the solver found under the radiosity
+// program's name (here a stand-in that halves every object's colour), the
+// automatic read-back takes the solution over, the views draw it, and a
+// saved project brings it back when it is opened again.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/display/mesh/display_mesh.h"
+#include "animator/files/project_operations.h"
+#include "animator/files/radiosity_settings.h"
+#include "animator/interchange/radiosity/radiosity_dialog.h"
+#include "animator/interchange/radiosity/radiosity_lists.h"
+#include "animator/interchange/radiosity/radiosity_reader.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/selection.h"
+#include "animator/shell/app_setup.h"
+#include "animator/views/view_element.h"
+#include "base/files/fs_folders.h"
+#include "base/ticks.h"
+#include "framework/application.h"
+#include "framework/dependable.h"
+#include "framework/controls/control_access.h"
+#include "framework/view_manager.h"
+#include "rendered_scene_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RadiosityRoundTrip : public rendered_scene::RenderedSceneTest {
+ protected:
+  void SetUp() override {
+    RenderedSceneTest::SetUp();
+    Atlas::FS_Locator programs;
+    Atlas::FS_ResolveFolder(kFolderPrograms, programs);
+    programs_ = programs.PathString();
+    solver_ = programs_ / "Radiosity";
+    fs::copy_file(FIXTURE_SOLVER_PATH, solver_, fs::copy_options::overwrite_existing);
+    new FWApp;  // the application object owns itself until FWDeleteApp
+  }
+  void TearDown() override {
+    RadiosityDialogClose();
+    FWFlushDeferredDeletes();
+    if (FWHasApp()) FWDeleteApp();
+    RadiosityClearLists(&GetRadiositySettings());
+    fs::remove(solver_);
+    fs::remove(programs_ / "RadScene.rcn");
+    RenderedSceneTest::TearDown();
+  }
+  void AdjustOutput(ImageOutputSpec& output) override {
+    output.qualityLevel = 7;  // no alpha channel: the background is painted
+  }
+  static void Click(std::int32_t id) {
+    DFWDialogRadiosity* d = RadiosityDialog();
+    d->DoControl(d->ViewMngr().FindViewById(id));
+  }
+  // The idle read-back, its interval passed on the program's driven clock
+  // between calls, until the group has a solution; false when none came.
+  // The solver is a process of its own: its file is waited for first.
+  static bool ReadBackFor(const Element* group) {
+    RadiositySettings* settings = &GetRadiositySettings();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(settings->resultFile.PathString()) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 50 && !RadiosityFindSolution(settings, group); ++i) {
+      RadiosityIdleReload(settings);
+      FWSleepNanoseconds(100'000'000);
+    }
+    return RadiosityFindSolution(settings, group) != nullptr;
+  }
+
+  fs::path programs_, solver_;
+};
+
+TEST_F(RadiosityRoundTrip, TheSolversSolutionIsTakenOverDrawnAndKeptWithTheProject) {
+  const fs::path project = folder_ / "room.prj";
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator(project.c_str()))) << LastAlert();
+  UseTestOutput();
+  gProjectTime.rangeMode = 3;  // the one frame
+  MapsOff();
+  Element* cube = Import("cube.fact", [](const fs::path& file) { group_file::WriteCubeObjectFile(file, 2); });
+  ASSERT_NE(cube, nullptr);
+  AimCameraAtOrigin();
+  SetViewElement(Element_FirstOfKind(kKindCamera));
+  ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+
+  // The dialog of Render > Radiosity...: the light and the cube into its
+  // lists, the solution read back automatically, then Solve.
+  if (!RadiosityDialog()) RadiosityDialogCreate();
+  ASSERT_NE(RadiosityDialog(), nullptr);
+  RadiosityDialogUpdate();
+  Selection_Clear();
+  Selection_AddOrRemove(Element_FirstOfKind(kKindLight));
+  Click(43);
+  Selection_Clear();
+  Selection_AddOrRemove(cube);
+  Click(48);
+  RadiositySettings& settings = GetRadiositySettings();
+  ASSERT_EQ(settings.lights.size(), 1u);
+  ASSERT_EQ(settings.objects.size(), 1u);
+  settings.reloadMode = kRadiosityReloadAutomatic;
+  settings.reloadInterval = 0.1f;
+  Click(3);
+  ASSERT_TRUE(fs::exists(programs_ / "RadScene.rcn")) << LastAlert();
+  ASSERT_TRUE(ReadBackFor(cube)) << "no solution taken over from " << settings.resultFile.PathString() << ": "
+                                 << RadiosityReaderOf(&settings).lastError;
+  EXPECT_EQ(settings.solutionId, 2) << "the id the scene asked for";
+
+  // Drawn: the solver's own geometry (twelve triangles split in four) in
+  // its colours, half the cube's.
+  GroupDisplayMesh* drawn = RadiosityDisplayMesh(&settings, cube, nullptr);
+  ASSERT_NE(drawn, nullptr);
+  const RadiositySolution* solution = RadiosityFindSolution(&settings, cube);
+  ASSERT_NE(solution, nullptr);
+  EXPECT_EQ(solution->polygons.size(), 48u);
+  ASSERT_FALSE(solution->colours.empty());
+  // The cube's colour is white: every vertex at half of it.
+  ASSERT_EQ(solution->colours.size(), solution->vertices.size() / 3 * 4);
+  for (std::size_t i = 0; i < solution->colours.size(); ++i)
+    EXPECT_NEAR(solution->colours[i], i % 4 == 3 ? 1.0f : 0.5f, 1.5f / 255) << i;
+  const std::vector<float> solution_colours = solution->colours;
+
+  // Saved and opened again: the lists, the result place and the solution.
+  ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  Atlas::FS_Locator result;
+  RadiosityOutputLocation(&settings, &result);
+  EXPECT_TRUE(fs::exists(result.PathString())) << result.PathString();
+  FreeScene();
+  ASSERT_TRUE(OpenProject()) << LastAlert();
+  RadiositySettings& reread = GetRadiositySettings();
+  ASSERT_EQ(reread.lights.size(), 1u);
+  ASSERT_EQ(reread.objects.size(), 1u);
+  EXPECT_EQ(reread.reloadMode, kRadiosityReloadAutomatic);
+  Element* group = Element_FirstOfKind(kKindGroup);
+  ASSERT_NE(group, nullptr);
+  ASSERT_TRUE(ReadBackFor(group)) << RadiosityReaderOf(&reread).lastError;
+  const RadiositySolution* again = RadiosityFindSolution(&reread, group);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->polygons.size(), 48u);
+  EXPECT_EQ(again->colours, solution_colours);
+}
+
+}  // namespace
