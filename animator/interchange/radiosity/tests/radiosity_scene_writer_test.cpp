@@ -215,6 +215,21 @@ TEST_F(RadiositySceneWriterTest, NamesTheQuotesCannotCarryAreWrittenInHex) {
   EXPECT_NE(ReadFile(scene_.PathString()).find("\tsolution_id { 1 }\r\n"), std::string::npos);
 }
 
+// A group's name also goes into the comment over its block: a line end in
+// it must not end the comment and put the rest of the name into the scene.
+TEST_F(RadiositySceneWriterTest, ANameWithLineEndsStaysInsideItsComment) {
+  RadiositySettings r;
+  BuildScene(r);
+  facts_.groups[&elements_[5]].name = "Floor\r\n\t\tname { \"0000000099\" }\n}";
+  ASSERT_TRUE(RadiosityWriteSceneWith(r, scene_, facts_));
+  const std::string text = ReadFile(scene_.PathString());
+  EXPECT_EQ(text.find("\n\t\tname { \"0000000099\" }"), std::string::npos) << "no name item of its own";
+  const std::size_t comment = text.find("// Geometry solution for 'Floor");
+  ASSERT_NE(comment, std::string::npos);
+  const std::string line = text.substr(comment, text.find("\r\n", comment) - comment);
+  EXPECT_NE(line.find("0000000099"), std::string::npos) << "the whole name on the comment's line: " << line;
+}
+
 TEST_F(RadiositySceneWriterTest, EachFailedCheckShowsItsNoteAndWritesNothing) {
   const struct Case {
     const char* what;
