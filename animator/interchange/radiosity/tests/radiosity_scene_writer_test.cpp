@@ -281,6 +281,22 @@ class FailingStream : public Atlas::Strm_Stream {
   std::string seen_;
 };
 
+// The programs folder gone, a file in its place (which stops root as well):
+// nothing is written, one stop alert says so, the read-back is not readied.
+TEST_F(RadiositySceneWriterTest, ASceneThatCannotBeOpenedIsReportedOnce) {
+  fs::remove_all(root_ / "programs");
+  std::ofstream(root_ / "programs") << "not a folder";
+  RadiositySettings r;
+  BuildScene(r);
+  EXPECT_FALSE(RadiosityWriteSceneWith(r, scene_, facts_));
+  ASSERT_EQ(feedback_.alerts.size(), 1u);
+  EXPECT_EQ(feedback_.alerts[0].kind, kAlertStop);
+  EXPECT_NE(RadiosityReaderState(&r), kReaderWaiting);
+  EXPECT_EQ(ReadFile(root_ / "programs"), "not a folder");
+  EXPECT_EQ(feedback_.statusDepth, 0);
+  EXPECT_EQ(feedback_.phaseDepth, 0);
+}
+
 TEST_F(RadiositySceneWriterTest, AWriteThatFailsPartWayKeepsTheEarlierSceneFile) {
   std::ofstream(scene_.PathString(), std::ios::binary) << "earlier scene\r\n";
   RadiositySettings r;
