@@ -22,7 +22,9 @@
 #include "animator/interchange/radiosity/radiosity_reader.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/element_removal.h"
 #include "animator/scene/selection.h"
+#include "animator/scene/undo_ring.h"
 #include "animator/shell/app_setup.h"
 #include "animator/views/view_element.h"
 #include "base/files/fs_folders.h"
@@ -30,6 +32,7 @@
 #include "framework/application.h"
 #include "framework/dependable.h"
 #include "framework/controls/control_access.h"
+#include "framework/controls/list_box.h"
 #include "framework/view_manager.h"
 #include "rendered_scene_fixture.h"
 
@@ -148,6 +151,45 @@ TEST_F(RadiosityRoundTrip, TheSolversSolutionIsTakenOverDrawnAndKeptWithTheProje
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->polygons.size(), 48u);
   EXPECT_EQ(again->colours, solution_colours);
+}
+
+// A listed group deleted while the dialog shows it leaves the list and its
+// solution; undoing the delete brings the entry back and the dialog with it.
+TEST_F(RadiosityRoundTrip, ADeletedGroupLeavesTheListAndItsUndoBringsItBack) {
+  Undo_CreateRing(8);
+  struct RingScope {
+    ~RingScope() { Undo_DestroyRing(); }
+  } ring;
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "room.prj").c_str()))) << LastAlert();
+  Element* cube = Import("cube.fact", [](const fs::path& file) { group_file::WriteCubeObjectFile(file, 2); });
+  ASSERT_NE(cube, nullptr);
+  if (!RadiosityDialog()) RadiosityDialogCreate();
+  ASSERT_NE(RadiosityDialog(), nullptr);
+  RadiosityDialogUpdate();
+  Selection_Clear();
+  Selection_AddOrRemove(cube);
+  Click(48);
+  RadiositySettings& settings = GetRadiositySettings();
+  ASSERT_EQ(settings.objects.size(), 1u);
+  const std::int32_t id = cube->id;
+  ListBox* rows = FWFindControl<ListBox>(RadiosityDialog(), 1047);
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(rows->Items().Count(), 1);
+
+  Undo_BeginStep();
+  ASSERT_TRUE(Element_RemoveFromScene(cube, true));
+  Undo_EndStep();
+  RadiosityDialogRefresh();
+  EXPECT_TRUE(settings.objects.empty());
+  EXPECT_EQ(rows->Items().Count(), 0);
+
+  Undo_PerformStep();
+  Element* back = Element_FindById(id);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(GetRadiositySettings().objects.size(), 1u);
+  EXPECT_EQ(GetRadiositySettings().objects[0].element, back);
+  RadiosityDialogRefresh();
+  EXPECT_EQ(rows->Items().Count(), 1);
 }
 
 }  // namespace
