@@ -109,6 +109,10 @@ bool RadiosityResultLocated(const RadiositySettings* r) {
 }
 
 std::int32_t RadiosityElementResult(const RadiositySettings* r, const Element* element, Atlas::FS_Locator* out) {
+  // A group the settings do not solve (radiosity off, the group not exported
+  // or its own switch off) is read from its own file: the job's counts are
+  // its own mesh's, not the solution's.
+  if (!RadiosityElementSolved(r, element)) return 0;
   const RadiositySolution* solution = RadiosityFindSolution(r, element);
   if (!solution) return 0;
   if (out) *out = r->locatedResult;

@@ -96,6 +96,8 @@ TEST_F(RadiosityRoundTrip, TheSolversSolutionIsTakenOverDrawnAndKeptWithTheProje
   AimCameraAtOrigin();
   SetViewElement(Element_FirstOfKind(kKindCamera));
   ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  const rendered_scene::Rgb plain = RenderFrameZero();
+  ASSERT_FALSE(plain.bytes.empty());
 
   // The dialog of Render > Radiosity...: the light and the cube into its
   // lists, the solution read back automatically, then Solve.
@@ -132,6 +134,14 @@ TEST_F(RadiosityRoundTrip, TheSolversSolutionIsTakenOverDrawnAndKeptWithTheProje
   for (std::size_t i = 0; i < solution->colours.size(); ++i)
     EXPECT_NEAR(solution->colours[i], i % 4 == 3 ? 1.0f : 0.5f, 1.5f / 255) << i;
   const std::vector<float> solution_colours = solution->colours;
+
+  // Radiosity switched off: the job reads the cube from its own file again,
+  // and the picture is the plain one.
+  settings.enabled = 0;
+  const rendered_scene::Rgb off = RenderFrameZero();
+  settings.enabled = 1;
+  ASSERT_FALSE(off.bytes.empty());
+  EXPECT_EQ(off.bytes, plain.bytes);
 
   // Saved and opened again: the lists, the result place and the solution.
   ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
