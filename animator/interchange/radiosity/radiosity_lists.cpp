@@ -114,7 +114,9 @@ std::int32_t RadiosityElementResult(const RadiositySettings* r, const Element* e
   // its own mesh's, not the solution's.
   if (!RadiosityElementSolved(r, element)) return 0;
   const RadiositySolution* solution = RadiosityFindSolution(r, element);
-  if (!solution) return 0;
+  // Keeping its own geometry, the group's form in the solution holds only
+  // colours: read from there, the group would have no facets at all.
+  if (!solution || !solution->ownGeometry) return 0;
   if (out) *out = r->locatedResult;
   return std::int32_t(solution->position);
 }

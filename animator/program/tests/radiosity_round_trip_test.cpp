@@ -20,6 +20,7 @@
 #include "animator/interchange/radiosity/radiosity_dialog.h"
 #include "animator/interchange/radiosity/radiosity_lists.h"
 #include "animator/interchange/radiosity/radiosity_reader.h"
+#include "animator/handoff/scene_render_commands.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
@@ -200,6 +201,32 @@ TEST_F(RadiosityRoundTrip, ADeletedGroupLeavesTheListAndItsUndoBringsItBack) {
   EXPECT_EQ(GetRadiositySettings().objects[0].element, back);
   RadiosityDialogRefresh();
   EXPECT_EQ(rows->Items().Count(), 1);
+}
+
+// A group that keeps its own geometry takes only colours from the solution:
+// a render still shows it, read from its own file.
+TEST_F(RadiosityRoundTrip, AGroupKeepingItsOwnGeometryIsStillRendered) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "room.prj").c_str()))) << LastAlert();
+  UseTestOutput();
+  gProjectTime.rangeMode = 3;
+  MapsOff();
+  Element* cube = Import("cube.fact", [](const fs::path& file) { group_file::WriteCubeObjectFile(file, 2); });
+  ASSERT_NE(cube, nullptr);
+  AimCameraAtOrigin();
+  SetViewElement(Element_FirstOfKind(kKindCamera));
+  ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  RadiositySettings& settings = GetRadiositySettings();
+  ASSERT_TRUE(RadiosityAddLight(&settings, Element_FirstOfKind(kKindLight)));
+  ASSERT_TRUE(RadiosityAddObject(&settings, cube));
+  settings.objects[0].keepOwnGeometry = 1;
+  settings.reloadMode = kRadiosityReloadAutomatic;
+  settings.reloadInterval = 0.1f;
+  RadiosityRenderMenuCommand();
+  ASSERT_TRUE(ReadBackFor(cube)) << RadiosityReaderOf(&settings).lastError;
+  const rendered_scene::Rgb frame = RenderFrameZero();
+  ASSERT_FALSE(frame.bytes.empty());
+  const std::uint8_t* middle = frame.At(160, 120);
+  EXPECT_FALSE(middle[0] == 0 && middle[1] == 64 && middle[2] == 128) << "the cube, not the background";
 }
 
 }  // namespace
