@@ -83,20 +83,29 @@ class RadiosityRoundTrip : public rendered_scene::RenderedSceneTest {
     return RadiosityFindSolution(settings, group) != nullptr;
   }
 
+  // A saved new project, its cube in front of the camera the view looks
+  // through, one frame to PNG; null, with a failure, without the cube.
+  Element* SavedCubeInView() {
+    if (!NewProject(Atlas::FS_Locator((folder_ / "room.prj").c_str()))) {
+      ADD_FAILURE() << LastAlert();
+      return nullptr;
+    }
+    UseTestOutput();
+    gProjectTime.rangeMode = 3;  // the one frame
+    MapsOff();
+    Element* cube = Import("cube.fact", [](const fs::path& file) { group_file::WriteCubeObjectFile(file, 2); });
+    AimCameraAtOrigin();
+    SetViewElement(Element_FirstOfKind(kKindCamera));
+    if (!SaveProject(FWStr<1>(""))) ADD_FAILURE() << LastAlert();
+    return cube;
+  }
+
   fs::path programs_, solver_;
 };
 
 TEST_F(RadiosityRoundTrip, TheSolversSolutionIsTakenOverDrawnAndKeptWithTheProject) {
-  const fs::path project = folder_ / "room.prj";
-  ASSERT_TRUE(NewProject(Atlas::FS_Locator(project.c_str()))) << LastAlert();
-  UseTestOutput();
-  gProjectTime.rangeMode = 3;  // the one frame
-  MapsOff();
-  Element* cube = Import("cube.fact", [](const fs::path& file) { group_file::WriteCubeObjectFile(file, 2); });
+  Element* cube = SavedCubeInView();
   ASSERT_NE(cube, nullptr);
-  AimCameraAtOrigin();
-  SetViewElement(Element_FirstOfKind(kKindCamera));
-  ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
   const rendered_scene::Rgb plain = RenderFrameZero();
   ASSERT_FALSE(plain.bytes.empty());
 
@@ -206,15 +215,8 @@ TEST_F(RadiosityRoundTrip, ADeletedGroupLeavesTheListAndItsUndoBringsItBack) {
 // A group that keeps its own geometry takes only colours from the solution:
 // a render still shows it, read from its own file.
 TEST_F(RadiosityRoundTrip, AGroupKeepingItsOwnGeometryIsStillRendered) {
-  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "room.prj").c_str()))) << LastAlert();
-  UseTestOutput();
-  gProjectTime.rangeMode = 3;
-  MapsOff();
-  Element* cube = Import("cube.fact", [](const fs::path& file) { group_file::WriteCubeObjectFile(file, 2); });
+  Element* cube = SavedCubeInView();
   ASSERT_NE(cube, nullptr);
-  AimCameraAtOrigin();
-  SetViewElement(Element_FirstOfKind(kKindCamera));
-  ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
   RadiositySettings& settings = GetRadiositySettings();
   ASSERT_TRUE(RadiosityAddLight(&settings, Element_FirstOfKind(kKindLight)));
   ASSERT_TRUE(RadiosityAddObject(&settings, cube));
