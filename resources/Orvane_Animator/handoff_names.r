@@ -7,7 +7,7 @@ resource 'STR#' 30000 {
     "Radeda.ccn"                 # 2 the control file, the name the renderer looks for
     "RecordPool.tmp"             # 3 the record pool's body while a control file is written
     "EmptyGroup.fct"             # 4 the object file of groups without a model (kept, never a temporary)
-    "RadiosityScene.rcn"         # 5 the scene the radiosity program reads, in the programs folder
+    "RadScene.rcn"               # 5 the scene the radiosity program reads, in the programs folder
     "" "" "" ""                  # 6-9
     "Untitled.prj"               # 10 the new project made for models handed to the program
     "Render Settings"            # 11 the second name of new output settings

@@ -75,3 +75,9 @@ resource 'WINT' 419 {
         view PushButton { frame 448 450 552 470 id 3 title "Solve..." }
     }
 }
+
+# The rows' icons of the element kinds in the element lists (the skinned
+# group's, 930, is the group dialog's).
+resource 'cicn' 510 { png "art/light.png" }            # a light
+resource 'cicn' 530 { png "art/group.png" }            # a group
+resource 'cicn' 920 { png "art/lighting_stage.png" }   # a lighting stage

@@ -280,7 +280,7 @@ class RadiosityCommandTest : public RenderCommandsTest {
     RadiosityScene::Install(nullptr);
     RenderCommandsTest::TearDown();
   }
-  std::string Scene() const { return Programs() + "RadiosityScene.rcn"; }
+  std::string Scene() const { return Programs() + "RadScene.rcn"; }
   SceneExportDouble exporter;
 };
 
@@ -310,7 +310,7 @@ TEST_F(RadiosityCommandTest, ARefusedReplaceOrAFailedExportStartsNothing) {
   feedback.yes = false;
   RadiosityRenderMenuCommand();
   EXPECT_EQ(feedback.questions,
-            (std::vector<std::string>{"\"RadiosityScene.rcn\" is already there, from an earlier radiosity export. "
+            (std::vector<std::string>{"\"RadScene.rcn\" is already there, from an earlier radiosity export. "
                                       "Replace it?"}));
   EXPECT_TRUE(exporter.files.empty());
   feedback.yes = true;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "animator/dialogs/element_kind_icons.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/project_state.h"
 #include "animator/handoff/scene_render_commands.h"
@@ -26,6 +27,8 @@
 #include "framework/controls/static_text.h"
 #include "framework/file_dialog_services.h"
 #include "framework/file_dialogs.h"
+#include "framework/draw/disk_image.h"
+#include "framework/icon_cache.h"
 #include "framework/view.h"
 
 namespace {
@@ -65,6 +68,9 @@ std::vector<ListBoxItem*> Rows(ListBox& box) {
   return rows;
 }
 
+// The kind's cached icon: light, lighting stage, group or skinned group.
+ImageBuffer* RowIcon(const Element* e) { return FindCachedIcon(ElementKindIconId(e)); }
+
 FWDynamicString NameOf(const Element* e) {
   FWDynamicString name;
   Element_GetName(e, name);
@@ -98,7 +104,7 @@ void DFWDialogRadiosity::FillLists() {
     lights->RemoveAllItems();
     for (std::size_t i = 0; i < r.lights.size(); ++i) {
       if (!r.lights[i].element) continue;
-      ListBoxItem* row = lights->AddItem(NameOf(r.lights[i].element), std::int32_t(i), nullptr);
+      ListBoxItem* row = lights->AddItem(NameOf(r.lights[i].element), std::int32_t(i), RowIcon(r.lights[i].element));
       row->SetChecked(r.lights[i].exported);
     }
   }
@@ -106,7 +112,7 @@ void DFWDialogRadiosity::FillLists() {
     objects->RemoveAllItems();
     for (std::size_t i = 0; i < r.objects.size(); ++i) {
       if (!r.objects[i].element) continue;
-      ListBoxItem* row = objects->AddItem(NameOf(r.objects[i].element), std::int32_t(i), nullptr);
+      ListBoxItem* row = objects->AddItem(NameOf(r.objects[i].element), std::int32_t(i), RowIcon(r.objects[i].element));
       row->SetChecked(r.objects[i].exported);
       row->SetMarked(r.objects[i].keepOwnGeometry);
     }

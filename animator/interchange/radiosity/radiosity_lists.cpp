@@ -109,8 +109,14 @@ bool RadiosityResultLocated(const RadiositySettings* r) {
 }
 
 std::int32_t RadiosityElementResult(const RadiositySettings* r, const Element* element, Atlas::FS_Locator* out) {
+  // A group the settings do not solve (radiosity off, the group not exported
+  // or its own switch off) is read from its own file: the job's counts are
+  // its own mesh's, not the solution's.
+  if (!RadiosityElementSolved(r, element)) return 0;
   const RadiositySolution* solution = RadiosityFindSolution(r, element);
-  if (!solution) return 0;
+  // Keeping its own geometry, the group's form in the solution holds only
+  // colours: read from there, the group would have no facets at all.
+  if (!solution || !solution->ownGeometry) return 0;
   if (out) *out = r->locatedResult;
   return std::int32_t(solution->position);
 }

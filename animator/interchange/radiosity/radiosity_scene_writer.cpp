@@ -43,6 +43,14 @@ bool NeedsHex(const std::string& name) {
   return false;
 }
 
+// A name for a comment line: its control characters (line ends among them)
+// as spaces, so that the comment ends where its line does.
+std::string CommentName(std::string name) {
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return name;
+}
+
 void Note(std::int16_t item) {
   if (UserFeedbackServices* feedback = UserFeedback::Get())
     feedback->ShowAlert(kAlertNote, RadiosityText(kRadiosityAlertList, item));
@@ -385,7 +393,7 @@ void WriteLightBlock(RadiositySceneWriter& w, const RadiosityLightFacts& light) 
 
 void WriteObjectBlock(RadiositySceneWriter& w, const RadiosityObjectEntry& entry, const RadiosityGroupFacts& g) {
   w.BeginBlock("object");
-  w.Comment(("Geometry solution for '" + g.name + "'").c_str());
+  w.Comment(("Geometry solution for '" + CommentName(g.name) + "'").c_str());
   w.Empty();
   w.WriteNameItem(Padded(entry.objectId));
   w.Empty();

@@ -24,6 +24,8 @@
 #include "framework/controls/list_box_item.h"
 #include "framework/controls/popup.h"
 #include "framework/controls/radio_button_set.h"
+#include "framework/draw/disk_image.h"
+#include "framework/icon_cache.h"
 
 namespace {
 
@@ -173,6 +175,28 @@ TEST_F(RadiosityDialogTest, TheIdleRefreshFollowsTheSolutionOnDiskOncePerSecond)
   EXPECT_TRUE(Active(50));
   EXPECT_EQ(Dialog()->StatusText(), "Solution 2 is ready to load.");
   FWSetTickSource(before);
+}
+
+}  // namespace
+
+namespace {
+
+// The rows show their kinds' icons, as the program's start-up caches them.
+TEST_F(RadiosityDialogTest, TheRowsShowTheirKindsIcons) {
+  for (std::int32_t id : {510, 530})
+    if (!FindCachedIcon(id)) ASSERT_TRUE(AddCachedIcon(id));
+  ASSERT_NE(FindCachedIcon(510), nullptr) << "the light's art";
+  ASSERT_NE(FindCachedIcon(530), nullptr) << "the group's art";
+  Element* light = Add(kKindLight);
+  Element* group = Add(kKindGroup);
+  Select({light});
+  Click(43);
+  Select({group});
+  Click(48);
+  ListTraversal<ListBoxItem> lights(&List(1045)->Items());
+  ListTraversal<ListBoxItem> groups(&List(1047)->Items());
+  EXPECT_EQ(lights.First()->GetIcon(), FindCachedIcon(510));
+  EXPECT_EQ(groups.First()->GetIcon(), FindCachedIcon(530));
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ TEST_F(RadiosityListsTest, AnUnsavedProjectsSolutionIsLocatedAtTheTemporaryPlace
   EXPECT_EQ(r.locatedResult.PathString(), (root_ / "temp" / "Rad00001.fac").string());
 
   RadiosityAddObject(&r, &group_);
-  Solve(r, &group_);
+  Solve(r, &group_, 1);  // with the solver's own geometry
   Atlas::FS_Locator file;
   EXPECT_EQ(RadiosityElementResult(&r, &group_, &file), 40);
   EXPECT_EQ(file.PathString(), (root_ / "temp" / "Rad00001.fac").string());

@@ -394,3 +394,39 @@ TEST_F(RadiosityReaderTest, HostileSolutionFilesAreSurvived) {
 }
 
 }  // namespace
+
+namespace {
+
+// A newer solution cut at every length, loaded over a good one: at most one
+// alert each, and the three groups are always drawn with a whole solution,
+// never with a part of the cut one.
+TEST_F(RadiosityReaderTest, ASolutionCutAtEveryLengthNeverReplacesTheOneInUseByAPart) {
+  Write(ThreeSquares(2));
+  WaitForNewSolution();
+  RadiosityLoadSolution(&r_);
+  ASSERT_NE(RadiosityFindSolution(&r_, &groups_[2]), nullptr);
+  AuthoredSolution newer = ThreeSquares(3);
+  for (auto& g : newer.groups) g.colours = {0xFF202020u, 0xFF202020u, 0xFF202020u, 0xFF202020u};
+  const std::string bytes = radiosity_test::SolutionBytes(newer);
+  const auto colourOf = [&](int g) { return RadiosityFindSolution(&r_, &groups_[g])->colours[0]; };
+  const float old = colourOf(0);
+  for (std::size_t n = 0; n < bytes.size(); ++n) {
+    WriteBytes(bytes.substr(0, n));
+    r_.solutionId = 2;
+    WaitForNewSolution();
+    RadiosityLoadSolution(&r_);
+    EXPECT_LE(feedback_.alerts.size(), 1u) << n;
+    feedback_.alerts.clear();
+    for (int g = 0; g < 3; ++g) {
+      ASSERT_NE(RadiosityFindSolution(&r_, &groups_[g]), nullptr) << n;
+      EXPECT_EQ(colourOf(g), old) << "cut at " << n << ": group " << g;
+    }
+  }
+  EXPECT_EQ(cursor_.depth, 0);
+  // The solver done writing: the load after a failed one takes it.
+  WriteBytes(bytes);
+  RadiosityLoadSolution(&r_);
+  EXPECT_NE(colourOf(0), old) << "the whole file is taken";
+}
+
+}  // namespace

@@ -215,6 +215,21 @@ TEST_F(RadiositySceneWriterTest, NamesTheQuotesCannotCarryAreWrittenInHex) {
   EXPECT_NE(ReadFile(scene_.PathString()).find("\tsolution_id { 1 }\r\n"), std::string::npos);
 }
 
+// A group's name also goes into the comment over its block: a line end in
+// it must not end the comment and put the rest of the name into the scene.
+TEST_F(RadiositySceneWriterTest, ANameWithLineEndsStaysInsideItsComment) {
+  RadiositySettings r;
+  BuildScene(r);
+  facts_.groups[&elements_[5]].name = "Floor\r\n\t\tname { \"0000000099\" }\n}";
+  ASSERT_TRUE(RadiosityWriteSceneWith(r, scene_, facts_));
+  const std::string text = ReadFile(scene_.PathString());
+  EXPECT_EQ(text.find("\n\t\tname { \"0000000099\" }"), std::string::npos) << "no name item of its own";
+  const std::size_t comment = text.find("// Geometry solution for 'Floor");
+  ASSERT_NE(comment, std::string::npos);
+  const std::string line = text.substr(comment, text.find("\r\n", comment) - comment);
+  EXPECT_NE(line.find("0000000099"), std::string::npos) << "the whole name on the comment's line: " << line;
+}
+
 TEST_F(RadiositySceneWriterTest, EachFailedCheckShowsItsNoteAndWritesNothing) {
   const struct Case {
     const char* what;
@@ -265,6 +280,22 @@ class FailingStream : public Atlas::Strm_Stream {
   Atlas::Strm_Stream& to_;
   std::string seen_;
 };
+
+// The programs folder gone, a file in its place (which stops root as well):
+// nothing is written, one stop alert says so, the read-back is not readied.
+TEST_F(RadiositySceneWriterTest, ASceneThatCannotBeOpenedIsReportedOnce) {
+  fs::remove_all(root_ / "programs");
+  std::ofstream(root_ / "programs") << "not a folder";
+  RadiositySettings r;
+  BuildScene(r);
+  EXPECT_FALSE(RadiosityWriteSceneWith(r, scene_, facts_));
+  ASSERT_EQ(feedback_.alerts.size(), 1u);
+  EXPECT_EQ(feedback_.alerts[0].kind, kAlertStop);
+  EXPECT_NE(RadiosityReaderState(&r), kReaderWaiting);
+  EXPECT_EQ(ReadFile(root_ / "programs"), "not a folder");
+  EXPECT_EQ(feedback_.statusDepth, 0);
+  EXPECT_EQ(feedback_.phaseDepth, 0);
+}
 
 TEST_F(RadiositySceneWriterTest, AWriteThatFailsPartWayKeepsTheEarlierSceneFile) {
   std::ofstream(scene_.PathString(), std::ios::binary) << "earlier scene\r\n";

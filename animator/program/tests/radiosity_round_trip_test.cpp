@@ -1,0 +1,234 @@
+// The radiosity road through the program: the dialog's lists and its solve
+// button write the scene and start the solver found under the radiosity
+// program's name (here a stand-in that halves every object's colour), the
+// automatic read-back takes the solution over, the views draw it, and a
+// saved project brings it back when it is opened again.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/display/mesh/display_mesh.h"
+#include "animator/files/project_operations.h"
+#include "animator/files/radiosity_settings.h"
+#include "animator/interchange/radiosity/radiosity_dialog.h"
+#include "animator/interchange/radiosity/radiosity_lists.h"
+#include "animator/interchange/radiosity/radiosity_reader.h"
+#include "animator/handoff/scene_render_commands.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/element_removal.h"
+#include "animator/scene/selection.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/shell/app_setup.h"
+#include "animator/views/view_element.h"
+#include "base/files/fs_folders.h"
+#include "base/ticks.h"
+#include "framework/application.h"
+#include "framework/dependable.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/list_box.h"
+#include "framework/view_manager.h"
+#include "rendered_scene_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RadiosityRoundTrip : public rendered_scene::RenderedSceneTest {
+ protected:
+  void SetUp() override {
+    RenderedSceneTest::SetUp();
+    Atlas::FS_Locator programs;
+    Atlas::FS_ResolveFolder(kFolderPrograms, programs);
+    programs_ = programs.PathString();
+    solver_ = programs_ / "Radiosity";
+    fs::copy_file(FIXTURE_SOLVER_PATH, solver_, fs::copy_options::overwrite_existing);
+    new FWApp;  // the application object owns itself until FWDeleteApp
+  }
+  void TearDown() override {
+    RadiosityDialogClose();
+    FWFlushDeferredDeletes();
+    if (FWHasApp()) FWDeleteApp();
+    RadiosityClearLists(&GetRadiositySettings());
+    fs::remove(solver_);
+    fs::remove(programs_ / "RadScene.rcn");
+    RenderedSceneTest::TearDown();
+  }
+  void AdjustOutput(ImageOutputSpec& output) override {
+    output.qualityLevel = 7;  // no alpha channel: the background is painted
+  }
+  static void Click(std::int32_t id) {
+    DFWDialogRadiosity* d = RadiosityDialog();
+    d->DoControl(d->ViewMngr().FindViewById(id));
+  }
+  // The idle read-back, its interval passed on the program's driven clock
+  // between calls, until the group has a solution; false when none came.
+  // The solver is a process of its own: its file is waited for first.
+  static bool ReadBackFor(const Element* group) {
+    RadiositySettings* settings = &GetRadiositySettings();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(settings->resultFile.PathString()) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 50 && !RadiosityFindSolution(settings, group); ++i) {
+      RadiosityIdleReload(settings);
+      FWSleepNanoseconds(100'000'000);
+    }
+    return RadiosityFindSolution(settings, group) != nullptr;
+  }
+
+  // A saved new project, its cube in front of the camera the view looks
+  // through, one frame to PNG; null, with a failure, without the cube.
+  Element* SavedCubeInView() {
+    if (!NewProject(Atlas::FS_Locator((folder_ / "room.prj").c_str()))) {
+      ADD_FAILURE() << LastAlert();
+      return nullptr;
+    }
+    UseTestOutput();
+    gProjectTime.rangeMode = 3;  // the one frame
+    MapsOff();
+    Element* cube = Import("cube.fact", [](const fs::path& file) { group_file::WriteCubeObjectFile(file, 2); });
+    AimCameraAtOrigin();
+    SetViewElement(Element_FirstOfKind(kKindCamera));
+    if (!SaveProject(FWStr<1>(""))) ADD_FAILURE() << LastAlert();
+    return cube;
+  }
+
+  fs::path programs_, solver_;
+};
+
+TEST_F(RadiosityRoundTrip, TheSolversSolutionIsTakenOverDrawnAndKeptWithTheProject) {
+  Element* cube = SavedCubeInView();
+  ASSERT_NE(cube, nullptr);
+  const rendered_scene::Rgb plain = RenderFrameZero();
+  ASSERT_FALSE(plain.bytes.empty());
+
+  // The dialog of Render > Radiosity...: the light and the cube into its
+  // lists, the solution read back automatically, then Solve.
+  if (!RadiosityDialog()) RadiosityDialogCreate();
+  ASSERT_NE(RadiosityDialog(), nullptr);
+  RadiosityDialogUpdate();
+  Selection_Clear();
+  Selection_AddOrRemove(Element_FirstOfKind(kKindLight));
+  Click(43);
+  Selection_Clear();
+  Selection_AddOrRemove(cube);
+  Click(48);
+  RadiositySettings& settings = GetRadiositySettings();
+  ASSERT_EQ(settings.lights.size(), 1u);
+  ASSERT_EQ(settings.objects.size(), 1u);
+  settings.reloadMode = kRadiosityReloadAutomatic;
+  settings.reloadInterval = 0.1f;
+  Click(3);
+  ASSERT_TRUE(fs::exists(programs_ / "RadScene.rcn")) << LastAlert();
+  ASSERT_TRUE(ReadBackFor(cube)) << "no solution taken over from " << settings.resultFile.PathString() << ": "
+                                 << RadiosityReaderOf(&settings).lastError;
+  EXPECT_EQ(settings.solutionId, 2) << "the id the scene asked for";
+
+  // Drawn: the solver's own geometry (twelve triangles split in four) in
+  // its colours, half the cube's.
+  GroupDisplayMesh* drawn = RadiosityDisplayMesh(&settings, cube, nullptr);
+  ASSERT_NE(drawn, nullptr);
+  const RadiositySolution* solution = RadiosityFindSolution(&settings, cube);
+  ASSERT_NE(solution, nullptr);
+  EXPECT_EQ(solution->polygons.size(), 48u);
+  ASSERT_FALSE(solution->colours.empty());
+  // The cube's colour is white: every vertex at half of it.
+  ASSERT_EQ(solution->colours.size(), solution->vertices.size() / 3 * 4);
+  for (std::size_t i = 0; i < solution->colours.size(); ++i)
+    EXPECT_NEAR(solution->colours[i], i % 4 == 3 ? 1.0f : 0.5f, 1.5f / 255) << i;
+  const std::vector<float> solution_colours = solution->colours;
+
+  // Radiosity switched off: the job reads the cube from its own file again,
+  // and the picture is the plain one.
+  settings.enabled = 0;
+  const rendered_scene::Rgb off = RenderFrameZero();
+  settings.enabled = 1;
+  ASSERT_FALSE(off.bytes.empty());
+  EXPECT_EQ(off.bytes, plain.bytes);
+
+  // Saved and opened again: the lists, the result place and the solution.
+  ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  Atlas::FS_Locator result;
+  RadiosityOutputLocation(&settings, &result);
+  EXPECT_TRUE(fs::exists(result.PathString())) << result.PathString();
+  FreeScene();
+  ASSERT_TRUE(OpenProject()) << LastAlert();
+  RadiositySettings& reread = GetRadiositySettings();
+  ASSERT_EQ(reread.lights.size(), 1u);
+  ASSERT_EQ(reread.objects.size(), 1u);
+  EXPECT_EQ(reread.reloadMode, kRadiosityReloadAutomatic);
+  Element* group = Element_FirstOfKind(kKindGroup);
+  ASSERT_NE(group, nullptr);
+  ASSERT_TRUE(ReadBackFor(group)) << RadiosityReaderOf(&reread).lastError;
+  const RadiositySolution* again = RadiosityFindSolution(&reread, group);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->polygons.size(), 48u);
+  EXPECT_EQ(again->colours, solution_colours);
+}
+
+// A listed group deleted while the dialog shows it leaves the list and its
+// solution; undoing the delete brings the entry back and the dialog with it.
+TEST_F(RadiosityRoundTrip, ADeletedGroupLeavesTheListAndItsUndoBringsItBack) {
+  Undo_CreateRing(8);
+  struct RingScope {
+    ~RingScope() { Undo_DestroyRing(); }
+  } ring;
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "room.prj").c_str()))) << LastAlert();
+  Element* cube = Import("cube.fact", [](const fs::path& file) { group_file::WriteCubeObjectFile(file, 2); });
+  ASSERT_NE(cube, nullptr);
+  if (!RadiosityDialog()) RadiosityDialogCreate();
+  ASSERT_NE(RadiosityDialog(), nullptr);
+  RadiosityDialogUpdate();
+  Selection_Clear();
+  Selection_AddOrRemove(cube);
+  Click(48);
+  RadiositySettings& settings = GetRadiositySettings();
+  ASSERT_EQ(settings.objects.size(), 1u);
+  const std::int32_t id = cube->id;
+  ListBox* rows = FWFindControl<ListBox>(RadiosityDialog(), 1047);
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(rows->Items().Count(), 1);
+
+  Undo_BeginStep();
+  ASSERT_TRUE(Element_RemoveFromScene(cube, true));
+  Undo_EndStep();
+  RadiosityDialogRefresh();
+  EXPECT_TRUE(settings.objects.empty());
+  EXPECT_EQ(rows->Items().Count(), 0);
+
+  Undo_PerformStep();
+  Element* back = Element_FindById(id);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(GetRadiositySettings().objects.size(), 1u);
+  EXPECT_EQ(GetRadiositySettings().objects[0].element, back);
+  RadiosityDialogRefresh();
+  EXPECT_EQ(rows->Items().Count(), 1);
+}
+
+// A group that keeps its own geometry takes only colours from the solution:
+// a render still shows it, read from its own file.
+TEST_F(RadiosityRoundTrip, AGroupKeepingItsOwnGeometryIsStillRendered) {
+  Element* cube = SavedCubeInView();
+  ASSERT_NE(cube, nullptr);
+  RadiositySettings& settings = GetRadiositySettings();
+  ASSERT_TRUE(RadiosityAddLight(&settings, Element_FirstOfKind(kKindLight)));
+  ASSERT_TRUE(RadiosityAddObject(&settings, cube));
+  settings.objects[0].keepOwnGeometry = 1;
+  settings.reloadMode = kRadiosityReloadAutomatic;
+  settings.reloadInterval = 0.1f;
+  RadiosityRenderMenuCommand();
+  ASSERT_TRUE(ReadBackFor(cube)) << RadiosityReaderOf(&settings).lastError;
+  const rendered_scene::Rgb frame = RenderFrameZero();
+  ASSERT_FALSE(frame.bytes.empty());
+  const std::uint8_t* middle = frame.At(160, 120);
+  EXPECT_FALSE(middle[0] == 0 && middle[1] == 64 && middle[2] == 128) << "the cube, not the background";
+}
+
+}  // namespace
