@@ -13,6 +13,7 @@
 #include "animator/files/linked_field_transfer.h"
 #include "animator/files/rigid_body_records.h"
 #include "animator/rigging/constraint_node.h"
+#include "animator/rigging/ik_handle_element.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
@@ -343,6 +344,14 @@ void TransferOwnField(Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* obj
       On<WorldElement>(object, mode, [&](WorldElement& w, int m) { TransferWorldLinks(s, &w, m); });
       return;
     case kKindIKHandle:
+      if (object && Reading(mode)) {
+        // The ends come back through the handle, so their attachments do.
+        IKHandleElement ends;
+        TransferIKLinks(s, &ends, mode);
+        IKHandleSetEndEffector(static_cast<Element*>(object), ends.leaf);
+        IKHandleSetChainRoot(static_cast<Element*>(object), ends.root);
+        return;
+      }
       On<IKHandleElement>(object, mode, [&](IKHandleElement& h, int m) { TransferIKLinks(s, &h, m); });
       return;
     case kConstraintKind:

@@ -90,6 +90,7 @@
 #include "animator/handoff/effect_dialog.h"
 #include "animator/rigging/commands/constraint_commands.h"
 #include "animator/rigging/commands/constraint_dialog.h"
+#include "animator/rigging/commands/ik_handle_binding.h"
 #include "animator/handoff/effect_settings.h"
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/gi_dialogs.h"
@@ -442,6 +443,8 @@ void InstallProgramServices() {
   App_AddStartUpWork(11, ConstraintDialogCreate);
   App_AddResetWork(ConstraintDialogClose);
   App_AddTeardownWork(ConstraintDialogDestroy);
+  // New IK Handle binds the handle to the selected chain.
+  IKHandleBinding_Install();
   ConstraintInventory::Install(&ConstraintRegistryServices());
   Rigging::Install(&ConstraintRiggingServices());
   // The scene tells the plug-in host of channel changes of plug-in groups.
