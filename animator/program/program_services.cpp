@@ -91,6 +91,7 @@
 #include "animator/rigging/commands/constraint_commands.h"
 #include "animator/rigging/commands/constraint_dialog.h"
 #include "animator/rigging/commands/ik_handle_binding.h"
+#include "animator/rigging/commands/ik_handle_dialog.h"
 #include "animator/handoff/effect_settings.h"
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/gi_dialogs.h"
@@ -445,6 +446,10 @@ void InstallProgramServices() {
   App_AddTeardownWork(ConstraintDialogDestroy);
   // New IK Handle binds the handle to the selected chain.
   IKHandleBinding_Install();
+  IKHandleDialog_Install();
+  App_AddStartUpWork(11, IKHandleDialogCreate);
+  App_AddResetWork(IKHandleDialogClose);
+  App_AddTeardownWork(IKHandleDialogDestroy);
   ConstraintInventory::Install(&ConstraintRegistryServices());
   Rigging::Install(&ConstraintRiggingServices());
   // The scene tells the plug-in host of channel changes of plug-in groups.
