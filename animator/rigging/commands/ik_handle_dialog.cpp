@@ -1,7 +1,6 @@
 #include "animator/rigging/commands/ik_handle_dialog.h"
 
 #include <exception>
-#include <stdexcept>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
@@ -21,7 +20,6 @@
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/dialog_helpers.h"
-#include "animator/shell/element_dialog_show.h"
 #include "animator/shell/element_editor_services.h"
 #include "base/math/matrix.h"
 #include "base/string_lists.h"
@@ -33,8 +31,6 @@
 namespace {
 
 constexpr std::int32_t kWindowKind = 415;
-constexpr std::int16_t kTitles = 25500;
-constexpr std::int16_t kTitle = 1;
 constexpr std::int32_t kAnyValue = 4;  // number fields take any sign
 constexpr std::int32_t kSetWithUndo = 4;
 constexpr std::int32_t kPositionPart = 0;
@@ -108,10 +104,7 @@ Viewer& TheViewer() {
 
 }  // namespace
 
-DFWDialogIKHandle::DFWDialogIKHandle() : TWDialog(kDialogIKHandle, kWindowKind) {
-  if (!CreateFromLayout()) throw std::runtime_error("the IK handle dialog's layout is missing");
-  SaveBounds();
-}
+DFWDialogIKHandle::DFWDialogIKHandle() : RiggingElementDialog(kDialogIKHandle, kWindowKind) {}
 
 ListBox* DFWDialogIKHandle::Chain() const { return FWFindControl<ListBox>(const_cast<DFWDialogIKHandle*>(this), kChain); }
 
@@ -181,15 +174,6 @@ void DFWDialogIKHandle::FillChainList() {
     AddRow(list, e);
     if (e == root) break;
   }
-}
-
-void DFWDialogIKHandle::UpdateTitle() {
-  if (!element_) return;
-  FWDynamicString title, name;
-  GetIndStringToFWString(title, kTitles, kTitle);
-  Element_GetName(element_, name);
-  title.SubstituteParam(name, 0);
-  SetTitle(title, true);
 }
 
 void DFWDialogIKHandle::ShowDragValues(std::int32_t code, const double* values) {
@@ -365,21 +349,13 @@ DFWDialogIKHandle* IKHandleDialog() { return TheDialog(); }
 void IKHandleDialogShow(Element* element) {
   DFWDialogIKHandle* d = TheDialog();
   if (!d || !element) return;
-  ElementDialog_ShowFor(
-      d, element, [&] { d->SetElement(element); },
-      [d] {
-        d->UpdateTitle();
-        d->Fill();
-      });
-  Element_PostChange(16, element, 0x7ffff0ff);
+  d->ShowElement(element);
 }
 
 void IKHandleDialogClose() {
   DFWDialogIKHandle* d = TheDialog();
   if (!d) return;
-  d->Hide();
-  d->FlushPendingControl();
-  d->SetElement(nullptr);
+  d->CloseElement();
 }
 
 bool IKHandleDialogHasElement(const Element* element) {

@@ -5,13 +5,12 @@
 // Modeless, made hidden at start-up; every edit is one undo step.
 #include <cstdint>
 
-#include "animator/shell/dialog_notices.h"
-#include "animator/shell/tw_dialog.h"
+#include "animator/rigging/commands/element_dialog_base.h"
 
 struct Element;
 class ListBox;
 
-class DFWDialogIKHandle : public TWDialog, public ElementDialogNotices {
+class DFWDialogIKHandle : public RiggingElementDialog {
  public:
   enum Item : std::int32_t {
     kPositionX = 6,
@@ -32,25 +31,16 @@ class DFWDialogIKHandle : public TWDialog, public ElementDialogNotices {
   };
   DFWDialogIKHandle();
 
-  Element* ShownElement() const { return element_; }
-  void SetElement(Element* element) { element_ = element; }
   ListBox* Chain() const;
 
-  void Fill();
+  void Fill() override;
   void FillChainList();
   void UpdateEditable();
-  void UpdateTitle();
   // Shows a running view drag's values in the fields (drag codes 1 to 61).
   void ShowDragValues(std::int32_t code, const double* values);
 
   void HandleControl(FWView* view) override;
   bool DoControl(FWEventHandler* control) override;
-
-  bool Notice_IsCurrent(const Element* element) override { return element && element == element_; }
-  void Notice_MakeCurrent(Element* element) override { element_ = element; }
-  void Notice_UpdateTitle() override { UpdateTitle(); }
-  void Notice_Refresh() override { Fill(); }
-  void Notice_Update() override { Fill(); }
 
  private:
   void ShowNumber(std::int32_t item, double value);
@@ -58,8 +48,6 @@ class DFWDialogIKHandle : public TWDialog, public ElementDialogNotices {
   void EditTransform(std::int32_t item, double value);
   void EditPole(std::int32_t item, double value);
   void SetOptionBit(std::uint32_t bit, bool on);
-
-  Element* element_ = nullptr;
 };
 
 bool IKHandleDialogCreate();

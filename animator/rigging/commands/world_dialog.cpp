@@ -1,7 +1,6 @@
 #include "animator/rigging/commands/world_dialog.h"
 
 #include <exception>
-#include <stdexcept>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
@@ -16,7 +15,6 @@
 #include "animator/scene/undo_services.h"
 #include "animator/scene/world_record.h"
 #include "animator/shell/dialog_helpers.h"
-#include "animator/shell/element_dialog_show.h"
 #include "base/string_lists.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/popup.h"
@@ -24,8 +22,6 @@
 namespace {
 
 constexpr std::int32_t kWindowKind = 409;
-constexpr std::int16_t kTitles = 25500;
-constexpr std::int16_t kTitle = 1;
 constexpr std::int32_t kNoNegative = 3;
 constexpr std::int32_t kSetWithUndo = 4;
 constexpr std::uint32_t kFogBit = 1u << 0;
@@ -83,10 +79,7 @@ class Editor : public ElementEditor<WorldEditorTag> {
 
 }  // namespace
 
-DFWDialogWorld::DFWDialogWorld() : TWDialog(kDialogWorld, kWindowKind) {
-  if (!CreateFromLayout()) throw std::runtime_error("the world dialog's layout is missing");
-  SaveBounds();
-}
+DFWDialogWorld::DFWDialogWorld() : RiggingElementDialog(kDialogWorld, kWindowKind) {}
 
 void DFWDialogWorld::Fill() {
   WorldElement* w = World_Record(element_);
@@ -104,15 +97,6 @@ void DFWDialogWorld::Fill() {
   Dialog_SetColorButtonValue(this, kBackgroundColour, argb);
   Dialog_SetFloatText(this, kFactor, float(Scalar(element_, kFactorChannel)), 3, nullptr);
   InvalidateRect(nullptr);
-}
-
-void DFWDialogWorld::UpdateTitle() {
-  if (!element_) return;
-  FWDynamicString title, name;
-  GetIndStringToFWString(title, kTitles, kTitle);
-  Element_GetName(element_, name);
-  title.SubstituteParam(name, 0);
-  SetTitle(title, true);
 }
 
 void DFWDialogWorld::HandleControl(FWView* view) {
@@ -214,21 +198,13 @@ DFWDialogWorld* WorldDialog() { return TheDialog(); }
 void WorldDialogShow(Element* element) {
   DFWDialogWorld* d = TheDialog();
   if (!d || !element) return;
-  ElementDialog_ShowFor(
-      d, element, [&] { d->SetElement(element); },
-      [d] {
-        d->UpdateTitle();
-        d->Fill();
-      });
-  Element_PostChange(16, element, 0x7ffff0ff);
+  d->ShowElement(element);
 }
 
 void WorldDialogClose() {
   DFWDialogWorld* d = TheDialog();
   if (!d) return;
-  d->Hide();
-  d->FlushPendingControl();
-  d->SetElement(nullptr);
+  d->CloseElement();
 }
 
 bool WorldDialogHasElement(const Element* element) {

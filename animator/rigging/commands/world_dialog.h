@@ -5,12 +5,11 @@
 // Modeless, made hidden at start-up; every edit is one undo step.
 #include <cstdint>
 
-#include "animator/shell/dialog_notices.h"
-#include "animator/shell/tw_dialog.h"
+#include "animator/rigging/commands/element_dialog_base.h"
 
 struct Element;
 
-class DFWDialogWorld : public TWDialog, public ElementDialogNotices {
+class DFWDialogWorld : public RiggingElementDialog {
  public:
   enum Item : std::int32_t {
     kBackgroundOn = 6,
@@ -27,25 +26,14 @@ class DFWDialogWorld : public TWDialog, public ElementDialogNotices {
   };
   DFWDialogWorld();
 
-  Element* ShownElement() const { return element_; }
-  void SetElement(Element* element) { element_ = element; }
-  void Fill();
-  void UpdateTitle();
+  void Fill() override;
 
   void HandleControl(FWView* view) override;
   bool DoControl(FWEventHandler* control) override;
 
-  bool Notice_IsCurrent(const Element* element) override { return element && element == element_; }
-  void Notice_MakeCurrent(Element* element) override { element_ = element; }
-  void Notice_UpdateTitle() override { UpdateTitle(); }
-  void Notice_Refresh() override { Fill(); }
-  void Notice_Update() override { Fill(); }
-
  private:
   void SetOptionBit(std::uint32_t bit, bool on, std::int32_t secondChange);
   void SetColour(std::int32_t item, std::int32_t channel, std::uint32_t bit, std::int32_t check, std::int32_t secondChange);
-
-  Element* element_ = nullptr;
 };
 
 bool WorldDialogCreate();

@@ -3,6 +3,7 @@
 // gives, the refusals with their alerts, and a rebind undone with the old
 // ends' attachments.
 #include "animator/rigging/commands/ik_handle_binding.h"
+#include "animator/rigging/commands/tests/rigging_dialog_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,20 +34,12 @@
 
 namespace {
 
-class IKHandleBindingTest : public scene_test::SceneTest {
+class IKHandleBindingTest : public rigging_test::RiggingDialogTest {
  protected:
   void SetUp() override {
-    SceneTest::SetUp();
-    resources_ = scene_test::OpenProgramResources();
-    ASSERT_NE(resources_, 0);
+    RiggingDialogTest::SetUp();
     IKHandles_Install();
     IKHandleSettingsInit();
-    Rigging::Install(&ConstraintRiggingServices());
-    UserFeedback::Install(&feedback_);
-    Files_InstallUndoTransfers();
-    Undo_InstallStore();
-    Undo_CreateRing(8);
-    gProjectTime.currentTime = 0.0;
     root = Joint(nullptr);
     elbow = Joint(root);
     hand = Joint(elbow);
@@ -56,14 +49,9 @@ class IKHandleBindingTest : public scene_test::SceneTest {
     Element_RenumberHierarchy();
   }
   void TearDown() override {
-    Selection_Clear();
     IKHandleCandidatesClear();
-    ElementList_DeleteAll();
-    Undo_DestroyRing();
-    UserFeedback::Install(nullptr);
+    RiggingDialogTest::TearDown();
     IKHandles_Uninstall();
-    if (resources_) CloseResourceFile(resources_);
-    SceneTest::TearDown();
   }
   Element* Joint(Element* parent) {
     Element* g = Add(kKindGroup);
@@ -81,8 +69,6 @@ class IKHandleBindingTest : public scene_test::SceneTest {
   static void* Attached(Element* e, std::int32_t key) { return Atlas::ObjectNodeFindAttachment(e, key); }
 
   Element *root = nullptr, *elbow = nullptr, *hand = nullptr, *tip = nullptr, *other = nullptr, *otherTip = nullptr;
-  int resources_ = 0;
-  project_test::RecordingFeedback feedback_;
 };
 
 TEST_F(IKHandleBindingTest, TheSelectionGivesTheEnds) {

@@ -17,6 +17,7 @@
 #include "animator/files/tests/project_test_support.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/rigging/commands/ik_handle_binding.h"
+#include "animator/rigging/commands/tests/rigging_dialog_fixture.h"
 #include "animator/rigging/constraint_nodes.h"
 #include "animator/rigging/ik_handle_element.h"
 #include "animator/rigging/rigging_editors.h"
@@ -48,22 +49,12 @@ namespace {
 
 using D = DFWDialogIKHandle;
 
-class IKHandleDialogTest : public scene_test::SceneTest {
+class IKHandleDialogTest : public rigging_test::RiggingDialogTest {
  protected:
   void SetUp() override {
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 800, 169, 127, 24}));
-    SceneTest::SetUp();
-    app_ = new FWApp;
-    resources_ = scene_test::OpenProgramResources();
-    ASSERT_NE(resources_, 0);
+    RiggingDialogTest::SetUp();
     IKHandles_Install();
     IKHandleSettingsInit();
-    Rigging::Install(&ConstraintRiggingServices());
-    UserFeedback::Install(&feedback_);
-    Files_InstallUndoTransfers();
-    Undo_InstallStore();
-    Undo_CreateRing(8);
-    gProjectTime.currentTime = 0.0;
     ASSERT_TRUE(IKHandleDialogCreate());
     ASSERT_NE(IKHandleDialog(), nullptr);
     IKHandleDialog_Install();
@@ -71,15 +62,8 @@ class IKHandleDialogTest : public scene_test::SceneTest {
   void TearDown() override {
     IKHandleEditor::Install(nullptr);
     IKHandleDialogDestroy();
-    Selection_Clear();
-    ElementList_DeleteAll();
-    Undo_DestroyRing();
-    UserFeedback::Install(nullptr);
+    RiggingDialogTest::TearDown();
     IKHandles_Uninstall();
-    FWFlushDeferredDeletes();
-    if (FWHasApp()) FWDeleteApp();
-    if (resources_) CloseResourceFile(resources_);
-    SceneTest::TearDown();
   }
   Element* Joint(Element* parent, const char* name) {
     Element* g = Add(kKindGroup);
@@ -96,8 +80,7 @@ class IKHandleDialogTest : public scene_test::SceneTest {
     Element* h = Add(kKindIKHandle);
     EXPECT_TRUE(IKHandleSetChainFromSelection(h, chain));
     EXPECT_TRUE(OpenInEditorSlot<IKHandleEditorTag>(h));
-    ChangeMessage m;
-    while (ChangeQueue_TakeNext(&m)) DialogNotice_Dispatch(m.code, m.object);
+    DeliverNotices();
     EXPECT_EQ(IKHandleDialogElement(), h);
     return h;
   }
@@ -128,10 +111,6 @@ class IKHandleDialogTest : public scene_test::SceneTest {
     Element_GetScale(h, &t, v);
     return {v[0], v[1], v[2]};
   }
-
-  FWApp* app_ = nullptr;
-  int resources_ = 0;
-  project_test::RecordingFeedback feedback_;
 };
 
 TEST_F(IKHandleDialogTest, TheChainListRunsFromTheEndEffectorToTheRoot) {

@@ -2,6 +2,7 @@
 // the colour buttons that switch their part on, and the option word, fog
 // curve and colour source undone through the scene's replay.
 #include "animator/rigging/commands/world_dialog.h"
+#include "animator/rigging/commands/tests/rigging_dialog_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,41 +41,24 @@ namespace {
 
 using D = DFWDialogWorld;
 
-class WorldDialogTest : public scene_test::SceneTest {
+class WorldDialogTest : public rigging_test::RiggingDialogTest {
  protected:
   void SetUp() override {
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 800, 169, 127, 24}));
-    SceneTest::SetUp();
-    app_ = new FWApp;
-    resources_ = scene_test::OpenProgramResources();
-    ASSERT_NE(resources_, 0);
+    RiggingDialogTest::SetUp();
     Worlds_Install();
-    Rigging::Install(&ConstraintRiggingServices());
-    UserFeedback::Install(&feedback_);
-    Files_InstallUndoTransfers();
-    Undo_InstallStore();
-    Undo_CreateRing(8);
-    gProjectTime.currentTime = 0.0;
     ASSERT_TRUE(WorldDialogCreate());
     ASSERT_NE(WorldDialog(), nullptr);
     WorldDialog_Install();
     world_ = Add(kKindWorld);
     ASSERT_NE(World_Record(world_), nullptr);
     ASSERT_TRUE(OpenInEditorSlot<WorldEditorTag>(world_));
-    ChangeMessage m;
-    while (ChangeQueue_TakeNext(&m)) DialogNotice_Dispatch(m.code, m.object);
+    DeliverNotices();
     ASSERT_EQ(WorldDialog()->ShownElement(), world_);
   }
   void TearDown() override {
     WorldEditor::Install(nullptr);
     WorldDialogDestroy();
-    ElementList_DeleteAll();
-    Undo_DestroyRing();
-    UserFeedback::Install(nullptr);
-    FWFlushDeferredDeletes();
-    if (FWHasApp()) FWDeleteApp();
-    if (resources_) CloseResourceFile(resources_);
-    SceneTest::TearDown();
+    RiggingDialogTest::TearDown();
   }
   static D& Dialog() { return *WorldDialog(); }
   static void Type(std::int32_t item, const char* text) {
@@ -100,9 +84,6 @@ class WorldDialogTest : public scene_test::SceneTest {
   WorldElement* W() const { return World_Record(world_); }
 
   Element* world_ = nullptr;
-  FWApp* app_ = nullptr;
-  int resources_ = 0;
-  project_test::RecordingFeedback feedback_;
 };
 
 TEST_F(WorldDialogTest, FogFieldsTakeNoNegative) {
