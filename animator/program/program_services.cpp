@@ -93,6 +93,7 @@
 #include "animator/rigging/commands/ik_handle_binding.h"
 #include "animator/rigging/commands/ik_handle_dialog.h"
 #include "animator/rigging/commands/world_dialog.h"
+#include "animator/rigging/ik_handle_display.h"
 #include "animator/handoff/effect_settings.h"
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/gi_dialogs.h"
@@ -448,6 +449,7 @@ void InstallProgramServices() {
   // New IK Handle binds the handle to the selected chain.
   IKHandleBinding_Install();
   IKHandleDialog_Install();
+  IKHandleDisplay_Install();
   App_AddStartUpWork(11, IKHandleDialogCreate);
   App_AddResetWork(IKHandleDialogClose);
   App_AddTeardownWork(IKHandleDialogDestroy);

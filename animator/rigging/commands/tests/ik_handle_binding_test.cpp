@@ -4,6 +4,9 @@
 // ends' attachments.
 #include "animator/rigging/commands/ik_handle_binding.h"
 #include "animator/rigging/commands/tests/rigging_dialog_fixture.h"
+#include "animator/files/ik_handle_chunks.h"
+#include "animator/rigging/ik_handle_display.h"
+#include "base/files/strm_memory_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +179,36 @@ TEST_F(IKHandleBindingTest, TheInstalledServiceBindsFromTheSelection) {
   EXPECT_EQ(IKHandleGetChainRoot(h), root);
   IKHandleChains::Install(nullptr);
   Element_Delete(h);
+}
+
+}  // namespace
+
+namespace {
+
+// The display values go into the IK handle list's 'prim' chunk and come back
+// from it (they were written as 1, 1, 1, 1 whatever they were).
+TEST_F(IKHandleBindingTest, TheDisplayValuesTravelWithTheHandleList) {
+  Element* h = Add(kKindIKHandle);
+  ASSERT_TRUE(IKHandleSetChainFromSelection(h, {tip, elbow}));
+  IKHandleSetDisplaySettings({9, 4.5f, 7, 2});
+  Atlas::Strm_MemoryStream out;
+  WriteIKHandleList(out);
+  IKHandleDisplayDefaults();
+  EXPECT_EQ(IKHandleDisplaySettings().size, 3.0f);
+  ElementList_DeleteAll();
+  Atlas::Strm_MemoryStream in;
+  in.SetContents(out.Data(), out.GetSize());
+  // The list's FORM header: its id, size and type.
+  Atlas::Strm_Read32(in);
+  const std::uint32_t size = Atlas::Strm_Read32(in);
+  Atlas::Strm_Read32(in);
+  ReadIKHandleList(in, size - 4, 0);
+  const IKHandleDisplayValues back = IKHandleDisplaySettings();
+  EXPECT_EQ(back.first, 9.0f);
+  EXPECT_EQ(back.size, 4.5f);
+  EXPECT_EQ(back.third, 7.0f);
+  EXPECT_EQ(back.lineWidth, 2.0f);
+  IKHandleDisplayDefaults();
 }
 
 }  // namespace
