@@ -9,6 +9,7 @@
 #include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/constraint_list_chunks.h"
+#include "animator/rigging/ik_handle_display.h"
 #include "animator/files/element_chunks.h"
 #include "animator/files/project_forms.h"
 #include "animator/files/project_references.h"
@@ -97,7 +98,8 @@ void WriteIKHandle(Strm_Stream& s, Element* e) {
 void WriteIKHandleList(Strm_Stream& s) {
   // The views' display settings of the handles are not kept yet: the
   // neutral values.
-  const std::vector<float> prim = {1.0f, 1.0f, 1.0f, 1.0f};
+  const IKHandleDisplayValues d = IKHandleDisplaySettings();
+  const std::vector<float> prim = {d.first, d.size, d.third, d.lineWidth};
   WriteElementList(s, kKindIKHandle, MakeFourCC("ikhl"), &prim, WriteIKHandle);
 }
 
@@ -158,7 +160,10 @@ void ReadIKHandle(Strm_Stream& s, Element* e, std::uint32_t size, std::int16_t v
 
 void ReadIKHandleList(Strm_Stream& s, std::uint32_t size, std::int16_t version) {
   ReadElementList(s, size, kKindIKHandle, MakeFourCC("ikhd"),
-                  [&](Strm_Stream& b, std::uint32_t bodySize, Element* e) { ReadIKHandle(b, e, bodySize, version); });
+                  [&](Strm_Stream& b, std::uint32_t bodySize, Element* e) { ReadIKHandle(b, e, bodySize, version); },
+                  [](const std::vector<float>& v) {
+                    if (v.size() >= 4) IKHandleSetDisplaySettings({v[0], v[1], v[2], v[3]});
+                  });
 }
 
 void IKHandleChunks_ResolveReferences() {

@@ -13,6 +13,7 @@
 #include "animator/files/linked_field_transfer.h"
 #include "animator/files/rigid_body_records.h"
 #include "animator/rigging/constraint_node.h"
+#include "animator/rigging/ik_handle_element.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
@@ -107,6 +108,28 @@ void TransferIKLinks(Strm_Stream& s, IKHandleElement* handle, int mode) {
   TransferElementId(s, &handle->root, mode);
 }
 
+// The dialog's settings: the solver kind (21), the option word (23) and the
+// position and orientation goals (24, 25); a new solver kind makes a new
+// solver.
+void TransferIKSetting(Strm_Stream& s, IKHandleElement* handle, std::int32_t field, int mode) {
+  std::int32_t value = 0;
+  switch (field) {
+    case 21: value = handle->solverKind; break;
+    case 23: value = std::int32_t(handle->optionWord); break;
+    case 24: value = handle->optionA; break;
+    case 25: value = handle->optionB; break;
+    default: throw Atlas::Strm_FormatErrorX();
+  }
+  TransferInt32(s, &value, mode);
+  if (!Reading(mode)) return;
+  switch (field) {
+    case 21: IKHandleSetSolver(handle, value); break;
+    case 23: handle->optionWord = std::uint32_t(value); break;
+    case 24: IKHandleSetOptionA(handle, value != 0); break;
+    default: IKHandleSetOptionB(handle, value != 0); break;
+  }
+}
+
 bool HasOwnFieldTransfer(std::uint16_t kind, std::int32_t field) {
   switch (kind) {
     case kKindLight:
@@ -117,7 +140,7 @@ bool HasOwnFieldTransfer(std::uint16_t kind, std::int32_t field) {
     case kKindSound: return field == 22 || field == 23;
     case kTextureMapKind: return field == 180 || field == 190 || field == 340 || field == 490 || field == 510;
     case kKindWorld: return field == 23;
-    case kKindIKHandle: return field == 22;
+    case kKindIKHandle: return field >= 21 && field <= 25;
     case kConstraintKind: return field == 10 || field == 20;
     case kKindForce: return field == 20;
     case kObjectGroupMapEntry: return field == kFieldEntryBones;
@@ -343,7 +366,18 @@ void TransferOwnField(Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* obj
       On<WorldElement>(object, mode, [&](WorldElement& w, int m) { TransferWorldLinks(s, &w, m); });
       return;
     case kKindIKHandle:
-      On<IKHandleElement>(object, mode, [&](IKHandleElement& h, int m) { TransferIKLinks(s, &h, m); });
+      if (field == 22 && object && Reading(mode)) {
+        // The ends come back through the handle, so their attachments do.
+        IKHandleElement ends;
+        TransferIKLinks(s, &ends, mode);
+        IKHandleSetEndEffector(static_cast<Element*>(object), ends.leaf);
+        IKHandleSetChainRoot(static_cast<Element*>(object), ends.root);
+        return;
+      }
+      On<IKHandleElement>(object, mode, [&](IKHandleElement& h, int m) {
+        if (field == 22) TransferIKLinks(s, &h, m);
+        else TransferIKSetting(s, &h, field, m);
+      });
       return;
     case kConstraintKind:
       On<ConstraintNode>(object, mode, [&](ConstraintNode& n, int m) {

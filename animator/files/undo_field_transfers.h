@@ -43,5 +43,6 @@ void TransferString(Atlas::Strm_Stream& s, FWString* text, int mode);
 void TransferImageFileSpec(Atlas::Strm_Stream& s, VideoImage::Vid_FileLocator* image, int mode);
 void TransferWorldLinks(Atlas::Strm_Stream& s, WorldElement* world, int mode);
 void TransferIKLinks(Atlas::Strm_Stream& s, IKHandleElement* handle, int mode);
+void TransferIKSetting(Atlas::Strm_Stream& s, IKHandleElement* handle, std::int32_t field, int mode);
 // The record's own write, or its read followed by its re-binding.
 void TransferRigidBodyProperties(Atlas::Strm_Stream& s, RigidBodyProperties* properties, int mode);

@@ -91,6 +91,10 @@
 #include "animator/handoff/effect_dialog.h"
 #include "animator/rigging/commands/constraint_commands.h"
 #include "animator/rigging/commands/constraint_dialog.h"
+#include "animator/rigging/commands/ik_handle_binding.h"
+#include "animator/rigging/commands/ik_handle_dialog.h"
+#include "animator/rigging/commands/world_dialog.h"
+#include "animator/rigging/ik_handle_display.h"
 #include "animator/handoff/effect_settings.h"
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/gi_dialogs.h"
@@ -451,6 +455,17 @@ void InstallProgramServices() {
   App_AddStartUpWork(11, ConstraintDialogCreate);
   App_AddResetWork(ConstraintDialogClose);
   App_AddTeardownWork(ConstraintDialogDestroy);
+  // New IK Handle binds the handle to the selected chain.
+  IKHandleBinding_Install();
+  IKHandleDialog_Install();
+  IKHandleDisplay_Install();
+  App_AddStartUpWork(11, IKHandleDialogCreate);
+  App_AddResetWork(IKHandleDialogClose);
+  App_AddTeardownWork(IKHandleDialogDestroy);
+  WorldDialog_Install();
+  App_AddStartUpWork(11, WorldDialogCreate);
+  App_AddResetWork(WorldDialogClose);
+  App_AddTeardownWork(WorldDialogDestroy);
   ConstraintInventory::Install(&ConstraintRegistryServices());
   Rigging::Install(&ConstraintRiggingServices());
   // The scene tells the plug-in host of channel changes of plug-in groups.

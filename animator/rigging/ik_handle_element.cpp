@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr std::int32_t kAttachChainRoot = 1;
-constexpr std::int32_t kAttachEndEffector = 2;
 constexpr double kToRadians = 0.017453292;
 constexpr double kToDegrees = 57.29578;
 

@@ -8,6 +8,9 @@
 // An IK handle: attachment 2 of its leaf (the end effector), attachment 1
 // of its root (the chain root).  The chain and solver are the rigging's,
 // built on demand and owned by the handle.
+constexpr std::int32_t kAttachChainRoot = 1;
+constexpr std::int32_t kAttachEndEffector = 2;
+
 struct IKChain;
 class IKEngine;
 struct IKHandleElement : Element {

@@ -27,6 +27,7 @@ enum : std::int16_t {
   kItemBoneTool2 = 8,
   kItemDetachSkins = 10,
   kItemSkinDialog = 12,
+  kItemNewIKHandle = 14,
 };
 
 constexpr std::int32_t kSelectSkinned = -5;
@@ -72,6 +73,10 @@ bool SkinIKItemEnabled(std::int16_t item) {
     return ProjectOpen() && commands && commands->CanRun(SceneCommand::kToolSelect);
   }
   if (item == kItemBoneTool1 || item == kItemBoneTool2) return ProjectOpen() && Selection_ContainsKind(kKindEffector);
+  if (item == kItemNewIKHandle) {
+    SceneCommandServices* commands = SceneCommands::Get();
+    return ProjectOpen() && commands && commands->CanRun(SceneCommand::kNewIKHandle) && Selection_ContainsKind(kSelectFull);
+  }
   if (!BoneCommands()) return false;
   switch (item) {
     case kItemBonesFromEffectors: return Selection_ContainsKind(kKindEffector);
@@ -147,6 +152,7 @@ void SkinIKMenu_Command(std::int16_t, std::int16_t item) {
         if (Element_GetSkin(e)) BoneCommands()->Skin_Detach(e);
       break;
     case kItemSkinDialog: BoneCommands()->SkinDialog_Open(FirstSkinned()); break;
+    case kItemNewIKHandle: SceneCommands::Get()->NewIKHandleCommand(); break;
     default: break;
   }
 }

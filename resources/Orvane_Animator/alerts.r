@@ -62,7 +62,8 @@ resource 'STR#' 25102 {
     ""  # 92
     "The effector could not be made."  # 93 the bone-chain tool failed, an effector of an object file could not be read, or a merge's parent effector
     "The smoke could not be made."  # 94 a new smoke in a view
-    "" "" "" "" "" "" "" "" ""  # 95-103
+    "The IK handle cannot take this chain: the elements would depend on themselves."  # 95 the new IK handle
+    "" "" "" "" "" "" "" ""  # 96-103
     ""  # 104
     "The render job could not be written into \"^0\"."  # 105 ^0 the control file's folder
     "" ""  # 106-107
@@ -86,7 +87,8 @@ resource 'STR#' 25102 {
     "An IK handle needs a chain of more than its end element."  # 144 the new IK handle
     "The two elements of an IK handle's chain must be one above the other in the hierarchy."  # 145 the new IK handle
     "The maps could not be put on the clipboard."  # 146 a texture list's copy
-    "" "" ""  # 147-149
+    "An element of the chain already belongs to the chain of another IK handle."  # 147 the new IK handle
+    "" ""  # 148-149
     "This element cannot take this kind of constraint."  # 150 the constraint commands' refusals
     "The element already has a constraint that drives the same channels."  # 151
     "The element has skin, which the constraint would pull apart."  # 152

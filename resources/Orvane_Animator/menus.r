@@ -320,6 +320,8 @@ resource 'FMNU' 135 {
     stnd "Detach Skins"                # 10
     sept                               # 11
     stnd "Skin..."                     # 12
+    sept                               # 13
+    stnd "New IK Handle"               # 14 from the selected chain
 }
 
 resource 'FMNU' 136 {

@@ -1,0 +1,197 @@
+// The IK handle dialog, headless, on a handle bound to an arm of groups:
+// the chain list, the number fields with uniform scale, the settings that
+// undo through the scene's replay, and text that is not a number.
+#include "animator/rigging/commands/ik_handle_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/channels/curves/timing.h"
+#include "animator/files/tests/project_test_support.h"
+#include "animator/files/undo_transfers.h"
+#include "animator/rigging/commands/ik_handle_binding.h"
+#include "animator/rigging/commands/tests/rigging_dialog_fixture.h"
+#include "animator/rigging/constraint_nodes.h"
+#include "animator/rigging/ik_handle_element.h"
+#include "animator/rigging/rigging_editors.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/element_access.h"
+#include "animator/shell/dialog_notices.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/element_removal.h"
+#include "animator/scene/hierarchy.h"
+#include "animator/scene/selection.h"
+#include "animator/scene/tests/scene_test_support.h"
+#include "animator/scene/transform_access.h"
+#include "animator/scene/undo_records.h"
+#include "animator/scene/undo_ring.h"
+#include "base/files/resource_file.h"
+#include "base/object_list.h"
+#include "framework/application.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/edit_text.h"
+#include "framework/controls/list_box.h"
+#include "framework/controls/popup.h"
+#include "framework/dependable.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/idle.h"
+#include "framework/view_manager.h"
+
+namespace {
+
+using D = DFWDialogIKHandle;
+
+class IKHandleDialogTest : public rigging_test::RiggingDialogTest {
+ protected:
+  void SetUp() override {
+    RiggingDialogTest::SetUp();
+    IKHandles_Install();
+    IKHandleSettingsInit();
+    ASSERT_TRUE(IKHandleDialogCreate());
+    ASSERT_NE(IKHandleDialog(), nullptr);
+    IKHandleDialog_Install();
+  }
+  void TearDown() override {
+    IKHandleEditor::Install(nullptr);
+    IKHandleDialogDestroy();
+    RiggingDialogTest::TearDown();
+    IKHandles_Uninstall();
+  }
+  Element* Joint(Element* parent, const char* name) {
+    Element* g = Add(kKindGroup);
+    WithVector(ChannelOf(g, 1010), 0, parent ? 1 : 0, 0);
+    for (std::int32_t id : {1120, 1130, 1140}) WithValue(ChannelOf(g, id), 0);
+    WithVector(ChannelOf(g, 1230), 1, 1, 1);
+    if (parent) Atlas::ObjectNodeSetParent(g, parent);
+    Element_SetName(g, FWDynamicString(name));
+    return g;
+  }
+  // A handle in the scene on the chain, shown in the dialog.
+  Element* Shown(std::vector<Element*> chain) {
+    Element_RenumberHierarchy();
+    Element* h = Add(kKindIKHandle);
+    EXPECT_TRUE(IKHandleSetChainFromSelection(h, chain));
+    EXPECT_TRUE(OpenInEditorSlot<IKHandleEditorTag>(h));
+    DeliverNotices();
+    EXPECT_EQ(IKHandleDialogElement(), h);
+    return h;
+  }
+  static D& Dialog() { return *IKHandleDialog(); }
+  static void Type(std::int32_t item, const char* text) {
+    FWSetEditTextString(&Dialog(), item, FWStr<255>(text), nullptr);
+    Dialog().HandleControl(Dialog().ViewMngr().FindViewById(item));
+  }
+  static void Check(std::int32_t item, bool on) {
+    FWSetCheckBoxValue(&Dialog(), item, on, nullptr);
+    Dialog().DoControl(Dialog().ViewMngr().FindViewById(item));
+  }
+  static std::vector<std::string> Rows() {
+    std::vector<std::string> out;
+    for (ListNode<ListBoxItem>* n = Dialog().Chain()->Items().Head(); n; n = n->next)
+      out.push_back(n->item->GetText().CString());
+    return out;
+  }
+  // The curves at time 0 (the current values wait for the scene's evaluation).
+  static ChannelTiming AtZero() {
+    ChannelTiming t;
+    t.mode = 2;
+    return t;
+  }
+  static std::vector<double> Scale(Element* h) {
+    double v[3];
+    const ChannelTiming t = AtZero();
+    Element_GetScale(h, &t, v);
+    return {v[0], v[1], v[2]};
+  }
+};
+
+TEST_F(IKHandleDialogTest, TheChainListRunsFromTheEndEffectorToTheRoot) {
+  Element* root = Joint(nullptr, "Root");
+  Element* elbow = Joint(root, "Elbow");
+  Element* tip = Joint(elbow, "Tip");
+  Shown({tip, root});
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Tip", "Elbow", "Root"}));
+  Element* other = Joint(nullptr, "Other");
+  Shown({Joint(other, "Child"), other});
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Child", "Other"})) << "a direct child: two rows";
+}
+
+TEST_F(IKHandleDialogTest, UniformScaleSetsAllThreeAxesInOneStep) {
+  Element* root = Joint(nullptr, "Root");
+  Element* h = Shown({Joint(root, "Tip")});
+  const std::vector<double> before = Scale(h);
+  Check(D::kUniformScale, true);
+  const std::int32_t depth = Undo_Depth();
+  Type(D::kScaleX, "2");
+  EXPECT_EQ(Scale(h), (std::vector<double>{2, 2, 2}));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_EQ(Scale(h), before);
+
+  Check(D::kUniformScale, false);
+  Type(D::kScaleX + 1, "3");
+  EXPECT_EQ(Scale(h), (std::vector<double>{before[0], 3, before[2]}));
+  Type(D::kScaleX + 1, "three");
+  EXPECT_EQ(Scale(h), (std::vector<double>{before[0], 3, before[2]})) << "not a number: unchanged";
+}
+
+// Each setting is recorded before it changes and the undo replay restores it.
+TEST_F(IKHandleDialogTest, SettingsUndo) {
+  Element* root = Joint(nullptr, "Root");
+  Element* h = Shown({Joint(root, "Tip")});
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<std::int32_t()> read;
+  };
+  const Case cases[] = {
+      {"solver",
+       [] {
+         FWSetPopupValue(&Dialog(), D::kSolver, 2, nullptr);
+         Dialog().DoControl(Dialog().ViewMngr().FindViewById(D::kSolver));
+       },
+       [h] { return IKHandleGetSolverKind(h); }},
+      {"position goal", [] { Check(D::kPositionGoal, false); }, [h] { return std::int32_t(IKHandleGetOptionA(h)); }},
+      {"orientation goal", [] { Check(D::kOrientationGoal, true); }, [h] { return std::int32_t(IKHandleGetOptionB(h)); }},
+      {"twist disc", [] { Check(D::kShowTwist, true); }, [h] { return std::int32_t(IKHandle_Record(h)->optionWord); }},
+      {"pole vector", [] { Check(D::kShowPole, true); }, [h] { return std::int32_t(IKHandle_Record(h)->optionWord); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t before = c.read();
+    const std::int32_t depth = Undo_Depth();
+    c.change();
+    EXPECT_NE(c.read(), before);
+    EXPECT_EQ(Undo_Depth(), depth + 1);
+    Undo_PerformStep();
+    EXPECT_EQ(c.read(), before);
+  }
+}
+
+TEST_F(IKHandleDialogTest, TwistAndPoleFieldsSetTheirChannels) {
+  Element* root = Joint(nullptr, "Root");
+  Element* h = Shown({Joint(root, "Tip")});
+  auto value = [h](std::int32_t id) {
+    double v = 0;
+    const ChannelTiming t = AtZero();
+    Channel_Evaluate(Channel_FindById(Element_GetChannels(h), id), &t, ValueTypeDouble, &v);
+    return v;
+  };
+  Type(D::kTwist, "-90");
+  EXPECT_EQ(value(2000), -90);
+  Type(D::kPoleX + 2, "4");
+  EXPECT_EQ(value(2030), 4);
+  Undo_PerformStep();
+  EXPECT_EQ(value(2030), 0);
+  EXPECT_EQ(value(2000), -90);
+}
+
+}  // namespace

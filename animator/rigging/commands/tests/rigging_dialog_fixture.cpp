@@ -1,0 +1,54 @@
+#include "animator/rigging/commands/tests/rigging_dialog_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/files/undo_transfers.h"
+#include "animator/rigging/constraint_nodes.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/element_removal.h"
+#include "animator/scene/selection.h"
+#include "animator/scene/undo_records.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/shell/dialog_notices.h"
+#include "base/files/resource_file.h"
+#include "framework/application.h"
+#include "framework/dependable.h"
+#include "framework/headless/headless_window_system.h"
+
+namespace rigging_test {
+
+void RiggingDialogTest::SetUp() {
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 800, 169, 127, 24}));
+  SceneTest::SetUp();
+  app_ = new FWApp;
+  resources_ = scene_test::OpenProgramResources();
+  ASSERT_NE(resources_, 0);
+  Rigging::Install(&ConstraintRiggingServices());
+  UserFeedback::Install(&feedback_);
+  Files_InstallUndoTransfers();
+  Undo_InstallStore();
+  Undo_CreateRing(8);
+  gProjectTime.currentTime = 0.0;
+}
+
+void RiggingDialogTest::TearDown() {
+  Selection_Clear();
+  ElementList_DeleteAll();
+  Undo_DestroyRing();
+  UserFeedback::Install(nullptr);
+  FWFlushDeferredDeletes();
+  if (FWHasApp()) FWDeleteApp();
+  if (resources_) CloseResourceFile(resources_);
+  SceneTest::TearDown();
+}
+
+void RiggingDialogTest::DeliverNotices() {
+  ChangeMessage m;
+  while (ChangeQueue_TakeNext(&m)) DialogNotice_Dispatch(m.code, m.object);
+}
+
+}  // namespace rigging_test
