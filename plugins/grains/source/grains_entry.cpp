@@ -15,19 +15,8 @@ namespace {
 
 PlugInCallHeader& Header(void* record) { return *static_cast<PlugInCallHeader*>(record); }
 
-std::int32_t ImageGrainsCheck(std::uint32_t, void* record) {
-  switch (static_cast<PlugInCheckRecord*>(record)->selector) {
-    case kPlugIn_CHEK:
-    case kPlugIn_DESC:
-    case kPlugIn_FINI:
-    case kPlugIn_GENM:
-    case kPlugIn_INFO:
-    case kPlugIn_INIT:
-    case kPlugIn_INTF:
-    case kPlugIn_SETM: return 0;
-    default: return kPlugInBadRecordErr;
-  }
-}
+// What 'CHEK' answers is the table's.
+std::int32_t ImageGrainsCheck(std::uint32_t, void* record);
 
 std::int32_t ImageGrainsInfo(std::uint32_t, void* record) {
   auto* r = static_cast<PlugInInfoRecord*>(record);
@@ -74,6 +63,8 @@ const PlugInEntrySelector kSelectors[] = {
     {kPlugIn_INFO, 1088, false, ImageGrainsInfo},    {kPlugIn_INIT, 48, true, ImageGrainsInit},
     {kPlugIn_INTF, 48, false, ImageGrainsSettings},  {kPlugIn_SETM, 840, true, ImageGrainsSetModel},
 };
+
+std::int32_t ImageGrainsCheck(std::uint32_t, void* record) { return PlugInCheckSelector(kSelectors, record); }
 
 }  // namespace
 

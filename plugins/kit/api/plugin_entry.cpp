@@ -12,6 +12,13 @@ std::int32_t PlugInDispatchSelector(const PlugInEntrySelector* table, std::size_
   return unlisted;
 }
 
+std::int32_t PlugInCheckSelector(const PlugInEntrySelector* table, std::size_t count, const void* record) {
+  const std::uint32_t asked = static_cast<const PlugInCheckRecord*>(record)->selector;
+  for (std::size_t i = 0; i < count; ++i)
+    if (table[i].selector == asked) return 0;
+  return kPlugInBadRecordErr;
+}
+
 std::int32_t PlugInSizeInstanceBlocks(PlugInCallHeader& h, std::int32_t dataSize, std::int32_t secondSize,
                                       PlugInHostCall callHost, PlugInBlocksChanged& changed) {
   changed = {};

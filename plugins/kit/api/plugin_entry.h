@@ -26,6 +26,13 @@ std::int32_t PlugInDispatchSelector(const PlugInEntrySelector (&table)[N], std::
   return PlugInDispatchSelector(table, N, selector, size, record, unlisted);
 }
 
+// 'CHEK': 0 when the table holds the selector the record asks about, else 3.
+std::int32_t PlugInCheckSelector(const PlugInEntrySelector* table, std::size_t count, const void* record);
+template <std::size_t N>
+std::int32_t PlugInCheckSelector(const PlugInEntrySelector (&table)[N], const void* record) {
+  return PlugInCheckSelector(table, N, record);
+}
+
 // Which of the instance's blocks the host gave anew, moved or resized: its
 // contents are then the plug-in's to write.
 struct PlugInBlocksChanged {

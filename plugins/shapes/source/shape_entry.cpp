@@ -174,29 +174,8 @@ std::int32_t ShapeDescribeError(std::uint32_t, void* record) {
   return 0;
 }
 
-std::int32_t ShapeCheck(std::uint32_t, void* record) {
-  switch (static_cast<PlugInCheckRecord*>(record)->selector) {
-    case kPlugIn_BMAP:
-    case kPlugIn_CHEK:
-    case kPlugIn_DESC:
-    case kPlugIn_FCHN:
-    case kPlugIn_FINI:
-    case kPlugIn_GATR:
-    case kPlugIn_GBLR:
-    case kPlugIn_GENM:
-    case kPlugIn_GINF:
-    case kPlugIn_ICHN:
-    case kPlugIn_INFO:
-    case kPlugIn_INIT:
-    case kPlugIn_INTF:
-    case kPlugIn_LCHN:
-    case kPlugIn_RMAP:
-    case kPlugIn_SETM:
-    case kPlugIn_TMAP:
-    case kPlugIn_UCHN: return 0;
-    default: return kPlugInBadRecordErr;
-  }
-}
+// What 'CHEK' answers is the table's.
+std::int32_t ShapeCheck(std::uint32_t, void* record);
 
 bool HostIsRenderer() {
   HostCreatorBlock b{};
@@ -291,6 +270,8 @@ const PlugInEntrySelector kEntries[] = {
     {kPlugIn_LCHN, 80, false, ShapeLoadChannels},   {kPlugIn_SETM, 840, true, ShapeSetModel},
     {kPlugIn_UCHN, 72, false, ShapeUpdateChannels},
 };
+
+std::int32_t ShapeCheck(std::uint32_t, void* record) { return PlugInCheckSelector(kEntries, record); }
 
 }  // namespace
 

@@ -53,6 +53,14 @@ TEST(PlugInEntry, TheHandlerRunsOnlyForARecordItsSelectorTakes) {
   }
 }
 
+TEST(PlugInEntry, CheckAnswersForTheTablesSelectorsOnly) {
+  for (const std::uint32_t selector : {kPlugIn_INFO, kPlugIn_INIT, kPlugIn_GENM}) {
+    PlugInCheckRecord check{};
+    check.selector = selector;
+    EXPECT_EQ(PlugInCheckSelector(kTable, &check), selector == kPlugIn_GENM ? kPlugInBadRecordErr : 0);
+  }
+}
+
 // What the host answers 'ALOC': a refusal, no block, or blocks of its own.
 struct AllocHost {
   std::int32_t answer = 0;
