@@ -33,3 +33,14 @@ function(suite_plugin name)
     suite_resource_file(${name} ${A_RESOURCES} OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.rsc)
   endif()
 endfunction()
+
+# suite_socket_plugin(<name>): after each build, the plug-in and its resource
+# file "<name>.rsc" (beside it) are copied to the animation program's "TW
+# Sockets" folder, whose model gallery lists the plug-ins there.
+function(suite_socket_plugin name)
+  set(sockets "${PROJECT_BINARY_DIR}/animator/TW Sockets")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${sockets}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${name}> ${CMAKE_CURRENT_BINARY_DIR}/${name}.rsc ${sockets}
+    VERBATIM)
+endfunction()

@@ -18,26 +18,19 @@
 #include "base/files/fs_folders.h"
 #include "plugins/grains/record/grains_params.h"
 #include "plugins/grains/source/grains_state.h"
+#include "plugins/kit/tests/host/instance_blocks.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CountingHost {
-  std::vector<unsigned char> data, second;
+struct CountingHost : InstanceBlocks {
   std::int64_t vertices = 0, faces = 0;
 } gHost;
 
 std::int32_t Answer(std::uint32_t code, std::uint32_t, void* block) {
   switch (code) {
-    case kHost_ALOC: {
-      auto* b = static_cast<HostAllocBlock*>(block);
-      gHost.data.resize(std::size_t(b->dataSize));
-      gHost.second.resize(std::size_t(b->secondSize));
-      b->data = gHost.data.data();
-      b->secondData = gHost.second.data();
-      return 0;
-    }
+    case kHost_ALOC: return gHost.Allocate(block);
     case kHost_ADDV: static_cast<HostAddVertexBlock*>(block)->index = std::int32_t(++gHost.vertices); return 0;
     case kHost_ADDF: ++gHost.faces; return 0;
     // As the program does: the time of its next update, not yet reached.
@@ -57,12 +50,7 @@ PlugInEntryProc Plugin() {
 
 template <class R>
 void Fill(R& record) {
-  record.header.data = gHost.data.empty() ? nullptr : gHost.data.data();
-  record.header.dataSize = std::int32_t(gHost.data.size());
-  record.header.secondData = gHost.second.empty() ? nullptr : gHost.second.data();
-  record.header.secondSize = std::int32_t(gHost.second.size());
-  record.header.callback = Answer;
-  record.header.refcon = &gHost;
+  gHost.Fill(record, Answer);
 }
 
 // The image beside a plug-in home of its own, and an instance that read it.

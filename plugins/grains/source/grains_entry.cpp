@@ -9,26 +9,16 @@
 #include "plugins/abi/plugin_error_texts.h"
 #include "plugins/grains/source/grains_frames.h"
 #include "plugins/grains/source/grains_state.h"
+#include "plugins/kit/api/plugin_entry.h"
 
 namespace {
 
 PlugInCallHeader& Header(void* record) { return *static_cast<PlugInCallHeader*>(record); }
 
-std::int32_t ImageGrainsCheck(void* record) {
-  switch (static_cast<PlugInCheckRecord*>(record)->selector) {
-    case kPlugIn_CHEK:
-    case kPlugIn_DESC:
-    case kPlugIn_FINI:
-    case kPlugIn_GENM:
-    case kPlugIn_INFO:
-    case kPlugIn_INIT:
-    case kPlugIn_INTF:
-    case kPlugIn_SETM: return 0;
-    default: return kPlugInBadRecordErr;
-  }
-}
+// What 'CHEK' answers is the table's.
+std::int32_t ImageGrainsCheck(std::uint32_t, void* record);
 
-std::int32_t ImageGrainsInfo(void* record) {
+std::int32_t ImageGrainsInfo(std::uint32_t, void* record) {
   auto* r = static_cast<PlugInInfoRecord*>(record);
   r->id = kGrainsMagic;
   r->version = kGrainsVersion;
@@ -40,7 +30,7 @@ std::int32_t ImageGrainsInfo(void* record) {
   return 0;
 }
 
-std::int32_t ImageGrainsDescribeError(void* record) {
+std::int32_t ImageGrainsDescribeError(std::uint32_t, void* record) {
   auto* r = static_cast<PlugInDescRecord*>(record);
   // The file is looked for in the plug-in's own folder.
   CToCountedString(r->text, r->code == kGrainsImageFileErr ? "Image File could not be opened, check to see if it is "
@@ -49,34 +39,32 @@ std::int32_t ImageGrainsDescribeError(void* record) {
   return 0;
 }
 
-std::int32_t ImageGrainsInit(void* record) {
+std::int32_t ImageGrainsInit(std::uint32_t, void* record) {
   GrainsModuleInit();
   return ImageGrainsEnsureInstance(Header(record), false, true);
 }
 
 // The host frees the blocks; the formats kept for the work block go too.
-std::int32_t ImageGrainsFinish(void* record) {
+std::int32_t ImageGrainsFinish(std::uint32_t, void* record) {
   if (const void* work = Header(record).secondData) GrainsForgetFormats(static_cast<const ImageGrainsWork*>(work));
   return 0;
 }
 
-std::int32_t Dispatch(std::uint32_t selector, std::uint32_t size, void* record) {
+std::int32_t ImageGrainsSettings(std::uint32_t, void* record) {
   const PlugInCallHeader& h = Header(record);
-  switch (selector) {
-    case kPlugIn_CHEK: return size < 56 ? kPlugInBadRecordErr : ImageGrainsCheck(record);
-    case kPlugIn_DESC: return size < 312 ? kPlugInBadRecordErr : ImageGrainsDescribeError(record);
-    case kPlugIn_FINI: return size < 48 || !h.callback ? kPlugInBadRecordErr : ImageGrainsFinish(record);
-    // Generation calls back into the host from its first step.
-    case kPlugIn_GENM: return size < 56 || !h.callback ? kPlugInBadRecordErr : ImageGrainsGenerate(size, record);
-    case kPlugIn_INFO: return size < 1088 ? kPlugInBadRecordErr : ImageGrainsInfo(record);
-    case kPlugIn_INIT: return size < 48 || !h.callback ? kPlugInBadRecordErr : ImageGrainsInit(record);
-    case kPlugIn_INTF:
-      return size < 48 || !h.data || h.dataSize < std::int32_t(kGrainsParamsSize) ? kPlugInBadRecordErr
-                                                                                : ImageGrainsInterface(record);
-    case kPlugIn_SETM: return size < 840 || !h.callback ? kPlugInBadRecordErr : ImageGrainsSetModel(size, record);
-    default: return 0;
-  }
+  if (!h.data || h.dataSize < std::int32_t(kGrainsParamsSize)) return kPlugInBadRecordErr;
+  return ImageGrainsInterface(record);
 }
+
+// Generation calls back into the host from its first step.
+const PlugInEntrySelector kSelectors[] = {
+    {kPlugIn_CHEK, 56, false, ImageGrainsCheck},     {kPlugIn_DESC, 312, false, ImageGrainsDescribeError},
+    {kPlugIn_FINI, 48, true, ImageGrainsFinish},     {kPlugIn_GENM, 56, true, ImageGrainsGenerate},
+    {kPlugIn_INFO, 1088, false, ImageGrainsInfo},    {kPlugIn_INIT, 48, true, ImageGrainsInit},
+    {kPlugIn_INTF, 48, false, ImageGrainsSettings},  {kPlugIn_SETM, 840, true, ImageGrainsSetModel},
+};
+
+std::int32_t ImageGrainsCheck(std::uint32_t, void* record) { return PlugInCheckSelector(kSelectors, record); }
 
 }  // namespace
 
@@ -119,23 +107,11 @@ std::int32_t ImageGrainsEnsureInstance(PlugInCallHeader& h, bool fromScratch, bo
     std::memcpy(&head, h.secondData, sizeof head);
   }
 
-  bool moved = false;
-  if (h.dataSize != std::int32_t(kGrainsParamsSize) || h.secondSize != std::int32_t(kGrainsWorkSize) || !h.data ||
-      !h.secondData) {
-    HostAllocBlock b{};
-    b.data = h.data;
-    b.dataSize = kGrainsParamsSize;
-    b.secondData = h.secondData;
-    b.secondSize = kGrainsWorkSize;
-    if (const std::int32_t e = GrainsCallHost(kHost_ALOC, sizeof b, &b)) return e;
-    if (!b.data || !b.secondData) return kPlugInMemoryErr;
-    if (b.data != h.data || h.dataSize != std::int32_t(kGrainsParamsSize)) writeParams = true;
-    moved = b.secondData != h.secondData || h.secondSize != std::int32_t(kGrainsWorkSize);
-    h.data = b.data;
-    h.dataSize = b.dataSize;
-    h.secondData = b.secondData;
-    h.secondSize = b.secondSize;
-  }
+  PlugInBlocksChanged changed;
+  if (const std::int32_t e = PlugInSizeInstanceBlocks(h, kGrainsParamsSize, kGrainsWorkSize, GrainsCallHost, changed))
+    return e;
+  if (changed.data) writeParams = true;
+  const bool moved = changed.second;
   if (writeParams) std::memcpy(h.data, &params, sizeof params);
   auto* work = static_cast<ImageGrainsWork*>(h.secondData);
   // A new or reset block holds no frame this process read, and a head
@@ -153,10 +129,10 @@ std::int32_t ImageGrainsEnsureInstance(PlugInCallHeader& h, bool fromScratch, bo
 }
 
 std::int32_t ImageGrainsMain(std::uint32_t selector, std::uint32_t size, void* record) {
-  if (gGrains.marker1 != kGrainsMagic || gGrains.marker2 != kGrainsStateMarker) GrainsModuleInit();
+  if (!gGrains.Marked(kGrainsMagic, kGrainsStateMarker)) GrainsModuleInit();
   if (!record) return kPlugInBadRecordErr;
   try {
-    return Dispatch(selector, size, record);
+    return PlugInDispatchSelector(kSelectors, selector, size, record, 0);
   } catch (const std::bad_alloc&) {
     return kPlugInMemoryErr;
   } catch (...) {

@@ -9,27 +9,17 @@ GrainsModuleState gGrains;
 
 void GrainsModuleInit() {
   gGrains = GrainsModuleState{};
-  gGrains.marker1 = kGrainsMagic;
-  gGrains.marker2 = kGrainsStateMarker;
+  gGrains.Mark(kGrainsMagic, kGrainsStateMarker);
 }
 
-void GrainsRefreshState(const PlugInCallHeader& h) {
-  gGrains.callback = h.callback;
-  gGrains.refcon = h.refcon;
-  gGrains.params = static_cast<ImageGrainsParams*>(h.data);
-  gGrains.work = static_cast<ImageGrainsWork*>(h.secondData);
-}
+void GrainsRefreshState(const PlugInCallHeader& h) { gGrains.Refresh(h); }
 
 std::int32_t GrainsCallHost(std::uint32_t code, std::uint32_t size, void* block) {
-  if (!gGrains.callback) return kPlugInBadRecordErr;
-  std::memcpy(block, &gGrains.refcon, sizeof gGrains.refcon);
-  return gGrains.callback(code, size, block);
+  return gGrains.CallHost(code, size, block);
 }
 
 std::int32_t GrainsCallHostSticky(std::uint32_t code, std::uint32_t size, void* block) {
-  if (gGrains.LastCallbackResult != 0) return gGrains.LastCallbackResult;
-  gGrains.LastCallbackResult = GrainsCallHost(code, size, block);
-  return gGrains.LastCallbackResult;
+  return gGrains.CallHostSticky(code, size, block);
 }
 
 std::uint8_t* GrainsBuffer(ImageGrainsWork* work, int slot) {

@@ -8,6 +8,7 @@
 #include "plugins/abi/host_api.h"
 #include "plugins/abi/plugin_records.h"
 #include "plugins/grains/record/grains_params.h"
+#include "plugins/kit/api/plugin_module_state.h"
 
 inline constexpr std::uint32_t kGrainsStateMarker = Atlas::MakeFourCC("TWpM");
 inline constexpr std::uint32_t kGrainsWorkHeadSize = 848;
@@ -41,15 +42,8 @@ static_assert(offsetof(ImageGrainsWork, noImage) == 816);
 static_assert(offsetof(ImageGrainsWork, current) == 824);
 static_assert(offsetof(ImageGrainsWork, next) == 840);
 
-struct GrainsModuleState {
-  std::uint32_t marker1;
-  std::uint32_t marker2;
-  HostCallbackProc callback;
-  void* refcon;
-  ImageGrainsParams* params;
-  ImageGrainsWork* work;
-  std::int32_t LastCallbackResult;  // sticky while generating
-  TW_Control fileNameControl;       // item 1009 while the dialog is open
+struct GrainsModuleState : PlugInModuleState<ImageGrainsParams, ImageGrainsWork> {
+  TW_Control fileNameControl;  // item 1009 while the dialog is open
 };
 extern GrainsModuleState gGrains;
 

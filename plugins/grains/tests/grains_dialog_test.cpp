@@ -91,7 +91,7 @@ TEST_F(GrainsDialogTest, ItShowsTheSettingsAndCancelLeavesTheRecordAsItWas) {
             4);
   EXPECT_EQ(shown, (std::vector<std::string>{"1", "1", "5", "0.01", "5", "clip", "0", "0", "999999", "1"}));
   EXPECT_EQ(host.data, before);
-  EXPECT_TRUE(host.codes.empty());
+  EXPECT_TRUE(host.calls.empty());
 }
 
 TEST_F(GrainsDialogTest, OKTakesTheItemsAndResetsOnlyWhenSomethingChanged) {

@@ -51,7 +51,7 @@ TEST(GrainsEntry, CheckAnswersForTheSelectorsItHandlesAndUnknownSelectorsAnswerZ
   PlugInPlainRecord plain{};
   EXPECT_EQ(host.Call(Atlas::MakeFourCC("ABOU"), plain), 0);
   EXPECT_EQ(host.Call(Atlas::MakeFourCC("ICHN"), plain), 0);
-  EXPECT_TRUE(host.codes.empty());
+  EXPECT_TRUE(host.calls.empty());
 }
 
 TEST(GrainsEntry, RecordsBelowTheirMinimumOrWithoutTheirConditionAnswer3) {
@@ -74,7 +74,7 @@ TEST(GrainsEntry, RecordsBelowTheirMinimumOrWithoutTheirConditionAnswer3) {
     reinterpret_cast<PlugInCallHeader*>(record)->callback = nullptr;
     EXPECT_EQ(host.Call(Code(selector), static_cast<void*>(record), sizeof record), 3);
   }
-  EXPECT_TRUE(host.codes.empty());
+  EXPECT_TRUE(host.calls.empty());
 }
 
 TEST(GrainsEntry, DescribeGivesTheImageFileTextAndTheSharedTexts) {

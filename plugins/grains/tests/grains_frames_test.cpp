@@ -113,8 +113,8 @@ TEST_F(GrainsTest, PlainPixelsWithoutAlphaAndOtherDepths) {
   ASSERT_EQ(Frame(0), 0);
   ASSERT_EQ(Grains(kCube), 2);
   const std::uint8_t first[4] = {255, 10, 20, 30}, second[4] = {255, 200, 100, 50};
-  EXPECT_EQ(std::memcmp(host.vertices[0].colour, first, 4), 0);
-  EXPECT_EQ(std::memcmp(host.vertices[kCube].colour, second, 4), 0);
+  EXPECT_EQ(std::memcmp(&host.vertices[0].colour, first, 4), 0);
+  EXPECT_EQ(std::memcmp(&host.vertices[kCube].colour, second, 4), 0);
   EXPECT_NEAR(Top(host, 0), 0.6, 1e-9);
 
   std::vector<std::uint32_t> bytes(1, 0);

@@ -129,7 +129,9 @@ TEST_F(ChildCopyTest, EveryGrainCopiesTheChildWhateverTheHostsNumbers) {
         EXPECT_EQ(v % 8, child.index[k] - 1);  // the child's corner
       }
     }
-    EXPECT_EQ(host.vertices[3].colour[1], 3);
+    std::uint8_t colour[4];
+    std::memcpy(colour, &host.vertices[3].colour, 4);
+    EXPECT_EQ(colour[1], 3);
     EXPECT_NEAR(host.vertices[3].position[1], 7.65, 1e-9);
   }
 }
@@ -171,7 +173,7 @@ TEST_F(GrainsTest, ASettingThatIsNotFiniteAnswers3AndSendsNothing) {
       host.P().*field = bad;
       host.ClearRecords();
       EXPECT_EQ(host.Generate(), 3);
-      EXPECT_TRUE(host.codes.empty());
+      EXPECT_TRUE(host.calls.empty());
       host.P() = saved;
     }
   }
@@ -194,7 +196,7 @@ TEST_F(GrainsTest, ARefusedVertexOrFaceEndsTheGeneration) {
     EXPECT_EQ(Frame(0), 1);
     EXPECT_EQ(host.Count(kHost_ADDV), c.vertexCalls);
     EXPECT_EQ(host.Count(kHost_ADDF), c.faceCalls);
-    EXPECT_EQ(host.codes.back(), c.code);
+    EXPECT_EQ(host.Codes().back(), c.code);
   }
 }
 

@@ -1,10 +1,8 @@
 #include "plugins/grains/tests/grains_host.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -23,28 +21,6 @@
 namespace grains_test {
 
 namespace {
-
-GrainsHost* gHost = nullptr;
-
-std::int32_t HostCallback(std::uint32_t code, std::uint32_t size, void* block) {
-  return gHost ? gHost->Answer(code, size, block) : 3;
-}
-
-std::uint32_t ExpectedSize(std::uint32_t code) {
-  switch (code) {
-    case kHost_ALOC: return sizeof(HostAllocBlock);
-    case kHost_ADDV: return sizeof(HostAddVertexBlock);
-    case kHost_ADDF: return sizeof(HostAddFaceBlock);
-    case kHost_RSET: return sizeof(HostResetBlock);
-    case kHost_STAT: return sizeof(HostStatusBlock);
-    case kHost_GETG: return sizeof(HostGroupBlock);
-    case kHost_GETV: return sizeof(HostVertexBlock);
-    case kHost_GETF: return sizeof(HostFaceBlock);
-    default: return 0;
-  }
-}
-
-constexpr PlugInObjectId kChildGroup = 0x5151;
 
 // The program's pieces the plug-in reaches through the host API: a
 // headless window system for its dialogs, the registries its files use and
@@ -88,143 +64,8 @@ const fs::path& Home() {
   return home;
 }
 
-GrainsHost::GrainsHost(const char* plugin) {
+GrainsHost::GrainsHost(const char* plugin) : PlugInTestHost(plugin) {
   for (const auto& entry : fs::directory_iterator(Home())) fs::remove_all(entry.path());
-  library_ = dlopen(plugin, RTLD_NOW | RTLD_LOCAL);
-  EXPECT_NE(library_, nullptr) << dlerror();
-  if (library_) main_ = reinterpret_cast<PlugInEntryProc>(dlsym(library_, "Main"));
-  EXPECT_NE(main_, nullptr);
-  gHost = this;
-}
-
-GrainsHost::~GrainsHost() { gHost = nullptr; }
-
-void GrainsHost::FillHeader(void* record) {
-  auto* h = static_cast<PlugInCallHeader*>(record);
-  h->data = dataPresent ? data.data() : nullptr;
-  h->dataSize = dataPresent ? std::int32_t(data.size()) : 0;
-  h->dataSizeHigh = 0;
-  h->secondData = secondPresent ? second.data() : nullptr;
-  h->secondSize = secondPresent ? std::int32_t(second.size()) : 0;
-  h->secondSizeHigh = 0;
-  h->callback = HostCallback;
-  h->refcon = this;
-}
-
-std::int32_t GrainsHost::Call(std::uint32_t selector, void* record, std::uint32_t size) {
-  gHost = this;
-  return main_ ? main_(selector, size, record) : -1;
-}
-
-std::int32_t GrainsHost::Init() {
-  PlugInPlainRecord init{};
-  return Call(kPlugIn_INIT, init);
-}
-
-std::int32_t GrainsHost::SetModel(std::int32_t frame, const double (*matrices)[16]) {
-  PlugInSetModelRecord setm{};
-  setm.frame = frame;
-  setm.time = frame / 30.0;
-  setm.frameDuration = 1 / 30.0;
-  for (int k = 0; k < 6; ++k)
-    for (int i = 0; i < 16; ++i) setm.matrix[k][i] = matrices ? matrices[k][i] : i % 5 == 0 ? 1.0 : 0.0;
-  return Call(kPlugIn_SETM, setm);
-}
-
-std::int32_t GrainsHost::Generate(std::int32_t groups, std::uint32_t flags) {
-  vertices.clear();
-  faces.clear();
-  PlugInGenerateModelRecord genm{};
-  genm.groupCount = groups;
-  genm.flags = flags;
-  return Call(kPlugIn_GENM, genm);
-}
-
-int GrainsHost::VertexOf(std::int32_t number) const {
-  if (vertexStep <= 0 || number <= 0 || number % vertexStep != 0) return -1;
-  const std::int32_t at = number / vertexStep - 1;
-  return at < std::int32_t(vertices.size()) ? at : -1;
-}
-
-int GrainsHost::Count(std::uint32_t code) const { return int(std::count(codes.begin(), codes.end(), code)); }
-
-std::int32_t GrainsHost::Answer(std::uint32_t code, std::uint32_t size, void* block) {
-  EXPECT_EQ(size, ExpectedSize(code)) << "block size of " << std::hex << code;
-  void* refcon;
-  std::memcpy(&refcon, block, sizeof refcon);
-  EXPECT_EQ(refcon, this);
-  codes.push_back(code);
-  const int nth = Count(code);
-  for (const Refusal& r : refusals)
-    if (r.code == code && (r.nth == 0 || r.nth == nth)) return r.answer;
-  switch (code) {
-    case kHost_ALOC: {
-      auto* b = static_cast<HostAllocBlock*>(block);
-      if (!dataPresent || b->dataSize != std::int32_t(data.size())) {
-        data.assign(std::size_t(b->dataSize), 0);
-        dataPresent = true;
-        b->data = data.data();
-      }
-      if (!secondPresent || b->secondSize != std::int32_t(second.size())) {
-        second.assign(std::size_t(b->secondSize), 0);
-        secondPresent = true;
-        b->secondData = second.data();
-      }
-      return 0;
-    }
-    case kHost_ADDV: {
-      auto* b = static_cast<HostAddVertexBlock*>(block);
-      Vertex v{};
-      std::memcpy(v.position, b->position, sizeof v.position);
-      std::memcpy(v.normal, b->normal, sizeof v.normal);
-      std::memcpy(v.positionAgain, b->positionAgain, sizeof v.positionAgain);
-      std::memcpy(v.texture, b->texture, sizeof v.texture);
-      std::memcpy(v.colour, b->colour, 4);
-      vertices.push_back(v);
-      b->index = vertexStep * std::int32_t(vertices.size());
-      vertices.back().number = b->index;
-      return 0;
-    }
-    case kHost_ADDF: {
-      auto* b = static_cast<HostAddFaceBlock*>(block);
-      if (b->vertexCount < 1 || b->vertexCount > 4) return 3;
-      Face f{};
-      f.count = b->vertexCount;
-      std::memcpy(f.index, b->index, sizeof f.index);
-      std::memcpy(f.colour, b->colour, 4);
-      for (int i = 0; i < f.count; ++i)
-        if (VertexOf(f.index[i]) < 0) return 3;
-      faces.push_back(f);
-      return 0;
-    }
-    case kHost_GETG: {
-      auto* b = static_cast<HostGroupBlock*>(block);
-      if (b->selector != 1 || childMissing) return 3;
-      b->group = kChildGroup;
-      b->vertexCount = std::int32_t(childVertices.size());
-      b->faceCount = std::int32_t(childFaces.size());
-      return 0;
-    }
-    case kHost_GETV: {
-      auto* b = static_cast<HostVertexBlock*>(block);
-      if (b->group != kChildGroup || b->number < 1 || b->number > std::int32_t(childVertices.size())) return 3;
-      const ChildVertex& v = childVertices[std::size_t(b->number - 1)];
-      std::memcpy(b->position, v.position, sizeof b->position);
-      std::memcpy(b->normal, v.normal, sizeof b->normal);
-      std::memcpy(b->colour, v.colour, 4);
-      return 0;
-    }
-    case kHost_GETF: {
-      auto* b = static_cast<HostFaceBlock*>(block);
-      if (b->group != kChildGroup || b->number < 1 || b->number > std::int32_t(childFaces.size())) return 3;
-      const ChildFace& f = childFaces[std::size_t(b->number - 1)];
-      b->vertexCount = f.count;
-      std::memcpy(b->index, f.index, sizeof b->index);
-      std::memcpy(b->colour, f.colour, 4);
-      return 0;
-    }
-    default: return 0;
-  }
 }
 
 ImageFrame Uniform(std::int32_t width, std::int32_t height, std::uint32_t argb, std::int32_t depth) {

@@ -13,7 +13,7 @@
 #include "plugins/shapes/source/shape_entry.h"
 #include "plugins/shapes/source/shape_params.h"
 #include "plugins/shapes/source/shape_state.h"
-#include "plugins/shapes/tests/instance_blocks.h"
+#include "plugins/kit/tests/host/instance_blocks.h"
 
 namespace {
 
@@ -51,12 +51,7 @@ std::int32_t Answer(std::uint32_t code, std::uint32_t, void* block) {
 
 template <class T>
 void Fill(T& record) {
-  record.header.data = gHost.data.empty() ? nullptr : gHost.data.data();
-  record.header.dataSize = std::int32_t(gHost.data.size());
-  record.header.secondData = gHost.second.empty() ? nullptr : gHost.second.data();
-  record.header.secondSize = std::int32_t(gHost.second.size());
-  record.header.callback = Answer;
-  record.header.refcon = &gHost;
+  gHost.Fill(record, Answer);
 }
 
 // A renderer instance with the settings; answers the blocks of one

@@ -31,7 +31,7 @@
 #include "plugins/shapes/source/shape_entry.h"
 #include "plugins/shapes/source/shape_params.h"
 #include "plugins/shapes/source/shape_prefs.h"
-#include "plugins/shapes/tests/instance_blocks.h"
+#include "plugins/kit/tests/host/instance_blocks.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "plugins/kit/api/plugin_controls.h"
 #include "plugins/shapes/source/shape_entry.h"
 #include "plugins/shapes/source/shape_params.h"
-#include "plugins/shapes/tests/instance_blocks.h"
+#include "plugins/kit/tests/host/instance_blocks.h"
 #include "plugins/shapes/tools/polyhedra/polyhedron_text.h"
 #include "plugins/shapes/tools/polyhedra/uniform_polyhedra.h"
 
@@ -78,12 +78,7 @@ std::int32_t Answer(std::uint32_t code, std::uint32_t, void* block) {
 
 template <class T>
 std::int32_t Call(std::uint32_t selector, T& record) {
-  record.header.data = gMesh.data.empty() ? nullptr : gMesh.data.data();
-  record.header.dataSize = std::int32_t(gMesh.data.size());
-  record.header.secondData = gMesh.second.empty() ? nullptr : gMesh.second.data();
-  record.header.secondSize = std::int32_t(gMesh.second.size());
-  record.header.callback = Answer;
-  record.header.refcon = &gMesh;
+  gMesh.Fill(record, Answer);
   return ShapeMain(selector, sizeof record, &record);
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/byte_order.h"
 #include "plugins/abi/plugin_error_texts.h"
+#include "plugins/kit/api/plugin_entry.h"
 #include "plugins/shapes/source/shape_state.h"
 
 namespace {
@@ -92,7 +93,7 @@ std::int32_t TakeInstance(void* record) {
   return 0;
 }
 
-std::int32_t ShapeInitChannels(void* record) {
+std::int32_t ShapeInitChannels(std::uint32_t, void* record) {
   if (const std::int32_t e = TakeInstance(record)) return e;
   std::int32_t answer = 0;
   for (int k = 0; k < kShapeChannelCount; ++k) {
@@ -110,7 +111,7 @@ std::int32_t ShapeInitChannels(void* record) {
   return answer;
 }
 
-std::int32_t ShapeLoadChannels(void* record) {
+std::int32_t ShapeLoadChannels(std::uint32_t, void* record) {
   if (const std::int32_t e = TakeInstance(record)) return e;
   std::int32_t answer = 0;
   for (int k = 0; k < kShapeChannelCount; ++k) {
@@ -132,7 +133,7 @@ std::int32_t ShapeLoadChannels(void* record) {
   return answer;
 }
 
-std::int32_t ShapeUpdateChannels(void* record) {
+std::int32_t ShapeUpdateChannels(std::uint32_t, void* record) {
   if (const std::int32_t e = TakeInstance(record)) return e;
   std::int32_t answer = 0;
   for (int k = 0; k < kShapeChannelCount; ++k) {
@@ -150,7 +151,7 @@ std::int32_t ShapeUpdateChannels(void* record) {
 
 // ---------------------------------------------------------------- other handlers
 
-std::int32_t ShapeInfo(void* record) {
+std::int32_t ShapeInfo(std::uint32_t, void* record) {
   auto* r = static_cast<PlugInInfoRecord*>(record);
   const auto* params = static_cast<const ShapeParams*>(r->header.data);
   r->id = kShapeMagic;
@@ -165,7 +166,7 @@ std::int32_t ShapeInfo(void* record) {
   return 0;
 }
 
-std::int32_t ShapeDescribeError(void* record) {
+std::int32_t ShapeDescribeError(std::uint32_t, void* record) {
   auto* bytes = static_cast<unsigned char*>(record);
   std::int32_t code;
   std::memcpy(&code, bytes + 48, sizeof code);
@@ -173,29 +174,8 @@ std::int32_t ShapeDescribeError(void* record) {
   return 0;
 }
 
-std::int32_t ShapeCheck(void* record) {
-  switch (static_cast<PlugInCheckRecord*>(record)->selector) {
-    case kPlugIn_BMAP:
-    case kPlugIn_CHEK:
-    case kPlugIn_DESC:
-    case kPlugIn_FCHN:
-    case kPlugIn_FINI:
-    case kPlugIn_GATR:
-    case kPlugIn_GBLR:
-    case kPlugIn_GENM:
-    case kPlugIn_GINF:
-    case kPlugIn_ICHN:
-    case kPlugIn_INFO:
-    case kPlugIn_INIT:
-    case kPlugIn_INTF:
-    case kPlugIn_LCHN:
-    case kPlugIn_RMAP:
-    case kPlugIn_SETM:
-    case kPlugIn_TMAP:
-    case kPlugIn_UCHN: return 0;
-    default: return kPlugInBadRecordErr;
-  }
-}
+// What 'CHEK' answers is the table's.
+std::int32_t ShapeCheck(std::uint32_t, void* record);
 
 bool HostIsRenderer() {
   HostCreatorBlock b{};
@@ -203,16 +183,16 @@ bool HostIsRenderer() {
   return gShape.LastCallbackResult == 0 && b.kind == kHostKindRenderer;
 }
 
-std::int32_t ShapeFinish(void* record);
+std::int32_t ShapeFinish(std::uint32_t, void* record);
 
-std::int32_t ShapeInit(void* record) {
+std::int32_t ShapeInit(std::uint32_t, void* record) {
   PlugInCallHeader& h = Header(record);
   if (!h.callback) return kPlugInBadRecordErr;
   ShapeModuleInit();
   ShapeRefreshState(h);
   // 'INIT' on a live instance (the program reloading its channels) starts a
   // fresh work block: the table of the old one goes back first.
-  if (h.secondData && h.secondSize >= std::int32_t(kShapeWorkSize)) ShapeFinish(record);
+  if (h.secondData && h.secondSize >= std::int32_t(kShapeWorkSize)) ShapeFinish(0, record);
   // A refused allocation is the answer: the host then keeps no instance
   // without a valid record.
   if (const std::int32_t e = ShapeEnsureInstance(h, false, true)) return e;
@@ -223,7 +203,7 @@ std::int32_t ShapeInit(void* record) {
   return 0;
 }
 
-std::int32_t ShapeSetModel(void* record) {
+std::int32_t ShapeSetModel(std::uint32_t, void* record) {
   auto* r = static_cast<PlugInSetModelRecord*>(record);
   if (!r->header.callback) return kPlugInBadRecordErr;
   if (const std::int32_t e = TakeInstance(record)) return e;
@@ -251,7 +231,7 @@ std::int32_t ShapeSetModel(void* record) {
   return 0;
 }
 
-std::int32_t ShapeSettings(void* record) {
+std::int32_t ShapeSettings(std::uint32_t, void* record) {
   const PlugInCallHeader& h = Header(record);
   if (!h.data || h.dataSize < std::int32_t(kShapeParamsSize)) return kPlugInBadRecordErr;
   return ShapeInterface(record);
@@ -260,7 +240,7 @@ std::int32_t ShapeSettings(void* record) {
 // The host frees the two blocks; the scratch table kept between
 // generations goes back with them rather than staying with the host until
 // it quits.
-std::int32_t ShapeFinish(void* record) {
+std::int32_t ShapeFinish(std::uint32_t, void* record) {
   PlugInCallHeader& h = Header(record);
   ShapeRefreshState(h);
   if (h.secondData && h.secondSize >= std::int32_t(kShapeWorkSize)) {
@@ -272,30 +252,26 @@ std::int32_t ShapeFinish(void* record) {
   return 0;
 }
 
-std::int32_t ShapeIgnore(void* record) {
+std::int32_t ShapeIgnore(std::uint32_t, void* record) {
   static_cast<unsigned char*>(record)[56] = 0;
   return 0;
 }
 
-struct Entry {
-  std::uint32_t selector;
-  std::uint32_t minimum;
-  bool needsCallback;
-  std::int32_t (*handler)(void*);
-};
-
-const Entry kEntries[] = {
+// 'GENM' checks its record itself.
+const PlugInEntrySelector kEntries[] = {
     {kPlugIn_BMAP, 64, false, ShapeIgnore},         {kPlugIn_GATR, 64, false, ShapeIgnore},
     {kPlugIn_GBLR, 64, false, ShapeIgnore},         {kPlugIn_GINF, 64, false, ShapeIgnore},
     {kPlugIn_RMAP, 64, false, ShapeIgnore},         {kPlugIn_TMAP, 64, false, ShapeIgnore},
     {kPlugIn_CHEK, 56, false, ShapeCheck},          {kPlugIn_DESC, 312, false, ShapeDescribeError},
-    {kPlugIn_FINI, 48, true, ShapeFinish},
-    {kPlugIn_FCHN, 48, false, [](void*) { return 0; }},
+    {kPlugIn_FINI, 48, true, ShapeFinish},          {kPlugIn_FCHN, 48, false, [](std::uint32_t, void*) { return 0; }},
+    {kPlugIn_GENM, 0, false, ShapeGenerate},
     {kPlugIn_ICHN, 72, false, ShapeInitChannels},   {kPlugIn_INFO, 1088, false, ShapeInfo},
     {kPlugIn_INIT, 48, true, ShapeInit},            {kPlugIn_INTF, 48, false, ShapeSettings},
     {kPlugIn_LCHN, 80, false, ShapeLoadChannels},   {kPlugIn_SETM, 840, true, ShapeSetModel},
     {kPlugIn_UCHN, 72, false, ShapeUpdateChannels},
 };
+
+std::int32_t ShapeCheck(std::uint32_t, void* record) { return PlugInCheckSelector(kEntries, record); }
 
 }  // namespace
 
@@ -341,35 +317,17 @@ std::int32_t ShapeEnsureInstance(PlugInCallHeader& h, bool fromScratch, bool fre
     std::memcpy(work, h.secondData, sizeof work);
   }
 
-  if (!h.data || h.dataSize != std::int32_t(kShapeParamsSize) || !h.secondData ||
-      h.secondSize != std::int32_t(kShapeWorkSize)) {
-    HostAllocBlock b{};
-    b.data = h.data;
-    b.dataSize = kShapeParamsSize;
-    b.secondData = h.secondData;
-    b.secondSize = kShapeWorkSize;
-    if (const std::int32_t e = ShapeCallHost(kHost_ALOC, sizeof b, &b)) return e;
-    if (!b.data || !b.secondData) return kPlugInMemoryErr;
-    if (b.data != h.data || h.dataSize != std::int32_t(kShapeParamsSize)) writeParams = true;
-    if (b.secondData != h.secondData || h.secondSize != std::int32_t(kShapeWorkSize)) writeWork = true;
-    h.data = b.data;
-    h.dataSize = b.dataSize;
-    h.secondData = b.secondData;
-    h.secondSize = b.secondSize;
-  }
+  PlugInBlocksChanged changed;
+  if (const std::int32_t e = PlugInSizeInstanceBlocks(h, kShapeParamsSize, kShapeWorkSize, ShapeCallHost, changed))
+    return e;
+  if (changed.data) writeParams = true;
+  if (changed.second) writeWork = true;
   if (writeParams) std::memcpy(h.data, params, sizeof params);
   if (writeWork) std::memcpy(h.secondData, work, sizeof work);
   return 0;
 }
 
 std::int32_t ShapeMain(std::uint32_t selector, std::uint32_t size, void* record) {
-  if (gShape.marker1 != kShapeMagic || gShape.marker2 != kShapeStateMarker) ShapeModuleInit();
-  if (selector == kPlugIn_GENM) return record ? ShapeGenerate(size, record) : kPlugInBadRecordErr;
-  for (const Entry& e : kEntries) {
-    if (e.selector != selector) continue;
-    if (size < e.minimum || !record) return kPlugInBadRecordErr;
-    if (e.needsCallback && !Header(record).callback) return kPlugInBadRecordErr;
-    return e.handler(record);
-  }
-  return kPlugInUnsupportedErr;
+  if (!gShape.Marked(kShapeMagic, kShapeStateMarker)) ShapeModuleInit();
+  return PlugInDispatchSelector(kEntries, selector, size, record, kPlugInUnsupportedErr);
 }

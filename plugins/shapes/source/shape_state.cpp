@@ -58,21 +58,13 @@ std::int32_t SendFace(std::uint32_t colour, int count, std::int32_t i0, std::int
 
 void ShapeModuleInit() {
   gShape = ShapeModuleState{};
-  gShape.marker1 = kShapeMagic;
-  gShape.marker2 = kShapeStateMarker;
+  gShape.Mark(kShapeMagic, kShapeStateMarker);
 }
 
-void ShapeRefreshState(const PlugInCallHeader& header) {
-  gShape.callback = header.callback;
-  gShape.refcon = header.refcon;
-  gShape.params = static_cast<ShapeParams*>(header.data);
-  gShape.work = static_cast<ShapeWork*>(header.secondData);
-}
+void ShapeRefreshState(const PlugInCallHeader& header) { gShape.Refresh(header); }
 
 std::int32_t ShapeCallHost(std::uint32_t code, std::uint32_t size, void* block) {
-  if (!gShape.callback) return kPlugInBadRecordErr;
-  std::memcpy(block, &gShape.refcon, sizeof gShape.refcon);
-  return std::int16_t(gShape.callback(code, size, block));
+  return std::int16_t(gShape.CallHost(code, size, block));
 }
 
 void ShapeNewWork(ShapeWork* w) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "plugins/abi/plugin_records.h"
+#include "plugins/kit/api/plugin_module_state.h"
 #include "plugins/shapes/source/shape_params.h"
 
 inline constexpr std::uint32_t kShapeWorkSize = 808;
@@ -36,15 +37,8 @@ static_assert(offsetof(ShapeWork, groupFlags) == 788);
 static_assert(offsetof(ShapeWork, generated) == 792);
 static_assert(offsetof(ShapeWork, scratch) == 800);
 
-struct ShapeModuleState {
-  std::uint32_t marker1;
-  std::uint32_t marker2;
-  HostCallbackProc callback;
-  void* refcon;
-  ShapeParams* params;
-  ShapeWork* work;
+struct ShapeModuleState : PlugInModuleState<ShapeParams, ShapeWork> {
   bool renderHost;
-  std::int32_t LastCallbackResult;  // sticky while generating
 };
 extern ShapeModuleState gShape;
 
@@ -52,7 +46,8 @@ extern ShapeModuleState gShape;
 void ShapeModuleInit();
 // The header's callback, reference value and block pointers.
 void ShapeRefreshState(const PlugInCallHeader& header);
-// Sends a callback block whose first field is the reference value.
+// Sends a callback block whose first field is the reference value; the
+// answer is taken as the 16-bit code the program's callbacks give.
 std::int32_t ShapeCallHost(std::uint32_t code, std::uint32_t size, void* block);
 inline const ShapeParams& Params() { return *gShape.params; }
 // A pair of division counts: the render one inside the renderer.

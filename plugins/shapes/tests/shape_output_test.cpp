@@ -1,6 +1,7 @@
 // Geometry output: triangulation, the sticky host error, the transforms,
 // memory, the random generator and the degenerate-triangle test.
 #include <cmath>
+#include <cstring>
 
 #include "plugins/shapes/source/shape_build.h"
 #include "plugins/shapes/tests/mesh_check.h"

@@ -1,14 +1,17 @@
-#include "plugins/shapes/tests/recording_host.h"
+#include "plugins/kit/tests/host/plugin_test_host.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+
+namespace plugin_test {
 
 namespace {
 
-RecordingHost* gHost = nullptr;
+PlugInTestHost* gHost = nullptr;
 
 std::int32_t HostCallback(std::uint32_t code, std::uint32_t size, void* block) {
   return gHost ? gHost->Answer(code, size, block) : 3;
@@ -31,28 +34,33 @@ std::uint32_t ExpectedSize(std::uint32_t code) {
     case kHost_RSET: return sizeof(HostResetBlock);
     case kHost_CFIG: return sizeof(HostConfigBlock);
     case kHost_STAT: return sizeof(HostStatusBlock);
+    case kHost_GETG: return sizeof(HostGroupBlock);
+    case kHost_GETV: return sizeof(HostVertexBlock);
+    case kHost_GETF: return sizeof(HostFaceBlock);
     default: return 0;
   }
 }
 
+constexpr PlugInObjectId kChildGroup = 0x5151;
+
 }  // namespace
 
-RecordingHost::RecordingHost(const char* plugin) {
-  library_ = dlopen(plugin ? plugin : GANDRY_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+PlugInTestHost::PlugInTestHost(const char* plugin) {
+  library_ = dlopen(plugin, RTLD_NOW | RTLD_LOCAL);
   EXPECT_NE(library_, nullptr) << dlerror();
   if (library_) main_ = reinterpret_cast<PlugInEntryProc>(dlsym(library_, "Main"));
   EXPECT_NE(main_, nullptr);
   gHost = this;
 }
 
-RecordingHost::~RecordingHost() {
+PlugInTestHost::~PlugInTestHost() {
   for (void* b : blocks_) std::free(b);
-  gHost = nullptr;
+  if (gHost == this) gHost = nullptr;
   // The module stays loaded: its state is per library, which the tests
   // re-initialise with 'INIT'.
 }
 
-void RecordingHost::FillHeader(void* record) {
+void PlugInTestHost::FillHeader(void* record) {
   auto* h = static_cast<PlugInCallHeader*>(record);
   h->data = dataPresent ? data.data() : nullptr;
   h->dataSize = dataPresent ? std::int32_t(data.size()) : 0;
@@ -64,46 +72,60 @@ void RecordingHost::FillHeader(void* record) {
   h->refcon = this;
 }
 
-std::int32_t RecordingHost::Call(std::uint32_t selector, void* record, std::uint32_t size) {
+std::int32_t PlugInTestHost::Call(std::uint32_t selector, void* record, std::uint32_t size) {
   gHost = this;
   return main_ ? main_(selector, size, record) : -1;
 }
 
-std::int32_t RecordingHost::Start() {
+std::int32_t PlugInTestHost::Init() {
   PlugInPlainRecord init{};
-  if (const std::int32_t e = Call(kPlugIn_INIT, init)) return e;
+  return Call(kPlugIn_INIT, init);
+}
+
+std::int32_t PlugInTestHost::SetModel(std::int32_t frame, const double (*matrices)[16]) {
   PlugInSetModelRecord setm{};
-  for (auto& m : setm.matrix)
-    for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0 : 0.0;
+  setm.frame = frame;
+  setm.time = frame / 30.0;
+  setm.frameDuration = 1 / 30.0;
+  for (int k = 0; k < 6; ++k)
+    for (int i = 0; i < 16; ++i) setm.matrix[k][i] = matrices ? matrices[k][i] : i % 5 == 0 ? 1.0 : 0.0;
   return Call(kPlugIn_SETM, setm);
 }
 
-std::int32_t RecordingHost::Generate(std::uint32_t flags) {
+std::int32_t PlugInTestHost::Generate(std::int32_t groupCount, std::uint32_t flags) {
   vertices.clear();
   faces.clear();
   PlugInGenerateModelRecord genm{};
+  genm.groupCount = groupCount;
   genm.flags = flags;
   return Call(kPlugIn_GENM, genm);
 }
 
-int RecordingHost::Count(std::uint32_t code) const {
+int PlugInTestHost::VertexOf(std::int32_t number) const {
+  if (vertexStep <= 0 || number <= 0 || number % vertexStep != 0) return -1;
+  const std::int32_t at = number / vertexStep - 1;
+  const std::int32_t known = countGeometryOnly ? countedVertices : std::int32_t(vertices.size());
+  return at < known ? at : -1;
+}
+
+int PlugInTestHost::Count(std::uint32_t code) const {
   const auto it = seen_.find(code);
   return it == seen_.end() ? 0 : it->second;
 }
 
-std::vector<std::uint32_t> RecordingHost::Codes() const {
+std::vector<std::uint32_t> PlugInTestHost::Codes() const {
   std::vector<std::uint32_t> codes;
   for (const RecordedCall& c : calls) codes.push_back(c.code);
   return codes;
 }
 
-void RecordingHost::ClearRecords() {
+void PlugInTestHost::ClearRecords() {
   calls.clear();
   seen_.clear();
   countedVertices = 0;
 }
 
-std::int32_t RecordingHost::Answer(std::uint32_t code, std::uint32_t size, void* block) {
+std::int32_t PlugInTestHost::Answer(std::uint32_t code, std::uint32_t size, void* block) {
   EXPECT_EQ(size, ExpectedSize(code)) << "block size of " << std::hex << code;
   void* refcon;
   std::memcpy(&refcon, block, sizeof refcon);
@@ -117,6 +139,7 @@ std::int32_t RecordingHost::Answer(std::uint32_t code, std::uint32_t size, void*
     if (r.code == code && (r.nth == 0 || r.nth == nth)) return r.answer;
   switch (code) {
     case kHost_ALOC: {
+      // Resized as the program does: what the block held stays.
       auto* b = static_cast<HostAllocBlock*>(block);
       if (b->dataSize < 0 || b->secondSize < 0) return 3;
       if (!dataPresent || b->dataSize != std::int32_t(data.size())) {
@@ -138,18 +161,19 @@ std::int32_t RecordingHost::Answer(std::uint32_t code, std::uint32_t size, void*
       return 0;
     case kHost_ADDV: {
       auto* b = static_cast<HostAddVertexBlock*>(block);
+      if (countGeometryOnly) {
+        b->index = vertexStep * ++countedVertices;
+        return 0;
+      }
       MeshVertex v{};
       std::memcpy(v.position, b->position, sizeof v.position);
       std::memcpy(v.normal, b->normal, sizeof v.normal);
       std::memcpy(v.positionAgain, b->positionAgain, sizeof v.positionAgain);
       std::memcpy(v.texture, b->texture, sizeof v.texture);
       std::memcpy(&v.colour, b->colour, 4);
-      if (countGeometryOnly) {
-        b->index = ++countedVertices;
-        return 0;
-      }
       vertices.push_back(v);
-      b->index = std::int32_t(vertices.size());
+      b->index = vertexStep * std::int32_t(vertices.size());
+      vertices.back().number = b->index;
       return 0;
     }
     case kHost_ADDF: {
@@ -159,41 +183,13 @@ std::int32_t RecordingHost::Answer(std::uint32_t code, std::uint32_t size, void*
       f.count = b->vertexCount;
       std::memcpy(f.index, b->index, sizeof f.index);
       std::memcpy(&f.colour, b->colour, 4);
-      const std::int32_t known = countGeometryOnly ? countedVertices : std::int32_t(vertices.size());
       for (int i = 0; i < f.count; ++i)
-        if (f.index[i] < 1 || f.index[i] > known) return 3;
+        if (VertexOf(f.index[i]) < 0) return 3;
       if (!countGeometryOnly) faces.push_back(f);
       return 0;
     }
-    case kHost_MMAL: {
-      auto* b = static_cast<HostMemAllocBlock*>(block);
-      if (b->size < 0) return 1;
-      if (b->block) {
-        auto it = std::find(blocks_.begin(), blocks_.end(), b->block);
-        EXPECT_NE(it, blocks_.end()) << "resize of a block the host did not give";
-        if (it == blocks_.end()) return 3;
-        void* fresh = std::realloc(b->block, std::size_t(std::max<std::int64_t>(b->size, 1)));
-        if (!fresh) return 1;
-        *it = fresh;
-        b->block = fresh;
-      } else {
-        b->block = std::malloc(std::size_t(std::max<std::int64_t>(b->size, 1)));
-        if (!b->block) return 1;
-        blocks_.push_back(b->block);
-        ++liveBlocks;
-      }
-      return 0;
-    }
-    case kHost_MFRE: {
-      auto* b = static_cast<HostMemFreeBlock*>(block);
-      auto it = std::find(blocks_.begin(), blocks_.end(), b->block);
-      if (it == blocks_.end()) return 3;
-      std::free(*it);
-      blocks_.erase(it);
-      --liveBlocks;
-      b->block = nullptr;
-      return 0;
-    }
+    case kHost_MMAL:
+    case kHost_MFRE: return AnswerMemory(code, block);
     case kHost_ACHN: {
       auto* b = static_cast<HostAddChannelBlock*>(block);
       const auto* value = static_cast<const unsigned char*>(b->defaultValue);
@@ -214,6 +210,68 @@ std::int32_t RecordingHost::Answer(std::uint32_t code, std::uint32_t size, void*
       b->value = it->second.data();
       return 0;
     }
+    case kHost_GETG:
+    case kHost_GETV:
+    case kHost_GETF: return AnswerChild(code, block);
     default: return 0;
   }
 }
+
+std::int32_t PlugInTestHost::AnswerMemory(std::uint32_t code, void* block) {
+  if (code == kHost_MFRE) {
+    auto* b = static_cast<HostMemFreeBlock*>(block);
+    auto it = std::find(blocks_.begin(), blocks_.end(), b->block);
+    if (it == blocks_.end()) return 3;
+    std::free(*it);
+    blocks_.erase(it);
+    --liveBlocks;
+    b->block = nullptr;
+    return 0;
+  }
+  auto* b = static_cast<HostMemAllocBlock*>(block);
+  if (b->size < 0) return 1;
+  if (b->block) {
+    auto it = std::find(blocks_.begin(), blocks_.end(), b->block);
+    EXPECT_NE(it, blocks_.end()) << "resize of a block the host did not give";
+    if (it == blocks_.end()) return 3;
+    void* fresh = std::realloc(b->block, std::size_t(std::max<std::int64_t>(b->size, 1)));
+    if (!fresh) return 1;
+    *it = fresh;
+    b->block = fresh;
+  } else {
+    b->block = std::malloc(std::size_t(std::max<std::int64_t>(b->size, 1)));
+    if (!b->block) return 1;
+    blocks_.push_back(b->block);
+    ++liveBlocks;
+  }
+  return 0;
+}
+
+std::int32_t PlugInTestHost::AnswerChild(std::uint32_t code, void* block) {
+  if (code == kHost_GETG) {
+    auto* b = static_cast<HostGroupBlock*>(block);
+    if (b->selector != 1 || childMissing) return 3;
+    b->group = kChildGroup;
+    b->vertexCount = std::int32_t(childVertices.size());
+    b->faceCount = std::int32_t(childFaces.size());
+    return 0;
+  }
+  if (code == kHost_GETV) {
+    auto* b = static_cast<HostVertexBlock*>(block);
+    if (b->group != kChildGroup || b->number < 1 || b->number > std::int32_t(childVertices.size())) return 3;
+    const ChildVertex& v = childVertices[std::size_t(b->number - 1)];
+    std::memcpy(b->position, v.position, sizeof b->position);
+    std::memcpy(b->normal, v.normal, sizeof b->normal);
+    std::memcpy(b->colour, v.colour, 4);
+    return 0;
+  }
+  auto* b = static_cast<HostFaceBlock*>(block);
+  if (b->group != kChildGroup || b->number < 1 || b->number > std::int32_t(childFaces.size())) return 3;
+  const ChildFace& f = childFaces[std::size_t(b->number - 1)];
+  b->vertexCount = f.count;
+  std::memcpy(b->index, f.index, sizeof b->index);
+  std::memcpy(b->colour, f.colour, 4);
+  return 0;
+}
+
+}  // namespace plugin_test
