@@ -151,6 +151,20 @@ TEST_F(ShapeDialog, TheEstimatesFollowTheKindAndTheDivisions) {
       {"sphere defaults", [](ShapeParams& p) { p.kind = kShapeSphere; }, "324", "1296"},
       {"triangulated cube", [](ShapeParams& p) { p.kind = kShapeCube; p.triangulate = 1; }, "12", "1200"},
       {"truncated icosahedron", [](ShapeParams& p) { p.kind = kShapePolyhedron; p.polyhedronIndex = 24; }, "116", "116"},
+      // Products of typed divisions beyond an int are shown at its limit.
+      {"huge plane", [](ShapeParams& p) { p.planeDivs = 100000, p.planeDivsRender = INT32_MIN; }, "2147483647",
+       "2147483647"},
+      {"open hemisphere of negative rings",
+       [](ShapeParams& p) {
+         p.kind = kShapeSphere, p.hemisphere = 1, p.hemisphereClosed = 0;
+         p.sphereLatDivs = -100000, p.sphereLongDivs = 100000;
+       },
+       "-2147483647", "1260"},
+      {"teapot at the int's ends",
+       [](ShapeParams& p) { p.kind = kShapeTeapot, p.teapotDetail = INT32_MIN, p.teapotDetailRender = INT32_MAX; },
+       "2147483647", "2147483647"},
+      {"geodesic of huge frequency", [](ShapeParams& p) { p.kind = kShapeGeodesic, p.geodesicFrequency = INT32_MAX; },
+       "2147483647", "2147483647"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
