@@ -113,8 +113,11 @@ std::int32_t ShapeAddVertexAxis(std::uint32_t colour, double x, double y, double
 void ShapeAddFace(std::uint32_t colour, int count, std::int32_t i0, std::int32_t i1, std::int32_t i2, std::int32_t i3) {
   if (gShape.LastCallbackResult != 0) return;
   if (Params().triangulate && count == 4) {
-    SendFace(colour, 3, i0, i1, i2, 0);
-    gShape.LastCallbackResult = SendFace(colour, 3, i2, i3, i0, 0);
+    // The second half goes even after a refused first, but that refusal
+    // stays the answer: a split quad must not report success for it.
+    const std::int32_t first = SendFace(colour, 3, i0, i1, i2, 0);
+    const std::int32_t second = SendFace(colour, 3, i2, i3, i0, 0);
+    gShape.LastCallbackResult = first != 0 ? first : second;
   } else {
     gShape.LastCallbackResult = SendFace(colour, count, i0, i1, i2, i3);
   }
