@@ -272,7 +272,8 @@ bool TriangleNormalChecked(const double p1[3], const double p2[3], const double 
                     std::fabs(b[2]);
   const double l2 = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]) + std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
   constexpr double kTiny = 1.6666667e-7;
-  if (length < l1 * kTiny && length < l2 * kTiny) return false;
+  // Three equal corners make every term 0: no normal, not 0 / 0.
+  if (!(length > 0) || (length < l1 * kTiny && length < l2 * kTiny)) return false;
   for (int i = 0; i < 3; ++i) n[i] /= length;
   return true;
 }

@@ -147,6 +147,7 @@ TEST(ShapeOutput, DegenerateTrianglesAreNotOk) {
   const double a[3] = {0, 0, 0}, b[3] = {1, 1, 1}, c[3] = {3, 3, 3}, d[3] = {0, 1, 0};
   double n[3];
   EXPECT_FALSE(TriangleNormalChecked(a, b, c, n));
+  EXPECT_FALSE(TriangleNormalChecked(b, b, b, n)) << "one point three times";
   ASSERT_TRUE(TriangleNormalChecked(a, d, b, n));
   EXPECT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0, 1e-12);
 }
