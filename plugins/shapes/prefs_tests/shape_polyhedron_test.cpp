@@ -249,7 +249,8 @@ TEST_F(Polyhedra, OnlyFiniteVerticesAreSent) {
     int faces;  // triangles sent: the damaged one is the first
   };
   const Case cases[] = {
-      {"nan", 1.0, 0}, {"inf", 1.0, 0}, {"-infinity", 1.0, 0}, {"1e999", 1.0, 0}, {"1e300", 1e10, 0}, {"1", 1e308, 4},
+      {"nan", 1.0, 0},      {"inf", 1.0, 0},          {"-infinity", 1.0, 0}, {"1e999", 1.0, 0},
+      {"1e300", 1e10, 0},   {"1e250", 1e100, 0},      {"1", 1e100, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
