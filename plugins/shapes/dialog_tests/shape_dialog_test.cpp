@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 
@@ -151,6 +152,20 @@ TEST_F(ShapeDialog, TheEstimatesFollowTheKindAndTheDivisions) {
       {"sphere defaults", [](ShapeParams& p) { p.kind = kShapeSphere; }, "324", "1296"},
       {"triangulated cube", [](ShapeParams& p) { p.kind = kShapeCube; p.triangulate = 1; }, "12", "1200"},
       {"truncated icosahedron", [](ShapeParams& p) { p.kind = kShapePolyhedron; p.polyhedronIndex = 24; }, "116", "116"},
+      // Products of typed divisions beyond an int are shown at its limit.
+      {"huge plane", [](ShapeParams& p) { p.planeDivs = 100000, p.planeDivsRender = INT32_MIN; }, "2147483647",
+       "2147483647"},
+      {"open hemisphere of negative rings",
+       [](ShapeParams& p) {
+         p.kind = kShapeSphere, p.hemisphere = 1, p.hemisphereClosed = 0;
+         p.sphereLatDivs = -100000, p.sphereLongDivs = 100000;
+       },
+       "-2147483647", "1260"},
+      {"teapot at the int's ends",
+       [](ShapeParams& p) { p.kind = kShapeTeapot, p.teapotDetail = INT32_MIN, p.teapotDetailRender = INT32_MAX; },
+       "2147483647", "2147483647"},
+      {"geodesic of huge frequency", [](ShapeParams& p) { p.kind = kShapeGeodesic, p.geodesicFrequency = INT32_MAX; },
+       "2147483647", "2147483647"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -253,6 +268,51 @@ TEST_F(ShapeDialog, OKAsksForANewModelOnlyWhenItCan) {
   EXPECT_EQ(RunDialog({[](TW_Dialog d) { SetText(d, 39, "150"), TW_StopDialog(d, 1); }}), 0);
   EXPECT_EQ(gHost.resets, 1);
   EXPECT_EQ(Params().planeWidth, 150.0);
+}
+
+// A record damaged past every table: the dialog opens on it, steps its
+// keys and estimates, and a cancel leaves it byte for byte.
+TEST_F(ShapeDialog, ADamagedRecordOpensAndCancelsUnchanged) {
+  for (std::uint8_t kind : {std::uint8_t(kShapePolyhedron), std::uint8_t(200)}) {
+    SCOPED_TRACE(int(kind));
+    MakeInstance([&](ShapeParams& p) {
+      p.kind = kind, p.polyhedronIndex = 250, p.sphereOrientation = 9, p.coneOrientation = 200;
+      p.geodesicClass = 0, p.geodesicPolyhedron = 77, p.sphereRadius = std::nan("");
+      p.planeDivs = INT32_MIN, p.teapotDetail = INT32_MIN;
+    });
+    const std::vector<unsigned char> before = gHost.data;
+    EXPECT_EQ(RunDialog({[](TW_Dialog d) {
+                Key(d, ']'), Key(d, '['), Key(d, '[');
+                Hit(d, 41);
+                TW_StopDialog(d, 0);
+              }}),
+              kPlugInCanceledErr);
+    EXPECT_EQ(gHost.data, before);
+  }
+}
+
+// Typed text that is no number, or none an int or a double holds: the
+// record takes what the fields read as, and the rules still hold.
+TEST_F(ShapeDialog, TypedNonsenseIsReadAsNumbersTheRulesJudge) {
+  MakeInstance([](ShapeParams& p) { p.kind = kShapeSphere; });
+  EXPECT_EQ(RunDialog({[](TW_Dialog d) {
+                         SetText(d, 80, "99999999999999999999");
+                         SetText(d, 79, "nan");
+                         SetText(d, 12, "abc");
+                         Hit(d, 80);
+                         TW_StopDialog(d, 1);
+                       },
+                       [](TW_Dialog d) {
+                         SetText(d, 80, "12");
+                         SetText(d, 12, "1");
+                         TW_StopDialog(d, 1);
+                       }}),
+            0);
+  EXPECT_EQ(script.messages, (std::vector<std::string>{"Latitude divisions must be greater than 1.",
+                                                       "Stick radius must be greater than 0.0."}));
+  EXPECT_EQ(Params().sphereLatDivs, 12);
+  EXPECT_EQ(Params().stickRadius, 1.0);
+  EXPECT_TRUE(std::isfinite(Params().sphereRadius)) << Params().sphereRadius;
 }
 
 TEST_F(ShapeDialog, CancelAfterApplyNowPutsTheRecordBack) {

@@ -235,6 +235,35 @@ TEST_F(Polyhedra, CutOrBrokenTextsStayWithinTheirBytes) {
   ExpectAllGivenBack();
 }
 
+// Numbers a damaged text holds that are no finite double, and a scale that
+// takes a point beyond one, end their block: no vertex is sent non-finite.
+TEST_F(Polyhedra, OnlyFiniteVerticesAreSent) {
+  struct Case {
+    const char* number;
+    double scale;
+    int faces;  // triangles sent: the damaged one is the first
+  };
+  const Case cases[] = {
+      {"nan", 1.0, 0},      {"inf", 1.0, 0},          {"-infinity", 1.0, 0}, {"1e999", 1.0, 0},
+      {"1e300", 1e10, 0},   {"1e250", 1e100, 0},      {"1", 1e100, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    std::string text = Tetrahedron();
+    text.replace(text.find("triangle{<1, 1, 1>") + 10, 1, c.number);
+    gResources.text = text;
+    P().solidScale = c.scale;
+    ASSERT_EQ(Generate(), 0);
+    for (const Vertex& v : gMesh.vertices)
+      for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(std::isfinite(v.p[k]));
+        ASSERT_TRUE(std::isfinite(v.n[k]));
+      }
+    EXPECT_EQ(Faces(3), c.faces);
+    ExpectAllGivenBack();
+  }
+}
+
 // The texts the build computes, through the plug-in: a ball and a spike
 // per vertex, a stick per edge and the text's triangles.
 TEST_F(Polyhedra, TheGeneratedTextsSendTheirSolids) {

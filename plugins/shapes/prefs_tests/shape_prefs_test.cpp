@@ -172,6 +172,45 @@ TEST_F(ShapePrefs, AFailedWriteKeepsTheOldFile) {
   EXPECT_FALSE(fs::exists(gFolder / "Gandry6Prefs-new.prf"));
 }
 
+// Places no file can be written: the answer says so, and whatever was
+// there stays. An oversized file gives its first fields.
+TEST_F(ShapePrefs, UnwritablePlacesAndOversizedFiles) {
+  // The preferences folder is a file.
+  const fs::path folder = gFolder;
+  gFolder = folder / "plain";
+  Put(gFolder, {1, 2, 3});
+  EXPECT_EQ(WriteShapePrefs(Saved()), -1);
+  EXPECT_EQ(Bytes(gFolder), (std::vector<unsigned char>{1, 2, 3}));
+  gFolder = folder;
+  // The file's name is taken by a folder, which keeps what it holds.
+  fs::create_directories(File());
+  Put(File() / "inside", {9});
+  EXPECT_EQ(WriteShapePrefs(Saved()), -1);
+  EXPECT_EQ(Bytes(File() / "inside"), (std::vector<unsigned char>{9}));
+  EXPECT_FALSE(fs::exists(gFolder / "Gandry6Prefs-new.prf"));
+  fs::remove_all(File());
+  // A read-only folder.
+  if (::geteuid() != 0) {
+    ASSERT_EQ(WriteShapePrefs(Saved()), 0);
+    const auto before = Bytes(File());
+    fs::permissions(gFolder, fs::perms::owner_read | fs::perms::owner_exec);
+    ShapeParams other = Saved();
+    other.kind = kShapeTorus;
+    EXPECT_EQ(WriteShapePrefs(other), -1);
+    fs::permissions(gFolder, fs::perms::owner_all);
+    EXPECT_EQ(Bytes(File()), before);
+  }
+  // Bytes beyond the record's are not read.
+  ASSERT_EQ(WriteShapePrefs(Saved()), 0);
+  auto longer = Bytes(File());
+  longer.resize(longer.size() + 100000, 0xFF);
+  Put(File(), longer);
+  ShapeParams read{};
+  ASSERT_TRUE(ReadShapePrefs(&read));
+  EXPECT_EQ(read.kind, kShapeSphere);
+  EXPECT_EQ(read.sphereRadius, 7.0);
+}
+
 std::string MeshLine(const std::string& out) {
   const std::size_t at = out.find("mesh ");
   return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);

@@ -1,6 +1,8 @@
 // The dialog's face-count estimates and the rules a record passes before
 // the dialog takes it.
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "base/pstring_ring.h"
 #include "plugins/kit/api/plugin_controls.h"
@@ -24,73 +26,75 @@ std::int32_t PolyhedronFaces(TW_ResourceFileRef resources, std::int32_t number) 
   return count;
 }
 
-}  // namespace
+// Wide enough that no product of typed divisions (anything an int holds)
+// overflows before it is shown.
+using Wide = __int128;
 
-std::int32_t ShapeEstimateFaces(TW_Dialog d, TW_ResourceFileRef resources, bool render) {
+Wide Estimate(TW_Dialog d, TW_ResourceFileRef resources, bool render) {
   const bool t = GetItemValue(d, 197) != 0;
   // The display control of a pair, or the render one.
-  auto n = [&](std::int32_t display) { return GetItemInteger(d, render ? display + 1 : display); };
+  auto n = [&](std::int32_t display) -> Wide { return GetItemInteger(d, render ? display + 1 : display); };
   switch (GetItemValue(d, 3)) {
     case 0: {
-      const std::int32_t v = n(41);
+      const Wide v = n(41);
       return t ? 2 * v * v : v * v;
     }
     case 1: {
-      const std::int32_t v = n(48);
+      const Wide v = n(48);
       return t ? 12 * v * v : 6 * v * v;
     }
     case 2: {
-      const std::int32_t lon = n(55), b = n(53) * lon, mode = GetItemValue(d, 58);
+      const Wide lon = n(55), b = n(53) * lon, mode = GetItemValue(d, 58);
       if (mode == 0 || mode == 1) return t ? 4 * b - lon : 2 * b;
       if (mode == 2) return t ? 2 * (3 * b - lon) : 3 * b;
       return b;
     }
     case 3: {
-      const std::int32_t lon = n(69), b = n(67) * lon;
+      const Wide lon = n(69), b = n(67) * lon;
       if (GetItemValue(d, 77) == 0) return t ? 2 * b - lon : b;
       return t ? 2 * (2 * b - lon) : 2 * b;
     }
     case 4: {
-      const std::int32_t lat = n(80), lon = n(82);
+      const Wide lat = n(80), lon = n(82);
       const bool hemisphere = GetItemValue(d, 91) != 0, closed = GetItemValue(d, 90) != 0;
       if (hemisphere && !closed) {
-        const std::int32_t b = (lat - 1) * lon;
+        const Wide b = (lat - 1) * lon;
         return t ? 2 * b - lon : b;
       }
-      const std::int32_t r = hemisphere ? (lat - 1) * lon + lat * lon : lat * lon;
+      const Wide r = hemisphere ? (lat - 1) * lon + lat * lon : lat * lon;
       return t ? 2 * (r - lon) : r;
     }
     case 5: {
-      const std::int32_t v = n(96) * n(98);
+      const Wide v = n(96) * n(98);
       return t ? 2 * v : v;
     }
     case 6: {
-      const std::int32_t v = n(108) * n(110);
+      const Wide v = n(108) * n(110);
       return t ? 8 * v : 4 * v;
     }
     case 7: {
-      const std::int32_t lat = n(121), lon = n(123), b = lat * lon, mode = GetItemValue(d, 126);
+      const Wide lat = n(121), lon = n(123), b = lat * lon, mode = GetItemValue(d, 126);
       if (mode == 0 || mode == 1) {
-        const std::int32_t r = b + (lat - 1) * lon;
+        const Wide r = b + (lat - 1) * lon;
         return t ? 2 * r - lon : r;
       }
       if (mode == 2) {
-        const std::int32_t r = b + 2 * (lat - 1) * lon;
+        const Wide r = b + 2 * (lat - 1) * lon;
         return t ? 2 * (r - lon) : r;
       }
       return b;
     }
     case 8: {
-      const std::int32_t v = n(134) - 1;
+      const Wide v = n(134) - 1;
       return t ? 64 * v * v : 32 * v * v;
     }
     case 9: {
-      std::int32_t v = 20;
+      Wide v = 20;
       for (std::int32_t level = GetItemInteger(d, 138); level > 0 && v < (1 << 28); --level) v *= 4;
       return v;
     }
     case 10: {
-      const std::int32_t s = GetItemInteger(d, 144), klass = GetItemValue(d, 147), base = GetItemValue(d, 148) + 1;
+      const Wide s = GetItemInteger(d, 144), klass = GetItemValue(d, 147), base = GetItemValue(d, 148) + 1;
       if (klass == 0) return base == 1 ? 20 * s * s : base == 2 ? 8 * s * s : base == 3 ? 4 * s * s : 0;
       if (klass == 1) return base == 1 ? 15 * s * s : base == 2 ? 10 * s * s : base == 3 ? 3 * s * s : 0;
       if (render) return 0;
@@ -100,19 +104,26 @@ std::int32_t ShapeEstimateFaces(TW_Dialog d, TW_ResourceFileRef resources, bool 
     }
     case 11: return PolyhedronFaces(resources, GetItemValue(d, 152));
     case 12: {
-      const std::int32_t v = n(156) * n(158);
+      const Wide v = n(156) * n(158);
       return t ? 2 * v : v;
     }
     case 13: {
-      const std::int32_t v = n(173) * n(176);
+      const Wide v = n(173) * n(176);
       return t ? 2 * v : v;
     }
     case 14: {
-      const std::int32_t x = n(184), y = n(186), z = n(188), h = x * y + x * z + y * z;
+      const Wide x = n(184), y = n(186), z = n(188), h = x * y + x * z + y * z;
       return t ? 4 * h : 2 * h;
     }
     default: return 0;
   }
+}
+
+}  // namespace
+
+std::int32_t ShapeEstimateFaces(TW_Dialog d, TW_ResourceFileRef resources, bool render) {
+  constexpr Wide kMost = std::numeric_limits<std::int32_t>::max();
+  return std::int32_t(std::clamp(Estimate(d, resources, render), -kMost, kMost));
 }
 
 bool ShapeValidate(const ShapeParams& p, TW_ResourceFileRef resources) {

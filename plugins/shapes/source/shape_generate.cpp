@@ -14,9 +14,13 @@ constexpr std::int32_t kMostRockDetail = 8;
 constexpr std::int64_t kMostScratchEntries = std::int64_t(1) << 28;
 
 bool InRange(std::int32_t divisions, std::int32_t least) { return divisions >= least && divisions <= kMostDivisions; }
+// Sizes beyond this are no scene's, and the builders square and multiply
+// them (normals, spans, patch derivatives): at 1e200 the vertices they send
+// are already infinite.
+constexpr double kLargestSize = 1e100;
 bool Finite(std::initializer_list<double> values) {
   for (double v : values)
-    if (!std::isfinite(v)) return false;
+    if (!(std::abs(v) <= kLargestSize)) return false;  // NaN too
   return true;
 }
 

@@ -37,7 +37,7 @@ class Reader {
     buffer[stop - pos] = 0;
     char* after = nullptr;
     out = std::strtod(buffer, &after);
-    if (after == buffer) return false;
+    if (after == buffer || !std::isfinite(out)) return false;  // "nan", "inf" or beyond a double
     pos = stop + 1;
     return true;
   }
@@ -74,16 +74,24 @@ class Reader {
   std::size_t size_;
 };
 
-// Lines of one block up to the one beginning with "}".
+bool FiniteAt(double scale, const P3* p, int count) {
+  for (int i = 0; i < count; ++i)
+    if (!std::isfinite(scale * p[i].x) || !std::isfinite(scale * p[i].y) || !std::isfinite(scale * p[i].z))
+      return false;
+  return true;
+}
+
+// Lines of one block up to the one beginning with "}"; a point the scale
+// takes beyond a double ends it like a broken line.
 template <class F>
-void Block(Reader& r, std::size_t prefix, int points, std::size_t tail, F&& use) {
+void Block(Reader& r, double scale, std::size_t prefix, int points, std::size_t tail, F&& use) {
   P3 p[3];
   while (r.More() && gShape.LastCallbackResult == 0) {
     if (r.At('}')) {
       r.pos += 1;
       return;
     }
-    if (!r.Line(prefix, p, points, tail)) return;  // the block ends with what it sent
+    if (!r.Line(prefix, p, points, tail) || !FiniteAt(scale, p, points)) return;  // the block ends with what it sent
     use(p);
   }
 }
@@ -93,18 +101,18 @@ void Block(Reader& r, std::size_t prefix, int points, std::size_t tail, F&& use)
 void ReadPolyhedronText(const char* text, std::size_t size, double scale, bool sticks, bool balls, bool faces) {
   Reader r(text, size);
   if (sticks) {
-    if (r.Skip(23)) Block(r, 10, 2, 5, [&](const P3* p) { EmitStick(scale * p[0], scale * p[1]); });
+    if (r.Skip(23)) Block(r, scale, 10, 2, 5, [&](const P3* p) { EmitStick(scale * p[0], scale * p[1]); });
   }
   if (balls) {
     if (!sticks) r.pos = 0;
     if (r.FindLine("#declare BALLS = union{"))
-      Block(r, 8, 1, 5, [&](const P3* p) { EmitBall(scale * p[0], p[0]); });
+      Block(r, scale, 8, 1, 5, [&](const P3* p) { EmitBall(scale * p[0], p[0]); });
   }
   if (faces) {
     if (!sticks && !balls) r.pos = 0;
     if (r.FindLine("#declare FACES = union{")) {
       const std::uint32_t colour = FaceColour();
-      Block(r, 10, 3, 2, [&](const P3* p) {
+      Block(r, scale, 10, 3, 2, [&](const P3* p) {
         const P3 u = p[1] - p[0], v = p[2] - p[0];
         P3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
         const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);

@@ -105,8 +105,11 @@ std::int32_t ShapeAddVertexAxis(std::uint32_t colour, double x, double y, double
 void ShapeAddFace(std::uint32_t colour, int count, std::int32_t i0, std::int32_t i1, std::int32_t i2, std::int32_t i3) {
   if (gShape.LastCallbackResult != 0) return;
   if (Params().triangulate && count == 4) {
-    SendFace(colour, 3, i0, i1, i2, 0);
-    gShape.LastCallbackResult = SendFace(colour, 3, i2, i3, i0, 0);
+    // The second half goes even after a refused first, but that refusal
+    // stays the answer: a split quad must not report success for it.
+    const std::int32_t first = SendFace(colour, 3, i0, i1, i2, 0);
+    const std::int32_t second = SendFace(colour, 3, i2, i3, i0, 0);
+    gShape.LastCallbackResult = first != 0 ? first : second;
   } else {
     gShape.LastCallbackResult = SendFace(colour, count, i0, i1, i2, i3);
   }
@@ -261,7 +264,8 @@ bool TriangleNormalChecked(const double p1[3], const double p2[3], const double 
                     std::fabs(b[2]);
   const double l2 = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]) + std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
   constexpr double kTiny = 1.6666667e-7;
-  if (length < l1 * kTiny && length < l2 * kTiny) return false;
+  // Three equal corners make every term 0: no normal, not 0 / 0.
+  if (!(length > 0) || (length < l1 * kTiny && length < l2 * kTiny)) return false;
   for (int i = 0; i < 3; ++i) n[i] /= length;
   return true;
 }

@@ -237,6 +237,57 @@ TEST_F(ShapeTest, ZeroAndNegativeSizesSendOnlyFiniteVertices) {
         }
 }
 
+int NonFinite(const RecordingHost& host) {
+  int bad = 0;
+  for (const MeshVertex& v : host.vertices)
+    for (int i = 0; i < 3; ++i)
+      bad += !std::isfinite(v.position[i]) || !std::isfinite(v.normal[i]) || !std::isfinite(v.texture[i]) ||
+             !std::isfinite(v.positionAgain[i]);
+  return bad;
+}
+
+// Sizes a record or a typed field may hold that no scene has: every kind
+// either refuses them (3, nothing sent) or sends only finite vertices; at
+// 1e100 each still builds.
+TEST_F(ShapeTest, HugeSizesAreRefusedOrSendOnlyFiniteVertices) {
+  for (double size : {1e308, -1e200, 1e100})
+    for (int kind = kShapePlane; kind <= kShapeNuCube; ++kind) {
+      if (kind == kShapePolyhedron) continue;  // its own tests: the resource file
+      SCOPED_TRACE(testing::Message() << "kind " << kind << " size " << size);
+      const std::int32_t answer = Build([&](ShapeParams& p) {
+        ShapeDefaultParams(&p);
+        p.kind = std::uint8_t(kind), p.textureCoords = 1, p.ballMode = 3, p.stickMode = 2;
+        for (double* d : {&p.planeWidth, &p.planeHeight, &p.cubeX, &p.cubeY, &p.cubeZ, &p.coneHeight, &p.coneRadius,
+                          &p.sphereRadius, &p.torusRingRadius, &p.torusSectionRadius, &p.tubeHeight,
+                          &p.tubeInnerRadius, &p.tubeOuterRadius, &p.capsuleHeight, &p.capsuleRadius,
+                          &p.nuPlaneWidth, &p.nuPlaneHeight, &p.nuCubeX, &p.nuCubeY, &p.nuCubeZ, &p.cylinderRadius,
+                          &p.cylinderHeight, &p.ballRadius, &p.stickRadius, &p.rockRadius, &p.geodesicRadius,
+                          &p.teapotScale, &p.superEllipseScale})
+          *d = size;
+      });
+      if (size == 1e100) EXPECT_EQ(answer, 0);
+      EXPECT_TRUE(answer == 0 || (answer == 3 && host.vertices.empty())) << answer;
+      EXPECT_EQ(NonFinite(host), 0);
+    }
+}
+
+// A large power flattens the super ellipse until its grid points meet:
+// those have no normal, and must not get 0 / 0 for one.
+TEST_F(ShapeTest, SuperEllipseOfLargePowersSendsOnlyFiniteVertices) {
+  for (double power : {1e4, 1e10})
+    for (bool first : {true, false}) {
+      SCOPED_TRACE(testing::Message() << power << (first ? " first" : " second"));
+      ASSERT_EQ(Build([&](ShapeParams& p) {
+                  ShapeDefaultParams(&p);
+                  p.kind = kShapeSuperEllipse;
+                  (first ? p.superEllipsePower1 : p.superEllipsePower2) = power;
+                }),
+                0);
+      EXPECT_FALSE(host.vertices.empty());
+      EXPECT_EQ(NonFinite(host), 0);
+    }
+}
+
 // Render divisions the animation program does not use may hold anything a
 // damaged record brings; sizing the scratch table must not overflow on them.
 TEST_F(ShapeTest, UnusedHugeDivisionsDoNotOverflowTheTableSize) {

@@ -37,6 +37,23 @@ TEST_F(ShapeTest, ARefusedVertexEndsTheCallbacksAndIsTheAnswer) {
   EXPECT_EQ(host.vertices.size(), 308u);
 }
 
+// A refused face is the generation's answer and ends its callbacks; a
+// split quad's halves are sent together, so the refusal of either ends
+// them after the second.
+TEST_F(ShapeTest, ARefusedFaceEndsTheCallbacksAndIsTheAnswer) {
+  for (int nth : {1, 2, 3}) {
+    for (std::uint8_t triangulate : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "face " << nth << " triangulate " << int(triangulate));
+      host.refusals = {{kHost_ADDF, nth, 11000}};
+      ASSERT_EQ(Build([&](ShapeParams& p) { p.kind = kShapeCube, p.triangulate = triangulate; }), 11000);
+      const auto codes = host.Codes();
+      ASSERT_FALSE(codes.empty());
+      EXPECT_EQ(codes.back(), kHost_ADDF) << "no callback after the refusal";
+      EXPECT_EQ(host.Count(kHost_ADDF), triangulate && nth % 2 == 1 ? nth + 1 : nth);
+    }
+  }
+}
+
 TEST_F(ShapeTest, ARefusedScratchTableEndsTheGeneration) {
   host.refusals.push_back({kHost_MMAL, 0, 1});
   ASSERT_EQ(Build([](ShapeParams& p) { p.kind = kShapeSphere; }), 1);
@@ -131,6 +148,7 @@ TEST(ShapeOutput, DegenerateTrianglesAreNotOk) {
   const double a[3] = {0, 0, 0}, b[3] = {1, 1, 1}, c[3] = {3, 3, 3}, d[3] = {0, 1, 0};
   double n[3];
   EXPECT_FALSE(TriangleNormalChecked(a, b, c, n));
+  EXPECT_FALSE(TriangleNormalChecked(b, b, b, n)) << "one point three times";
   ASSERT_TRUE(TriangleNormalChecked(a, d, b, n));
   EXPECT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0, 1e-12);
 }
@@ -224,7 +242,8 @@ TEST_F(ScriptedOutput, TheSecondTriangleIsSentAfterTheFirstFails) {
   gAnswers = {11000, 0};
   ShapeAddFace(7, 4, 1, 2, 3, 4);
   ASSERT_EQ(gBlocks.size(), 2u);
-  EXPECT_EQ(gShape.LastCallbackResult, 0) << "the second answer stands";
+  EXPECT_EQ(gShape.LastCallbackResult, 11000) << "the first refusal stands";
+  gShape.LastCallbackResult = 0;
   gAnswers = {0, 11000};
   ShapeAddFace(7, 4, 1, 2, 3, 4);
   EXPECT_EQ(gShape.LastCallbackResult, 11000);
