@@ -21,7 +21,6 @@
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/dialog_helpers.h"
-#include "animator/shell/element_dialog_show.h"
 #include "animator/shell/element_editor_services.h"
 #include "base/number_text.h"
 #include "base/string_lists.h"
@@ -35,8 +34,7 @@
 namespace {
 
 constexpr std::int32_t kWindowKind = 416;
-constexpr std::int16_t kTitles = 25500;
-constexpr std::int16_t kTitle = 7;
+constexpr std::int16_t kTitle = 7;  // of 'STR#' 25500
 constexpr std::int16_t kPopupTexts = 25206;
 constexpr std::int16_t kNoConstraints = 5;
 constexpr std::int32_t kWeightRule = 3;  // a negative weight becomes 0
@@ -94,10 +92,7 @@ Viewer& TheViewer() {
 
 }  // namespace
 
-DFWDialogConstraint::DFWDialogConstraint() : TWDialog(kDialogConstraint, kWindowKind) {
-  if (!CreateFromLayout()) throw std::runtime_error("the constraint dialog's layout is missing");
-  SaveBounds();
-}
+DFWDialogConstraint::DFWDialogConstraint() : RiggingElementDialog(kDialogConstraint, kWindowKind, kTitle) {}
 
 ListBox* DFWDialogConstraint::Targets() const {
   return FWFindControl<ListBox>(const_cast<DFWDialogConstraint*>(this), kTargets);
@@ -190,15 +185,6 @@ void DFWDialogConstraint::RefreshAll() {
   FillTargets();
   ShowWeight();
   InvalidateRect(nullptr);
-}
-
-void DFWDialogConstraint::UpdateTitle() {
-  if (!element_) return;
-  FWDynamicString title, name;
-  GetIndStringToFWString(title, kTitles, kTitle);
-  Element_GetName(element_, name);
-  title.SubstituteParam(name, 0);
-  SetTitle(title, true);
 }
 
 void DFWDialogConstraint::RemoveTargets() {
@@ -330,13 +316,7 @@ DFWDialogConstraint* ConstraintDialog() { return TheDialog(); }
 void ConstraintDialogShow(Element* element) {
   DFWDialogConstraint* d = TheDialog();
   if (!d || !element) return;
-  ElementDialog_ShowFor(
-      d, element, [&] { d->SetElement(element); },
-      [d] {
-        d->UpdateTitle();
-        d->RefreshAll();
-      });
-  Element_PostChange(16, element, 0x7ffff0ff);
+  d->ShowElement(element);
 }
 
 bool ConstraintDialogHasElement(const Element* element) {
@@ -346,9 +326,7 @@ bool ConstraintDialogHasElement(const Element* element) {
 void ConstraintDialogClose() {
   DFWDialogConstraint* d = TheDialog();
   if (!d) return;
-  d->Hide();
-  d->FlushPendingControl();
-  d->SetElement(nullptr);
+  d->CloseElement();
 }
 
 void ConstraintDialog_Install() {

@@ -6,20 +6,17 @@
 // notice of a change, so it never names a target that is gone.
 #include <cstdint>
 
-#include "animator/shell/dialog_notices.h"
-#include "animator/shell/tw_dialog.h"
+#include "animator/rigging/commands/element_dialog_base.h"
 
 struct ConstraintNode;
 struct Element;
 class ListBox;
 
-class DFWDialogConstraint : public TWDialog, public ElementDialogNotices {
+class DFWDialogConstraint : public RiggingElementDialog {
  public:
   enum Item : std::int32_t { kConstraints = 3, kRemove = 5, kWeight = 6, kTargets = 1008 };
   DFWDialogConstraint();
 
-  Element* ShownElement() const { return element_; }
-  void SetElement(Element* element) { element_ = element; }
   // The node chosen in popup 3 (null: none).
   ConstraintNode* ChosenNode() const;
   ListBox* Targets() const;
@@ -29,7 +26,7 @@ class DFWDialogConstraint : public TWDialog, public ElementDialogNotices {
   void FillTargets();
   void ShowWeight();
   void RefreshAll();
-  void UpdateTitle();
+  void Fill() override { RefreshAll(); }
   // The selected rows' targets leave the node, in one undo step; the node
   // goes with its last target.
   void RemoveTargets();
@@ -37,12 +34,7 @@ class DFWDialogConstraint : public TWDialog, public ElementDialogNotices {
   void HandleControl(FWView* view) override;
   bool DoControl(FWEventHandler* control) override;
 
-  bool Notice_IsCurrent(const Element* element) override { return element && element == element_; }
-  void Notice_MakeCurrent(Element* element) override { element_ = element; }
-  void Notice_UpdateTitle() override { UpdateTitle(); }
-  void Notice_Refresh() override { RefreshAll(); }
   void Notice_SelectionChanged() override { RefreshAll(); }
-  void Notice_Update() override { RefreshAll(); }
 
  private:
   void ListChanged();
@@ -50,7 +42,6 @@ class DFWDialogConstraint : public TWDialog, public ElementDialogNotices {
   bool RowsMatchNode() const;
   std::int32_t SelectedRows(std::int32_t* first) const;
 
-  Element* element_ = nullptr;
   const ConstraintNode* shownNode_ = nullptr;  // compared only: the node may be gone
 };
 

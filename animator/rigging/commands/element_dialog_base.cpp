@@ -8,10 +8,10 @@
 
 namespace {
 constexpr std::int16_t kTitles = 25500;
-constexpr std::int16_t kTitle = 1;
 }  // namespace
 
-RiggingElementDialog::RiggingElementDialog(std::int32_t id, std::int32_t layout) : TWDialog(id, layout) {
+RiggingElementDialog::RiggingElementDialog(std::int32_t id, std::int32_t layout, std::int16_t titleEntry)
+    : TWDialog(id, layout), titleEntry_(titleEntry) {
   if (!CreateFromLayout()) throw std::runtime_error("a rigging dialog's layout is missing");
   SaveBounds();
 }
@@ -19,7 +19,7 @@ RiggingElementDialog::RiggingElementDialog(std::int32_t id, std::int32_t layout)
 void RiggingElementDialog::UpdateTitle() {
   if (!element_) return;
   FWDynamicString title, name;
-  GetIndStringToFWString(title, kTitles, kTitle);
+  GetIndStringToFWString(title, kTitles, titleEntry_);
   Element_GetName(element_, name);
   title.SubstituteParam(name, 0);
   SetTitle(title, true);

@@ -11,12 +11,13 @@ struct Element;
 
 class RiggingElementDialog : public TWDialog, public ElementDialogNotices {
  public:
-  RiggingElementDialog(std::int32_t id, std::int32_t layout);
+  // `titleEntry`: the entry of 'STR#' 25500 its title is made from.
+  RiggingElementDialog(std::int32_t id, std::int32_t layout, std::int16_t titleEntry = 1);
 
   Element* ShownElement() const { return element_; }
   void SetElement(Element* element) { element_ = element; }
   virtual void Fill() = 0;
-  // 'STR#' 25500 entry 1 with the element's name.
+  // The title entry with the element's name.
   void UpdateTitle();
   // A pending field edit goes to the element shown before; filled when
   // hidden (no notice will fill it then).
@@ -32,4 +33,7 @@ class RiggingElementDialog : public TWDialog, public ElementDialogNotices {
 
  protected:
   Element* element_ = nullptr;
+
+ private:
+  std::int16_t titleEntry_;
 };
