@@ -148,6 +148,9 @@ void ReadEffectText(UFFileRec* file) {
   block[kEfxOverlay] = TextReadLnInt(file) != 0;
   const std::int32_t programLine = TextReadLnInt(file);
   Atlas::StoreLE64(block + kEfxReal, std::bit_cast<std::uint64_t>(TextReadLnReal(file)));
+  // A file cut before its format line names no format; read as 0 it would
+  // silently become type 6.
+  const bool noFormatLine = TextEndOfInput(file);
   const FormatChoice format = ChooseFormat(TextReadLnInt(file), programLine);
   Put(block, kEfxLine9, TextReadLnInt(file));
   if (!TextEndOfInput(file)) Put(block, kEfxLine10, TextReadLnInt(file));
@@ -161,7 +164,7 @@ void ReadEffectText(UFFileRec* file) {
   Put(block, kEfxHeight, pal != 0 ? 576 : 486);
   TakeEffectFields(block);
   gJob.effect.noEffectPath = EffectPath(block).empty();
-  if (format.code > 9) {
+  if (noFormatLine || format.code > 9) {
     UEInternalError(kControlTag, 16, 0, gControlFile);
     return;
   }

@@ -153,6 +153,14 @@ TEST_F(ControlLoopTest, EffectSettingsFromTheTextFile) {
     EXPECT_EQ(gJob.effect.height, 576);
     EXPECT_EQ(gJob.effect.width, 720);
   }
+  // A file that ends before its format line is refused, wherever it is cut.
+  for (const char* cut : {"fx.out\nsecond\n3\n1\n1\n1\n0.5\n", "fx.out\nsecond\n3\n", "fx.out\n"}) {
+    std::ofstream(Home() + "EFXSettings.txt") << job_ << cut;
+    ControlJobFile file = Job();
+    file.commands.Text("QUIT");
+    RunLoop(file);
+    EXPECT_EQ(ErrorId(), "CTRL 16") << cut;
+  }
   // An empty path asks for no effect output.
   std::ofstream(Home() + "EFXSettings.txt") << "\n\n3\n0\n0\n0\n0.5\n4\n9\n";
   ControlJobFile file = Job();
