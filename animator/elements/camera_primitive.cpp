@@ -6,7 +6,6 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/timing.h"
 #include "animator/channels/transform_channels.h"
-#include "animator/channels/view_projection_services.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_lens.h"
 #include "animator/elements/camera_output.h"
@@ -62,13 +61,6 @@ bool PassesViewFilter(std::uint32_t viewFilter, const Element* camera) {
   return !views || views->GetViewElement() != camera;
 }
 
-bool ProjectFloored(ViewRecord* view, const double point[3], FWPoint* out) {
-  ViewProjectionServices* projection = ViewProjection::Get();
-  double h = 0, v = 0;
-  if (!projection || !projection->View_ProjectPoint(view, point, &h, &v)) return false;
-  *out = FWPoint(std::int16_t(std::floor(v)), std::int16_t(std::floor(h)));
-  return true;
-}
 
 class CameraPickTable final : public KindPickRoutines {
  public:
@@ -323,7 +315,7 @@ bool CameraInRect(ViewRecord* view, const FWRect& rect, std::int32_t mode, Eleme
   Element_GetPosition(camera, nullptr, p);
   Element_GetRotation(camera, nullptr, t);
   FWPoint a, b;
-  if (!ProjectFloored(view, p, &a) || !ProjectFloored(view, t, &b)) return false;
+  if (!Kind_ProjectToWindow(view, p, &a) || !Kind_ProjectToWindow(view, t, &b)) return false;
   if (mode == 0) return rect.Contains(a) || rect.Contains(b);
   if (mode == 1) return rect.Contains(a) && rect.Contains(b);
   return false;

@@ -5,7 +5,6 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
-#include "animator/channels/view_projection_services.h"
 #include "animator/display/drawing/region.h"
 #include "animator/elements/effector_element.h"
 #include "animator/elements/records/element_kind_records.h"
@@ -48,13 +47,6 @@ double Current(const Element* e, std::int32_t id) {
   return v;
 }
 
-bool Project(ViewRecord* view, const double point[3], FWPoint* out) {
-  ViewProjectionServices* projection = ViewProjection::Get();
-  double h = 0, v = 0;
-  if (!projection || !projection->View_ProjectPoint(view, point, &h, &v)) return false;
-  *out = FWPoint(std::int16_t(std::floor(v)), std::int16_t(std::floor(h)));
-  return true;
-}
 
 std::int16_t PickAll(ViewRecord* view, DrawContext* context, double x, double y, Element** hit) {
   return std::int16_t(Effector_PickAt(view, context, x, y, hit));
@@ -382,7 +374,7 @@ bool Effector_InRect(ViewRecord* view, const FWRect& rect, std::int32_t mode, El
   const auto projected = [&](double x, double y, double z, FWPoint* out) {
     Atlas::TransformPointInPlace(x, y, z, world);
     const double p[3] = {x, y, z};
-    return Project(view, p, out);
+    return Kind_ProjectToWindow(view, p, out);
   };
   switch (Element_GetSubtype(e)) {
     case kEffectorSubtypeRegion: {

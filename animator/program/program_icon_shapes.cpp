@@ -190,6 +190,22 @@ class MapCubeShape : public PrimitiveShape<DisplayPMapCube> {
   }
 };
 
+class ArcShape : public PrimitiveShape<DisplayPCoin> {
+ public:
+  using PrimitiveShape::PrimitiveShape;
+  void SetArc(double radius, double start, double sweep) override {
+    primitive().SetGeometry(radius, primitive().thickness, start, sweep);
+  }
+};
+
+class RingShape : public PrimitiveShape<DisplayPRing> {
+ public:
+  using PrimitiveShape::PrimitiveShape;
+  void SetRing(double inner, double outer, double halfThickness) override {
+    primitive().SetGeometry(inner, outer, halfThickness);
+  }
+};
+
 // The primitive as its kind makes it (some keep their size on screen).
 template <class Shape, class P, class... Args>
 std::unique_ptr<IconShape> Make(Args&&... args) {
@@ -197,9 +213,9 @@ std::unique_ptr<IconShape> Make(Args&&... args) {
 }
 
 // Screen-sized that many pixels wide, or sized in scene units for 0.
-template <class Shape, class P>
-std::unique_ptr<IconShape> MakeSized(float screenSize, std::int32_t drawMode) {
-  auto p = std::make_unique<P>(drawMode);
+template <class Shape, class P, class... Args>
+std::unique_ptr<IconShape> MakeSized(float screenSize, std::int32_t drawMode, Args... args) {
+  auto p = std::make_unique<P>(drawMode, args...);
   p->screenSized = screenSize > 0;
   if (p->screenSized) p->screenSize = screenSize;
   return std::make_unique<Shape>(std::move(p));
@@ -253,6 +269,8 @@ class DisplayIconShapes : public IconShapeServices {
       case IconShapeKind::kCross: return MakeSized<CrossShape, DisplayPCross>(screenSize, drawMode);
       case IconShapeKind::kTriLobe: return MakeSized<TriLobeShape, DisplayPTriLobe>(screenSize, drawMode);
       case IconShapeKind::kSpike: return MakeSized<SpikeShape, DisplayPSpike>(screenSize, drawMode);
+      case IconShapeKind::kArc: return MakeSized<ArcShape, DisplayPCoin>(screenSize, drawMode, 2, true);
+      case IconShapeKind::kRing: return MakeSized<RingShape, DisplayPRing>(screenSize, drawMode, 2);
     }
     return nullptr;
   }

@@ -34,6 +34,7 @@
 #include "animator/elements/camera_services.h"
 #include "animator/elements/dialog_live_values.h"
 #include "animator/elements/effector_element.h"
+#include "animator/elements/ik_handle_primitive.h"
 #include "animator/elements/smoke_element.h"
 #include "animator/elements/smoke_records.h"
 #include "animator/program/view_tool_routes.h"
@@ -521,6 +522,7 @@ void InstallProgramServices() {
   Deformers_Install();
   Worlds_Install();
   IKHandles_Install();
+  IKHandlePrimitives_Install();
   Dynamics_Install();
   // Picks and rectangle selections reach the scene's selection list.
   Selection::Install(&Selection_Service());

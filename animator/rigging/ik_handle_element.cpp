@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
@@ -20,6 +21,7 @@
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_primitive.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_transform.h"
 #include "animator/scene/hierarchy_link.h"
@@ -159,6 +161,12 @@ IKHandleElement* IKHandle_Record(Element* element) {
   return element && Atlas::ObjectNodeKind(element) == kKindIKHandle ? static_cast<IKHandleElement*>(element) : nullptr;
 }
 
+namespace {
+IKHandlePrimitiveMaker gPrimitiveMaker = nullptr;
+}  // namespace
+
+void IKHandleSetPrimitiveMaker(IKHandlePrimitiveMaker maker) { gPrimitiveMaker = maker; }
+
 Element* IKHandleElementNew(const FWString* name) {
   auto* h = new IKHandleElement;
   Element_InitFull(h, kKindIKHandle);
@@ -173,6 +181,7 @@ Element* IKHandleElementNew(const FWString* name) {
     Element_DeriveTransformModes(h);
     const std::int32_t kind = IKHandleSettings().defaultSolverKind;
     h->solverKind = kind >= 0 && kind <= 2 ? kind : 0;
+    if (gPrimitiveMaker) h->primitive = gPrimitiveMaker(h);
   } catch (...) {
     IKHandleElementFree(h);
     throw;
@@ -210,6 +219,7 @@ void IKHandleElementFree(Element* element) {
   Element_FreeParts(h);
   IKHandleDropChain(h);
   FreeSavedPose(h);
+  delete std::exchange(h->primitive, nullptr);
   delete h;
 }
 

@@ -100,6 +100,12 @@ void IKChainSetBase(IKChain& chain, Element* root);
 void IKJointFromElement(IKJoint& joint, Element* element);
 void IKJointRefresh(IKJoint& joint);
 
+// The views' primitive each new handle gets, made by the layer that draws
+// (null: handles get none and are neither drawn nor picked).
+class ElementPrimitive;
+using IKHandlePrimitiveMaker = ElementPrimitive* (*)(Element* handle);
+void IKHandleSetPrimitiveMaker(IKHandlePrimitiveMaker maker);
+
 // Puts the kind into the scene's tables.
 void IKHandles_Install();
 void IKHandles_Uninstall();

@@ -1,5 +1,7 @@
 #include "animator/scene/kind_pick_table.h"
 
+#include "animator/channels/view_projection_services.h"
+
 #include <cmath>
 #include <map>
 
@@ -25,6 +27,14 @@ Atlas::Matrix4 DrawMatrix(const ElementPrimitive& primitive) {
 
 FWPoint Kind_WindowPoint(double x, double y) {
   return FWPoint(int16_t(std::floor(y)), int16_t(std::floor(x)));
+}
+
+bool Kind_ProjectToWindow(ViewRecord* view, const double point[3], FWPoint* out) {
+  ViewProjectionServices* projection = ViewProjection::Get();
+  double h = 0, v = 0;
+  if (!projection || !projection->View_ProjectPoint(view, point, &h, &v)) return false;
+  *out = Kind_WindowPoint(h, v);
+  return true;
 }
 
 int32_t Kind_PrimitiveHitAt(ViewRecord* view, DrawContext* context, Element* element, double x, double y) {

@@ -51,6 +51,9 @@ class KindPickFunctions final : public KindPickRoutines {
 
 // The window point of the views' two coordinates (x across, y down), floored.
 FWPoint Kind_WindowPoint(double x, double y);
+// The floored window point of a world point in the view; false when it does
+// not project (behind the eye, or no projection installed).
+bool Kind_ProjectToWindow(ViewRecord* view, const double point[3], FWPoint* out);
 // The element's primitive's part code under the window point, drawn at the
 // element's world matrix; 0 without a primitive.
 int32_t Kind_PrimitiveHitAt(ViewRecord* view, DrawContext* context, Element* element, double x, double y);

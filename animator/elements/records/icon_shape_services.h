@@ -46,6 +46,10 @@ class IconShape {
   virtual void SetEllipsoid(const double (&/*centre*/)[3], const double (&/*half*/)[3], bool /*full*/) {}
   virtual void SetBox(double /*width*/, double /*height*/, double /*depth*/, const double (&/*centre*/)[3]) {}
   virtual void SetSphere(const double (&/*centre*/)[3], double /*diameter*/) {}    // sphere
+  // A flat arc across z: its radius, start and sweep in degrees.
+  virtual void SetArc(double /*radius*/, double /*start*/, double /*sweep*/) {}
+  // A band round z between the radii, its half thickness along z.
+  virtual void SetRing(double /*inner*/, double /*outer*/, double /*halfThickness*/) {}
   // A spike from the origin to the tip, `width` wide, its head `start` long.
   virtual void SetSpike(const double (&/*tip*/)[3], double /*width*/, double /*start*/) {}
   // The view-space depth of the shape's nearest point under the window
@@ -64,12 +68,14 @@ class IconShape {
 // The further shapes light icons are built from; a fence is a disk's
 // circle alone, a panel a box (SetBox).
 // Effector gizmos add a cross (SetSize), a three-lobed marker (SetRadius)
-// and a spike (SetSpike).
+// and a spike (SetSpike); IK handles an arc (SetArc) and a ring (SetRing).
 enum class IconShapeKind {
-  kSegment, kDisk, kTent, kCube, kGlobe, kSphere, kVolume, kEllipse, kMapCube, kFence, kPanel, kCross, kTriLobe, kSpike
+  kSegment, kDisk, kTent, kCube, kGlobe, kSphere, kVolume, kEllipse, kMapCube, kFence, kPanel, kCross, kTriLobe, kSpike,
+  kArc, kRing
 };
-// The display's run-time colours for ranges and shadow sources.
-enum class IconColour { kPhysicalRange, kCutoffRange, kShadowSource };
+// The display's run-time colours for ranges and shadow sources, and the
+// second colour elements are drawn in.
+enum class IconColour { kPhysicalRange, kCutoffRange, kShadowSource, kSecondElement };
 
 class IconShapeServices {
  public:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "animator/elements/effector_tools.h"
 #include "animator/files/project_state.h"
@@ -23,6 +24,11 @@
 #include "framework/controls/list_box.h"
 #include "framework/controls/popup.h"
 #include "framework/view_manager.h"
+#include "animator/channels/view_projection_services.h"
+#include "animator/display/drawing/view_record.h"
+#include "animator/scene/element_access.h"
+#include "animator/views/tw_window_view.h"
+#include "framework/headless/headless_window_system.h"
 
 namespace {
 
@@ -35,6 +41,31 @@ class IKHandleDialogRoad : public started_program::StartedProgram {
     FWDynamicString name;
     Element_GetName(e, name);
     return name.CString();
+  }
+  static TWWindowView* AWorldView() {
+    for (std::int32_t kind = 1; kind <= 3; ++kind)
+      if (TWWindowView* view = FindTWWindowViewByKind(kind)) return view;
+    return nullptr;
+  }
+  // A click at the window point of the element's world position in the view.
+  static void ClickOn(TWWindowView* view, Element* e) {
+    ViewRecord record;
+    view->GetView(0, &record);
+    Atlas::Matrix4 world;
+    Element_GetWorldMatrix(e, &world);
+    const double at[3] = {world.m[3][0], world.m[3][1], world.m[3][2]};
+    double h = 0, v = 0;
+    ASSERT_TRUE(ViewProjection::Get()->View_ProjectPoint(&record, at, &h, &v));
+    auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
+    FWPoint p;
+    p.Set(int(h), int(v));
+    view->LocalToGlobal(p);
+    const FWPointerState up{ws.MapPoint(ws.MainWindow(), 0, FWPixelPoint{p.h, p.v}), false};
+    ws.ScriptPointer({up});
+    FWEvent press(kMouseDownEvent, view, 0);
+    press.where.Set(int(h), int(v));
+    view->DoMouseDown(&press);
+    ws.EndPointerScript();
   }
   static std::int32_t Rows(DFWDialogIKHandle* d) {
     std::int32_t n = 0;
@@ -69,6 +100,21 @@ TEST_F(IKHandleDialogRoad, ANewHandleFromTheMenuIsEditedUndoneAndKeptByTheProjec
   EXPECT_EQ(IKHandleGetChainRoot(handle), root);
   ASSERT_EQ(Selection_Count(), 1);
   EXPECT_EQ(Selection_Head()->element, handle);
+
+  // The views draw and pick the handle: a click on it selects it (the
+  // effectors under it and the camera's aim line through it are hidden for
+  // the click).
+  ASSERT_NE(handle->primitive, nullptr);
+  TWWindowView* view = AWorldView();
+  ASSERT_NE(view, nullptr);
+  std::vector<Element*> hidden;
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+    if (e != handle && Element_IsVisible(e)) hidden.push_back(e), Element_SetVisible(e, false);
+  Selection_Clear();
+  ClickOn(view, handle);
+  ASSERT_EQ(Selection_Count(), 1) << "the click picked something";
+  EXPECT_EQ(Selection_Head()->element, handle) << "picked kind " << Selection_Head()->element->kind;
+  for (Element* e : hidden) Element_SetVisible(e, true);
 
   ElementMenu_Command(kMenuElement, kItemOpenEditors);
   DFWDialogIKHandle* dialog = IKHandleDialog();
