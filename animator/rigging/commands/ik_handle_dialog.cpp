@@ -7,7 +7,10 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/element_channels.h"
 #include "animator/channels/transform_channels.h"
+#include "animator/deformers/apply_to_others_services.h"
+#include "animator/dialogs/element_kind_icons.h"
 #include "animator/display/evaluation/element_evaluation.h"
+#include "animator/palettes/modifier_key_services.h"
 #include "animator/rigging/ik_handle_element.h"
 #include "animator/rigging/rigging_editors.h"
 #include "animator/scene/change_queue.h"
@@ -27,6 +30,8 @@
 #include "framework/controls/control_access.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/popup.h"
+#include "framework/draw/disk_image.h"
+#include "framework/icon_cache.h"
 
 namespace {
 
@@ -71,11 +76,10 @@ void EvaluateAndPost(Element* e) {
   PostMoved();
 }
 
-// The icon kinds the chain rows would take are left to the list's default.
 void AddRow(ListBox* list, Element* e) {
   FWDynamicString name;
   Element_GetName(e, name);
-  list->AddItem(name, e->id, nullptr);
+  list->AddItem(name, e->id, FindCachedIcon(ElementKindIconId(e)));
 }
 
 class Editor : public ElementEditor<IKHandleEditorTag> {
@@ -325,6 +329,67 @@ bool DFWDialogIKHandle::DoControl(FWEventHandler* control) {
       }
       return true;
     default: return TWDialog::DoControl(control);
+  }
+}
+
+void IKHandleCopySettingTo(Element* source, Element* destination, std::int32_t item) {
+  IKHandleElement* s = IKHandle_Record(source);
+  IKHandleElement* d = IKHandle_Record(destination);
+  if (!s || !d || s == d) return;
+  switch (item) {
+    case DFWDialogIKHandle::kSolver:
+      if (IKHandleGetSolverKind(destination) == IKHandleGetSolverKind(source)) return;
+      RecordField(destination, kFieldSolver);
+      IKHandleSetSolver(destination, IKHandleGetSolverKind(source));
+      EvaluateAndPost(destination);
+      return;
+    case DFWDialogIKHandle::kPositionGoal:
+    case DFWDialogIKHandle::kOrientationGoal: {
+      const bool a = item == DFWDialogIKHandle::kPositionGoal;
+      const bool on = a ? IKHandleGetOptionA(source) : IKHandleGetOptionB(source);
+      if (on == (a ? IKHandleGetOptionA(destination) : IKHandleGetOptionB(destination))) return;
+      RecordField(destination, a ? kFieldPositionGoal : kFieldOrientationGoal);
+      a ? IKHandleSetOptionA(destination, on) : IKHandleSetOptionB(destination, on);
+      EvaluateAndPost(destination);
+      return;
+    }
+    case DFWDialogIKHandle::kCapturePose: IKHandleCapturePose(destination); return;
+    case DFWDialogIKHandle::kSolveEnabled:
+      if (IKHandleFollowOption(destination) == IKHandleFollowOption(source)) return;
+      IKHandleSetFollowOption(destination, IKHandleFollowOption(source));
+      EvaluateAndPost(destination);
+      Element_PostChange(16, nullptr, 0x7ffff0ff);
+      return;
+    case DFWDialogIKHandle::kShowTwist:
+    case DFWDialogIKHandle::kShowPole: {
+      const std::uint32_t bit = item == DFWDialogIKHandle::kShowTwist ? 1u : 2u;
+      const std::uint32_t word = (d->optionWord & ~bit) | (s->optionWord & bit);
+      if (word == d->optionWord) return;
+      RecordField(destination, kFieldOptionWord);
+      d->optionWord = word;
+      PostMoved();
+      return;
+    }
+    default: return;
+  }
+}
+
+bool DFWDialogIKHandle::DoControlContextClick(FWEventHandler* control) {
+  auto* view = dynamic_cast<FWView*>(control);
+  if (!view || !IKHandle_Record(element_)) return TWDialog::DoControlContextClick(control);
+  const std::int32_t item = view->GetItemId();
+  switch (item) {
+    case kSolver: case kPositionGoal: case kOrientationGoal: case kCapturePose:
+    case kSolveEnabled: case kShowTwist: case kShowPole: {
+      ApplyToOthersServices* others = ApplyToOthers::Get();
+      if (!others) return true;
+      ModifierKeyServices* keys = ModifierKeys::Get();
+      Undo_BeginStep();
+      others->ApplyToOthersSameKind(IKHandleCopySettingTo, keys ? keys->GetModifierKeyState() : 0, element_, item);
+      Undo_EndStep();
+      return true;
+    }
+    default: return TWDialog::DoControlContextClick(control);
   }
 }
 

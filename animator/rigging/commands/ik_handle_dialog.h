@@ -41,6 +41,10 @@ class DFWDialogIKHandle : public RiggingElementDialog {
 
   void HandleControl(FWView* view) override;
   bool DoControl(FWEventHandler* control) override;
+  // The solver, goal, pose, solve and display items clicked with the context
+  // modifier apply the shown handle's setting to the other handles the held
+  // keys choose, in one undo step.
+  bool DoControlContextClick(FWEventHandler* control) override;
 
  private:
   void ShowNumber(std::int32_t item, double value);
@@ -49,6 +53,10 @@ class DFWDialogIKHandle : public RiggingElementDialog {
   void EditPole(std::int32_t item, double value);
   void SetOptionBit(std::uint32_t bit, bool on);
 };
+
+// Copies the setting of the dialog item from one handle to another (items
+// 20-22, 28, 31-33); nothing when the destination already has it.
+void IKHandleCopySettingTo(Element* source, Element* destination, std::int32_t item);
 
 bool IKHandleDialogCreate();
 void IKHandleDialogDestroy();

@@ -14,6 +14,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
+#include "animator/deformers/apply_to_others_services.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/rigging/commands/ik_handle_binding.h"
@@ -42,12 +43,25 @@
 #include "framework/controls/popup.h"
 #include "framework/dependable.h"
 #include "framework/headless/headless_window_system.h"
+#include "framework/draw/disk_image.h"
+#include "framework/icon_cache.h"
 #include "framework/idle.h"
 #include "framework/view_manager.h"
 
 namespace {
 
 using D = DFWDialogIKHandle;
+
+// Applies to every other element of the shown one's kind, whatever the keys.
+class AllOthers : public ApplyToOthersServices {
+ public:
+  void ApplyToOthersSameKind(CopySettingFunction copy, std::uint32_t, Element* shown, std::int32_t item) override {
+    for (Element* e = Element_FirstOfKind(shown->kind); e; e = Element_NextOfKind(e))
+      if (e != shown) copy(shown, e, item);
+  }
+  void ApplyToOthersAnyKind(CopySettingFunction, std::uint32_t, Element*, std::int32_t) override {}
+  void ApplyToOthersWithData(CopyDataFunction, std::uint32_t, Element*, void*) override {}
+};
 
 class IKHandleDialogTest : public rigging_test::RiggingDialogTest {
  protected:
@@ -122,6 +136,65 @@ TEST_F(IKHandleDialogTest, TheChainListRunsFromTheEndEffectorToTheRoot) {
   Element* other = Joint(nullptr, "Other");
   Shown({Joint(other, "Child"), other});
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Child", "Other"})) << "a direct child: two rows";
+}
+
+TEST_F(IKHandleDialogTest, ChainRowsCarryTheirKindsIcons) {
+  // The program caches the kinds' icons at start-up.
+  if (!FindCachedIcon(530)) ASSERT_TRUE(AddCachedIcon(530));
+  Element* root = Joint(nullptr, "Root");
+  Shown({Joint(root, "Tip")});
+  for (ListNode<ListBoxItem>* n = Dialog().Chain()->Items().Head(); n; n = n->next)
+    EXPECT_EQ(n->item->GetIcon(), FindCachedIcon(530)) << n->item->GetText().CString();
+}
+
+// A context click copies the shown handle's setting to the others in one
+// undo step, and copies nothing a handle already has.
+TEST_F(IKHandleDialogTest, AContextClickAppliesTheSettingToTheOtherHandles) {
+  AllOthers others;
+  ApplyToOthers::Install(&others);
+  Element* root = Joint(nullptr, "Root");
+  Element* tip = Joint(root, "Tip");
+  Element* other = Add(kKindIKHandle);
+  Element* h = Shown({tip});
+  struct Case {
+    const char* what;
+    std::int32_t item;
+    std::function<void()> setShown;
+    std::function<std::int32_t(Element*)> read;
+    bool undoes;
+  };
+  const Case cases[] = {
+      {"solver", D::kSolver, [h] { IKHandleSetSolver(h, 2); }, [](Element* e) { return IKHandleGetSolverKind(e); },
+       true},
+      {"position goal", D::kPositionGoal, [h] { IKHandleSetOptionA(h, false); },
+       [](Element* e) { return std::int32_t(IKHandleGetOptionA(e)); }, true},
+      {"orientation goal", D::kOrientationGoal, [h] { IKHandleSetOptionB(h, true); },
+       [](Element* e) { return std::int32_t(IKHandleGetOptionB(e)); }, true},
+      {"twist disc", D::kShowTwist, [h] { IKHandle_Record(h)->optionWord |= 1u; },
+       [](Element* e) { return std::int32_t(IKHandle_Record(e)->optionWord & 1u); }, true},
+      {"pole vector", D::kShowPole, [h] { IKHandle_Record(h)->optionWord |= 2u; },
+       [](Element* e) { return std::int32_t(IKHandle_Record(e)->optionWord & 2u); }, true},
+      {"solve enabled", D::kSolveEnabled, [h] { IKHandleSetFollowOption(h, 0); },
+       [](Element* e) { return std::int32_t(IKHandleFollowOption(e)); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.setShown();
+    const std::int32_t before = c.read(other);
+    ASSERT_NE(before, c.read(h));
+    const std::int32_t depth = Undo_Depth();
+    Dialog().DoControlContextClick(Dialog().ViewMngr().FindViewById(c.item));
+    EXPECT_EQ(c.read(other), c.read(h)) << "copied";
+    if (!c.undoes) continue;
+    EXPECT_EQ(Undo_Depth(), depth + 1) << "one step";
+    Undo_PerformStep();
+    EXPECT_EQ(c.read(other), before);
+    Dialog().DoControlContextClick(Dialog().ViewMngr().FindViewById(c.item));
+    const std::int32_t copied = Undo_Depth();
+    Dialog().DoControlContextClick(Dialog().ViewMngr().FindViewById(c.item));
+    EXPECT_EQ(Undo_Depth(), copied) << "a handle that has the setting records nothing";
+  }
+  ApplyToOthers::Install(nullptr);
 }
 
 TEST_F(IKHandleDialogTest, UniformScaleSetsAllThreeAxesInOneStep) {
