@@ -32,12 +32,12 @@ std::int32_t RunLater(TW_Timer timer) {
   return 0;
 }
 
-bool RunWith(CTWU_Window& window, void (*f)(TW_Dialog)) {
+bool RunWith(CTWU_Window& window, std::int32_t afterMs, void (*f)(TW_Dialog)) {
   Later later{f, window.Dialog()};
   TW_Timer timer = TW_MakeTimer();
   TW_SetTimerExtraData(timer, reinterpret_cast<TW_ExtraData>(&later));
   TW_SetTimerFunction(timer, RunLater);
-  TW_StartOneShotTimer(timer, 20);
+  TW_StartOneShotTimer(timer, afterMs);
   const bool ok = window.Run();
   TW_DestroyTimer(timer);
   return ok;
@@ -128,15 +128,30 @@ std::string Size(const CTWU_Win& window) {
 
 }  // namespace
 
+// The question box, its text item read while it shows and its pixels on
+// the screen looked at (dark ink on light paper: drawn), then Return.  KITUI_RETURN_AFTER_MS holds it open longer,
+// to look at it.
 void QuestionCase(const Words&) {
-  // The question's text item, read while the box shows, then Return.
   static std::string shown;
+  static int ink = 0, paper = 0;
   CTWU_ModalBox box(kQuestionLayout, PStrFrom("Replace the baked frames?"), PStrFrom("They cannot be restored."));
-  const bool ok = RunWith(box, [](TW_Dialog dialog) {
-    shown = TextOf(TW_FindControlByID(dialog, 3));
+  const char* after = std::getenv("KITUI_RETURN_AFTER_MS");
+  const bool ok = RunWith(box, after ? std::atoi(after) : 20, [](TW_Dialog dialog) {
+    const TW_Control text = TW_FindControlByID(dialog, 3);
+    shown = TextOf(text);
+    TW_Rect r{};
+    TW_GetControlBounds(text, &r);
+    for (std::int32_t v = r.top; v < r.bottom; ++v)
+      for (std::int32_t h = r.left; h < r.right; ++h) {
+        const std::int32_t pixel = DialogPixel(dialog, h, v);
+        if (pixel < 0) continue;
+        const bool dark = (pixel & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && (pixel >> 16) < 0x80;
+        (dark ? ink : paper) += 1;
+      }
     DialogKeyFilter(dialog, 13, 0);
   });
   Log("question " + N(ok ? 1 : 2) + " " + shown);
+  Log("question text drawn " + N(ink > 0 && paper > ink));
 }
 
 // Enter with OK disabled, a letter, then Escape.
@@ -205,14 +220,14 @@ void ModalBoxCase(const Words& words) {
     Log("box " + words[1] + ": marker '" + TextOf(box.FindControl(kMarker)) + "' inside '" +
         TextOf(box.FindControl(kMarkerInside)) + "' found " + N(box.FindControlWithText("^0")));
   } else if (words[1] == "clicks") {
-    const bool ok = RunWith(box, [](TW_Dialog d) {
+    const bool ok = RunWith(box, 20, [](TW_Dialog d) {
       const Point check = Centre(d, kCheckBox), other = Centre(d, kOtherButton);
       Click(d, check.h, check.v);
       Click(d, other.h, other.v);
     });
     Log("box clicks: run " + N(ok));
   } else if (words[1] == "ok") {
-    const bool ok = RunWith(box, [](TW_Dialog d) {
+    const bool ok = RunWith(box, 20, [](TW_Dialog d) {
       const Point button = Centre(d, 1);
       Click(d, button.h, button.v);
     });
