@@ -18,7 +18,7 @@ constexpr Case kCases[] = {
     {"control", BoundControlCase}, {"typed", TypedCase},          {"keys", KeysCase},
     {"run", RunCase},             {"centre", CentreCase},         {"grip", GripCase},
     {"box", ModalBoxCase},        {"message", MessageBoxCase},    {"onebased", OneBasedCase},
-    {"popup", PopupCase},         {"images", ImageArrayCase},     {"scroller", ScrollerCase},
+    {"popup", PopupCase},         {"gone", GoneCase},         {"images", ImageArrayCase},     {"scroller", ScrollerCase},
 };
 
 std::vector<Words> Script(const PlugInCallContext& call) {

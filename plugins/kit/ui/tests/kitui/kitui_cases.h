@@ -33,6 +33,7 @@ void MessageBoxCase(const Words&);
 // kitui_items.cpp
 void OneBasedCase(const Words&);
 void PopupCase(const Words&);
+void GoneCase(const Words&);
 void ImageArrayCase(const Words&);
 // kitui_scroller.cpp
 void ScrollerCase(const Words&);

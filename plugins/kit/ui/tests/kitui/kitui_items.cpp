@@ -3,6 +3,7 @@
 // plug-in's pictures.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,32 @@ void PopupCase(const Words& words) {
         " bottom-right " + Hex(DialogPixel(dialog, f.right - 2, f.bottom - 2)) + " " +
         Hex(DialogPixel(dialog, f.right - 8, f.bottom - 2)));
   }
+}
+
+// gone: a popup destroyed while its dialog lives; the dialog then runs,
+// showing and drawing the popup's view, and takes a click on it.
+void GoneCase(const Words&) {
+  CTWU_Window window(kTestLayout, "Gone");
+  const TW_Control view = window.FindControl(kPopupView);
+  auto popup = std::make_unique<CTWU_Popup>(view);
+  const bool held = TW_GetControlExtraData(view) != 0;
+  popup.reset();
+  TW_SetControlVisible(view, 1);
+  TW_Timer timer = TW_MakeTimer();
+  TW_SetTimerExtraData(timer, reinterpret_cast<TW_ExtraData>(window.Dialog()));
+  TW_SetTimerFunction(timer, [](TW_Timer t) -> std::int32_t {
+    const auto dialog = reinterpret_cast<TW_Dialog>(TW_GetTimerExtraData(t));
+    const TW_Control v = TW_FindControlByID(dialog, kPopupView);
+    TW_InvalControl(v);
+    const Rect16 r = ControlGetBounds16(v);
+    Click(dialog, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Key(kKeyEscape);
+    return 0;
+  });
+  TW_StartOneShotTimer(timer, 20);
+  const bool ok = window.Run();
+  TW_DestroyTimer(timer);
+  Log("gone: held " + N(held) + " then " + N(TW_GetControlExtraData(view) != 0) + " run " + N(ok));
 }
 
 // images: an array given 25 ids, ids after a 0, and a picture only a 'cicn' holds.

@@ -169,6 +169,12 @@ TEST(KitUiRunTest, PopupListsOpenTrackAndDraw) {
   });
 }
 
+// Its draw and click callbacks would reach freed memory (the sanitizer's
+// build stops there).
+TEST(KitUiRunTest, APopupGoneBeforeItsDialogIsNeverCalled) {
+  Check({"case gone", {"gone: held 1 then 0 run 0"}});
+}
+
 TEST(KitUiRunTest, TheScrollBarFollowsTheMouse) {
   CheckAll({
       // Disabled pictures (grounds e8, e9), the track where a thumb would be.
