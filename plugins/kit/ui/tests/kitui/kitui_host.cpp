@@ -7,6 +7,7 @@
 
 #include "plugins/kit/api/host_api_binding.h"
 #include "plugins/kit/tests/log/test_log.h"
+#include "plugins/kit/ui/window.h"
 
 namespace kitui {
 
@@ -97,6 +98,33 @@ std::string Hex(std::uint32_t rgb) {
 }
 
 void Log(const std::string& line) { ProbeLog(line); }
+
+namespace {
+
+struct Later {
+  void (*f)(TW_Dialog);
+  TW_Dialog dialog;
+};
+
+std::int32_t RunLater(TW_Timer timer) {
+  auto* later = reinterpret_cast<Later*>(TW_GetTimerExtraData(timer));
+  later->f(later->dialog ? later->dialog : FrontDialog());
+  return 0;
+}
+
+}  // namespace
+
+bool RunWith(CTWU_Window& window, std::int32_t afterMs, void (*f)(TW_Dialog)) {
+  Later later{f, window.Dialog()};
+  TW_Timer timer = TW_MakeTimer();
+  TW_SetTimerExtraData(timer, reinterpret_cast<TW_ExtraData>(&later));
+  TW_SetTimerFunction(timer, RunLater);
+  TW_StartOneShotTimer(timer, afterMs);
+  const bool ok = window.Run();
+  TW_DestroyTimer(timer);
+  return ok;
+}
+
 
 }  // namespace kitui
 

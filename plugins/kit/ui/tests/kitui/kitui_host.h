@@ -9,6 +9,8 @@
 #include "plugins/abi/host_api.h"
 #include "plugins/kit/pstr255.h"
 
+class CTWU_Window;
+
 namespace kitui {
 
 // The framework's virtual keys the cases press.
@@ -28,6 +30,10 @@ struct Point {
 void Drag(TW_Dialog dialog, const std::vector<Point>& points);
 // The button already up at p.
 void Released(TW_Dialog dialog, Point p);
+
+// Runs the window with f called from a host timer afterMs into the run (a
+// shown dialog takes clicks; one not yet shown has no place on the screen).
+bool RunWith(CTWU_Window& window, std::int32_t afterMs, void (*f)(TW_Dialog));
 
 TW_Dialog FrontDialog();
 // 0xRRGGBB, -1 when the host cannot tell.

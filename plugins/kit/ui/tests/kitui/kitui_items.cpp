@@ -138,20 +138,13 @@ void GoneCase(const Words&) {
   const bool held = TW_GetControlExtraData(view) != 0;
   popup.reset();
   TW_SetControlVisible(view, 1);
-  TW_Timer timer = TW_MakeTimer();
-  TW_SetTimerExtraData(timer, reinterpret_cast<TW_ExtraData>(window.Dialog()));
-  TW_SetTimerFunction(timer, [](TW_Timer t) -> std::int32_t {
-    const auto dialog = reinterpret_cast<TW_Dialog>(TW_GetTimerExtraData(t));
+  const bool ok = RunWith(window, 20, [](TW_Dialog dialog) {
     const TW_Control v = TW_FindControlByID(dialog, kPopupView);
     TW_InvalControl(v);
     const Rect16 r = ControlGetBounds16(v);
     Click(dialog, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     Key(kKeyEscape);
-    return 0;
   });
-  TW_StartOneShotTimer(timer, 20);
-  const bool ok = window.Run();
-  TW_DestroyTimer(timer);
   Log("gone: held " + N(held) + " then " + N(TW_GetControlExtraData(view) != 0) + " run " + N(ok));
 }
 

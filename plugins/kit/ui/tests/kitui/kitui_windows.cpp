@@ -19,30 +19,6 @@ constexpr std::int16_t kEdit = 3, kMarker = 6, kMarkerInside = 7, kCheckBox = 8,
 
 std::string N(std::int32_t v) { return std::to_string(v); }
 
-// Runs f from a host timer once the dialog's run has begun (a shown dialog
-// takes clicks; one not yet shown has no place on the screen).
-struct Later {
-  void (*f)(TW_Dialog);
-  TW_Dialog dialog;
-};
-
-std::int32_t RunLater(TW_Timer timer) {
-  auto* later = reinterpret_cast<Later*>(TW_GetTimerExtraData(timer));
-  later->f(later->dialog ? later->dialog : FrontDialog());
-  return 0;
-}
-
-bool RunWith(CTWU_Window& window, std::int32_t afterMs, void (*f)(TW_Dialog)) {
-  Later later{f, window.Dialog()};
-  TW_Timer timer = TW_MakeTimer();
-  TW_SetTimerExtraData(timer, reinterpret_cast<TW_ExtraData>(&later));
-  TW_SetTimerFunction(timer, RunLater);
-  TW_StartOneShotTimer(timer, afterMs);
-  const bool ok = window.Run();
-  TW_DestroyTimer(timer);
-  return ok;
-}
-
 // The centre of an item, in the dialog's coordinates.
 Point Centre(TW_Dialog dialog, std::int16_t id) {
   TW_Rect r{};
