@@ -125,7 +125,6 @@ bool RunWith(CTWU_Window& window, std::int32_t afterMs, void (*f)(TW_Dialog)) {
   return ok;
 }
 
-
 }  // namespace kitui
 
 // The kit's calls to these go through here (the plug-in is linked with
