@@ -15,7 +15,7 @@ namespace kitui {
 
 namespace {
 
-constexpr std::int16_t kNumberEdit = 3, kStringEdit = 5, kCheckBox = 8, kPopup = 10;
+constexpr std::int16_t kNumberEdit = 3, kStringEdit = 5, kCheckBox = 8, kPopup = 10, kTabs = 11;
 
 // One variable of every kind the cases bind.
 struct Variables {
@@ -108,8 +108,8 @@ void BoundTextCase(const Words& words) {
   }
 }
 
-// control flag | popup | same: values moved between variables and the
-// check box, the popup and an edit text.
+// control flag | popup | tabs | same: values moved between variables and
+// the check box, the popup, the tab control and an edit text.
 void BoundControlCase(const Words& words) {
   if (words.size() < 2) return;
   BindingWindow window;
@@ -138,6 +138,16 @@ void BoundControlCase(const Words& words) {
     window.vars.whole = 1;
     window.WriteItem(kPopup);
     Log("popup write 1 -> host " + std::to_string(TW_GetControlValue(popup)));
+  } else if (words[1] == "tabs") {
+    // The tab control's value is its panel, as the host numbers it.
+    window.specs[kTabs] = Spec{kBindLong, kNoLimit, kNoLimit};
+    const TW_Control tabs = window.FindControl(kTabs);
+    TW_SetCurrentTabPanel(tabs, 1);
+    window.ReadItem(kTabs);
+    Log("tabs host 1 reads " + window.Value(kBindLong));
+    window.vars.whole = 0;
+    window.WriteItem(kTabs);
+    Log("tabs write 0 -> host " + std::to_string(TW_GetCurrentTabPanel(tabs)));
   } else if (words[1] == "same") {
     window.specs[kNumberEdit] = Spec{kBindLong, kNoLimit, kNoLimit};
     const TW_Control edit = window.FindControl(kNumberEdit);

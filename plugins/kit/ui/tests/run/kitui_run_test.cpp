@@ -93,6 +93,7 @@ TEST(KitUiRunTest, ValuesMoveBetweenVariablesAndControls) {
        {"flag read checked 1 -> fb", "flag read checked 0 -> f4", "flag write 4 -> checked 0",
         "flag write fb -> checked 1"}},
       {"case control popup", {"popup host 0 reads 1", "popup write 1 -> host 0"}},
+      {"case control tabs", {"tabs host 1 reads 1", "tabs write 0 -> host 0"}},
       {"case control same", {"same text: set 0 shown 7", "other text: set 1 shown 8"}},
   });
 }
