@@ -68,3 +68,20 @@ TEST(PluginRunTest, AFlareIsSetUpAndPaintsItsArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen size that is no size is refused before anything runs (the kit
+// UI's placement test runs on a size given).
+TEST(PluginRunTest, AScreenSizeThatIsNoSizeIsRefused) {
+  for (const char* bad : {"0x768", "1024", "40000x100", "x"}) {
+    int status = -1;
+    const std::string output =
+        RunPluginRun(std::string("'") + PLUGIN_MODULE_DIR + "' probe.plm --screen " + bad + " INIT", &status);
+    ASSERT_TRUE(WIFEXITED(status)) << bad;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << bad;
+    EXPECT_EQ(output.find("INIT"), std::string::npos) << bad << "\n" << output;
+  }
+}
+
+}  // namespace

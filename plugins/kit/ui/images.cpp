@@ -7,11 +7,16 @@
 
 CTWU_ImgArr::CTWU_ImgArr(const std::int16_t* ids, int count) { Load(ids, count); }
 
+// Every picture held, also past an empty slot: a scroller loads its sets by
+// slot and may miss one picture of a set.
 CTWU_ImgArr::~CTWU_ImgArr() {
-  for (TW_DiskImageRef& slot : slots_) {
+  for (TW_DiskImageRef slot : slots_)
     if (slot) TW_DestroyDiskImage(slot);
-    slot = nullptr;
-  }
+  Clear();
+}
+
+void CTWU_ImgArr::Clear() {
+  for (TW_DiskImageRef& slot : slots_) slot = nullptr;
 }
 
 void CTWU_ImgArr::Load(const std::int16_t* ids, int count) {

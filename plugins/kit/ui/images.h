@@ -17,6 +17,8 @@ class CTWU_ImgArr {
   bool LoadOne(int index, std::int16_t id);
   TW_DiskImageRef Get(int index) const;
   TW_ImageBuffer GetBuffer(int index) const;
+  // Forgets every picture without destroying it.
+  void Clear();
 
  private:
   TW_DiskImageRef slots_[kSlots] = {};

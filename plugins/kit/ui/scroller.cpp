@@ -241,7 +241,12 @@ void CScroller::TrackPage(std::int32_t h, std::int32_t v, TW_Control control) {
   flags_ |= kTrackPressed;
   if (half != 0) Step(half * page_, false);
   Redraw(control);
+  // Only a move enters a half: a step that carries the thumb past a mouse
+  // at rest must not step back.
+  std::int32_t previousH = h, previousV = v;
   while (TW_TrackMouseDown(control, &h, &v)) {
+    if (h == previousH && v == previousV) continue;
+    previousH = h, previousV = v;
     const int now = HalfAt(h, v);
     if (now == half) continue;
     half = now;

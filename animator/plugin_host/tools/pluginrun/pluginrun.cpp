@@ -1,8 +1,8 @@
 // pluginrun: drives a plug-in the way the animation program does, for tests
 // and for plug-in authors.
 //
-//   pluginrun <folder> <plug-in file name> [--display <X display>] [--element <name>] [--script <text>]
-//             [--data <file>] [--mesh [<file>.obj]] <selector>...
+//   pluginrun <folder> <plug-in file name> [--display <X display>] [--screen <width>x<height>]
+//             [--element <name>] [--script <text>] [--data <file>] [--mesh [<file>.obj]] <selector>...
 //
 // Scans the folder into the galleries, makes an instance of the named file on
 // a new group element, optionally replaces the instance's main data block
@@ -16,6 +16,8 @@
 // prints how many of its pixels were painted.  --data takes the main data
 // block from a file's bytes; with --mesh, each 'GENM' prints the group's
 // vertex and face counts and writes the mesh as OBJ (default "mesh.obj").
+// --screen sizes the headless screen (default 1280 x 1024).  A test plug-in
+// may drive the headless host's keys and mouse through pluginrun_input.cpp.
 // Exits 0 when the instance was made, 1 otherwise.
 #include <cstdio>
 #include <cstring>
@@ -213,7 +215,7 @@ void Send(PlugInInstance* instance, std::uint32_t selector) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: pluginrun <folder> <file> [--display name] [--element name] [--script text] <selector>...\n");
+    std::fprintf(stderr, "usage: pluginrun <folder> <file> [--display name] [--screen WxH] [--element name] [--script text] <selector>...\n");
     return 2;
   }
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
@@ -239,9 +241,21 @@ int main(int argc, char** argv) {
   std::string dataFile;
   std::vector<std::uint32_t> selectors;
   const char* display = nullptr;
+  FWScreenInfo screen{1280, 1024, 339, 271, 24};  // the headless default, 96 dots an inch
   for (int i = 3; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--display") && i + 1 < argc) {
       display = argv[++i];
+    } else if (!std::strcmp(argv[i], "--screen") && i + 1 < argc) {
+      int width = 0, height = 0;
+      if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0 || width > 32767 ||
+          height > 32767) {
+        std::fprintf(stderr, "pluginrun: %s is no screen size\n", argv[i]);
+        return 2;
+      }
+      screen.width = width;
+      screen.height = height;
+      screen.widthMM = width * 339 / 1280;
+      screen.heightMM = height * 271 / 1024;
     } else if (!std::strcmp(argv[i], "--element") && i + 1 < argc) {
       elementName = argv[++i];
     } else if (!std::strcmp(argv[i], "--script") && i + 1 < argc) {
@@ -268,7 +282,7 @@ int main(int argc, char** argv) {
     x11->ShowWindow(x11->MainWindow(), true);
     FWSetWindowSystem(std::move(x11));
   } else
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>());
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(screen));
   new FWApp;  // the application object the dialogs run under, for the program's life
 
   struct Closer {

@@ -149,7 +149,9 @@ TEST(KitBindingTest, TheFilterJudgesTheTextAsTyped) {
     EXPECT_EQ(v, c.readBack) << c.typed;
     EXPECT_EQ(host.Of(edit).filter != nullptr, !(c.min == 0 && c.max == kNoLimit)) << c.typed;
     // Deletions are never refused.
-    if (host.Of(edit).filter) EXPECT_EQ(host.Of(edit).filter(edit, 8), 1);
+    if (host.Of(edit).filter) {
+      EXPECT_EQ(host.Of(edit).filter(edit, 8), 1);
+    }
   }
 }
 

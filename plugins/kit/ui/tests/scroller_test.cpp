@@ -114,6 +114,17 @@ TEST(KitScrollerTest, TrackClicksStepAPage) {
   EXPECT_EQ(f.owner.reports, (std::vector<std::int32_t>{60, 60, 50, 50}));
 }
 
+// The host reports the press point again while the button rests on it; the
+// page step carries the thumb past it, which is no move into the other half.
+TEST(KitScrollerTest, AHeldTrackClickStepsOnceWhenTheThumbPassesTheMouse) {
+  Fixture f(200);
+  f.scroller->SetRange(0, 20, 10);  // thumb 94..106
+  f.host.mouse = {{true, 8, 90}, {true, 8, 90}, {false, 8, 90}};
+  f.scroller->Track(8, 90, f.control);
+  EXPECT_EQ(f.scroller->Value(), 0);
+  EXPECT_EQ(f.owner.reports, (std::vector<std::int32_t>{0, 0}));
+}
+
 TEST(KitScrollerTest, AStripTooShortForTheThumbHasNone) {
   // 20 pixels: the arrows overlap; 46: the thumb's run is a single point.
   for (std::int32_t height : {20, 46}) {

@@ -1,39 +1,52 @@
-// The kit UI's test plug-in: its INTF runs the question box on the host's
-// own dialog and answers it with Return from a host timer, logging
-// "question <answer> <text shown>".
-#include <cstdlib>
+// The kit UI's test plug-in.  Its INTF runs the cases its main data block
+// (pluginrun --script) names, one "case <name> <words>" line each, on the
+// host's own dialogs, and logs what each saw; without a script it asks the
+// question box and answers it with Return.
+#include <sstream>
 #include <string>
 
-#include "plugins/kit/api/host_api_binding.h"
 #include "plugins/kit/plugin_shell.h"
-#include "plugins/kit/tests/log/test_log.h"
-#include "plugins/kit/ui/bindings.h"
-#include "plugins/kit/ui/window.h"
+#include "plugins/kit/ui/tests/kitui/kitui_cases.h"
+#include "plugins/kit/ui/tests/kitui/kitui_host.h"
 
 namespace {
 
-std::string gShown;
+using namespace kitui;
 
-std::int32_t PressReturn(TW_Timer timer) {
-  const auto dialog = reinterpret_cast<TW_Dialog>(TW_GetTimerExtraData(timer));
-  PStr255 text;
-  ControlGetText(TW_FindControlByID(dialog, 3), text);
-  gShown = PStrChars(text);
-  DialogKeyFilter(dialog, 13, 0);
-  return 0;
+constexpr Case kCases[] = {
+    {"question", QuestionCase},   {"drawing", DrawingCase},       {"text", BoundTextCase},
+    {"control", BoundControlCase}, {"typed", TypedCase},          {"keys", KeysCase},
+    {"run", RunCase},             {"centre", CentreCase},         {"grip", GripCase},
+    {"box", ModalBoxCase},        {"message", MessageBoxCase},    {"onebased", OneBasedCase},
+    {"popup", PopupCase},         {"gone", GoneCase},         {"images", ImageArrayCase},     {"scroller", ScrollerCase},
+};
+
+std::vector<Words> Script(const PlugInCallContext& call) {
+  std::vector<Words> lines;
+  const PlugInCallHeader* header = call.Header();
+  if (!header || !header->data || header->dataSize <= 0) return lines;
+  std::istringstream in(std::string(static_cast<const char*>(header->data), std::size_t(header->dataSize)));
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    Words parts;
+    for (std::string w; words >> w;) parts.push_back(w);
+    if (parts.size() >= 2 && parts[0] == "case") lines.push_back(Words(parts.begin() + 1, parts.end()));
+  }
+  return lines;
 }
 
-std::int32_t Question(PlugInCallContext&) {
-  CTWU_ModalBox box(kQuestionLayout, PStrFrom("Replace the baked frames?"), PStrFrom("They cannot be restored."));
-  TW_Timer timer = TW_MakeTimer();
-  TW_SetTimerExtraData(timer, reinterpret_cast<TW_ExtraData>(box.Dialog()));
-  TW_SetTimerFunction(timer, PressReturn);
-  // KITUI_RETURN_AFTER_MS holds the box open longer, to look at it.
-  const char* after = std::getenv("KITUI_RETURN_AFTER_MS");
-  TW_StartOneShotTimer(timer, after ? std::atoi(after) : 20);
-  const std::int32_t answer = box.Run() ? 1 : 2;
-  TW_DestroyTimer(timer);
-  ProbeLog("question " + std::to_string(answer) + " " + gShown);
+std::int32_t Interface(PlugInCallContext& call) {
+  const std::vector<Words> script = Script(call);
+  if (script.empty()) QuestionCase({"question"});
+  for (const Words& words : script) {
+    bool known = false;
+    for (const Case& c : kCases)
+      if (words[0] == c.name) {
+        c.run(words);
+        known = true;
+      }
+    if (!known) Log("no case " + words[0]);
+  }
   return 0;
 }
 
@@ -53,7 +66,7 @@ constexpr PlugInSelectorEntry kEntries[] = {
     {kPlugIn_CHEK, sizeof(PlugInCheckRecord), Nothing},  // 0: every selector of the table is supported
     {kPlugIn_INIT, sizeof(PlugInPlainRecord), Nothing},
     {kPlugIn_FINI, sizeof(PlugInPlainRecord), Nothing},
-    {kPlugIn_INTF, sizeof(PlugInPlainRecord), Question},
+    {kPlugIn_INTF, sizeof(PlugInPlainRecord), Interface},
     {kPlugIn_INFO, sizeof(PlugInInfoRecord), Info},
 };
 
