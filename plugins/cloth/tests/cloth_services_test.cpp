@@ -14,6 +14,7 @@
 #include "plugins/cloth/model_transform_state.h"
 #include "plugins/cloth/run_errors.h"
 #include "plugins/cloth/run_frames.h"
+#include "plugins/cloth/engine/cloth_object.h"
 #include "plugins/cloth/engine/rigid_object.h"
 #include "plugins/cloth/engine/veltrix_object.h"
 #include "plugins/cloth/progress_services.h"
@@ -309,6 +310,32 @@ TEST(ClothRunTest, ARigidBodyFallsOneTruncatedFrameAtATime) {
     EXPECT_TRUE(SimStepFrame(tag.Bridge, 1));
     EXPECT_NEAR(box->Velocity().y, -500.0f / 24, 500.0f / 24 * 1e-4f);
     EXPECT_NEAR(startY - box->Position().y, 0.47743f, 0.47743f * 1e-4f);
+    SimReleaseObjects(tag.Bridge);
+    tag.Bridge.runState = 0;
+  });
+}
+
+TEST(ClothRunTest, AClothFallsAndIsWrittenBackFrameByFrame) {
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    CVXItem* item = GetClothObjectInfo(tag, 2001);
+    item->Role = kRoleCloth;
+    item->Flags &= ~(kUseWeightMap1 | kUseWeightMap2);
+    item->Param3 = 0;  // no drag: the closed form of a free fall
+    tag.WorldValue2 = 0.001f;
+    tag.Bridge.timeInfo.framesPerSecond = 24;
+    SimSetUpObjects(tag.Bridge);
+    ASSERT_EQ(tag.Bridge.runState, 1);
+    ASSERT_EQ(tag.Bridge.ObjectCount(), 1);
+    auto* cloth = dynamic_cast<ClothObject*>(tag.Bridge.ObjectAt(0));
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_EQ(cloth->StateSize(), 6 * 441);
+    EXPECT_TRUE(SimStepFrame(tag.Bridge, 1));
+    EXPECT_EQ(tag.Bridge.runState, 1);
+    // The flat grid falls as one: its entry holds the new positions.
+    const TVector<MeshVertex>& written = LookupClothObject(tag, 2001)->mesh.vertices;
+    ASSERT_EQ(written.Count(), 441);
+    for (std::int32_t i = 0; i < written.Count(); i += 37) EXPECT_NEAR(written.At(i).y, -0.47743f, 1e-4f) << i;
     SimReleaseObjects(tag.Bridge);
     tag.Bridge.runState = 0;
   });
