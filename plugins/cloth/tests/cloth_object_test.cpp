@@ -208,6 +208,36 @@ TEST(ClothObject, SettingsScaleIntoStiffnessAndDamping) {
   EXPECT_EQ(o.PlaneFitHinges()[0].damping, 250.0f);
 }
 
+TEST(ClothObject, EdgesWithoutASecondFaceGetNoHinge) {
+  // Facets that repeat a corner give edges (0, 0) and (1, 1) two sides, the
+  // second without a face; a third, proper triangle joins them.
+  ClothRig rig({{0, 0, 0}, {10, 0, 0}, {5, 8, 0}}, {{0, 0, 1}, {1, 1, 0}, {0, 1, 2}});
+  CVXItem item = BareClothSettings();
+  item.SecondModel = 3;
+  ClothObject& cloth = rig.Load(item);
+  int secondSides = 0;
+  for (const EdgeRecord& e : cloth.Edges()) secondSides += e.faceCount == 2 && e.faceB < 0;
+  EXPECT_EQ(secondSides, 2);
+  for (const DihedralHinge& h : cloth.DihedralHinges()) {
+    EXPECT_GE(h.faceA, 0);
+    EXPECT_GE(h.faceB, 0);
+  }
+  for (const Vec3& f : rig.Forces()) EXPECT_TRUE(IsFinite(f));
+}
+
+TEST(ClothObject, AClothWithoutMassStaysWhereItIs) {
+  // A mass setting of 0 would give infinite inverse masses, whose residual
+  // is never a number: the vertices are immovable instead.
+  ClothRig rig(Triangle(), {{0, 1, 2}});
+  CVXItem item = BareClothSettings();
+  item.Param1 = 0;
+  ClothObject& cloth = rig.Load(item);
+  OneObjectRun run(cloth, 0.1f);
+  EXPECT_EQ(run.integrator.StepFrame(kFrame), 0);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(cloth.Vertices()[i].position, Triangle()[i]);
+  EXPECT_EQ(cloth.VertexFlags(0), 13);
+}
+
 TEST(ClothObject, ATriangleFacingYTakesTheXAxisForItsRestFrame) {
   ClothRig rig({{0, 0, 0}, {0, 0, 10}, {10, 0, 0}}, {{0, 1, 2}});
   CVXItem item = BareClothSettings();
