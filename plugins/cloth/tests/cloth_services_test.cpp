@@ -341,6 +341,48 @@ TEST(ClothRunTest, AClothFallsAndIsWrittenBackFrameByFrame) {
   });
 }
 
+TEST(ClothRunTest, PinsStartTheFirstSteppedFrameAtTheirEndVelocity) {
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    CVXItem* item = GetClothObjectInfo(tag, 2001);
+    item->Role = kRoleCloth;
+    item->Flags = (item->Flags & ~kUseWeightMap2) | kUseWeightMap1;
+    tag.Bridge.timeInfo.framesPerSecond = 24;
+    tag.Bridge.timeInfo.renderFirst = 4;
+    SimSetUpObjects(tag.Bridge);
+    ASSERT_EQ(tag.Bridge.runState, 1);
+    auto* cloth = dynamic_cast<ClothObject*>(tag.Bridge.ObjectAt(0));
+    ASSERT_NE(cloth, nullptr);
+    CMeshTW* entry = LookupClothObject(tag, 2001);
+    const VertexMap* pins = entry->mesh.WeightMap(0);
+    ASSERT_NE(pins, nullptr);
+    std::int32_t pin = 0;
+    while (pin < pins->weights.Count() && pins->weights.At(pin) == 0) ++pin;
+    ASSERT_LT(pin, pins->weights.Count());
+    ModelTransformState& state = ModelTransformState::Get();
+    const std::int32_t saved = state.frame;
+    const Matrix34 identity;
+    // At the first stepped frame the pin has no earlier velocity: it starts
+    // with the one it ends with; a frame later it starts with the last end.
+    const struct {
+      std::int32_t frame;
+      float startVelocity;
+    } cases[] = {{5, 24}, {6, 24}, {7, 48}};
+    float dx = 1;
+    for (const auto& c : cases) {
+      entry->mesh.vertices.At(pin).x += dx;
+      state.frame = c.frame;
+      cloth->ReadFrame(entry, &identity);
+      cloth->SetTime(0);
+      EXPECT_EQ(cloth->Vertices()[std::size_t(pin)].workVelocity.x, c.startVelocity) << c.frame;
+      dx = 2;
+    }
+    state.frame = saved;
+    SimReleaseObjects(tag.Bridge);
+    tag.Bridge.runState = 0;
+  });
+}
+
 TEST(ClothRunTest, FailuresKeepTheFirstErrorAndReleaseCleanly) {
   TestHost host;
   WithTag(host, [&](CVeltrixTag& tag) {
