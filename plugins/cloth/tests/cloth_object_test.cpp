@@ -282,6 +282,42 @@ TEST(ClothObject, ACollapsedTriangleKeepsItsVerticesInTheCloth) {
     for (const int j : {i - side, i + side, i - 1, i + 1}) EXPECT_LT(near(i, j), 2 * edge) << i << " " << j;
 }
 
+TEST(ClothObject, EveryModelHangsAHorizontalClothStably) {
+  // A 10 x 10 cloth lying flat, pinned at the two corners of one side, with
+  // the settings' default values of each model: it swings down about that
+  // side like a pendulum, every frame solved and finite.
+  constexpr int side = 10;
+  std::vector<Vec3> flat = GridPositions(side, 5);
+  for (Vec3& p : flat) p = {p.x, 0, p.y};
+  const struct {
+    std::int32_t stretch, bend;
+  } cases[] = {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {1, 3}, {1, 4}, {3, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stretch * 10 + c.bend);
+    ClothRig rig(flat, GridFaces(side));
+    std::vector<float> pins(side * side, 0.0f);
+    pins[0] = pins[side - 1] = 1;
+    rig.SetMap(0, pins);
+    CVXItem item;  // the defaults, drag included
+    item.Model = c.stretch;
+    item.SecondModel = c.bend;
+    ClothObject& cloth = rig.Load(item);
+    OneObjectRun run(cloth, 0.1f);
+    const Matrix34 identity;
+    float lowest = 0;
+    for (int frame = 0; frame < 24; ++frame) {
+      cloth.ReadFrame(&rig.entry, &identity);
+      ASSERT_EQ(run.integrator.StepFrame(kFrame), 0) << frame;
+      for (const ClothVertex& v : cloth.Vertices()) ASSERT_TRUE(IsFinite(v.position)) << frame;
+      lowest = std::fmin(lowest, cloth.Vertices()[side * side - 1].position.y);
+    }
+    // The far side swings down to nearly the cloth's width (45) below the
+    // pinned one, and no further than a stretch beyond it.
+    EXPECT_LT(lowest, -35.0f);
+    EXPECT_GT(lowest, -60.0f);
+  }
+}
+
 TEST(ClothObject, DetectorReadsTheWorkingState) {
   ClothRig rig(Triangle(), {{0, 1, 2}});
   rig.SetMap(0, {1, 0, 0});
