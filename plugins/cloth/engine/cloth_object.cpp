@@ -124,6 +124,15 @@ void ClothObject::LoadGeometry(CMeshTW* entry, const Matrix34* m) {
 
 void ClothObject::BuildStretchElements() {
   const auto at = [&](std::int32_t i) { return vertices_[std::size_t(i)].position; };
+  // Every face with an area, with its rest coordinates.  A collapsed
+  // triangle would get an infinite inverse rest matrix, whose forces the
+  // sanitizer zeroes whole: its vertices would lose every spring.
+  const auto eachTriangle = [&](auto build) {
+    for (const FaceRecord& f : Faces()) {
+      const RestFrame r = TriangleRestFrame(at(f.v[0]), at(f.v[1]), at(f.v[2]));
+      if (!Degenerate(r.determinant)) build(f, r);
+    }
+  };
   switch (stretchModel_) {
     case kStretchSprings:
       for (const EdgeRecord& e : Edges()) {
@@ -132,12 +141,7 @@ void ClothObject::BuildStretchElements() {
       }
       break;
     case kStretchShear:
-      for (const FaceRecord& f : Faces()) {
-        const RestFrame r = TriangleRestFrame(at(f.v[0]), at(f.v[1]), at(f.v[2]));
-        // A collapsed triangle would get an infinite inverse rest matrix,
-        // whose forces the sanitizer zeroes whole: its vertices would lose
-        // every spring.
-        if (Degenerate(r.determinant)) continue;
+      eachTriangle([&](const FaceRecord& f, const RestFrame& r) {
         StretchShearTriangle el;
         for (int k = 0; k < 3; ++k) {
           el.v[k] = f.v[k];
@@ -150,12 +154,10 @@ void ClothObject::BuildStretchElements() {
         el.shear = shearStiffness_;
         el.damping = stretchShearDamping_;
         stretchShear_.push_back(el);
-      }
+      });
       break;
     case kStretchCorotated:
-      for (const FaceRecord& f : Faces()) {
-        const RestFrame r = TriangleRestFrame(at(f.v[0]), at(f.v[1]), at(f.v[2]));
-        if (Degenerate(r.determinant)) continue;
+      eachTriangle([&](const FaceRecord& f, const RestFrame& r) {
         CorotatedTriangle el;
         const float mu = (r.u[0] + r.u[1] + r.u[2]) / 3, mw = (r.w[0] + r.w[1] + r.w[2]) / 3;
         for (int k = 0; k < 3; ++k) {
@@ -172,7 +174,7 @@ void ClothObject::BuildStretchElements() {
         el.stiffness = corotatedStiffness_;
         el.damping = corotatedDamping_;
         corotated_.push_back(el);
-      }
+      });
       break;
     default:
       break;

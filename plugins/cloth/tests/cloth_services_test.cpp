@@ -315,19 +315,24 @@ TEST(ClothRunTest, ARigidBodyFallsOneTruncatedFrameAtATime) {
   });
 }
 
+// The run set up at 24 frames per second with the sheet (2001) as its one
+// cloth, importing the weight maps given; null unless the run is ready.
+ClothObject* SetUpSheetCloth(CVeltrixTag& tag, std::uint32_t maps) {
+  CVXItem* item = GetClothObjectInfo(tag, 2001);
+  item->Role = kRoleCloth;
+  item->Flags = (item->Flags & ~(kUseWeightMap1 | kUseWeightMap2)) | maps;
+  tag.Bridge.timeInfo.framesPerSecond = 24;
+  SimSetUpObjects(tag.Bridge);
+  if (tag.Bridge.runState != 1 || tag.Bridge.ObjectCount() != 1) return nullptr;
+  return dynamic_cast<ClothObject*>(tag.Bridge.ObjectAt(0));
+}
+
 TEST(ClothRunTest, AClothFallsAndIsWrittenBackFrameByFrame) {
   TestHost host;
   WithTag(host, [&](CVeltrixTag& tag) {
-    CVXItem* item = GetClothObjectInfo(tag, 2001);
-    item->Role = kRoleCloth;
-    item->Flags &= ~(kUseWeightMap1 | kUseWeightMap2);
-    item->Param3 = 0;  // no drag: the closed form of a free fall
+    GetClothObjectInfo(tag, 2001)->Param3 = 0;  // no drag: the closed form of a free fall
     tag.WorldValue2 = 0.001f;
-    tag.Bridge.timeInfo.framesPerSecond = 24;
-    SimSetUpObjects(tag.Bridge);
-    ASSERT_EQ(tag.Bridge.runState, 1);
-    ASSERT_EQ(tag.Bridge.ObjectCount(), 1);
-    auto* cloth = dynamic_cast<ClothObject*>(tag.Bridge.ObjectAt(0));
+    ClothObject* cloth = SetUpSheetCloth(tag, 0);
     ASSERT_NE(cloth, nullptr);
     EXPECT_EQ(cloth->StateSize(), 6 * 441);
     EXPECT_TRUE(SimStepFrame(tag.Bridge, 1));
@@ -344,14 +349,8 @@ TEST(ClothRunTest, AClothFallsAndIsWrittenBackFrameByFrame) {
 TEST(ClothRunTest, PinsStartTheFirstSteppedFrameAtTheirEndVelocity) {
   TestHost host;
   WithTag(host, [&](CVeltrixTag& tag) {
-    CVXItem* item = GetClothObjectInfo(tag, 2001);
-    item->Role = kRoleCloth;
-    item->Flags = (item->Flags & ~kUseWeightMap2) | kUseWeightMap1;
-    tag.Bridge.timeInfo.framesPerSecond = 24;
     tag.Bridge.timeInfo.renderFirst = 4;
-    SimSetUpObjects(tag.Bridge);
-    ASSERT_EQ(tag.Bridge.runState, 1);
-    auto* cloth = dynamic_cast<ClothObject*>(tag.Bridge.ObjectAt(0));
+    ClothObject* cloth = SetUpSheetCloth(tag, kUseWeightMap1);
     ASSERT_NE(cloth, nullptr);
     CMeshTW* entry = LookupClothObject(tag, 2001);
     const VertexMap* pins = entry->mesh.WeightMap(0);
