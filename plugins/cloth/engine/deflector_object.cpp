@@ -42,14 +42,8 @@ void DeflectorObject::SetTime(float t) {
 }
 
 void DeflectorObject::WriteGeometry(CMeshTW* entry, const Matrix34* m) {
-  TVector<MeshVertex>& host = entry->mesh.vertices;
-  const std::int32_t n = host.Count() < std::int32_t(vertices_.size()) ? host.Count() : std::int32_t(vertices_.size());
-  for (std::int32_t i = 0; i < n; ++i) {
-    const Vec3 p = m->Apply(vertices_[std::size_t(i)].position);
-    host.At(i).x = p.x;
-    host.At(i).y = p.y;
-    host.At(i).z = p.z;
-  }
+  WriteHostPositions(entry, m, std::int32_t(vertices_.size()),
+                     [&](std::int32_t i) { return vertices_[std::size_t(i)].position; });
 }
 
 Vec3 DeflectorObject::Blend(Vec3 Vertex::*field, std::int32_t a, std::int32_t b, float t) const {

@@ -193,12 +193,6 @@ void RigidObject::ApplyAtFace(std::int32_t f, float u, float v, const Vec3* dPos
 }
 
 void RigidObject::WriteGeometry(CMeshTW* entry, const Matrix34* m) {
-  TVector<MeshVertex>& host = entry->mesh.vertices;
-  const std::int32_t n = host.Count() < std::int32_t(body_.size()) ? host.Count() : std::int32_t(body_.size());
-  for (std::int32_t i = 0; i < n; ++i) {
-    const Vec3 p = m->Apply(WorldOf(body_[std::size_t(i)]));
-    host.At(i).x = p.x;
-    host.At(i).y = p.y;
-    host.At(i).z = p.z;
-  }
+  WriteHostPositions(entry, m, std::int32_t(body_.size()),
+                     [&](std::int32_t i) { return WorldOf(body_[std::size_t(i)]); });
 }

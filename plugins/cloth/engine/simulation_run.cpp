@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "plugins/cloth/engine/cloth_object.h"
 #include "plugins/cloth/engine/deflector_object.h"
 #include "plugins/cloth/engine/engine_services.h"
 #include "plugins/cloth/engine/rigid_object.h"
@@ -44,6 +45,11 @@ VeltrixObject* CreateSimObject(std::int32_t role, VeltrixToTW& record, PlugInObj
     case kRoleDeflector: {
       auto object = std::make_unique<DeflectorObject>();
       object->Attach(&record, id);
+      return object.release();
+    }
+    case kRoleCloth: {
+      auto object = std::make_unique<ClothObject>();
+      object->AttachCloth(&record, id);
       return object.release();
     }
     case kRoleRigid: {

@@ -18,6 +18,18 @@ void VeltrixObject::KeepRunError(std::int32_t e) {
   if (owner_ && owner_->runState >= 0) owner_->runState = e;
 }
 
+void VeltrixObject::WriteHostPositions(CMeshTW* entry, const Matrix34* m, std::int32_t count,
+                                       const std::function<Vec3(std::int32_t)>& positionOf) {
+  TVector<MeshVertex>& host = entry->mesh.vertices;
+  const std::int32_t n = host.Count() < count ? host.Count() : count;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const Vec3 p = m->Apply(positionOf(i));
+    host.At(i).x = p.x;
+    host.At(i).y = p.y;
+    host.At(i).z = p.z;
+  }
+}
+
 void VeltrixObject::GetEdge(std::int32_t e, std::int32_t out[2]) {
   out[0] = edges_[std::size_t(e)].a;
   out[1] = edges_[std::size_t(e)].b;

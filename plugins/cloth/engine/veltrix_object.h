@@ -5,6 +5,7 @@
 // mesh's topology and frames the classes' geometry operations with the
 // shell's calls.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "plugins/abi/plugin_records.h"
@@ -97,6 +98,10 @@ class VeltrixObject : public DynamicObject, public VUtils::CollisionMesh {
 
   // The run state takes e unless it already holds an error.
   void KeepRunError(std::int32_t e);
+  // Writes m applied to positionOf(i) into the entry's vertex i, for the
+  // vertices both have.
+  static void WriteHostPositions(CMeshTW* entry, const Matrix34* m, std::int32_t count,
+                                 const std::function<Vec3(std::int32_t)>& positionOf);
 
  private:
   PlugInObjectId id_ = 0;

@@ -14,6 +14,7 @@
 #include "plugins/cloth/model_transform_state.h"
 #include "plugins/cloth/run_errors.h"
 #include "plugins/cloth/run_frames.h"
+#include "plugins/cloth/engine/cloth_object.h"
 #include "plugins/cloth/engine/rigid_object.h"
 #include "plugins/cloth/engine/veltrix_object.h"
 #include "plugins/cloth/progress_services.h"
@@ -309,6 +310,73 @@ TEST(ClothRunTest, ARigidBodyFallsOneTruncatedFrameAtATime) {
     EXPECT_TRUE(SimStepFrame(tag.Bridge, 1));
     EXPECT_NEAR(box->Velocity().y, -500.0f / 24, 500.0f / 24 * 1e-4f);
     EXPECT_NEAR(startY - box->Position().y, 0.47743f, 0.47743f * 1e-4f);
+    SimReleaseObjects(tag.Bridge);
+    tag.Bridge.runState = 0;
+  });
+}
+
+// The run set up at 24 frames per second with the sheet (2001) as its one
+// cloth, importing the weight maps given; null unless the run is ready.
+ClothObject* SetUpSheetCloth(CVeltrixTag& tag, std::uint32_t maps) {
+  CVXItem* item = GetClothObjectInfo(tag, 2001);
+  item->Role = kRoleCloth;
+  item->Flags = (item->Flags & ~(kUseWeightMap1 | kUseWeightMap2)) | maps;
+  tag.Bridge.timeInfo.framesPerSecond = 24;
+  SimSetUpObjects(tag.Bridge);
+  if (tag.Bridge.runState != 1 || tag.Bridge.ObjectCount() != 1) return nullptr;
+  return dynamic_cast<ClothObject*>(tag.Bridge.ObjectAt(0));
+}
+
+TEST(ClothRunTest, AClothFallsAndIsWrittenBackFrameByFrame) {
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    GetClothObjectInfo(tag, 2001)->Param3 = 0;  // no drag: the closed form of a free fall
+    tag.WorldValue2 = 0.001f;
+    ClothObject* cloth = SetUpSheetCloth(tag, 0);
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_EQ(cloth->StateSize(), 6 * 441);
+    EXPECT_TRUE(SimStepFrame(tag.Bridge, 1));
+    EXPECT_EQ(tag.Bridge.runState, 1);
+    // The flat grid falls as one: its entry holds the new positions.
+    const TVector<MeshVertex>& written = LookupClothObject(tag, 2001)->mesh.vertices;
+    ASSERT_EQ(written.Count(), 441);
+    for (std::int32_t i = 0; i < written.Count(); i += 37) EXPECT_NEAR(written.At(i).y, -0.47743f, 1e-4f) << i;
+    SimReleaseObjects(tag.Bridge);
+    tag.Bridge.runState = 0;
+  });
+}
+
+TEST(ClothRunTest, PinsStartTheFirstSteppedFrameAtTheirEndVelocity) {
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    tag.Bridge.timeInfo.renderFirst = 4;
+    ClothObject* cloth = SetUpSheetCloth(tag, kUseWeightMap1);
+    ASSERT_NE(cloth, nullptr);
+    CMeshTW* entry = LookupClothObject(tag, 2001);
+    const VertexMap* pins = entry->mesh.WeightMap(0);
+    ASSERT_NE(pins, nullptr);
+    std::int32_t pin = 0;
+    while (pin < pins->weights.Count() && pins->weights.At(pin) == 0) ++pin;
+    ASSERT_LT(pin, pins->weights.Count());
+    ModelTransformState& state = ModelTransformState::Get();
+    const std::int32_t saved = state.frame;
+    const Matrix34 identity;
+    // At the first stepped frame the pin has no earlier velocity: it starts
+    // with the one it ends with; a frame later it starts with the last end.
+    const struct {
+      std::int32_t frame;
+      float startVelocity;
+    } cases[] = {{5, 24}, {6, 24}, {7, 48}};
+    float dx = 1;
+    for (const auto& c : cases) {
+      entry->mesh.vertices.At(pin).x += dx;
+      state.frame = c.frame;
+      cloth->ReadFrame(entry, &identity);
+      cloth->SetTime(0);
+      EXPECT_EQ(cloth->Vertices()[std::size_t(pin)].workVelocity.x, c.startVelocity) << c.frame;
+      dx = 2;
+    }
+    state.frame = saved;
     SimReleaseObjects(tag.Bridge);
     tag.Bridge.runState = 0;
   });

@@ -1,0 +1,189 @@
+// Headless cloth scenes through the in-process host.
+#include "plugins/cloth/tests/cloth_scene.h"
+
+#include <cstdio>
+#include <ostream>
+#include <sstream>
+
+#include "plugins/cloth/engine/engine_services.h"
+#include "plugins/cloth/model_transform_state.h"
+#include "plugins/cloth/tests/cloth_test_host.h"
+#include "plugins/cloth/veltrix_tag.h"
+#include "plugins/kit/plugin_shell.h"
+
+namespace {
+
+constexpr PlugInObjectId kSceneElement = 1000;
+constexpr std::uint32_t kGroup = Atlas::MakeFourCC("GRUP"), kPlug = Atlas::MakeFourCC("PLUG");
+
+TestGroup GridCloth(PlugInObjectId id, const SceneCloth& cloth) {
+  TestGroup g;
+  g.id = id;
+  const std::int32_t n = cloth.side;
+  for (std::int32_t r = 0; r < n; ++r)
+    for (std::int32_t c = 0; c < n; ++c) {
+      TestVertex v;
+      v.position[0] = c * double(cloth.edge);
+      v.position[1] = -r * double(cloth.edge);
+      g.vertices.push_back(v);
+    }
+  // Host vertex numbers are 1-based.
+  for (std::int32_t r = 0; r + 1 < n; ++r)
+    for (std::int32_t c = 0; c + 1 < n; ++c) {
+      const std::int32_t i = r * n + c + 1;
+      const std::int32_t triangles[2][3] = {{i, i + n, i + 1}, {i + 1, i + n, i + n + 1}};
+      for (const auto& t : triangles) {
+        TestFace f;
+        f.count = 3;
+        for (int k = 0; k < 3; ++k) f.index[k] = t[k];
+        g.faces.push_back(f);
+      }
+    }
+  g.weightMaps.resize(1);
+  g.weightMaps[0].assign(std::size_t(n) * std::size_t(n), 0);
+  for (const std::int32_t p : cloth.pins) g.weightMaps[0][std::size_t(p)] = 255;
+  return g;
+}
+
+void Configure(CVXItem& item, const SceneCloth& cloth) {
+  item.Role = kRoleCloth;
+  item.Flags &= ~(kUseWeightMap1 | kUseWeightMap2 | kInheritedFlag);
+  if (!cloth.pins.empty()) item.Flags |= kUseWeightMap1;
+  item.Param1 = cloth.mass;
+  item.Param3 = cloth.drag;
+  item.Model = cloth.stretch;
+  float* stretch[3][2] = {{&item.Model1Stiffness, &item.Model1Damping},
+                          {&item.Model2Stretch, &item.Model2Damping},
+                          {&item.Model3Stiffness, &item.Model3Damping}};
+  if (cloth.stretch >= 1 && cloth.stretch <= 3) {
+    *stretch[cloth.stretch - 1][0] = cloth.stretchValues[0];
+    *stretch[cloth.stretch - 1][1] = cloth.stretchValues[1];
+    if (cloth.stretch == 2) item.Model2Shear = cloth.stretchValues[0];
+  }
+  item.SecondModel = cloth.bend;
+  if (cloth.bend >= 2 && cloth.bend <= 4) {
+    item.SecondModelValues[cloth.bend - 2][0] = cloth.bendValues[0];
+    item.SecondModelValues[cloth.bend - 2][1] = cloth.bendValues[1];
+  }
+}
+
+}  // namespace
+
+std::int64_t SceneClothId(std::size_t i) { return 2001 + std::int64_t(i); }
+
+bool ParseClothScene(const std::string& text, ClothScene& scene, std::string& error) {
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream in(line);
+    std::string word;
+    if (!(in >> word)) continue;
+    SceneCloth* cloth = scene.cloths.empty() ? nullptr : &scene.cloths.back();
+    bool ok = true;
+    if (word == "fps") {
+      ok = bool(in >> scene.fps) && scene.fps >= 1;
+    } else if (word == "frames") {
+      ok = bool(in >> scene.frames) && scene.frames >= 0;
+    } else if (word == "substeps") {
+      ok = bool(in >> scene.substeps) && scene.substeps >= 1;
+    } else if (word == "tolerance") {
+      ok = bool(in >> scene.tolerance) && scene.tolerance > 0;
+    } else if (word == "gravity") {
+      ok = bool(in >> scene.gravity);
+    } else if (word == "grid") {
+      SceneCloth c;
+      ok = bool(in >> c.side >> c.edge) && c.side >= 2 && c.side <= 1000 && c.edge > 0;
+      if (ok) scene.cloths.push_back(c);
+    } else if (!cloth) {
+      ok = false;
+    } else if (word == "pin") {
+      std::int32_t p;
+      while (in >> p) {
+        if (p < 0 || p >= cloth->side * cloth->side) ok = false;
+        cloth->pins.push_back(p);
+      }
+      ok = ok && in.eof();
+    } else if (word == "stretch") {
+      ok = bool(in >> cloth->stretch >> cloth->stretchValues[0] >> cloth->stretchValues[1]);
+    } else if (word == "bend") {
+      ok = bool(in >> cloth->bend >> cloth->bendValues[0] >> cloth->bendValues[1]);
+    } else if (word == "mass") {
+      ok = bool(in >> cloth->mass);
+    } else if (word == "drag") {
+      ok = bool(in >> cloth->drag);
+    } else {
+      ok = false;
+    }
+    std::string rest;
+    if (ok && word != "pin" && (in >> rest)) ok = false;
+    if (!ok) {
+      error = "line " + std::to_string(number) + ": cannot take \"" + line + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::int32_t RunClothScene(const ClothScene& scene, const SceneFrameFn& frame) {
+  TestHost host;
+  host.objects = {{kSceneElement, kPlug, "Cloth", 0, 0}};
+  for (std::size_t i = 0; i < scene.cloths.size(); ++i) {
+    host.objects.push_back({SceneClothId(i), kGroup, "Cloth " + std::to_string(i + 1), kSceneElement, 0});
+    host.children.push_back(GridCloth(SceneClothId(i), scene.cloths[i]));
+  }
+  std::int32_t state = 0;
+  TestHost::Instance& instance = host.NewInstance();
+  if (host.Call(instance, kPlugIn_INIT) != 0) return -1;
+  PlugInNoticeRecord notice{};
+  host.CallRecord(instance, kPlugIn_PINF, &notice, sizeof notice);
+  host.onReset = [&] {
+    CVeltrixTag* tag = GetClothTag(*PlugInShell_Current());
+    if (!tag) return;
+    for (std::size_t i = 0; i < scene.cloths.size(); ++i)
+      if (CVXItem* item = GetClothObjectInfo(*tag, SceneClothId(i))) Configure(*item, scene.cloths[i]);
+    tag->SubSteps = scene.substeps;
+    tag->WorldValue2 = scene.tolerance;
+    tag->Gravity = scene.gravity;
+    tag->Bridge.timeInfo.framesPerSecond = scene.fps;
+    tag->Bridge.timeInfo.renderFirst = 0;
+    tag->Bridge.timeInfo.renderLast = scene.frames;
+    tag->Bridge.runState = 0;
+    ModelTransformState& at = ModelTransformState::Get();
+    const std::int32_t saved = at.frame;
+    at.frame = 0;
+    SimSetUpObjects(tag->Bridge);
+    state = tag->Bridge.runState;
+    frame(0, *tag, state);
+    for (std::int32_t f = 1; f <= scene.frames && state >= 0; ++f) {
+      at.frame = f;
+      SimStepFrame(tag->Bridge, f);
+      state = tag->Bridge.runState;
+      frame(f, *tag, state);
+    }
+    SimReleaseObjects(tag->Bridge);
+    at.frame = saved;
+    tag->Bridge.runState = 0;
+    PlugInShell_ClearErrors();
+  };
+  host.Call(instance, kPlugIn_INTF);
+  host.Call(instance, kPlugIn_FINI);
+  return state;
+}
+
+void WriteEntryObj(std::ostream& out, const CMeshTW& entry) {
+  char line[96];
+  for (std::int32_t i = 0; i < entry.mesh.vertices.Count(); ++i) {
+    const MeshVertex& v = entry.mesh.vertices.At(i);
+    std::snprintf(line, sizeof line, "v %.9g %.9g %.9g\n", double(v.x), double(v.y), double(v.z));
+    out << line;
+  }
+  for (std::int32_t i = 0; i < entry.mesh.facets.Count(); ++i) {
+    const MeshFacet& f = entry.mesh.facets.At(i);
+    out << 'f';
+    for (std::int32_t k = 0; k < f.cornerCount && k < 4; ++k) out << ' ' << f.corners[k] + 1;
+    out << '\n';
+  }
+}

@@ -1,0 +1,82 @@
+// clothrun SCENE OUTPUT-FOLDER: runs a cloth scene text headless through the
+// in-process host and writes every frame of every cloth as
+// OUTPUT-FOLDER/cloth<i>_<frame>.obj.  Exit 0 when every frame ran, 1 when
+// the run stopped with an error or a file could not be written, 2 for bad
+// arguments or a scene it cannot take.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "plugins/cloth/baked_frames.h"
+#include "plugins/cloth/tests/cloth_scene.h"
+#include "plugins/cloth/veltrix_tag.h"
+
+// The baked frame files are not this tool's: it writes OBJ files of its own.
+std::int32_t WriteObjectFrame(CVeltrixTag&, CMeshTW&, bool) { return 0; }
+
+namespace {
+
+// Written beside its place and renamed over it, so a failed write never
+// leaves a half file under the frame's name.
+bool WriteFile(const std::filesystem::path& path, const std::string& text) {
+  const std::filesystem::path part = path.string() + ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(part, ignored);
+      return false;
+    }
+  }
+  std::error_code e;
+  std::filesystem::rename(part, path, e);
+  return !e;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: clothrun SCENE OUTPUT-FOLDER\n");
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    std::fprintf(stderr, "clothrun: cannot read %s\n", argv[1]);
+    return 2;
+  }
+  ClothScene scene;
+  std::string error;
+  if (!ParseClothScene(text.str(), scene, error)) {
+    std::fprintf(stderr, "clothrun: %s: %s\n", argv[1], error.c_str());
+    return 2;
+  }
+  const std::filesystem::path folder = argv[2];
+  std::error_code e;
+  std::filesystem::create_directories(folder, e);
+  bool written = true;
+  const std::int32_t state = RunClothScene(scene, [&](std::int32_t frame, CVeltrixTag& tag, std::int32_t runState) {
+    if (runState < 0) return;
+    for (std::size_t i = 0; i < scene.cloths.size() && written; ++i) {
+      const CMeshTW* entry = LookupClothObject(tag, SceneClothId(i));
+      if (!entry) continue;
+      std::ostringstream obj;
+      WriteEntryObj(obj, *entry);
+      char name[64];
+      std::snprintf(name, sizeof name, "cloth%zu_%04d.obj", i + 1, int(frame));
+      if (!WriteFile(folder / name, obj.str())) {
+        std::fprintf(stderr, "clothrun: cannot write %s\n", (folder / name).c_str());
+        written = false;
+      }
+    }
+  });
+  if (state < 0) std::fprintf(stderr, "clothrun: the run stopped with state %d\n", int(state));
+  return state < 0 || !written ? 1 : 0;
+}
