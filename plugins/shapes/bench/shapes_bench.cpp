@@ -127,7 +127,7 @@ void BM_BallsOnPlane100Blocks(benchmark::State& state) {
 
 // The builders of their own: the teapot's normal smoothing and merged
 // vertices, the rock's midpoint table, the geodesic sticks and balls each
-// searched among those sent (quadratic).
+// looked for among those sent near it.
 void Teapot10(ShapeParams& p) { p.kind = kShapeTeapot, p.teapotDetailRender = 10; }
 void Rock7(ShapeParams& p) { p.kind = kShapeRock, p.rockDetail = 7; }
 void GeodesicSticksBalls20(ShapeParams& p) {
