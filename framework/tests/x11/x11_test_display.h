@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "framework/application.h"
+#include "framework/event_manager.h"
+#include "framework/headless/headless_window_system.h"
 #include "framework/window_system.h"
 #include "framework/x11/x11_window_system.h"
 
@@ -51,5 +54,28 @@ inline std::vector<std::uint32_t> ShownPixels(FWX11WindowSystem& x11, FWNativeWi
   XCloseDisplay(reader);
   return pixels;
 }
+
+// The program's window system for one test of a headless program: X11 on
+// the display in place of the headless one, given back afterwards.
+class OnTestDisplay {
+ public:
+  explicit OnTestDisplay(const char* display) {
+    FWDeleteApp();
+    auto x11 = std::make_unique<FWX11WindowSystem>(display);
+    // The main frame shows, as the program's does: the dialogs it owns
+    // paint only then.
+    x11->ShowWindow(x11->MainWindow(), true);
+    FWSetWindowSystem(std::move(x11));
+    new FWApp;
+  }
+  ~OnTestDisplay() {
+    FWDeleteApp();
+    FWGetEventManager()->ResetQuit();
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>());
+    new FWApp;
+  }
+  OnTestDisplay(const OnTestDisplay&) = delete;
+  OnTestDisplay& operator=(const OnTestDisplay&) = delete;
+};
 
 }  // namespace x11_test

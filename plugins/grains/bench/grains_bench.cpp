@@ -18,6 +18,7 @@
 #include "base/files/fs_folders.h"
 #include "plugins/grains/record/grains_params.h"
 #include "plugins/grains/source/grains_state.h"
+#include "plugins/kit/tests/host/bench_iterations.h"
 #include "plugins/kit/tests/host/instance_blocks.h"
 
 namespace {
@@ -101,7 +102,7 @@ void GrainsOfCubes(benchmark::State& state) {
   }
   state.counters["vertices"] = double(gHost.vertices - before) / double(state.iterations());
 }
-BENCHMARK(GrainsOfCubes)->Unit(benchmark::kMillisecond);
+BENCHMARK(GrainsOfCubes)->Apply(BenchIterationsFromEnvironment)->Unit(benchmark::kMillisecond);
 
 // The same number of blocks, written without the plug-in's work.
 void TheSameBlocksIntoAVector(benchmark::State& state) {
@@ -128,7 +129,7 @@ void TheSameBlocksIntoAVector(benchmark::State& state) {
     benchmark::DoNotOptimize(faces.data());
   }
 }
-BENCHMARK(TheSameBlocksIntoAVector)->Unit(benchmark::kMillisecond);
+BENCHMARK(TheSameBlocksIntoAVector)->Apply(BenchIterationsFromEnvironment)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -63,9 +63,14 @@ std::uint8_t* GrainsBuffer(ImageGrainsWork* work, int slot);
 int GrainsSlotOf(const ImageGrainsWork* work, const std::uint8_t* buffer);
 
 // 4 x 4 doubles in row order, points as row vectors.
+// Written out, not looped into an array: a grain sends three of these per
+// vertex, and the array's stores read back as pairs stalled every one.
 inline void GrainsTransformPoint(const double in[3], const double m[16], double out[3]) {
   const double x = in[0], y = in[1], z = in[2];
-  for (int c = 0; c < 3; ++c) out[c] = x * m[c] + y * m[4 + c] + z * m[8 + c] + m[12 + c];
+  const double a = x * m[0] + y * m[4] + z * m[8] + m[12];
+  const double b = x * m[1] + y * m[5] + z * m[9] + m[13];
+  const double c = x * m[2] + y * m[6] + z * m[10] + m[14];
+  out[0] = a, out[1] = b, out[2] = c;
 }
 // The inverse of an affine matrix: its 3 x 3 part by LU elimination with
 // scaled partial pivoting, the translation row from it; a singular part

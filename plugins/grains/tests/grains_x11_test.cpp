@@ -2,16 +2,11 @@
 // (SUITE_TEST_DISPLAY): it opens from its layout, shows its title and
 // items, and Cancel leaves the record as it was.
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "animator/plugin_host/api/tw_modal_dialog.h"
-#include "framework/application.h"
-#include "framework/event_manager.h"
-#include "framework/headless/headless_window_system.h"
 #include "framework/idle.h"
 #include "framework/modal_stack.h"
-#include "framework/window_system.h"
 #include "framework/x11/x11_window_system.h"
 #include "plugins/grains/tests/grains_fixture.h"
 // Xlib's macros last: they would rename the test library's names.
@@ -49,32 +44,11 @@ class CloseWhenShown : public FWIdleTimer {
   int drawn = 0;
 };
 
-// The program's window system for one test: X11 in place of the headless
-// one, given back afterwards.
-class OnX11 {
- public:
-  explicit OnX11(const char* display) {
-    FWDeleteApp();
-    auto x11 = std::make_unique<FWX11WindowSystem>(display);
-    // The main frame shows, as the program's does: the dialogs it owns
-    // paint only then.
-    x11->ShowWindow(x11->MainWindow(), true);
-    FWSetWindowSystem(std::move(x11));
-    new FWApp;
-  }
-  ~OnX11() {
-    FWDeleteApp();
-    FWGetEventManager()->ResetQuit();
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>());
-    new FWApp;
-  }
-};
-
 TEST_F(GrainsTest, TheDialogOpensOnX11) {
   const char* display = std::getenv("SUITE_TEST_DISPLAY");
   if (!display || !*display) GTEST_SKIP() << "SUITE_TEST_DISPLAY is not set";
   fs::copy_file(TIDWELL_RESOURCES, Home() / "Tidwell.rsc");
-  OnX11 x11(display);
+  x11_test::OnTestDisplay x11(display);
   const std::vector<unsigned char> before = host.data;
   CloseWhenShown user;
   FWIdleTimer::StartOnce(&user, 200);

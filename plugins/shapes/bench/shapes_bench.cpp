@@ -13,6 +13,7 @@
 #include "plugins/shapes/source/shape_entry.h"
 #include "plugins/shapes/source/shape_params.h"
 #include "plugins/shapes/source/shape_state.h"
+#include "plugins/kit/tests/host/bench_iterations.h"
 #include "plugins/kit/tests/host/instance_blocks.h"
 
 namespace {
@@ -126,7 +127,7 @@ void BM_BallsOnPlane100Blocks(benchmark::State& state) {
 
 // The builders of their own: the teapot's normal smoothing and merged
 // vertices, the rock's midpoint table, the geodesic sticks and balls each
-// searched among those sent (quadratic).
+// looked for among those sent near it.
 void Teapot10(ShapeParams& p) { p.kind = kShapeTeapot, p.teapotDetailRender = 10; }
 void Rock7(ShapeParams& p) { p.kind = kShapeRock, p.rockDetail = 7; }
 void GeodesicSticksBalls20(ShapeParams& p) {
@@ -201,16 +202,16 @@ void BM_GeodesicSticksBalls20Blocks(benchmark::State& state) { Blocks(state, Geo
 
 }  // namespace
 
-BENCHMARK(BM_Teapot10);
-BENCHMARK(BM_Teapot10Blocks);
-BENCHMARK(BM_Rock7);
-BENCHMARK(BM_Rock7Blocks);
-BENCHMARK(BM_Rock7UnorderedMap);
-BENCHMARK(BM_GeodesicSticksBalls20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GeodesicSticksBalls20Blocks);
-BENCHMARK(BM_RenderSphere);
-BENCHMARK(BM_RenderSphereBlocks);
-BENCHMARK(BM_Cube100);
-BENCHMARK(BM_Cube100Blocks);
-BENCHMARK(BM_BallsOnPlane100);
-BENCHMARK(BM_BallsOnPlane100Blocks);
+BENCHMARK(BM_Teapot10)->Apply(BenchIterationsFromEnvironment);
+BENCHMARK(BM_Teapot10Blocks)->Apply(BenchIterationsFromEnvironment);
+BENCHMARK(BM_Rock7)->Apply(BenchIterationsFromEnvironment);
+BENCHMARK(BM_Rock7Blocks)->Apply(BenchIterationsFromEnvironment);
+BENCHMARK(BM_Rock7UnorderedMap)->Apply(BenchIterationsFromEnvironment);
+BENCHMARK(BM_GeodesicSticksBalls20)->Apply(BenchIterationsFromEnvironment)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeodesicSticksBalls20Blocks)->Apply(BenchIterationsFromEnvironment);
+BENCHMARK(BM_RenderSphere)->Apply(BenchIterationsFromEnvironment);
+BENCHMARK(BM_RenderSphereBlocks)->Apply(BenchIterationsFromEnvironment);
+BENCHMARK(BM_Cube100)->Apply(BenchIterationsFromEnvironment);
+BENCHMARK(BM_Cube100Blocks)->Apply(BenchIterationsFromEnvironment);
+BENCHMARK(BM_BallsOnPlane100)->Apply(BenchIterationsFromEnvironment);
+BENCHMARK(BM_BallsOnPlane100Blocks)->Apply(BenchIterationsFromEnvironment);

@@ -23,6 +23,7 @@
 #include "animator/plugin_host/api/tw_modal_dialog.h"
 #include "base/files/resource_file.h"
 #include "base/files/resource_fork.h"
+#include "framework/controls/tab_control.h"
 #include "framework/draw_context.h"
 #include "framework/idle.h"
 #include "framework/image_codec/png_file.h"
@@ -196,6 +197,11 @@ TEST_F(ShapeDialog, ABrokenRuleShowsItsMessageAndKeepsTheDialogOpen) {
        [](TW_Dialog d) { SetText(d, 144, "4"); }, "Buckyballs subdivisions must be a multiple of 3."},
       {"a power below 0", [](ShapeParams& p) { p.kind = kShapeSuperEllipse; },
        [](TW_Dialog d) { SetText(d, 167, "-1"); }, "Super Ellipse powers must be greater than 0.0."},
+      // Beyond what a generation takes: the shape would come out empty.
+      {"a rock radius of 1e308", [](ShapeParams& p) { p.kind = kShapeRock; },
+       [](TW_Dialog d) { SetText(d, 137, "1e308"); }, "Rock radius must be greater than 0.0."},
+      {"a sphere radius of 1e308", [](ShapeParams& p) { p.kind = kShapeSphere; },
+       [](TW_Dialog d) { SetText(d, 79, "1e308"); }, "Numbers must be between -1e100 and 1e100."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -459,11 +465,84 @@ TEST_F(ShapeDialog, ThePictureOfTheDialogShowsThePreview) {
   EXPECT_GT(dark, 100) << "the solid's lines";
 }
 
+// The row of tabs is laid out from the labels' widths; when they need more
+// than the control's width it grows past the panel it draws.
+TEST_F(ShapeDialog, EveryTabLiesOverThePanel) {
+  MakeInstance();
+  RunDialog({[](TW_Dialog d) {
+    const auto* tabs = HostApi::ControlAs<TabControl>(TW_FindControlByID(d, 37));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->GetTabCount(), 15);
+    const FWRect panel = tabs->GetContentRect();
+    EXPECT_EQ(tabs->GetFrame().right, panel.right);
+    for (std::int32_t t = 0; t < tabs->GetTabCount(); ++t)
+      EXPECT_LE(tabs->GetTab(t).rect.right, panel.right) << tabs->GetLabel(t).CString();
+    TW_StopDialog(d, 0);
+  }});
+}
+
 TEST_F(ShapeDialog, WithoutItsResourceFileThereIsNoDialog) {
   fs::remove(home / "Gandry.rsc");
   MakeInstance();
   EXPECT_EQ(RunDialog({Cancel()}), 0);
   EXPECT_EQ(gHost.resets, 0);
+}
+
+}  // namespace
+
+// Xlib's macros last: they would rename the names above.
+#include "framework/tests/x11/x11_test_display.h"
+
+namespace {
+
+// The dialog on the X11 test display (SUITE_TEST_DISPLAY), as the server
+// shows it: its picture is kept beside the test program, and it must show a
+// painted face, the solid in the preview and every tab over the panels.
+TEST_F(ShapeDialog, OnX11TheDialogIsDrawnAndItsPictureKept) {
+  const char* display = std::getenv("SUITE_TEST_DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "SUITE_TEST_DISPLAY is not set";
+  MakeInstance([](ShapeParams& p) { p.kind = kShapePolyhedron, p.polyhedronIndex = 24; });
+  x11_test::OnTestDisplay x11(display);
+  const fs::path png = fs::path(SHAPES_TEST_OUTPUT_DIR) / "shape_dialog_15000_x11.png";
+  fs::remove(png);
+  int width = 0, height = 0, differing = 0, dark = 0;
+  std::vector<std::uint32_t> pixels;
+  RunDialog({[&](TW_Dialog d) {
+    FWWindow* window = HostApi::DialogWindowOf(d);
+    // The server gives only pixels on its screen: the whole window there.
+    window->MoveTo(20, 20);
+    {
+      FWDrawContext context(window);
+      window->ViewMngr().Draw(&context);
+    }
+    const FWRect client = window->GetClientRect();
+    width = client.Width(), height = client.Height();
+    if (auto* system = dynamic_cast<FWX11WindowSystem*>(&FWGetWindowSystem()))
+      pixels = x11_test::ShownPixels(*system, window->GetNativeWindow(), FWPixelRect{0, 0, width, height});
+    if (pixels.size() == std::size_t(width) * std::size_t(height)) {
+      for (std::uint32_t pixel : pixels) differing += pixel != pixels.front();
+      TW_Rect preview{};
+      TW_GetControlBounds(TW_FindControlByID(d, 193), &preview);
+      const int h = window->GetOriginH(), v = window->GetOriginV();
+      for (int y = preview.top + v; y < preview.bottom + v && y < height; ++y)
+        for (int x = preview.left + h; x < preview.right + h && x < width; ++x)
+          dark += (pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] & 0xFF) < 128;
+    }
+    TW_StopDialog(d, 0);
+  }});
+  ASSERT_EQ(pixels.size(), std::size_t(width) * std::size_t(height)) << "the display gave no picture";
+  EXPECT_GT(differing, width * height / 20) << "the dialog's face was never painted";
+  EXPECT_GT(dark, 100) << "the solid's lines in the preview";
+  // Blue, green, red, alpha in memory, as the encoder takes them.
+  std::vector<std::uint8_t> bgra;
+  for (std::uint32_t pixel : pixels)
+    bgra.insert(bgra.end(), {std::uint8_t(pixel), std::uint8_t(pixel >> 8), std::uint8_t(pixel >> 16), 0xFF});
+  std::string error;
+  ASSERT_TRUE(FWWritePngBGRA(png, bgra.data(), width, height, std::ptrdiff_t(width) * 4, error)) << error;
+  FWDecodedImage kept;
+  ASSERT_TRUE(FWReadPng(png, kept, error)) << error;
+  EXPECT_EQ(kept.Width(), width);
+  EXPECT_EQ(kept.Height(), height);
 }
 
 }  // namespace

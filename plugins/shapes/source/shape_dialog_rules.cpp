@@ -7,6 +7,7 @@
 #include "base/pstring_ring.h"
 #include "plugins/kit/api/plugin_controls.h"
 #include "plugins/shapes/source/shape_dialog.h"
+#include "plugins/shapes/source/shape_entry.h"
 
 namespace {
 
@@ -129,6 +130,9 @@ std::int32_t ShapeEstimateFaces(TW_Dialog d, TW_ResourceFileRef resources, bool 
 bool ShapeValidate(const ShapeParams& p, TW_ResourceFileRef resources) {
   bool ok = true;
   auto both = [](std::int32_t a, std::int32_t b, std::int32_t above) { return a > above && b > above; };
+  // Above 0 and no larger than 'GENM' takes: a size out of either end would
+  // give an empty shape.
+  auto positive = [](double v) { return v > 0 && v <= kShapeLargestSize; };
   auto rule = [&](bool holds, const char* message) {
     if (holds) return;
     ShowAlert(resources, CToPStringTemp(message));
@@ -155,8 +159,8 @@ bool ShapeValidate(const ShapeParams& p, TW_ResourceFileRef resources) {
       latLong(p.superEllipseLatDivs, p.superEllipseLatDivsRender, p.superEllipseLongDivs,
               p.superEllipseLongDivsRender, 1);
       // A power of 0 or below puts the poles at infinity.
-      rule(p.superEllipsePower1 > 0 && p.superEllipsePower2 > 0, "Super Ellipse powers must be greater than 0.0.");
-      rule(p.superEllipseScale > 0, "Scale must be greater than 0.0.");
+      rule(positive(p.superEllipsePower1) && positive(p.superEllipsePower2), "Super Ellipse powers must be greater than 0.0.");
+      rule(positive(p.superEllipseScale), "Scale must be greater than 0.0.");
       break;
     case 5:
       rule(both(p.torusRingDivs, p.torusRingDivsRender, 2), "Ring divisions must be greater than 2.");
@@ -173,8 +177,8 @@ bool ShapeValidate(const ShapeParams& p, TW_ResourceFileRef resources) {
       notice(p.ballMode != 0, "Teapots do not generate Balls.");
       break;
     case 9:
-      rule(p.rockRadius > 0, "Rock radius must be greater than 0.0.");
-      rule(p.rockSmoothness > 0, "Rock smoothness must be greater than 0.0.");
+      rule(positive(p.rockRadius), "Rock radius must be greater than 0.0.");
+      rule(positive(p.rockSmoothness), "Rock smoothness must be greater than 0.0.");
       rule(p.rockDetail > 0, "Rock detail level must be greater than or equal to 1.");
       notice(p.stickMode != 0, "Rocks do not generate Sticks.");
       notice(p.ballMode != 0, "Rocks do not generate Balls.");
@@ -185,9 +189,9 @@ bool ShapeValidate(const ShapeParams& p, TW_ResourceFileRef resources) {
         rule(p.geodesicFrequency % 3 == 0, "Buckyballs subdivisions must be a multiple of 3.");
         rule(!p.emitFaces, "Buckyballs do not generate faces.");
       }
-      rule(p.geodesicRadius > 0, "Scale must be greater than 0.0.");
+      rule(positive(p.geodesicRadius), "Scale must be greater than 0.0.");
       break;
-    case 11: rule(p.solidScale > 0, "Scale must be greater than 0.0."); break;
+    case 11: rule(positive(p.solidScale), "Scale must be greater than 0.0."); break;
     case 13:
       rule(both(p.nuPlaneDivsX, p.nuPlaneDivsXRender, 0) && both(p.nuPlaneDivsY, p.nuPlaneDivsYRender, 0),
            "Divisions must be greater than 0.");
@@ -203,7 +207,10 @@ bool ShapeValidate(const ShapeParams& p, TW_ResourceFileRef resources) {
   rule(both(p.stickLongDivs, p.stickLongDivsRender, 2), "Stick Longitude divisions must be greater than 2.");
   rule(both(p.ballLatDivs, p.ballLatDivsRender, 1), "Ball Latitude divisions must be greater than 1.");
   rule(both(p.ballLongDivs, p.ballLongDivsRender, 2), "Ball Longitude divisions must be greater than 2.");
-  rule(p.stickRadius > 0, "Stick radius must be greater than 0.0.");
-  rule(p.ballRadius > 0, "Ball radius must be greater than 0.0.");
+  rule(positive(p.stickRadius), "Stick radius must be greater than 0.0.");
+  rule(positive(p.ballRadius), "Ball radius must be greater than 0.0.");
+  // The sizes no rule above names; asked only when those held, so that a
+  // size is never refused twice.
+  if (ok) rule(ShapeSizesBuildable(p), "Numbers must be between -1e100 and 1e100.");
   return ok;
 }

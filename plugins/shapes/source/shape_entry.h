@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "plugins/abi/plugin_records.h"
+#include "plugins/shapes/source/shape_params.h"
 
 // The plug-in's answer to selector with the record of size bytes.
 std::int32_t ShapeMain(std::uint32_t selector, std::uint32_t size, void* record);
@@ -11,3 +12,11 @@ std::int32_t ShapeMain(std::uint32_t selector, std::uint32_t size, void* record)
 // or the failing callback's code (the blocks then as they were).
 std::int32_t ShapeEnsureInstance(PlugInCallHeader& header, bool fromScratch, bool freshWork);
 std::int32_t ShapeGenerate(std::uint32_t size, void* record);
+// Sizes beyond this are no scene's, and the builders square and multiply
+// them (normals, spans, patch derivatives): at 1e200 the vertices they send
+// are already infinite.
+inline constexpr double kShapeLargestSize = 1e100;
+// The kind's sizes and the stick and ball radii it makes within
+// kShapeLargestSize either way (NaN is not): 'GENM' takes no others, and the
+// dialog refuses them.
+bool ShapeSizesBuildable(const ShapeParams& p);

@@ -14,90 +14,74 @@ constexpr std::int32_t kMostRockDetail = 8;
 constexpr std::int64_t kMostScratchEntries = std::int64_t(1) << 28;
 
 bool InRange(std::int32_t divisions, std::int32_t least) { return divisions >= least && divisions <= kMostDivisions; }
-// Sizes beyond this are no scene's, and the builders square and multiply
-// them (normals, spans, patch derivatives): at 1e200 the vertices they send
-// are already infinite.
-constexpr double kLargestSize = 1e100;
-bool Finite(std::initializer_list<double> values) {
-  for (double v : values)
-    if (!(std::abs(v) <= kLargestSize)) return false;  // NaN too
-  return true;
-}
-
 // Divisions and sizes a stored or converted record may hold that the
 // builders cannot take: the dialog's minimums, a bound that keeps every
-// count and the scratch table in range, finite sizes.
+// count and the scratch table in range, sizes within the largest.
 bool Buildable(const ShapeParams& p) {
   if (p.stickMode != 0 && !(InRange(Divs(p.stickLatDivs, p.stickLatDivsRender), 1) &&
-                            InRange(Divs(p.stickLongDivs, p.stickLongDivsRender), 3) && Finite({p.stickRadius})))
+                            InRange(Divs(p.stickLongDivs, p.stickLongDivsRender), 3)))
     return false;
   if (p.ballMode != 0 && !(InRange(Divs(p.ballLatDivs, p.ballLatDivsRender), 2) &&
-                           InRange(Divs(p.ballLongDivs, p.ballLongDivsRender), 3) && Finite({p.ballRadius})))
+                           InRange(Divs(p.ballLongDivs, p.ballLongDivsRender), 3)))
     return false;
   bool ok = true;
   switch (p.kind) {
     case kShapePlane:
-      ok = InRange(Divs(p.planeDivs, p.planeDivsRender), 1) && Finite({p.planeWidth, p.planeHeight});
+      ok = InRange(Divs(p.planeDivs, p.planeDivsRender), 1);
       break;
     case kShapeCube:
-      ok = InRange(Divs(p.cubeDivs, p.cubeDivsRender), 1) && Finite({p.cubeX, p.cubeY, p.cubeZ});
+      ok = InRange(Divs(p.cubeDivs, p.cubeDivsRender), 1);
       break;
     case kShapeCylinder:
       ok = InRange(Divs(p.cylinderLatDivs, p.cylinderLatDivsRender), 1) &&
-           InRange(Divs(p.cylinderLongDivs, p.cylinderLongDivsRender), 3) && Finite({p.cylinderHeight, p.cylinderRadius});
+           InRange(Divs(p.cylinderLongDivs, p.cylinderLongDivsRender), 3);
       break;
     case kShapeCone:
-      ok = InRange(Divs(p.coneLatDivs, p.coneLatDivsRender), 1) && InRange(Divs(p.coneLongDivs, p.coneLongDivsRender), 3) &&
-           Finite({p.coneHeight, p.coneRadius});
+      ok = InRange(Divs(p.coneLatDivs, p.coneLatDivsRender), 1) && InRange(Divs(p.coneLongDivs, p.coneLongDivsRender), 3);
       break;
     case kShapeSphere:
       ok = InRange(Divs(p.sphereLatDivs, p.sphereLatDivsRender), 2) &&
-           InRange(Divs(p.sphereLongDivs, p.sphereLongDivsRender), 3) && Finite({p.sphereRadius, p.hemisphereAngle});
+           InRange(Divs(p.sphereLongDivs, p.sphereLongDivsRender), 3);
       break;
     case kShapeTorus:
       ok = InRange(Divs(p.torusRingDivs, p.torusRingDivsRender), 3) &&
-           InRange(Divs(p.torusSectionDivs, p.torusSectionDivsRender), 3) &&
-           Finite({p.torusRingRadius, p.torusSectionRadius});
+           InRange(Divs(p.torusSectionDivs, p.torusSectionDivsRender), 3);
       break;
     case kShapeTube:
-      ok = InRange(Divs(p.tubeLatDivs, p.tubeLatDivsRender), 1) && InRange(Divs(p.tubeLongDivs, p.tubeLongDivsRender), 3) &&
-           Finite({p.tubeHeight, p.tubeInnerRadius, p.tubeOuterRadius});
+      ok = InRange(Divs(p.tubeLatDivs, p.tubeLatDivsRender), 1) && InRange(Divs(p.tubeLongDivs, p.tubeLongDivsRender), 3);
       break;
     case kShapeCapsule:
       ok = InRange(Divs(p.capsuleLatDivs, p.capsuleLatDivsRender), 2) &&
-           InRange(Divs(p.capsuleLongDivs, p.capsuleLongDivsRender), 3) && Finite({p.capsuleHeight, p.capsuleRadius});
+           InRange(Divs(p.capsuleLongDivs, p.capsuleLongDivsRender), 3);
       break;
     case kShapeNuPlane:
-      ok = InRange(Divs(p.nuPlaneDivsX, p.nuPlaneDivsXRender), 1) && InRange(Divs(p.nuPlaneDivsY, p.nuPlaneDivsYRender), 1) &&
-           Finite({p.nuPlaneWidth, p.nuPlaneHeight});
+      ok = InRange(Divs(p.nuPlaneDivsX, p.nuPlaneDivsXRender), 1) && InRange(Divs(p.nuPlaneDivsY, p.nuPlaneDivsYRender), 1);
       break;
     case kShapeNuCube:
       ok = InRange(Divs(p.nuCubeDivsX, p.nuCubeDivsXRender), 1) && InRange(Divs(p.nuCubeDivsY, p.nuCubeDivsYRender), 1) &&
-           InRange(Divs(p.nuCubeDivsZ, p.nuCubeDivsZRender), 1) && Finite({p.nuCubeX, p.nuCubeY, p.nuCubeZ});
+           InRange(Divs(p.nuCubeDivsZ, p.nuCubeDivsZRender), 1);
       break;
     case kShapeTeapot: {
       const std::int32_t detail = Divs(p.teapotDetail, p.teapotDetailRender);
-      ok = detail >= 2 && detail <= kMostTeapotDetail && Finite({p.teapotScale});
+      ok = detail >= 2 && detail <= kMostTeapotDetail;
       break;
     }
     case kShapeGeodesic:
       ok = p.geodesicFrequency >= 1 && p.geodesicFrequency <= 64 && (p.geodesicClass == 1 || p.geodesicClass == 2) &&
-           p.geodesicPolyhedron >= 1 && p.geodesicPolyhedron <= 3 && Finite({p.geodesicRadius, p.geodesicEccentricity}) &&
-           p.geodesicEccentricity > 0;
+           p.geodesicPolyhedron >= 1 && p.geodesicPolyhedron <= 3 && p.geodesicEccentricity > 0;
       break;
-    case kShapePolyhedron: ok = p.polyhedronIndex <= 75 && Finite({p.solidScale}); break;
+    case kShapePolyhedron: ok = p.polyhedronIndex <= 75; break;
     case kShapeRock:
-      ok = p.rockDetail >= 1 && p.rockDetail <= kMostRockDetail && Finite({p.rockRadius, p.rockSmoothness});
+      ok = p.rockDetail >= 1 && p.rockDetail <= kMostRockDetail;
       break;
     case kShapeSuperEllipse:
       ok = InRange(Divs(p.superEllipseLatDivs, p.superEllipseLatDivsRender), 2) &&
-           InRange(Divs(p.superEllipseLongDivs, p.superEllipseLongDivsRender), 3) &&
-           Finite({p.superEllipsePower1, p.superEllipsePower2, p.superEllipseScale}) && p.superEllipsePower1 > 0 &&
+           InRange(Divs(p.superEllipseLongDivs, p.superEllipseLongDivsRender), 3) && p.superEllipsePower1 > 0 &&
            p.superEllipsePower2 > 0 && p.superEllipseAxis <= 5;
       break;
     default: break;
   }
-  return ok && ComputeScratchCount() <= kMostScratchEntries;
+  return ok && ShapeSizesBuildable(p) && ComputeScratchCount() <= kMostScratchEntries;
 }
 
 void Dispatch(const ShapeParams& p) {
@@ -218,6 +202,34 @@ void Dispatch(const ShapeParams& p) {
 }
 
 }  // namespace
+
+bool ShapeSizesBuildable(const ShapeParams& p) {
+  auto within = [](std::initializer_list<double> values) {
+    for (double v : values)
+      if (!(std::abs(v) <= kShapeLargestSize)) return false;  // NaN too
+    return true;
+  };
+  if (p.stickMode != 0 && !within({p.stickRadius})) return false;
+  if (p.ballMode != 0 && !within({p.ballRadius})) return false;
+  switch (p.kind) {
+    case kShapePlane: return within({p.planeWidth, p.planeHeight});
+    case kShapeCube: return within({p.cubeX, p.cubeY, p.cubeZ});
+    case kShapeCylinder: return within({p.cylinderHeight, p.cylinderRadius});
+    case kShapeCone: return within({p.coneHeight, p.coneRadius});
+    case kShapeSphere: return within({p.sphereRadius, p.hemisphereAngle});
+    case kShapeTorus: return within({p.torusRingRadius, p.torusSectionRadius});
+    case kShapeTube: return within({p.tubeHeight, p.tubeInnerRadius, p.tubeOuterRadius});
+    case kShapeCapsule: return within({p.capsuleHeight, p.capsuleRadius});
+    case kShapeNuPlane: return within({p.nuPlaneWidth, p.nuPlaneHeight});
+    case kShapeNuCube: return within({p.nuCubeX, p.nuCubeY, p.nuCubeZ});
+    case kShapeTeapot: return within({p.teapotScale});
+    case kShapeGeodesic: return within({p.geodesicRadius, p.geodesicEccentricity});
+    case kShapePolyhedron: return within({p.solidScale});
+    case kShapeRock: return within({p.rockRadius, p.rockSmoothness});
+    case kShapeSuperEllipse: return within({p.superEllipsePower1, p.superEllipsePower2, p.superEllipseScale});
+    default: return true;
+  }
+}
 
 std::int32_t ShapeGenerate(std::uint32_t size, void* record) {
   if (size < sizeof(PlugInGenerateModelRecord)) return kPlugInBadRecordErr;

@@ -249,47 +249,131 @@ int LastFace(const Geodesic& g) {
   return kLast[g.cls - 1][g.poly - 1];
 }
 
+// The mapped points of the current face, each computed once.
+void FacePoints(const Geodesic& g, std::vector<P3>& points) {
+  points.resize(std::size_t(g.P) + 1);
+  for (int n = 1; n <= g.P; ++n) points[std::size_t(n)] = GeodesicPoint(g, n);
+}
+
+// What a section has sent, with a grid over the points so that a new one is
+// compared only with those near it: the same answers as comparing it with
+// every point sent, without the quadratic cost. Cells are four tolerances
+// wide, so two points within the tolerance lie in the same or neighbouring
+// cells whatever the rounding of their cell numbers. The points, the chain of
+// each slot and the cells' heads share one host block.
+class SeenGrid {
+ public:
+  // Room for `slots` points; false (nothing more to send) when the host
+  // refused the block.
+  bool Allocate(std::int64_t slots) {
+    slots = std::max<std::int64_t>(slots, 1);
+    buckets_ = 1;
+    while (buckets_ < 2 * slots) buckets_ <<= 1;
+    const std::int64_t bytes = slots * std::int64_t(sizeof(P3) + sizeof(std::int32_t)) +
+                               buckets_ * std::int64_t(sizeof(std::int32_t));
+    block_ = ShapeAlloc(bytes);
+    if (!block_) return false;
+    points_ = static_cast<P3*>(block_);
+    next_ = reinterpret_cast<std::int32_t*>(points_ + slots);
+    heads_ = next_ + slots;
+    std::fill(heads_, heads_ + buckets_, -1);
+    return true;
+  }
+  void Release() {
+    if (block_) ShapeFree(block_);
+    block_ = nullptr;
+  }
+  const P3& operator[](std::int32_t slot) const { return points_[slot]; }
+  void Store(std::int32_t slot, P3 p) {
+    points_[slot] = p;
+    std::int32_t& head = heads_[Bucket(Cell(p.x), Cell(p.y), Cell(p.z))];
+    next_[slot] = head;
+    head = slot;
+  }
+  // Calls `match` with every slot whose point may be near p, until it
+  // answers true; true then.
+  template <class F>
+  bool AnyNear(P3 p, F&& match) const {
+    const std::int64_t cx = Cell(p.x), cy = Cell(p.y), cz = Cell(p.z);
+    for (std::int64_t dx = -1; dx <= 1; ++dx)
+      for (std::int64_t dy = -1; dy <= 1; ++dy)
+        for (std::int64_t dz = -1; dz <= 1; ++dz)
+          for (std::int32_t s = heads_[Bucket(cx + dx, cy + dy, cz + dz)]; s >= 0; s = next_[s])
+            if (match(s)) return true;
+    return false;
+  }
+  // A point with a coordinate not finite is near nothing, not even itself.
+  static bool Finite(P3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+ private:
+  static std::int64_t Cell(double v) {
+    // Far out the doubles are further apart than the tolerance: one cell
+    // at the limit serves them all.
+    return std::int64_t(std::clamp(std::floor(v * 25000.0), -4.0e18, 4.0e18));
+  }
+  std::size_t Bucket(std::int64_t x, std::int64_t y, std::int64_t z) const {
+    std::uint64_t h = std::uint64_t(x) * 0x9E3779B97F4A7C15ull;
+    h ^= std::uint64_t(y) * 0xC2B2AE3D27D4EB4Full + (h >> 29);
+    h ^= std::uint64_t(z) * 0x165667B19E3779F9ull + (h >> 31);
+    return std::size_t((h ^ (h >> 32)) & std::uint64_t(buckets_ - 1));
+  }
+  void* block_ = nullptr;
+  P3* points_ = nullptr;
+  std::int32_t *next_ = nullptr, *heads_ = nullptr;
+  std::int64_t buckets_ = 0;
+};
+
+// Each stick is kept under both its ends, so one sent the other way round
+// is found from either.
 void Sticks(Geodesic& g, const std::vector<std::pair<int, int>>& chords) {
   const int last = LastFace(g);
-  const std::int64_t room = std::int64_t(last + 1) * std::int64_t(chords.size());
-  auto* seen = static_cast<P3*>(ShapeAlloc(std::max<std::int64_t>(room, 1) * 2 * std::int64_t(sizeof(P3))));
-  if (!seen) return;  // nowhere to keep what was sent
-  std::int64_t stored = 0;
+  SeenGrid seen;
+  if (!seen.Allocate(std::int64_t(last + 1) * std::int64_t(chords.size()) * 2)) return;  // nowhere to keep what was sent
+  std::int32_t stored = 0;
+  std::vector<P3> points;
   for (int f = 0; f <= last; ++f) {
     MapFace(g, f);
+    FacePoints(g, points);
     for (const auto& [a, b] : chords) {
-      const P3 pa = GeodesicPoint(g, a), pb = GeodesicPoint(g, b);
-      bool sent = false;
-      for (std::int64_t s = 0; s < stored && !sent; ++s)
-        sent = (Near(pa, seen[2 * s]) && Near(pb, seen[2 * s + 1])) || (Near(pa, seen[2 * s + 1]) && Near(pb, seen[2 * s]));
+      const P3 pa = points[std::size_t(a)], pb = points[std::size_t(b)];
+      if (!SeenGrid::Finite(pa) || !SeenGrid::Finite(pb)) {
+        EmitStick(pa, pb);
+        continue;
+      }
+      const bool sent = seen.AnyNear(pa, [&](std::int32_t slot) {
+        const std::int32_t s = slot & ~1;
+        return (Near(pa, seen[s]) && Near(pb, seen[s + 1])) || (Near(pa, seen[s + 1]) && Near(pb, seen[s]));
+      });
       if (sent) continue;
       EmitStick(pa, pb);
-      seen[2 * stored] = pa, seen[2 * stored + 1] = pb;
+      seen.Store(2 * stored, pa), seen.Store(2 * stored + 1, pb);
       ++stored;
     }
   }
-  ShapeFree(seen);
+  seen.Release();
 }
 
 void Balls(Geodesic& g) {
   const int last = LastFace(g);
-  auto* seen = static_cast<P3*>(ShapeAlloc(std::max<std::int64_t>(std::int64_t(last + 1) * g.P, 1) * std::int64_t(sizeof(P3))));
-  if (!seen) return;
-  std::int64_t stored = 0;
+  SeenGrid seen;
+  if (!seen.Allocate(std::int64_t(last + 1) * g.P)) return;
+  std::int32_t stored = 0;
   const double R = Params().geodesicRadius;
+  std::vector<P3> points;
   for (int f = 0; f <= last; ++f) {
     MapFace(g, f);
+    FacePoints(g, points);
     for (int n = 1; n <= g.P; ++n) {
       if (g.bucky && g.Removed(n)) continue;
-      const P3 p = GeodesicPoint(g, n);
-      bool sent = false;
-      for (std::int64_t s = 0; s < stored && !sent; ++s) sent = Near(p, seen[s]);
-      if (sent) continue;
+      const P3 p = points[std::size_t(n)];
+      if (SeenGrid::Finite(p)) {
+        if (seen.AnyNear(p, [&](std::int32_t s) { return Near(p, seen[s]); })) continue;
+        seen.Store(stored++, p);
+      }
       EmitBall(p, (1.0 / R) * p);
-      seen[stored++] = p;
     }
   }
-  ShapeFree(seen);
+  seen.Release();
 }
 
 void Triangles(Geodesic& g) {
