@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "animator/interchange/radiosity/radiosity_reader.h"
+#include "animator/interchange/radiosity/radiosity_render_copy.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/shell/group_render_services.h"
@@ -117,6 +118,12 @@ std::int32_t RadiosityElementResult(const RadiositySettings* r, const Element* e
   // Keeping its own geometry, the group's form in the solution holds only
   // colours: read from there, the group would have no facets at all.
   if (!solution || !solution->ownGeometry) return 0;
+  // The render copy holds the colours in the form the renderer reads; the
+  // solution file itself only when the copy could not be written.
+  if (solution->renderPosition && !r->reader->renderCopy.IsEmpty()) {
+    if (out) *out = r->reader->renderCopy;
+    return std::int32_t(solution->renderPosition);
+  }
   if (out) *out = r->locatedResult;
   return std::int32_t(solution->position);
 }
@@ -164,6 +171,7 @@ bool RadiosityLocateResult(RadiositySettings* r, bool preferOutput) {
     r->locatedResult = temp;
   else if (Atlas::FS_FileExists(output))
     r->locatedResult = output;
+  RadiosityWriteRenderCopy(r);
   return !r->locatedResult.IsEmpty();
 }
 

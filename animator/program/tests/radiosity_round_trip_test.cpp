@@ -145,6 +145,21 @@ TEST_F(RadiosityRoundTrip, TheSolversSolutionIsTakenOverDrawnAndKeptWithTheProje
     EXPECT_NEAR(solution->colours[i], i % 4 == 3 ? 1.0f : 0.5f, 1.5f / 255) << i;
   const std::vector<float> solution_colours = solution->colours;
 
+  // Rendered: the solution's colours are the cube's light, half its
+  // white wherever the plain render shows the cube lit through.
+  const rendered_scene::Rgb solved = RenderFrameZero();
+  ASSERT_FALSE(solved.bytes.empty());
+  int cube_pixels = 0;
+  for (int y = 0; y < plain.height; ++y)
+    for (int x = 0; x < plain.width; ++x) {
+      const std::uint8_t* lit = plain.At(x, y);
+      if (lit[0] != 255 || lit[1] != 255 || lit[2] != 255) continue;
+      ++cube_pixels;
+      const std::uint8_t* p = solved.At(x, y);
+      for (int k = 0; k < 3; ++k) ASSERT_NEAR(p[k], 127.5, 2.0) << x << ", " << y << " channel " << k;
+    }
+  EXPECT_GT(cube_pixels, 1000);
+
   // Radiosity switched off: the job reads the cube from its own file again,
   // and the picture is the plain one.
   settings.enabled = 0;
