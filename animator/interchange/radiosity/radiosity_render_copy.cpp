@@ -7,7 +7,10 @@
 #include "animator/interchange/radiosity/radiosity_lists.h"
 #include "animator/interchange/radiosity/radiosity_reader.h"
 #include "animator/scene/fact_records.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/model_file_services.h"
 #include "base/files/fs_folders.h"
+#include "base/files/strm_file_stream.h"
 #include "base/files/fs_safe_save.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/fourcc.h"
@@ -59,6 +62,15 @@ void WriteHeader(Strm_MemoryStream& s, const RadiositySolution& solution, std::i
   TransferObjectHeader(s, &header, -1, 1);
 }
 
+void WriteColours(Strm_MemoryStream& s, const RadiositySolution& solution) {
+  Chunk colours(s, MakeFourCC("CVRT"));
+  for (std::size_t i = 0; i + 3 < solution.colours.size(); i += 4) {
+    std::uint8_t ergb[4];
+    PackSharedExponentRGB(ergb, solution.colours[i], solution.colours[i + 1], solution.colours[i + 2]);
+    s.Write(ergb, 4);
+  }
+}
+
 void WriteGroup(Strm_MemoryStream& s, const RadiositySolution& solution, std::int32_t objectId) {
   const std::size_t vertices = solution.vertices.size() / 3;
   Chunk form(s, MakeFourCC("FORM"), MakeFourCC("GRUP"));
@@ -73,14 +85,7 @@ void WriteGroup(Strm_MemoryStream& s, const RadiositySolution& solution, std::in
   }
   // The renderer refuses a colour list of another length than the
   // coordinates ('RFAC' 1): a solution that has one is drawn without it.
-  if (solution.colours.size() == 4 * vertices) {
-    Chunk colours(s, MakeFourCC("CVRT"));
-    for (std::size_t i = 0; i < vertices; ++i) {
-      std::uint8_t ergb[4];
-      PackSharedExponentRGB(ergb, solution.colours[4 * i], solution.colours[4 * i + 1], solution.colours[4 * i + 2]);
-      s.Write(ergb, 4);
-    }
-  }
+  if (solution.colours.size() == 4 * vertices) WriteColours(s, solution);
   std::vector<ObjectPolygon> polygons;
   for (const std::vector<std::int32_t>& p : solution.polygons) {
     ObjectPolygon polygon;
@@ -89,6 +94,52 @@ void WriteGroup(Strm_MemoryStream& s, const RadiositySolution& solution, std::in
   }
   Chunk elements(s, MakeFourCC("ELEM"));
   EncodeElemChunk(s, polygons, std::uint32_t(vertices));
+}
+
+// The vertex count of a coordinate chunk the renderer reads; -1 for one it
+// does not read.
+std::int64_t RenderedVertices(Atlas::FourCC id, std::uint32_t size) {
+  if (id == FactIds::kCORD) return size / 12;
+  if (id == FactIds::kDCOR) return size / 24;
+  return -1;
+}
+
+// A group keeping its own geometry: the FORM 'GRUP' of its object file with
+// the solution's colours in place of its own.  False when the form cannot
+// be read: the group is then read from its own file.
+bool WriteOwnGroup(Strm_MemoryStream& file, const RadiositySolution& solution) {
+  Element* modelFile = nullptr;
+  std::int32_t value2 = 0, value3 = 0, offset = 0;
+  Element_GetDeformLinks(solution.element, &modelFile, &value2, &value3, &offset);
+  ModelFileServices* files = ModelFiles::Get();
+  Atlas::FS_Locator place;
+  if (!modelFile || !files || !files->ModelFile_GetFileSpec(modelFile, &place) || offset < 0) return false;
+  Strm_MemoryStream out;
+  try {
+    Atlas::Strm_FileStream in(place, Atlas::kStrmRead);
+    if (std::uint32_t(offset) >= in.GetSize()) return false;
+    in.SetPosition(std::uint32_t(offset));
+    std::uint32_t left = in.GetSize() - std::uint32_t(offset);
+    FactChunk group;
+    if (!NextFactChunk(in, left, group) || !group.IsForm() || group.formType != FactIds::kGRUP) return false;
+    Chunk form(out, MakeFourCC("FORM"), FactIds::kGRUP);
+    std::uint32_t inner = group.size;
+    FactChunk c;
+    while (NextFactChunk(in, inner, c)) {
+      std::vector<std::uint8_t> body = ReadChunkBody(in, c.size);
+      if (c.id == FactIds::kCVRT || c.id == MakeFourCC("RVRT") || c.id == MakeFourCC("rVRT")) continue;
+      {
+        Chunk copy(out, c.id, c.formType);
+        if (!body.empty()) out.Write(body.data(), std::uint32_t(body.size()));
+      }
+      if (!c.IsForm() && RenderedVertices(c.id, c.size) == std::int64_t(solution.colours.size() / 4))
+        WriteColours(out, solution);
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+  file.Write(out.Data(), out.Size());
+  return true;
 }
 
 }  // namespace
@@ -103,11 +154,15 @@ bool RadiosityWriteRenderCopy(RadiositySettings* r) {
     Chunk file(s, MakeFourCC("FORM"), MakeFourCC("3DFL"));
     for (const auto& solution : reader.solutions) {
       solution->renderPosition = 0;
-      // Keeping its own geometry, the group is read from its own file.
-      if (!solution->ownGeometry || solution->vertices.empty() || !RadiosityElementSolved(r, solution->element))
-        continue;
-      placed.emplace_back(solution.get(), s.GetPosition());
-      WriteGroup(s, *solution, ObjectIdOf(r, solution->element));
+      if (!RadiosityElementSolved(r, solution->element)) continue;
+      const std::uint32_t at = s.GetPosition();
+      if (!solution->ownGeometry) {
+        if (!WriteOwnGroup(s, *solution)) continue;
+      } else {
+        if (solution->vertices.empty()) continue;
+        WriteGroup(s, *solution, ObjectIdOf(r, solution->element));
+      }
+      placed.emplace_back(solution.get(), at);
     }
   }
   if (placed.empty()) return false;

@@ -4,7 +4,8 @@
 // 'XCOR'); the renderer takes a solved group's colours as its light, packed
 // with a shared exponent under 'CVRT', after coordinates it reads.  So each
 // render job gets a file of its own with one FORM 'GRUP' per solved group,
-// written from the solutions as read (what the views draw).
+// written from the solutions as read (what the views draw); a group keeping
+// its own geometry gets its object file's form with the solved colours.
 #include "animator/files/radiosity_settings.h"
 
 // Writes the file beside the temporary result and notes each group's form

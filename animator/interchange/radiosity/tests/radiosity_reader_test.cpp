@@ -78,6 +78,15 @@ class RadiosityReaderTest : public ::testing::Test {
     return steps;
   }
   void WaitForNewSolution() { RadiosityCloseOutput(&r_, true); }
+  // An entry for a group under an object id, keeping its own geometry.
+  void ListKeepingOwnGeometry(Element* group, std::int32_t objectId) {
+    group->kind = kKindGroup;
+    RadiosityObjectEntry entry;
+    entry.objectId = objectId;
+    entry.element = group;
+    entry.keepOwnGeometry = 1;
+    r_.objects.push_back(entry);
+  }
 
   fs::path root_;
   RadiositySettings r_;
@@ -141,12 +150,7 @@ TEST_F(RadiosityReaderTest, WhatEachRecordTakes) {
   // The later of two entries with one object id receives the solution; an
   // entry keeping its own geometry reads only the colours.
   Element twin;
-  twin.kind = kKindGroup;
-  RadiosityObjectEntry entry;
-  entry.objectId = 2;
-  entry.element = &twin;
-  entry.keepOwnGeometry = 1;
-  r_.objects.push_back(entry);
+  ListKeepingOwnGeometry(&twin, 2);
   AuthoredSolution s = ThreeSquares(2);
   s.groups[0].coordinateId = "DCOR";
   s.groups[2].coordinateId = "XCOR";
@@ -395,12 +399,7 @@ std::vector<std::pair<std::string, std::string>> GroupChunks(const std::string& 
 // in that form, its colours those the views draw.
 TEST_F(RadiosityReaderTest, TheRenderReadsEachSolvedGroupWithPackedColoursAfterItsCoordinates) {
   Element kept;
-  kept.kind = kKindGroup;
-  RadiosityObjectEntry entry;
-  entry.objectId = 4;
-  entry.element = &kept;
-  entry.keepOwnGeometry = 1;
-  r_.objects.push_back(entry);
+  ListKeepingOwnGeometry(&kept, 4);
   AuthoredSolution s = ThreeSquares(2);
   s.groups[0].coordinateId = "WCOR";  // byte colours
   s.groups[1].headerFlags = 1u << 16;  // packed under 'CVRT'
@@ -435,7 +434,7 @@ TEST_F(RadiosityReaderTest, TheRenderReadsEachSolvedGroupWithPackedColoursAfterI
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(rgb[k], solved->colours[4 * v + k], 1.0 / 255) << v << " " << k;
     }
   }
-  // Keeping its own geometry, a group is read from its own file.
+  // Keeping its own geometry, a group without an object file is read from its own.
   Atlas::FS_Locator none;
   EXPECT_EQ(RadiosityElementResult(&r_, &kept, &none), 0);
 }
