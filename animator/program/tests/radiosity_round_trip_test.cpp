@@ -15,6 +15,7 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/display/mesh/display_mesh.h"
+#include "animator/elements/records/light_record.h"
 #include "animator/files/project_operations.h"
 #include "animator/files/radiosity_settings.h"
 #include "animator/interchange/radiosity/radiosity_dialog.h"
@@ -190,6 +191,18 @@ TEST_F(RadiosityRoundTrip, TheSolversSolutionIsTakenOverDrawnAndKeptWithTheProje
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->polygons.size(), 48u);
   EXPECT_EQ(again->colours, solution_colours);
+
+  // A light of the scene facing the cube leaves the solved cube alone,
+  // unless lights on solved objects are on: then it adds to the solution.
+  Element* light = Element_FirstOfKind(kKindLight);
+  LightSetType(light, 2);
+  SetThree(light, 1010, 10, 0, 0);
+  SetThree(light, 1100, 0, 0, 0);
+  ExpectHalfWhereLit(plain, RenderFrameZero());
+  RadiositySetLightsSolved(&reread, true);
+  const rendered_scene::Rgb lit = RenderFrameZero();
+  ASSERT_FALSE(lit.bytes.empty());
+  for (int k = 0; k < 3; ++k) EXPECT_GT(lit.At(160, 120)[k], 160) << k;
 }
 
 // A listed group deleted while the dialog shows it leaves the list and its
