@@ -9,6 +9,7 @@
 #include "animator/scene/fact_records.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/model_file_services.h"
+#include "base/byte_order.h"
 #include "base/files/fs_folders.h"
 #include "base/files/strm_file_stream.h"
 #include "base/files/fs_safe_save.h"
@@ -96,6 +97,18 @@ void WriteGroup(Strm_MemoryStream& s, const RadiositySolution& solution, std::in
   EncodeElemChunk(s, polygons, std::uint32_t(vertices));
 }
 
+// Bit 16 of the 'GINF' flag word in a header form's body: its 'CVRT' holds
+// packed colours.
+void MarkPackedColours(std::vector<std::uint8_t>& header) {
+  constexpr std::size_t kFlagsByte = 36 + 1;  // bits 23-16 of the big-endian word at 36
+  for (std::size_t at = 0; at + 8 <= header.size();) {
+    const std::uint32_t size = Atlas::LoadBE32(&header[at + 4]);
+    if (size > header.size() - at - 8) return;
+    if (Atlas::LoadBE32(&header[at]) == MakeFourCC("GINF") && size > kFlagsByte) header[at + 8 + kFlagsByte] |= 0x01;
+    at += 8 + size;
+  }
+}
+
 // The vertex count of a coordinate chunk the renderer reads; -1 for one it
 // does not read.
 std::int64_t RenderedVertices(Atlas::FourCC id, std::uint32_t size) {
@@ -128,6 +141,7 @@ bool WriteOwnGroup(Strm_MemoryStream& file, const RadiositySolution& solution) {
     while (NextFactChunk(in, inner, c)) {
       std::vector<std::uint8_t> body = ReadChunkBody(in, c.size);
       if (c.id == FactIds::kCVRT || c.id == MakeFourCC("RVRT") || c.id == MakeFourCC("rVRT")) continue;
+      if (c.IsForm() && c.formType == FactIds::kGHDR) MarkPackedColours(body);
       {
         Chunk copy(out, c.id, c.formType);
         if (!body.empty()) out.Write(body.data(), std::uint32_t(body.size()));
