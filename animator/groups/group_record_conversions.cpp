@@ -96,8 +96,12 @@ std::uint32_t Group_MakeGINFFlags(const Element* group, std::uint8_t shown, std:
   RadiosityServices* radiosity = Radiosity::Get();
   GroupDisplayMesh* shownMesh = radiosity ? radiosity->RadiosityDisplayMesh(group) : nullptr;
   if (!shownMesh) shownMesh = mesh;
-  const bool colourTest =
-      plugInDecides ? Bit(g->plugInOverride, 0) || MeshGetVertexColors(mesh) != nullptr : Bit(sflg, 15);
+  // A solved group's colours are the solution's light, not the surface
+  // colours the group's own option lets through: the renderer is asked for
+  // them whatever that option says.
+  const bool solved = radiosity && radiosity->RadiosityElementSolved(group);
+  const bool colourTest = solved || (plugInDecides ? Bit(g->plugInOverride, 0) || MeshGetVertexColors(mesh) != nullptr
+                                                   : Bit(sflg, 15));
   SetBit(word, 21, MeshGetVertexColors(shownMesh) != nullptr && colourTest);
   const bool hasNormals = MeshGetVertexNormals(shownMesh) != nullptr;
   const bool normalsTest = plugInDecides ? Bit(g->plugInOverride, 1) : Bit(sflg, 13);

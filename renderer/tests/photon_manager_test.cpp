@@ -232,6 +232,8 @@ TEST_F(PhotonManagerTest, ThePhotonPassForcesTheGroupsAndSetsTheirFlagsByMode) {
 TEST_F(PhotonManagerTest, SwitchesAreFalseInTheGIPrePass) {
   GroupRec g{};
   g.bakedData = &g;
+  LightRec light{};
+  Add(&light, 0, 0, 1);  // a frame with photons, in mode 1
   struct Case {
     bool prePass;
     std::uint32_t groupFlags, photonFlags, kind;
@@ -257,6 +259,31 @@ TEST_F(PhotonManagerTest, SwitchesAreFalseInTheGIPrePass) {
   g.bakedData = nullptr;
   gRenderScene.gGatherGI = false;
   EXPECT_FALSE(PhotonSecondDataBase(&g, 0x2, kPhotonReflectOn, 0));
+}
+
+// Colours holding illumination (group flag 0x2000) are the camera's light
+// for the group in photon mode 3; in a frame without photon lights they
+// came with the model (a radiosity solution) and are its light too.
+TEST_F(PhotonManagerTest, IlluminationColoursAreBlendedWithoutPhotonLightsOrInModeThree) {
+  GroupRec g{};
+  g.flags = 0x2000;
+  EXPECT_TRUE(PhotonNormalColorBlend(&g, 0)) << "no photon lights";
+  gRenderScene.gGatherGI = true;
+  EXPECT_FALSE(PhotonNormalColorBlend(&g, 0)) << "the GI pre-pass";
+  gRenderScene.gGatherGI = false;
+  LightRec light{};
+  Add(&light, 0, 0, 1);
+  struct Case {
+    std::int32_t mode;  // 'PHMP' flags
+    bool blended;
+  };
+  for (const Case& c : {Case{0, false}, Case{kPhotonMode2, false}, Case{kPhotonMode3, true}}) {
+    thePhotonManager.TakeMode(c.mode);
+    EXPECT_EQ(PhotonNormalColorBlend(&g, 0), c.blended) << c.mode;
+  }
+  g.flags = 0;
+  thePhotonManager.TakeMode(0);
+  EXPECT_TRUE(PhotonNormalColorBlend(&g, 0)) << "plain vertex colours";
 }
 
 TEST_F(PhotonManagerTest, PhotonShadingOfHitsChangesNoSharedRecordOnSixteenThreads) {

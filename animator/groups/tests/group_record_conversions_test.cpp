@@ -116,6 +116,15 @@ TEST(GroupGINFFlags, ColourAndNormalBitsFollowTheShownMesh) {
   own.colours.reset();
   own.vertexNormals.reset();
   EXPECT_EQ(Group_MakeGINFFlags(group.e(), 1, -1) >> 21 & 3u, 3u);
+  // The solution's colours are its light: asked for with the group's own
+  // vertex-colour option off; the normals still follow theirs.
+  g.material.optionWord = 0;
+  EXPECT_EQ(Group_MakeGINFFlags(group.e(), 1, -1) >> 21 & 3u, 1u);
+  radiosity.substitute = nullptr;
+  own.colours = std::make_unique<VertexColorList>();
+  EXPECT_EQ(Group_MakeGINFFlags(group.e(), 1, -1) >> 21 & 3u, 0u) << "unsolved: the option decides";
+  own.colours.reset();
+  g.material.optionWord = (1u << 15) | (1u << 13);
   Radiosity::Install(nullptr);
 
   own.colours = std::make_unique<VertexColorList>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "animator/interchange/radiosity/radiosity_reader.h"
+#include "animator/interchange/radiosity/radiosity_render_copy.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/shell/group_render_services.h"
@@ -114,9 +115,16 @@ std::int32_t RadiosityElementResult(const RadiositySettings* r, const Element* e
   // its own mesh's, not the solution's.
   if (!RadiosityElementSolved(r, element)) return 0;
   const RadiositySolution* solution = RadiosityFindSolution(r, element);
-  // Keeping its own geometry, the group's form in the solution holds only
-  // colours: read from there, the group would have no facets at all.
-  if (!solution || !solution->ownGeometry) return 0;
+  if (!solution) return 0;
+  // The render copy holds the colours in the form the renderer reads, with
+  // the group's own geometry when it keeps it.
+  if (solution->renderPosition && !r->reader->renderCopy.IsEmpty()) {
+    if (out) *out = r->reader->renderCopy;
+    return std::int32_t(solution->renderPosition);
+  }
+  // Without it: keeping its own geometry, the group's form in the solution
+  // holds only colours: read from there, the group would have no facets.
+  if (!solution->ownGeometry) return 0;
   if (out) *out = r->locatedResult;
   return std::int32_t(solution->position);
 }
@@ -164,6 +172,7 @@ bool RadiosityLocateResult(RadiositySettings* r, bool preferOutput) {
     r->locatedResult = temp;
   else if (Atlas::FS_FileExists(output))
     r->locatedResult = output;
+  RadiosityWriteRenderCopy(r);
   return !r->locatedResult.IsEmpty();
 }
 

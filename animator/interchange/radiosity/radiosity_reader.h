@@ -33,6 +33,7 @@ struct RadiositySolution {
   std::int32_t ownGeometry = 0;
   RadiosityChunkPlace chunks[kRadEntries];
   std::uint64_t position = 0;  // the group form's header
+  std::uint64_t renderPosition = 0;  // its form in the render copy; 0: none
   bool packedColours = false;  // 'RVRT'
   std::vector<float> colours;
   std::vector<double> vertices;  // x, y, z per vertex
@@ -58,6 +59,7 @@ struct RadiosityReader {
   // The file as it was parsed: a rewrite in between drops the pending list.
   Atlas::FS_FileStamp stamp;
   std::string lastError;  // why the file could not be parsed
+  Atlas::FS_Locator renderCopy;  // the groups as the renderer reads them
   RadiosityReader();
   ~RadiosityReader();
 };

@@ -15,6 +15,7 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/display/mesh/display_mesh.h"
+#include "animator/elements/records/light_record.h"
 #include "animator/files/project_operations.h"
 #include "animator/files/radiosity_settings.h"
 #include "animator/interchange/radiosity/radiosity_dialog.h"
@@ -100,6 +101,22 @@ class RadiosityRoundTrip : public rendered_scene::RenderedSceneTest {
     return cube;
   }
 
+  // The solution's colours as the cube's light: half its white wherever
+  // the plain render shows the cube lit through.
+  static void ExpectHalfWhereLit(const rendered_scene::Rgb& plain, const rendered_scene::Rgb& solved) {
+    ASSERT_FALSE(solved.bytes.empty());
+    int cube = 0;
+    for (int y = 0; y < plain.height; ++y)
+      for (int x = 0; x < plain.width; ++x) {
+        const std::uint8_t* lit = plain.At(x, y);
+        if (lit[0] != 255 || lit[1] != 255 || lit[2] != 255) continue;
+        ++cube;
+        const std::uint8_t* p = solved.At(x, y);
+        for (int k = 0; k < 3; ++k) ASSERT_NEAR(p[k], 127.5, 2.0) << x << ", " << y << " channel " << k;
+      }
+    EXPECT_GT(cube, 1000);
+  }
+
   fs::path programs_, solver_;
 };
 
@@ -145,6 +162,9 @@ TEST_F(RadiosityRoundTrip, TheSolversSolutionIsTakenOverDrawnAndKeptWithTheProje
     EXPECT_NEAR(solution->colours[i], i % 4 == 3 ? 1.0f : 0.5f, 1.5f / 255) << i;
   const std::vector<float> solution_colours = solution->colours;
 
+  // Rendered: the solution's colours are the cube's light.
+  ExpectHalfWhereLit(plain, RenderFrameZero());
+
   // Radiosity switched off: the job reads the cube from its own file again,
   // and the picture is the plain one.
   settings.enabled = 0;
@@ -171,6 +191,18 @@ TEST_F(RadiosityRoundTrip, TheSolversSolutionIsTakenOverDrawnAndKeptWithTheProje
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->polygons.size(), 48u);
   EXPECT_EQ(again->colours, solution_colours);
+
+  // A light of the scene facing the cube leaves the solved cube alone,
+  // unless lights on solved objects are on: then it adds to the solution.
+  Element* light = Element_FirstOfKind(kKindLight);
+  LightSetType(light, 2);
+  SetThree(light, 1010, 10, 0, 0);
+  SetThree(light, 1100, 0, 0, 0);
+  ExpectHalfWhereLit(plain, RenderFrameZero());
+  RadiositySetLightsSolved(&reread, true);
+  const rendered_scene::Rgb lit = RenderFrameZero();
+  ASSERT_FALSE(lit.bytes.empty());
+  for (int k = 0; k < 3; ++k) EXPECT_GT(lit.At(160, 120)[k], 160) << k;
 }
 
 // A listed group deleted while the dialog shows it leaves the list and its
@@ -213,10 +245,11 @@ TEST_F(RadiosityRoundTrip, ADeletedGroupLeavesTheListAndItsUndoBringsItBack) {
 }
 
 // A group that keeps its own geometry takes only colours from the solution:
-// a render still shows it, read from its own file.
-TEST_F(RadiosityRoundTrip, AGroupKeepingItsOwnGeometryIsStillRendered) {
+// a render shows its own geometry in them.
+TEST_F(RadiosityRoundTrip, AGroupKeepingItsOwnGeometryIsRenderedInTheSolvedColours) {
   Element* cube = SavedCubeInView();
   ASSERT_NE(cube, nullptr);
+  const rendered_scene::Rgb plain = RenderFrameZero();
   RadiositySettings& settings = GetRadiositySettings();
   ASSERT_TRUE(RadiosityAddLight(&settings, Element_FirstOfKind(kKindLight)));
   ASSERT_TRUE(RadiosityAddObject(&settings, cube));
@@ -225,10 +258,8 @@ TEST_F(RadiosityRoundTrip, AGroupKeepingItsOwnGeometryIsStillRendered) {
   settings.reloadInterval = 0.1f;
   RadiosityRenderMenuCommand();
   ASSERT_TRUE(ReadBackFor(cube)) << RadiosityReaderOf(&settings).lastError;
-  const rendered_scene::Rgb frame = RenderFrameZero();
-  ASSERT_FALSE(frame.bytes.empty());
-  const std::uint8_t* middle = frame.At(160, 120);
-  EXPECT_FALSE(middle[0] == 0 && middle[1] == 64 && middle[2] == 128) << "the cube, not the background";
+  ASSERT_EQ(RadiosityFindSolution(&settings, cube)->ownGeometry, 0);
+  ExpectHalfWhereLit(plain, RenderFrameZero());
 }
 
 }  // namespace

@@ -123,7 +123,11 @@ bool PhotonSecondColorBlend(const GroupRec* g, std::uint32_t kind, std::uint32_t
 
 bool PhotonNormalColorBlend(const GroupRec* g, std::uint32_t t) {
   if (gRenderScene.gGatherGI) return false;
-  if (!GISample(t) && (g->flags & kGroupBakedColours)) return thePhotonManager.PhotonMode() == 3;
+  // Without photon lights the illumination in the colours is the model's
+  // own (a radiosity solution): nothing else lights the group for the
+  // camera, so the colours are its light whatever the photon mode.
+  if (!GISample(t) && (g->flags & kGroupBakedColours) && thePhotonManager.Lights().Count() > 0)
+    return thePhotonManager.PhotonMode() == 3;
   return true;
 }
 

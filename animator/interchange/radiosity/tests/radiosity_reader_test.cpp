@@ -17,6 +17,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "base/env_exception.h"
+#include "base/pixel_utils.h"
 
 namespace fs = std::filesystem;
 using radiosity_test::AuthoredGroup;
@@ -77,6 +78,15 @@ class RadiosityReaderTest : public ::testing::Test {
     return steps;
   }
   void WaitForNewSolution() { RadiosityCloseOutput(&r_, true); }
+  // An entry for a group under an object id, keeping its own geometry.
+  void ListKeepingOwnGeometry(Element* group, std::int32_t objectId) {
+    group->kind = kKindGroup;
+    RadiosityObjectEntry entry;
+    entry.objectId = objectId;
+    entry.element = group;
+    entry.keepOwnGeometry = 1;
+    r_.objects.push_back(entry);
+  }
 
   fs::path root_;
   RadiositySettings r_;
@@ -140,12 +150,7 @@ TEST_F(RadiosityReaderTest, WhatEachRecordTakes) {
   // The later of two entries with one object id receives the solution; an
   // entry keeping its own geometry reads only the colours.
   Element twin;
-  twin.kind = kKindGroup;
-  RadiosityObjectEntry entry;
-  entry.objectId = 2;
-  entry.element = &twin;
-  entry.keepOwnGeometry = 1;
-  r_.objects.push_back(entry);
+  ListKeepingOwnGeometry(&twin, 2);
   AuthoredSolution s = ThreeSquares(2);
   s.groups[0].coordinateId = "DCOR";
   s.groups[2].coordinateId = "XCOR";
@@ -367,6 +372,87 @@ TEST_F(RadiosityReaderTest, TheViewsDrawTheSolvedMeshWhileTheSettingsAreOn) {
 
   RadiositySetEnabled(&r_, false);
   EXPECT_EQ(RadiosityDisplayMesh(&r_, &groups_[1], &own), nullptr);
+}
+
+// The chunks of the FORM 'GRUP' at `at` of a file, in order: id and body.
+std::vector<std::pair<std::string, std::string>> GroupChunks(const std::string& file, std::size_t at) {
+  const auto big32 = [&](std::size_t i) {
+    return std::uint32_t(std::uint8_t(file[i])) << 24 | std::uint32_t(std::uint8_t(file[i + 1])) << 16 |
+           std::uint32_t(std::uint8_t(file[i + 2])) << 8 | std::uint8_t(file[i + 3]);
+  };
+  std::vector<std::pair<std::string, std::string>> chunks;
+  if (at + 12 > file.size() || file.compare(at, 4, "FORM") != 0 || file.compare(at + 8, 4, "GRUP") != 0) return chunks;
+  const std::size_t end = at + 8 + big32(at + 4);
+  for (std::size_t i = at + 12; i + 8 <= end && end <= file.size();) {
+    const std::uint32_t size = big32(i + 4);
+    std::string id = file.substr(i, 4);
+    if (id == "FORM") id += file.substr(i + 8, 4);
+    chunks.emplace_back(id, file.substr(i + 8, size));
+    i += 8 + size;
+  }
+  return chunks;
+}
+
+// The renderer reads coordinates of 'CORD' or 'DCOR' and takes a solved
+// group's 'CVRT' as its light, packed with a shared exponent: whatever form
+// the solution came in, the render job reads each solved group from a copy
+// in that form, its colours those the views draw.
+TEST_F(RadiosityReaderTest, TheRenderReadsEachSolvedGroupWithPackedColoursAfterItsCoordinates) {
+  Element kept;
+  ListKeepingOwnGeometry(&kept, 4);
+  AuthoredSolution s = ThreeSquares(2);
+  s.groups[0].coordinateId = "WCOR";  // byte colours
+  s.groups[1].headerFlags = 1u << 16;  // packed under 'CVRT'
+  s.groups[1].colours = {0x91008040u, 0x91008040u, 0x91008040u, 0x91008040u};
+  s.groups[2].colourId = "RVRT";
+  s.groups[2].colours = s.groups[1].colours;
+  s.groups.push_back(Square(4));
+  Write(s);
+  WaitForNewSolution();
+  StepToIdle();
+  ASSERT_TRUE(RadiosityLocateResult(&r_, false));
+  const std::string copy = radiosity_test::ReadFile(RadiosityReaderOf(&r_).renderCopy.PathString());
+  ASSERT_FALSE(copy.empty());
+
+  for (const Element& g : groups_) {
+    SCOPED_TRACE(g.id);
+    Atlas::FS_Locator file;
+    const std::int32_t at = RadiosityElementResult(&r_, &g, &file);
+    EXPECT_EQ(file.PathString(), RadiosityReaderOf(&r_).renderCopy.PathString());
+    const auto chunks = GroupChunks(copy, std::size_t(at));
+    std::vector<std::string> ids;
+    for (const auto& c : chunks) ids.push_back(c.first);
+    EXPECT_EQ(ids, (std::vector<std::string>{"FORMGHDR", "DCOR", "NVRT", "CVRT", "ELEM"}));
+    if (chunks.size() != 5) continue;
+    EXPECT_EQ(chunks[1].second.size(), 4u * 24);
+    const RadiositySolution* solved = RadiosityFindSolution(&r_, &g);
+    ASSERT_EQ(chunks[3].second.size(), 16u);
+    for (int v = 0; v < 4; ++v) {
+      const auto* ergb = reinterpret_cast<const std::uint8_t*>(chunks[3].second.data() + 4 * v);
+      float rgb[3];
+      UnpackSharedExponentRGB(ergb, rgb[0], rgb[1], rgb[2]);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(rgb[k], solved->colours[4 * v + k], 1.0 / 255) << v << " " << k;
+    }
+  }
+  // Keeping its own geometry, a group without an object file is read from its own.
+  Atlas::FS_Locator none;
+  EXPECT_EQ(RadiosityElementResult(&r_, &kept, &none), 0);
+}
+
+// A copy that cannot be written leaves the render reading the solution file.
+TEST_F(RadiosityReaderTest, WithoutARenderCopyTheRenderReadsTheSolutionFile) {
+  Write(ThreeSquares(2));
+  WaitForNewSolution();
+  StepToIdle();
+  fs::create_directories(root_ / "temp" / "Rad00001.fac.render" / "in the way");
+  ASSERT_TRUE(RadiosityLocateResult(&r_, false));
+  EXPECT_TRUE(RadiosityReaderOf(&r_).renderCopy.IsEmpty());
+  EXPECT_FALSE(RadiosityReaderOf(&r_).lastError.empty());
+  Atlas::FS_Locator file;
+  const RadiositySolution* solved = RadiosityFindSolution(&r_, &groups_[0]);
+  ASSERT_NE(solved, nullptr);
+  EXPECT_EQ(RadiosityElementResult(&r_, &groups_[0], &file), std::int32_t(solved->position));
+  EXPECT_EQ(file.PathString(), r_.resultFile.PathString());
 }
 
 // Random damage never crashes the reader or the program around it.
