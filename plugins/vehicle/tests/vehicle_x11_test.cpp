@@ -1,0 +1,104 @@
+// The settings dialog on the X11 backend, on the display the X11 tests use
+// (SUITE_TEST_DISPLAY): it opens from its layout with its items and is
+// drawn; a screenshot of it stays with the test output.
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "animator/plugin_host/api/tw_modal_dialog.h"
+#include "framework/application.h"
+#include "framework/event_manager.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/idle.h"
+#include "framework/modal_stack.h"
+#include "framework/window_system.h"
+#include "framework/x11/x11_window_system.h"
+#include "plugins/vehicle/tests/vehicle_fixture.h"
+// Xlib's macros last: they would rename the test library's names.
+#include "framework/tests/x11/x11_test_display.h"
+
+namespace vehicle_test {
+namespace {
+
+// The screenshot, as a binary PPM beside the test program.
+void Save(const std::vector<std::uint32_t>& pixels, int width, int height) {
+  if (pixels.size() != std::size_t(width) * std::size_t(height)) return;
+  std::ofstream out(std::string(VEHICLE_TEST_OUTPUT_DIR) + "/vehicle_dialog_x11.ppm", std::ios::binary);
+  out << "P6\n" << width << " " << height << "\n255\n";
+  for (std::uint32_t p : pixels) out << char(p >> 16) << char(p >> 8) << char(p);
+}
+
+class CloseWhenShown : public FWIdleTimer {
+ public:
+  void Fire() override {
+    auto* dialog = dynamic_cast<TW_ModalDialog*>(FWGetModalStack().topmost);
+    if (!dialog || dialog->IsDone()) return;
+    const TW_Dialog d = dialog->Handle();
+    if (!TW_FindControlByID(d, 5)) {
+      TW_StopDialog(d, 1);
+      return;
+    }
+    shown = true;
+    for (std::int32_t item : {5, 7, 8, 10, 11, 12, 13, 15, 16, 17, 18, 19, 21, 22, 23, 24, 27, 29, 31, 32, 33, 35, 36, 1, 2})
+      items += TW_FindControlByID(d, item) != nullptr;
+    title = dialog->GetTitle().CString();
+    if (auto* x11 = dynamic_cast<FWX11WindowSystem*>(&FWGetWindowSystem())) {
+      const FWRect face = dialog->GetContentRect();
+      const FWPixelRect lower{face.left + 12, (face.top + face.bottom) / 2, face.right - 12, face.bottom - 12};
+      const std::vector<std::uint32_t> pixels = x11_test::ShownPixels(*x11, dialog->GetNativeWindow(), lower);
+      if (!pixels.empty())
+        for (std::uint32_t pixel : pixels) drawn += pixel != pixels.front();
+      const FWPixelRect whole{face.left, face.top, face.right, face.bottom};
+      Save(x11_test::ShownPixels(*x11, dialog->GetNativeWindow(), whole), whole.Width(), whole.Height());
+    }
+    TW_StopDialog(d, 0);
+  }
+  bool shown = false;
+  int items = 0;
+  std::string title;
+  int drawn = 0;
+};
+
+class OnX11 {
+ public:
+  explicit OnX11(const char* display) {
+    FWDeleteApp();
+    auto x11 = std::make_unique<FWX11WindowSystem>(display);
+    // The main frame shows, as the program's does: the dialogs it owns
+    // paint only then.
+    x11->ShowWindow(x11->MainWindow(), true);
+    FWSetWindowSystem(std::move(x11));
+    new FWApp;
+  }
+  ~OnX11() {
+    FWDeleteApp();
+    FWGetEventManager()->ResetQuit();
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>());
+    new FWApp;
+  }
+};
+
+TEST_F(VehicleTest, TheDialogOpensAndIsDrawnOnX11) {
+  const char* display = std::getenv("SUITE_TEST_DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "SUITE_TEST_DISPLAY is not set";
+  host.FourWheelCar();
+  ASSERT_EQ(host.SetModel(0), 0);
+  ASSERT_EQ(host.Init(), 0);
+  OnX11 x11(display);
+  // The fresh record's explanation first, then the dialog.
+  CloseWhenShown user;
+  FWIdleTimer::Start(&user, 200);
+  EXPECT_EQ(host.CallPlain(kPlugIn_INTF), 0);
+  const std::vector<unsigned char> before = host.data;
+  EXPECT_EQ(host.CallPlain(kPlugIn_INTF), 4);
+  FWIdleTimer::Stop(&user);
+  EXPECT_TRUE(user.shown);
+  EXPECT_EQ(user.items, 25);
+  EXPECT_EQ(user.title, "Vehicle 1.0");
+  EXPECT_GT(user.drawn, 500) << "the dialog's face was never painted";
+  EXPECT_EQ(host.data, before);
+}
+
+}  // namespace
+}  // namespace vehicle_test
