@@ -20,16 +20,30 @@ std::string Output(const std::string& command) {
   return out;
 }
 
-TEST(VehicleThroughTheProgram, ItLoadsAndNamesItself) {
+std::string PluginRun(const std::string& arguments) {
   const fs::path folder = Home().parent_path() / "sockets";
   fs::create_directories(folder);
   fs::copy_file(VEHICLE_PLUGIN, folder / "Vehicle.plm", fs::copy_options::overwrite_existing);
   fs::copy_file(VEHICLE_RESOURCES, folder / "Vehicle.rsc", fs::copy_options::overwrite_existing);
-  const std::string out =
-      Output(std::string(PLUGINRUN_PATH) + " " + folder.string() + " Vehicle.plm INIT INFO SETM GENM FINI 2>&1");
+  return Output(std::string(PLUGINRUN_PATH) + " " + folder.string() + " Vehicle.plm " + arguments + " 2>&1");
+}
+
+TEST(VehicleThroughTheProgram, ItLoadsAndNamesItself) {
+  const std::string out = PluginRun("INIT INFO SETM GENM FINI");
   for (const char* line : {"INIT -> true", "INFO VEHC 1 \"Vehicle\" flags 0x4000000f", "SETM -> true", "GENM -> true",
                            "FINI -> true"})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
+// The first opening explains, the second opens the settings dialog; its OK
+// is the answer, and the generation that follows draws no proxy.
+TEST(VehicleThroughTheProgram, TheDialogOpensAfterTheExplanation) {
+  const std::string out = PluginRun("--answer ok --mesh INIT SETM INTF INTF GENM FINI");
+  const std::string expected =
+      "dialog : The Vehicle plug-in prepares proxy shapes (chassis & wheels) for Bullet simulation. Please link child "
+      "objects to the plug-in and then open it at frame 0\nINTF -> true\ndialog Vehicle 1.0: \nINTF -> true\n"
+      "mesh 0 vertices 0 faces\nGENM -> true\n";
+  EXPECT_NE(out.find(expected), std::string::npos) << out;
 }
 
 }  // namespace
