@@ -40,7 +40,7 @@ inline constexpr PlugInObjectId kPlugInObject = 100;
 
 class VehicleHost : public plugin_test::PlugInTestHost {
  public:
-  VehicleHost();
+  explicit VehicleHost(const char* plugin = VEHICLE_PLUGIN);
 
   std::vector<SceneObject> scene;  // in the host's enumeration order
   std::int32_t positionKeys = 0;   // what 'GCHI' answers for the position channel
@@ -71,7 +71,8 @@ class VehicleHost : public plugin_test::PlugInTestHost {
 std::vector<Point> Cylinder(Point centre, double radius, double width, int axis);
 std::vector<Point> Box(Point minimum, Point maximum);
 
-// The plug-in's home folder of the test, with the resource file in it.
+// The plug-in's home folder of the test, with the resource file in it
+// (programs that define the host API).
 const fs::path& Home();
 
 std::uint32_t BigEndianWord(const std::vector<unsigned char>& bytes, std::size_t at);
