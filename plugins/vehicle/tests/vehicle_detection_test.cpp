@@ -211,6 +211,19 @@ TEST_F(DetectionTest, TheChassisIsFoundByNameOrElseByTheLargestBox) {
   }
 }
 
+TEST_F(DetectionTest, OneHundredAndTwentyEightChildrenAreEvaluated) {
+  for (int i = 0; i < 128; ++i)
+    host.Add(200 + i, "GRUP", "Part " + std::to_string(i), kPlugInObject).vertices = Box({0, 0, 0}, {1, 1, 1});
+  StartAtFrameZero();
+  EXPECT_EQ(Update(), (std::vector<std::string>{
+                          "The vehicle layout does not match with actual child objects. Use 'Update' button to rebuild it"}));
+  EXPECT_EQ(BigEndianWord(Stored(), 27 * 4), 0u) << "the first of the equal boxes is the chassis";
+  EXPECT_EQ(BigEndianWord(Stored(), 28 * 4), 127u);
+  // More wheels than the simulation's block holds: the rig is refused.
+  std::vector<unsigned char> rig;
+  EXPECT_EQ(host.RequestRig(rig), 3);
+}
+
 TEST_F(DetectionTest, AWheelsAxleFollowsTheCloserPairOfExtents) {
   host.Add(101, "GRUP", "Chassis", kPlugInObject).vertices = Box({-100, 0, -100}, {100, 10, 100});
   host.Add(102, "GRUP", "Cube", kPlugInObject).vertices = Box({0, 0, 0}, {4, 4, 4});

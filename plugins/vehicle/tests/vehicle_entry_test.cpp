@@ -24,6 +24,10 @@ TEST_F(VehicleTest, EverySelectorNeedsItsRecordSizeAndOthersAnswer3) {
     std::fill(record.begin(), record.end(), 0);
     host.FillHeader(record.data());
     EXPECT_EQ(host.Call(selector, record.data(), c.minimum - 1), 3) << c.selector;
+    if (selector == kPlugIn_INTF) continue;  // it would open the dialog
+    std::fill(record.begin(), record.end(), 0);
+    host.FillHeader(record.data());
+    EXPECT_EQ(host.Call(selector, record.data(), c.minimum), 0) << c.selector;
   }
   // At its minimum 'PINF' is accepted and writes nothing.
   std::vector<unsigned char> pinf(136, 0xA5);
