@@ -6,14 +6,12 @@
 #include <string>
 
 #include "animator/plugin_host/api/tw_modal_dialog.h"
-#include "framework/application.h"
-#include "framework/event_manager.h"
-#include "framework/headless/headless_window_system.h"
 #include "framework/idle.h"
 #include "framework/modal_stack.h"
 #include "framework/window_system.h"
 #include "framework/x11/x11_window_system.h"
 #include "plugins/grains/tests/grains_fixture.h"
+#include "plugins/kit/tests/program/plugin_test_program.h"
 // Xlib's macros last: they would rename the test library's names.
 #include "framework/tests/x11/x11_test_display.h"
 
@@ -49,26 +47,7 @@ class CloseWhenShown : public FWIdleTimer {
   int drawn = 0;
 };
 
-// The program's window system for one test: X11 in place of the headless
-// one, given back afterwards.
-class OnX11 {
- public:
-  explicit OnX11(const char* display) {
-    FWDeleteApp();
-    auto x11 = std::make_unique<FWX11WindowSystem>(display);
-    // The main frame shows, as the program's does: the dialogs it owns
-    // paint only then.
-    x11->ShowWindow(x11->MainWindow(), true);
-    FWSetWindowSystem(std::move(x11));
-    new FWApp;
-  }
-  ~OnX11() {
-    FWDeleteApp();
-    FWGetEventManager()->ResetQuit();
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>());
-    new FWApp;
-  }
-};
+using plugin_test::OnX11;
 
 TEST_F(GrainsTest, TheDialogOpensOnX11) {
   const char* display = std::getenv("SUITE_TEST_DISPLAY");

@@ -6,26 +6,18 @@
 #include <memory>
 #include <string>
 
+#include "plugins/kit/tests/program/plugin_test_program.h"
 #include "plugins/vehicle/tests/vehicle_host.h"
 
 namespace vehicle_test {
 namespace {
-
-std::string Output(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return out;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
-  return out;
-}
 
 std::string PluginRun(const std::string& arguments) {
   const fs::path folder = Home().parent_path() / "sockets";
   fs::create_directories(folder);
   fs::copy_file(VEHICLE_PLUGIN, folder / "Vehicle.plm", fs::copy_options::overwrite_existing);
   fs::copy_file(VEHICLE_RESOURCES, folder / "Vehicle.rsc", fs::copy_options::overwrite_existing);
-  return Output(std::string(PLUGINRUN_PATH) + " " + folder.string() + " Vehicle.plm " + arguments + " 2>&1");
+  return plugin_test::CommandOutput(std::string(PLUGINRUN_PATH) + " " + folder.string() + " Vehicle.plm " + arguments + " 2>&1");
 }
 
 TEST(VehicleThroughTheProgram, ItLoadsAndNamesItself) {

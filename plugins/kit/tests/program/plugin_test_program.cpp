@@ -1,0 +1,73 @@
+#include "plugins/kit/tests/program/plugin_test_program.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "animator/plugin_host/api/plugin_home.h"
+#include "base/files/fs_file_types.h"
+#include "base/files/fs_folders.h"
+#include "base/files/resource_file.h"
+#include "framework/application.h"
+#include "framework/event_manager.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/window_system.h"
+#include "framework/x11/x11_window_system.h"
+
+namespace plugin_test {
+
+void HostProgram::SetUp() {
+  resources_ = OpenResourceFileByName(fs::read_symlink("/proc/self/exe").string() + ".rsrc");
+  ASSERT_NE(resources_, 0);
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>());
+  new FWApp;
+  Atlas::FS_CreateFileTypeRegistry();
+  Atlas::FS_CreateFolderRegistry();
+  Atlas::FS_RegisterStandardFolders();
+  home_();
+}
+
+void HostProgram::TearDown() {
+  PluginHostSetHomeDirectory(Atlas::FS_Locator());
+  FWDeleteApp();
+  FWSetWindowSystem(nullptr);
+  Atlas::FS_ClearFileTypes();
+  Atlas::FS_ClearFolderRegistry();
+  CloseResourceFile(resources_);
+  std::error_code ignored;
+  fs::remove_all(home_().parent_path(), ignored);
+}
+
+fs::path MakePlugInHome(const std::string& prefix) {
+  const fs::path p = fs::temp_directory_path() / (prefix + "-" + std::to_string(::getpid())) / "plugins";
+  fs::create_directories(p);
+  PluginHostSetHomeDirectory(Atlas::FS_Locator(p.c_str()));
+  return p;
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return out;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
+  return out;
+}
+
+OnX11::OnX11(const char* display) {
+  FWDeleteApp();
+  auto x11 = std::make_unique<FWX11WindowSystem>(display);
+  x11->ShowWindow(x11->MainWindow(), true);
+  FWSetWindowSystem(std::move(x11));
+  new FWApp;
+}
+
+OnX11::~OnX11() {
+  FWDeleteApp();
+  FWGetEventManager()->ResetQuit();
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>());
+  new FWApp;
+}
+
+}  // namespace plugin_test
