@@ -2,30 +2,17 @@
 // (SUITE_TEST_DISPLAY): it opens from its layout with its items and is
 // drawn; a screenshot of it stays with the test output.
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "animator/plugin_host/api/tw_modal_dialog.h"
 #include "framework/idle.h"
 #include "framework/modal_stack.h"
-#include "framework/window_system.h"
-#include "framework/x11/x11_window_system.h"
 #include "plugins/kit/tests/program/plugin_test_program.h"
 #include "plugins/vehicle/tests/vehicle_fixture.h"
-// Xlib's macros last: they would rename the test library's names.
-#include "framework/tests/x11/x11_test_display.h"
 
 namespace vehicle_test {
 namespace {
-
-// The screenshot, as a binary PPM beside the test program.
-void Save(const std::vector<std::uint32_t>& pixels, int width, int height) {
-  if (pixels.size() != std::size_t(width) * std::size_t(height)) return;
-  std::ofstream out(std::string(VEHICLE_TEST_OUTPUT_DIR) + "/vehicle_dialog_x11.ppm", std::ios::binary);
-  out << "P6\n" << width << " " << height << "\n255\n";
-  for (std::uint32_t p : pixels) out << char(p >> 16) << char(p >> 8) << char(p);
-}
 
 class CloseWhenShown : public FWIdleTimer {
  public:
@@ -41,21 +28,15 @@ class CloseWhenShown : public FWIdleTimer {
     for (std::int32_t item : {5, 7, 8, 10, 11, 12, 13, 15, 16, 17, 18, 19, 21, 22, 23, 24, 27, 29, 31, 32, 33, 35, 36, 1, 2})
       items += TW_FindControlByID(d, item) != nullptr;
     title = dialog->GetTitle().CString();
-    if (auto* x11 = dynamic_cast<FWX11WindowSystem*>(&FWGetWindowSystem())) {
-      const FWRect face = dialog->GetContentRect();
-      const FWPixelRect lower{face.left + 12, (face.top + face.bottom) / 2, face.right - 12, face.bottom - 12};
-      const std::vector<std::uint32_t> pixels = x11_test::ShownPixels(*x11, dialog->GetNativeWindow(), lower);
-      if (!pixels.empty())
-        for (std::uint32_t pixel : pixels) drawn += pixel != pixels.front();
-      const FWPixelRect whole{face.left, face.top, face.right, face.bottom};
-      Save(x11_test::ShownPixels(*x11, dialog->GetNativeWindow(), whole), whole.Width(), whole.Height());
-    }
+    drawn = plugin_test::PaintedPixels(*dialog);
+    saved = plugin_test::SaveShownFace(*dialog, std::string(VEHICLE_TEST_OUTPUT_DIR) + "/vehicle_dialog_x11.ppm");
     TW_StopDialog(d, 0);
   }
   bool shown = false;
   int items = 0;
   std::string title;
   int drawn = 0;
+  bool saved = false;
 };
 
 using plugin_test::OnX11;
@@ -78,6 +59,7 @@ TEST_F(VehicleTest, TheDialogOpensAndIsDrawnOnX11) {
   EXPECT_EQ(user.items, 25);
   EXPECT_EQ(user.title, "Vehicle 1.0");
   EXPECT_GT(user.drawn, 500) << "the dialog's face was never painted";
+  EXPECT_TRUE(user.saved) << "the screenshot kept with the test output";
   EXPECT_EQ(host.data, before);
 }
 

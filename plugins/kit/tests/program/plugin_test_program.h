@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+class TW_ModalDialog;
+
 namespace plugin_test {
 
 namespace fs = std::filesystem;
@@ -43,5 +45,13 @@ class OnX11 {
   OnX11(const OnX11&) = delete;
   OnX11& operator=(const OnX11&) = delete;
 };
+
+// On X11: the number of pixels in the lower half of the dialog's face
+// (inside the frame it draws around it) that differ from the first of
+// them; 0 for a face never painted, and on another window system.
+int PaintedPixels(TW_ModalDialog& dialog);
+// The dialog's face as the display shows it, as a binary PPM file; false
+// when it cannot be read or written.
+bool SaveShownFace(TW_ModalDialog& dialog, const std::string& path);
 
 }  // namespace plugin_test
