@@ -1,4 +1,5 @@
-// The key in word 0 of the instance's block, seen from inside the library:
+// The records of the instances, seen from inside the library.  The key in
+// word 0 of the instance's block:
 // a block whose word 0 holds the address of a live record is no reference
 // to that record (the allocator may give a record of this run the address a
 // record of an earlier run had).
@@ -39,6 +40,22 @@ TEST(VehicleKeys, AWordZeroHoldingALiveRecordsAddressIsReadFromTheBlock) {
   ASSERT_EQ(reopened.RequestRig(rig), 0);
   EXPECT_EQ(BigEndianWord(rig, 40), 4u) << "the block's own record, not the live one";
   EXPECT_EQ(tag->forwardDirection, 1);
+}
+
+// 'FINI' after 'FINI': the second finds no record in the block, and the one
+// it makes from the block's bytes goes again.
+TEST(VehicleLife, FinishTwiceLeavesNoLiveRecord) {
+  const std::size_t before = LiveVehicleTagCount();
+  VehicleHost host;
+  PlugInChannelsRecord ichn{};
+  ASSERT_EQ(host.Call(kPlugIn_ICHN, ichn), 0);
+  EXPECT_EQ(LiveVehicleTagCount(), before + 1);
+  for (int i = 0; i < 2; ++i) {
+    PlugInPlainRecord fini{};
+    ASSERT_EQ(host.Call(kPlugIn_FINI, fini), 0);
+    EXPECT_EQ(LiveVehicleTagCount(), before) << "after 'FINI' " << i + 1;
+    EXPECT_EQ(WordZero(host), 0u);
+  }
 }
 
 }  // namespace
