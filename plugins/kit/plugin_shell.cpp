@@ -12,6 +12,7 @@ PlugInCallContext gCalls[kPlugInMaxCalls];
 int gDepth = 0;
 std::uint32_t gHostKind = 0;
 TW_ResourceFileRef gResources = nullptr;
+std::int32_t gModelFrame = 0;
 
 // Closes the file when the call that opened it ends, also by an exception.
 struct ResourceBracket {
@@ -127,6 +128,18 @@ void PlugInShell_CloseResources() {
 }
 
 TW_ResourceFileRef PlugInShell_ResourceFile() { return gResources; }
+
+void PlugInShell_SetModel(const PlugInSetModelRecord& record) { gModelFrame = record.frame; }
+
+std::int32_t PlugInShell_ModelFrame() { return gModelFrame; }
+
+PlugInObjectId PlugInShell_GetObjectId() {
+  HostGroupBlock block{};
+  block.selector = 0;
+  if (CallHost(kHost_GETG, sizeof block, &block)) return block.group;
+  PlugInShell_ClearErrors();
+  return 0;
+}
 
 void PlugInShell_SetError(std::int32_t code) {
   PlugInCallContext* call = PlugInShell_Current();

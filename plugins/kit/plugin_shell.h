@@ -82,6 +82,14 @@ void PlugInShell_CloseResources();
 // The open resource file (null when none), for dialogs and pictures.
 TW_ResourceFileRef PlugInShell_ResourceFile();
 
+// The frame of the last 'SETM' record (the program sends frame - 1), kept
+// for the life of the library; 0 before the first.
+void PlugInShell_SetModel(const PlugInSetModelRecord& record);
+std::int32_t PlugInShell_ModelFrame();
+// The id of the instance's own group ('GETG' 0); 0 when the host refuses,
+// which is not the call's failure.
+PlugInObjectId PlugInShell_GetObjectId();
+
 // Sets an error for the current call.
 void PlugInShell_SetError(std::int32_t code);
 // Clears both error fields of the current call: a failure the caller

@@ -6,6 +6,8 @@
 
 namespace plugin_kit {
 
+void CStream::Seek(std::int32_t position) { count = position; }
+
 void CStream::Read(void*, std::int32_t n) {
   if (error == 0) count += n;
 }
@@ -21,8 +23,14 @@ void CStream::WriteBlk(const void*, std::int32_t n) {
 }
 
 CMemStream::CMemStream(void* start, void* end)
-    : current_(static_cast<std::uint8_t*>(start)), end_(static_cast<std::uint8_t*>(end)) {
-  if (end_ < current_) end_ = current_ = nullptr;
+    : start_(static_cast<std::uint8_t*>(start)), current_(start_), end_(static_cast<std::uint8_t*>(end)) {
+  if (end_ < current_) start_ = end_ = current_ = nullptr;
+}
+
+void CMemStream::Seek(std::int32_t position) {
+  const std::int32_t to = position < 0 ? 0 : position > GetSize() ? GetSize() : position;
+  current_ = start_ + to;
+  count = to;
 }
 
 bool CMemStream::Fits(std::int32_t n, std::int32_t failure) {

@@ -1,9 +1,10 @@
 #pragma once
-// The plug-ins' five-operation streams: values are stored big-endian one at
-// a time (Read and Write reverse the bytes), blocks of characters go through
-// raw.  The base class writes nothing: it counts the bytes, which measures a
-// stored form before the host is asked for a block of that size.  The first
-// failure sets the error word and every later transfer is skipped.
+// The plug-ins' streams: values are stored big-endian one at a time (Read
+// and Write reverse the bytes), blocks of characters go through raw.  The
+// base class writes nothing: it counts the bytes, which measures a stored
+// form before the host is asked for a block of that size.  The first failure
+// sets the error word and every later transfer is skipped.  The position is
+// the count of bytes moved since the start, or the place Seek chose.
 #include <cstdint>
 
 // In a namespace of their own: the base library's shader-data streams carry
@@ -13,6 +14,10 @@ namespace plugin_kit {
 class CStream {
  public:
   virtual ~CStream() = default;
+  // The base class has no range: Seek only sets the count.
+  virtual void Seek(std::int32_t position);
+  virtual std::int32_t GetSize() const { return 0; }
+  std::int32_t GetPos() const { return count; }
   virtual void Read(void* destination, std::int32_t n);
   virtual void Write(const void* source, std::int32_t n);
   virtual bool NextTag(std::uint32_t tag);
@@ -38,6 +43,9 @@ inline constexpr std::int32_t kStreamWritePastEnd = -3;
 class CMemStream : public CStream {
  public:
   CMemStream(void* start, void* end);
+  // Clamped to the range.
+  void Seek(std::int32_t position) override;
+  std::int32_t GetSize() const override { return std::int32_t(end_ - start_); }
   void Read(void* destination, std::int32_t n) override;
   void Write(const void* source, std::int32_t n) override;
   bool NextTag(std::uint32_t tag) override;
@@ -47,6 +55,7 @@ class CMemStream : public CStream {
 
  private:
   bool Fits(std::int32_t n, std::int32_t failure);
+  std::uint8_t* start_;
   std::uint8_t* current_;
   std::uint8_t* end_;
 };

@@ -7,6 +7,7 @@
 #include "animator/plugin_host/api/control_kinds.h"
 #include "animator/plugin_host/api/dialog_access.h"
 #include "animator/plugin_host/api/tw_modal_dialog.h"
+#include "framework/controls/color_button.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/push_button.h"
 #include "framework/controls/user_control.h"
@@ -166,18 +167,26 @@ void TW_SetEditTextFilter(TW_Control control, std::int32_t kind, TW_EditFilterPr
   });
 }
 
-// Colour buttons join the kinds with their class; until then every control
-// is another kind: the getter answers 0s and the setter does nothing.
+// A colour button holds its colour as one word of alpha, red, green, blue;
+// any other control answers 0s and takes nothing.
 void TW_GetColorButtonColor(TW_Control button, std::int32_t* red, std::int32_t* green, std::int32_t* blue,
                             std::int32_t* alpha) {
-  (void)button;
-  for (std::int32_t* out : {red, green, blue, alpha})
-    if (out) *out = 0;
+  const ColorButton* b = ControlAs<ColorButton>(button);
+  const std::uint32_t colour = b ? b->GetColor() : 0;
+  const std::int32_t parts[4] = {std::int32_t((colour >> 16) & 0xFF), std::int32_t((colour >> 8) & 0xFF),
+                                 std::int32_t(colour & 0xFF), std::int32_t(colour >> 24)};
+  std::int32_t* outs[4] = {red, green, blue, alpha};
+  for (int i = 0; i < 4; ++i)
+    if (outs[i]) *outs[i] = parts[i];
 }
 
 void TW_SetColorButtonColor(TW_Control button, std::int32_t red, std::int32_t green, std::int32_t blue,
                             std::int32_t alpha) {
-  (void)button, (void)red, (void)green, (void)blue, (void)alpha;
+  WithControlAs<ColorButton>(button, [&](ColorButton& b) {
+    const auto byte = [](std::int32_t c) { return std::uint32_t(std::clamp(c, 0, 255)); };
+    b.SetColor(byte(alpha) << 24 | byte(red) << 16 | byte(green) << 8 | byte(blue));
+    Refresh(&b);
+  });
 }
 
 std::int32_t TW_GetNumTabPanels(TW_Control control) {

@@ -11,18 +11,12 @@
 #include <string>
 
 #include "plugins/grains/tests/grains_host.h"
+#include "plugins/kit/tests/program/plugin_test_program.h"
 
 namespace grains_test {
 namespace {
 
-std::string Output(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return out;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
-  return out;
-}
+using plugin_test::CommandOutput;
 
 TEST(GrainsThroughTheProgram, AnImageBecomesItsGrains) {
   GrainsHost host;  // makes the home folder empty
@@ -39,7 +33,7 @@ TEST(GrainsThroughTheProgram, AnImageBecomesItsGrains) {
   WriteBytes(record, std::vector<std::uint8_t>(reinterpret_cast<std::uint8_t*>(&p),
                                                reinterpret_cast<std::uint8_t*>(&p) + sizeof p));
   const fs::path obj = folder.parent_path() / "grains.obj";
-  const std::string out = Output(std::string(PLUGINRUN_PATH) + " " + folder.string() + " Tidwell.plm --data " +
+  const std::string out = CommandOutput(std::string(PLUGINRUN_PATH) + " " + folder.string() + " Tidwell.plm --data " +
                                  record.string() + " --mesh " + obj.string() + " INIT SETM GENM 2>&1");
   EXPECT_NE(out.find("mesh 320 vertices 80 faces"), std::string::npos) << out;
   EXPECT_NE(out.find("GENM -> true"), std::string::npos) << out;

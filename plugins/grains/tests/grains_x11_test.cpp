@@ -2,15 +2,14 @@
 // (SUITE_TEST_DISPLAY): it opens from its layout, shows its title and
 // items, and Cancel leaves the record as it was.
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "animator/plugin_host/api/tw_modal_dialog.h"
 #include "framework/idle.h"
 #include "framework/modal_stack.h"
-#include "framework/x11/x11_window_system.h"
 #include "plugins/grains/tests/grains_fixture.h"
-// Xlib's macros last: they would rename the test library's names.
-#include "framework/tests/x11/x11_test_display.h"
+#include "plugins/kit/tests/program/plugin_test_program.h"
 
 namespace grains_test {
 namespace {
@@ -28,14 +27,7 @@ class CloseWhenShown : public FWIdleTimer {
     // What the display shows of its lower half (below the first field, which
     // draws itself when it takes the focus): labels, fields and buttons, not
     // an empty face.
-    if (auto* x11 = dynamic_cast<FWX11WindowSystem*>(&FWGetWindowSystem())) {
-      const FWRect face = dialog->GetContentRect();
-      // Inside the frame the window draws around its face.
-      const FWPixelRect lower{face.left + 12, (face.top + face.bottom) / 2, face.right - 12, face.bottom - 12};
-      const std::vector<std::uint32_t> pixels = x11_test::ShownPixels(*x11, dialog->GetNativeWindow(), lower);
-      if (!pixels.empty())
-        for (std::uint32_t pixel : pixels) drawn += pixel != pixels.front();
-    }
+    drawn = plugin_test::PaintedPixels(*dialog);
     TW_StopDialog(d, 0);
   }
   bool shown = false;
@@ -44,11 +36,13 @@ class CloseWhenShown : public FWIdleTimer {
   int drawn = 0;
 };
 
+using plugin_test::OnX11;
+
 TEST_F(GrainsTest, TheDialogOpensOnX11) {
   const char* display = std::getenv("SUITE_TEST_DISPLAY");
   if (!display || !*display) GTEST_SKIP() << "SUITE_TEST_DISPLAY is not set";
   fs::copy_file(TIDWELL_RESOURCES, Home() / "Tidwell.rsc");
-  x11_test::OnTestDisplay x11(display);
+  OnX11 x11(display);
   const std::vector<unsigned char> before = host.data;
   CloseWhenShown user;
   FWIdleTimer::StartOnce(&user, 200);

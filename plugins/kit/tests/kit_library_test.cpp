@@ -364,6 +364,27 @@ TEST(TagStreamTest, ShortReadSetsTheErrorAndLeavesTheDestination) {
   EXPECT_EQ(backwards.error, kStreamReadPastEnd);
 }
 
+TEST(TagStreamTest, SeekStaysInsideTheRangeAndWritesGoWhereItPoints) {
+  std::uint8_t bytes[12] = {};
+  CMemStream s(bytes, bytes + 12);
+  EXPECT_EQ(s.GetSize(), 12);
+  const int seeks[][2] = {{-4, 0}, {20, 12}, {8, 8}};
+  for (const auto& seek : seeks) {
+    s.Seek(seek[0]);
+    EXPECT_EQ(s.GetPos(), seek[1]) << seek[0];
+  }
+  s.WriteU32(0x0A0B0C0D);
+  EXPECT_EQ(bytes[8], 0x0A);
+  EXPECT_EQ(s.GetPos(), 12);
+  s.WriteU32(1);
+  EXPECT_EQ(s.error, kStreamWritePastEnd);
+  CStream counter;
+  EXPECT_EQ(counter.GetSize(), 0);
+  counter.Seek(40);
+  counter.WriteU32(1);
+  EXPECT_EQ(counter.GetPos(), 44);
+}
+
 TEST(TagStreamTest, CountingStreamMeasures) {
   CStream counter;
   counter.WriteU32(1);

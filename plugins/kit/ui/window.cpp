@@ -62,7 +62,11 @@ void CTWU_Win::SetModifiers(std::int32_t bits) { modifiers_ = (bits & ~kSpaceBit
 Point16 CTWU_Win::MousePoint() const { return Point16{Clamp16(mouseV_), Clamp16(mouseH_)}; }
 
 CTWU_Window::CTWU_Window(std::int16_t dialogId, const char* title) {
-  dialog_ = TW_MakeDialog(PlugInShell_ResourceFile(), dialogId);
+  const bool open = PlugInShell_ResourceFile() != nullptr;
+  const bool opened = !open && PlugInShell_OpenResources();
+  // A plug-in of no resource file makes its dialogs from the host's.
+  if (open || opened || !PlugInShell_Table().name) dialog_ = TW_MakeDialog(PlugInShell_ResourceFile(), dialogId);
+  if (opened) PlugInShell_CloseResources();
   if (!dialog_) return;
   TW_SetDialogExtraData(dialog_, reinterpret_cast<TW_ExtraData>(this));
   TW_SetDialogKeyFilterFunction(dialog_, DialogKeyFilter);
@@ -207,7 +211,7 @@ void CTWU_Window::InstallItemHandlers() {
 }
 
 CTWU_ModalBox::CTWU_ModalBox(std::int16_t dialogId, const PStr255& text0, const PStr255& text1)
-    : CTWU_Window(dialogId, "") {
+    : CTWU_Window(dialogId, PStrChars(PlugInShell_AlertTitle())) {
   SetMarkedText("^0", text0);
   SetMarkedText("^1", text1);
 }
@@ -237,6 +241,11 @@ bool CTWU_ModalBox::SetMarkedText(const char* marker, const PStr255& text) {
   if (id == -1) return false;
   ControlSetText(FindControl(id), text);
   return true;
+}
+
+PStr255& PlugInShell_AlertTitle() {
+  static PStr255 title;
+  return title;
 }
 
 std::int32_t DialogKeyFilter(TW_Dialog dialog, std::int32_t key, std::int32_t modifiers) {

@@ -37,7 +37,8 @@ class CTWU_Win {
 class CTWU_Window : public CTWU_Win {
  public:
   // Over a new dialog from the plug-in's layout dialogId; without one the
-  // window is inert.
+  // window is inert.  When no call has the resource file open, it is opened
+  // for making the dialog and closed again.
   CTWU_Window(std::int16_t dialogId, const char* title);
   CTWU_Window(const CTWU_Window&) = delete;
   CTWU_Window& operator=(const CTWU_Window&) = delete;
@@ -78,6 +79,10 @@ class CTWU_ModalBox : public CTWU_Window {
   std::int16_t FindControlWithText(const char* text) const;
   bool SetMarkedText(const char* marker, const PStr255& text);
 };
+
+// The title the message boxes take (empty: none); a caller sets it before a
+// box and empties it afterwards.
+PStr255& PlugInShell_AlertTitle();
 
 std::int32_t DialogKeyFilter(TW_Dialog dialog, std::int32_t key, std::int32_t modifiers);
 std::int32_t ControlHit(TW_Control control, TW_Context context);

@@ -2,7 +2,8 @@
 // and for plug-in authors.
 //
 //   pluginrun <folder> <plug-in file name> [--display <X display>] [--screen <width>x<height>]
-//             [--element <name>] [--script <text>] [--data <file>] [--mesh [<file>.obj]] <selector>...
+//             [--element <name>] [--script <text>] [--data <file>] [--mesh [<file>.obj]]
+//             [--answer ok|cancel] <selector>...
 //
 // Scans the folder into the galleries, makes an instance of the named file on
 // a new group element, optionally replaces the instance's main data block
@@ -18,6 +19,8 @@
 // vertex and face counts and writes the mesh as OBJ (default "mesh.obj").
 // --screen sizes the headless screen (default 1280 x 1024).  A test plug-in
 // may drive the headless host's keys and mouse through pluginrun_input.cpp.
+// With --answer, every plug-in dialog is ended so once it is up, after its
+// title and the text of its item 3 are printed ("dialog <title>: <text>").
 // Exits 0 when the instance was made, 1 otherwise.
 #include <cstdio>
 #include <cstring>
@@ -55,7 +58,10 @@
 #include "base/files/fs_file_types.h"
 #include "base/files/fs_folders.h"
 #include "base/files/resource_file.h"
+#include "animator/plugin_host/api/tw_modal_dialog.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/idle.h"
+#include "framework/modal_stack.h"
 #include "framework/application.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/window_system.h"
@@ -128,6 +134,26 @@ class FlareView : public DisplayRenderServices, public ViewProjectionServices {
 };
 
 std::string gMeshFile;  // empty: no mesh output
+
+// Ends each plug-in dialog that comes up, as a user would who reads it.
+class DialogAnswer : public FWIdleTimer {
+ public:
+  explicit DialogAnswer(bool ok) : ok_(ok) {}
+  void Fire() override {
+    auto* dialog = dynamic_cast<TW_ModalDialog*>(FWGetModalStack().topmost);
+    if (!dialog || dialog->IsDone()) return;
+    const TW_Dialog d = dialog->Handle();
+    char text[1100] = {};
+    std::int32_t length = sizeof text;
+    if (const TW_Control item = TW_FindControlByID(d, 3)) TW_GetControlTitle(item, text, &length);
+    std::printf("dialog %s: %s\n", dialog->GetTitle().CString(), text);
+    std::fflush(stdout);
+    TW_StopDialog(d, ok_ ? 1 : 0);
+  }
+
+ private:
+  bool ok_;
+};
 
 // The group's counts, and its mesh as OBJ (faces of 3 and 4 corners; lines
 // and points as OBJ's own).
@@ -242,6 +268,7 @@ int main(int argc, char** argv) {
   std::vector<std::uint32_t> selectors;
   const char* display = nullptr;
   FWScreenInfo screen{1280, 1024, 339, 271, 24};  // the headless default, 96 dots an inch
+  int answer = -1;  // -1: dialogs wait for the user
   for (int i = 3; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--display") && i + 1 < argc) {
       display = argv[++i];
@@ -263,6 +290,8 @@ int main(int argc, char** argv) {
       haveScript = true;
     } else if (!std::strcmp(argv[i], "--data") && i + 1 < argc) {
       dataFile = argv[++i];
+    } else if (!std::strcmp(argv[i], "--answer") && i + 1 < argc) {
+      answer = std::strcmp(argv[++i], "ok") == 0 ? 1 : 0;
     } else if (!std::strcmp(argv[i], "--mesh")) {
       gMeshFile = "mesh.obj";
       if (i + 1 < argc && std::filesystem::path(argv[i + 1]).extension() == ".obj") gMeshFile = argv[++i];
@@ -345,7 +374,10 @@ int main(int argc, char** argv) {
   groups.weightMaps = 0;
   if (!DisplayMeshes::Get()) DisplayMeshes::Install(&meshes);
   if (!GroupPlugIns::Get()) GroupPlugIns::Install(&groups);
+  DialogAnswer answerer(answer == 1);
+  if (answer >= 0) FWIdleTimer::Start(&answerer, 20);
   for (std::uint32_t selector : selectors) Send(instance, selector);
+  FWIdleTimer::Stop(&answerer);
   DisplayRender::Install(nullptr);
   ViewProjection::Install(nullptr);
   if (DisplayMeshes::Get() == &meshes) DisplayMeshes::Install(nullptr);

@@ -37,6 +37,13 @@ std::uint32_t ExpectedSize(std::uint32_t code) {
     case kHost_GETG: return sizeof(HostGroupBlock);
     case kHost_GETV: return sizeof(HostVertexBlock);
     case kHost_GETF: return sizeof(HostFaceBlock);
+    case kHost_UOBJ: return sizeof(HostObjectBlock);
+    case kHost_GARV: return sizeof(HostVertexArrayBlock);
+    case kHost_TOBJ: return sizeof(HostObjectMatrixBlock);
+    case kHost_GLNK: return sizeof(HostRecordBlock);
+    case kHost_SLNK: return sizeof(HostSetLinkBlock);
+    case kHost_DELG: return sizeof(HostGeneratedGroupBlock);
+    case kHost_GCHI: return sizeof(HostChannelInfoBlock);
     default: return 0;
   }
 }
@@ -137,6 +144,7 @@ std::int32_t PlugInTestHost::Answer(std::uint32_t code, std::uint32_t size, void
   const int nth = ++seen_[code];
   for (const Refusal& r : refusals)
     if (r.code == code && (r.nth == 0 || r.nth == nth)) return r.answer;
+  if (std::int32_t answer = 0; AnswerMore(code, block, answer)) return answer;
   switch (code) {
     case kHost_ALOC: {
       // Resized as the program does: what the block held stays.
@@ -192,8 +200,9 @@ std::int32_t PlugInTestHost::Answer(std::uint32_t code, std::uint32_t size, void
     case kHost_MFRE: return AnswerMemory(code, block);
     case kHost_ACHN: {
       auto* b = static_cast<HostAddChannelBlock*>(block);
-      const auto* value = static_cast<const unsigned char*>(b->defaultValue);
-      declaredValues[b->tag].assign(value, value + 8);
+      // Folders ('LABL', 'LEND') carry no value.
+      if (const auto* value = static_cast<const unsigned char*>(b->defaultValue))
+        declaredValues[b->tag].assign(value, value + 8);
       b->newId = 1000 + nth;
       return 0;
     }
@@ -216,6 +225,8 @@ std::int32_t PlugInTestHost::Answer(std::uint32_t code, std::uint32_t size, void
     default: return 0;
   }
 }
+
+bool PlugInTestHost::AnswerMore(std::uint32_t, void*, std::int32_t&) { return false; }
 
 std::int32_t PlugInTestHost::AnswerMemory(std::uint32_t code, void* block) {
   if (code == kHost_MFRE) {

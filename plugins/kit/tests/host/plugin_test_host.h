@@ -41,7 +41,7 @@ struct ChildFace {
 class PlugInTestHost {
  public:
   explicit PlugInTestHost(const char* plugin);
-  ~PlugInTestHost();
+  virtual ~PlugInTestHost();
   PlugInTestHost(const PlugInTestHost&) = delete;
   PlugInTestHost& operator=(const PlugInTestHost&) = delete;
 
@@ -101,6 +101,12 @@ class PlugInTestHost {
   void ClearRecords();
 
   std::int32_t Answer(std::uint32_t code, std::uint32_t size, void* block);
+
+ protected:
+  // A host of a scene of its own answers further codes here, after the
+  // block was recorded and the refusals applied; false leaves the code to
+  // the shared answers.
+  virtual bool AnswerMore(std::uint32_t code, void* block, std::int32_t& answer);
 
  private:
   std::int32_t AnswerMemory(std::uint32_t code, void* block);
