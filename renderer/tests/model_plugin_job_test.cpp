@@ -93,12 +93,7 @@ class ModelPluginJobTest : public JobFolderTest {
     return RunJob(file.Bytes());
   }
 
-  std::vector<std::string> Log() const {
-    std::ifstream in(log_);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> Log() const { return ReadLines(log_); }
   // The calls (each line's id and first word), apart by spaces.
   std::string Calls() const {
     std::string calls;
