@@ -313,3 +313,43 @@ TEST_F(ModelHostTest, SecondTextureSpaceReadsStopAtTheLastVertex) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModelHostTest, TheCanvasAndGroupData) {
+  gRenderScene.SubsampleCount = 4;
+  CameraProjection& p = gRenderScene.camera.projection;
+  p.offsetOn = true;
+  p.offsetX = 2.5;
+  p.offsetY = -1;
+  p.aspect = 0.75;
+  HostCanvasBlock c{};
+  ASSERT_EQ(Call(kHost_GETC, c), 0);
+  EXPECT_EQ(c.perspective, 1);
+  EXPECT_EQ(c.top, -240);
+  EXPECT_EQ(c.left, -320);
+  EXPECT_EQ(c.width, 640);
+  EXPECT_EQ(c.height, 480);
+  EXPECT_EQ(c.oversampling, 4);
+  EXPECT_EQ(c.scale, 100);
+  EXPECT_EQ(c.aspect, 0.75f);
+  EXPECT_EQ(c.offset[0], 10);
+  EXPECT_EQ(c.offset[1], -4);
+
+  // Group data is shared, not copied; its size is the block's.
+  void* block = AllocateMemoryBlock(24);
+  HostGroupDataBlock set{nullptr, source_, block, 77, 0};
+  ASSERT_EQ(Call(kHost_SETD, set), 0);
+  HostGroupDataBlock get{nullptr, source_, nullptr, 0, 0};
+  ASSERT_EQ(Call(kHost_GETD, get), 0);
+  EXPECT_EQ(get.block, block);
+  EXPECT_EQ(get.value, 77u);
+  EXPECT_EQ(get.size, 24u);
+  HostGroupDataBlock stranger{nullptr, &get, block, 1, 0};
+  EXPECT_EQ(Call(kHost_SETD, stranger), 3);
+  EXPECT_EQ(source_->pluginDataWord, 77u);
+  source_->pluginData = nullptr;
+  ReleaseMemoryBlock(block);
+}
+
+}  // namespace

@@ -26,6 +26,7 @@ struct PluginObject {
   ModelProbeSettings settings{};
   std::int32_t descendants = 0;  // groups that follow it and lie below it
   std::uint32_t infoFlags = 0x400000;
+  const Matrix4Values* place = nullptr;
 };
 
 class ModelPluginJobTest : public JobFolderTest {
@@ -49,10 +50,13 @@ class ModelPluginJobTest : public JobFolderTest {
     return s;
   }
 
-  // The override records of an object placed at z = 6, with its descendant count.
-  static void AddRecords(ByteWriter& w, std::uint32_t infoFlags, std::int32_t descendants) {
+  // The override records of an object placed at z = 6 (unless placed
+  // otherwise), with its descendant count.
+  static void AddRecords(ByteWriter& w, std::uint32_t infoFlags, std::int32_t descendants,
+                         const Matrix4Values* placed = nullptr) {
     Matrix4Values place = kIdentityValues;
     place[14] = 6;
+    if (placed) place = *placed;
     ByteWriter records;
     AddObjectRecords(records, place, {-1, -1, -1, 1, 1, 1}, infoFlags);
     std::vector<std::uint8_t> bytes = records.Bytes();
@@ -65,7 +69,7 @@ class ModelPluginJobTest : public JobFolderTest {
     w.BE32(0).BE32(0).BE32(kProbeEntry).BE32(1);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p.settings);
     w.BE32(sizeof p.settings).Append({bytes, bytes + sizeof p.settings});
-    AddRecords(w, p.infoFlags, p.descendants);
+    AddRecords(w, p.infoFlags, p.descendants, p.place);
   }
   void AddCube(ByteWriter& w) const {
     w.BE32(0).BE32(static_cast<std::uint32_t>(group_)).BE32(kFactEntry).BE32(0);
@@ -75,7 +79,7 @@ class ModelPluginJobTest : public JobFolderTest {
   // One frame into "<name>.png" whose objects `objects` writes (its count
   // first); the renderer entry's answer, 1 for a finished job.
   template <class Objects>
-  std::int32_t Run(const std::string& name, Objects objects) {
+  std::int32_t Run(const std::string& name, Objects objects, const CameraFields& camera = {}) {
     std::remove(log_.c_str());
     ControlJobFile file;
     file.table = {PathEntry(job_, true), PathEntry(job_ + name + ".png"), PathEntry(job_ + "cube.fact"),
@@ -87,7 +91,7 @@ class ModelPluginJobTest : public JobFolderTest {
     RenderOptionsFields options;
     options.output = 3 | (4u << 14);
     options.flags = 0;
-    AddAmbientScene(file.commands, options);
+    AddAmbientScene(file.commands, options, camera);
     objects(file.commands);
     file.commands.Text("QUIT");
     return RunJob(file.Bytes());
@@ -203,6 +207,26 @@ TEST_F(ModelPluginJobTest, PluginsRunOnceTheirDescendantsAreRead) {
   });
   EXPECT_EQ(JobError(), "CTRL 12");
   EXPECT_EQ(Calls(), "");
+}
+
+TEST_F(ModelPluginJobTest, TheSetupRecordCarriesTheCameraAndThePlacement) {
+  // The object turned a quarter about z and 6 in front of a camera moved 0.5
+  // along x.
+  const Matrix4Values turned{0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 6, 1};
+  CameraFields camera;
+  camera.view[12] = 0.5;
+  PluginObject p{Settings(1)};
+  p.place = &turned;
+  ASSERT_EQ(Run("setup", [&](ByteWriter& w) {
+              w.BE32(1);
+              AddPlugin(w, p);
+            }, camera),
+            1);
+  EXPECT_EQ(JobError(), "none") << ErrorText();
+  // The camera at 72 and without its translation at 200; the placement T0
+  // at 456; the rotation of T1 transposed at 584 (T0's own rotation).
+  EXPECT_TRUE(Logged("1 SETM record 840 camera 0.5 0 rotation 0 0 1 0 placement 1 -1 6 transposed 1 -1 0 1"))
+      << Joined();
 }
 
 TEST_F(ModelPluginJobTest, APluginObjectNotRenderedLoadsNothingButItsDescendantsShow) {
