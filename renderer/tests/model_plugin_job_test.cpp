@@ -225,7 +225,7 @@ TEST_F(ModelPluginJobTest, TheSetupRecordCarriesTheCameraAndThePlacement) {
   EXPECT_EQ(JobError(), "none") << ErrorText();
   // The camera at 72 and without its translation at 200; the placement T0
   // at 456; the rotation of T1 transposed at 584 (T0's own rotation).
-  EXPECT_TRUE(Logged("1 SETM record 840 camera 0.5 0 rotation 0 0 1 0 placement 1 -1 6 transposed 1 -1 0 1"))
+  EXPECT_TRUE(Logged("1 MATS record 840 camera 0.5 0 rotation 0 0 1 0 placement 1 -1 6 transposed 1 -1 0 1"))
       << Joined();
 }
 

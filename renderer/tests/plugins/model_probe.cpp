@@ -98,7 +98,7 @@ std::int32_t Entry(std::uint32_t selector, std::uint32_t size, void* record) {
       std::memcpy(gPlacement, r.matrix[3], sizeof gPlacement);
       Log(s, "SETM size %d frame %d", h.dataSize, r.frame);
       const auto m = [&r](int k, int row, int column) { return r.matrix[k][4 * row + column]; };
-      Log(s, "SETM record %u camera %g %g rotation %g %g %g %g placement %g %g %g transposed %g %g %g %g", size,
+      Log(s, "MATS record %u camera %g %g rotation %g %g %g %g placement %g %g %g transposed %g %g %g %g", size,
           m(0, 3, 0), m(0, 0, 1), m(1, 3, 0), m(1, 0, 3), m(1, 3, 3), m(1, 0, 1), m(3, 0, 1), m(3, 1, 0), m(3, 3, 2),
           m(4, 0, 1), m(4, 1, 0), m(4, 3, 2), m(4, 3, 3));
       return s ? s->answers[1] : 0;
