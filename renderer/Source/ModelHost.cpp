@@ -229,10 +229,12 @@ std::int32_t DoModelGetFacet(std::uint32_t size, void* block) {
   for (std::uint32_t k = 0; k < 4; ++k) {
     if (k < n) {
       b->index[k] = static_cast<std::int32_t>(GetIndexCoord(g, f->vertex[k]) + 1);
+    } else if (n <= 2) {
+      // A point's or line's sizes.
+      const float size = FacetHalfWidth(f, static_cast<int>(k));
+      std::memcpy(&b->index[k], &size, 4);
     } else {
-      // A point's or line's sizes, or nothing.
-      const auto bits = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(f->vertex[k]));
-      b->index[k] = static_cast<std::int32_t>(bits);
+      b->index[k] = 0;  // a triangle's fourth slot may hold the corner it was cut from
     }
   }
   return kDone;

@@ -353,3 +353,40 @@ TEST_F(ModelHostTest, TheCanvasAndGroupData) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModelHostTest, FacetsReadBackWithTheirNumbersAndSizes) {
+  for (int k = 0; k < 4; ++k) AddVertex(k, k, 5);
+  ASSERT_EQ(AddFace(3, {4, 2, 3}), 0);
+  HostAddFaceBlock line{};
+  line.vertexCount = 2;
+  line.index[0] = 1;
+  line.index[1] = 4;
+  const float sizes[2] = {0.5f, 0.75f};
+  std::memcpy(&line.index[2], sizes, sizeof sizes);
+  ASSERT_EQ(Call(kHost_ADDF, line), 0);
+  ASSERT_EQ(source_->facetCount, 2u);
+
+  HostFaceBlock f{};
+  f.group = reinterpret_cast<PlugInObjectId>(source_);
+  f.number = 1;
+  ASSERT_EQ(Call(kHost_GETF, f), 0);
+  EXPECT_EQ(f.vertexCount, 3);
+  EXPECT_EQ(f.index[0], 4);
+  EXPECT_EQ(f.index[1], 2);
+  EXPECT_EQ(f.index[2], 3);
+  EXPECT_EQ(f.index[3], 0);
+  f.number = 2;
+  ASSERT_EQ(Call(kHost_GETF, f), 0);
+  EXPECT_EQ(f.vertexCount, 2);
+  EXPECT_EQ(f.index[1], 4);
+  float back[2];
+  std::memcpy(back, &f.index[2], sizeof back);
+  EXPECT_FLOAT_EQ(back[0], 0.5f * gRenderScene.SubsampleCount);
+  EXPECT_FLOAT_EQ(back[1], 0.75f * gRenderScene.SubsampleCount);
+  f.number = 3;
+  EXPECT_EQ(Call(kHost_GETF, f), 3);
+}
+
+}  // namespace
