@@ -19,8 +19,9 @@ namespace {
 
 constexpr std::int32_t kFolderEntry = 0, kFactEntry = 2, kProbeEntry = 3;
 constexpr std::uint32_t kNotRendered = 0x80000000u;
-// The instance data as the control file gives it (a multiple of 8).
-const std::string kSize = std::to_string(sizeof(ModelProbeSettings));
+// The size of the instance data in the calls: the block's, rounded up to a
+// multiple of 8.
+const std::string kSize = std::to_string((sizeof(ModelProbeSettings) + 7) & ~std::size_t(7));
 
 struct PluginObject {
   ModelProbeSettings settings{};

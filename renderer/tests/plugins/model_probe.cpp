@@ -2,11 +2,14 @@
 // builds the test cube (corners at +-1, the faces of the FACT test cube) in
 // 'GENM' through the host's callbacks, and writes one line per call and
 // callback answer into the log its instance data names.
+#include <dlfcn.h>
+
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "plugins/abi/host_api.h"
 #include "plugins/abi/plugin_records.h"
 #include "renderer/tests/plugins/model_probe_settings.h"
 
@@ -81,6 +84,37 @@ void BuildCube(const PlugInCallHeader& h, const ModelProbeSettings* s) {
   }
 }
 
+template <class F>
+F Find(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+
+// Host-API functions as a plug-in binds them: by name in the program.
+void CallHost(const ModelProbeSettings* s) {
+  const auto version = Find<decltype(&TW_GetAPIVersion)>("TW_GetAPIVersion");
+  const auto setTitle = Find<decltype(&TW_SetControlTitle)>("TW_SetControlTitle");
+  const auto getTitle = Find<decltype(&TW_GetControlTitle)>("TW_GetControlTitle");
+  const auto setRect = Find<decltype(&TW_SetRect)>("TW_SetRect");
+  const auto setTimerFunction = Find<decltype(&TW_SetTimerFunction)>("TW_SetTimerFunction");
+  const auto timerData = Find<decltype(&TW_GetTimerExtraData)>("TW_GetTimerExtraData");
+  const bool home = dlsym(RTLD_DEFAULT, "TW_SetHomePath") != nullptr;
+  Log(s, "HAPI found %d %d %d %d %d %d home %d", !!version, !!setTitle, !!getTitle, !!setRect, !!setTimerFunction,
+      !!timerData, home);
+  if (!version || !setTitle || !getTitle || !setRect || !setTimerFunction || !timerData) return;
+  Log(s, "HAPI version %x", version());
+  const auto control = reinterpret_cast<TW_Control>(std::uintptr_t(0x80000001u));
+  setTitle(control, "from the probe");
+  char title[4];
+  std::memset(title, '#', sizeof title);
+  std::int32_t length = 3;
+  getTitle(control, title, &length);
+  Log(s, "HAPI title %s length %d after %c", title, length, title[3]);
+  TW_Rect rect{};
+  Log(s, "HAPI rect same %d", setRect(&rect, 10, 20, 50, 80) == &rect);
+  setTimerFunction(nullptr, nullptr);
+  Log(s, "HAPI timer data %ld", static_cast<long>(timerData(nullptr)));
+}
+
 std::int32_t Entry(std::uint32_t selector, std::uint32_t size, void* record) {
   if (size < sizeof(PlugInCallHeader)) return 3;
   auto& h = *static_cast<PlugInCallHeader*>(record);
@@ -113,6 +147,7 @@ std::int32_t Entry(std::uint32_t selector, std::uint32_t size, void* record) {
         Log(s, "GETG %d %d vertices %d faces %d flags %08x", k, answer, g.vertexCount, g.faceCount, g.flags);
       }
       if (s && s->build) BuildCube(h, s);
+      if (s && s->hostCalls) CallHost(s);
       return s ? s->answers[2] : 0;
     }
     case kPlugIn_FINI:

@@ -10,6 +10,7 @@ struct ModelProbeSettings {
   std::int32_t build;            // 'GENM': 0 nothing, 1 the cube into its own group, 2 into a 'CPYG' group
   std::uint32_t vertexFlags;     // of the 'CPYG' group
   std::int32_t id;               // written at the start of each line
+  std::int32_t hostCalls;        // 'GENM' calls host-API functions it finds in the program
   std::uint8_t colours[6][4];    // the cube's faces (alpha, red, green, blue)
 };
 
