@@ -3,6 +3,7 @@
 #include "renderer/Source/ModelPlugins.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -81,13 +82,16 @@ std::uint32_t GenerateFlags(const GroupRec* g) {
 void RunPlugin(ModelRun& run, GroupRec* g) {
   const UFFileRec* file = run.context.file;
   std::int32_t opened = 0;
-  OpenPluginFileConnection(UFResolvedPath(file).c_str(), &run.entry, &run.library, &opened);
+  const std::string path = UFResolvedPath(file);
+  OpenPluginFileConnection(path.c_str(), &run.entry, &run.library, &opened);
   if (opened != 0) {
     UESystemError(kPluginTag, 1, opened, file);
   } else {
     PlugInPlainRecord plain{};
+    SetPluginHomePath(path.c_str());
     run.Check(3, run.Send(kPlugIn_INIT, plain), false);
     if (!UEAborted()) {
+      SetPluginHomePath(path.c_str());
       PlugInSetModelRecord setup{};
       FillSetModel(g, &setup);
       run.Check(4, run.Send(kPlugIn_SETM, setup), false);

@@ -7,6 +7,7 @@
 // shader_exports.list.
 #include <string_view>
 
+#include "renderer/Source/PluginConnection.h"
 #include "renderer/process/HostApiForwarding.h"
 #include "renderer/process/HostLink.h"
 
@@ -40,9 +41,11 @@ bool SendOnLink(unsigned char*, std::int32_t* result) {
   return true;
 }
 
-// The record of the link's shared block carries every call.
+// The record of the link's shared block carries every call; the plug-ins'
+// home path is the host's to keep.
 [[maybe_unused]] const bool kChannelSet = [] {
   ForwardingChannel() = HostCallChannel{GetBridgeCommandRecord, SendOnLink};
+  SetPluginHomeSetter([](const char* path) { ForwardHostCall<FindHostCall("SetHomePath"), void>([] {}, path); });
   return true;
 }();
 

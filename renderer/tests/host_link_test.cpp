@@ -285,15 +285,19 @@ TEST_F(HostLinkTest, PluginsFindTheHostApiInTheProcessAndItsCallsReachTheHost) {
       "0 HAPI title Gl length 4 after #", "0 HAPI rect same 1", "0 HAPI timer data 0"};
   for (const std::string& line : expected)
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
-  // Four calls crossed the link; the timer's inert setter and getter did not.
+  // The home path before 'INIT' and 'SETM', then the plug-in's four calls;
+  // the timer's inert setter and getter did not cross the link.
   std::vector<std::string> calls;
   for (const std::string& l : run.log)
     if (l.rfind("CAPI ", 0) == 0) calls.push_back(l);
-  ASSERT_EQ(calls.size(), 4u);
-  EXPECT_EQ(calls[0], "CAPI 0 handle 00000000 text ");
-  EXPECT_EQ(calls[1], "CAPI 19 handle 80000001 text from the probe");
-  EXPECT_EQ(calls[2], "CAPI 21 handle 80000001 text from the probe");
-  EXPECT_EQ(calls[3].rfind("CAPI 142 ", 0), 0u);
+  ASSERT_EQ(calls.size(), 6u);
+  const std::string home = std::string("CAPI 115 handle 00000000 text ") + MODEL_PROBE_PATH;
+  EXPECT_EQ(calls[0], home);
+  EXPECT_EQ(calls[1], home);
+  EXPECT_EQ(calls[2], "CAPI 0 handle 00000000 text " + std::string(MODEL_PROBE_PATH));
+  EXPECT_EQ(calls[3], "CAPI 19 handle 80000001 text from the probe");
+  EXPECT_EQ(calls[4], "CAPI 21 handle 80000001 text from the probe");
+  EXPECT_EQ(calls[5].rfind("CAPI 142 ", 0), 0u);
 }
 
 TEST_F(HostLinkTest, AControlFileOfAnotherVersionIsKeptWithTheVersionError) {
