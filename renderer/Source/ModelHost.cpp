@@ -52,11 +52,6 @@ void Transform(const double p[3], const Matrix4& m, double out[3]) {
   for (int c = 0; c < 3; ++c) out[c] = p[0] * m.m[0][c] + p[1] * m.m[1][c] + p[2] * m.m[2][c] + m.m[3][c];
 }
 
-void CopyMatrix(const Matrix4& m, double out[16]) {
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) out[4 * r + c] = m.m[r][c];
-}
-
 ARGB GroupColour(const GroupRec* g) {
   return g->overrides ? g->overrides->attributes.colour2 : ARGB{255, 255, 255, 255};
 }
@@ -167,12 +162,9 @@ std::int32_t DoModelGetGroup(std::uint32_t size, void* block) {
   b->flags = PluginVertexFlags(g, b->selector == 0);
   b->vertexCount = static_cast<std::int32_t>(g->coordCount);
   b->faceCount = static_cast<std::int32_t>(g->facetCount);
-  CopyMatrix(g->modelToCamera, b->placement);
-  std::fill(b->normalRotation, b->normalRotation + 16, 0.0);
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) b->normalRotation[4 * r + c] = g->cameraToModel.m[c][r];
-  b->normalRotation[15] = 1;
-  CopyMatrix(g->blurModelToCamera, b->placementAgain);
+  CopyRecordMatrix(g->modelToCamera, b->placement);
+  CopyNormalRotation(g, b->normalRotation);
+  CopyRecordMatrix(g->blurModelToCamera, b->placementAgain);
   return kDone;
 }
 
@@ -590,6 +582,13 @@ std::int32_t DoModelCheck(std::uint32_t size, void* block) {
 }
 
 }  // namespace
+
+void CopyNormalRotation(const GroupRec* g, double out[16]) {
+  std::fill(out, out + 16, 0.0);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) out[4 * r + c] = g->cameraToModel.m[c][r];
+  out[15] = 1;
+}
 
 std::int32_t ModelHost(std::uint32_t code, std::uint32_t size, void* block) {
   return RunCallback(kModelTable, code, size, block);

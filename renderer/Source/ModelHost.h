@@ -22,5 +22,9 @@ struct ModelPluginContext {
 
 std::int32_t ModelHost(std::uint32_t code, std::uint32_t size, void* block);
 
+// The rotation part of the group's inverse transform T1, transposed (what
+// turns its normals), as the records carry it.
+void CopyNormalRotation(const GroupRec* group, double out[16]);
+
 // Finishes the last output group of a run (after 'FINI' and the close).
 void PluginCompleteGroup(ModelPluginContext* context);

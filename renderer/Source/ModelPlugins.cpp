@@ -45,29 +45,17 @@ struct ModelRun {
   }
 };
 
-void CopyMatrix(const Matrix4& m, double out[16]) {
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) out[4 * r + c] = m.m[r][c];
-}
-
 void FillSetModel(const GroupRec* g, PlugInSetModelRecord* r) {
   const CameraRec& c = gRenderScene.camera;
   r->frame = c.frameNumber;
   r->time = c.time;
   r->frameDuration = c.duration;
-  CopyMatrix(c.viewMatrix, r->matrix[0]);
-  Matrix4 rotation = c.viewMatrix;
-  for (int k = 0; k < 3; ++k) rotation.m[k][3] = rotation.m[3][k] = 0;
-  rotation.m[3][3] = 1;
-  CopyMatrix(rotation, r->matrix[1]);
-  CopyMatrix(c.blurViewMatrix, r->matrix[2]);
-  CopyMatrix(g->modelToCamera, r->matrix[3]);
-  Matrix4 transposed{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) transposed.m[i][j] = g->cameraToModel.m[j][i];
-  transposed.m[3][3] = 1;
-  CopyMatrix(transposed, r->matrix[4]);
-  CopyMatrix(g->blurModelToCamera, r->matrix[5]);
+  CopyRecordMatrix(c.viewMatrix, r->matrix[0]);
+  CopyRecordMatrix(c.viewMatrix, r->matrix[1], true);
+  CopyRecordMatrix(c.blurViewMatrix, r->matrix[2]);
+  CopyRecordMatrix(g->modelToCamera, r->matrix[3]);
+  CopyNormalRotation(g, r->matrix[4]);
+  CopyRecordMatrix(g->blurModelToCamera, r->matrix[5]);
 }
 
 std::uint32_t GenerateFlags(const GroupRec* g) {

@@ -191,6 +191,14 @@ std::int32_t DoResourceStub(std::uint32_t size, void* block) {
 std::int32_t DoPermMalloc(std::uint32_t size, void* block) { return MemAlloc(kPermList, size, block); }
 std::int32_t DoPermFree(std::uint32_t size, void* block) { return MemFree(kPermList, size, block); }
 
+void CopyRecordMatrix(const Matrix4& m, double out[16], bool rotationOnly) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) out[4 * r + c] = m.m[r][c];
+  if (!rotationOnly) return;
+  for (int k = 0; k < 4; ++k) out[12 + k] = out[4 * k + 3] = 0;
+  out[15] = 1;
+}
+
 void ReleasePluginTempBlocks() {
   std::lock_guard<std::mutex> g(gTempBlocks.lock);
   for (void* b : gTempBlocks.blocks) ReleaseTempBlock(b);

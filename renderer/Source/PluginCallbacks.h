@@ -7,6 +7,7 @@
 #include <span>
 
 #include "plugins/abi/plugin_records.h"
+#include "renderer/services/math/Matrix.h"
 
 struct UFFileRec;
 
@@ -45,6 +46,11 @@ std::int32_t ResizeCallBlocks(HostAllocBlock* record, PlugInCallHeader* header);
 // 'PMAL' and 'PFRE' of the model table: blocks of the general list.
 std::int32_t DoPermMalloc(std::uint32_t size, void* block);
 std::int32_t DoPermFree(std::uint32_t size, void* block);
+
+// A matrix as the plug-in records carry it: 16 doubles, row by row; with
+// rotationOnly the translation is left out (row 3 and column 3 zero but
+// the corner, which is 1).
+void CopyRecordMatrix(const Matrix4& m, double out[16], bool rotationOnly = false);
 
 // Releases the 'MMAL' blocks a plug-in run left, and forgets them.
 void ReleasePluginTempBlocks();
