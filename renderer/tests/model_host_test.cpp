@@ -387,6 +387,18 @@ TEST_F(ModelHostTest, FacetsReadBackWithTheirNumbersAndSizes) {
   EXPECT_FLOAT_EQ(back[1], 0.75f * gRenderScene.SubsampleCount);
   f.number = 3;
   EXPECT_EQ(Call(kHost_GETF, f), 3);
+
+  // A quad the group cuts in two reads back as two triangles, their
+  // free slot 0.
+  source_->flags |= kGroupForcedSplit;
+  ASSERT_EQ(AddFace(4, {1, 2, 3, 4}), 0);
+  ASSERT_EQ(source_->facetCount, 4u);
+  for (std::int32_t n : {3, 4}) {
+    f.number = n;
+    ASSERT_EQ(Call(kHost_GETF, f), 0);
+    EXPECT_EQ(f.vertexCount, 3);
+    EXPECT_EQ(f.index[3], 0) << n;
+  }
 }
 
 }  // namespace
