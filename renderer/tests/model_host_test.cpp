@@ -2,6 +2,7 @@
 // checks, reading groups, building the output group and starting new ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -399,6 +400,28 @@ TEST_F(ModelHostTest, FacetsReadBackWithTheirNumbersAndSizes) {
     EXPECT_EQ(f.vertexCount, 3);
     EXPECT_EQ(f.index[3], 0) << n;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelHostTest, ANewGroupModelledOnAnOutputGroupThatFinishingDroppedIsRefused) {
+  HostNewGroupBlock add{};
+  ASSERT_EQ(Call(kHost_ADDG, add), 0);
+  ASSERT_NE(add.newGroup, nullptr);
+  EXPECT_EQ(add.newGroup, context_.output);
+  // The new group has no facets: starting the next one finishes and drops it.
+  HostNewGroupBlock copy{};
+  copy.group = add.newGroup;
+  EXPECT_EQ(Call(kHost_CPYG, copy), 3);
+  EXPECT_EQ(context_.output, nullptr);
+  const std::vector<GroupRec*> groups = List();
+  EXPECT_EQ(std::count(groups.begin(), groups.end(), static_cast<GroupRec*>(add.newGroup)), 0);
+  // Modelled on the plug-in's own group it starts.
+  HostNewGroupBlock own{};
+  ASSERT_EQ(Call(kHost_CPYG, own), 0);
+  EXPECT_NE(context_.output, nullptr);
 }
 
 }  // namespace
