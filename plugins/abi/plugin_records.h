@@ -75,6 +75,7 @@ inline constexpr std::uint32_t kHost_CFIG = Atlas::MakeFourCC("CFIG");
 inline constexpr std::uint32_t kHost_CHEK = Atlas::MakeFourCC("CHEK");
 inline constexpr std::uint32_t kHost_CPYG = Atlas::MakeFourCC("CPYG");
 inline constexpr std::uint32_t kHost_CREA = Atlas::MakeFourCC("CREA");
+inline constexpr std::uint32_t kHost_CRES = Atlas::MakeFourCC("CRES");
 inline constexpr std::uint32_t kHost_DCHF = Atlas::MakeFourCC("DCHF");
 inline constexpr std::uint32_t kHost_DCHK = Atlas::MakeFourCC("DCHK");
 inline constexpr std::uint32_t kHost_DCHN = Atlas::MakeFourCC("DCHN");
@@ -90,6 +91,8 @@ inline constexpr std::uint32_t kHost_GCHF = Atlas::MakeFourCC("GCHF");
 inline constexpr std::uint32_t kHost_GCHI = Atlas::MakeFourCC("GCHI");
 inline constexpr std::uint32_t kHost_GCHK = Atlas::MakeFourCC("GCHK");
 inline constexpr std::uint32_t kHost_GCHN = Atlas::MakeFourCC("GCHN");
+inline constexpr std::uint32_t kHost_GETC = Atlas::MakeFourCC("GETC");
+inline constexpr std::uint32_t kHost_GETD = Atlas::MakeFourCC("GETD");
 inline constexpr std::uint32_t kHost_GETF = Atlas::MakeFourCC("GETF");
 inline constexpr std::uint32_t kHost_GETG = Atlas::MakeFourCC("GETG");
 inline constexpr std::uint32_t kHost_GETV = Atlas::MakeFourCC("GETV");
@@ -102,6 +105,7 @@ inline constexpr std::uint32_t kHost_KOBJ = Atlas::MakeFourCC("KOBJ");
 inline constexpr std::uint32_t kHost_MFRE = Atlas::MakeFourCC("MFRE");
 inline constexpr std::uint32_t kHost_MMAL = Atlas::MakeFourCC("MMAL");
 inline constexpr std::uint32_t kHost_NCHI = Atlas::MakeFourCC("NCHI");
+inline constexpr std::uint32_t kHost_ORES = Atlas::MakeFourCC("ORES");
 inline constexpr std::uint32_t kHost_OSYN = Atlas::MakeFourCC("OSYN");
 inline constexpr std::uint32_t kHost_PCHN = Atlas::MakeFourCC("PCHN");
 inline constexpr std::uint32_t kHost_PFRE = Atlas::MakeFourCC("PFRE");
@@ -112,6 +116,7 @@ inline constexpr std::uint32_t kHost_RMAP = Atlas::MakeFourCC("RMAP");
 inline constexpr std::uint32_t kHost_RSET = Atlas::MakeFourCC("RSET");
 inline constexpr std::uint32_t kHost_SCHK = Atlas::MakeFourCC("SCHK");
 inline constexpr std::uint32_t kHost_SCHN = Atlas::MakeFourCC("SCHN");
+inline constexpr std::uint32_t kHost_SETD = Atlas::MakeFourCC("SETD");
 inline constexpr std::uint32_t kHost_SLNK = Atlas::MakeFourCC("SLNK");
 inline constexpr std::uint32_t kHost_SNAM = Atlas::MakeFourCC("SNAM");
 inline constexpr std::uint32_t kHost_STAT = Atlas::MakeFourCC("STAT");
@@ -1144,6 +1149,52 @@ struct HostGeneratedGroupBlock {
   PlugInObjectId group;
 };
 static_assert(sizeof(HostGeneratedGroupBlock) == 16);
+
+// The renderer's model callbacks that the animation program does not answer.
+
+// 'GETC': the frame's camera and screen (all out).
+struct HostCanvasBlock {
+  void* refcon;
+  std::int32_t perspective;  // 1 perspective, 0 parallel
+  std::int32_t top, left, bottom, right, width, height;  // the sample rectangle
+  float oversampling;
+  float scale;
+  float aspect;
+  float offset[2];  // times the oversampling
+};
+static_assert(sizeof(HostCanvasBlock) == 56);
+static_assert(offsetof(HostCanvasBlock, perspective) == 8);
+static_assert(offsetof(HostCanvasBlock, top) == 12);
+static_assert(offsetof(HostCanvasBlock, height) == 32);
+static_assert(offsetof(HostCanvasBlock, oversampling) == 36);
+static_assert(offsetof(HostCanvasBlock, offset) == 48);
+
+// 'GETD' (block, value and size out) and 'SETD' (block and value in): a
+// group's data for its shaders.
+struct HostGroupDataBlock {
+  void* refcon;
+  void* group;
+  void* block;
+  std::uint32_t value;
+  std::uint32_t size;
+};
+static_assert(sizeof(HostGroupDataBlock) == 32);
+static_assert(offsetof(HostGroupDataBlock, block) == 16);
+static_assert(offsetof(HostGroupDataBlock, value) == 24);
+static_assert(offsetof(HostGroupDataBlock, size) == 28);
+
+// 'CPYG' and 'ADDG' as the renderer reads them: the model group (null: the
+// plug-in's own), the plug-in vertex flags and, for 'ADDG', the new group.
+struct HostNewGroupBlock {
+  void* refcon;
+  void* group;
+  std::uint32_t flags;
+  std::uint32_t reserved20;
+  void* newGroup;  // out ('ADDG')
+};
+static_assert(sizeof(HostNewGroupBlock) == 32);
+static_assert(offsetof(HostNewGroupBlock, flags) == 16);
+static_assert(offsetof(HostNewGroupBlock, newGroup) == 24);
 
 // ---------------------------------------------------------------- shader model callback
 

@@ -162,5 +162,5 @@ void ReadGRUP(UFFileRec* stream, std::int32_t fileIndex, std::int64_t offset) {
   gGroupReading = GroupReading{};
   if (UEAborted()) return;
   FinishGroup(g);
-  if (!UEAborted() && UpdatePluginHierarchy) UpdatePluginHierarchy();
+  if (!UEAborted()) UpdatePluginHierarchy();
 }

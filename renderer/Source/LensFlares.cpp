@@ -11,6 +11,7 @@
 #include "plugins/abi/plugin_records.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/LightSources.h"
+#include "renderer/Source/PluginCallbacks.h"
 #include "renderer/Source/Projection.h"
 #include "renderer/Source/RayTracer/LightEvaluation.h"
 #include "renderer/Source/RenderScene.h"
@@ -100,14 +101,6 @@ void ProjectToPixels(const double* p, double out[2]) {
   Project(p, &out[0], &out[1]);
   out[0] = out[0] / U + s.options.width / 2;
   out[1] = out[1] / U + s.options.height / 2;
-}
-
-void CopyMatrix(const Matrix4& m, double out[16], bool rotationOnly) {
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) out[4 * r + c] = m.m[r][c];
-  if (!rotationOnly) return;
-  for (int k = 0; k < 4; ++k) out[12 + k] = out[4 * k + 3] = 0;
-  out[15] = 1;
 }
 
 }  // namespace
@@ -209,9 +202,9 @@ void FillFlareSetup(const LightRec* l, PlugInSetFlareRecord* r) {
   r->centre[0] = W / 2 + offsetX / U;
   r->centre[1] = H / 2 + offsetY / U;
   r->half = c.shutterFraction;
-  CopyMatrix(c.viewMatrix, r->viewMatrix[0], false);
-  CopyMatrix(c.viewMatrix, r->viewMatrix[1], true);
-  CopyMatrix(c.blurViewMatrix, r->viewMatrix[2], false);
+  CopyRecordMatrix(c.viewMatrix, r->viewMatrix[0], false);
+  CopyRecordMatrix(c.viewMatrix, r->viewMatrix[1], true);
+  CopyRecordMatrix(c.blurViewMatrix, r->viewMatrix[2], false);
   std::copy(l->parameters, l->parameters + 3, r->lightPosition[0]);
   std::copy(l->parameters + 3, l->parameters + 6, r->lightPosition[1]);
   ProjectToPixels(l->position, r->projected);
@@ -247,7 +240,7 @@ void FillFlareSetup(const LightRec* l, PlugInSetFlareRecord* r) {
   r->one = p.aspect;
   r->zero[0] = offsetX / U;
   r->zero[1] = offsetY / U;
-  CopyMatrix(l->matrix[0], r->lightView, false);
-  CopyMatrix(l->matrix[0], r->lightViewRotation, true);
-  CopyMatrix(l->matrix[1], r->lightView9, false);
+  CopyRecordMatrix(l->matrix[0], r->lightView, false);
+  CopyRecordMatrix(l->matrix[0], r->lightViewRotation, true);
+  CopyRecordMatrix(l->matrix[1], r->lightView9, false);
 }

@@ -1,10 +1,11 @@
 #pragma once
-// Objects of a frame made by model plug-ins.
+// Objects of a frame made by model plug-ins.  A plug-in object whose
+// descendants follow it in the frame is held back until they are read.
 #include <cstdint>
 
-#include "renderer/Source/LaterStage.h"
-
-// Runs the model plug-in of an object record with its control block.
-LATER_STAGE void ReadPluginModel(std::int32_t fileIndex, void* control);
-// Runs the plug-in work that waited for the group just read.
-LATER_STAGE void UpdatePluginHierarchy();
+// Runs (or holds back) the model plug-in of an object record, taking over
+// its control block.
+void ReadPluginModel(std::int32_t fileIndex, void* control);
+// Counts the group just read for the held-back plug-in and runs every
+// plug-in whose descendants are complete.
+void UpdatePluginHierarchy();

@@ -76,6 +76,46 @@ std::int32_t MemFree(const MemoryList& list, std::uint32_t size, void* block) {
 
 std::int32_t DoFlareCheck(std::uint32_t size, void* block);
 
+std::int32_t RoundUp8(std::int32_t n) { return static_cast<std::int32_t>((static_cast<std::uint32_t>(n) + 7u) & ~7u); }
+
+std::int32_t DoFlareAllocate(std::uint32_t size, void* block) {
+  if (size < 40) return kInvalid;
+  auto* b = static_cast<HostAllocBlock*>(block);
+  auto* context = static_cast<FlarePluginContext*>(b->refcon);
+  return context ? ResizeCallBlocks(b, &context->header) : kInvalid;
+}
+
+const CallbackHandler kFlareTable[] = {
+    {kHost_CHEK, DoFlareCheck},   {kHost_CREA, DoCreator},       {kHost_FREE, DoFree},
+    {kHost_MMAL, DoMemMalloc},    {kHost_MFRE, DoMemFree},       {kHost_ALOC, DoFlareAllocate},
+    {kHost_STAT, DoStatus},       {kHost_ORES, DoResourceStub},  {kHost_CRES, DoResourceStub},
+};
+
+std::int32_t DoFlareCheck(std::uint32_t size, void* block) {
+  if (size < 16) return kInvalid;
+  return FindCallbackHandler(kFlareTable, static_cast<HostCheckBlock*>(block)->code) ? kDone : kInvalid;
+}
+
+}  // namespace
+
+const CallbackHandler* FindCallbackHandler(std::span<const CallbackHandler> table, std::uint32_t code) {
+  for (const CallbackHandler& h : table)
+    if (h.code == code) return &h;
+  return nullptr;
+}
+
+std::int32_t RunCallback(std::span<const CallbackHandler> table, std::uint32_t code, std::uint32_t size, void* block) {
+  if (UEAborted()) return kAborted;
+  const CallbackHandler* h = FindCallbackHandler(table, code);
+  if (!h) return kUnsupported;
+  if (!block) return kInvalid;
+  return h->run(size, block);
+}
+
+std::int32_t FlareHost(std::uint32_t code, std::uint32_t size, void* block) {
+  return RunCallback(kFlareTable, code, size, block);
+}
+
 std::int32_t DoCreator(std::uint32_t size, void* block) {
   if (size < 16) return kInvalid;
   static_cast<HostCreatorBlock*>(block)->kind = Atlas::MakeFourCC("TWAR");
@@ -92,14 +132,8 @@ std::int32_t DoFree(std::uint32_t size, void* block) {
 std::int32_t DoMemMalloc(std::uint32_t size, void* block) { return MemAlloc(kTempList, size, block); }
 std::int32_t DoMemFree(std::uint32_t size, void* block) { return MemFree(kTempList, size, block); }
 
-std::int32_t RoundUp8(std::int32_t n) { return static_cast<std::int32_t>((static_cast<std::uint32_t>(n) + 7u) & ~7u); }
-
-std::int32_t DoFlareAllocate(std::uint32_t size, void* block) {
-  if (size < 40) return kInvalid;
-  auto* b = static_cast<HostAllocBlock*>(block);
-  auto* context = static_cast<FlarePluginContext*>(b->refcon);
-  if (!context) return kInvalid;
-  PlugInCallHeader& h = context->header;
+std::int32_t ResizeCallBlocks(HostAllocBlock* b, PlugInCallHeader* header) {
+  PlugInCallHeader& h = *header;
   if (b->data != h.data || b->secondData != h.secondData || b->dataSize < 0 || b->secondSize < 0) return kInvalid;
   std::int32_t result = kDone;
   const std::int32_t n = RoundUp8(b->dataSize);
@@ -149,45 +183,21 @@ std::int32_t DoStatus(std::uint32_t size, void* block) {
   return UEAborted() ? kAborted : kDone;
 }
 
-std::int32_t DoFlareResource(std::uint32_t size, void* block) {
+std::int32_t DoResourceStub(std::uint32_t size, void* block) {
   if (size < 8) return kInvalid;
   return static_cast<HostCallbackBlock*>(block)->refcon ? kDone : kInvalid;
 }
 
-struct Handler {
-  std::uint32_t code;
-  std::int32_t (*run)(std::uint32_t, void*);
-};
-const Handler kFlareTable[] = {
-    {kHost_CHEK, DoFlareCheck},   {kHost_CREA, DoCreator},       {kHost_FREE, DoFree},
-    {kHost_MMAL, DoMemMalloc},    {kHost_MFRE, DoMemFree},       {kHost_ALOC, DoFlareAllocate},
-    {kHost_STAT, DoStatus},       {Atlas::MakeFourCC("ORES"), DoFlareResource},
-    {Atlas::MakeFourCC("CRES"), DoFlareResource},
-};
-
-const Handler* FindFlareHandler(std::uint32_t code) {
-  for (const Handler& h : kFlareTable)
-    if (h.code == code) return &h;
-  return nullptr;
-}
-
-std::int32_t DoFlareCheck(std::uint32_t size, void* block) {
-  if (size < 16) return kInvalid;
-  return FindFlareHandler(static_cast<HostCheckBlock*>(block)->code) ? kDone : kInvalid;
-}
-
-}  // namespace
-
-std::int32_t FlareHost(std::uint32_t code, std::uint32_t size, void* block) {
-  if (UEAborted()) return kAborted;
-  const Handler* h = FindFlareHandler(code);
-  if (!h) return kUnsupported;
-  if (!block) return kInvalid;
-  return h->run(size, block);
-}
-
 std::int32_t DoPermMalloc(std::uint32_t size, void* block) { return MemAlloc(kPermList, size, block); }
 std::int32_t DoPermFree(std::uint32_t size, void* block) { return MemFree(kPermList, size, block); }
+
+void CopyRecordMatrix(const Matrix4& m, double out[16], bool rotationOnly) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) out[4 * r + c] = m.m[r][c];
+  if (!rotationOnly) return;
+  for (int k = 0; k < 4; ++k) out[12 + k] = out[4 * k + 3] = 0;
+  out[15] = 1;
+}
 
 void ReleasePluginTempBlocks() {
   std::lock_guard<std::mutex> g(gTempBlocks.lock);

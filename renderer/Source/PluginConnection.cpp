@@ -60,6 +60,16 @@ bool ClosePluginConnection(Atlas::SharedLibrary** library, std::int32_t* result)
   return freed;
 }
 
+namespace {
+PluginHomeSetter gHomeSetter = nullptr;
+}  // namespace
+
+void SetPluginHomeSetter(PluginHomeSetter setter) { gHomeSetter = setter; }
+
+void SetPluginHomePath(const char* path) {
+  if (gHomeSetter && path) gHomeSetter(path);
+}
+
 void DescribePluginError(std::int32_t code, unsigned char text[256]) { SetCounted(text, PlugInSharedErrorText(code)); }
 
 void DescribePluginResult(std::int32_t code, const PlugInCallHeader& header, PlugInEntryProc entry,

@@ -26,6 +26,14 @@ void OpenPluginFileConnection(const char* path, PlugInEntryProc* entry, Atlas::S
 // result of 0 becomes -1 when it did not; another result stays.
 bool ClosePluginConnection(Atlas::SharedLibrary** library, std::int32_t* result);
 
+// Tells the host where the plug-in about to be called lives (its file's
+// path), so that its home folder is the plug-in's own.  The process sets
+// how: the renderer process forwards it to its host; inside a host that
+// sets the home folder itself nothing is set.
+using PluginHomeSetter = void (*)(const char* path);
+void SetPluginHomeSetter(PluginHomeSetter setter);
+void SetPluginHomePath(const char* path);
+
 // The fixed text of a code into a counted string; empty for the codes
 // without one.
 void DescribePluginError(std::int32_t code, unsigned char text[256]);

@@ -200,7 +200,6 @@ void ReadObjects() {
     const std::int32_t plugin = ReadLong(gControlFile);
     if (UEAborted()) break;
     if (plugin != 0) {
-      if (StageMissing(StageReady(ReadPluginModel), kMain)) break;
       PluginControlRecord control{};
       const std::int32_t size = ReadPluginControl(&control);
       if (size != 0 && !control.block) {

@@ -77,12 +77,7 @@ class FlareJobTest : public JobFolderTest {
     if (i + 4 > p.size()) return {};
     return {p[i], p[i + 1], p[i + 2], p[i + 3]};
   }
-  std::vector<std::string> Log() const {
-    std::ifstream in(log_);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> Log() const { return ReadLines(log_); }
   // The calls the plug-in logged, by their first word.
   std::string Calls() const {
     std::string calls;

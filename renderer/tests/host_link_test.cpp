@@ -46,6 +46,7 @@
 #include "plugins/kit/tests/flare/flare_settings.h"
 #include "png_golden.h"
 #include "renderer/bridge/SharedMemory.h"
+#include "renderer/tests/plugins/model_probe_settings.h"
 #include "renderer/tests/shaders/layer_shader.h"
 #include "renderer/tests/shaders/probe_shader.h"
 #include "textured_square_job.h"
@@ -251,6 +252,52 @@ TEST_F(HostLinkTest, ACleanJobEndsWithEndrAndDeletesItsControlFile) {
   EXPECT_TRUE(run.Has("abort-request 0"));
   EXPECT_FALSE(Exists(folder_ + "Radeda.ccn"));
   ExpectNothingLeft(run);
+}
+
+TEST_F(HostLinkTest, PluginsFindTheHostApiInTheProcessAndItsCallsReachTheHost) {
+  // A model plug-in object whose plug-in calls the host API in 'GENM'.
+  const std::string log = Scratch() + "probe.log";
+  ModelProbeSettings settings{};
+  std::strncpy(settings.log, log.c_str(), sizeof settings.log - 1);
+  settings.hostCalls = 1;
+  ControlJobFile file = Job();
+  file.table.push_back(PathEntry(MODEL_PROBE_PATH));
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, 1, 0, 1);
+  file.commands.Text("MAIN").BE32(1);
+  AddAmbientScene(file.commands, RenderOptionsFields{});
+  file.commands.BE32(1).BE32(0).BE32(0).BE32(2).BE32(1);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&settings);
+  file.commands.BE32(sizeof settings).Append({bytes, bytes + sizeof settings});
+  Matrix4Values place = kIdentityValues;
+  place[14] = 6;
+  AddObjectRecords(file.commands, place, {-1, -1, -1, 1, 1, 1}, 0x400000);
+  file.commands.Text("QUIT");
+  HostRun run = RunHost({"--control", WriteJob(file)});
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+  EXPECT_EQ(run.log.back(), "client-exit 0");
+
+  // Every name is found but the home path's, which is the renderer's own.
+  const std::vector<std::string> lines = ReadLines(log);
+  const std::vector<std::string> expected = {
+      "0 HAPI found 1 1 1 1 1 1 home 0", "0 HAPI version 900",
+      // The host's four-character title, cut to the caller's three bytes.
+      "0 HAPI title Gl length 4 after #", "0 HAPI rect same 1", "0 HAPI timer data 0"};
+  for (const std::string& line : expected)
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+  // The home path before 'INIT' and 'SETM', then the plug-in's four calls;
+  // the timer's inert setter and getter did not cross the link.
+  std::vector<std::string> calls;
+  for (const std::string& l : run.log)
+    if (l.rfind("CAPI ", 0) == 0) calls.push_back(l);
+  ASSERT_EQ(calls.size(), 6u);
+  const std::string home = std::string("CAPI 115 handle 00000000 text ") + MODEL_PROBE_PATH;
+  EXPECT_EQ(calls[0], home);
+  EXPECT_EQ(calls[1], home);
+  EXPECT_EQ(calls[2], "CAPI 0 handle 00000000 text " + std::string(MODEL_PROBE_PATH));
+  EXPECT_EQ(calls[3], "CAPI 19 handle 80000001 text from the probe");
+  EXPECT_EQ(calls[4], "CAPI 21 handle 80000001 text from the probe");
+  EXPECT_EQ(calls[5].rfind("CAPI 142 ", 0), 0u);
 }
 
 TEST_F(HostLinkTest, AControlFileOfAnotherVersionIsKeptWithTheVersionError) {

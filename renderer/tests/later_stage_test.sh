@@ -7,13 +7,11 @@ set -euo pipefail
 src=$1
 binary=$2
 
-# Declared, not built yet: the model plug-in objects.
-waiting_model_plugins="ReadPluginModel UpdatePluginHierarchy"
 # Declared, not built yet: object lights, light maps and light customisation.
 waiting_lights="EvalMapGroup NewMapGroup CheckPhotonLights AddLightAttachments LightCustomizeDirect
 AccumulateLightObject ReadLightMap InitLightCustomizeData ReadLightCustomBouncedData FinishLightCustomizeData
 PrepareFrameLights SetupPhotonLights SetupLightCaches SamplesObjectLight CalcPortal"
-waiting=" $(echo $waiting_model_plugins $waiting_lights) "
+waiting=" $(echo $waiting_lights) "
 
 declared=$(grep -rhE '^\s*LATER_STAGE\b' --include='*.h' --include='*.cpp' "$src/renderer/Source" |
            grep -v '#define' | sed -E 's/\(.*//; s/.*[^A-Za-z0-9_]([A-Za-z_][A-Za-z0-9_]*)\s*$/\1/' | sort -u)

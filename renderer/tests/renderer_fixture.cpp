@@ -87,6 +87,13 @@ std::string RendererTest::ErrorText() {
   return std::string(reinterpret_cast<const char*>(e.text + 1), e.text[0]);
 }
 
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 ByteWriter& ByteWriter::U8(std::uint8_t v) {
   bytes_.push_back(v);
   return *this;

@@ -39,6 +39,9 @@ class RendererTest : public ::testing::Test {
   std::string home_;
 };
 
+// The lines of a text file a test plug-in wrote; none when it is missing.
+std::vector<std::string> ReadLines(const std::string& path);
+
 // Bytes of a big-endian test file, built up value by value.
 class ByteWriter {
  public:

@@ -44,6 +44,12 @@ __attribute__((visibility("default"))) std::int32_t TW_WriteFloat64(std::uint32_
   return 4;
 }
 
+__attribute__((visibility("default"))) std::int32_t TW_SetHomePath(const char* path) {
+  ++Calls().count;
+  Calls().text = path;
+  return 1;
+}
+
 __attribute__((visibility("default"))) void TW_SetControlTitle(std::uint32_t control, const char* title) {
   ++Calls().count;
   Calls().handle = control;

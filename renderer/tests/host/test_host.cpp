@@ -40,6 +40,7 @@
 #include "renderer/bridge/SharedMemory.h"
 #include "renderer/bridge/SharedWords.h"
 #include "renderer/process/HostLink.h"
+#include "renderer/tests/bridge/host_api_doubles.h"
 
 extern char** environ;
 
@@ -121,6 +122,7 @@ class Host {
   void Set(std::uint32_t offset, std::uint32_t v) { StoreSharedWord(block_ + offset, v); }
   unsigned char* Record() { return block_ + kBBHostRecord; }
   unsigned char* Command() { return block_ + kBBCommandRecord; }
+  std::int32_t HostApiCall();
 
   bool CreateBlock();
   void FillRecord();
@@ -262,13 +264,29 @@ bool Host::WritingFrame(int frame) {
          done < 1.0f;
 }
 
+// A forwarded host-API call, answered by the doubles this program exports;
+// the line names the number and what the doubles received.
+std::int32_t Host::HostApiCall() {
+  unsigned char* record = Command();
+  const std::uint32_t number = Atlas::LoadLE32(record);
+  std::int32_t answer = 0;
+  try {
+    answer = HostAPI(record);
+  } catch (const HostApiUnknownCommand&) {
+    Log("CAPI %u unknown", number);
+    return 0;
+  }
+  Log("CAPI %u handle %08x text %s", number, Calls().handle, Calls().text.c_str());
+  return answer;
+}
+
 bool Host::Serve(Atlas::FourCC command, std::int32_t* result) {
   Log("CMD %s", Atlas::FourCCText(command).c_str());
   if (options_.killOn == command) raise(SIGKILL);
   *result = 0;
   switch (command) {
     case kCmdQuickTime: *result = QuickTime(); break;
-    case kCmdHostApi:
+    case kCmdHostApi: *result = HostApiCall(); break;
     case kCmdPlugin: *result = static_cast<std::int32_t>(kCmdUnknown); break;
     case kCmdMove: Move(); break;
     case kCmdText: Log("RETR %.*s", 1024, reinterpret_cast<const char*>(Command())); break;

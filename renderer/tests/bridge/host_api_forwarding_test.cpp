@@ -1,0 +1,82 @@
+// Host-API calls forwarded by the one template every forwarded function
+// uses, answered by the host's forwarding on the same record with the
+// program's doubles of the host API: the parameters each letter of the
+// host's table names arrive as the host function declares them, and the
+// outputs come back into the caller's variables.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host_api_doubles.h"
+#include "renderer/Source/host_api/CommandCameraHost.h"
+#include "renderer/process/HostApiForwarding.h"
+
+namespace {
+
+std::vector<unsigned char> gRecord(kHostCallRecordSize, 0);
+
+bool Loopback(unsigned char* record, std::int32_t* result) {
+  *result = HostAPI(record);
+  return true;
+}
+
+template <class T>
+T Handle(std::uintptr_t value) {
+  return reinterpret_cast<T>(value);
+}
+
+class HostApiForwardingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Calls() = HostApiCalls{};
+    ForwardingChannel() = HostCallChannel{[] { return gRecord.data(); }, Loopback};
+  }
+  void TearDown() override { ForwardingChannel() = HostCallChannel{}; }
+};
+
+TEST_F(HostApiForwardingTest, EachKindOfParameterArrivesAndComesBack) {
+  EXPECT_EQ((ForwardHostCall<FindHostCall("GetAPIVersion"), std::int32_t>([] { return std::int32_t(-1); })), 0x0900);
+
+  ForwardHostCall<FindHostCall("SetControlTitle"), void>([] {}, Handle<TW_Control>(0x80000001u), "Glow amount");
+  EXPECT_EQ(Calls().handle, 0x80000001u);
+  EXPECT_EQ(Calls().text, "Glow amount");
+
+  const auto stream = Handle<TW_Stream>(0x1234abcd);
+  EXPECT_EQ((ForwardHostCall<FindHostCall("WriteUInt16"), std::int32_t>([] { return std::int32_t(-1); }, stream,
+                                                                         std::uint16_t(0x1234))),
+            3);
+  EXPECT_EQ(Calls().handle, 0x1234abcdu);
+  EXPECT_EQ(Calls().integer, 0x1234);
+  EXPECT_EQ((ForwardHostCall<FindHostCall("WriteFloat64"), std::int32_t>([] { return std::int32_t(-1); }, stream,
+                                                                          1.0)),
+            4);
+  EXPECT_EQ(Calls().real, 1.0);
+
+  // The host's title is cut to the caller's buffer, nothing written past it.
+  char title[6];
+  std::memset(title, '#', sizeof title);
+  std::int32_t size = 3;
+  ForwardHostCall<FindHostCall("GetControlTitle"), void>([] {}, Handle<TW_Control>(9), title, &size);
+  EXPECT_EQ(size, 4);
+  EXPECT_STREQ(title, "Gl");
+  EXPECT_EQ(title[3], '#');
+}
+
+TEST_F(HostApiForwardingTest, ACallThatCannotBeSentAnswersItsFailureAndTouchesNothing) {
+  const std::string huge(kHostCallRecordSize, 'x');
+  ForwardHostCall<FindHostCall("SetControlTitle"), void>([] {}, Handle<TW_Control>(1), huge.c_str());
+  EXPECT_EQ(Calls().count, 0);
+
+  ForwardingChannel() = HostCallChannel{};  // no link
+  char title[8] = "kept";
+  std::int32_t size = 8;
+  ForwardHostCall<FindHostCall("GetControlTitle"), void>([] {}, Handle<TW_Control>(9), title, &size);
+  EXPECT_STREQ(title, "kept");
+  EXPECT_EQ(size, 8);
+  EXPECT_EQ((ForwardHostCall<FindHostCall("GetAPIVersion"), std::int32_t>([] { return std::int32_t(-7); })), -7);
+  EXPECT_EQ(Calls().count, 0);
+}
+
+}  // namespace

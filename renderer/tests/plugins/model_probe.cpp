@@ -1,0 +1,173 @@
+// A test model plug-in: it answers each call as its instance data says,
+// builds the test cube (corners at +-1, the faces of the FACT test cube) in
+// 'GENM' through the host's callbacks, and writes one line per call and
+// callback answer into the log its instance data names.
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "plugins/abi/host_api.h"
+#include "plugins/abi/plugin_records.h"
+#include "renderer/tests/plugins/model_probe_settings.h"
+
+namespace {
+
+double gPlacement[16];  // T0 of the last 'SETM'
+
+void Log(const ModelProbeSettings* s, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Log(const ModelProbeSettings* s, const char* format, ...) {
+  if (!s || !s->log[0]) return;
+  std::FILE* f = std::fopen(s->log, "a");
+  if (!f) return;
+  std::fprintf(f, "%d ", s->id);
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(f, format, args);
+  va_end(args);
+  std::fputc('\n', f);
+  std::fclose(f);
+}
+
+const ModelProbeSettings* Settings(const PlugInCallHeader& h) {
+  return h.data && h.dataSize >= static_cast<std::int32_t>(sizeof(ModelProbeSettings))
+             ? static_cast<const ModelProbeSettings*>(h.data)
+             : nullptr;
+}
+
+std::int32_t Call(const PlugInCallHeader& h, std::uint32_t code, std::uint32_t size, void* record) {
+  *static_cast<void**>(record) = h.refcon;
+  return h.callback(code, size, record);
+}
+
+void Grow(PlugInCallHeader& h, const ModelProbeSettings* s) {
+  const ModelProbeSettings copy = *s;
+  HostAllocBlock a{};
+  a.data = h.data;
+  a.dataSize = copy.grow;
+  a.secondData = h.secondData;
+  a.secondSize = h.secondSize;
+  const std::int32_t answer = Call(h, kHost_ALOC, sizeof a, &a);
+  // The block kept the settings in front when it grew.
+  Log(&copy, "ALOC %d", answer);
+}
+
+void BuildCube(const PlugInCallHeader& h, const ModelProbeSettings* s) {
+  if (s->build == kProbeCopiedGroup) {
+    HostNewGroupBlock c{};
+    c.flags = s->vertexFlags;
+    Log(s, "CPYG %d", Call(h, kHost_CPYG, sizeof c, &c));
+  }
+  static const double kCorners[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                        {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+  static const std::int32_t kFaces[6][4] = {{1, 2, 3, 4}, {5, 8, 7, 6}, {1, 5, 6, 2},
+                                            {2, 6, 7, 3}, {3, 7, 8, 4}, {4, 8, 5, 1}};
+  std::int32_t first = 0;
+  for (const auto& p : kCorners) {
+    HostAddVertexBlock v{};
+    for (int c = 0; c < 3; ++c)
+      v.position[c] = p[0] * gPlacement[c] + p[1] * gPlacement[4 + c] + p[2] * gPlacement[8 + c] + gPlacement[12 + c];
+    const std::int32_t answer = Call(h, kHost_ADDV, sizeof v, &v);
+    if (answer != 0) Log(s, "ADDV %d", answer);
+    if (!first) first = v.index;
+  }
+  Log(s, "ADDV first %d", first);
+  for (int k = 0; k < 6; ++k) {
+    HostAddFaceBlock f{};
+    std::memcpy(f.colour, s->colours[k], 4);
+    f.vertexCount = 4;
+    for (int i = 0; i < 4; ++i) f.index[i] = kFaces[k][i] + first - 1;
+    const std::int32_t answer = Call(h, kHost_ADDF, sizeof f, &f);
+    if (answer != 0) Log(s, "ADDF %d", answer);
+  }
+}
+
+template <class F>
+F Find(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+
+// Host-API functions as a plug-in binds them: by name in the program.
+void CallHost(const ModelProbeSettings* s) {
+  const auto version = Find<decltype(&TW_GetAPIVersion)>("TW_GetAPIVersion");
+  const auto setTitle = Find<decltype(&TW_SetControlTitle)>("TW_SetControlTitle");
+  const auto getTitle = Find<decltype(&TW_GetControlTitle)>("TW_GetControlTitle");
+  const auto setRect = Find<decltype(&TW_SetRect)>("TW_SetRect");
+  const auto setTimerFunction = Find<decltype(&TW_SetTimerFunction)>("TW_SetTimerFunction");
+  const auto timerData = Find<decltype(&TW_GetTimerExtraData)>("TW_GetTimerExtraData");
+  const bool home = dlsym(RTLD_DEFAULT, "TW_SetHomePath") != nullptr;
+  Log(s, "HAPI found %d %d %d %d %d %d home %d", !!version, !!setTitle, !!getTitle, !!setRect, !!setTimerFunction,
+      !!timerData, home);
+  if (!version || !setTitle || !getTitle || !setRect || !setTimerFunction || !timerData) return;
+  Log(s, "HAPI version %x", version());
+  const auto control = reinterpret_cast<TW_Control>(std::uintptr_t(0x80000001u));
+  setTitle(control, "from the probe");
+  char title[4];
+  std::memset(title, '#', sizeof title);
+  std::int32_t length = 3;
+  getTitle(control, title, &length);
+  Log(s, "HAPI title %s length %d after %c", title, length, title[3]);
+  TW_Rect rect{};
+  Log(s, "HAPI rect same %d", setRect(&rect, 10, 20, 50, 80) == &rect);
+  setTimerFunction(nullptr, nullptr);
+  Log(s, "HAPI timer data %ld", static_cast<long>(timerData(nullptr)));
+}
+
+std::int32_t Entry(std::uint32_t selector, std::uint32_t size, void* record) {
+  if (size < sizeof(PlugInCallHeader)) return 3;
+  auto& h = *static_cast<PlugInCallHeader*>(record);
+  const ModelProbeSettings* s = Settings(h);
+  switch (selector) {
+    case kPlugIn_INIT:
+    {
+      Log(s, "INIT size %d", h.dataSize);
+      const std::int32_t answer = s ? s->answers[0] : 0;
+      if (s && s->grow) Grow(h, s);  // the block moves
+      return answer;
+    }
+    case kPlugIn_SETM: {
+      auto& r = *static_cast<PlugInSetModelRecord*>(record);
+      std::memcpy(gPlacement, r.matrix[3], sizeof gPlacement);
+      Log(s, "SETM size %d frame %d", h.dataSize, r.frame);
+      const auto m = [&r](int k, int row, int column) { return r.matrix[k][4 * row + column]; };
+      Log(s, "MATS record %u camera %g %g rotation %g %g %g %g placement %g %g %g transposed %g %g %g %g", size,
+          m(0, 3, 0), m(0, 0, 1), m(1, 3, 0), m(1, 0, 3), m(1, 3, 3), m(1, 0, 1), m(3, 0, 1), m(3, 1, 0), m(3, 3, 2),
+          m(4, 0, 1), m(4, 1, 0), m(4, 3, 2), m(4, 3, 3));
+      return s ? s->answers[1] : 0;
+    }
+    case kPlugIn_GENM: {
+      auto& r = *static_cast<PlugInGenerateModelRecord*>(record);
+      Log(s, "GENM size %d count %d flags %08x", h.dataSize, r.groupCount, r.flags);
+      HostGroupBlock g{};
+      for (std::int32_t k = 0; k <= r.groupCount; ++k) {
+        g.selector = k;
+        const std::int32_t answer = Call(h, kHost_GETG, sizeof g, &g);
+        Log(s, "GETG %d %d vertices %d faces %d flags %08x", k, answer, g.vertexCount, g.faceCount, g.flags);
+      }
+      if (s && s->build) BuildCube(h, s);
+      if (s && s->hostCalls) CallHost(s);
+      return s ? s->answers[2] : 0;
+    }
+    case kPlugIn_FINI:
+      Log(s, "FINI size %d", h.dataSize);
+      return s ? s->answers[3] : 0;
+    case kPlugIn_DESC: {
+      auto& d = *static_cast<PlugInDescRecord*>(record);
+      if (d.code != 13) return 2;
+      static const char kText[] = "probe failure 13";
+      d.text[0] = sizeof kText - 1;
+      std::memcpy(d.text + 1, kText, sizeof kText - 1);
+      return 0;
+    }
+    default:
+      return 2;
+  }
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) std::int32_t ProbeEntry(std::uint32_t s, std::uint32_t n, void* r)
+    __asm__("main");
+std::int32_t ProbeEntry(std::uint32_t s, std::uint32_t n, void* r) { return Entry(s, n, r); }

@@ -1,0 +1,18 @@
+#pragma once
+// The instance data of the test model plug-in: what each call answers and
+// does, and the file it writes every call and callback answer into.
+#include <cstdint>
+
+struct ModelProbeSettings {
+  char log[256];                 // appended to; empty for no log
+  std::int32_t answers[4];       // of 'INIT', 'SETM', 'GENM', 'FINI'
+  std::int32_t grow;             // 'ALOC' in 'INIT' to this many bytes; 0 none
+  std::int32_t build;            // 'GENM': 0 nothing, 1 the cube into its own group, 2 into a 'CPYG' group
+  std::uint32_t vertexFlags;     // of the 'CPYG' group
+  std::int32_t id;               // written at the start of each line
+  std::int32_t hostCalls;        // 'GENM' calls host-API functions it finds in the program
+  std::uint8_t colours[6][4];    // the cube's faces (alpha, red, green, blue)
+};
+
+inline constexpr std::int32_t kProbeOwnGroup = 1;
+inline constexpr std::int32_t kProbeCopiedGroup = 2;

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The renderer process exports exactly the names of its dynamic list: the
+# host API's forwarding and inert exports and the shaders' data requests,
+# and never the home path's setter, which is the renderer's own.
+# Usage: process_exports_test.sh <dynamic list> <Rezaro_64>
+set -euo pipefail
+list=$1
+binary=$2
+listed=$(grep -oE 'TW_[A-Za-z0-9_]+' "$list" | sort -u)
+exported=$(nm -D --defined-only "$binary" | awk '{print $NF}' | grep -E '^TW_' | sort -u)
+status=0
+if [ "$listed" != "$exported" ]; then
+  echo "listed but not exported:"; comm -23 <(echo "$listed") <(echo "$exported")
+  echo "exported but not listed:"; comm -13 <(echo "$listed") <(echo "$exported")
+  status=1
+fi
+if grep -qx TW_SetHomePath <<<"$exported"; then
+  echo "TW_SetHomePath is exported"
+  status=1
+fi
+count=$(wc -l <<<"$exported")
+[ "$count" -ge 200 ] || { echo "only $count host-API names exported"; status=1; }
+exit $status
