@@ -1,6 +1,8 @@
 // The geodesic sphere: counts of every base solid and class, closure and
 // orientation, the buckyball, the ellipsoid and refused records.
+#include <array>
 #include <cmath>
+#include <map>
 #include <limits>
 
 #include "plugins/shapes/tests/mesh_check.h"
@@ -172,3 +174,82 @@ TEST_F(ShapeTest, GeodesicSeenListRefusedSkipsItsSection) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sent sticks (two ends) and balls (one point) of a build.
+struct SentPoints {
+  std::vector<std::array<const double*, 2>> sticks;
+  std::vector<const double*> balls;
+};
+SentPoints Sent(const RecordingHost& host) {
+  std::map<std::int32_t, const double*> at;
+  for (const MeshVertex& v : host.vertices) at[v.number] = v.position;
+  SentPoints s;
+  for (const MeshFace& f : host.faces) {
+    if (f.count == 1 && f.colour == kBallColour) s.balls.push_back(at.at(f.index[0]));
+    if (f.count == 2 && f.colour == kStickColour) s.sticks.push_back({at.at(f.index[0]), at.at(f.index[1])});
+  }
+  return s;
+}
+bool Near(const double* a, const double* b) {
+  for (int c = 0; c < 3; ++c)
+    if (!(std::fabs(a[c] - b[c]) < 1e-5)) return false;
+  return true;
+}
+
+}  // namespace
+
+// A point is sent only when no point sent before lies within the tolerance
+// of it. Whatever the search, it answers "near" only for a near point, so
+// the sent list is the one comparing with every point gives exactly when no
+// two sent points are near: checked pair by pair over settings and scales
+// where the points fall on cell edges, straddle them, or crowd into one.
+TEST_F(ShapeTest, GeodesicSendsWhatComparingWithEverySentPointSends) {
+  std::vector<double> radii = {1, -1, -0.0, 4e-5, 1e-5, 2e-5, 3e-5, 1e-9, 1e-4 / 3, 1e99, -1e99, 1e100, 1.6e14, 4e18 / 25000};
+  for (int k = 1; k <= 40; ++k) radii.push_back(4e-5 * k);  // poles and axis points on cell edges
+  std::uint64_t seed = 0x243F6A8885A308D3ull;
+  for (int k = 0; k < 24; ++k) {  // log-uniform from 1e-9 to 1e99
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    radii.push_back(std::pow(10.0, -9.0 + 108.0 * double(seed >> 11) / double(1ull << 53)));
+  }
+  struct Solid {
+    int polyhedron, cls, frequency;
+    bool buckyball, full;
+    double eccentricity;
+  };
+  const Solid solids[] = {
+      {1, 1, 5, false, true, 1}, {2, 1, 4, false, true, 2},   {3, 1, 7, false, true, 0.5}, {1, 2, 6, false, true, 1},
+      {2, 2, 4, false, true, 1e-9}, {3, 2, 6, false, true, 1e9}, {1, 1, 6, true, true, 1},  {3, 1, 3, true, false, 1},
+  };
+  for (const Solid& solid : solids)
+    for (double radius : radii) {
+      SCOPED_TRACE(testing::Message() << "solid " << solid.polyhedron << " class " << solid.cls << " F "
+                                      << solid.frequency << " e " << solid.eccentricity << " radius " << radius);
+      ASSERT_EQ(Build([&](ShapeParams& p) {
+                  ShapeDefaultParams(&p);
+                  Geodesic(p, {solid.polyhedron, solid.cls, solid.frequency, solid.buckyball, 0, 0, 0});
+                  p.geodesicRadius = radius, p.geodesicEccentricity = solid.eccentricity;
+                  p.geodesicFullSphere = solid.full, p.emitFaces = 0;
+                }),
+                0);
+      const SentPoints s = Sent(host);
+      ASSERT_FALSE(s.balls.empty());
+      ASSERT_FALSE(s.sticks.empty());
+      for (std::size_t i = 0; i < s.balls.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j) ASSERT_FALSE(Near(s.balls[i], s.balls[j])) << "ball " << i << " repeats " << j;
+      for (std::size_t i = 0; i < s.sticks.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j) {
+          const auto &a = s.sticks[i], &b = s.sticks[j];
+          ASSERT_FALSE((Near(a[0], b[0]) && Near(a[1], b[1])) || (Near(a[0], b[1]) && Near(a[1], b[0])))
+              << "stick " << i << " repeats " << j;
+        }
+      // Where the points are far apart and the faces' copies of a point
+      // still within the tolerance, the welded counts hold too.
+      if (std::fabs(radius) >= 1 && std::fabs(radius) <= 1e6 && solid.eccentricity == 1 && solid.cls == 1 && !solid.buckyball && solid.full) {
+        const int f2 = solid.frequency * solid.frequency, per[] = {0, 10, 4, 2};
+        EXPECT_EQ(int(s.balls.size()), per[solid.polyhedron] * f2 + 2);
+        EXPECT_EQ(int(s.sticks.size()), 3 * per[solid.polyhedron] * f2);
+      }
+    }
+}
