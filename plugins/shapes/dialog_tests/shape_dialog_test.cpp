@@ -271,6 +271,9 @@ TEST_F(ShapeDialog, WhatTheDialogTakesIsGenerated) {
       const std::int32_t answer = RunDialog({[&](TW_Dialog d) { SetText(d, f.item, text), TW_StopDialog(d, 1); },
                                              [&](TW_Dialog d) { refused = true, TW_StopDialog(d, 0); }});
       EXPECT_EQ(answer, refused ? kPlugInCanceledErr : 0);
+      // The limit itself, however spelt, is a size like any other.
+      const bool limit = f.real && text[0] == '1' && std::strtod(text, nullptr) == 1e100;
+      EXPECT_FALSE(refused && limit && f.item != 120) << (script.messages.empty() ? "" : script.messages[0]);
       if (refused) {
         EXPECT_FALSE(script.messages.empty());
         EXPECT_EQ(std::memcmp(&Params(), &before, sizeof before), 0);
