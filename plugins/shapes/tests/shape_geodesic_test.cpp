@@ -163,14 +163,21 @@ TEST_F(ShapeTest, GeodesicRecordsRefused) {
 }
 
 TEST_F(ShapeTest, GeodesicSeenListRefusedSkipsItsSection) {
-  // 'MMAL' 1 is the scratch table, 2 the seen-segment list.
-  host.refusals.push_back({kHost_MMAL, 2, 1});
-  EXPECT_EQ(Build([](ShapeParams& p) {
-              p.kind = kShapeGeodesic, p.geodesicFrequency = 2, p.stickMode = 1, p.emitFaces = 0;
-            }),
-            1);
-  EXPECT_EQ(host.Count(kHost_ADDF), 0);
-  EXPECT_EQ(host.liveBlocks, 1);
+  // 'MMAL' 1 is the scratch table, 2 the sticks' seen list, 3 the balls'.
+  struct Case {
+    int refused, sticks, balls;
+  };
+  for (const Case c : {Case{2, 0, 0}, Case{3, 120, 0}}) {
+    SCOPED_TRACE(c.refused);
+    host.refusals = {{kHost_MMAL, c.refused, 1}};
+    EXPECT_EQ(Build([](ShapeParams& p) {
+                p.kind = kShapeGeodesic, p.geodesicFrequency = 2, p.stickMode = 1, p.ballMode = 1, p.emitFaces = 0;
+              }),
+              1);
+    EXPECT_EQ(CountFaces(host, 2, kStickColour), c.sticks);
+    EXPECT_EQ(CountFaces(host, 1, kBallColour), c.balls);
+    EXPECT_EQ(host.liveBlocks, 1);
+  }
 }
 
 }  // namespace
