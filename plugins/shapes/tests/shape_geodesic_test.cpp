@@ -213,7 +213,7 @@ bool Near(const double* a, const double* b) {
 // two sent points are near: checked pair by pair over settings and scales
 // where the points fall on cell edges, straddle them, or crowd into one.
 TEST_F(ShapeTest, GeodesicSendsWhatComparingWithEverySentPointSends) {
-  std::vector<double> radii = {1, -1, -0.0, 4e-5, 1e-5, 2e-5, 3e-5, 1e-9, 1e-4 / 3, 1e99, -1e99, 1e100, 1.6e14, 4e18 / 25000};
+  std::vector<double> radii = {1, -1, -0.0, 4e-5, 1e-5, 2e-5, 3e-5, 1e-9, 1e-4 / 3, 1e99, -1e99, 1e100, 1.6e14, 4e18 / 25000, 0x1p47, std::nextafter(0x1p47, 0.0), -0x1p47};
   for (int k = 1; k <= 40; ++k) radii.push_back(4e-5 * k);  // poles and axis points on cell edges
   std::uint64_t seed = 0x243F6A8885A308D3ull;
   for (int k = 0; k < 24; ++k) {  // log-uniform from 1e-9 to 1e99
