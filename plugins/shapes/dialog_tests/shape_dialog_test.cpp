@@ -208,6 +208,8 @@ TEST_F(ShapeDialog, ABrokenRuleShowsItsMessageAndKeepsTheDialogOpen) {
        [](TW_Dialog d) { SetText(d, 145, "e"); }, "Eccentricity must be greater than 0.0."},
       {"65 subdivisions", [](ShapeParams& p) { p.kind = kShapeGeodesic; },
        [](TW_Dialog d) { SetText(d, 144, "65"); }, "The shape cannot be generated from these numbers."},
+      {"2^32 + 10 subdivisions, not 10", [](ShapeParams& p) { p.kind = kShapeGeodesic; },
+       [](TW_Dialog d) { SetText(d, 144, "4294967306"); }, "The shape cannot be generated from these numbers."},
       {"render divisions past the bound", [](ShapeParams& p) { p.kind = kShapeSphere; },
        [](TW_Dialog d) { SetText(d, 81, "100001"); }, "The shape cannot be generated from these numbers."},
   };
@@ -380,14 +382,18 @@ TEST_F(ShapeDialog, TypedNonsenseIsReadAsNumbersTheRulesJudge) {
                          Hit(d, 80);
                          TW_StopDialog(d, 1);
                        },
+                       // Twenty nines are read as the largest count.
+                       [](TW_Dialog d) {
+                         SetText(d, 12, "1");
+                         TW_StopDialog(d, 1);
+                       },
                        [](TW_Dialog d) {
                          SetText(d, 80, "12");
-                         SetText(d, 12, "1");
                          TW_StopDialog(d, 1);
                        }}),
             0);
-  EXPECT_EQ(script.messages, (std::vector<std::string>{"Latitude divisions must be greater than 1.",
-                                                       "Stick radius must be greater than 0.0."}));
+  EXPECT_EQ(script.messages, (std::vector<std::string>{"Stick radius must be greater than 0.0.",
+                                                       "The shape cannot be generated from these numbers."}));
   EXPECT_EQ(Params().sphereLatDivs, 12);
   EXPECT_EQ(Params().stickRadius, 1.0);
   EXPECT_TRUE(std::isfinite(Params().sphereRadius)) << Params().sphereRadius;
