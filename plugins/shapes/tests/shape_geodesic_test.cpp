@@ -1,5 +1,6 @@
 // The geodesic sphere: counts of every base solid and class, closure and
 // orientation, the buckyball, the ellipsoid and refused records.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -204,13 +205,37 @@ bool Near(const double* a, const double* b) {
     if (!(std::fabs(a[c] - b[c]) < 1e-5)) return false;
   return true;
 }
+// No two sent balls near, nor two sticks with both ends near either way
+// round: pairs found by a sweep along x, so that large spheres are checked
+// whole.
+void ExpectNoneNear(const SentPoints& s) {
+  std::vector<std::size_t> order(s.balls.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return s.balls[a][0] < s.balls[b][0]; });
+  for (std::size_t i = 0; i < order.size(); ++i)
+    for (std::size_t j = i + 1; j < order.size() && s.balls[order[j]][0] - s.balls[order[i]][0] < 1e-5; ++j)
+      ASSERT_FALSE(Near(s.balls[order[i]], s.balls[order[j]])) << "balls " << order[i] << " and " << order[j];
+  struct End {
+    std::size_t stick;
+    const double *first, *second;
+  };
+  std::vector<End> ends;
+  for (std::size_t k = 0; k < s.sticks.size(); ++k)
+    ends.push_back({k, s.sticks[k][0], s.sticks[k][1]}), ends.push_back({k, s.sticks[k][1], s.sticks[k][0]});
+  std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.first[0] < b.first[0]; });
+  for (std::size_t i = 0; i < ends.size(); ++i)
+    for (std::size_t j = i + 1; j < ends.size() && ends[j].first[0] - ends[i].first[0] < 1e-5; ++j)
+      ASSERT_FALSE(ends[i].stick != ends[j].stick && Near(ends[i].first, ends[j].first) &&
+                   Near(ends[i].second, ends[j].second))
+          << "sticks " << ends[i].stick << " and " << ends[j].stick;
+}
 
 }  // namespace
 
 // A point is sent only when no point sent before lies within the tolerance
 // of it. Whatever the search, it answers "near" only for a near point, so
 // the sent list is the one comparing with every point gives exactly when no
-// two sent points are near: checked pair by pair over settings and scales
+// two sent points are near: checked over settings and scales
 // where the points fall on cell edges, straddle them, or crowd into one.
 TEST_F(ShapeTest, GeodesicSendsWhatComparingWithEverySentPointSends) {
   std::vector<double> radii = {1, -1, -0.0, 4e-5, 1e-5, 2e-5, 3e-5, 1e-9, 1e-4 / 3, 1e99, -1e99, 1e100, 1.6e14, 4e18 / 25000, 0x1p47, std::nextafter(0x1p47, 0.0), -0x1p47};
@@ -243,14 +268,7 @@ TEST_F(ShapeTest, GeodesicSendsWhatComparingWithEverySentPointSends) {
       const SentPoints s = Sent(host);
       ASSERT_FALSE(s.balls.empty());
       ASSERT_FALSE(s.sticks.empty());
-      for (std::size_t i = 0; i < s.balls.size(); ++i)
-        for (std::size_t j = 0; j < i; ++j) ASSERT_FALSE(Near(s.balls[i], s.balls[j])) << "ball " << i << " repeats " << j;
-      for (std::size_t i = 0; i < s.sticks.size(); ++i)
-        for (std::size_t j = 0; j < i; ++j) {
-          const auto &a = s.sticks[i], &b = s.sticks[j];
-          ASSERT_FALSE((Near(a[0], b[0]) && Near(a[1], b[1])) || (Near(a[0], b[1]) && Near(a[1], b[0])))
-              << "stick " << i << " repeats " << j;
-        }
+      ExpectNoneNear(s);
       // Where the points are far apart and the faces' copies of a point
       // still within the tolerance, the welded counts hold too.
       if (std::fabs(radius) >= 1 && std::fabs(radius) <= 1e6 && solid.eccentricity == 1 && solid.cls == 1 && !solid.buckyball && solid.full) {
@@ -259,4 +277,28 @@ TEST_F(ShapeTest, GeodesicSendsWhatComparingWithEverySentPointSends) {
         EXPECT_EQ(int(s.sticks.size()), 3 * per[solid.polyhedron] * f2);
       }
     }
+}
+
+// Every solid and class at frequencies across what the dialog takes, at a
+// unit radius and at one where neighbouring points crowd the tolerance.
+TEST_F(ShapeTest, GeodesicSendsEachStickAndBallOnceAtEveryFrequency) {
+  for (int cls = 1; cls <= 2; ++cls)
+    for (int polyhedron = 1; polyhedron <= 3; ++polyhedron)
+      for (int frequency : {2, 3, 8, 16, 31, 32, 63, 64})
+        for (double radius : {1.0, 3e-4}) {
+          SCOPED_TRACE(testing::Message() << "solid " << polyhedron << " class " << cls << " F " << frequency
+                                          << " radius " << radius);
+          ASSERT_EQ(Build([&](ShapeParams& p) {
+                      ShapeDefaultParams(&p);
+                      Geodesic(p, {polyhedron, cls, frequency, false, 0, 0, 0});
+                      p.geodesicRadius = radius, p.emitFaces = 0;
+                    }),
+                    0);
+          const SentPoints s = Sent(host);
+          ExpectNoneNear(s);
+          if (cls == 1 && radius == 1.0) {
+            const int per[] = {0, 10, 4, 2};
+            EXPECT_EQ(int(s.balls.size()), per[polyhedron] * frequency * frequency + 2);
+          }
+        }
 }
