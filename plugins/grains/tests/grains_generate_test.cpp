@@ -1,12 +1,51 @@
 // Generation: the grid of grains, the six shapes and the child copy, the
 // blocks each vertex carries, progress and cancel.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <set>
 
 #include "plugins/grains/tests/grains_fixture.h"
 
 namespace grains_test {
 namespace {
+
+// Every vertex goes through the point transform: its output must be the
+// bits the sum in row order gives, whatever the factors (infinities, signed
+// zeros, subnormals, products that overflow); a NaN stays a NaN, its sign
+// being the compiler's choice of operand order.
+TEST(GrainsTransform, GivesTheBitsOfTheRowOrderSum) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const double special[] = {0.0, -0.0, 1.0, -1.0, 0.1, 1e308, -1e308, 1e-310, -4.9e-324, inf, -inf, nan, 3.0, 1e16, -1e16};
+  auto order = [](const double in[3], const double m[16], double out[3]) {
+    for (int c = 0; c < 3; ++c) out[c] = in[0] * m[c] + in[1] * m[4 + c] + in[2] * m[8 + c] + m[12 + c];
+  };
+  std::uint64_t seed = 0x9E3779B97F4A7C15ull;
+  auto pick = [&]() {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    const std::uint64_t r = seed >> 33;
+    // Mostly the special values, else one of any exponent.
+    if (r % 3) return special[r % (sizeof special / sizeof special[0])];
+    return std::ldexp(double(r % 1000003) / 1000003.0 - 0.5, int(r % 2101) - 1050);
+  };
+  for (int trial = 0; trial < 20000; ++trial) {
+    double in[3], m[16], got[3], want[3];
+    for (double& v : in) v = pick();
+    for (double& v : m) v = pick();
+    GrainsTransformPoint(in, m, got);
+    order(in, m, want);
+    for (int c = 0; c < 3; ++c) {
+      if (std::isnan(want[c])) {
+        EXPECT_TRUE(std::isnan(got[c])) << "trial " << trial << " coordinate " << c;
+      } else {
+        std::uint64_t a, b;
+        std::memcpy(&a, &got[c], 8), std::memcpy(&b, &want[c], 8);
+        ASSERT_EQ(a, b) << "trial " << trial << " coordinate " << c << ": " << got[c] << " for " << want[c];
+      }
+    }
+  }
+}
 
 TEST_F(GrainsTest, AWhiteImageOfCubesStandsOnItsGrid) {
   WriteImage("clip.img", {Uniform(4, 4, kWhite)});

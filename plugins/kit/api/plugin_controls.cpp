@@ -1,5 +1,7 @@
 #include "plugins/kit/api/plugin_controls.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -66,7 +68,9 @@ int32_t GetItemInteger(TW_Dialog dialog, int32_t item) {
   if (!c) return 0;
   char text[51];
   ReadText(c, TW_GetEditTextString, text, 50);
-  return int32_t(std::strtol(text, nullptr, 10));
+  // Beyond 32 bits the nearest end, as a 32-bit long's conversion gives:
+  // cutting the 64-bit value to 32 bits would take 4294967306 as 10.
+  return int32_t(std::clamp<long>(std::strtol(text, nullptr, 10), INT32_MIN, INT32_MAX));
 }
 
 void SetItemReal(TW_Dialog dialog, int32_t item, double value, int precision) {

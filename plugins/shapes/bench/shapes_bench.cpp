@@ -199,6 +199,11 @@ void BM_Rock7UnorderedMap(benchmark::State& state) {
 }
 void BM_GeodesicSticksBalls20(benchmark::State& state) { Run(state, GeodesicSticksBalls20); }
 void BM_GeodesicSticksBalls20Blocks(benchmark::State& state) { Blocks(state, GeodesicSticksBalls20); }
+// The same sphere far larger than the tolerance's cells reach: goal within
+// 2x of BM_GeodesicSticksBalls20.
+void BM_GeodesicSticksBalls20Radius1e99(benchmark::State& state) {
+  Run(state, [](ShapeParams& p) { GeodesicSticksBalls20(p), p.geodesicRadius = 1e99; });
+}
 
 }  // namespace
 
@@ -209,6 +214,7 @@ BENCHMARK(BM_Rock7Blocks)->Apply(BenchIterationsFromEnvironment);
 BENCHMARK(BM_Rock7UnorderedMap)->Apply(BenchIterationsFromEnvironment);
 BENCHMARK(BM_GeodesicSticksBalls20)->Apply(BenchIterationsFromEnvironment)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeodesicSticksBalls20Blocks)->Apply(BenchIterationsFromEnvironment);
+BENCHMARK(BM_GeodesicSticksBalls20Radius1e99)->Apply(BenchIterationsFromEnvironment)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderSphere)->Apply(BenchIterationsFromEnvironment);
 BENCHMARK(BM_RenderSphereBlocks)->Apply(BenchIterationsFromEnvironment);
 BENCHMARK(BM_Cube100)->Apply(BenchIterationsFromEnvironment);

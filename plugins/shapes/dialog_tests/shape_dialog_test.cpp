@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include <cstring>
@@ -42,12 +43,13 @@ namespace fs = std::filesystem;
 // The instance's two blocks and what the plug-in asked of the host.
 struct Host : InstanceBlocks {
   int resets = 0;
+  std::uint32_t kind = kHostKindAnimator;
 } gHost;
 
 std::int32_t Answer(std::uint32_t code, std::uint32_t, void* block) {
   switch (code) {
     case kHost_ALOC: return gHost.Allocate(block);
-    case kHost_CREA: static_cast<HostCreatorBlock*>(block)->kind = kHostKindAnimator; return 0;
+    case kHost_CREA: static_cast<HostCreatorBlock*>(block)->kind = gHost.kind; return 0;
     case kHost_RSET: ++gHost.resets; return 0;
     default: return 0;
   }
@@ -202,6 +204,14 @@ TEST_F(ShapeDialog, ABrokenRuleShowsItsMessageAndKeepsTheDialogOpen) {
        [](TW_Dialog d) { SetText(d, 137, "1e308"); }, "Rock radius must be greater than 0.0."},
       {"a sphere radius of 1e308", [](ShapeParams& p) { p.kind = kShapeSphere; },
        [](TW_Dialog d) { SetText(d, 79, "1e308"); }, "Numbers must be between -1e100 and 1e100."},
+      {"letters in the eccentricity", [](ShapeParams& p) { p.kind = kShapeGeodesic; },
+       [](TW_Dialog d) { SetText(d, 145, "e"); }, "Eccentricity must be greater than 0.0."},
+      {"65 subdivisions", [](ShapeParams& p) { p.kind = kShapeGeodesic; },
+       [](TW_Dialog d) { SetText(d, 144, "65"); }, "The shape cannot be generated from these numbers."},
+      {"2^32 + 10 subdivisions, not 10", [](ShapeParams& p) { p.kind = kShapeGeodesic; },
+       [](TW_Dialog d) { SetText(d, 144, "4294967306"); }, "The shape cannot be generated from these numbers."},
+      {"render divisions past the bound", [](ShapeParams& p) { p.kind = kShapeSphere; },
+       [](TW_Dialog d) { SetText(d, 81, "100001"); }, "The shape cannot be generated from these numbers."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -217,6 +227,70 @@ TEST_F(ShapeDialog, ABrokenRuleShowsItsMessageAndKeepsTheDialogOpen) {
     EXPECT_EQ(script.messages[0], c.message);
     EXPECT_EQ(std::memcmp(&Params(), &before, sizeof before), 0);
   }
+}
+
+// Whatever the dialog takes, 'GENM' takes too, in the animation program and
+// in the renderer: a size or count typed at either side of 'GENM''s limits,
+// in any spelling, is either refused with a message (the record kept) or
+// generated. (The test host has no memory to give, so a generation that
+// passes the checks answers its memory error, never 3.)
+TEST_F(ShapeDialog, WhatTheDialogTakesIsGenerated) {
+  char above[40], below[40];
+  std::snprintf(above, sizeof above, "%.17g", std::nextafter(1e100, 2e100));
+  std::snprintf(below, sizeof below, "%.17g", std::nextafter(-1e100, -2e100));
+  const std::vector<const char*> reals = {"1e100", above, "-1e100", below, "1e100x", "1E+100", "1e400", "1e-400",
+                                          "", "-0", "abc", "nan", "-inf", "4.9e-324"};
+  const std::vector<const char*> counts = {"0", "-1", "8", "9", "64", "65", "256", "257", "100000", "100001",
+                                           "16384", "2147483647", ""};
+  struct Field {
+    std::uint8_t kind;
+    std::int32_t item;
+    bool real;
+  };
+  std::vector<Field> fields;
+  const std::pair<std::uint8_t, std::vector<std::int32_t>> realItems[] = {
+      {kShapePlane, {39, 40, 12, 22}}, {kShapeCube, {45, 46, 47}}, {kShapeCylinder, {51, 52}}, {kShapeCone, {65, 66}},
+      {kShapeSphere, {79, 92}}, {kShapeTorus, {94, 95}}, {kShapeTube, {106, 107, 116}}, {kShapeCapsule, {119, 120}},
+      {kShapeTeapot, {133}}, {kShapeRock, {137, 139}}, {kShapeGeodesic, {143, 145}}, {kShapePolyhedron, {153}},
+      {kShapeSuperEllipse, {155, 167, 168}}, {kShapeNuPlane, {171, 172}}, {kShapeNuCube, {181, 182, 183}},
+  };
+  const std::pair<std::uint8_t, std::vector<std::int32_t>> countItems[] = {
+      {kShapePlane, {41, 42, 13, 14, 15, 16, 23, 24, 25, 26}}, {kShapeSphere, {80, 81, 82, 83}},
+      {kShapeTeapot, {134, 135}}, {kShapeRock, {138}}, {kShapeGeodesic, {144}},
+      {kShapeSuperEllipse, {156, 157}}, {kShapeNuCube, {184, 185}},
+  };
+  for (const auto& [kind, items] : realItems)
+    for (std::int32_t item : items) fields.push_back({kind, item, true});
+  for (const auto& [kind, items] : countItems)
+    for (std::int32_t item : items) fields.push_back({kind, item, false});
+  for (const Field& f : fields)
+    for (const char* text : f.real ? reals : counts) {
+      SCOPED_TRACE(testing::Message() << "kind " << int(f.kind) << " item " << f.item << " \"" << text << "\"");
+      MakeInstance([&](ShapeParams& p) { p.kind = f.kind, p.stickMode = p.ballMode = 1; });
+      const ShapeParams before = Params();
+      script.messages.clear();
+      bool refused = false;
+      const std::int32_t answer = RunDialog({[&](TW_Dialog d) { SetText(d, f.item, text), TW_StopDialog(d, 1); },
+                                             [&](TW_Dialog d) { refused = true, TW_StopDialog(d, 0); }});
+      EXPECT_EQ(answer, refused ? kPlugInCanceledErr : 0);
+      // The limit itself, however spelt, is a size like any other.
+      const bool limit = f.real && text[0] == '1' && std::strtod(text, nullptr) == 1e100;
+      EXPECT_FALSE(refused && limit && f.item != 120) << (script.messages.empty() ? "" : script.messages[0]);
+      if (refused) {
+        EXPECT_FALSE(script.messages.empty());
+        EXPECT_EQ(std::memcmp(&Params(), &before, sizeof before), 0);
+        continue;
+      }
+      const ShapeParams taken = Params();
+      for (std::uint32_t host : {kHostKindAnimator, kHostKindRenderer}) {
+        gHost.kind = host;
+        MakeInstance([&](ShapeParams& p) { p = taken; });
+        PlugInGenerateModelRecord genm{};
+        genm.header = header;
+        EXPECT_NE(ShapeMain(kPlugIn_GENM, sizeof genm, &genm), kPlugInBadRecordErr) << "host " << host;
+      }
+      gHost.kind = kHostKindAnimator;
+    }
 }
 
 // Sticks and balls a kind cannot make are noticed, not refused.
@@ -308,14 +382,18 @@ TEST_F(ShapeDialog, TypedNonsenseIsReadAsNumbersTheRulesJudge) {
                          Hit(d, 80);
                          TW_StopDialog(d, 1);
                        },
+                       // Twenty nines are read as the largest count.
+                       [](TW_Dialog d) {
+                         SetText(d, 12, "1");
+                         TW_StopDialog(d, 1);
+                       },
                        [](TW_Dialog d) {
                          SetText(d, 80, "12");
-                         SetText(d, 12, "1");
                          TW_StopDialog(d, 1);
                        }}),
             0);
-  EXPECT_EQ(script.messages, (std::vector<std::string>{"Latitude divisions must be greater than 1.",
-                                                       "Stick radius must be greater than 0.0."}));
+  EXPECT_EQ(script.messages, (std::vector<std::string>{"Stick radius must be greater than 0.0.",
+                                                       "The shape cannot be generated from these numbers."}));
   EXPECT_EQ(Params().sphereLatDivs, 12);
   EXPECT_EQ(Params().stickRadius, 1.0);
   EXPECT_TRUE(std::isfinite(Params().sphereRadius)) << Params().sphereRadius;

@@ -50,7 +50,7 @@ void EmitBall(P3 p, P3 d);
 void SetRowStride(int kind);
 // The scratch entries the kind and the ball and stick divisions need (64
 // bits: a damaged record may ask for more than any table can hold).
-std::int64_t ComputeScratchCount();
+std::int64_t ComputeScratchCount(const ShapeParams& p);
 std::int32_t ShapeKindNames();
 std::uint32_t IntPower(std::uint32_t base, std::uint32_t exponent);
 const char* ShapeKindName(const ShapeParams& p);

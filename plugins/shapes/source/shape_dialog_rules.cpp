@@ -190,6 +190,7 @@ bool ShapeValidate(const ShapeParams& p, TW_ResourceFileRef resources) {
         rule(!p.emitFaces, "Buckyballs do not generate faces.");
       }
       rule(positive(p.geodesicRadius), "Scale must be greater than 0.0.");
+      rule(positive(p.geodesicEccentricity), "Eccentricity must be greater than 0.0.");
       break;
     case 11: rule(positive(p.solidScale), "Scale must be greater than 0.0."); break;
     case 13:
@@ -212,5 +213,8 @@ bool ShapeValidate(const ShapeParams& p, TW_ResourceFileRef resources) {
   // The sizes no rule above names; asked only when those held, so that a
   // size is never refused twice.
   if (ok) rule(ShapeSizesBuildable(p), "Numbers must be between -1e100 and 1e100.");
+  // The counts beyond what either program generates (subdivisions, detail,
+  // divisions past 'GENM''s bounds or the scratch table's).
+  if (ok) rule(ShapeBuildable(p, false) && ShapeBuildable(p, true), "The shape cannot be generated from these numbers.");
   return ok;
 }

@@ -20,3 +20,6 @@ inline constexpr double kShapeLargestSize = 1e100;
 // kShapeLargestSize either way (NaN is not): 'GENM' takes no others, and the
 // dialog refuses them.
 bool ShapeSizesBuildable(const ShapeParams& p);
+// Whether 'GENM' in the renderer or the animation program builds the record
+// (its counts, the scratch table and the sizes above).
+bool ShapeBuildable(const ShapeParams& p, bool renderHost);

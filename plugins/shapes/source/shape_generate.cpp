@@ -14,76 +14,6 @@ constexpr std::int32_t kMostRockDetail = 8;
 constexpr std::int64_t kMostScratchEntries = std::int64_t(1) << 28;
 
 bool InRange(std::int32_t divisions, std::int32_t least) { return divisions >= least && divisions <= kMostDivisions; }
-// Divisions and sizes a stored or converted record may hold that the
-// builders cannot take: the dialog's minimums, a bound that keeps every
-// count and the scratch table in range, sizes within the largest.
-bool Buildable(const ShapeParams& p) {
-  if (p.stickMode != 0 && !(InRange(Divs(p.stickLatDivs, p.stickLatDivsRender), 1) &&
-                            InRange(Divs(p.stickLongDivs, p.stickLongDivsRender), 3)))
-    return false;
-  if (p.ballMode != 0 && !(InRange(Divs(p.ballLatDivs, p.ballLatDivsRender), 2) &&
-                           InRange(Divs(p.ballLongDivs, p.ballLongDivsRender), 3)))
-    return false;
-  bool ok = true;
-  switch (p.kind) {
-    case kShapePlane:
-      ok = InRange(Divs(p.planeDivs, p.planeDivsRender), 1);
-      break;
-    case kShapeCube:
-      ok = InRange(Divs(p.cubeDivs, p.cubeDivsRender), 1);
-      break;
-    case kShapeCylinder:
-      ok = InRange(Divs(p.cylinderLatDivs, p.cylinderLatDivsRender), 1) &&
-           InRange(Divs(p.cylinderLongDivs, p.cylinderLongDivsRender), 3);
-      break;
-    case kShapeCone:
-      ok = InRange(Divs(p.coneLatDivs, p.coneLatDivsRender), 1) && InRange(Divs(p.coneLongDivs, p.coneLongDivsRender), 3);
-      break;
-    case kShapeSphere:
-      ok = InRange(Divs(p.sphereLatDivs, p.sphereLatDivsRender), 2) &&
-           InRange(Divs(p.sphereLongDivs, p.sphereLongDivsRender), 3);
-      break;
-    case kShapeTorus:
-      ok = InRange(Divs(p.torusRingDivs, p.torusRingDivsRender), 3) &&
-           InRange(Divs(p.torusSectionDivs, p.torusSectionDivsRender), 3);
-      break;
-    case kShapeTube:
-      ok = InRange(Divs(p.tubeLatDivs, p.tubeLatDivsRender), 1) && InRange(Divs(p.tubeLongDivs, p.tubeLongDivsRender), 3);
-      break;
-    case kShapeCapsule:
-      ok = InRange(Divs(p.capsuleLatDivs, p.capsuleLatDivsRender), 2) &&
-           InRange(Divs(p.capsuleLongDivs, p.capsuleLongDivsRender), 3);
-      break;
-    case kShapeNuPlane:
-      ok = InRange(Divs(p.nuPlaneDivsX, p.nuPlaneDivsXRender), 1) && InRange(Divs(p.nuPlaneDivsY, p.nuPlaneDivsYRender), 1);
-      break;
-    case kShapeNuCube:
-      ok = InRange(Divs(p.nuCubeDivsX, p.nuCubeDivsXRender), 1) && InRange(Divs(p.nuCubeDivsY, p.nuCubeDivsYRender), 1) &&
-           InRange(Divs(p.nuCubeDivsZ, p.nuCubeDivsZRender), 1);
-      break;
-    case kShapeTeapot: {
-      const std::int32_t detail = Divs(p.teapotDetail, p.teapotDetailRender);
-      ok = detail >= 2 && detail <= kMostTeapotDetail;
-      break;
-    }
-    case kShapeGeodesic:
-      ok = p.geodesicFrequency >= 1 && p.geodesicFrequency <= 64 && (p.geodesicClass == 1 || p.geodesicClass == 2) &&
-           p.geodesicPolyhedron >= 1 && p.geodesicPolyhedron <= 3 && p.geodesicEccentricity > 0;
-      break;
-    case kShapePolyhedron: ok = p.polyhedronIndex <= 75; break;
-    case kShapeRock:
-      ok = p.rockDetail >= 1 && p.rockDetail <= kMostRockDetail;
-      break;
-    case kShapeSuperEllipse:
-      ok = InRange(Divs(p.superEllipseLatDivs, p.superEllipseLatDivsRender), 2) &&
-           InRange(Divs(p.superEllipseLongDivs, p.superEllipseLongDivsRender), 3) && p.superEllipsePower1 > 0 &&
-           p.superEllipsePower2 > 0 && p.superEllipseAxis <= 5;
-      break;
-    default: break;
-  }
-  return ok && ShapeSizesBuildable(p) && ComputeScratchCount() <= kMostScratchEntries;
-}
-
 void Dispatch(const ShapeParams& p) {
   const bool faces = p.emitFaces != 0, uv = p.textureCoords != 0, sticks = p.stickMode != 0, balls = p.ballMode != 0;
   switch (p.kind) {
@@ -203,6 +133,78 @@ void Dispatch(const ShapeParams& p) {
 
 }  // namespace
 
+// Divisions and sizes a stored or converted record may hold that the
+// builders cannot take: the dialog's minimums, a bound that keeps every
+// count and the scratch table in range, sizes within the largest.
+bool ShapeBuildable(const ShapeParams& p, bool renderHost) {
+  // The division of a pair that this host builds from.
+  auto D = [renderHost](std::int32_t interactive, std::int32_t render) { return renderHost ? render : interactive; };
+  if (p.stickMode != 0 && !(InRange(D(p.stickLatDivs, p.stickLatDivsRender), 1) &&
+                            InRange(D(p.stickLongDivs, p.stickLongDivsRender), 3)))
+    return false;
+  if (p.ballMode != 0 && !(InRange(D(p.ballLatDivs, p.ballLatDivsRender), 2) &&
+                           InRange(D(p.ballLongDivs, p.ballLongDivsRender), 3)))
+    return false;
+  bool ok = true;
+  switch (p.kind) {
+    case kShapePlane:
+      ok = InRange(D(p.planeDivs, p.planeDivsRender), 1);
+      break;
+    case kShapeCube:
+      ok = InRange(D(p.cubeDivs, p.cubeDivsRender), 1);
+      break;
+    case kShapeCylinder:
+      ok = InRange(D(p.cylinderLatDivs, p.cylinderLatDivsRender), 1) &&
+           InRange(D(p.cylinderLongDivs, p.cylinderLongDivsRender), 3);
+      break;
+    case kShapeCone:
+      ok = InRange(D(p.coneLatDivs, p.coneLatDivsRender), 1) && InRange(D(p.coneLongDivs, p.coneLongDivsRender), 3);
+      break;
+    case kShapeSphere:
+      ok = InRange(D(p.sphereLatDivs, p.sphereLatDivsRender), 2) &&
+           InRange(D(p.sphereLongDivs, p.sphereLongDivsRender), 3);
+      break;
+    case kShapeTorus:
+      ok = InRange(D(p.torusRingDivs, p.torusRingDivsRender), 3) &&
+           InRange(D(p.torusSectionDivs, p.torusSectionDivsRender), 3);
+      break;
+    case kShapeTube:
+      ok = InRange(D(p.tubeLatDivs, p.tubeLatDivsRender), 1) && InRange(D(p.tubeLongDivs, p.tubeLongDivsRender), 3);
+      break;
+    case kShapeCapsule:
+      ok = InRange(D(p.capsuleLatDivs, p.capsuleLatDivsRender), 2) &&
+           InRange(D(p.capsuleLongDivs, p.capsuleLongDivsRender), 3);
+      break;
+    case kShapeNuPlane:
+      ok = InRange(D(p.nuPlaneDivsX, p.nuPlaneDivsXRender), 1) && InRange(D(p.nuPlaneDivsY, p.nuPlaneDivsYRender), 1);
+      break;
+    case kShapeNuCube:
+      ok = InRange(D(p.nuCubeDivsX, p.nuCubeDivsXRender), 1) && InRange(D(p.nuCubeDivsY, p.nuCubeDivsYRender), 1) &&
+           InRange(D(p.nuCubeDivsZ, p.nuCubeDivsZRender), 1);
+      break;
+    case kShapeTeapot: {
+      const std::int32_t detail = D(p.teapotDetail, p.teapotDetailRender);
+      ok = detail >= 2 && detail <= kMostTeapotDetail;
+      break;
+    }
+    case kShapeGeodesic:
+      ok = p.geodesicFrequency >= 1 && p.geodesicFrequency <= 64 && (p.geodesicClass == 1 || p.geodesicClass == 2) &&
+           p.geodesicPolyhedron >= 1 && p.geodesicPolyhedron <= 3 && p.geodesicEccentricity > 0;
+      break;
+    case kShapePolyhedron: ok = p.polyhedronIndex <= 75; break;
+    case kShapeRock:
+      ok = p.rockDetail >= 1 && p.rockDetail <= kMostRockDetail;
+      break;
+    case kShapeSuperEllipse:
+      ok = InRange(D(p.superEllipseLatDivs, p.superEllipseLatDivsRender), 2) &&
+           InRange(D(p.superEllipseLongDivs, p.superEllipseLongDivsRender), 3) && p.superEllipsePower1 > 0 &&
+           p.superEllipsePower2 > 0 && p.superEllipseAxis <= 5;
+      break;
+    default: break;
+  }
+  return ok && ShapeSizesBuildable(p) && ComputeScratchCount(p) <= kMostScratchEntries;
+}
+
 bool ShapeSizesBuildable(const ShapeParams& p) {
   auto within = [](std::initializer_list<double> values) {
     for (double v : values)
@@ -238,7 +240,7 @@ std::int32_t ShapeGenerate(std::uint32_t size, void* record) {
   ShapeRefreshState(r->header);
   ShapeParams& p = *gShape.params;
   ShapeWork& w = *gShape.work;
-  if (!Buildable(p)) return kPlugInBadRecordErr;
+  if (!ShapeBuildable(p, gShape.renderHost)) return kPlugInBadRecordErr;
   gShape.LastCallbackResult = 0;
   w.generated = 1;
   std::uint32_t flags = w.groupFlags;
@@ -252,7 +254,7 @@ std::int32_t ShapeGenerate(std::uint32_t size, void* record) {
   group.flags = flags;
   ShapeCallHost(kHost_ADDG, sizeof group, &group);
 
-  const std::int64_t entries = ComputeScratchCount();
+  const std::int64_t entries = ComputeScratchCount(p);
   p.scratchCount = std::int32_t(entries);
   HostMemAllocBlock scratch{};
   scratch.size = entries * 8;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "plugins/shapes/source/shape_build.h"
@@ -307,9 +308,13 @@ class SeenGrid {
 
  private:
   static std::int64_t Cell(double v) {
-    // Far out the doubles are further apart than the tolerance: one cell
-    // at the limit serves them all.
-    return std::int64_t(std::clamp(std::floor(v * 25000.0), -4.0e18, 4.0e18));
+    // From 2^47 on the doubles are 1/32 apart, further than the tolerance:
+    // only an equal one is near, so the value's own bits name its cell.
+    // (One shared cell for them all would make every search a scan.)
+    if (std::fabs(v) < 0x1p47) return std::int64_t(std::floor(v * 25000.0));
+    std::int64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
   }
   std::size_t Bucket(std::int64_t x, std::int64_t y, std::int64_t z) const {
     std::uint64_t h = std::uint64_t(x) * 0x9E3779B97F4A7C15ull;

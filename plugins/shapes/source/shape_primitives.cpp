@@ -175,8 +175,7 @@ void SetRowStride(int kind) {
   gShape.params->rowStride = lat + 1;
 }
 
-std::int64_t ComputeScratchCount() {
-  const ShapeParams& p = Params();
+std::int64_t ComputeScratchCount(const ShapeParams& p) {
   auto pair = [](std::int32_t lat, std::int32_t lon, std::int32_t latR, std::int32_t lonR) {
     return std::max(Plus(lat) * Plus(lon), Plus(latR) * Plus(lonR));
   };

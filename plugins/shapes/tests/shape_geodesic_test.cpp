@@ -1,6 +1,9 @@
 // The geodesic sphere: counts of every base solid and class, closure and
 // orientation, the buckyball, the ellipsoid and refused records.
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <limits>
 
 #include "plugins/shapes/tests/mesh_check.h"
@@ -161,14 +164,141 @@ TEST_F(ShapeTest, GeodesicRecordsRefused) {
 }
 
 TEST_F(ShapeTest, GeodesicSeenListRefusedSkipsItsSection) {
-  // 'MMAL' 1 is the scratch table, 2 the seen-segment list.
-  host.refusals.push_back({kHost_MMAL, 2, 1});
-  EXPECT_EQ(Build([](ShapeParams& p) {
-              p.kind = kShapeGeodesic, p.geodesicFrequency = 2, p.stickMode = 1, p.emitFaces = 0;
-            }),
-            1);
-  EXPECT_EQ(host.Count(kHost_ADDF), 0);
-  EXPECT_EQ(host.liveBlocks, 1);
+  // 'MMAL' 1 is the scratch table, 2 the sticks' seen list, 3 the balls'.
+  struct Case {
+    int refused, sticks, balls;
+  };
+  for (const Case c : {Case{2, 0, 0}, Case{3, 120, 0}}) {
+    SCOPED_TRACE(c.refused);
+    host.refusals = {{kHost_MMAL, c.refused, 1}};
+    EXPECT_EQ(Build([](ShapeParams& p) {
+                p.kind = kShapeGeodesic, p.geodesicFrequency = 2, p.stickMode = 1, p.ballMode = 1, p.emitFaces = 0;
+              }),
+              1);
+    EXPECT_EQ(CountFaces(host, 2, kStickColour), c.sticks);
+    EXPECT_EQ(CountFaces(host, 1, kBallColour), c.balls);
+    EXPECT_EQ(host.liveBlocks, 1);
+  }
 }
 
 }  // namespace
+
+namespace {
+
+// The sent sticks (two ends) and balls (one point) of a build.
+struct SentPoints {
+  std::vector<std::array<const double*, 2>> sticks;
+  std::vector<const double*> balls;
+};
+SentPoints Sent(const RecordingHost& host) {
+  std::map<std::int32_t, const double*> at;
+  for (const MeshVertex& v : host.vertices) at[v.number] = v.position;
+  SentPoints s;
+  for (const MeshFace& f : host.faces) {
+    if (f.count == 1 && f.colour == kBallColour) s.balls.push_back(at.at(f.index[0]));
+    if (f.count == 2 && f.colour == kStickColour) s.sticks.push_back({at.at(f.index[0]), at.at(f.index[1])});
+  }
+  return s;
+}
+bool Near(const double* a, const double* b) {
+  for (int c = 0; c < 3; ++c)
+    if (!(std::fabs(a[c] - b[c]) < 1e-5)) return false;
+  return true;
+}
+// No two sent balls near, nor two sticks with both ends near either way
+// round: pairs found by a sweep along x, so that large spheres are checked
+// whole.
+void ExpectNoneNear(const SentPoints& s) {
+  std::vector<std::size_t> order(s.balls.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return s.balls[a][0] < s.balls[b][0]; });
+  for (std::size_t i = 0; i < order.size(); ++i)
+    for (std::size_t j = i + 1; j < order.size() && s.balls[order[j]][0] - s.balls[order[i]][0] < 1e-5; ++j)
+      ASSERT_FALSE(Near(s.balls[order[i]], s.balls[order[j]])) << "balls " << order[i] << " and " << order[j];
+  struct End {
+    std::size_t stick;
+    const double *first, *second;
+  };
+  std::vector<End> ends;
+  for (std::size_t k = 0; k < s.sticks.size(); ++k)
+    ends.push_back({k, s.sticks[k][0], s.sticks[k][1]}), ends.push_back({k, s.sticks[k][1], s.sticks[k][0]});
+  std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.first[0] < b.first[0]; });
+  for (std::size_t i = 0; i < ends.size(); ++i)
+    for (std::size_t j = i + 1; j < ends.size() && ends[j].first[0] - ends[i].first[0] < 1e-5; ++j)
+      ASSERT_FALSE(ends[i].stick != ends[j].stick && Near(ends[i].first, ends[j].first) &&
+                   Near(ends[i].second, ends[j].second))
+          << "sticks " << ends[i].stick << " and " << ends[j].stick;
+}
+
+}  // namespace
+
+// A point is sent only when no point sent before lies within the tolerance
+// of it. Whatever the search, it answers "near" only for a near point, so
+// the sent list is the one comparing with every point gives exactly when no
+// two sent points are near: checked over settings and scales
+// where the points fall on cell edges, straddle them, or crowd into one.
+TEST_F(ShapeTest, GeodesicSendsWhatComparingWithEverySentPointSends) {
+  std::vector<double> radii = {1, -1, -0.0, 4e-5, 1e-5, 2e-5, 3e-5, 1e-9, 1e-4 / 3, 1e99, -1e99, 1e100, 1.6e14, 4e18 / 25000, 0x1p47, std::nextafter(0x1p47, 0.0), -0x1p47};
+  for (int k = 1; k <= 40; ++k) radii.push_back(4e-5 * k);  // poles and axis points on cell edges
+  std::uint64_t seed = 0x243F6A8885A308D3ull;
+  for (int k = 0; k < 24; ++k) {  // log-uniform from 1e-9 to 1e99
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    radii.push_back(std::pow(10.0, -9.0 + 108.0 * double(seed >> 11) / double(1ull << 53)));
+  }
+  struct Solid {
+    int polyhedron, cls, frequency;
+    bool buckyball, full;
+    double eccentricity;
+  };
+  const Solid solids[] = {
+      {1, 1, 5, false, true, 1}, {2, 1, 4, false, true, 2},   {3, 1, 7, false, true, 0.5}, {1, 2, 6, false, true, 1},
+      {2, 2, 4, false, true, 1e-9}, {3, 2, 6, false, true, 1e9}, {1, 1, 6, true, true, 1},  {3, 1, 3, true, false, 1},
+  };
+  for (const Solid& solid : solids)
+    for (double radius : radii) {
+      SCOPED_TRACE(testing::Message() << "solid " << solid.polyhedron << " class " << solid.cls << " F "
+                                      << solid.frequency << " e " << solid.eccentricity << " radius " << radius);
+      ASSERT_EQ(Build([&](ShapeParams& p) {
+                  ShapeDefaultParams(&p);
+                  Geodesic(p, {solid.polyhedron, solid.cls, solid.frequency, solid.buckyball, 0, 0, 0});
+                  p.geodesicRadius = radius, p.geodesicEccentricity = solid.eccentricity;
+                  p.geodesicFullSphere = solid.full, p.emitFaces = 0;
+                }),
+                0);
+      const SentPoints s = Sent(host);
+      ASSERT_FALSE(s.balls.empty());
+      ASSERT_FALSE(s.sticks.empty());
+      ExpectNoneNear(s);
+      // Where the points are far apart and the faces' copies of a point
+      // still within the tolerance, the welded counts hold too.
+      if (std::fabs(radius) >= 1 && std::fabs(radius) <= 1e6 && solid.eccentricity == 1 && solid.cls == 1 && !solid.buckyball && solid.full) {
+        const int f2 = solid.frequency * solid.frequency, per[] = {0, 10, 4, 2};
+        EXPECT_EQ(int(s.balls.size()), per[solid.polyhedron] * f2 + 2);
+        EXPECT_EQ(int(s.sticks.size()), 3 * per[solid.polyhedron] * f2);
+      }
+    }
+}
+
+// Every solid and class at frequencies across what the dialog takes, at a
+// unit radius and at one where neighbouring points crowd the tolerance.
+TEST_F(ShapeTest, GeodesicSendsEachStickAndBallOnceAtEveryFrequency) {
+  for (int cls = 1; cls <= 2; ++cls)
+    for (int polyhedron = 1; polyhedron <= 3; ++polyhedron)
+      for (int frequency : {2, 3, 8, 16, 31, 32, 63, 64})
+        for (double radius : {1.0, 3e-4}) {
+          SCOPED_TRACE(testing::Message() << "solid " << polyhedron << " class " << cls << " F " << frequency
+                                          << " radius " << radius);
+          ASSERT_EQ(Build([&](ShapeParams& p) {
+                      ShapeDefaultParams(&p);
+                      Geodesic(p, {polyhedron, cls, frequency, false, 0, 0, 0});
+                      p.geodesicRadius = radius, p.emitFaces = 0;
+                    }),
+                    0);
+          const SentPoints s = Sent(host);
+          ExpectNoneNear(s);
+          if (cls == 1 && radius == 1.0) {
+            const int per[] = {0, 10, 4, 2};
+            EXPECT_EQ(int(s.balls.size()), per[polyhedron] * frequency * frequency + 2);
+          }
+        }
+}

@@ -3,9 +3,11 @@
 // to these instead of the forwarders.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plugins/kit/api/plugin_controls.h"
@@ -105,8 +107,15 @@ TEST_F(PlugInControls, ValuesNumbersAndColoursByItem) {
   EXPECT_EQ(gHost.controls[3].edit, "-42");
   gHost.controls[3].edit = "17 apples";
   EXPECT_EQ(GetItemInteger(kDialog, 3), 17);
-  gHost.controls[3].edit = std::string(50, '1') + "9";  // the 51st character is not read
-  EXPECT_EQ(GetItemInteger(kDialog, 3), int32_t(std::strtol(std::string(50, '1').c_str(), nullptr, 10)));
+  // Past 32 bits the nearest end, never the low bits; the 51st character
+  // is not read.
+  const std::pair<std::string, int32_t> beyond[] = {
+      {"4294967306", INT32_MAX}, {"-4294967306", INT32_MIN}, {"2147483648", INT32_MAX}, {"-2147483649", INT32_MIN},
+      {std::string(50, '1') + "9", INT32_MAX}, {"-" + std::string(49, '0') + "7", 0}, {"-" + std::string(48, '0') + "7", -7}};
+  for (const auto& [text, value] : beyond) {
+    gHost.controls[3].edit = text;
+    EXPECT_EQ(GetItemInteger(kDialog, 3), value) << text;
+  }
   SetItemReal(kDialog, 3, 200.0, 8);
   EXPECT_EQ(gHost.controls[3].edit, "200");
   gHost.controls[3].edit = "nan";
