@@ -282,6 +282,41 @@ TEST(ClothObject, ACollapsedTriangleKeepsItsVerticesInTheCloth) {
     for (const int j : {i - side, i + side, i - 1, i + 1}) EXPECT_LT(near(i, j), 2 * edge) << i << " " << j;
 }
 
+TEST(ClothObject, ADuplicatedTriangleKeepsItsVerticesInTheCloth) {
+  // A 10 x 10 cloth of edge springs hanging from its two top corners, with
+  // triangle (36, 46, 37) listed twice: the hinge between the two copies has
+  // both opposite vertices at 37.  Every bend model keeps the three in place.
+  constexpr int side = 10;
+  constexpr float edge = 5;
+  std::vector<std::vector<std::int32_t>> faces = GridFaces(side);
+  faces.push_back(faces[66]);
+  ASSERT_EQ(faces.back(), (std::vector<std::int32_t>{36, 46, 37}));
+  for (const std::int32_t bend : {2, 3, 4}) {
+    SCOPED_TRACE(bend);
+    ClothRig rig(GridPositions(side, edge), faces);
+    std::vector<float> pins(side * side, 0.0f);
+    pins[0] = pins[side - 1] = 1;
+    rig.SetMap(0, pins);
+    CVXItem item = BareClothSettings();
+    item.Model = 1;
+    item.Model1Stiffness = 200;
+    item.Model1Damping = 1;
+    item.SecondModel = bend;
+    ClothObject& cloth = rig.Load(item);
+    OneObjectRun run(cloth, 0.1f);
+    const Matrix34 identity;
+    for (int frame = 0; frame < 48; ++frame) {
+      cloth.ReadFrame(&rig.entry, &identity);
+      ASSERT_EQ(run.integrator.StepFrame(kFrame), 0) << frame;
+    }
+    const auto& v = cloth.Vertices();
+    for (const ClothVertex& p : v) ASSERT_TRUE(IsFinite(p.position));
+    const auto near = [&](int i, int j) { return (v[std::size_t(i)].position - v[std::size_t(j)].position).Length(); };
+    for (const int i : {36, 46, 37})
+      for (const int j : {i - side, i + side, i - 1, i + 1}) EXPECT_LT(near(i, j), 2 * edge) << i << " " << j;
+  }
+}
+
 TEST(ClothObject, EveryModelHangsAHorizontalClothStably) {
   // A 10 x 10 cloth lying flat, pinned at the two corners of one side, with
   // the settings' default values of each model: it swings down about that
