@@ -100,7 +100,8 @@ int SubstepIntegrator::SolveSubstep(float tolerance, int iterationLimit, float d
       s += sq;
       largest = std::max(largest, sq);
     }
-    if (std::isnan(s)) return -1;
+    // A residual whose squares overflow has diverged as surely as a NaN one.
+    if (!std::isfinite(s)) return -1;
     if (largest < tolerance * tolerance) return it;
     if (it == 0) {
       std::copy(g, g + n, d);

@@ -238,6 +238,29 @@ TEST(ClothObject, AClothWithoutMassStaysWhereItIs) {
   EXPECT_EQ(cloth.VertexFlags(0), 13);
 }
 
+TEST(ClothObject, AClothTooLightToSolveEndsTheFrameWhereItStood) {
+  // A mass setting of 1e-30 makes every spring's velocity change overflow
+  // the residual's squares: no solve is accepted, and the frame ends with
+  // the failed-solve status, the cloth where it loaded.
+  constexpr int side = 5;
+  ClothRig rig(GridPositions(side, 5), GridFaces(side));
+  std::vector<float> pins(side * side, 0.0f);
+  pins[0] = pins[side - 1] = 1;
+  rig.SetMap(0, pins);
+  CVXItem item = BareClothSettings();
+  item.Param1 = 1e-30f;
+  item.Model = 1;
+  item.Model1Stiffness = 200;
+  item.Model1Damping = 1;
+  ClothObject& cloth = rig.Load(item);
+  OneObjectRun run(cloth, 0.1f);
+  const Matrix34 identity;
+  cloth.ReadFrame(&rig.entry, &identity);
+  EXPECT_EQ(run.integrator.StepFrame(kFrame), -1);
+  const std::vector<Vec3> rest = GridPositions(side, 5);
+  for (std::size_t i = 0; i < rest.size(); ++i) EXPECT_EQ(cloth.Vertices()[i].position, rest[i]) << i;
+}
+
 TEST(ClothObject, ATriangleFacingYTakesTheXAxisForItsRestFrame) {
   ClothRig rig({{0, 0, 0}, {0, 0, 10}, {10, 0, 0}}, {{0, 1, 2}});
   CVXItem item = BareClothSettings();
