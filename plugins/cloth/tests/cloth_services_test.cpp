@@ -442,6 +442,34 @@ TEST(ClothRunTest, AFailedImportStopsTheSetUpBeforeTheIntegrator) {
   });
 }
 
+TEST(ClothRunTest, EveryRefusedAllocationEndsTheRunCleanly) {
+  // The host refuses every block from the k-th of the run on, for each k
+  // until the run needs fewer: set-up or the frame fails with the engine's
+  // -4, the release leaves no object, and every host block comes back.
+  for (std::int32_t k = 1;; ++k) {
+    SCOPED_TRACE(k);
+    TestHost host;
+    bool refused = false;
+    WithTag(host, [&](CVeltrixTag& tag) {
+      GetClothObjectInfo(tag, 2001)->Role = kRoleCloth;
+      GetClothObjectInfo(tag, 2002)->Role = kRoleRigid;
+      tag.Bridge.timeInfo.framesPerSecond = 24;
+      host.refuseMmalAt = host.calls[kHost_MMAL] + k;
+      SimSetUpObjects(tag.Bridge);
+      if (tag.Bridge.runState == 1) SimStepFrame(tag.Bridge, 1);
+      const std::int32_t state = tag.Bridge.runState;
+      SimReleaseObjects(tag.Bridge);
+      refused = host.calls[kHost_MMAL] >= host.refuseMmalAt;
+      host.refuseMmalAt = 0;
+      EXPECT_EQ(state, refused ? -4 : 1);
+      EXPECT_EQ(tag.Bridge.ObjectCount(), 0);
+      tag.Bridge.runState = 0;
+    });
+    EXPECT_EQ(host.liveBlocks(), 0);
+    if (!refused) break;
+  }
+}
+
 TEST(ClothServicesTest, RowsAnswerTheirSettingsAndSelection) {
   TestHost host;
   WithTag(host, [&](CVeltrixTag& tag) {
