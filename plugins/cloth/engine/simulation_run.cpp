@@ -32,10 +32,9 @@ bool Guarded(VeltrixToTW& record, Step step) {
   }
 }
 
-// The frame rate truncated to whole frames: 29.97 gives 29.
 float FrameDuration(const VeltrixToTW& record) {
-  const auto fps = std::int64_t(record.timeInfo.framesPerSecond);
-  return fps > 0 ? 1.0f / float(fps) : 0.0f;
+  const float fps = TruncatedFrameRate(record.timeInfo.framesPerSecond);
+  return fps > 0 ? 1.0f / fps : 0.0f;
 }
 
 }  // namespace

@@ -103,6 +103,29 @@ TEST(ClothObject, WeightMapsSetMassesAndPins) {
   for (const ClothVertex& p : plain.Load(item).Vertices()) EXPECT_EQ(p.inverseMass, 0.5f);
 }
 
+TEST(ClothObject, APinMovesAtTheWholeFrameRateTheHostGives) {
+  // The host's rate is any double: it is truncated, and one that is no
+  // number, below 1 or past the integer range still gives a finite velocity.
+  const struct {
+    double rate;
+    float fps;
+  } cases[] = {{24.9, 24},  {29.97, 29}, {1, 1},        {0.5, 0},
+               {-24, 0},    {std::nan(""), 0}, {1e300, 9.2e18f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate);
+    ClothRig rig(Triangle(), {{0, 1, 2}});
+    rig.SetMap(0, {1, 0, 0});
+    VeltrixToTW record;
+    record.timeInfo.framesPerSecond = c.rate;
+    ClothObject& cloth = rig.Load(BareClothSettings(), &record);
+    rig.entry.mesh.vertices.At(0).x += 1;
+    const Matrix34 identity;
+    cloth.ReadFrame(&rig.entry, &identity);
+    cloth.SetTime(1);
+    EXPECT_EQ(cloth.Vertices()[0].workVelocity, (Vec3{c.fps, 0, 0}));
+  }
+}
+
 TEST(ClothObject, ItsStepStateIsSixFloatsPerVertex) {
   ClothRig rig(GridPositions(10, 5), GridFaces(10));
   CVXItem item = BareClothSettings();
