@@ -62,6 +62,9 @@ VeltrixObject* CreateSimObject(std::int32_t role, VeltrixToTW& record, PlugInObj
 }
 
 void SimSetUpObjects(VeltrixToTW& record, SimObjectFactory create) {
+  // A run set up again before its release would simulate every object
+  // twice, each copy intersecting the other.
+  if (!record.objects.empty() || record.integrator) SimReleaseObjects(record);
   record.setUpTick = TickCount60();
   CVeltrixTag& tag = *record.owner;
   // Creation is guarded like loading: an allocation failure while the
