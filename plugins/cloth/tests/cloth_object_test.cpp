@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "plugins/cloth/tests/cloth_fixtures.h"
@@ -13,6 +14,29 @@ namespace {
 constexpr float kFrame = 1.0f / 24;
 
 std::vector<Vec3> Triangle() { return {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}; }
+
+// The grid rig of side x side vertices pinned at its two top corners.
+void PinTopCorners(ClothRig& rig, int side) {
+  std::vector<float> pins(std::size_t(side * side), 0.0f);
+  pins[0] = pins[std::size_t(side - 1)] = 1;
+  rig.SetMap(0, pins);
+}
+
+// Hangs the cloth for 48 frames: every frame solved, every position finite
+// and each vertex kept within two edge lengths of its grid neighbours.
+void ExpectHangsKeeping(ClothRig& rig, ClothObject& cloth, std::initializer_list<int> kept, int side, float edge) {
+  OneObjectRun run(cloth, 0.1f);
+  const Matrix34 identity;
+  for (int frame = 0; frame < 48; ++frame) {
+    cloth.ReadFrame(&rig.entry, &identity);
+    ASSERT_EQ(run.integrator.StepFrame(kFrame), 0) << frame;
+  }
+  const auto& v = cloth.Vertices();
+  for (const ClothVertex& p : v) ASSERT_TRUE(IsFinite(p.position));
+  const auto near = [&](int i, int j) { return (v[std::size_t(i)].position - v[std::size_t(j)].position).Length(); };
+  for (const int i : kept)
+    for (const int j : {i - side, i + side, i - 1, i + 1}) EXPECT_LT(near(i, j), 2 * edge) << i << " " << j;
+}
 
 TEST(ClothObject, FallsAtGWhateverItsMassSetting) {
   // No elements (edge springs of stiffness 0), N = 10, h = 1/240.
@@ -267,9 +291,7 @@ TEST(ClothObject, AClothTooLightToSolveEndsTheFrameWhereItStood) {
   // the failed-solve status, the cloth where it loaded.
   constexpr int side = 5;
   ClothRig rig(GridPositions(side, 5), GridFaces(side));
-  std::vector<float> pins(side * side, 0.0f);
-  pins[0] = pins[side - 1] = 1;
-  rig.SetMap(0, pins);
+  PinTopCorners(rig, side);
   CVXItem item = BareClothSettings();
   item.Param1 = 1e-30f;
   item.Model = 1;
@@ -308,24 +330,12 @@ TEST(ClothObject, ACollapsedTriangleKeepsItsVerticesInTheCloth) {
   std::vector<Vec3> at = GridPositions(side, edge);
   at[33] = (at[43] + at[34]) * 0.5f;
   ClothRig rig(at, GridFaces(side));
-  std::vector<float> pins(side * side, 0.0f);
-  pins[0] = pins[side - 1] = 1;
-  rig.SetMap(0, pins);
+  PinTopCorners(rig, side);
   CVXItem item = BareClothSettings();
   item.Model = 2;
   ClothObject& cloth = rig.Load(item);
   EXPECT_EQ(cloth.StretchShearTriangles().size(), GridFaces(side).size() - 1);
-  OneObjectRun run(cloth, 0.1f);
-  const Matrix34 identity;
-  for (int frame = 0; frame < 48; ++frame) {
-    cloth.ReadFrame(&rig.entry, &identity);
-    ASSERT_EQ(run.integrator.StepFrame(kFrame), 0) << frame;
-  }
-  const auto& v = cloth.Vertices();
-  for (const ClothVertex& p : v) ASSERT_TRUE(IsFinite(p.position));
-  const auto near = [&](int i, int j) { return (v[std::size_t(i)].position - v[std::size_t(j)].position).Length(); };
-  for (const int i : {33, 43, 34})
-    for (const int j : {i - side, i + side, i - 1, i + 1}) EXPECT_LT(near(i, j), 2 * edge) << i << " " << j;
+  ExpectHangsKeeping(rig, cloth, {33, 43, 34}, side, edge);
 }
 
 TEST(ClothObject, ADuplicatedTriangleKeepsItsVerticesInTheCloth) {
@@ -340,26 +350,13 @@ TEST(ClothObject, ADuplicatedTriangleKeepsItsVerticesInTheCloth) {
   for (const std::int32_t bend : {2, 3, 4}) {
     SCOPED_TRACE(bend);
     ClothRig rig(GridPositions(side, edge), faces);
-    std::vector<float> pins(side * side, 0.0f);
-    pins[0] = pins[side - 1] = 1;
-    rig.SetMap(0, pins);
+    PinTopCorners(rig, side);
     CVXItem item = BareClothSettings();
     item.Model = 1;
     item.Model1Stiffness = 200;
     item.Model1Damping = 1;
     item.SecondModel = bend;
-    ClothObject& cloth = rig.Load(item);
-    OneObjectRun run(cloth, 0.1f);
-    const Matrix34 identity;
-    for (int frame = 0; frame < 48; ++frame) {
-      cloth.ReadFrame(&rig.entry, &identity);
-      ASSERT_EQ(run.integrator.StepFrame(kFrame), 0) << frame;
-    }
-    const auto& v = cloth.Vertices();
-    for (const ClothVertex& p : v) ASSERT_TRUE(IsFinite(p.position));
-    const auto near = [&](int i, int j) { return (v[std::size_t(i)].position - v[std::size_t(j)].position).Length(); };
-    for (const int i : {36, 46, 37})
-      for (const int j : {i - side, i + side, i - 1, i + 1}) EXPECT_LT(near(i, j), 2 * edge) << i << " " << j;
+    ExpectHangsKeeping(rig, rig.Load(item), {36, 46, 37}, side, edge);
   }
 }
 
@@ -376,9 +373,7 @@ TEST(ClothObject, EveryModelHangsAHorizontalClothStably) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stretch * 10 + c.bend);
     ClothRig rig(flat, GridFaces(side));
-    std::vector<float> pins(side * side, 0.0f);
-    pins[0] = pins[side - 1] = 1;
-    rig.SetMap(0, pins);
+    PinTopCorners(rig, side);
     CVXItem item;  // the defaults, drag included
     item.Model = c.stretch;
     item.SecondModel = c.bend;
