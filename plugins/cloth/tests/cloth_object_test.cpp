@@ -133,8 +133,7 @@ TEST(ClothObject, APinMovesAtTheWholeFrameRateTheHostGives) {
   const struct {
     double rate;
     float fps;
-  } cases[] = {{24.9, 24},  {29.97, 29}, {1, 1},        {0.5, 0},
-               {-24, 0},    {std::nan(""), 0}, {1e300, 9.2e18f}};
+  } cases[] = {{24.9, 24}, {29.97, 29}, {1, 1}, {0.5, 0}, {-24, 0}, {std::nan(""), 0}, {1e300, 9.2e18f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rate);
     ClothRig rig(Triangle(), {{0, 1, 2}});
