@@ -23,17 +23,23 @@ bool Less(const Vec3f& a, const Vec3f& b) {
 }
 Vec3f Position(const MeshVertex& v) { return {v.x, v.y, v.z}; }
 
-VertexMap* NewMap(std::int32_t capacity) {
-  void* memory = PlugInAllocate(sizeof(VertexMap));
-  auto* map = new (memory) VertexMap;
-  if (capacity > 0) map->values.Allocate(capacity);
-  return map;
-}
-
 void DeleteMap(VertexMap* map) {
   if (!map) return;
   map->~VertexMap();
   PlugInRelease(map);
+}
+
+VertexMap* NewMap(std::int32_t capacity) {
+  void* memory = PlugInAllocate(sizeof(VertexMap));
+  auto* map = new (memory) VertexMap;
+  // The host may refuse the values after the map: the map goes back too.
+  try {
+    if (capacity > 0) map->values.Allocate(capacity);
+  } catch (...) {
+    DeleteMap(map);
+    throw;
+  }
+  return map;
 }
 
 void* CurrentInstance() {

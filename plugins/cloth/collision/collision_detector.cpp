@@ -89,7 +89,9 @@ void UpdateFace(FaceItem &f, const Vec3 *p, const uint32_t *flags) {
     const Vec3 a = p1 - p0, b = p2 - p0;
     const Vec3 n = a.Cross(b);
     const float length = n.Length();
-    if (length < 1e-8f) {
+    // A face so large that its normal's squared length overflows has no
+    // usable frame either: its unit normal would come out zero.
+    if (length < 1e-8f || !std::isfinite(length)) {
         // A degenerate face keeps a zero frame: a reader that misses the flag
         // sees finite numbers, never the quotient of a vanishing determinant.
         f.flags = CollisionFlags::kDegenerateFace;

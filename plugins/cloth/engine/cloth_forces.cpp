@@ -161,6 +161,9 @@ void ClothObject::AddPlaneFitForces() {
     const Vec3 e = p[1]->workPosition - p[0]->workPosition;
     const Vec3 f = p[3]->workPosition - p[2]->workPosition;
     const Vec3 n = e.Cross(f);
+    // Opposite vertices on the edge's line (a duplicated triangle shares
+    // both) fit no plane: the quotient would zero every force of the four.
+    if (!(n.Length() > kMinNormalLength)) continue;
     const Vec3 m = n / n.Dot(n);
     Vec3 xm{}, vm{};
     for (const ClothVertex* v : p) {

@@ -209,9 +209,7 @@ void ClothObject::BuildBendElements() {
 }
 
 void ClothObject::ReadFrame(CMeshTW* entry, const Matrix34* m) {
-  // The frame rate truncated, as the frame duration takes it.
-  const double rate = Owner() ? Owner()->timeInfo.framesPerSecond : 0.0;
-  const float fps = float(std::int64_t(rate));
+  const float fps = Owner() ? TruncatedFrameRate(Owner()->timeInfo.framesPerSecond) : 0.0f;
   const bool first = Owner() && Owner()->owner && IsAtLastFrame(*Owner()->owner);
   const TVector<MeshVertex>& host = entry->mesh.vertices;
   const std::int32_t n = host.Count() < std::int32_t(vertices_.size()) ? host.Count() : std::int32_t(vertices_.size());

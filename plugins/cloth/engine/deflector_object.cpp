@@ -19,9 +19,7 @@ void DeflectorObject::LoadGeometry(CMeshTW* entry, const Matrix34* m) {
 }
 
 void DeflectorObject::ReadFrame(CMeshTW* entry, const Matrix34*) {
-  // The frame rate truncated, as the frame duration takes it: 29.97 gives 29.
-  const double rate = Owner() ? Owner()->timeInfo.framesPerSecond : 0.0;
-  const float fps = float(std::int64_t(rate));
+  const float fps = Owner() ? TruncatedFrameRate(Owner()->timeInfo.framesPerSecond) : 0.0f;
   const TVector<MeshVertex>& host = entry->mesh.vertices;
   const std::int32_t n = host.Count() < std::int32_t(vertices_.size()) ? host.Count() : std::int32_t(vertices_.size());
   for (std::int32_t i = 0; i < n; ++i) {

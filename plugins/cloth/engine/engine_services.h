@@ -74,6 +74,15 @@ struct VeltrixToTW final : VeltrixConnection {
   bool IsStopRequested() override;
 };
 
+// The 'TINF' rate truncated to whole frames (29.97 gives 29), as the frame
+// duration and the objects' frame velocities both take it.  The host's
+// double may be anything: no number or below 1 gives 0 (frames take no
+// time), a rate past the 64-bit range saturates instead of overflowing.
+inline float TruncatedFrameRate(double rate) {
+  if (!(rate >= 1)) return 0;
+  return rate < 9.2e18 ? float(std::int64_t(rate)) : 9.2e18f;
+}
+
 void SimulationInit(VeltrixToTW& record, CVeltrixTag* owner);
 // Releases whatever a run left and returns the record to idle.
 void SimulationClear(VeltrixToTW& record);

@@ -32,10 +32,9 @@ bool Guarded(VeltrixToTW& record, Step step) {
   }
 }
 
-// The frame rate truncated to whole frames: 29.97 gives 29.
 float FrameDuration(const VeltrixToTW& record) {
-  const auto fps = std::int64_t(record.timeInfo.framesPerSecond);
-  return fps > 0 ? 1.0f / float(fps) : 0.0f;
+  const float fps = TruncatedFrameRate(record.timeInfo.framesPerSecond);
+  return fps > 0 ? 1.0f / fps : 0.0f;
 }
 
 }  // namespace
@@ -63,6 +62,9 @@ VeltrixObject* CreateSimObject(std::int32_t role, VeltrixToTW& record, PlugInObj
 }
 
 void SimSetUpObjects(VeltrixToTW& record, SimObjectFactory create) {
+  // A run set up again before its release would simulate every object
+  // twice, each copy intersecting the other.
+  if (!record.objects.empty() || record.integrator) SimReleaseObjects(record);
   record.setUpTick = TickCount60();
   CVeltrixTag& tag = *record.owner;
   // Creation is guarded like loading: an allocation failure while the

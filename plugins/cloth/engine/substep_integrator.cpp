@@ -100,7 +100,8 @@ int SubstepIntegrator::SolveSubstep(float tolerance, int iterationLimit, float d
       s += sq;
       largest = std::max(largest, sq);
     }
-    if (std::isnan(s)) return -1;
+    // A residual whose squares overflow has diverged as surely as a NaN one.
+    if (!std::isfinite(s)) return -1;
     if (largest < tolerance * tolerance) return it;
     if (it == 0) {
       std::copy(g, g + n, d);
@@ -160,7 +161,9 @@ int SubstepIntegrator::AdvanceInterval(float duration, float start, float span) 
         r = -1;
       }
     }
-    const bool levelAllows = level_ <= settings_.maxRefinement;
+    // However high the level limit is set, a frame is split no finer than
+    // the substep limit: N doubles from there no more (and cannot overflow).
+    const bool levelAllows = level_ <= settings_.maxRefinement && substeps_ <= kMaxSubsteps;
     if (r < 0 || (r >= 32 && levelAllows))
       action = Action::Retry;
     else if (r > 16 && levelAllows)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "plugins/cloth/tests/cloth_fixtures.h"
@@ -13,6 +14,29 @@ namespace {
 constexpr float kFrame = 1.0f / 24;
 
 std::vector<Vec3> Triangle() { return {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}; }
+
+// The grid rig of side x side vertices pinned at its two top corners.
+void PinTopCorners(ClothRig& rig, int side) {
+  std::vector<float> pins(std::size_t(side * side), 0.0f);
+  pins[0] = pins[std::size_t(side - 1)] = 1;
+  rig.SetMap(0, pins);
+}
+
+// Hangs the cloth for 48 frames: every frame solved, every position finite
+// and each vertex kept within two edge lengths of its grid neighbours.
+void ExpectHangsKeeping(ClothRig& rig, ClothObject& cloth, std::initializer_list<int> kept, int side, float edge) {
+  OneObjectRun run(cloth, 0.1f);
+  const Matrix34 identity;
+  for (int frame = 0; frame < 48; ++frame) {
+    cloth.ReadFrame(&rig.entry, &identity);
+    ASSERT_EQ(run.integrator.StepFrame(kFrame), 0) << frame;
+  }
+  const auto& v = cloth.Vertices();
+  for (const ClothVertex& p : v) ASSERT_TRUE(IsFinite(p.position));
+  const auto near = [&](int i, int j) { return (v[std::size_t(i)].position - v[std::size_t(j)].position).Length(); };
+  for (const int i : kept)
+    for (const int j : {i - side, i + side, i - 1, i + 1}) EXPECT_LT(near(i, j), 2 * edge) << i << " " << j;
+}
 
 TEST(ClothObject, FallsAtGWhateverItsMassSetting) {
   // No elements (edge springs of stiffness 0), N = 10, h = 1/240.
@@ -101,6 +125,28 @@ TEST(ClothObject, WeightMapsSetMassesAndPins) {
   // Without maps every vertex is free with 1 / mass setting.
   ClothRig plain(Triangle(), {{0, 1, 2}});
   for (const ClothVertex& p : plain.Load(item).Vertices()) EXPECT_EQ(p.inverseMass, 0.5f);
+}
+
+TEST(ClothObject, APinMovesAtTheWholeFrameRateTheHostGives) {
+  // The host's rate is any double: it is truncated, and one that is no
+  // number, below 1 or past the integer range still gives a finite velocity.
+  const struct {
+    double rate;
+    float fps;
+  } cases[] = {{24.9, 24}, {29.97, 29}, {1, 1}, {0.5, 0}, {-24, 0}, {std::nan(""), 0}, {1e300, 9.2e18f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate);
+    ClothRig rig(Triangle(), {{0, 1, 2}});
+    rig.SetMap(0, {1, 0, 0});
+    VeltrixToTW record;
+    record.timeInfo.framesPerSecond = c.rate;
+    ClothObject& cloth = rig.Load(BareClothSettings(), &record);
+    rig.entry.mesh.vertices.At(0).x += 1;
+    const Matrix34 identity;
+    cloth.ReadFrame(&rig.entry, &identity);
+    cloth.SetTime(1);
+    EXPECT_EQ(cloth.Vertices()[0].workVelocity, (Vec3{c.fps, 0, 0}));
+  }
 }
 
 TEST(ClothObject, ItsStepStateIsSixFloatsPerVertex) {
@@ -238,6 +284,27 @@ TEST(ClothObject, AClothWithoutMassStaysWhereItIs) {
   EXPECT_EQ(cloth.VertexFlags(0), 13);
 }
 
+TEST(ClothObject, AClothTooLightToSolveEndsTheFrameWhereItStood) {
+  // A mass setting of 1e-30 makes every spring's velocity change overflow
+  // the residual's squares: no solve is accepted, and the frame ends with
+  // the failed-solve status, the cloth where it loaded.
+  constexpr int side = 5;
+  ClothRig rig(GridPositions(side, 5), GridFaces(side));
+  PinTopCorners(rig, side);
+  CVXItem item = BareClothSettings();
+  item.Param1 = 1e-30f;
+  item.Model = 1;
+  item.Model1Stiffness = 200;
+  item.Model1Damping = 1;
+  ClothObject& cloth = rig.Load(item);
+  OneObjectRun run(cloth, 0.1f);
+  const Matrix34 identity;
+  cloth.ReadFrame(&rig.entry, &identity);
+  EXPECT_EQ(run.integrator.StepFrame(kFrame), -1);
+  const std::vector<Vec3> rest = GridPositions(side, 5);
+  for (std::size_t i = 0; i < rest.size(); ++i) EXPECT_EQ(cloth.Vertices()[i].position, rest[i]) << i;
+}
+
 TEST(ClothObject, ATriangleFacingYTakesTheXAxisForItsRestFrame) {
   ClothRig rig({{0, 0, 0}, {0, 0, 10}, {10, 0, 0}}, {{0, 1, 2}});
   CVXItem item = BareClothSettings();
@@ -262,24 +329,34 @@ TEST(ClothObject, ACollapsedTriangleKeepsItsVerticesInTheCloth) {
   std::vector<Vec3> at = GridPositions(side, edge);
   at[33] = (at[43] + at[34]) * 0.5f;
   ClothRig rig(at, GridFaces(side));
-  std::vector<float> pins(side * side, 0.0f);
-  pins[0] = pins[side - 1] = 1;
-  rig.SetMap(0, pins);
+  PinTopCorners(rig, side);
   CVXItem item = BareClothSettings();
   item.Model = 2;
   ClothObject& cloth = rig.Load(item);
   EXPECT_EQ(cloth.StretchShearTriangles().size(), GridFaces(side).size() - 1);
-  OneObjectRun run(cloth, 0.1f);
-  const Matrix34 identity;
-  for (int frame = 0; frame < 48; ++frame) {
-    cloth.ReadFrame(&rig.entry, &identity);
-    ASSERT_EQ(run.integrator.StepFrame(kFrame), 0) << frame;
+  ExpectHangsKeeping(rig, cloth, {33, 43, 34}, side, edge);
+}
+
+TEST(ClothObject, ADuplicatedTriangleKeepsItsVerticesInTheCloth) {
+  // A 10 x 10 cloth of edge springs hanging from its two top corners, with
+  // triangle (36, 46, 37) listed twice: the hinge between the two copies has
+  // both opposite vertices at 37.  Every bend model keeps the three in place.
+  constexpr int side = 10;
+  constexpr float edge = 5;
+  std::vector<std::vector<std::int32_t>> faces = GridFaces(side);
+  faces.push_back(faces[66]);
+  ASSERT_EQ(faces.back(), (std::vector<std::int32_t>{36, 46, 37}));
+  for (const std::int32_t bend : {2, 3, 4}) {
+    SCOPED_TRACE(bend);
+    ClothRig rig(GridPositions(side, edge), faces);
+    PinTopCorners(rig, side);
+    CVXItem item = BareClothSettings();
+    item.Model = 1;
+    item.Model1Stiffness = 200;
+    item.Model1Damping = 1;
+    item.SecondModel = bend;
+    ExpectHangsKeeping(rig, rig.Load(item), {36, 46, 37}, side, edge);
   }
-  const auto& v = cloth.Vertices();
-  for (const ClothVertex& p : v) ASSERT_TRUE(IsFinite(p.position));
-  const auto near = [&](int i, int j) { return (v[std::size_t(i)].position - v[std::size_t(j)].position).Length(); };
-  for (const int i : {33, 43, 34})
-    for (const int j : {i - side, i + side, i - 1, i + 1}) EXPECT_LT(near(i, j), 2 * edge) << i << " " << j;
 }
 
 TEST(ClothObject, EveryModelHangsAHorizontalClothStably) {
@@ -295,9 +372,7 @@ TEST(ClothObject, EveryModelHangsAHorizontalClothStably) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stretch * 10 + c.bend);
     ClothRig rig(flat, GridFaces(side));
-    std::vector<float> pins(side * side, 0.0f);
-    pins[0] = pins[side - 1] = 1;
-    rig.SetMap(0, pins);
+    PinTopCorners(rig, side);
     CVXItem item;  // the defaults, drag included
     item.Model = c.stretch;
     item.SecondModel = c.bend;

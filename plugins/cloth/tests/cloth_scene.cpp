@@ -14,6 +14,10 @@
 namespace {
 
 constexpr PlugInObjectId kSceneElement = 1000;
+// A run writes a file per frame and cloth: the frame count is held to what a
+// test can want; more substeps than the integrator's limit would fail every
+// retry at once.
+constexpr std::int32_t kMaxFrames = 100000, kMaxSubsteps = 8192;
 constexpr std::uint32_t kGroup = Atlas::MakeFourCC("GRUP"), kPlug = Atlas::MakeFourCC("PLUG");
 
 TestGroup GridCloth(PlugInObjectId id, const SceneCloth& cloth) {
@@ -86,9 +90,9 @@ bool ParseClothScene(const std::string& text, ClothScene& scene, std::string& er
     if (word == "fps") {
       ok = bool(in >> scene.fps) && scene.fps >= 1;
     } else if (word == "frames") {
-      ok = bool(in >> scene.frames) && scene.frames >= 0;
+      ok = bool(in >> scene.frames) && scene.frames >= 0 && scene.frames <= kMaxFrames;
     } else if (word == "substeps") {
-      ok = bool(in >> scene.substeps) && scene.substeps >= 1;
+      ok = bool(in >> scene.substeps) && scene.substeps >= 1 && scene.substeps <= kMaxSubsteps;
     } else if (word == "tolerance") {
       ok = bool(in >> scene.tolerance) && scene.tolerance > 0;
     } else if (word == "gravity") {
@@ -107,9 +111,11 @@ bool ParseClothScene(const std::string& text, ClothScene& scene, std::string& er
       }
       ok = ok && in.eof();
     } else if (word == "stretch") {
-      ok = bool(in >> cloth->stretch >> cloth->stretchValues[0] >> cloth->stretchValues[1]);
+      ok = bool(in >> cloth->stretch >> cloth->stretchValues[0] >> cloth->stretchValues[1]) && cloth->stretch >= 1 &&
+           cloth->stretch <= 3;
     } else if (word == "bend") {
-      ok = bool(in >> cloth->bend >> cloth->bendValues[0] >> cloth->bendValues[1]);
+      ok = bool(in >> cloth->bend >> cloth->bendValues[0] >> cloth->bendValues[1]) && cloth->bend >= 1 &&
+           cloth->bend <= 4;
     } else if (word == "mass") {
       ok = bool(in >> cloth->mass);
     } else if (word == "drag") {

@@ -4,7 +4,8 @@
 // host and run through the simulation's set-up, frame steps and release.
 //
 // One statement a line, '#' starts a comment:
-//   fps F | frames N | substeps N | tolerance T | gravity G
+//   fps F | frames N (at most 100000) | substeps N (1 to 8192) |
+//   tolerance T | gravity G
 //   grid SIDE EDGE        a cloth of SIDE x SIDE vertices EDGE apart in the
 //                         XY plane, top row at y = 0, hanging down
 //   pin I...              vertices (row-major) pinned by weight map 1

@@ -110,6 +110,10 @@ TEST(ClothScene, ScenesThatCannotBeTakenNameTheirLine) {
       {"grid 3 1\nstretch 1 200\n", "line 2"},  // a value missing
       {"frames 4 5\n", "line 1"},               // one too many
       {"wind 3\n", "line 1"},
+      {"grid 3 1\nstretch 4 200 1\n", "line 2"},  // no such model
+      {"grid 3 1\nbend 0 1 0.1\n", "line 2"},
+      {"frames 100001\n", "line 1"},               // a file per frame
+      {"substeps 8193\n", "line 1"},               // past the integrator's limit
   };
   for (const auto& c : cases) {
     ClothScene scene;

@@ -442,6 +442,75 @@ TEST(ClothRunTest, AFailedImportStopsTheSetUpBeforeTheIntegrator) {
   });
 }
 
+TEST(ClothRunTest, ARunSetUpAgainHalfWayStartsAfresh) {
+  // Released after two frames or not released at all, a second set-up
+  // simulates each object once and its first frame is the first run's.
+  for (const bool released : {true, false}) {
+    SCOPED_TRACE(released);
+    TestHost host;
+    WithTag(host, [&](CVeltrixTag& tag) {
+      CVXItem* sheet = GetClothObjectInfo(tag, 2001);
+      sheet->Role = kRoleCloth;
+      sheet->Flags |= kUseWeightMap1;
+      GetClothObjectInfo(tag, 2002)->Role = kRoleRigid;
+      tag.Bridge.timeInfo.framesPerSecond = 24;
+      SimSetUpObjects(tag.Bridge);
+      ASSERT_EQ(tag.Bridge.ObjectCount(), 2);
+      ModelTransformState& state = ModelTransformState::Get();
+      const std::int32_t saved = state.frame;
+      const auto frameOne = [&] {
+        state.frame = 1;
+        EXPECT_TRUE(SimStepFrame(tag.Bridge, 1));
+        std::vector<float> y;
+        const TVector<MeshVertex>& v = LookupClothObject(tag, 2001)->mesh.vertices;
+        for (std::int32_t i = 0; i < v.Count(); ++i) y.push_back(v.At(i).y);
+        return y;
+      };
+      const std::vector<float> first = frameOne();
+      state.frame = 2;
+      EXPECT_TRUE(SimStepFrame(tag.Bridge, 2));
+      if (released) SimReleaseObjects(tag.Bridge);
+      state.frame = 0;
+      SimSetUpObjects(tag.Bridge);
+      EXPECT_EQ(tag.Bridge.runState, 1);
+      EXPECT_EQ(tag.Bridge.ObjectCount(), 2);
+      EXPECT_EQ(frameOne(), first);
+      EXPECT_EQ(tag.Bridge.runState, 1);
+      SimReleaseObjects(tag.Bridge);
+      state.frame = saved;
+      tag.Bridge.runState = 0;
+    });
+  }
+}
+
+TEST(ClothRunTest, EveryRefusedAllocationEndsTheRunCleanly) {
+  // The host refuses every block from the k-th of the run on, for each k
+  // until the run needs fewer: set-up or the frame fails with the engine's
+  // -4, the release leaves no object, and every host block comes back.
+  for (std::int32_t k = 1;; ++k) {
+    SCOPED_TRACE(k);
+    TestHost host;
+    bool refused = false;
+    WithTag(host, [&](CVeltrixTag& tag) {
+      GetClothObjectInfo(tag, 2001)->Role = kRoleCloth;
+      GetClothObjectInfo(tag, 2002)->Role = kRoleRigid;
+      tag.Bridge.timeInfo.framesPerSecond = 24;
+      host.refuseMmalAt = host.calls[kHost_MMAL] + k;
+      SimSetUpObjects(tag.Bridge);
+      if (tag.Bridge.runState == 1) SimStepFrame(tag.Bridge, 1);
+      const std::int32_t state = tag.Bridge.runState;
+      SimReleaseObjects(tag.Bridge);
+      refused = host.calls[kHost_MMAL] >= host.refuseMmalAt;
+      host.refuseMmalAt = 0;
+      EXPECT_EQ(state, refused ? -4 : 1);
+      EXPECT_EQ(tag.Bridge.ObjectCount(), 0);
+      tag.Bridge.runState = 0;
+    });
+    EXPECT_EQ(host.liveBlocks(), 0);
+    if (!refused) break;
+  }
+}
+
 TEST(ClothServicesTest, RowsAnswerTheirSettingsAndSelection) {
   TestHost host;
   WithTag(host, [&](CVeltrixTag& tag) {

@@ -94,6 +94,24 @@ TEST(SubstepIntegrator, IterationCountsChooseTheResolution) {
   }
 }
 
+TEST(SubstepIntegrator, ALevelLimitPastTheSubstepLimitSplitsNoFurtherThanIt) {
+  // Max refinement 1000: hard solves would double N past the integer range.
+  // Past 8192 substeps they are accepted as past the maximum level.
+  const struct {
+    const char* name;
+    int iterations;
+  } cases[] = {{"retries", 40}, {"refinements", 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig([&](std::int32_t) { return c.iterations; });
+    rig.owner.settings.maxRefinement = 1000;
+    rig.integrator.Build(std::make_unique<Detector>());
+    EXPECT_EQ(rig.integrator.StepFrame(kFrame), 0);
+    EXPECT_EQ(rig.integrator.SubstepCount(), 10240);
+    EXPECT_TRUE(std::isfinite(rig.object.committed));
+  }
+}
+
 TEST(SubstepIntegrator, RefinedSubstepsRetryFromTheSameMoment) {
   // A retry commits nothing: ten substeps at N = 20 after the failed one.
   Rig retried([](std::int32_t n) { return n == 10 ? 40 : 5; });

@@ -193,6 +193,23 @@ TEST(CollisionUpdate, ACollinearFaceIsFlaggedDegenerateWithAFiniteZeroFrame) {
     EXPECT_EQ(Items(d->Record(0)->faceTree.items)[1]->header.box.max, (Vec3{3, 3, 3}));
 }
 
+TEST(CollisionUpdate, AFaceTooLargeForItsNormalIsFlaggedDegenerateWithAFiniteZeroFrame) {
+    // Legs of 1e10 give a normal of 1e20, whose square overflows; legs of
+    // 1e20 overflow the normal itself.
+    for (const float leg : {1e10f, 1e20f}) {
+        SCOPED_TRACE(leg);
+        auto d = NewDetector();
+        SoupMesh m = OneFace({0, 0, 0}, {leg, 0, 0}, {0, leg, 0});
+        d->AddMesh(&m);
+        d->Update(1);
+        const FaceItem *f = Items(d->Record(0)->faceTree.items)[0];
+        EXPECT_EQ(f->flags, 0x10u);
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(f->frame[r][k], 0.0f);
+        EXPECT_EQ(f->normal, (Vec3{0, 0, 0}));
+    }
+}
+
 TEST(CollisionUpdate, EdgeItemsAndMeshFlags) {
     auto d = NewDetector();
     SoupMesh m({{2, 0, 0}, {0, 1, 0}}, {});

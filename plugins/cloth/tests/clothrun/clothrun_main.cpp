@@ -2,7 +2,7 @@
 // in-process host and writes every frame of every cloth as
 // OUTPUT-FOLDER/cloth<i>_<frame>.obj.  Exit 0 when every frame ran, 1 when
 // the run stopped with an error or a file could not be written, 2 for bad
-// arguments or a scene it cannot take.
+// arguments or a scene it cannot take (one past 1 MiB, or naming no cloth).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +18,8 @@
 std::int32_t WriteObjectFrame(CVeltrixTag&, CMeshTW&, bool) { return 0; }
 
 namespace {
+
+constexpr std::int64_t kMaxSceneBytes = 1 << 20;
 
 // Written beside its place and renamed over it, so a failed write never
 // leaves a half file under the frame's name.
@@ -45,21 +47,39 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: clothrun SCENE OUTPUT-FOLDER\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) {
+  // A directory opens as a file and reads as an empty one.
+  std::error_code e;
+  std::ifstream in;
+  if (!std::filesystem::is_directory(argv[1], e)) in.open(argv[1], std::ios::binary);
+  if (!in.is_open()) {
     std::fprintf(stderr, "clothrun: cannot read %s\n", argv[1]);
+    return 2;
+  }
+  // Read no more than a scene can need: a device or a huge file would
+  // otherwise be held in memory whole.
+  std::string text(std::size_t(kMaxSceneBytes) + 1, '\0');
+  in.read(text.data(), std::streamsize(text.size()));
+  text.resize(std::size_t(in.gcount()));
+  if (in.bad()) {
+    std::fprintf(stderr, "clothrun: cannot read %s\n", argv[1]);
+    return 2;
+  }
+  if (text.size() > std::size_t(kMaxSceneBytes)) {
+    std::fprintf(stderr, "clothrun: %s is larger than %d bytes\n", argv[1], int(kMaxSceneBytes));
     return 2;
   }
   ClothScene scene;
   std::string error;
-  if (!ParseClothScene(text.str(), scene, error)) {
+  if (!ParseClothScene(text, scene, error)) {
     std::fprintf(stderr, "clothrun: %s: %s\n", argv[1], error.c_str());
     return 2;
   }
+  // An empty or cut-short text would otherwise run nothing and succeed.
+  if (scene.cloths.empty()) {
+    std::fprintf(stderr, "clothrun: %s names no grid cloth\n", argv[1]);
+    return 2;
+  }
   const std::filesystem::path folder = argv[2];
-  std::error_code e;
   std::filesystem::create_directories(folder, e);
   bool written = true;
   const std::int32_t state = RunClothScene(scene, [&](std::int32_t frame, CVeltrixTag& tag, std::int32_t runState) {
