@@ -144,6 +144,52 @@ TEST(KitScrollerTest, AStripTooShortForTheThumbHasNone) {
   }
 }
 
+// Values, pages and bounds at the ends of 32 bits: no step, thumb place or
+// drag overflows (the sanitizers stop on one), and none wraps.
+TEST(KitScrollerTest, TheWholeIntegerRangeNeitherOverflowsNorWraps) {
+  TestHost host;
+  AddPictures(host);
+  const TW_Control control = host.Add(30, kControlUserView);
+  CountingOwner owner;
+  CScroller s(&owner, TW_Rect{0, 0, 18, 60}, INT32_MAX, 1, -1);
+  s.SetRange(INT32_MIN, INT32_MAX, 0);
+  EXPECT_EQ(s.Part(2).top, 24);  // the middle of the run 23..37
+  struct Step {
+    std::int32_t v;  // a click of the track
+    std::int32_t expected;
+  };
+  for (const Step& step : {Step{40, INT32_MAX}, Step{18, 0}, Step{18, INT32_MIN + 1}}) {
+    host.mouse = {{false, 8, step.v}};
+    host.mouseAt = 0;
+    s.Track(8, step.v, control);
+    EXPECT_EQ(s.Value(), step.expected) << step.v;
+  }
+  s.Step(INT32_MIN, false);
+  EXPECT_EQ(s.Value(), INT32_MIN);
+  for (std::int32_t to : {300, -300}) {
+    const TW_Rect thumb = s.Part(2);
+    const std::int32_t centre = (thumb.top + thumb.bottom) / 2;
+    host.mouse = {{true, 8, centre}, {true, 8, to}, {false, 8, to}};
+    host.mouseAt = 0;
+    s.Track(8, centre, control);
+    EXPECT_EQ(s.Value(), to > 0 ? INT32_MAX : INT32_MIN);
+  }
+  // A negative page of the largest size steps the other way, clamped.
+  CScroller reversed(&owner, TW_Rect{0, 0, 18, 60}, INT32_MIN, 1, -1);
+  reversed.SetRange(INT32_MIN, INT32_MAX, 0);
+  host.mouse = {{false, 8, 18}};
+  host.mouseAt = 0;
+  reversed.Track(8, 18, control);
+  EXPECT_EQ(reversed.Value(), INT32_MAX);
+  // Bounds past 16 bits are held to them.
+  CScroller tall(nullptr, TW_Rect{0, INT32_MIN, 18, INT32_MAX}, 1, 1, -1);
+  tall.SetRange(0, 10, 5);
+  EXPECT_EQ(tall.Part(0).top, INT16_MIN + 1);
+  EXPECT_EQ(tall.Part(1).bottom, INT16_MAX - 1);
+  EXPECT_GT(tall.Part(2).top, tall.Part(0).bottom);
+  EXPECT_LT(tall.Part(2).bottom, tall.Part(1).top);
+}
+
 TEST(KitScrollerTest, PicturesFallBackWhenMissing) {
   TestHost host;
   AddPictures(host, false);  // no disabled set
