@@ -208,8 +208,11 @@ void CTWU_Window::InstallItemHandlers() {
 
 CTWU_ModalBox::CTWU_ModalBox(std::int16_t dialogId, const PStr255& text0, const PStr255& text1)
     : CTWU_Window(dialogId, "") {
-  SetMarkedText("^0", text0);
-  SetMarkedText("^1", text1);
+  // Both markers are found before either is set: a text0 that is itself
+  // "^1" must not take text1.
+  const std::int16_t first = FindControlWithText("^0"), second = FindControlWithText("^1");
+  SetItemText(first, text0);
+  SetItemText(second, text1);
 }
 
 CTWU_ModalBox::~CTWU_ModalBox() = default;
@@ -232,9 +235,11 @@ std::int16_t CTWU_ModalBox::FindControlWithText(const char* text) const {
 }
 
 bool CTWU_ModalBox::SetMarkedText(const char* marker, const PStr255& text) {
-  if (text.Length() == 0) return false;
-  const std::int16_t id = FindControlWithText(marker);
-  if (id == -1) return false;
+  return SetItemText(FindControlWithText(marker), text);
+}
+
+bool CTWU_ModalBox::SetItemText(std::int16_t id, const PStr255& text) {
+  if (text.Length() == 0 || id == -1) return false;
   ControlSetText(FindControl(id), text);
   return true;
 }

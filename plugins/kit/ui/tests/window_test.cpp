@@ -184,6 +184,7 @@ TEST(KitWindowTest, ModalBoxesFillTheirMarkersAndCloseOnButtons) {
       {"Delete the cache?", 2, 2, "Delete the cache?"},
       {"", 1, 1, "^0"},           // an empty text keeps the marker
       {"50% ^1 done", 1, 1, "50% ^1 done"},  // set as it is
+      {"^1", 1, 1, "^1"},                    // a marker as text0 keeps it, text1 goes to its own item
   };
   for (const Case& c : cases) {
     TestHost host;
