@@ -31,6 +31,47 @@ void Limit(T& value, const double* minimum, const double* maximum, bool truncate
   if (maximum && value > *maximum) value = bound(*maximum);
 }
 
+// The first n bytes of text less a UTF-8 sequence that n cuts short: a cut
+// text must not end in half a character.
+int WholeCharacters(const std::uint8_t* text, int n) {
+  int lead = n;
+  while (lead > 0 && n - lead < 3 && (text[lead - 1] & 0xC0) == 0x80) --lead;
+  if (lead == 0 || text[lead - 1] < 0xC0) return n;
+  const std::uint8_t first = text[lead - 1];
+  const int needed = first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+  return n - (lead - 1) < needed ? lead - 1 : n;
+}
+
+// How much of text fits room bytes: all of it, or a cut at a whole character.
+int CutLength(const PStr255& text, int room) {
+  return text.Length() <= room ? text.Length() : WholeCharacters(text.bytes + 1, std::max(room, 0));
+}
+
+// A code point as UTF-8; 0 bytes for one that is none.
+int EncodeUtf8(std::int32_t code, std::uint8_t out[4]) {
+  if (code < 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  if (code < 0x80) {
+    out[0] = std::uint8_t(code);
+    return 1;
+  }
+  if (code < 0x800) {
+    out[0] = std::uint8_t(0xC0 | code >> 6);
+    out[1] = std::uint8_t(0x80 | (code & 0x3F));
+    return 2;
+  }
+  if (code < 0x10000) {
+    out[0] = std::uint8_t(0xE0 | code >> 12);
+    out[1] = std::uint8_t(0x80 | ((code >> 6) & 0x3F));
+    out[2] = std::uint8_t(0x80 | (code & 0x3F));
+    return 3;
+  }
+  out[0] = std::uint8_t(0xF0 | code >> 18);
+  out[1] = std::uint8_t(0x80 | ((code >> 12) & 0x3F));
+  out[2] = std::uint8_t(0x80 | ((code >> 6) & 0x3F));
+  out[3] = std::uint8_t(0x80 | (code & 0x3F));
+  return 4;
+}
+
 // The text of a control read with capacity bytes, the zero included.
 void ReadText(TW_Control control, PStr255& out, std::int32_t capacity) {
   PStrClear(out);
@@ -43,7 +84,11 @@ void ReadText(TW_Control control, PStr255& out, std::int32_t capacity) {
   else
     TW_GetControlTitle(control, chars, &length);
   chars[capacity - 1] = 0;
-  out.bytes[0] = static_cast<std::uint8_t>(std::strlen(chars));
+  int read = static_cast<int>(std::strlen(chars));
+  // A full buffer may have cut the host's text.
+  if (read == capacity - 1) read = WholeCharacters(out.bytes + 1, read);
+  chars[read] = 0;
+  out.bytes[0] = static_cast<std::uint8_t>(read);
 }
 
 bool SameText(const PStr255& a, const PStr255& b) {
@@ -102,8 +147,9 @@ void ItemBinding::SetFromText(const PStr255& text) {
     case kBindString: {
       // Without a maximum the library's own limit holds: a full 255-character
       // text and its zero would run one byte past the buffer.
-      int length = std::min<int>(text.Length(), kPStrBuiltMax);
-      if (maximum) length = std::min(length, std::max(0, static_cast<int>(std::trunc(*maximum - 1))));
+      int room = kPStrBuiltMax;
+      if (maximum) room = std::min(room, std::max(0, static_cast<int>(std::trunc(*maximum - 1))));
+      const int length = CutLength(text, room);
       auto& v = *static_cast<PStr255*>(value);
       std::memmove(v.bytes + 1, text.bytes + 1, std::size_t(length));
       v.bytes[0] = static_cast<std::uint8_t>(length);
@@ -239,12 +285,16 @@ std::int32_t EditTextFilter(TW_Control control, std::int32_t character) {
   ItemBinding b;
   if (!window->GetItemBinding(static_cast<std::int16_t>(TW_GetControlID(control)), b)) return 0;
   // Deletions and other control keys insert nothing.
-  if (character < 0x20 || character == 0x7F) return 1;
+  if (character >= 0 && (character < 0x20 || character == 0x7F)) return 1;
+  // The host hands a code point; the text holds it as UTF-8, and limits
+  // count those bytes.
+  std::uint8_t encoded[4];
+  const int size = EncodeUtf8(character, encoded);
   PStr255 proposed;
   ReadText(control, proposed, 255);
-  if (proposed.Length() >= 255) return 0;
-  proposed.bytes[proposed.Length() + 1] = static_cast<std::uint8_t>(character);
-  PStrSetLength(proposed, proposed.Length() + 1);
+  if (size == 0 || proposed.Length() + size > 255) return 0;
+  std::memcpy(proposed.bytes + 1 + proposed.Length(), encoded, std::size_t(size));
+  PStrSetLength(proposed, proposed.Length() + size);
   return b.IsTextValid(proposed) ? 1 : 0;
 }
 
@@ -291,8 +341,7 @@ void ControlSetText(TW_Control control, const PStr255& text) {
   ControlGetText(control, current);
   if (SameText(current, text)) return;
   PStr255 terminated = text;
-  if (terminated.Length() == 255) PStrSetLength(terminated, kPStrBuiltMax);
-  terminated.bytes[terminated.Length() + 1] = 0;
+  PStrSetLength(terminated, CutLength(text, kPStrBuiltMax));
   DrawingAtOnce(control, [&] {
     if (TW_GetControlType(control) == kControlEditText)
       TW_SetEditTextString(control, PStrChars(terminated));

@@ -173,6 +173,73 @@ TEST(KitBindingTest, AStringFilterTakesUpToTheMaximumTyped) {
   EXPECT_EQ(EditTextFilter(edit, 'a'), 0);
 }
 
+// The host hands the filter code points and keeps its texts in UTF-8: a
+// character is judged as its bytes, and no cut leaves half of one.
+TEST(KitBindingTest, TypedAndCutTextsKeepWholeCharacters) {
+  TestHost host;
+  const TW_Control number = host.Add(5, kControlEditText);
+  const TW_Control name = host.Add(6, kControlEditText);
+  BoundWindow window;
+  std::int32_t v = 0;
+  PStr255 s;
+  window.bind = [&](std::int16_t id, ItemBinding& b) {
+    if (id == 5) b.BindLong(&v, 0, 10);
+    if (id == 6) b.Init(&s, kBindString, 0, 4);
+    return id == 5 || id == 6;
+  };
+  window.Attach(host.Dialog(), nullptr);
+  struct Typed {
+    TW_Control control;
+    std::string shown;
+    std::int32_t character;
+    std::int32_t accepted;
+  };
+  const Typed typed[] = {
+      {number, "", 0x131, 0},  // a dotless i is no digit 1
+      {number, "", '1', 1},
+      {number, "", 0x110000, 0},  // no code point
+      {number, "", -1, 0},
+      {name, "aa", 0xE9, 1},   // 4 bytes
+      {name, "aaa", 0xE9, 0},  // 5 bytes, over the maximum
+      {name, "", 0x1F600, 1},
+  };
+  for (const Typed& t : typed) {
+    host.Of(t.control).text = t.shown;
+    EXPECT_EQ(EditTextFilter(t.control, t.character), t.accepted) << t.shown << " + " << t.character;
+  }
+
+  struct Cut {
+    double max;
+    std::string text;
+    std::string stored;
+  };
+  const std::string a253(253, 'a');
+  const Cut cuts[] = {
+      {4, "aa\xC3\xA9", "aa"},                  // the maximum keeps 3 bytes
+      {4, "a\xC3\xA9", "a\xC3\xA9"},
+      {kNoLimit, a253 + "\xC3\xA9", a253},     // the library's 254
+      {kNoLimit, a253.substr(1) + "\xE2\x82", a253.substr(1) + "\xE2\x82"},  // no cut: as given
+  };
+  for (const Cut& c : cuts) {
+    PStr255 text;
+    std::memcpy(text.bytes + 1, c.text.data(), c.text.size());
+    text.bytes[0] = std::uint8_t(c.text.size());
+    PStr255 stored;
+    ItemBinding b;
+    b.Init(&stored, kBindString, 0, c.max);
+    b.SetFromText(text);
+    EXPECT_EQ(std::string(PStrChars(stored), stored.Length()), c.stored) << c.text.size();
+    // The same text given to a control, and read back from one.
+    ControlSetText(name, text);
+    EXPECT_EQ(host.Of(name).text, c.text.size() > 254 ? a253 : c.text) << c.text.size();
+  }
+  host.Of(name).text = std::string(252, 'a') + "\xE2\x82\xAC";  // a euro sign across the 253-byte read
+  PStr255 read;
+  ControlGetText(name, read);
+  EXPECT_EQ(read.Length(), 252);
+  EXPECT_EQ(read.bytes[253], 0);
+}
+
 TEST(KitBindingTest, ValueControlsByKind) {
   TestHost host;
   const TW_Control check = host.Add(3, 2, 1);

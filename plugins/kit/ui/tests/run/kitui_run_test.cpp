@@ -107,6 +107,12 @@ TEST(KitUiRunTest, TypingIsJudgedAsItGoes) {
       // Only a 0 minimum is enforced while typing.
       {"case typed LONG 1 10 0", {"typed LONG shown '0' -> 1 run 1"}},
       {"case typed STRN 0 32 a*33", {"typed STRN shown '" + std::string(32, 'a') + "' -> 31 run 1"}},
+      // Characters are judged as the UTF-8 the host keeps: a dotless i is no
+      // digit, an accented letter takes two of the maximum's bytes, and the
+      // 3 bytes kept leave no half of one.
+      {"case typed LONG 0 10 \u0131", {"typed LONG shown '' -> 0 run 1"}},
+      {"case typed STRN 0 4 aaa \u00e9", {"typed STRN shown 'aaa' -> 3 run 1"}},
+      {"case typed STRN 0 4 aa \u00e9", {"typed STRN shown 'aa\u00e9' -> 2 run 1"}},
   });
 }
 
