@@ -1,8 +1,10 @@
 #include "plugins/kit/ui/bindings.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "plugins/kit/ui/items.h"
 #include "plugins/kit/ui/window.h"
@@ -24,9 +26,14 @@ void DrawingAtOnce(TW_Control control, F change) {
   if (!was) ControlSetDrawImmediate(control, false);
 }
 
+// A limit past what T holds stands for T's end: a plug-in's limits are
+// doubles, and a cast of one out of range is no value at all.
 template <class T>
 void Limit(T& value, const double* minimum, const double* maximum, bool truncate) {
-  const auto bound = [&](double b) { return truncate ? static_cast<T>(std::trunc(b)) : static_cast<T>(b); };
+  const auto bound = [&](double b) {
+    if (truncate) b = std::trunc(b);
+    return static_cast<T>(std::clamp<double>(b, std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max()));
+  };
   if (minimum && value < *minimum) value = bound(*minimum);
   if (maximum && value > *maximum) value = bound(*maximum);
 }
@@ -97,6 +104,14 @@ bool SameText(const PStr255& a, const PStr255& b) {
 
 constexpr std::int32_t kTextCapacity = 254;  // at most 253 characters
 
+// A 'FLAG' mask's bits and whether a set control clears them (a negative
+// mask); its magnitude is taken in 64 bits, so bit 31 is a mask too.
+std::uint32_t FlagBits(double mask, bool& inverted) {
+  const double m = std::isfinite(mask) ? std::clamp(std::trunc(mask), -double(UINT32_MAX), double(UINT32_MAX)) : 0;
+  inverted = m < 0;
+  return static_cast<std::uint32_t>(static_cast<std::int64_t>(m < 0 ? -m : m));
+}
+
 }  // namespace
 
 void ItemBinding::Init(void* v, std::uint32_t k, double min, double max) {
@@ -128,7 +143,8 @@ void ItemBinding::SetFromText(const PStr255& text) {
       double d = v;
       PStrToDouble(text, d);
       Limit(d, minimum, maximum, false);
-      v = static_cast<float>(d);
+      // A long run of digits is past any float.
+      v = static_cast<float>(std::clamp<double>(d, -FLT_MAX, FLT_MAX));
       break;
     }
     case kBindByteLimited:
@@ -189,10 +205,9 @@ void ItemBinding::ReadFromControl(CTWU_Window& window, std::int16_t id) {
       break;
     }
     case kBindFlag: {
-      const auto mask = static_cast<std::int32_t>(std::trunc(minimumValue));
-      const std::uint32_t bits = static_cast<std::uint32_t>(mask < 0 ? -mask : mask);
-      bool on = ControlGetValue(control) != 0;
-      if (mask < 0) on = !on;
+      bool inverted = false;
+      const std::uint32_t bits = FlagBits(minimumValue, inverted);
+      const bool on = (ControlGetValue(control) != 0) != inverted;
       auto& v = *static_cast<std::uint32_t*>(value);
       v = on ? (v | bits) : (v & ~bits);
       break;
@@ -243,10 +258,9 @@ void ItemBinding::WriteToControl(CTWU_Window& window, std::int16_t id) {
       break;
     }
     case kBindFlag: {
-      const auto mask = static_cast<std::int32_t>(std::trunc(minimumValue));
-      const std::uint32_t bits = static_cast<std::uint32_t>(mask < 0 ? -mask : mask);
-      bool on = (*static_cast<const std::uint32_t*>(value) & bits) != 0;
-      if (mask < 0) on = !on;
+      bool inverted = false;
+      const std::uint32_t bits = FlagBits(minimumValue, inverted);
+      const bool on = ((*static_cast<const std::uint32_t*>(value) & bits) != 0) != inverted;
       ControlSetValue(control, on ? 1 : 0);
       break;
     }

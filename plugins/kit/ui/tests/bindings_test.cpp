@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstring>
 #include <string>
 
@@ -50,6 +51,13 @@ TEST(KitBindingTest, TextIsParsedAndLimitedByKind) {
       {kBindByteLimited, 50, 100, "300", 9, 50},
       {kBindByte, 50, 100, "300", 9, 44},  // not limited
       {kBindByte, 50, 100, "", 9, 0},
+      // Limits past what the variable holds stand for its ends.
+      {kBindLong, 1e10, kNoLimit, "5", 3, INT32_MAX},
+      {kBindLong, kNoLimit, -1e10, "5", 3, INT32_MIN},
+      {kBindByteLimited, 1e10, kNoLimit, "5", 9, 255},
+      // Digits past any float give its largest.
+      {kBindFloat, kNoLimit, kNoLimit, "1" + std::string(39, '0'), 1, FLT_MAX},
+      {kBindFloat, kNoLimit, kNoLimit, "-1" + std::string(39, '0'), 1, -FLT_MAX},
   };
   for (const Case& c : cases) {
     std::int32_t l = std::int32_t(c.before);
@@ -291,6 +299,27 @@ TEST(KitBindingTest, ValueControlsByKind) {
   host.Of(tabs).tab = 3;
   window.ReadItem(7);
   EXPECT_EQ(tab, 3);
+
+  // Bit 31 as a mask, in either sense.
+  struct Flag {
+    double mask;
+    std::int32_t checked;
+    std::uint32_t expected;
+  };
+  for (const Flag& f : {Flag{INT32_MIN, 1, 0x7FFFFFFFu}, Flag{INT32_MIN, 0, 0xFFFFFFFFu},
+                        Flag{2147483648.0, 1, 0xFFFFFFFFu}, Flag{2147483648.0, 0, 0x7FFFFFFFu}}) {
+    window.bind = [&](std::int16_t, ItemBinding& b) {
+      b.Init(&flags, kBindFlag, f.mask, 0);
+      return true;
+    };
+    flags = f.expected ^ 0x80000000u;
+    host.Of(check).value = f.checked;
+    window.ReadItem(3);  // bit 31 alone changes
+    EXPECT_EQ(flags, f.expected) << f.mask << " " << f.checked;
+    host.Of(check).value = 5;
+    window.WriteItem(3);
+    EXPECT_EQ(host.Of(check).value, f.checked) << f.mask;
+  }
 }
 
 TEST(KitBindingTest, TextsAreWrittenOnlyWhenTheyChangeAndDrawAtOnce) {
