@@ -227,4 +227,22 @@ TEST(KitImageArrayTest, LoadsUpToTwentyAndStopsAtAZeroId) {
   EXPECT_EQ(cut.Get(4), nullptr);  // ids after the 0 are ignored
 }
 
+// The host makes an image of a damaged resource too, with no pixels.
+TEST(KitImageArrayTest, APictureWithoutPixelsCountsAsMissing) {
+  TestHost host;
+  host.AddPicture(FourCharCode("PICT"), 200, 0, 0, 1);
+  host.AddPicture(FourCharCode("cicn"), 200, 10, 8, 0xC1);
+  host.AddPicture(FourCharCode("PICT"), 201, 16, 0, 1);  // no 'cicn'
+  host.AddPicture(FourCharCode("PICT"), 202, 16, 16, 2);
+  const std::int16_t ids[] = {200, 201, 202};
+  {
+    CTWU_ImgArr images(ids, 3);
+    EXPECT_EQ(GetBufferBounds16(images.GetBuffer(0)).right, 10);  // the icon stands in
+    EXPECT_EQ(images.Get(1), nullptr);
+    EXPECT_EQ(images.Get(2), nullptr);  // the load stopped at the empty one
+    EXPECT_EQ(host.calls["DestroyDiskImage"], 2);  // the empty ones are not kept
+  }
+  EXPECT_EQ(host.calls["DestroyDiskImage"], 3);
+}
+
 }  // namespace

@@ -203,6 +203,10 @@ TEST(KitUiRunTest, TheScrollBarFollowsTheMouse) {
       {"case scroller thumb-start",
        {"scroller thumb-start: taken 1 value 0 reports 3 (5 0 0) flags 0",
         "scroller thumb-start: arrows 91-107 233-249 thumb 107-119"}},
+      // Damaged pictures: the one with a sound 'cicn' (10 x 8) falls back to
+      // it and its arrow steps; the others are no pictures and draw nothing.
+      {"case scroller damaged",
+       {"scroller damaged: loaded 10000000000000000000 parts 91-99 249-249 159-159 click taken 1 value 4 reports 2"}},
       {"case scroller page-up",
        {"scroller page-up: taken 1 value 2 reports 2 (2 2) flags 0",
         "scroller page-up: first report drew c8c8c8 c9c9c9 cacaca 7b7b7b"}},
