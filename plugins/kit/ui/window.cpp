@@ -50,8 +50,12 @@ void CTWU_Win::CenterOnMonitor(float fx, float fy) {
   const Rect16 monitor = GetMonitorBounds16();
   std::int32_t w = 0, h = 0;
   TW_GetDialogSize(dialog_, &w, &h);
-  std::int32_t x = static_cast<std::int32_t>(std::trunc(monitor.left + (monitor.right - monitor.left) * fx)) - w / 2;
-  std::int32_t y = static_cast<std::int32_t>(std::trunc(monitor.bottom - (monitor.bottom - monitor.top) * fy)) - h / 2;
+  // A fraction far outside 0..1 (or none at all) must not leave 32 bits.
+  const auto at = [](double d) {
+    return d > INT16_MIN ? (d < INT16_MAX ? std::int32_t(std::trunc(d)) : INT16_MAX) : INT16_MIN;
+  };
+  std::int32_t x = at(monitor.left + double(monitor.right - monitor.left) * fx) - w / 2;
+  std::int32_t y = at(monitor.bottom - double(monitor.bottom - monitor.top) * fy) - h / 2;
   if (x <= monitor.left) x = monitor.left;
   if (y <= monitor.top) y = monitor.top;
   TW_MoveDialog(dialog_, x, y);
