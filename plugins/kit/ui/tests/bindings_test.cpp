@@ -407,6 +407,20 @@ TEST(KitItemTest, AnItemGoneBeforeItsDialogIsNoLongerCalled) {
   EXPECT_EQ(host.Of(view).mouse, nullptr);
   EXPECT_EQ(ItemDrawCallback(view, nullptr), 0);
   EXPECT_EQ(ItemClickCallback(view, nullptr, 0, 1, 1), 0);
+
+  // Moved to another control, an item leaves the first one; gone, neither.
+  const TW_Control other = host.Add(10, kControlUserView);
+  item = new CountingItem(view);
+  item->Attach(other);
+  EXPECT_EQ(host.Of(view).extra, 0);
+  EXPECT_EQ(host.Of(view).draw, nullptr);
+  EXPECT_EQ(ItemDrawCallback(view, nullptr), 0);
+  host.Of(other).draw(other, nullptr);
+  EXPECT_EQ(item->draws, 1);
+  item->Attach(other);  // again: still its item
+  EXPECT_NE(host.Of(other).extra, 0);
+  delete item;
+  EXPECT_EQ(host.Of(other).extra, 0);
 }
 
 TEST(KitItemTest, ClicksAndMovesReachTheWindow) {
