@@ -30,6 +30,7 @@ void CentreCase(const Words&);
 void GripCase(const Words&);
 void ModalBoxCase(const Words&);
 void MessageBoxCase(const Words&);
+void NestedCase(const Words&);
 // kitui_items.cpp
 void OneBasedCase(const Words&);
 void PopupCase(const Words&);

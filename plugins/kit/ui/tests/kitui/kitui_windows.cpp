@@ -97,6 +97,20 @@ class GripWindow : public CTWU_Window {
   int resized = 0;
 };
 
+// Asks the question box from inside its own button's callback, and a
+// second time from inside the inner box's key filter.
+class AskingWindow : public CTWU_Window {
+ public:
+  AskingWindow() : CTWU_Window(kTestLayout, "Asking") {}
+  void ItemHit(std::int16_t id) override {
+    if (id != kOtherButton) return CTWU_Window::ItemHit(id);
+    Key(kKeyReturn);  // for the box, in front when it reads it
+    answers += N(AskQuestion(PStrFrom("Inner?"), PStrFrom(""))) + " ";
+    Key(kKeyEscape);  // then this window
+  }
+  std::string answers;
+};
+
 std::string Size(const CTWU_Win& window) {
   const Point16 size = window.GetContentSize();
   return N(size.h) + " " + N(size.v);
@@ -231,6 +245,23 @@ void MessageBoxCase(const Words& words) {
     TW_DestroyTimer(timer);
     Log("message alert shows '" + shown + "'");
   }
+}
+
+}  // namespace kitui
+
+namespace kitui {
+
+// nested: a question box asked from inside a running window's button
+// callback answers its own key, and the window then takes its own.
+void NestedCase(const Words&) {
+  static AskingWindow* window = nullptr;
+  AskingWindow asking;
+  window = &asking;
+  const bool ok = RunWith(asking, 20, [](TW_Dialog dialog) {
+    const Point other = Centre(dialog, kOtherButton);
+    Click(dialog, other.h, other.v);
+  });
+  Log("nested: inner " + window->answers + "outer " + N(ok) + " dialog live " + N(TW_GetDialogExtraData(asking.Dialog()) != 0));
 }
 
 }  // namespace kitui

@@ -116,6 +116,11 @@ TEST(KitUiRunTest, TypingIsJudgedAsItGoes) {
   });
 }
 
+// The box runs its own modal loop inside the window's: each takes its own key.
+TEST(KitUiRunTest, AQuestionAskedFromARunningWindowsCallbackAnswersItsOwnKey) {
+  Check({"case nested", {"nested: inner 1 outer 0 dialog live 1"}});
+}
+
 TEST(KitUiRunTest, KeysRunsAndPlacement) {
   CheckAll({
       // OK disabled: Enter is taken and hits nothing; a letter is not taken.
