@@ -19,7 +19,7 @@ constexpr Case kCases[] = {
     {"run", RunCase},             {"centre", CentreCase},         {"grip", GripCase},
     {"box", ModalBoxCase},        {"message", MessageBoxCase},    {"onebased", OneBasedCase},
     {"popup", PopupCase},         {"gone", GoneCase},         {"images", ImageArrayCase},     {"scroller", ScrollerCase},
-    {"nested", NestedCase},
+    {"nested", NestedCase},       {"stale", StaleDrawingCase},
 };
 
 std::vector<Words> Script(const PlugInCallContext& call) {

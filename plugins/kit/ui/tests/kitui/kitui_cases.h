@@ -18,6 +18,7 @@ inline constexpr int kTestLayout = 1000;
 
 // kitui_drawing.cpp
 void DrawingCase(const Words&);
+void StaleDrawingCase(const Words&);
 // kitui_bindings.cpp
 void BoundTextCase(const Words&);
 void BoundControlCase(const Words&);

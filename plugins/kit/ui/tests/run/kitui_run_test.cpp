@@ -60,6 +60,12 @@ TEST(KitUiRunTest, DrawingOnImageBuffers) {
           "buffered while drawing ffffff", "buffered at its end 0000ff target current 1"}});
 }
 
+// What a context draws into goes while it draws: nothing is drawn, copied
+// or freed twice, and the dialog's context is current no longer.
+TEST(KitUiRunTest, DrawingAfterItsTargetIsGone) {
+  Check({"case stale", {"stale: current after a gone target 1, after a gone buffer pixel ffffff, after a gone dialog 0"}});
+}
+
 TEST(KitUiRunTest, TheFontsLineHeightIsAscentDescentAndLeading) {
   for (const std::string& line : RunPlugIn("case drawing", "")) {
     int height = 0, ascent = 0, descent = 0, leading = 0, size = 0;
