@@ -189,7 +189,8 @@ void ItemBinding::ReadFromControl(CTWU_Window& window, std::int16_t id) {
   }
   switch (kind) {
     case kBindLong:
-      *static_cast<std::int32_t*>(value) = static_cast<std::int16_t>(ControlGetValue(control));
+      // Control values are 16-bit: a larger one stands at the nearest end.
+      *static_cast<std::int32_t*>(value) = Clamp16(ControlGetValue(control));
       break;
     case kBindByte:
       *static_cast<std::uint8_t*>(value) = static_cast<std::uint8_t>(ControlGetValue(control) & 0xFF);
@@ -247,7 +248,7 @@ void ItemBinding::WriteToControl(CTWU_Window& window, std::int16_t id) {
   }
   switch (kind) {
     case kBindLong:
-      ControlSetValue(control, static_cast<std::int16_t>(*static_cast<const std::int32_t*>(value)));
+      ControlSetValue(control, Clamp16(*static_cast<const std::int32_t*>(value)));
       break;
     case kBindByte:
       ControlSetValue(control, *static_cast<const std::uint8_t*>(value));

@@ -11,7 +11,6 @@ namespace {
 constexpr RGB16 kHighlight{0x6600, 0x6600, 0xB000};
 constexpr std::int32_t kBlack = 33, kWhite = 30;
 
-std::int16_t Clamp16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, INT16_MIN, INT16_MAX)); }
 
 }  // namespace
 

@@ -13,10 +13,6 @@ bool Inside(const TW_Rect& r, std::int32_t h, std::int32_t v) {
 std::int32_t Width(const TW_Rect& r) { return r.right - r.left; }
 std::int32_t Height(const TW_Rect& r) { return r.bottom - r.top; }
 
-// The scroller lives in the kit's 16-bit world: bounds kept there leave its
-// pixel arithmetic far from overflow.
-std::int32_t Clamp16(std::int32_t v) { return std::clamp<std::int32_t>(v, INT16_MIN, INT16_MAX); }
-
 // A value step in 32 bits, however large the page.
 std::int32_t ClampValue(std::int64_t v) { return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -49,6 +45,7 @@ CScroller::CScroller(CScrollerOwner* owner, const TW_Rect& bounds, std::int32_t 
 CScroller::~CScroller() = default;
 
 void CScroller::SetBounds(const TW_Rect& given) {
+  // Kept in the kit's 16 bits, the pixel arithmetic is far from overflow.
   const TW_Rect r{Clamp16(given.left), Clamp16(given.top), Clamp16(given.right), Clamp16(given.bottom)};
   bounds_ = r;
   inner_ = TW_Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};

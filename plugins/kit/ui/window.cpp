@@ -16,7 +16,6 @@ CTWU_Window* WindowOfDialog(TW_Dialog dialog) {
   return dialog ? reinterpret_cast<CTWU_Window*>(TW_GetDialogExtraData(dialog)) : nullptr;
 }
 
-std::int16_t Clamp16(std::int32_t v) { return static_cast<std::int16_t>(std::clamp<std::int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 // Each control of the dialog in the host's walk, with its id.
 template <class F>

@@ -300,6 +300,19 @@ TEST(KitBindingTest, ValueControlsByKind) {
   window.ReadItem(7);
   EXPECT_EQ(tab, 3);
 
+  // A host value past 16 bits, and a variable past them, stop at the end.
+  const TW_Control slider = host.Add(12, 8, 40000);
+  std::int32_t wide = 0;
+  window.bind = [&](std::int16_t, ItemBinding& b) {
+    b.BindLong(&wide, kNoLimit, kNoLimit);
+    return true;
+  };
+  window.ReadItem(12);
+  EXPECT_EQ(wide, INT16_MAX);
+  wide = -70000;
+  window.WriteItem(12);
+  EXPECT_EQ(host.Of(slider).value, INT16_MIN);
+
   // Bit 31 as a mask, in either sense.
   struct Flag {
     double mask;
