@@ -124,7 +124,9 @@ void ItemBinding::Init(void* v, std::uint32_t k, double min, double max) {
   notify = nullptr;
 }
 
+// A binding the window left without a variable moves nothing.
 void ItemBinding::SetFromText(const PStr255& text) {
+  if (!value) return;
   switch (kind) {
     case kBindLong: {
       auto& v = *static_cast<std::int32_t*>(value);
@@ -180,7 +182,7 @@ void ItemBinding::SetFromText(const PStr255& text) {
 
 void ItemBinding::ReadFromControl(CTWU_Window& window, std::int16_t id) {
   const TW_Control control = TW_FindControlByID(window.Dialog(), id);
-  if (!control) return;
+  if (!control || !value) return;
   if (IsTextItem(TW_GetControlType(control))) {
     PStr255 text;
     ControlGetText(control, text);
@@ -219,6 +221,7 @@ void ItemBinding::ReadFromControl(CTWU_Window& window, std::int16_t id) {
 }
 
 void ItemBinding::WriteToControl(CTWU_Window& window, std::int16_t id) {
+  if (!value) return;
   if (notify) notify(1, data1, data2);
   const TW_Control control = TW_FindControlByID(window.Dialog(), id);
   if (!control) return;

@@ -248,6 +248,31 @@ TEST(KitBindingTest, TypedAndCutTextsKeepWholeCharacters) {
   EXPECT_EQ(read.bytes[253], 0);
 }
 
+// A window that answers a binding but gives it no variable, of every kind,
+// on every kind of item: the runs, reads and writes move nothing.
+TEST(KitBindingTest, ABindingWithoutAVariableMovesNothing) {
+  TestHost host;
+  host.Add(3, kControlEditText, 0, "12");
+  host.Add(4, 2, 1);
+  host.Add(5, kControlStaticText, 0, "x");
+  host.Add(1, kControlPushButton);
+  BoundWindow window;
+  std::uint32_t kind = 0;
+  window.bind = [&](std::int16_t, ItemBinding& b) {
+    b.Init(nullptr, kind, 1, 10);
+    return true;
+  };
+  for (std::uint32_t k : {kBindLong, kBindByteLimited, kBindByte, kBindDouble, kBindFloat, kBindString, kBindColour,
+                          kBindFlag}) {
+    kind = k;
+    host.user = [&] { TW_StopDialog(host.Dialog(), 1); };
+    EXPECT_TRUE(window.Run());
+    window.WriteItem(4);
+    window.ReadItem(3);
+    EXPECT_EQ(host.Of(TW_FindControlByID(host.Dialog(), 3)).text, "12");
+  }
+}
+
 TEST(KitBindingTest, ValueControlsByKind) {
   TestHost host;
   const TW_Control check = host.Add(3, 2, 1);
