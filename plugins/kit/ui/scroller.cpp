@@ -31,9 +31,12 @@ CScroller::CScroller(CScrollerOwner* owner, const TW_Rect& bounds, std::int32_t 
   if (orientation == 2) flags_ |= kHorizontal;
   const std::int32_t base = imageBase == -1 ? kDefaultImages : imageBase;
   // Slots 0..3 normal, 4..7 pressed, 8..11 disabled; a missing one stays empty.
+  // An id past 16 bits is missing, not another picture's id wrapped round.
   for (int set = 0; set < 3; ++set)
-    for (int part = 0; part < 4; ++part)
-      LoadOne(set * 4 + part, static_cast<std::int16_t>(base + set * 100 + part));
+    for (int part = 0; part < 4; ++part) {
+      const std::int64_t id = std::int64_t(base) + set * 100 + part;
+      if (id == Clamp16(id)) LoadOne(set * 4 + part, static_cast<std::int16_t>(id));
+    }
   for (int part = 0; part < 3; ++part) {
     TW_Rect size{};
     if (const TW_ImageBuffer buffer = GetBuffer(part)) TW_GetBufferBounds(buffer, &size);

@@ -203,6 +203,14 @@ TEST(KitScrollerTest, PicturesFallBackWhenMissing) {
     EXPECT_EQ(host.dialogSurface.At(8, 50), 16028u);   // no disabled picture: the normal one
   }
   EXPECT_EQ(host.calls["DestroyDiskImage"], 9);  // the images belong to the scroller
+
+  // A base near the end of 16 bits: the ids past it are missing, not wrapped
+  // round to other pictures.
+  host.AddPicture(FourCharCode("PICT"), 32700, 16, 16, 0x1111);
+  host.AddPicture(FourCharCode("PICT"), std::int16_t(32800), 16, 16, 0x2222);
+  CScroller high(nullptr, TW_Rect{0, 0, 18, 60}, 10, 1, 32700);
+  EXPECT_NE(high.Get(0), nullptr);
+  EXPECT_EQ(high.Get(4), nullptr);
 }
 
 TEST(KitImageArrayTest, LoadsUpToTwentyAndStopsAtAZeroId) {
