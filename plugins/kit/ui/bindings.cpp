@@ -79,10 +79,11 @@ int EncodeUtf8(std::int32_t code, std::uint8_t out[4]) {
   return 4;
 }
 
-// The text of a control read with capacity bytes, the zero included.
-void ReadText(TW_Control control, PStr255& out, std::int32_t capacity) {
+// The text of a control read with capacity bytes, the zero included;
+// answers whether it filled them (the host's text may be longer).
+bool ReadText(TW_Control control, PStr255& out, std::int32_t capacity) {
   PStrClear(out);
-  if (!control) return;
+  if (!control) return false;
   char* chars = PStrChars(out);
   chars[0] = 0;
   std::int32_t length = capacity;
@@ -93,9 +94,11 @@ void ReadText(TW_Control control, PStr255& out, std::int32_t capacity) {
   chars[capacity - 1] = 0;
   int read = static_cast<int>(std::strlen(chars));
   // A full buffer may have cut the host's text.
-  if (read == capacity - 1) read = WholeCharacters(out.bytes + 1, read);
+  const bool full = read == capacity - 1;
+  if (full) read = WholeCharacters(out.bytes + 1, read);
   chars[read] = 0;
   out.bytes[0] = static_cast<std::uint8_t>(read);
+  return full;
 }
 
 bool SameText(const PStr255& a, const PStr255& b) {
@@ -308,9 +311,11 @@ std::int32_t EditTextFilter(TW_Control control, std::int32_t character) {
   // count those bytes.
   std::uint8_t encoded[4];
   const int size = EncodeUtf8(character, encoded);
+  // Nor may a text grow past what reading it back keeps, whatever the
+  // maximum: the rest would be cut away unseen.
   PStr255 proposed;
-  ReadText(control, proposed, 255);
-  if (size == 0 || proposed.Length() + size > 255) return 0;
+  const bool full = ReadText(control, proposed, 255);
+  if (size == 0 || full || proposed.Length() + size > kTextCapacity - 1) return 0;
   std::memcpy(proposed.bytes + 1 + proposed.Length(), encoded, std::size_t(size));
   PStrSetLength(proposed, proposed.Length() + size);
   return b.IsTextValid(proposed) ? 1 : 0;

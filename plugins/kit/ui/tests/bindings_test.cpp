@@ -187,13 +187,15 @@ TEST(KitBindingTest, TypedAndCutTextsKeepWholeCharacters) {
   TestHost host;
   const TW_Control number = host.Add(5, kControlEditText);
   const TW_Control name = host.Add(6, kControlEditText);
+  const TW_Control note = host.Add(7, kControlEditText);
   BoundWindow window;
   std::int32_t v = 0;
-  PStr255 s;
+  PStr255 s, longer;
   window.bind = [&](std::int16_t id, ItemBinding& b) {
     if (id == 5) b.BindLong(&v, 0, 10);
     if (id == 6) b.Init(&s, kBindString, 0, 4);
-    return id == 5 || id == 6;
+    if (id == 7) b.Init(&longer, kBindString, 0, 300);
+    return id >= 5 && id <= 7;
   };
   window.Attach(host.Dialog(), nullptr);
   struct Typed {
@@ -210,6 +212,11 @@ TEST(KitBindingTest, TypedAndCutTextsKeepWholeCharacters) {
       {name, "aa", 0xE9, 1},   // 4 bytes
       {name, "aaa", 0xE9, 0},  // 5 bytes, over the maximum
       {name, "", 0x1F600, 1},
+      // A maximum past what is read back: the text stops at 253 bytes.
+      {note, std::string(252, 'a'), 'a', 1},
+      {note, std::string(253, 'a'), 'a', 0},
+      {note, std::string(252, 'a'), 0xE9, 0},
+      {note, std::string(300, 'a'), 'a', 0},
   };
   for (const Typed& t : typed) {
     host.Of(t.control).text = t.shown;

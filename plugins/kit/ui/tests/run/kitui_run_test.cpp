@@ -119,6 +119,8 @@ TEST(KitUiRunTest, TypingIsJudgedAsItGoes) {
       {"case typed LONG 0 10 \u0131", {"typed LONG shown '' -> 0 run 1"}},
       {"case typed STRN 0 4 aaa \u00e9", {"typed STRN shown 'aaa' -> 3 run 1"}},
       {"case typed STRN 0 4 aa \u00e9", {"typed STRN shown 'aa\u00e9' -> 2 run 1"}},
+      // A maximum past what the kit reads back: typing stops where it reads.
+      {"case typed STRN 0 300 a*300", {"typed STRN shown '253 characters' -> 253 run 1"}},
   });
 }
 
