@@ -64,6 +64,8 @@ std::int32_t CTWU_Popup::EntryHeight(std::int32_t index) const {
 }
 
 Rect16 CTWU_Popup::EntryRect(std::int32_t index) const {
+  // The list is never asked for an entry it does not have.
+  if (index < 0 || index >= list_->Count()) return Rect16{};
   Rect16 r = frame_;
   InsetRect16(r, 2, 2);
   std::int32_t top = r.top;
