@@ -32,6 +32,7 @@ void GripCase(const Words&);
 void ModalBoxCase(const Words&);
 void MessageBoxCase(const Words&);
 void NestedCase(const Words&);
+void MissingLayoutCase(const Words&);
 // kitui_items.cpp
 void OneBasedCase(const Words&);
 void PopupCase(const Words&);

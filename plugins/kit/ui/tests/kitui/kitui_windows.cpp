@@ -264,4 +264,19 @@ void NestedCase(const Words&) {
   Log("nested: inner " + window->answers + "outer " + N(ok) + " dialog live " + N(TW_GetDialogExtraData(asking.Dialog()) != 0));
 }
 
+// missing: a window and a message box over a layout the plug-in does not
+// have: inert, each call answers nothing, and the box answers Cancel.
+void MissingLayoutCase(const Words&) {
+  CTWU_Window window(4242, "Missing");
+  window.CenterOnMonitor(0.5f, 0.5f);
+  window.SetContentSize(Point16{100, 100});
+  window.TrackItem(kGrip, nullptr, nullptr, true);
+  window.WriteAllItems();
+  window.ReadAllItems();
+  const std::int32_t key = window.KeyDown(kKeyReturn, 0);
+  const bool ran = window.Run();
+  Log("missing: dialog " + N(window.Dialog() != nullptr) + " size " + Size(window) + " key " + N(key) + " run " +
+      N(ran) + " box " + N(RunMessageBox(4242, PStrFrom("Lost?"), PStrFrom(""))));
+}
+
 }  // namespace kitui

@@ -124,6 +124,12 @@ TEST(KitUiRunTest, TypingIsJudgedAsItGoes) {
   });
 }
 
+// A plug-in whose resource file lacks the layout: the window is inert, the
+// box answers Cancel, nothing is called on a dialog that is not there.
+TEST(KitUiRunTest, AWindowOverAMissingLayoutIsInert) {
+  Check({"case missing", {"missing: dialog 0 size 0 0 key 1 run 0 box 2"}});
+}
+
 // The box runs its own modal loop inside the window's: each takes its own key.
 TEST(KitUiRunTest, AQuestionAskedFromARunningWindowsCallbackAnswersItsOwnKey) {
   Check({"case nested", {"nested: inner 1 outer 0 dialog live 1"}});
