@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -87,13 +89,18 @@ TEST(PluginRunTest, AScreenSizeThatIsNoSizeIsRefused) {
 // A display that cannot be opened and a data file that cannot be read end
 // the run with status 1 and a message, not an abort.
 TEST(PluginRunTest, ADisplayOrDataThatCannotBeHadEndsTheRunPlainly) {
-  for (const std::string bad : {"--display :4093", "--data /", "--data /nonexistent/data"}) {
+  // A file past a data block's 32-bit size, sparse: refused before it is read.
+  const std::string huge = testing::TempDir() + "pluginrun_huge_data";
+  if (std::FILE* f = std::fopen(huge.c_str(), "w")) std::fclose(f);
+  std::filesystem::resize_file(huge, std::uintmax_t(1) << 32);
+  for (const std::string& bad : std::vector<std::string>{"--display :4093", "--data /", "--data /nonexistent/data", "--data " + huge}) {
     int status = -1;
     const std::string output = RunPluginRun(std::string("'") + PLUGIN_MODULE_DIR + "' probe.plm " + bad + " INIT", &status);
     ASSERT_TRUE(WIFEXITED(status)) << bad;
     EXPECT_EQ(WEXITSTATUS(status), 1) << bad;
     EXPECT_EQ(output.find("INIT"), std::string::npos) << bad << "\n" << output;
   }
+  std::filesystem::remove(huge);
 }
 
 }  // namespace

@@ -327,10 +327,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!dataFile.empty()) {
-    // A folder opens as a file here and fails only when read.
+    // A folder opens as a file here and fails only when read; a data block's
+    // size is 32-bit.
     std::error_code error;
     std::ifstream in;
-    if (std::filesystem::is_regular_file(dataFile, error)) in.open(dataFile, std::ios::binary);
+    if (std::filesystem::is_regular_file(dataFile, error) && std::filesystem::file_size(dataFile, error) <= INT32_MAX &&
+        !error)
+      in.open(dataFile, std::ios::binary);
     std::ostringstream bytes;
     if (in) bytes << in.rdbuf();
     if (!in.is_open() || in.bad()) {
