@@ -91,6 +91,12 @@ bool CTWU_Window::Run() {
 }
 
 void CTWU_Window::Attach(TW_Dialog dialog, const char* title) {
+  // The dialog left behind is the window's: it goes, and no callback of it
+  // finds the window afterwards.
+  if (dialog_ && dialog_ != dialog) {
+    TW_SetDialogExtraData(dialog_, 0);
+    TW_DestroyDialog(dialog_);
+  }
   dialog_ = dialog;
   TW_SetDialogExtraData(dialog_, reinterpret_cast<TW_ExtraData>(this));
   TW_SetDialogKeyFilterFunction(dialog_, DialogKeyFilter);

@@ -20,7 +20,7 @@ constexpr Case kCases[] = {
     {"box", ModalBoxCase},        {"message", MessageBoxCase},    {"onebased", OneBasedCase},
     {"popup", PopupCase},         {"gone", GoneCase},         {"images", ImageArrayCase},     {"scroller", ScrollerCase},
     {"nested", NestedCase},       {"stale", StaleDrawingCase},
-    {"missing", MissingLayoutCase},
+    {"missing", MissingLayoutCase}, {"attach", AttachCase},
 };
 
 std::vector<Words> Script(const PlugInCallContext& call) {

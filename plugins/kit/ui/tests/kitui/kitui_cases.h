@@ -33,6 +33,7 @@ void ModalBoxCase(const Words&);
 void MessageBoxCase(const Words&);
 void NestedCase(const Words&);
 void MissingLayoutCase(const Words&);
+void AttachCase(const Words&);
 // kitui_items.cpp
 void OneBasedCase(const Words&);
 void PopupCase(const Words&);

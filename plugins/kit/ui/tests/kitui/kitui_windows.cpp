@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "plugins/kit/api/host_api_binding.h"
+#include "plugins/kit/plugin_shell.h"
 #include "plugins/kit/ui/bindings.h"
 #include "plugins/kit/ui/tests/kitui/kitui_cases.h"
 #include "plugins/kit/ui/tests/kitui/kitui_host.h"
@@ -277,6 +278,17 @@ void MissingLayoutCase(const Words&) {
   const bool ran = window.Run();
   Log("missing: dialog " + N(window.Dialog() != nullptr) + " size " + Size(window) + " key " + N(key) + " run " +
       N(ran) + " box " + N(RunMessageBox(4242, PStrFrom("Lost?"), PStrFrom(""))));
+}
+
+// attach: a window moved to a second dialog; the first, which was the
+// window's, names it no longer.
+void AttachCase(const Words&) {
+  CTWU_Window window(kTestLayout, "First");
+  const TW_Dialog first = window.Dialog();
+  const TW_Dialog second = TW_MakeDialog(PlugInShell_ResourceFile(), kTestLayout);
+  window.Attach(second, "Second");
+  const auto names = [&](TW_Dialog d) { return N(TW_GetDialogExtraData(d) == reinterpret_cast<TW_ExtraData>(&window)); };
+  Log("attach: first names the window " + names(first) + ", second " + names(second));
 }
 
 }  // namespace kitui

@@ -130,6 +130,11 @@ TEST(KitUiRunTest, AWindowOverAMissingLayoutIsInert) {
   Check({"case missing", {"missing: dialog 0 size 0 0 key 1 run 0 box 2"}});
 }
 
+// A window moved to another dialog leaves none behind that names it.
+TEST(KitUiRunTest, AWindowAttachedElsewhereLeavesItsFirstDialog) {
+  Check({"case attach", {"attach: first names the window 0, second 1"}});
+}
+
 // The box runs its own modal loop inside the window's: each takes its own key.
 TEST(KitUiRunTest, AQuestionAskedFromARunningWindowsCallbackAnswersItsOwnKey) {
   Check({"case nested", {"nested: inner 1 outer 0 dialog live 1"}});
