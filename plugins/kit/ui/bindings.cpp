@@ -277,9 +277,12 @@ void ItemBinding::WriteToControl(CTWU_Window& window, std::int16_t id) {
 }
 
 bool ItemBinding::IsTextValid(const PStr255& text) const {
+  // Typed at the end, a negative number only falls: the maximum judges it
+  // when it is read back, or a field with a negative maximum takes no text.
+  const bool negative = text.Length() > 0 && text.bytes[1] == '-';
   const auto inLimits = [&](double number) {
     if (minimum && *minimum == 0.0 && number < 0) return false;
-    if (maximum && number > *maximum) return false;
+    if (maximum && number > *maximum && !negative) return false;
     return true;
   };
   switch (kind) {

@@ -135,6 +135,10 @@ TEST(KitBindingTest, TheFilterJudgesTheTextAsTyped) {
       {0, kNoLimit, "-5", "-5", 0},  // no filter: typed, then raised when read
       {1, 10, "0", "0", 1},     // only a 0 minimum is enforced while typing
       {0, 10, "7", "7", 7},
+      // A negative maximum: the minus and what follows go in, the limits
+      // hold when read back.
+      {-10, -5, "-7", "-7", -7},
+      {-10, -5, "-3", "-3", -5},
   };
   for (const Case& c : cases) {
     TestHost host;

@@ -112,6 +112,8 @@ TEST(KitUiRunTest, TypingIsJudgedAsItGoes) {
       {"case typed LONG 0 none - 5", {"typed LONG shown '-5' -> 0 run 1"}},
       // Only a 0 minimum is enforced while typing.
       {"case typed LONG 1 10 0", {"typed LONG shown '0' -> 1 run 1"}},
+      // A negative maximum takes the minus and the digits after it.
+      {"case typed LONG -10 -5 - 7", {"typed LONG shown '-7' -> -7 run 1"}},
       {"case typed STRN 0 32 a*33", {"typed STRN shown '" + std::string(32, 'a') + "' -> 31 run 1"}},
       // Characters are judged as the UTF-8 the host keeps: a dotless i is no
       // digit, an accented letter takes two of the maximum's bytes, and the
