@@ -144,6 +144,26 @@ TEST(KitScrollerTest, AStripTooShortForTheThumbHasNone) {
   }
 }
 
+// A minimum above the maximum is an empty range at the minimum; a page of
+// 0 makes track clicks step nothing, and the owner still hears the end.
+TEST(KitScrollerTest, AReversedRangeIsEmptyAndAPageOfZeroStepsNothing) {
+  Fixture f;
+  f.scroller->SetRange(10, 0, 5);
+  EXPECT_EQ(f.scroller->Value(), 10);
+  f.Draw();
+  EXPECT_EQ(f.Pixel(8, 8), 16227u);  // disabled
+  TestHost& host = f.host;
+  CScroller still(&f.owner, TW_Rect{0, 0, 18, 60}, 0, 1, -1);
+  still.SetRange(0, 100, 50);
+  for (std::int32_t v : {20, 40}) {
+    host.mouse = {{false, 8, v}};
+    host.mouseAt = 0;
+    EXPECT_TRUE(still.Track(8, v, f.control));
+    EXPECT_EQ(still.Value(), 50) << v;
+  }
+  EXPECT_EQ(f.owner.reports, (std::vector<std::int32_t>{50, 50}));
+}
+
 // Values, pages and bounds at the ends of 32 bits: no step, thumb place or
 // drag overflows (the sanitizers stop on one), and none wraps.
 TEST(KitScrollerTest, TheWholeIntegerRangeNeitherOverflowsNorWraps) {
