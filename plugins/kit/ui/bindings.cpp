@@ -201,6 +201,8 @@ void ItemBinding::ReadFromControl(CTWU_Window& window, std::int16_t id) {
       *static_cast<std::uint8_t*>(value) = static_cast<std::uint8_t>(ControlGetValue(control) & 0xFF);
       break;
     case kBindColour: {
+      // Any other control would answer no colour, and the variable's would be lost.
+      if (TW_GetControlType(control) != kControlColourButton) break;
       std::int32_t red = 0, green = 0, blue = 0, alpha = 0;
       TW_GetColorButtonColor(control, &red, &green, &blue, &alpha);
       auto* bytes = static_cast<std::uint8_t*>(value);

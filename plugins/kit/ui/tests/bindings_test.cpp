@@ -330,6 +330,19 @@ TEST(KitBindingTest, ValueControlsByKind) {
   EXPECT_EQ(argb[0], 0x11);  // alpha first in memory
   EXPECT_EQ(argb[3], 0x44);
 
+  // A colour bound to a control that holds none keeps its value.
+  window.bind = [&](std::int16_t, ItemBinding& b) {
+    b.Init(argb, kBindColour, kNoLimit, kNoLimit);
+    return true;
+  };
+  window.ReadItem(3);
+  EXPECT_EQ(argb[3], 0x44);
+  window.bind = [&](std::int16_t id, ItemBinding& b) {
+    if (id != 7) return false;
+    b.BindLong(&tab, kNoLimit, kNoLimit);
+    return true;
+  };
+
   window.WriteItem(7);
   EXPECT_EQ(host.Of(tabs).tab, 2);
   host.Of(tabs).tab = 3;
