@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,7 +76,7 @@ namespace {
 // A screen size that is no size is refused before anything runs (the kit
 // UI's placement test runs on a size given).
 TEST(PluginRunTest, AScreenSizeThatIsNoSizeIsRefused) {
-  for (const char* bad : {"0x768", "1024", "40000x100", "x"}) {
+  for (const char* bad : {"0x768", "1024", "40000x100", "x", "800x600junk", "99999999999x100"}) {
     int status = -1;
     const std::string output =
         RunPluginRun(std::string("'") + PLUGIN_MODULE_DIR + "' probe.plm --screen " + bad + " INIT", &status);
@@ -82,6 +84,23 @@ TEST(PluginRunTest, AScreenSizeThatIsNoSizeIsRefused) {
     EXPECT_EQ(WEXITSTATUS(status), 2) << bad;
     EXPECT_EQ(output.find("INIT"), std::string::npos) << bad << "\n" << output;
   }
+}
+
+// A display that cannot be opened and a data file that cannot be read end
+// the run with status 1 and a message, not an abort.
+TEST(PluginRunTest, ADisplayOrDataThatCannotBeHadEndsTheRunPlainly) {
+  // A file past a data block's 32-bit size, sparse: refused before it is read.
+  const std::string huge = testing::TempDir() + "pluginrun_huge_data";
+  if (std::FILE* f = std::fopen(huge.c_str(), "w")) std::fclose(f);
+  std::filesystem::resize_file(huge, std::uintmax_t(1) << 32);
+  for (const std::string& bad : std::vector<std::string>{"--display :4093", "--data /", "--data /nonexistent/data", "--data " + huge}) {
+    int status = -1;
+    const std::string output = RunPluginRun(std::string("'") + PLUGIN_MODULE_DIR + "' probe.plm " + bad + " INIT", &status);
+    ASSERT_TRUE(WIFEXITED(status)) << bad;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << bad;
+    EXPECT_EQ(output.find("INIT"), std::string::npos) << bad << "\n" << output;
+  }
+  std::filesystem::remove(huge);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ enum : std::int32_t {
   kControlTabs = 6,
   kControlStaticText = 9,
   kControlEditText = 10,
+  kControlColourButton = 11,
   kControlPopup = 13,
   kControlUserView = 15,
 };

@@ -8,10 +8,6 @@ namespace {
 
 TW_Context gCurrent = nullptr;
 
-std::int16_t Clamp16(std::int32_t value) {
-  return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, INT16_MIN, INT16_MAX));
-}
-
 TW_Color Gray(std::uint8_t level) { return TW_Color{level, level, level}; }
 
 void OnCurrent(void (*draw)(TW_Context, const TW_Rect*), const Rect16& r);

@@ -20,6 +20,11 @@ struct RGB16 {
   bool operator==(const RGB16&) const = default;
 };
 
+// A value at the nearest end of 16 bits: what the kit draws never wraps.
+constexpr std::int16_t Clamp16(std::int64_t v) {
+  return static_cast<std::int16_t>(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);
+}
+
 TW_Rect ToHostRect(const Rect16& r);
 // Each value clamped into 16 bits, so a large host rectangle never wraps.
 Rect16 FromHostRect(const TW_Rect& r);

@@ -25,12 +25,28 @@ void CTWU_ImgArr::Load(const std::int16_t* ids, int count) {
     if (!LoadOne(i, ids[i])) break;
 }
 
+namespace {
+
+// The host makes an image of a damaged or cut resource too, with no pixels:
+// that is no picture, and the next kind is tried.
+TW_DiskImageRef MakePicture(TW_ResourceFileRef file, std::uint32_t kind, std::int16_t id) {
+  const TW_DiskImageRef image = TW_MakeDiskImage(file, kind, id);
+  if (!image) return nullptr;
+  TW_Rect bounds{};
+  if (const TW_ImageBuffer buffer = TW_GetDiskImageBuffer(image)) TW_GetBufferBounds(buffer, &bounds);
+  if (bounds.right > bounds.left && bounds.bottom > bounds.top) return image;
+  TW_DestroyDiskImage(image);
+  return nullptr;
+}
+
+}  // namespace
+
 bool CTWU_ImgArr::LoadOne(int index, std::int16_t id) {
   if (id == 0 || index < 0 || index >= kSlots) return false;
   const TW_ResourceFileRef file = PlugInShell_ResourceFile();
   if (slots_[index]) TW_DestroyDiskImage(slots_[index]);
-  slots_[index] = TW_MakeDiskImage(file, FourCharCode("PICT"), id);
-  if (!slots_[index]) slots_[index] = TW_MakeDiskImage(file, FourCharCode("cicn"), id);
+  slots_[index] = MakePicture(file, FourCharCode("PICT"), id);
+  if (!slots_[index]) slots_[index] = MakePicture(file, FourCharCode("cicn"), id);
   return slots_[index] != nullptr;
 }
 

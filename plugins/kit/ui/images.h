@@ -1,6 +1,7 @@
 #pragma once
 // Up to twenty pictures of the plug-in's resource file, each a 'PICT' or,
-// when that is missing, a 'cicn' of the same id; they belong to the array.
+// when that is missing or has no pixels, a 'cicn' of the same id; they
+// belong to the array.
 #include <cstdint>
 
 #include "plugins/abi/host_api.h"

@@ -26,6 +26,8 @@ void CTWU_Item1::Detach() {
 }
 
 void CTWU_Item1::Attach(TW_Control control) {
+  // The control left behind must not name the item either.
+  if (control != control_) Detach();
   control_ = control;
   if (!control_) return;
   TW_SetControlExtraData(control_, reinterpret_cast<TW_ExtraData>(this));

@@ -91,6 +91,7 @@ class CTWU_Popup : public CTWU_Item1 {
   // The 1-based entry chosen, 0 for none.
   std::int32_t Open(TW_Control anchor, std::int32_t flags, const Rect16* anchorRect);
   std::int32_t HitEntry(Point16 p) const;
+  // Empty for an index outside the list.
   Rect16 EntryRect(std::int32_t index) const;
   const Rect16& Frame() const { return frame_; }
 

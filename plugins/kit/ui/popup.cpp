@@ -11,7 +11,6 @@ namespace {
 constexpr RGB16 kHighlight{0x6600, 0x6600, 0xB000};
 constexpr std::int32_t kBlack = 33, kWhite = 30;
 
-std::int16_t Clamp16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, INT16_MIN, INT16_MAX)); }
 
 }  // namespace
 
@@ -65,6 +64,8 @@ std::int32_t CTWU_Popup::EntryHeight(std::int32_t index) const {
 }
 
 Rect16 CTWU_Popup::EntryRect(std::int32_t index) const {
+  // The list is never asked for an entry it does not have.
+  if (index < 0 || index >= list_->Count()) return Rect16{};
   Rect16 r = frame_;
   InsetRect16(r, 2, 2);
   std::int32_t top = r.top;

@@ -13,6 +13,9 @@ bool Inside(const TW_Rect& r, std::int32_t h, std::int32_t v) {
 std::int32_t Width(const TW_Rect& r) { return r.right - r.left; }
 std::int32_t Height(const TW_Rect& r) { return r.bottom - r.top; }
 
+// A value step in 32 bits, however large the page.
+std::int32_t ClampValue(std::int64_t v) { return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 void MoveTo(TW_Rect& r, std::int32_t left, std::int32_t top) {
   const std::int32_t w = Width(r), h = Height(r);
   r = TW_Rect{left, top, left + w, top + h};
@@ -28,9 +31,12 @@ CScroller::CScroller(CScrollerOwner* owner, const TW_Rect& bounds, std::int32_t 
   if (orientation == 2) flags_ |= kHorizontal;
   const std::int32_t base = imageBase == -1 ? kDefaultImages : imageBase;
   // Slots 0..3 normal, 4..7 pressed, 8..11 disabled; a missing one stays empty.
+  // An id past 16 bits is missing, not another picture's id wrapped round.
   for (int set = 0; set < 3; ++set)
-    for (int part = 0; part < 4; ++part)
-      LoadOne(set * 4 + part, static_cast<std::int16_t>(base + set * 100 + part));
+    for (int part = 0; part < 4; ++part) {
+      const std::int64_t id = std::int64_t(base) + set * 100 + part;
+      if (id == Clamp16(id)) LoadOne(set * 4 + part, static_cast<std::int16_t>(id));
+    }
   for (int part = 0; part < 3; ++part) {
     TW_Rect size{};
     if (const TW_ImageBuffer buffer = GetBuffer(part)) TW_GetBufferBounds(buffer, &size);
@@ -41,7 +47,9 @@ CScroller::CScroller(CScrollerOwner* owner, const TW_Rect& bounds, std::int32_t 
 
 CScroller::~CScroller() = default;
 
-void CScroller::SetBounds(const TW_Rect& r) {
+void CScroller::SetBounds(const TW_Rect& given) {
+  // Kept in the kit's 16 bits, the pixel arithmetic is far from overflow.
+  const TW_Rect r{Clamp16(given.left), Clamp16(given.top), Clamp16(given.right), Clamp16(given.bottom)};
   bounds_ = r;
   inner_ = TW_Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
   MoveTo(parts_[0], r.left + 1, r.top + 1);
@@ -64,7 +72,7 @@ void CScroller::SetRange(std::int32_t minimum, std::int32_t maximum, std::int32_
 
 bool CScroller::Step(std::int32_t delta, bool force) {
   const std::int32_t old = value_;
-  value_ = std::clamp(value_ + delta, minimum_, maximum_);
+  value_ = std::int32_t(std::clamp<std::int64_t>(std::int64_t(value_) + delta, minimum_, maximum_));
   const bool changed = value_ != old;
   if (changed) PlaceThumb();
   if (owner_ && (changed || force)) owner_->ScrollerChanged(*this, value_);
@@ -106,7 +114,8 @@ void CScroller::PlaceThumb() {
   ThumbRun(start, end);
   // A strip shorter than the arrows and the thumb has no run: no thumb.
   if (minimum_ >= maximum_ || end <= start) return;
-  const std::int64_t offset = std::int64_t(value_ - minimum_) * (end - start) / (maximum_ - minimum_);
+  const std::int64_t offset =
+      (std::int64_t(value_) - minimum_) * (end - start) / (std::int64_t(maximum_) - minimum_);
   CentreThumb(start + std::int32_t(offset) + (value_ == maximum_ ? 1 : 0));
 }
 
@@ -114,7 +123,7 @@ std::int32_t CScroller::ValueAt(std::int32_t coordinate) const {
   std::int32_t start = 0, end = 0;
   ThumbRun(start, end);
   const std::int32_t c = std::clamp(coordinate, start, end);
-  const std::int64_t v = minimum_ + std::int64_t(maximum_ - minimum_) * (c - start) / (end - start);
+  const std::int64_t v = minimum_ + (std::int64_t(maximum_) - minimum_) * (c - start) / (end - start);
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, minimum_, maximum_));
 }
 
@@ -239,7 +248,7 @@ void CScroller::TrackThumb(std::int32_t h, std::int32_t v, TW_Control control) {
 void CScroller::TrackPage(std::int32_t h, std::int32_t v, TW_Control control) {
   int half = HalfAt(h, v);
   flags_ |= kTrackPressed;
-  if (half != 0) Step(half * page_, false);
+  if (half != 0) Step(ClampValue(std::int64_t(half) * page_), false);
   Redraw(control);
   // Only a move enters a half: a step that carries the thumb past a mouse
   // at rest must not step back.
@@ -252,7 +261,7 @@ void CScroller::TrackPage(std::int32_t h, std::int32_t v, TW_Control control) {
     half = now;
     if (now != 0) {
       flags_ |= kTrackPressed;
-      Step(now * page_, false);
+      Step(ClampValue(std::int64_t(now) * page_), false);
     } else {
       flags_ &= ~kTrackPressed;
       Step(0, true);

@@ -37,6 +37,7 @@ class CScroller : public CTWU_ImgArr {
   virtual void DrawThumb();
   virtual void DrawTrack();
 
+  // Clamped into 16 bits, as everything the kit draws.
   void SetBounds(const TW_Rect& r);
   void SetRange(std::int32_t minimum, std::int32_t maximum, std::int32_t value);
   // Answers whether the value changed; the owner hears of it, or always with force.

@@ -16,7 +16,6 @@ CTWU_Window* WindowOfDialog(TW_Dialog dialog) {
   return dialog ? reinterpret_cast<CTWU_Window*>(TW_GetDialogExtraData(dialog)) : nullptr;
 }
 
-std::int16_t Clamp16(std::int32_t v) { return static_cast<std::int16_t>(std::clamp<std::int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 // Each control of the dialog in the host's walk, with its id.
 template <class F>
@@ -50,8 +49,12 @@ void CTWU_Win::CenterOnMonitor(float fx, float fy) {
   const Rect16 monitor = GetMonitorBounds16();
   std::int32_t w = 0, h = 0;
   TW_GetDialogSize(dialog_, &w, &h);
-  std::int32_t x = static_cast<std::int32_t>(std::trunc(monitor.left + (monitor.right - monitor.left) * fx)) - w / 2;
-  std::int32_t y = static_cast<std::int32_t>(std::trunc(monitor.bottom - (monitor.bottom - monitor.top) * fy)) - h / 2;
+  // A fraction far outside 0..1 (or none at all) must not leave 32 bits.
+  const auto at = [](double d) {
+    return d > INT16_MIN ? (d < INT16_MAX ? std::int32_t(std::trunc(d)) : INT16_MAX) : INT16_MIN;
+  };
+  std::int32_t x = at(monitor.left + double(monitor.right - monitor.left) * fx) - w / 2;
+  std::int32_t y = at(monitor.bottom - double(monitor.bottom - monitor.top) * fy) - h / 2;
   if (x <= monitor.left) x = monitor.left;
   if (y <= monitor.top) y = monitor.top;
   TW_MoveDialog(dialog_, x, y);
@@ -92,6 +95,12 @@ bool CTWU_Window::Run() {
 }
 
 void CTWU_Window::Attach(TW_Dialog dialog, const char* title) {
+  // The dialog left behind is the window's: it goes, and no callback of it
+  // finds the window afterwards.
+  if (dialog_ && dialog_ != dialog) {
+    TW_SetDialogExtraData(dialog_, 0);
+    TW_DestroyDialog(dialog_);
+  }
   dialog_ = dialog;
   TW_SetDialogExtraData(dialog_, reinterpret_cast<TW_ExtraData>(this));
   TW_SetDialogKeyFilterFunction(dialog_, DialogKeyFilter);
@@ -212,8 +221,11 @@ void CTWU_Window::InstallItemHandlers() {
 
 CTWU_ModalBox::CTWU_ModalBox(std::int16_t dialogId, const PStr255& text0, const PStr255& text1)
     : CTWU_Window(dialogId, PStrChars(PlugInShell_AlertTitle())) {
-  SetMarkedText("^0", text0);
-  SetMarkedText("^1", text1);
+  // Both markers are found before either is set: a text0 that is itself
+  // "^1" must not take text1.
+  const std::int16_t first = FindControlWithText("^0"), second = FindControlWithText("^1");
+  SetItemText(first, text0);
+  SetItemText(second, text1);
 }
 
 CTWU_ModalBox::~CTWU_ModalBox() = default;
@@ -236,9 +248,11 @@ std::int16_t CTWU_ModalBox::FindControlWithText(const char* text) const {
 }
 
 bool CTWU_ModalBox::SetMarkedText(const char* marker, const PStr255& text) {
-  if (text.Length() == 0) return false;
-  const std::int16_t id = FindControlWithText(marker);
-  if (id == -1) return false;
+  return SetItemText(FindControlWithText(marker), text);
+}
+
+bool CTWU_ModalBox::SetItemText(std::int16_t id, const PStr255& text) {
+  if (text.Length() == 0 || id == -1) return false;
   ControlSetText(FindControl(id), text);
   return true;
 }

@@ -78,6 +78,10 @@ class CTWU_ModalBox : public CTWU_Window {
   // The id of the first static or edit text whose whole text is text, or -1.
   std::int16_t FindControlWithText(const char* text) const;
   bool SetMarkedText(const char* marker, const PStr255& text);
+
+ private:
+  // An empty text, or no item (-1), leaves the item as it is.
+  bool SetItemText(std::int16_t id, const PStr255& text);
 };
 
 // The title the message boxes take (empty: none); a caller sets it before a

@@ -26,8 +26,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -273,9 +273,10 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--display") && i + 1 < argc) {
       display = argv[++i];
     } else if (!std::strcmp(argv[i], "--screen") && i + 1 < argc) {
-      int width = 0, height = 0;
-      if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0 || width > 32767 ||
-          height > 32767) {
+      int width = 0, height = 0, end = 0;
+      ++i;
+      if (std::sscanf(argv[i], "%5dx%5d%n", &width, &height, &end) != 2 || argv[i][end] != 0 || width <= 0 ||
+          height <= 0 || width > 32767 || height > 32767) {
         std::fprintf(stderr, "pluginrun: %s is no screen size\n", argv[i]);
         return 2;
       }
@@ -307,7 +308,13 @@ int main(int argc, char** argv) {
   // Their owner is the main frame, and a window paints only while its owner
   // shows: the program's frame is always up, so it is here too.
   if (display) {
-    auto x11 = std::make_unique<FWX11WindowSystem>(display);
+    std::unique_ptr<FWX11WindowSystem> x11;
+    try {
+      x11 = std::make_unique<FWX11WindowSystem>(display);
+    } catch (const FWX11Error& error) {
+      std::fprintf(stderr, "pluginrun: %s\n", error.what());
+      return 1;
+    }
     x11->ShowWindow(x11->MainWindow(), true);
     FWSetWindowSystem(std::move(x11));
   } else
@@ -349,12 +356,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!dataFile.empty()) {
-    std::ifstream in(dataFile, std::ios::binary);
-    if (!in) {
+    // A folder opens as a file here and fails only when read; a data block's
+    // size is 32-bit.
+    std::error_code error;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(dataFile, error) && std::filesystem::file_size(dataFile, error) <= INT32_MAX &&
+        !error)
+      in.open(dataFile, std::ios::binary);
+    std::ostringstream bytes;
+    if (in) bytes << in.rdbuf();
+    if (!in.is_open() || in.bad()) {
       std::fprintf(stderr, "pluginrun: cannot read %s\n", dataFile.c_str());
       return 1;
     }
-    script.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    script = bytes.str();
     haveScript = true;
   }
   if (haveScript) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstring>
 #include <string>
 
@@ -50,6 +51,13 @@ TEST(KitBindingTest, TextIsParsedAndLimitedByKind) {
       {kBindByteLimited, 50, 100, "300", 9, 50},
       {kBindByte, 50, 100, "300", 9, 44},  // not limited
       {kBindByte, 50, 100, "", 9, 0},
+      // Limits past what the variable holds stand for its ends.
+      {kBindLong, 1e10, kNoLimit, "5", 3, INT32_MAX},
+      {kBindLong, kNoLimit, -1e10, "5", 3, INT32_MIN},
+      {kBindByteLimited, 1e10, kNoLimit, "5", 9, 255},
+      // Digits past any float give its largest.
+      {kBindFloat, kNoLimit, kNoLimit, "1" + std::string(39, '0'), 1, FLT_MAX},
+      {kBindFloat, kNoLimit, kNoLimit, "-1" + std::string(39, '0'), 1, -FLT_MAX},
   };
   for (const Case& c : cases) {
     std::int32_t l = std::int32_t(c.before);
@@ -127,6 +135,10 @@ TEST(KitBindingTest, TheFilterJudgesTheTextAsTyped) {
       {0, kNoLimit, "-5", "-5", 0},  // no filter: typed, then raised when read
       {1, 10, "0", "0", 1},     // only a 0 minimum is enforced while typing
       {0, 10, "7", "7", 7},
+      // A negative maximum: the minus and what follows go in, the limits
+      // hold when read back.
+      {-10, -5, "-7", "-7", -7},
+      {-10, -5, "-3", "-3", -5},
   };
   for (const Case& c : cases) {
     TestHost host;
@@ -171,6 +183,105 @@ TEST(KitBindingTest, AStringFilterTakesUpToTheMaximumTyped) {
   // A control of no window is refused.
   host.dialogExtra = 0;
   EXPECT_EQ(EditTextFilter(edit, 'a'), 0);
+}
+
+// The host hands the filter code points and keeps its texts in UTF-8: a
+// character is judged as its bytes, and no cut leaves half of one.
+TEST(KitBindingTest, TypedAndCutTextsKeepWholeCharacters) {
+  TestHost host;
+  const TW_Control number = host.Add(5, kControlEditText);
+  const TW_Control name = host.Add(6, kControlEditText);
+  const TW_Control note = host.Add(7, kControlEditText);
+  BoundWindow window;
+  std::int32_t v = 0;
+  PStr255 s, longer;
+  window.bind = [&](std::int16_t id, ItemBinding& b) {
+    if (id == 5) b.BindLong(&v, 0, 10);
+    if (id == 6) b.Init(&s, kBindString, 0, 4);
+    if (id == 7) b.Init(&longer, kBindString, 0, 300);
+    return id >= 5 && id <= 7;
+  };
+  window.Attach(host.Dialog(), nullptr);
+  struct Typed {
+    TW_Control control;
+    std::string shown;
+    std::int32_t character;
+    std::int32_t accepted;
+  };
+  const Typed typed[] = {
+      {number, "", 0x131, 0},  // a dotless i is no digit 1
+      {number, "", '1', 1},
+      {number, "", 0x110000, 0},  // no code point
+      {number, "", -1, 0},
+      {name, "aa", 0xE9, 1},   // 4 bytes
+      {name, "aaa", 0xE9, 0},  // 5 bytes, over the maximum
+      {name, "", 0x1F600, 1},
+      // A maximum past what is read back: the text stops at 253 bytes.
+      {note, std::string(252, 'a'), 'a', 1},
+      {note, std::string(253, 'a'), 'a', 0},
+      {note, std::string(252, 'a'), 0xE9, 0},
+      {note, std::string(300, 'a'), 'a', 0},
+  };
+  for (const Typed& t : typed) {
+    host.Of(t.control).text = t.shown;
+    EXPECT_EQ(EditTextFilter(t.control, t.character), t.accepted) << t.shown << " + " << t.character;
+  }
+
+  struct Cut {
+    double max;
+    std::string text;
+    std::string stored;
+  };
+  const std::string a253(253, 'a');
+  const Cut cuts[] = {
+      {4, "aa\xC3\xA9", "aa"},                  // the maximum keeps 3 bytes
+      {4, "a\xC3\xA9", "a\xC3\xA9"},
+      {kNoLimit, a253 + "\xC3\xA9", a253},     // the library's 254
+      {kNoLimit, a253.substr(1) + "\xE2\x82", a253.substr(1) + "\xE2\x82"},  // no cut: as given
+  };
+  for (const Cut& c : cuts) {
+    PStr255 text;
+    std::memcpy(text.bytes + 1, c.text.data(), c.text.size());
+    text.bytes[0] = std::uint8_t(c.text.size());
+    PStr255 stored;
+    ItemBinding b;
+    b.Init(&stored, kBindString, 0, c.max);
+    b.SetFromText(text);
+    EXPECT_EQ(std::string(PStrChars(stored), stored.Length()), c.stored) << c.text.size();
+    // The same text given to a control, and read back from one.
+    ControlSetText(name, text);
+    EXPECT_EQ(host.Of(name).text, c.text.size() > 254 ? a253 : c.text) << c.text.size();
+  }
+  host.Of(name).text = std::string(252, 'a') + "\xE2\x82\xAC";  // a euro sign across the 253-byte read
+  PStr255 read;
+  ControlGetText(name, read);
+  EXPECT_EQ(read.Length(), 252);
+  EXPECT_EQ(read.bytes[253], 0);
+}
+
+// A window that answers a binding but gives it no variable, of every kind,
+// on every kind of item: the runs, reads and writes move nothing.
+TEST(KitBindingTest, ABindingWithoutAVariableMovesNothing) {
+  TestHost host;
+  host.Add(3, kControlEditText, 0, "12");
+  host.Add(4, 2, 1);
+  host.Add(5, kControlStaticText, 0, "x");
+  host.Add(1, kControlPushButton);
+  BoundWindow window;
+  std::uint32_t kind = 0;
+  window.bind = [&](std::int16_t, ItemBinding& b) {
+    b.Init(nullptr, kind, 1, 10);
+    return true;
+  };
+  for (std::uint32_t k : {kBindLong, kBindByteLimited, kBindByte, kBindDouble, kBindFloat, kBindString, kBindColour,
+                          kBindFlag}) {
+    kind = k;
+    host.user = [&] { TW_StopDialog(host.Dialog(), 1); };
+    EXPECT_TRUE(window.Run());
+    window.WriteItem(4);
+    window.ReadItem(3);
+    EXPECT_EQ(host.Of(TW_FindControlByID(host.Dialog(), 3)).text, "12");
+  }
 }
 
 TEST(KitBindingTest, ValueControlsByKind) {
@@ -219,11 +330,58 @@ TEST(KitBindingTest, ValueControlsByKind) {
   EXPECT_EQ(argb[0], 0x11);  // alpha first in memory
   EXPECT_EQ(argb[3], 0x44);
 
+  // A colour bound to a control that holds none keeps its value.
+  window.bind = [&](std::int16_t, ItemBinding& b) {
+    b.Init(argb, kBindColour, kNoLimit, kNoLimit);
+    return true;
+  };
+  window.ReadItem(3);
+  EXPECT_EQ(argb[3], 0x44);
+  window.bind = [&](std::int16_t id, ItemBinding& b) {
+    if (id != 7) return false;
+    b.BindLong(&tab, kNoLimit, kNoLimit);
+    return true;
+  };
+
   window.WriteItem(7);
   EXPECT_EQ(host.Of(tabs).tab, 2);
   host.Of(tabs).tab = 3;
   window.ReadItem(7);
   EXPECT_EQ(tab, 3);
+
+  // A host value past 16 bits, and a variable past them, stop at the end.
+  const TW_Control slider = host.Add(12, 8, 40000);
+  std::int32_t wide = 0;
+  window.bind = [&](std::int16_t, ItemBinding& b) {
+    b.BindLong(&wide, kNoLimit, kNoLimit);
+    return true;
+  };
+  window.ReadItem(12);
+  EXPECT_EQ(wide, INT16_MAX);
+  wide = -70000;
+  window.WriteItem(12);
+  EXPECT_EQ(host.Of(slider).value, INT16_MIN);
+
+  // Bit 31 as a mask, in either sense.
+  struct Flag {
+    double mask;
+    std::int32_t checked;
+    std::uint32_t expected;
+  };
+  for (const Flag& f : {Flag{INT32_MIN, 1, 0x7FFFFFFFu}, Flag{INT32_MIN, 0, 0xFFFFFFFFu},
+                        Flag{2147483648.0, 1, 0xFFFFFFFFu}, Flag{2147483648.0, 0, 0x7FFFFFFFu}}) {
+    window.bind = [&](std::int16_t, ItemBinding& b) {
+      b.Init(&flags, kBindFlag, f.mask, 0);
+      return true;
+    };
+    flags = f.expected ^ 0x80000000u;
+    host.Of(check).value = f.checked;
+    window.ReadItem(3);  // bit 31 alone changes
+    EXPECT_EQ(flags, f.expected) << f.mask << " " << f.checked;
+    host.Of(check).value = 5;
+    window.WriteItem(3);
+    EXPECT_EQ(host.Of(check).value, f.checked) << f.mask;
+  }
 }
 
 TEST(KitBindingTest, TextsAreWrittenOnlyWhenTheyChangeAndDrawAtOnce) {
@@ -311,6 +469,20 @@ TEST(KitItemTest, AnItemGoneBeforeItsDialogIsNoLongerCalled) {
   EXPECT_EQ(host.Of(view).mouse, nullptr);
   EXPECT_EQ(ItemDrawCallback(view, nullptr), 0);
   EXPECT_EQ(ItemClickCallback(view, nullptr, 0, 1, 1), 0);
+
+  // Moved to another control, an item leaves the first one; gone, neither.
+  const TW_Control other = host.Add(10, kControlUserView);
+  item = new CountingItem(view);
+  item->Attach(other);
+  EXPECT_EQ(host.Of(view).extra, 0);
+  EXPECT_EQ(host.Of(view).draw, nullptr);
+  EXPECT_EQ(ItemDrawCallback(view, nullptr), 0);
+  host.Of(other).draw(other, nullptr);
+  EXPECT_EQ(item->draws, 1);
+  item->Attach(other);  // again: still its item
+  EXPECT_NE(host.Of(other).extra, 0);
+  delete item;
+  EXPECT_EQ(host.Of(other).extra, 0);
 }
 
 TEST(KitItemTest, ClicksAndMovesReachTheWindow) {

@@ -81,6 +81,18 @@ TEST(KitPopupTest, TheReleaseChoosesAnEnabledEntry) {
   }
 }
 
+// The list (here one that throws past its end) is never asked for more.
+TEST(KitPopupTest, AnEntryOutsideTheListHasNoPlace) {
+  Fixture f;
+  TestList list(0, {{"One"}, {"Two"}});
+  CTWU_Popup popup(f.view);
+  popup.SetList(&list);
+  f.host.mouse = {{false, 50, 55}};
+  popup.Open(f.anchor, 2 | 5, nullptr);
+  EXPECT_EQ(popup.EntryRect(1).top, 68);
+  for (std::int32_t outside : {2, 5, -1, INT32_MAX}) EXPECT_EQ(popup.EntryRect(outside), Rect16{}) << outside;
+}
+
 TEST(KitPopupTest, MovingWithinOneEntryRedrawsNothing) {
   Fixture f;
   TestList list(0, {{"One"}, {"Two"}});

@@ -144,6 +144,72 @@ TEST(KitScrollerTest, AStripTooShortForTheThumbHasNone) {
   }
 }
 
+// A minimum above the maximum is an empty range at the minimum; a page of
+// 0 makes track clicks step nothing, and the owner still hears the end.
+TEST(KitScrollerTest, AReversedRangeIsEmptyAndAPageOfZeroStepsNothing) {
+  Fixture f;
+  f.scroller->SetRange(10, 0, 5);
+  EXPECT_EQ(f.scroller->Value(), 10);
+  f.Draw();
+  EXPECT_EQ(f.Pixel(8, 8), 16227u);  // disabled
+  TestHost& host = f.host;
+  CScroller still(&f.owner, TW_Rect{0, 0, 18, 60}, 0, 1, -1);
+  still.SetRange(0, 100, 50);
+  for (std::int32_t v : {20, 40}) {
+    host.mouse = {{false, 8, v}};
+    host.mouseAt = 0;
+    EXPECT_TRUE(still.Track(8, v, f.control));
+    EXPECT_EQ(still.Value(), 50) << v;
+  }
+  EXPECT_EQ(f.owner.reports, (std::vector<std::int32_t>{50, 50}));
+}
+
+// Values, pages and bounds at the ends of 32 bits: no step, thumb place or
+// drag overflows (the sanitizers stop on one), and none wraps.
+TEST(KitScrollerTest, TheWholeIntegerRangeNeitherOverflowsNorWraps) {
+  TestHost host;
+  AddPictures(host);
+  const TW_Control control = host.Add(30, kControlUserView);
+  CountingOwner owner;
+  CScroller s(&owner, TW_Rect{0, 0, 18, 60}, INT32_MAX, 1, -1);
+  s.SetRange(INT32_MIN, INT32_MAX, 0);
+  EXPECT_EQ(s.Part(2).top, 24);  // the middle of the run 23..37
+  struct Step {
+    std::int32_t v;  // a click of the track
+    std::int32_t expected;
+  };
+  for (const Step& step : {Step{40, INT32_MAX}, Step{18, 0}, Step{18, INT32_MIN + 1}}) {
+    host.mouse = {{false, 8, step.v}};
+    host.mouseAt = 0;
+    s.Track(8, step.v, control);
+    EXPECT_EQ(s.Value(), step.expected) << step.v;
+  }
+  s.Step(INT32_MIN, false);
+  EXPECT_EQ(s.Value(), INT32_MIN);
+  for (std::int32_t to : {300, -300}) {
+    const TW_Rect thumb = s.Part(2);
+    const std::int32_t centre = (thumb.top + thumb.bottom) / 2;
+    host.mouse = {{true, 8, centre}, {true, 8, to}, {false, 8, to}};
+    host.mouseAt = 0;
+    s.Track(8, centre, control);
+    EXPECT_EQ(s.Value(), to > 0 ? INT32_MAX : INT32_MIN);
+  }
+  // A negative page of the largest size steps the other way, clamped.
+  CScroller reversed(&owner, TW_Rect{0, 0, 18, 60}, INT32_MIN, 1, -1);
+  reversed.SetRange(INT32_MIN, INT32_MAX, 0);
+  host.mouse = {{false, 8, 18}};
+  host.mouseAt = 0;
+  reversed.Track(8, 18, control);
+  EXPECT_EQ(reversed.Value(), INT32_MAX);
+  // Bounds past 16 bits are held to them.
+  CScroller tall(nullptr, TW_Rect{0, INT32_MIN, 18, INT32_MAX}, 1, 1, -1);
+  tall.SetRange(0, 10, 5);
+  EXPECT_EQ(tall.Part(0).top, INT16_MIN + 1);
+  EXPECT_EQ(tall.Part(1).bottom, INT16_MAX - 1);
+  EXPECT_GT(tall.Part(2).top, tall.Part(0).bottom);
+  EXPECT_LT(tall.Part(2).bottom, tall.Part(1).top);
+}
+
 TEST(KitScrollerTest, PicturesFallBackWhenMissing) {
   TestHost host;
   AddPictures(host, false);  // no disabled set
@@ -157,6 +223,14 @@ TEST(KitScrollerTest, PicturesFallBackWhenMissing) {
     EXPECT_EQ(host.dialogSurface.At(8, 50), 16028u);   // no disabled picture: the normal one
   }
   EXPECT_EQ(host.calls["DestroyDiskImage"], 9);  // the images belong to the scroller
+
+  // A base near the end of 16 bits: the ids past it are missing, not wrapped
+  // round to other pictures.
+  host.AddPicture(FourCharCode("PICT"), 32700, 16, 16, 0x1111);
+  host.AddPicture(FourCharCode("PICT"), std::int16_t(32800), 16, 16, 0x2222);
+  CScroller high(nullptr, TW_Rect{0, 0, 18, 60}, 10, 1, 32700);
+  EXPECT_NE(high.Get(0), nullptr);
+  EXPECT_EQ(high.Get(4), nullptr);
 }
 
 TEST(KitImageArrayTest, LoadsUpToTwentyAndStopsAtAZeroId) {
@@ -179,6 +253,24 @@ TEST(KitImageArrayTest, LoadsUpToTwentyAndStopsAtAZeroId) {
   EXPECT_NE(cut.Get(2), nullptr);
   EXPECT_EQ(cut.Get(3), nullptr);
   EXPECT_EQ(cut.Get(4), nullptr);  // ids after the 0 are ignored
+}
+
+// The host makes an image of a damaged resource too, with no pixels.
+TEST(KitImageArrayTest, APictureWithoutPixelsCountsAsMissing) {
+  TestHost host;
+  host.AddPicture(FourCharCode("PICT"), 200, 0, 0, 1);
+  host.AddPicture(FourCharCode("cicn"), 200, 10, 8, 0xC1);
+  host.AddPicture(FourCharCode("PICT"), 201, 16, 0, 1);  // no 'cicn'
+  host.AddPicture(FourCharCode("PICT"), 202, 16, 16, 2);
+  const std::int16_t ids[] = {200, 201, 202};
+  {
+    CTWU_ImgArr images(ids, 3);
+    EXPECT_EQ(GetBufferBounds16(images.GetBuffer(0)).right, 10);  // the icon stands in
+    EXPECT_EQ(images.Get(1), nullptr);
+    EXPECT_EQ(images.Get(2), nullptr);  // the load stopped at the empty one
+    EXPECT_EQ(host.calls["DestroyDiskImage"], 2);  // the empty ones are not kept
+  }
+  EXPECT_EQ(host.calls["DestroyDiskImage"], 3);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "plugins/kit/ui/bindings.h"
 #include "ui_test_host.h"
 
@@ -62,6 +64,18 @@ TEST(KitWindowTest, PlacementAndContentSize) {
   window.CenterOnMonitor(0.25f, 0.75f);  // fy counts from the bottom
   EXPECT_EQ(host.dialogH, 280);
   EXPECT_EQ(host.dialogV, 120);
+  // Fractions past any screen, or none, stay in the kit's 16 bits; no
+  // fraction puts the dialog above or left of the screen.
+  struct Far {
+    float fx, fy;
+    std::int32_t h, v;
+  };
+  for (const Far& f : {Far{1e10f, -1e10f, INT16_MAX - 200, INT16_MAX - 150}, Far{-1e10f, 1e10f, 0, 0},
+                       Far{NAN, NAN, 0, 0}}) {
+    window.CenterOnMonitor(f.fx, f.fy);
+    EXPECT_EQ(host.dialogH, f.h) << f.fx;
+    EXPECT_EQ(host.dialogV, f.v) << f.fy;
+  }
 
   host.frameH = 3;
   host.frameV = 20;
@@ -184,6 +198,7 @@ TEST(KitWindowTest, ModalBoxesFillTheirMarkersAndCloseOnButtons) {
       {"Delete the cache?", 2, 2, "Delete the cache?"},
       {"", 1, 1, "^0"},           // an empty text keeps the marker
       {"50% ^1 done", 1, 1, "50% ^1 done"},  // set as it is
+      {"^1", 1, 1, "^1"},                    // a marker as text0 keeps it, text1 goes to its own item
   };
   for (const Case& c : cases) {
     TestHost host;

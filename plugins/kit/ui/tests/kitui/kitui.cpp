@@ -19,6 +19,8 @@ constexpr Case kCases[] = {
     {"run", RunCase},             {"centre", CentreCase},         {"grip", GripCase},
     {"box", ModalBoxCase},        {"message", MessageBoxCase},    {"onebased", OneBasedCase},
     {"popup", PopupCase},         {"gone", GoneCase},         {"images", ImageArrayCase},     {"scroller", ScrollerCase},
+    {"nested", NestedCase},       {"stale", StaleDrawingCase},
+    {"missing", MissingLayoutCase}, {"attach", AttachCase},
 };
 
 std::vector<Words> Script(const PlugInCallContext& call) {

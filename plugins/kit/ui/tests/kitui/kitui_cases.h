@@ -18,6 +18,7 @@ inline constexpr int kTestLayout = 1000;
 
 // kitui_drawing.cpp
 void DrawingCase(const Words&);
+void StaleDrawingCase(const Words&);
 // kitui_bindings.cpp
 void BoundTextCase(const Words&);
 void BoundControlCase(const Words&);
@@ -30,6 +31,9 @@ void CentreCase(const Words&);
 void GripCase(const Words&);
 void ModalBoxCase(const Words&);
 void MessageBoxCase(const Words&);
+void NestedCase(const Words&);
+void MissingLayoutCase(const Words&);
+void AttachCase(const Words&);
 // kitui_items.cpp
 void OneBasedCase(const Words&);
 void PopupCase(const Words&);

@@ -1,11 +1,13 @@
 // Drawing: rectangle arithmetic, colours and the buffered context, drawn on
 // host image buffers and read back by pixels.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "plugins/kit/api/host_api_binding.h"
 #include "plugins/kit/ui/drawing.h"
+#include "plugins/kit/ui/window.h"
 #include "plugins/kit/ui/tests/kitui/kitui_cases.h"
 #include "plugins/kit/ui/tests/kitui/kitui_host.h"
 
@@ -92,6 +94,46 @@ void DrawingCase(const Words&) {
   SetCurrentContext(nullptr);
   TW_DestroyContext(context);
   TW_DestroyImageBuffer(target);
+}
+
+// stale: drawing after what it draws into is gone: a buffered context whose
+// target context, and one whose buffer, was destroyed while it drew; a
+// dialog context outliving its dialog.  Each ends without touching freed
+// objects and leaves no context current.
+void StaleDrawingCase(const Words&) {
+  TW_Rect bounds;
+  TW_SetRect(&bounds, 0, 0, 20, 20);
+  TW_ImageBuffer target = TW_MakeImageBuffer(&bounds);
+  TW_Context targetContext = TW_MakeContextForImageBuffer(target);
+  {
+    CBufferDC buffered(targetContext, Rect16{0, 0, 20, 20}, nullptr);
+    TW_DestroyContext(targetContext);
+    PaintRect16(Rect16{0, 0, 20, 20});
+  }
+  const bool targetGone = GetCurrentContext() == targetContext;
+  TW_ImageBuffer own = TW_MakeImageBuffer(&bounds);
+  targetContext = TW_MakeContextForImageBuffer(target);
+  SetCurrentContext(targetContext);
+  SetForeGray(255);
+  PaintRect16(Rect16{0, 0, 20, 20});
+  {
+    CBufferDC buffered(targetContext, Rect16{0, 0, 20, 20}, own);
+    SetForeGray(0);
+    TW_DestroyImageBuffer(own);  // its context goes with it
+    PaintRect16(Rect16{0, 0, 20, 20});
+  }
+  const std::uint32_t kept = BufferPixel(target, 5, 5);
+  TW_DestroyContext(targetContext);
+  TW_DestroyImageBuffer(target);
+  {
+    auto window = std::make_unique<CTWU_Window>(kTestLayout, "Stale");
+    CDialogDC dc;
+    dc.Attach(window->Dialog());
+    window.reset();
+    FrameRect16(Rect16{0, 0, 10, 10});
+  }
+  Log("stale: current after a gone target " + std::to_string(targetGone) + ", after a gone buffer pixel " +
+      Hex(kept) + ", after a gone dialog " + std::to_string(GetCurrentContext() != nullptr));
 }
 
 }  // namespace kitui

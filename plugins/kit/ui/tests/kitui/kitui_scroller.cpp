@@ -82,6 +82,29 @@ std::string Span(const TW_Rect& r) { return N(r.top) + "-" + N(r.bottom); }
 
 }  // namespace
 
+// scroller damaged: the pictures of image base 17027 are cut, empty or
+// garbage; what loads, the parts' places, a drawing and a click on the
+// first arrow.
+void DamagedScroller(CTWU_Window& window, const Words&) {
+  const TW_Control view = window.FindControl(kScrollerView);
+  TW_Rect bounds{};
+  TW_GetControlBounds(view, &bounds);
+  Owner owner;
+  CScroller scroller(&owner, bounds, 3, 1, 17027);
+  scroller.SetRange(0, 10, 5);
+  std::string loaded;
+  for (int slot = 0; slot < CTWU_ImgArr::kSlots; ++slot) loaded += N(scroller.Get(slot) != nullptr);
+  Canvas canvas;
+  canvas.Draw(scroller);
+  // Where the first arrow's picture would stand.
+  const Point centre{scroller.Part(3).left + 5, scroller.Part(3).top + 4};
+  Released(window.Dialog(), centre);
+  const bool taken = scroller.Track(centre.h, centre.v, view);
+  Log("scroller damaged: loaded " + loaded + " parts " + Span(scroller.Part(0)) + " " + Span(scroller.Part(1)) +
+      " " + Span(scroller.Part(2)) + " click taken " + N(taken) + " value " + N(scroller.Value()) + " reports " +
+      N(owner.reports));
+}
+
 // scroller disabled | hold | hold-second | reenter | thumb-end | thumb-start
 // | page-up | page-down: a vertical scroller on its view, 0 to 10 at 5 with a page of 3
 // (0 to 0 when disabled).
@@ -91,6 +114,7 @@ void ScrollerCase(const Words& words) {
   CTWU_Window window(kTestLayout, "Scroller");
   const TW_Dialog dialog = window.Dialog();
   TW_ShowDialogModeless(dialog);
+  if (what == "damaged") return DamagedScroller(window, words);
   const TW_Control view = window.FindControl(kScrollerView);
   TW_Rect bounds{};
   TW_GetControlBounds(view, &bounds);

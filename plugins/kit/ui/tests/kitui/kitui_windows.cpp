@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "plugins/kit/api/host_api_binding.h"
+#include "plugins/kit/plugin_shell.h"
 #include "plugins/kit/ui/bindings.h"
 #include "plugins/kit/ui/tests/kitui/kitui_cases.h"
 #include "plugins/kit/ui/tests/kitui/kitui_host.h"
@@ -95,6 +96,20 @@ class GripWindow : public CTWU_Window {
     Log("resized " + N(dh) + " " + N(dv));
   }
   int resized = 0;
+};
+
+// Asks the question box from inside its own button's callback, and a
+// second time from inside the inner box's key filter.
+class AskingWindow : public CTWU_Window {
+ public:
+  AskingWindow() : CTWU_Window(kTestLayout, "Asking") {}
+  void ItemHit(std::int16_t id) override {
+    if (id != kOtherButton) return CTWU_Window::ItemHit(id);
+    Key(kKeyReturn);  // for the box, in front when it reads it
+    answers += N(AskQuestion(PStrFrom("Inner?"), PStrFrom(""))) + " ";
+    Key(kKeyEscape);  // then this window
+  }
+  std::string answers;
 };
 
 std::string Size(const CTWU_Win& window) {
@@ -231,6 +246,49 @@ void MessageBoxCase(const Words& words) {
     TW_DestroyTimer(timer);
     Log("message alert shows '" + shown + "'");
   }
+}
+
+}  // namespace kitui
+
+namespace kitui {
+
+// nested: a question box asked from inside a running window's button
+// callback answers its own key, and the window then takes its own.
+void NestedCase(const Words&) {
+  static AskingWindow* window = nullptr;
+  AskingWindow asking;
+  window = &asking;
+  const bool ok = RunWith(asking, 20, [](TW_Dialog dialog) {
+    const Point other = Centre(dialog, kOtherButton);
+    Click(dialog, other.h, other.v);
+  });
+  Log("nested: inner " + window->answers + "outer " + N(ok) + " dialog live " + N(TW_GetDialogExtraData(asking.Dialog()) != 0));
+}
+
+// missing: a window and a message box over a layout the plug-in does not
+// have: inert, each call answers nothing, and the box answers Cancel.
+void MissingLayoutCase(const Words&) {
+  CTWU_Window window(4242, "Missing");
+  window.CenterOnMonitor(0.5f, 0.5f);
+  window.SetContentSize(Point16{100, 100});
+  window.TrackItem(kGrip, nullptr, nullptr, true);
+  window.WriteAllItems();
+  window.ReadAllItems();
+  const std::int32_t key = window.KeyDown(kKeyReturn, 0);
+  const bool ran = window.Run();
+  Log("missing: dialog " + N(window.Dialog() != nullptr) + " size " + Size(window) + " key " + N(key) + " run " +
+      N(ran) + " box " + N(RunMessageBox(4242, PStrFrom("Lost?"), PStrFrom(""))));
+}
+
+// attach: a window moved to a second dialog; the first, which was the
+// window's, names it no longer.
+void AttachCase(const Words&) {
+  CTWU_Window window(kTestLayout, "First");
+  const TW_Dialog first = window.Dialog();
+  const TW_Dialog second = TW_MakeDialog(PlugInShell_ResourceFile(), kTestLayout);
+  window.Attach(second, "Second");
+  const auto names = [&](TW_Dialog d) { return N(TW_GetDialogExtraData(d) == reinterpret_cast<TW_ExtraData>(&window)); };
+  Log("attach: first names the window " + names(first) + ", second " + names(second));
 }
 
 }  // namespace kitui

@@ -60,6 +60,12 @@ TEST(KitUiRunTest, DrawingOnImageBuffers) {
           "buffered while drawing ffffff", "buffered at its end 0000ff target current 1"}});
 }
 
+// What a context draws into goes while it draws: nothing is drawn, copied
+// or freed twice, and the dialog's context is current no longer.
+TEST(KitUiRunTest, DrawingAfterItsTargetIsGone) {
+  Check({"case stale", {"stale: current after a gone target 1, after a gone buffer pixel ffffff, after a gone dialog 0"}});
+}
+
 TEST(KitUiRunTest, TheFontsLineHeightIsAscentDescentAndLeading) {
   for (const std::string& line : RunPlugIn("case drawing", "")) {
     int height = 0, ascent = 0, descent = 0, leading = 0, size = 0;
@@ -106,8 +112,34 @@ TEST(KitUiRunTest, TypingIsJudgedAsItGoes) {
       {"case typed LONG 0 none - 5", {"typed LONG shown '-5' -> 0 run 1"}},
       // Only a 0 minimum is enforced while typing.
       {"case typed LONG 1 10 0", {"typed LONG shown '0' -> 1 run 1"}},
+      // A negative maximum takes the minus and the digits after it.
+      {"case typed LONG -10 -5 - 7", {"typed LONG shown '-7' -> -7 run 1"}},
       {"case typed STRN 0 32 a*33", {"typed STRN shown '" + std::string(32, 'a') + "' -> 31 run 1"}},
+      // Characters are judged as the UTF-8 the host keeps: a dotless i is no
+      // digit, an accented letter takes two of the maximum's bytes, and the
+      // 3 bytes kept leave no half of one.
+      {"case typed LONG 0 10 \u0131", {"typed LONG shown '' -> 0 run 1"}},
+      {"case typed STRN 0 4 aaa \u00e9", {"typed STRN shown 'aaa' -> 3 run 1"}},
+      {"case typed STRN 0 4 aa \u00e9", {"typed STRN shown 'aa\u00e9' -> 2 run 1"}},
+      // A maximum past what the kit reads back: typing stops where it reads.
+      {"case typed STRN 0 300 a*300", {"typed STRN shown '253 characters' -> 253 run 1"}},
   });
+}
+
+// A plug-in whose resource file lacks the layout: the window is inert, the
+// box answers Cancel, nothing is called on a dialog that is not there.
+TEST(KitUiRunTest, AWindowOverAMissingLayoutIsInert) {
+  Check({"case missing", {"missing: dialog 0 size 0 0 key 1 run 0 box 2"}});
+}
+
+// A window moved to another dialog leaves none behind that names it.
+TEST(KitUiRunTest, AWindowAttachedElsewhereLeavesItsFirstDialog) {
+  Check({"case attach", {"attach: first names the window 0, second 1"}});
+}
+
+// The box runs its own modal loop inside the window's: each takes its own key.
+TEST(KitUiRunTest, AQuestionAskedFromARunningWindowsCallbackAnswersItsOwnKey) {
+  Check({"case nested", {"nested: inner 1 outer 0 dialog live 1"}});
 }
 
 TEST(KitUiRunTest, KeysRunsAndPlacement) {
@@ -197,6 +229,10 @@ TEST(KitUiRunTest, TheScrollBarFollowsTheMouse) {
       {"case scroller thumb-start",
        {"scroller thumb-start: taken 1 value 0 reports 3 (5 0 0) flags 0",
         "scroller thumb-start: arrows 91-107 233-249 thumb 107-119"}},
+      // Damaged pictures: the one with a sound 'cicn' (10 x 8) falls back to
+      // it and its arrow steps; the others are no pictures and draw nothing.
+      {"case scroller damaged",
+       {"scroller damaged: loaded 10000000000000000000 parts 91-99 249-249 159-159 click taken 1 value 4 reports 2"}},
       {"case scroller page-up",
        {"scroller page-up: taken 1 value 2 reports 2 (2 2) flags 0",
         "scroller page-up: first report drew c8c8c8 c9c9c9 cacaca 7b7b7b"}},

@@ -68,3 +68,13 @@ resource 'PICT' 16230 { png "art/disabled_track.png" }
 
 # A picture with no 'PICT', only the 'cicn' an image array falls back to.
 resource 'cicn' 16031 { png "art/icon_only.png" }
+
+# Damaged pictures for a scroller drawn from image base 17027: a single
+# byte (with a sound 'cicn' beside it), a zero-sized frame, a 32767 x 32767 frame
+# whose data is cut off, and no 'PICT' but a 'cicn' of two bytes for the
+# track.
+resource 'PICT' 17027 raw { 00 }
+resource 'cicn' 17027 { png "art/icon_only.png" }
+resource 'PICT' 17028 raw { 000C 0000 0000 0000 0000 1101 FF }
+resource 'PICT' 17029 raw { 0040 0000 0000 7FFF 7FFF 1101 }
+resource 'cicn' 17030 raw { FFFF }
