@@ -136,6 +136,7 @@
 #include "animator/program/program_startup_steps.h"
 #include "animator/rigging/constraint_kinds.h"
 #include "animator/rigging/constraint_nodes.h"
+#include "animator/rigging/force_element.h"
 #include "animator/rigging/ik_handle_element.h"
 #include "animator/rigging/world_element.h"
 #include "animator/scene/rigging_services.h"
@@ -207,6 +208,7 @@ class ProgramSceneOwners : public ConstraintSceneOwners {
   void SelectionSet_ForgetReferences(Atlas::ObjectNode* set, bool recordUndo) override {
     LightsForgetSelectionSet(static_cast<SelectionSet*>(set), recordUndo);
     EffectorsForgetSet(static_cast<SelectionSet*>(set), recordUndo);
+    ForceForgetSet(static_cast<SelectionSet*>(set), recordUndo);
     Dynamics_ForgetSelectionSet(set);
   }
   void Deformers_ForgetGroup(Element* group, bool recordUndo) override { EffectorsForgetGroup(group, recordUndo); }
@@ -520,6 +522,7 @@ void InstallProgramServices() {
   // The deformer kinds and the deformers' services.
   Deformers_Install();
   Worlds_Install();
+  Forces_Install();
   IKHandles_Install();
   Dynamics_Install();
   // Picks and rectangle selections reach the scene's selection list.
