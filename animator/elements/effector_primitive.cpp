@@ -10,6 +10,7 @@
 #include "animator/elements/effector_element.h"
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/elements/records/icon_shape_drawing.h"
+#include "animator/elements/region_window_bounds.h"
 #include "animator/plugin_host/bullet_session_services.h"
 #include "animator/scene/kind_pick_table.h"
 #include "animator/scene/element_access.h"
@@ -388,21 +389,7 @@ bool Effector_InRect(ViewRecord* view, const FWRect& rect, std::int32_t mode, El
     case kEffectorSubtypeRegion: {
       RegionBox r;
       EffectorGetRegion(e, &r);
-      double box[6];
-      RegionGetBoxDoubles(r, box);
-      FWRect window;
-      bool any = false;
-      for (int corner = 0; corner < 8; ++corner) {
-        FWPoint p;
-        if (!projected(box[(corner & 1) ? 3 : 0], box[(corner & 2) ? 4 : 1], box[(corner & 4) ? 5 : 2], &p))
-          return false;
-        if (!any) window = FWRect(p.h, p.v, p.h, p.v), any = true;
-        window = FWRect(std::min<int>(window.left, p.h), std::min<int>(window.top, p.v),
-                        std::max<int>(window.right, p.h), std::max<int>(window.bottom, p.v));
-      }
-      if (mode == 0) return rect.Intersects(window);
-      if (mode == 1) return rect.ContainsRect(window);
-      return false;
+      return RegionInWindowRect(view, world, r, rect, mode);
     }
     case kEffectorSubtypeCross: {
       FWPoint p;

@@ -21,6 +21,7 @@
 #include "animator/display/install/interactive_display_install.h"
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/display/modeled/icon_bodies.h"
+#include "animator/elements/force_primitive.h"
 #include "animator/elements/camera_conversions.h"
 #include "animator/program/display_window_menu.h"
 #include "animator/elements/camera_dialog.h"
@@ -523,6 +524,7 @@ void InstallProgramServices() {
   Deformers_Install();
   Worlds_Install();
   Forces_Install();
+  ForcePrimitives_Install();
   IKHandles_Install();
   Dynamics_Install();
   // Picks and rectangle selections reach the scene's selection list.

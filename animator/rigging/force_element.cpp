@@ -1,6 +1,8 @@
 #include "animator/rigging/force_element.h"
 
+#include "animator/rigging/force_primitive_services.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_primitive.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
@@ -9,6 +11,8 @@
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_stream.h"
 #include "base/math/rotation_order.h"
+
+#include <utility>
 
 namespace {
 
@@ -89,6 +93,7 @@ Element* ForceElementNew(const FWString* name) {
     Element_SetDisplayOption(f, 1, true);
     ForceDeclareChannels(f);
     Element_DeriveTransformModes(f);
+    if (ForcePrimitiveServices* primitives = ForcePrimitives::Get()) f->primitive = primitives->ForcePrimitiveNew(f);
     ForceElementInitFields(f);
   } catch (...) {
     ForceElementFree(f);
@@ -114,6 +119,7 @@ void ForceElementFree(Element* element) {
   ForceElement* f = Force_Record(element);
   if (!f) return;
   Element_FreeParts(f);
+  delete std::exchange(f->primitive, nullptr);
   delete f;
 }
 
