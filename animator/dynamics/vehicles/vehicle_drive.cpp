@@ -211,5 +211,5 @@ void VehicleRecordSteeringUndo(const SimVehicle& r) {
   auto found = r.controls.find(kVehicleSteering);
   UndoServices* undo = Undo::Get();
   if (!undo || found == r.controls.end() || !found->second) return;
-  undo->Undo_RecordChannelKeys(r.element, found->second->id);
+  undo->Undo_RecordChannel(r.element, found->second->id);
 }
