@@ -9,6 +9,7 @@
 #include "animator/display/drawing/region.h"
 #include "animator/elements/effector_element.h"
 #include "animator/elements/records/element_kind_records.h"
+#include "animator/elements/pick_codes.h"
 #include "animator/elements/records/icon_shape_drawing.h"
 #include "animator/elements/region_window_bounds.h"
 #include "animator/plugin_host/bullet_session_services.h"
@@ -68,39 +69,12 @@ bool InsideRect(ViewRecord* view, const FWRect& rect, Element* effector) { retur
 }  // namespace
 
 std::int32_t EffectorPickCode(std::int32_t tool, std::uint32_t keySet, bool bone) {
-  std::int32_t code = 1;
-  switch (tool) {
-    case 10: code = 5; break;
-    case 11: code = 6; break;
-    case 12: code = 7; break;
-    case 1: code = 27; break;
-    case 2: code = 32; break;
-    case 13: code = 24; break;
-    case 14: code = 25; break;
-    case 15: code = 26; break;
-    case 16: code = 33; break;
-    case 17: code = 34; break;
-    case 18: code = 35; break;
-    default: break;
-  }
-  switch (keySet) {
-    case 2: return 27;
-    case 3: return 24;
-    case 6: return 25;
-    case 7: return 26;
-    case 4: return code == 32 && bone ? 50 : code;
-    default: return code;
-  }
+  const std::int32_t code = ElementPickCode(1, tool, keySet);
+  // Control alone on a bone's rotation handle scales its volume instead.
+  return keySet == 4 && code == 32 && bone ? 50 : code;
 }
 
-std::uint32_t EffectorHeldKeySet() {
-  std::uint32_t set = 0;
-  if (FWIsKeyDown(FWKey::kAlt)) set |= 1u;
-  if (FWIsKeyDown(FWKey::kF1)) set |= 2u;
-  if (FWIsKeyDown(FWKey::kControl)) set |= 4u;
-  if (FWIsKeyDown(FWKey::kShift)) set |= 8u;
-  return set;
-}
+std::uint32_t EffectorHeldKeySet() { return ElementHeldKeySet(); }
 
 EffectorPrimitive::EffectorPrimitive(Element* effector)
     : PathPrimitive(effector, true), cachedSubtype(Element_GetSubtype(effector)) {}

@@ -1,6 +1,7 @@
 #include "animator/elements/force_primitive.h"
 
 #include "animator/display/drawing/region.h"
+#include "animator/elements/pick_codes.h"
 #include "animator/elements/records/icon_shape_drawing.h"
 #include "animator/elements/region_window_bounds.h"
 #include "animator/rigging/force_element.h"
@@ -10,8 +11,6 @@
 #include "animator/scene/region_box.h"
 #include "animator/shell/menu_state_services.h"
 #include "base/math/matrix.h"
-#include "framework/platform_utilities.h"
-#include "framework/window_system.h"
 
 using Atlas::Matrix4;
 
@@ -29,15 +28,6 @@ Matrix4 Orthonormal(const Matrix4& m) {
   Matrix4 out;
   Atlas::MatrixOrthonormalize(m, out);
   return out;
-}
-
-std::uint32_t HeldKeySet() {
-  std::uint32_t set = 0;
-  if (FWIsKeyDown(FWKey::kAlt)) set |= 1u;
-  if (FWIsKeyDown(FWKey::kF1)) set |= 2u;
-  if (FWIsKeyDown(FWKey::kControl)) set |= 4u;
-  if (FWIsKeyDown(FWKey::kShift)) set |= 8u;
-  return set;
 }
 
 class Primitives final : public ForcePrimitiveServices {
@@ -59,30 +49,6 @@ IconShape* ElementCrossMarker(std::unique_ptr<IconShape>& holder) {
   if (IconShapeServices* shapes = IconShapes::Get())
     IconShapeEnsure(holder, [&] { return shapes->NewShape(IconShapeKind::kCross, 2003, 0); });
   return holder.get();
-}
-
-std::int32_t ForcePickCode(std::int32_t code, std::int32_t tool, std::uint32_t keySet) {
-  switch (tool) {
-    case 1: code = 27; break;
-    case 2: code = 32; break;
-    case 10: code = 5; break;
-    case 11: code = 6; break;
-    case 12: code = 7; break;
-    case 13: code = 24; break;
-    case 14: code = 25; break;
-    case 15: code = 26; break;
-    case 16: code = 33; break;
-    case 17: code = 34; break;
-    case 18: code = 35; break;
-    default: break;
-  }
-  switch (keySet) {
-    case 2: return 27;   // F1
-    case 3: return 24;   // Alt and F1
-    case 6: return 25;   // F1 and Control
-    case 7: return 26;   // Alt, F1 and Control
-    default: return code;
-  }
 }
 
 bool ForcePrimitive::Update() {
@@ -150,7 +116,7 @@ int32_t ForcePrimitive::HitTest(ViewRecord* view, DrawContext* context, const Ma
   else if (IconShapeHits(box.get(), view, context, matrix, point)) code = kForcePartCross;
   if (!code) return 0;
   MenuStateServices* menu = MenuState::Get();
-  return ForcePickCode(code, menu ? menu->Manipulator_CurrentTool() : 0, HeldKeySet());
+  return ElementPickCode(code, menu ? menu->Manipulator_CurrentTool() : 0, ElementHeldKeySet());
 }
 
 double ForcePrimitive::PickDepth(ViewRecord* view, DrawContext* context, const Matrix4& matrix, const FWPoint& point) {

@@ -16,10 +16,6 @@ constexpr std::int32_t kForcePartCross = 1;
 constexpr std::int32_t kForcePartLine = 2;
 constexpr std::int32_t kForcePartPointer = 4;
 
-// The views' manipulation tool and the held keys (bit 0 Alt, 1 F1, 2
-// Control, 3 Shift) turn a hit into the drag's part code.
-std::int32_t ForcePickCode(std::int32_t code, std::int32_t tool, std::uint32_t keySet);
-
 // The cross every element of a kind shares, made on first use.
 IconShape* ElementCrossMarker(std::unique_ptr<IconShape>& holder);
 

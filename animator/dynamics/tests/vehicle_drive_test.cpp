@@ -11,22 +11,21 @@
 #include "animator/dynamics/sessions/rigid_body_properties.h"
 #include "animator/dynamics/sessions/bullet_sessions.h"
 #include "animator/dynamics/simulation/simulation_world.h"
-#include "animator/dynamics/tests/dynamics_test_fixture.h"
+#include "animator/dynamics/tests/vehicle_test_support.h"
 #include "animator/dynamics/vehicles/sim_vehicle.h"
 #include "animator/dynamics/vehicles/vehicle_drive.h"
 #include "animator/dynamics/vehicles/vehicle_world.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"
-#include "base/string_lists.h"
 
 namespace {
 
 constexpr float kRadius = 0.4f;
 
-class VehicleDriveTest : public dynamics_test::DynamicsTest {
+class VehicleDriveTest : public vehicle_test::VehicleSceneTest {
  protected:
   void SetUp() override {
-    DynamicsTest::SetUp();
+    VehicleSceneTest::SetUp();
     world_ = std::make_unique<SimulationWorld>(btVector3(0, -9.81f, 0));
     auto* ground = new btBoxShape(btVector3(500, 1, 500));
     world_->OwnShape(ground);
@@ -45,29 +44,11 @@ class VehicleDriveTest : public dynamics_test::DynamicsTest {
     record_.reset();
     world_.reset();
     static_cast<GroupElement*>(chassis_)->rigidBody = nullptr;
-    DynamicsTest::TearDown();
-  }
-  Element* GroupAt(double x, double y, double z) {
-    Element* e = Make<GroupElement>(kKindGroup);
-    e->transform.m[kWorldMatrixIndex].m[3][0] = x;
-    e->transform.m[kWorldMatrixIndex].m[3][1] = y;
-    e->transform.m[kWorldMatrixIndex].m[3][2] = z;
-    return e;
+    VehicleSceneTest::TearDown();
   }
   void Controls() {
-    Channel* root = AddFolder(vehicle_, 3010);
-    Channel* control = AddChannelOfKind(vehicle_, 3020, ChannelFolder, 1, Name("Control"));
-    control->parent = root;
-    std::int32_t id = 3030;
-    for (const char* n : {"Force", "Brake", "Speed Max", "Steering"}) {
-      AddChannelOfKind(vehicle_, id, ChannelScalar, 1, Name(n))->parent = control;
-      id += 10;
-    }
-    Channel_ResetRefCounts(Element_GetChannels(vehicle_));
+    VehicleSceneTest::Controls(vehicle_, {"Force", "Brake", "Speed Max", "Steering"});
     Set(3050, 100);  // speed limit
-  }
-  static std::int16_t Name(const char* text) {
-    return std::int16_t(-ChannelNameTable().AddEditable(FWDynamicString(text)));
   }
   void Set(std::int32_t id, double v) { WithValue(Channel_FindById(Element_GetChannels(vehicle_), id), v); }
   // The rig as the plug-in would report it, bound, built, prepared and in the world.

@@ -5,13 +5,11 @@
 
 #include <cstring>
 
-#include "animator/channels/channel.h"
-#include "animator/dynamics/tests/dynamics_test_fixture.h"
+#include "animator/dynamics/tests/vehicle_test_support.h"
 #include "animator/dynamics/vehicles/sim_vehicle.h"
 #include "animator/dynamics/vehicles/vehicle_drive.h"
 #include "base/byte_order.h"
 #include "base/fourcc.h"
-#include "base/string_lists.h"
 
 namespace {
 
@@ -66,32 +64,8 @@ Reply FourWheels() {
   return r.End();
 }
 
-class VehicleRigTest : public dynamics_test::DynamicsTest {
+class VehicleRigTest : public vehicle_test::VehicleSceneTest {
  protected:
-  // A group at the point (its world matrix).
-  Element* GroupAt(double x, double y, double z) {
-    Element* e = Make<GroupElement>(kKindGroup);
-    e->transform.m[kWorldMatrixIndex].m[3][0] = x;
-    e->transform.m[kWorldMatrixIndex].m[3][1] = y;
-    e->transform.m[kWorldMatrixIndex].m[3][2] = z;
-    return e;
-  }
-  // Folder 3010 > "Control" > the named channels.
-  static void Controls(Element* e, std::initializer_list<const char*> names) {
-    Channel* root = AddFolder(e, 3010);
-    Channel* control = AddChannelOfKind(e, 3020, ChannelFolder, 1, Name("Control"));
-    control->parent = root;
-    std::int32_t id = 3030;
-    for (const char* n : names) {
-      Channel* c = AddChannelOfKind(e, id, ChannelScalar, 1, Name(n));
-      c->parent = control;
-      id += 10;
-    }
-    Channel_ResetRefCounts(Element_GetChannels(e));
-  }
-  static std::int16_t Name(const char* text) {
-    return std::int16_t(-ChannelNameTable().AddEditable(FWDynamicString(text)));
-  }
   SimVehicle record_;
 };
 
