@@ -75,9 +75,9 @@ void SimForceField::ContactForce(const Element* member) {
   }
 }
 
-void SimForceField::SurfaceForce() {
+std::int32_t SimForceField::SurfaceForce() {
   SimBody* body = context_.simBody;
-  if (!body || !RigidBodyHasGeometry(body->element)) return;
+  if (!body || !RigidBodyHasGeometry(body->element)) return 0;
   const btVector3 d = Direction();
   RigidBodyMesh record;
   RigidBodyMeshRecordInit(record, body->element);
@@ -99,7 +99,7 @@ void SimForceField::SurfaceForce() {
     entries.push_back({total, total + w, i});
     total += w;
   }
-  if (entries.empty()) return;
+  if (entries.empty()) return 0;
   std::int32_t k = std::max(parameters_.sampleCount, 2);
   // Without a reference area (0, which a file can hold) every sample is
   // taken and none is scaled by the area.
@@ -144,8 +144,11 @@ void SimForceField::SurfaceForce() {
     LimitSpeed(limited);
     c = limited.length() / sum.length();
   }
+  std::int32_t applied = 0;
   for (const Sample& s : samples) {
     if (force_->occlusion && !ForceOcclusionTest(context_, s.at, s.force, context_.body)) continue;
     context_.body->applyForce(s.force * massFactor_ * c, s.at - position);
+    ++applied;
   }
+  return applied;
 }

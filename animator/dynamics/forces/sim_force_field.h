@@ -30,7 +30,8 @@ class SimForceField {
   btVector3 DirectionalForce() const;
   float VelocityFactor(const btVector3& v, float perSecond, const float* limit) const;
   void ContactForce(const Element* member);
-  void SurfaceForce();
+  // The samples it applied.
+  std::int32_t SurfaceForce();
 
  private:
   // A reference mass of 0 (a file can hold one) counts as not set: scaling

@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+#include "animator/display/mesh/display_mesh.h"
+#include "animator/display/polygons/polygon_set.h"
+#include "animator/display/vertex/vertex_list.h"
 #include "animator/dynamics/forces/force_fields.h"
 #include "animator/dynamics/forces/simplex_noise.h"
 #include "animator/dynamics/tests/bullet_world_fixture.h"
@@ -290,6 +293,66 @@ TEST_F(ForceFieldsTest, VertexTargetsWithoutAWeightMapGiveNoTarget) {
   EXPECT_EQ(run_->records.at(&b)[0].targetIndex, -1);
   Run(5);
   EXPECT_EQ(b.body->getLinearVelocity().length(), 0.0f);
+}
+
+// A unit square in the x-z plane of the body's group, facing up or down.
+class SurfaceForceTest : public ForceFieldsTest {
+ protected:
+  void TearDown() override {
+    for (GroupElement* g : groups_) {
+      g->vertexCache.list = nullptr;
+      g->mesh = nullptr;
+    }
+    ForceFieldsTest::TearDown();
+  }
+  SimBody& Square(bool facingUp) {
+    SimBody& b = Dynamic(btVector3(0, 0, 0));
+    auto* g = static_cast<GroupElement*>(b.element);
+    points_.push_back(VertexList_New(12, 4));
+    const double corners[4][4] = {{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 1, 1}, {0, 0, 1, 1}};
+    for (int i = 0; i < 4; ++i) points_.back()->Set(i, corners[i]);
+    meshes_.push_back(std::make_unique<GroupDisplayMesh>());
+    meshes_.back()->faceSet = std::make_unique<PolygonSet>();
+    const std::vector<std::int32_t> up = {0, 1, 2, 3}, down = {0, 3, 2, 1};
+    meshes_.back()->faceSet->Add(facingUp ? up : down, {255, 255, 255, 255}, 0, Fxyz{});
+    g->vertexCache.list = points_.back().get();
+    g->mesh = meshes_.back().get();
+    groups_.push_back(g);
+    return b;
+  }
+  std::vector<std::unique_ptr<VertexList>> points_;
+  std::vector<std::unique_ptr<GroupDisplayMesh>> meshes_;
+  std::vector<GroupElement*> groups_;
+};
+
+// A force along -y (the Y axis turned over) meets the square facing up.
+TEST_F(SurfaceForceTest, TheSamplesShrinkWithTheFacingAreaButNotBelowTenAndMissAFaceTurnedAway) {
+  ForceElement* f = Force(kForceDirectional);
+  f->directionalAxis = 1;
+  f->sampleSurface = 1;
+  SimBody& up = Square(true);
+  SimBody& down = Square(false);
+  SetUpRun();
+  run_->context.transforms[f] = btTransform(btQuaternion(btVector3(1, 0, 0), SIMD_PI));
+  Field(f).PrepareFrame(nullptr);
+  struct Case {
+    float referenceArea;
+    std::int32_t samples;
+  };
+  // Area 0 (a file can hold it) scales nothing: every sample is taken.
+  for (const Case& c : {Case{1, 100}, Case{4, 33}, Case{1000, 11}, Case{0, 100}}) {
+    f->referenceArea = c.referenceArea;
+    run_->context.SetCurrentBody(&up);
+    EXPECT_EQ(Field(f).SurfaceForce(), c.samples) << c.referenceArea;
+    run_->context.SetCurrentBody(&down);
+    EXPECT_EQ(Field(f).SurfaceForce(), 0) << "facing away, " << c.referenceArea;
+  }
+  f->referenceArea = 0;
+  run_->context.SetCurrentBody(&up);
+  up.body->clearForces();
+  Field(f).SurfaceForce();
+  EXPECT_TRUE(std::isfinite(up.body->getTotalForce().y()));
+  EXPECT_LT(up.body->getTotalForce().y(), 0.0f);
 }
 
 class ContactForceTest : public ForceFieldsTest {
