@@ -133,6 +133,6 @@ void ForceSetTransform(Element* force, const double position[3], const double ro
 void ForceRecordApply(Element* force);
 void ElementReadPositionChannels(Element* element, double position[3], double rotation[3], double scale[3]);
 
-// Puts the force kind into the scene's tables and the files' slots.
+// Puts the force kind into the scene's tables and the views' region slot.
 void Forces_Install();
 void Forces_Uninstall();
