@@ -15,13 +15,13 @@ namespace {
 class ForcePlacementTest : public placement_test::PlacementTest {
  protected:
   void SetUp() override {
-    PlacementTest::SetUp();
+    placement_test::PlacementTest::SetUp();
     Forces_Install();
   }
   void TearDown() override {
     ElementList_DeleteAll();
     Forces_Uninstall();
-    PlacementTest::TearDown();
+    placement_test::PlacementTest::TearDown();
   }
   static void ExpectScale(Element* e, double s, const char* what) {
     for (std::int32_t id : {1200, 1210, 1220}) EXPECT_EQ(Scalar(e, id), s) << what << " channel " << id;
