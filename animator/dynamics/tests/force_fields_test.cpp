@@ -355,6 +355,58 @@ TEST_F(SurfaceForceTest, TheSamplesShrinkWithTheFacingAreaButNotBelowTenAndMissA
   EXPECT_LT(up.body->getTotalForce().y(), 0.0f);
 }
 
+TEST_F(SurfaceForceTest, PolygonTargetsAreSharedOutOverTheBodiesAndPulledTowards) {
+  ForceElement* f = Force(kForceAttractor);
+  f->attractTarget = 2;
+  f->targetSet = sets[1];
+  SimBody& first = Dynamic(btVector3(-3, 0, 0));
+  SimBody& second = Dynamic(btVector3(3, 0, 0));
+  SimBody& model = Square(true);
+  SelectionSet_AddElement(sets[1], model.element);
+  SelectionSet_RemoveEntryAt(sets[0], SelectionSet_IndexOf(sets[0], model.element));
+  SetUpRun();
+  for (SimBody* b : {&first, &second}) {
+    const ForceBodyRecord& r = run_->records.at(b)[0];
+    EXPECT_EQ(r.targetElement, model.element);
+    EXPECT_EQ(r.targetIndex, 0);
+    EXPECT_EQ(r.weight, 1.0f);
+  }
+  model.body->setMassProps(0, btVector3(0, 0, 0));  // the model stays put
+  Run(5);
+  // The square's centre is (0.5, 0, -0.5) in simulation space.
+  EXPECT_GT(first.body->getLinearVelocity().x(), 0.0f);
+  EXPECT_LT(second.body->getLinearVelocity().x(), 0.0f);
+}
+
+TEST_F(ForceFieldsTest, ABodyPulledTowardsItsStartComesBack) {
+  ForceElement* f = Force(kForceAttractor);
+  f->attractTarget = 1;
+  f->targetSet = sets[0];
+  SimBody& b = Dynamic(btVector3(0, 0, 0));
+  SetUpRun();
+  EXPECT_EQ(run_->records.at(&b)[0].targetPoint[0], 0.0);
+  btTransform moved(btQuaternion::getIdentity(), btVector3(4, 0, 0));
+  b.body->setWorldTransform(moved);
+  b.body->getMotionState()->setWorldTransform(moved);
+  Run(10);
+  EXPECT_LT(b.body->getLinearVelocity().x(), 0.0f);
+}
+
+TEST_F(ForceFieldsTest, OnlyContactAttractorsNameTheElementsTheyTouch) {
+  ForceElement* contact = Force(kForceAttractor);
+  contact->attractTarget = 1;
+  contact->contactMode = 1;
+  contact->targetSet = sets[1];
+  ForceElement* plain = Force(kForceAttractor);
+  plain->affectedSet = sets[2];
+  SimBody& touched = Dynamic(btVector3(0, 0, 0));
+  SimBody& other = Dynamic(btVector3(3, 0, 0), 1, sets[2]);
+  std::set<Element*> out;
+  ForceCollectContactElements(members_, run_->context, out);
+  EXPECT_EQ(out, std::set<Element*>{touched.element});
+  EXPECT_EQ(out.count(other.element), 0u);
+}
+
 class ContactForceTest : public ForceFieldsTest {
  protected:
   // The target's hull: the unit box's corners.

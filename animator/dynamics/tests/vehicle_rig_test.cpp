@@ -112,6 +112,14 @@ TEST_F(VehicleRigTest, ABadReplyIsRefused) {
   }
 }
 
+TEST_F(VehicleRigTest, AnElementWithoutAVehiclePlugInIsNoVehicle) {
+  for (Element* e : {GroupAt(0, 0, 0), static_cast<Element*>(Make<EffectorElement>(kKindEffector))}) {
+    SimVehicle r;
+    VehicleRecordInit(r, e);
+    EXPECT_EQ(VehicleQueryRig(r), kVehicleNotAVehicle);
+  }
+}
+
 TEST_F(VehicleRigTest, TheBrakeMayBeSpelledBreakButNamesAreMatchedExactly) {
   struct Case {
     std::initializer_list<const char*> names;
