@@ -8,7 +8,9 @@
 #include "animator/display/drawing/region.h"
 #include "animator/elements/effector_element.h"
 #include "animator/elements/records/element_kind_records.h"
+#include "animator/elements/pick_codes.h"
 #include "animator/elements/records/icon_shape_drawing.h"
+#include "animator/elements/region_window_bounds.h"
 #include "animator/plugin_host/bullet_session_services.h"
 #include "animator/scene/kind_pick_table.h"
 #include "animator/scene/element_access.h"
@@ -59,39 +61,12 @@ bool InsideRect(ViewRecord* view, const FWRect& rect, Element* effector) { retur
 }  // namespace
 
 std::int32_t EffectorPickCode(std::int32_t tool, std::uint32_t keySet, bool bone) {
-  std::int32_t code = 1;
-  switch (tool) {
-    case 10: code = 5; break;
-    case 11: code = 6; break;
-    case 12: code = 7; break;
-    case 1: code = 27; break;
-    case 2: code = 32; break;
-    case 13: code = 24; break;
-    case 14: code = 25; break;
-    case 15: code = 26; break;
-    case 16: code = 33; break;
-    case 17: code = 34; break;
-    case 18: code = 35; break;
-    default: break;
-  }
-  switch (keySet) {
-    case 2: return 27;
-    case 3: return 24;
-    case 6: return 25;
-    case 7: return 26;
-    case 4: return code == 32 && bone ? 50 : code;
-    default: return code;
-  }
+  const std::int32_t code = ElementPickCode(1, tool, keySet);
+  // Control alone on a bone's rotation handle scales its volume instead.
+  return keySet == 4 && code == 32 && bone ? 50 : code;
 }
 
-std::uint32_t EffectorHeldKeySet() {
-  std::uint32_t set = 0;
-  if (FWIsKeyDown(FWKey::kAlt)) set |= 1u;
-  if (FWIsKeyDown(FWKey::kF1)) set |= 2u;
-  if (FWIsKeyDown(FWKey::kControl)) set |= 4u;
-  if (FWIsKeyDown(FWKey::kShift)) set |= 8u;
-  return set;
-}
+std::uint32_t EffectorHeldKeySet() { return ElementHeldKeySet(); }
 
 EffectorPrimitive::EffectorPrimitive(Element* effector)
     : PathPrimitive(effector, true), cachedSubtype(Element_GetSubtype(effector)) {}
@@ -380,21 +355,7 @@ bool Effector_InRect(ViewRecord* view, const FWRect& rect, std::int32_t mode, El
     case kEffectorSubtypeRegion: {
       RegionBox r;
       EffectorGetRegion(e, &r);
-      double box[6];
-      RegionGetBoxDoubles(r, box);
-      FWRect window;
-      bool any = false;
-      for (int corner = 0; corner < 8; ++corner) {
-        FWPoint p;
-        if (!projected(box[(corner & 1) ? 3 : 0], box[(corner & 2) ? 4 : 1], box[(corner & 4) ? 5 : 2], &p))
-          return false;
-        if (!any) window = FWRect(p.h, p.v, p.h, p.v), any = true;
-        window = FWRect(std::min<int>(window.left, p.h), std::min<int>(window.top, p.v),
-                        std::max<int>(window.right, p.h), std::max<int>(window.bottom, p.v));
-      }
-      if (mode == 0) return rect.Intersects(window);
-      if (mode == 1) return rect.ContainsRect(window);
-      return false;
+      return RegionInWindowRect(view, world, r, rect, mode);
     }
     case kEffectorSubtypeCross: {
       FWPoint p;

@@ -10,7 +10,7 @@
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/elements/smoke_element.h"
 #include "animator/files/object_element_records.h"
-#include "animator/rigging/smoke_force_record_services.h"
+#include "animator/rigging/smoke_record_services.h"
 #include "animator/scene/element_access.h"
 #include "base/math/scalar.h"
 

@@ -9,7 +9,7 @@
 #include "animator/files/channel_transfer.h"
 #include "animator/files/linked_field_transfer.h"
 #include "animator/files/mesh_part_loading.h"
-#include "animator/rigging/force_record_services.h"
+#include "animator/rigging/force_element.h"
 #include "animator/scene/display_mesh_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -465,17 +465,14 @@ void TransferStageRecord(Strm_Stream& s, StageElement* stage, int mode) {
 }
 
 void TransferForceRecord(Strm_Stream& s, Element* force, int mode) {
-  ForceRecordServices* forces = ForceRecords::Get();
-  if (!forces || !force) {
-    if (Writing(mode)) throw Atlas::FS_WriteErrorX();
-    throw Atlas::Strm_FormatErrorX();  // only the force knows its bytes
-  }
+  if (!Force_Record(force)) throw Atlas::Strm_FormatErrorX();
   if (Writing(mode)) {
-    forces->ForceWrite(s, force);
+    ForceElementWrite(s, force);
   } else if (Reading(mode)) {
-    forces->ForceRead(s, force);
-    forces->ForceResolveReference(force);
-    forces->ForceFinishSetUp(force);
+    // Both set references at once: an undo record is read whole.
+    ForceElementRead(s, force);
+    ForceElementResolve(force);
+    ForceElementResolveTarget(force);
   }
 }
 

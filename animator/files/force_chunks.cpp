@@ -6,7 +6,7 @@
 #include "animator/files/element_chunks.h"
 #include "animator/files/project_forms.h"
 #include "animator/files/project_references.h"
-#include "animator/rigging/force_record_services.h"
+#include "animator/rigging/force_element.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -26,8 +26,6 @@ constexpr std::uint32_t kOptionBit14Bit = 1u << 5;
 }  // namespace
 
 void WriteForceElement(Strm_Stream& s, Element* force) {
-  ForceRecordServices* records = ForceRecords::Get();
-  if (!records) throw Atlas::FS_WriteErrorX();
   FormScope form(s, MakeFourCC("frce"));
   std::uint32_t kindBits = 0;
   if (Element_HasDisplayOption(force, 1)) kindBits |= kDisplayOptionBit;
@@ -36,7 +34,7 @@ void WriteForceElement(Strm_Stream& s, Element* force) {
   WriteChannelList(s, force);
   WriteConstraintList(s, force);
   ChunkScope data(s, MakeFourCC("forc"));
-  records->ForceWrite(s, force);
+  ForceElementWrite(s, force);
   data.Complete();
   form.Complete();
 }
@@ -56,8 +54,7 @@ void ReadForceElement(Strm_Stream& s, std::uint32_t size, Element* force, std::i
         Element_SetDisplayOption(force, 1, common.flagWord & kDisplayOptionBit);
         return;
       case MakeFourCC("forc"):
-        // Without the force's own operations its data stays unread.
-        if (ForceRecordServices* records = ForceRecords::Get()) records->ForceRead(b, force);
+        ForceElementRead(b, force);
         return;
       default: ReadCommonChunk(c, b, force, version, common); return;
     }
@@ -80,12 +77,9 @@ void ForceChunks_Register() {
       [](Strm_Stream& s, std::uint32_t size, const ProjectReadContext& context) {
         ReadForceList(s, size, context.version);
       });
+  // The sets are all read by now; the transform follows the channels read.
   ProjectResolvers_Register(kResolveForces, [] {
-    ForceRecordServices* records = ForceRecords::Get();
-    if (!records) return;
-    for (Element* e = Element_FirstOfKind(kKindForce); e; e = Element_NextOfKind(e)) {
-      records->ForceResolveReference(e);
-      records->ForceFinishSetUp(e);
-    }
+    ForceElementResolveAll();
+    for (Element* e = Element_FirstOfKind(kKindForce); e; e = Element_NextOfKind(e)) ForceRecordApply(e);
   });
 }

@@ -11,12 +11,10 @@ class Strm_Stream;
 struct Element;
 
 void WriteForceList(Atlas::Strm_Stream& s);
-// Raises FS_WriteErrorX while no force record operations are installed:
-// the force's own data could not be kept.
 void WriteForceElement(Atlas::Strm_Stream& s, Element* force);
 void ReadForceList(Atlas::Strm_Stream& s, std::uint32_t size, std::int16_t version);
-// The force's own data finds the element it refers to once the read's
-// references are resolved.
+// The force's selection sets are found once the read's references are
+// resolved; a cut 'forc' raises the stream's error.
 void ReadForceElement(Atlas::Strm_Stream& s, std::uint32_t size, Element* force, std::int16_t version);
 
 // Registers 'frcl' and the forces' step of the reference resolution.

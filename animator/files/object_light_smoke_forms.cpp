@@ -6,7 +6,8 @@
 #include "animator/files/object_file_format.h"
 #include "animator/files/object_form_common.h"
 #include "animator/files/object_record_services.h"
-#include "animator/rigging/smoke_force_record_services.h"
+#include "animator/rigging/force_element.h"
+#include "animator/rigging/smoke_record_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -22,7 +23,6 @@ namespace {
 
 ObjectRecordServices& Records() { return ObjectRecords::Require("camera, light and effector records"); }
 SmokeRecordServices& Smokes() { return SmokeRecords::Require("smoke records"); }
-ForceObjectRecordServices& Forces() { return ForceObjectRecords::Require("force records"); }
 
 template <typename Record, typename Transfer>
 void WriteRecordChunk(Strm_Stream& s, FourCC id, Record& record, std::int32_t size, Transfer transfer) {
@@ -191,7 +191,7 @@ void WriteObjectForce(Strm_Stream& s, Element* force, std::int32_t, std::int32_t
   FormScope header(s, kSHDR);
   {
     ChunkScope chunk(s, kFRNF);
-    Forces().ForceRecordWrite(s, force);
+    ForceObjectRecordWrite(s, force);
     chunk.Complete();
   }
   WriteNameChunkIfWide(s, force);

@@ -21,6 +21,7 @@
 #include "animator/display/install/interactive_display_install.h"
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/display/modeled/icon_bodies.h"
+#include "animator/elements/force_primitive.h"
 #include "animator/elements/camera_conversions.h"
 #include "animator/program/display_window_menu.h"
 #include "animator/elements/camera_dialog.h"
@@ -137,6 +138,7 @@
 #include "animator/program/program_startup_steps.h"
 #include "animator/rigging/constraint_kinds.h"
 #include "animator/rigging/constraint_nodes.h"
+#include "animator/rigging/force_element.h"
 #include "animator/rigging/ik_handle_element.h"
 #include "animator/rigging/world_element.h"
 #include "animator/scene/rigging_services.h"
@@ -208,6 +210,7 @@ class ProgramSceneOwners : public ConstraintSceneOwners {
   void SelectionSet_ForgetReferences(Atlas::ObjectNode* set, bool recordUndo) override {
     LightsForgetSelectionSet(static_cast<SelectionSet*>(set), recordUndo);
     EffectorsForgetSet(static_cast<SelectionSet*>(set), recordUndo);
+    ForceForgetSet(static_cast<SelectionSet*>(set), recordUndo);
     Dynamics_ForgetSelectionSet(set);
   }
   void Deformers_ForgetGroup(Element* group, bool recordUndo) override { EffectorsForgetGroup(group, recordUndo); }
@@ -521,6 +524,8 @@ void InstallProgramServices() {
   // The deformer kinds and the deformers' services.
   Deformers_Install();
   Worlds_Install();
+  Forces_Install();
+  ForcePrimitives_Install();
   IKHandles_Install();
   IKHandlePrimitives_Install();
   Dynamics_Install();

@@ -1,5 +1,6 @@
 #include "animator/program/view_tool_routes.h"
 
+#include "animator/elements/force_placement.h"
 #include "animator/elements/smoke_placement.h"
 #include "animator/rigging/commands/constraint_commands.h"
 #include "animator/shell/tool_modes.h"
@@ -8,6 +9,7 @@
 namespace {
 
 constexpr std::int16_t kToolSmoke = 170;
+constexpr std::int16_t kToolForce = 290;
 
 class ProgramViewTools final : public ViewToolServices {
  public:
@@ -15,9 +17,13 @@ class ProgramViewTools final : public ViewToolServices {
     if (tool == kToolConstraintTarget) ConstraintTargetPicked(picked);
   }
   void Tool_CreateAt(std::int16_t tool, TWWindowView* view, FWPoint point, const FWRect* rect) override {
-    if (tool != kToolSmoke) return;
-    if (rect) PlaceSmokeInRect(view, *rect);
-    else PlaceSmokeAtPoint(view, point);
+    if (tool == kToolSmoke) {
+      if (rect) PlaceSmokeInRect(view, *rect);
+      else PlaceSmokeAtPoint(view, point);
+    } else if (tool == kToolForce) {
+      if (rect) ForceCreateInRect(view, *rect);
+      else ForceCreateAtPoint(view, point);
+    }
   }
   bool View_DragRenderRegion(TWWindowView*, FWPoint, bool) override { return false; }
 };

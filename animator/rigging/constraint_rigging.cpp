@@ -5,6 +5,7 @@
 
 #include "animator/rigging/constraint_nodes.h"
 #include "animator/rigging/dependency_graph.h"
+#include "animator/rigging/force_element.h"
 #include "animator/rigging/ik_handle_element.h"
 #include "animator/scene/rigging_services.h"
 
@@ -42,7 +43,7 @@ class Services final : public RiggingServices {
   }
   void ConstraintCollectTargets(Atlas::ObjectNode* node) override { ::ConstraintCollectTargets(AsNode(node)); }
 
-  void ForceRecordApply(Element*) override {}
+  void ForceRecordApply(Element* force) override { ::ForceRecordApply(force); }
   void IKHandleUpdate(Element* handle) override { ::IKHandleUpdate(handle); }
   bool IKHandleIsActive(Element* handle) override { return ::IKHandleIsActive(handle); }
   void IKHandleToggleFollow(Element* handle) override { ::IKHandleToggleFollow(handle); }

@@ -37,6 +37,8 @@ constexpr std::int16_t kItemUnlock = 17;
 constexpr std::int16_t kItemHide = 19;
 constexpr std::int16_t kItemShow = 20;
 constexpr std::int16_t kItemOpenEditors = 22;
+constexpr std::int16_t kItemNewForce = 24;
+constexpr std::int16_t kToolForce = 290;
 
 constexpr std::int16_t kKindNames = 30004;
 constexpr std::int16_t kEditorsTexts = 25201;
@@ -185,7 +187,7 @@ void ElementMenu_Update(FWUserOp* item) {
     return;
   }
   const std::int16_t number = std::int16_t(item->command & 0xFFFF);
-  if (number >= kItemFirstTool && number <= kItemLastTool) {
+  if ((number >= kItemFirstTool && number <= kItemLastTool) || number == kItemNewForce) {
     App_EnableMenuItem(item, open && SceneCommandFor(SceneCommand::kToolSelect));
     return;
   }
@@ -233,6 +235,10 @@ void ElementMenu_Command(std::int16_t menu, std::int16_t item) {
     if (item >= kItemFirstTool && item <= kItemLastTool) {
       if (SceneCommandServices* commands = SceneCommandFor(SceneCommand::kToolSelect))
         SelectTool(commands, ToolOfItem(item));
+      return;
+    }
+    if (item == kItemNewForce) {
+      if (SceneCommandServices* commands = SceneCommandFor(SceneCommand::kToolSelect)) SelectTool(commands, kToolForce);
       return;
     }
     if (item == kItemTextTool || item == kItemAddSound || item == kItemRecordSound) {

@@ -16,7 +16,7 @@ struct KindEntry {
 
 constexpr KindEntry kKindTexts[] = {
     {80, 4},   {90, 5},   {100, 6},  {120, 8},  {130, 9},  {140, 9},  {160, 10}, {170, 11}, {180, 7},
-    {190, 14}, {210, 12}, {220, 13}, {240, 16}, {250, 16}, {260, 17}, {270, 18}, {280, 19},
+    {190, 14}, {210, 12}, {220, 13}, {240, 16}, {250, 16}, {260, 17}, {270, 18}, {280, 19}, {290, 20},
 };
 
 std::int16_t TextItem(std::int16_t kind) {
@@ -118,7 +118,7 @@ bool App_LeaveCurrentTool(std::int16_t newKind) {
   switch (gTool.current) {
     case 0: PaletteSelect(false); break;
     case 60: case 120: case 130: case 140: case 160: case 170: case 190: case 210: case 220: case 260:
-    case 270: case 280:
+    case 270: case 280: case 290:
       App_CancelToolMode(false);
       break;
     case 80: case 90: case 100: case 180: case 200: case 240: case 250: App_CancelToolMode(true); break;
@@ -158,7 +158,7 @@ void App_EndTemporaryTool() {
       App_CancelToolMode(false);
       RestorePrevious();
       break;
-    case 60: case 120: case 130: case 140: case 160: case 170: case 270: case 280:
+    case 60: case 120: case 130: case 140: case 160: case 170: case 270: case 280: case 290:
       App_CancelToolMode(false);
       RestorePrevious();
       break;

@@ -68,7 +68,8 @@ std::int32_t CursorForWorldView(FWWindow* window, std::uint32_t modifiers) {
     case 140: return 3004;
     case 150: return 3003;
     case 160: return 3016;
-    case 170: return 3021;
+    case 170:
+    case 290: return 3021;
     case 180: return KindOf(window) == RecordedKind() ? 3020 : kArrow;
     case 270: return 3034;
     default: return kArrow;

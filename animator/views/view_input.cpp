@@ -312,7 +312,8 @@ bool TWWindowView::PressWithTool(FWEvent* event, FWPoint where) {
       return true;
     case 160:
     case 170:
-    case 270: {
+    case 270:
+    case 290: {
       if (!ortho) return false;
       FWRect band;
       const bool dragged = TrackRubberBandInWindow(this, where, GetViewArea(), band);

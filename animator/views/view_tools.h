@@ -19,7 +19,7 @@ class ViewToolServices {
   // deformer in modes 2 and 1), 260 (match-move) and 280
   // (`RigidBodyBuildVehicle`) on the element picked under the press.
   virtual void Tool_OperateOnPicked(std::int16_t tool, TWWindowView* view, Element* picked) = 0;
-  // Tools 120-140, 210 and 220 at a point; 160, 170 and 270 in a dragged
+  // Tools 120-140, 210 and 220 at a point; 160, 170, 270 and 290 in a dragged
   // rectangle, or at the point when `rect` is null (a click).
   virtual void Tool_CreateAt(std::int16_t tool, TWWindowView* view, FWPoint point, const FWRect* rect) = 0;
   // Tool 230 in the camera window; true when the region changed.

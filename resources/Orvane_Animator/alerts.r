@@ -158,9 +158,11 @@ resource 'STR#' 25102 {
     "That object file is used by a model in the scene: choose another name."  # 219 the import's chosen object file
     "" ""  # 220-221
     "The session's own range must end after it starts."  # 222
-    "" "" "" "" "" "" ""  # 223-229
-    "The element could not be made."  # 230 a plug-in's new force or material
-    ""  # 231
+    "" "" "" "" ""  # 223-227
+    "The vehicle ^0 has no control channels: the simulation stops."  # 228
+    "The rig of the vehicle ^0 could not be read or does not fit its parts: the simulation stops."  # 229
+    "The element could not be made."  # 230 a plug-in's new force, a material, a force of the force tool
+    "Contact mode acts only inside the force's region. Turn the region on?"  # 231
     "This folder holds more subfolders than are searched; only the first 128 folders are searched."  # 232
     "Paths relative to the project need a project folder. Choose one?"  # 233
     "The preferences file \"^0\" could not be read. Its contents were kept in \"^1\"; the preferences start from their defaults."  # 234

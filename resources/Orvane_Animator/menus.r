@@ -187,6 +187,8 @@ resource 'FMNU' 153 {
     stnd "Show"               # 20
     sept                               # 21
     scut "Open Editors" key "E"  # 22
+    sept                               # 23
+    stnd "New Force"                   # 24 tool 290: a force at a click or in a dragged rectangle
 }
 
 resource 'FMNU' 154 { stnd "Object File..." }
@@ -492,4 +494,5 @@ resource 'STR#' 25101 {
     "Click the element the camera looks at."                 # 17 kind 260
     "Click the element to measure."                          # 18 kind 270
     "Click the element the force acts on."                   # 19 kind 280
+    "Click or drag in a view to place the force."            # 20 kind 290
 }

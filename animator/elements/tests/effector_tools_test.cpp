@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "animator/elements/tests/effector_test_support.h"
+#include "animator/elements/tests/placement_test_support.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_transform.h"
 #include "animator/scene/transform_access.h"
@@ -14,26 +15,8 @@ namespace {
 using effector_test::EffectorTest;
 using ::testing::_;
 
-class EffectorToolTest : public EffectorTest {
+class EffectorToolTest : public placement_test::WithPlacementViews<EffectorTest> {
  protected:
-  // Window points are (h, v); kind 3 resolves them to (h, v, 0), kind 1 to
-  // (h, 0, v).
-  void ViewOfKind(std::int32_t kind) {
-    ON_CALL(views_, View_ProjectionKind(_)).WillByDefault([kind](TWWindowView*) { return kind; });
-    ON_CALL(views_, ScreenToWorld(_, _, _, _))
-        .WillByDefault([kind](TWWindowView*, const FWPoint& p, const double*, double* out) {
-          out[0] = p.h;
-          out[1] = kind == 1 ? 0 : p.v;
-          out[2] = kind == 1 ? p.v : 0;
-        });
-  }
-  static void ExpectAt(Element* e, double x, double y, double z) {
-    double p[3] = {};
-    Element_GetPosition(e, nullptr, p);
-    EXPECT_EQ(p[0], x);
-    EXPECT_EQ(p[1], y);
-    EXPECT_EQ(p[2], z);
-  }
   static void ExpectBox(Element* e, double x, double y, double z) {
     EXPECT_EQ(e->kindData.boxSize[0], x);
     EXPECT_EQ(e->kindData.boxSize[1], y);

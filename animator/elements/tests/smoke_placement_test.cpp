@@ -10,7 +10,7 @@
 #include "animator/display/drawing/region.h"
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/elements/smoke_element.h"
-#include "animator/elements/tests/smoke_test_support.h"
+#include "animator/elements/tests/placement_test_support.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_transform.h"
@@ -19,32 +19,8 @@
 
 namespace {
 
-using ::testing::_;
-
-class SmokePlacementTest : public smoke_test::SmokeTest {
+class SmokePlacementTest : public placement_test::PlacementTest {
  protected:
-  // Window points are (h, v); orientation 3 (front) resolves them to
-  // (h, v, 0), 1 (top) to (h, 0, v); snapping rounds to even units.
-  void ViewOfKind(std::int32_t kind, bool snap = false) {
-    ON_CALL(views_, View_ProjectionKind(_)).WillByDefault([kind](TWWindowView*) { return kind; });
-    ON_CALL(views_, ScreenToWorld(_, _, _, _))
-        .WillByDefault([kind](TWWindowView*, const FWPoint& p, const double*, double* out) {
-          out[0] = p.h;
-          out[1] = kind == 1 ? 0 : p.v;
-          out[2] = kind == 1 ? p.v : 0;
-        });
-    ON_CALL(views_, SnapToGrid(_, _)).WillByDefault([snap](TWWindowView*, double* p) {
-      if (snap)
-        for (int k = 0; k < 3; ++k) p[k] = 2 * std::round(p[k] / 2);
-    });
-  }
-  static void ExpectAt(Element* e, double x, double y, double z, const char* what) {
-    double p[3] = {};
-    Element_GetPosition(e, nullptr, p);
-    EXPECT_EQ(p[0], x) << what;
-    EXPECT_EQ(p[1], y) << what;
-    EXPECT_EQ(p[2], z) << what;
-  }
   static void ExpectScale(Element* e, double s, const char* what) {
     for (std::int32_t id : {1200, 1210, 1220}) EXPECT_EQ(Scalar(e, id), s) << what << " channel " << id;
     SmokeElement* k = SmokeRecord(e);

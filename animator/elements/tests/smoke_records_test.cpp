@@ -14,7 +14,7 @@
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/object_element_records.h"
 #include "animator/files/object_light_smoke_forms.h"
-#include "animator/rigging/smoke_force_record_services.h"
+#include "animator/rigging/smoke_record_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
 #include "base/files/strm_memory_stream.h"

@@ -17,7 +17,7 @@
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/rigging/constraint_node.h"
-#include "animator/rigging/force_record_services.h"
+#include "animator/rigging/force_element.h"
 #include "animator/scene/deformation_records.h"
 #include "animator/scene/display_mesh_services.h"
 #include "animator/scene/group_element.h"
@@ -73,33 +73,6 @@ class Inventory : public ConstraintInventoryServices {
     return found != engines.end() ? found->second : nullptr;
   }
   std::map<std::pair<std::int32_t, std::int32_t>, ConstraintEngine*> engines;
-};
-
-// A force keeps a strength and the element it pulls towards.
-struct ForceElement : Element {
-  double strength = 0;
-  std::int32_t targetId = 0;
-  Element* target = nullptr;
-  bool setUp = false;
-};
-
-class Forces : public ForceRecordServices {
- public:
-  void ForceWrite(Atlas::Strm_Stream& s, Element* e) override {
-    auto* f = static_cast<ForceElement*>(e);
-    s.Write(&f->strength, 8);
-    Atlas::Strm_Write32Native(s, std::uint32_t(f->target ? f->target->id : 0));
-  }
-  void ForceRead(Atlas::Strm_Stream& s, Element* e) override {
-    auto* f = static_cast<ForceElement*>(e);
-    f->strength = Atlas::Strm_ReadDoubleNative(s);
-    f->targetId = std::int32_t(Atlas::Strm_Read32Native(s));
-  }
-  void ForceResolveReference(Element* e) override {
-    auto* f = static_cast<ForceElement*>(e);
-    f->target = f->targetId ? Element_FindByIdFast(f->targetId) : nullptr;
-  }
-  void ForceFinishSetUp(Element* e) override { static_cast<ForceElement*>(e)->setUp = true; }
 };
 
 class Meshes : public DisplayMeshServices {
@@ -197,7 +170,7 @@ class ElementRecordTest : public scene_test::SceneTest {
     Use<MaterialElement>(kKindMaterial);
     Use<IKHandleElement>(kKindIKHandle);
     Use<StageElement>(kKindLightingStage);
-    Use<ForceElement>(kKindForce);
+    Forces_Install();
     using ::testing::_;
     ON_CALL(materials_, MapRecordCreateDefault(_)).WillByDefault([](Element*) {
       auto* map = new MapRecord;
@@ -255,7 +228,6 @@ class ElementRecordTest : public scene_test::SceneTest {
     SceneOwners::Install(&owners_);
     MapPartSlot::Install(&mapParts_);
     ConstraintInventory::Install(&inventory_);
-    ForceRecords::Install(&forces_);
     Files_InstallUndoTransfers();
     Undo_InstallStore();
     Undo_CreateRing(8);
@@ -276,7 +248,7 @@ class ElementRecordTest : public scene_test::SceneTest {
     SceneOwners::Install(nullptr);
     MapPartSlot::Install(nullptr);
     ConstraintInventory::Install(nullptr);
-    ForceRecords::Install(nullptr);
+    Forces_Uninstall();
     if (resources_) CloseResourceFile(resources_);
     Atlas::FS_ClearFolderRegistry();
     std::filesystem::remove_all(folder_);
@@ -318,7 +290,6 @@ class ElementRecordTest : public scene_test::SceneTest {
   MeshOwners owners_;
   MapParts mapParts_;
   Inventory inventory_;
-  Forces forces_;
   std::map<std::int32_t, std::unique_ptr<ElementKindRoutines>> typed_;
   std::string folder_;
   int resources_ = 0;

@@ -16,7 +16,6 @@ namespace {
 using element_records_test::BytesOf;
 using element_records_test::ByteEngine;
 using element_records_test::ElementRecordTest;
-using element_records_test::ForceElement;
 
 std::vector<std::uint8_t> RecordOf(Element* e) {
   return BytesOf([&](Atlas::Strm_Stream& s) { TransferElementRecord(s, e, 1); });
@@ -193,8 +192,9 @@ class ElementTransfersTest : public ElementRecordTest {
 
     auto* force = Make<ForceElement>(kKindForce);
     FillHead(force, seed++);
-    force->strength = 9.75;
-    force->target = parent_;
+    force->referenceMass = 9.75f;
+    force->serial = 975;
+    force->forceType = kForceAttractor;
 
     auto* otherFile = Make<ModelFileElement>(kKindModelFile);
     FillHead(otherFile, seed++);
@@ -275,14 +275,16 @@ TEST_F(ElementTransfersTest, EveryKindComesBackWholeAfterItsDeletionIsUndone) {
                                                       handle, stage, force, otherFile})
     DeleteAndUndo(e);
 
-  // What is rebuilt on reading: the handle's attachments, the force's
-  // set-up, the mesh counted once more.
+  // What is rebuilt on reading: the handle's attachments, the force's own
+  // settings, the mesh counted once more.
   Element* backHandle = Element_FindById(handleId);
   EXPECT_EQ(Atlas::ObjectNodeFindAttachment(leaf, 2), backHandle);
   EXPECT_EQ(Atlas::ObjectNodeFindAttachment(parent_, 1), backHandle);
-  auto* backForce = static_cast<ForceElement*>(Element_FindById(forceId));
-  EXPECT_TRUE(backForce->setUp);
-  EXPECT_EQ(backForce->target, parent_);
+  auto* backForce = Force_Record(Element_FindById(forceId));
+  ASSERT_NE(backForce, nullptr);
+  EXPECT_EQ(backForce->referenceMass, 9.75f);
+  EXPECT_EQ(backForce->serial, 975);
+  EXPECT_EQ(backForce->forceType, kForceAttractor);
   auto* backGroup = Group_Record(Element_FindById(groupId));
   EXPECT_EQ(backGroup->mesh, mesh);
   EXPECT_EQ(mesh->useCount, 1);

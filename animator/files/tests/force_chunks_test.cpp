@@ -1,5 +1,5 @@
 // Forces in the project file: the 'frcl' list with each force's own data,
-// read back wherever its chunk stands, and cut lists.
+// read back wherever its chunk stands, cut data and cut lists.
 #include "animator/files/force_chunks.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,10 @@
 #include "animator/files/project_references.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/tests/project_test_support.h"
+#include "animator/rigging/force_element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/selection_set.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
@@ -19,7 +21,6 @@
 using Atlas::Strm_MemoryStream;
 using namespace project_test;
 using element_records_test::ElementRecordTest;
-using element_records_test::ForceElement;
 
 namespace {
 
@@ -37,7 +38,18 @@ class ForceChunksTest : public ElementRecordTest {
     ProjectResolvers_Reset();
     ProjectForms_Reset();
     ElementRecordTest::TearDown();
+    for (SelectionSet* set : sets_) {
+      SelectionSet_RemoveFromList(set);
+      SelectionSet_Free(set);
+    }
   }
+  ForceElement* NewForce() { return Force_Record(Make<Element>(kKindForce)); }
+  static Bytes Settings(const Element* force) {
+    Strm_MemoryStream s;
+    ForceElementWrite(s, force);
+    return Bytes(s.Data(), s.Data() + s.Size());
+  }
+  std::vector<SelectionSet*> sets_;
   static Bytes ListBytes() { return WrittenBytes([](Strm_MemoryStream& s) { WriteForceList(s); }); }
   static void ReadList(const Bytes& whole, std::int16_t version = 4500) {
     Strm_MemoryStream body;
@@ -56,37 +68,35 @@ class ForceChunksTest : public ElementRecordTest {
   }
 };
 
-TEST_F(ForceChunksTest, ForcesSavedAndOpenedKeepTheirDataTargetAndOptionBit14) {
+TEST_F(ForceChunksTest, ForcesSavedAndOpenedKeepTheirDataSetsAndOptionBit14) {
   EXPECT_TRUE(ListBytes().empty()) << "no forces, no 'frcl'";
-  Element* anchor = Add(kKindGroup);
-  auto* pull = Make<ForceElement>(kKindForce);
+  sets_.push_back(SelectionSet_Create(nullptr));
+  SelectionSet_AddToList(nullptr, sets_.back());
+  ForceElement* pull = NewForce();
   Element_SetName(pull, FWStr<63>("Pull"));
-  pull->strength = 2.5;
-  pull->target = anchor;
+  pull->affectedSet = sets_.back();
+  pull->forceType = kForceAttractor;
   Element_SetOptionBlock(pull, Element_GetOptionBits(pull) | 1u << 14);
   Element_SetLocked(pull, true);
-  auto* push = Make<ForceElement>(kKindForce);
-  push->strength = -1;
+  ForceElement* push = NewForce();
+  push->referenceMass = 2.5f;
   const std::vector<std::string> ids = ChunkIds(pull);
   ASSERT_FALSE(ids.empty());
   EXPECT_EQ(ids.back(), "forc") << "the force's own data comes last";
   EXPECT_EQ(std::count(ids.begin(), ids.end(), "conl"), 0) << "not constrained";
 
   const Bytes written = ListBytes();
-  const std::int32_t anchorId = anchor->id;
   ElementList_DeleteAll();
-  Element* again = Add(kKindGroup);
-  again->id = anchorId;  // the element the data names, there again
   ReadList(written);
-  ResolveProjectReferences();
   ASSERT_EQ(Element_CountOfKind(kKindForce), 2);
-  auto* p = static_cast<ForceElement*>(Element_NthOfKind(kKindForce, 1));
-  auto* q = static_cast<ForceElement*>(Element_NthOfKind(kKindForce, 2));
+  auto* p = Force_Record(Element_NthOfKind(kKindForce, 1));
+  auto* q = Force_Record(Element_NthOfKind(kKindForce, 2));
+  EXPECT_EQ(p->affectedSet, nullptr) << "until the references are resolved";
+  ResolveProjectReferences();
   EXPECT_EQ(std::string(Element_NameString(p).CString()), "Pull");
-  EXPECT_EQ(p->strength, 2.5);
-  EXPECT_EQ(q->strength, -1.0);
-  EXPECT_EQ(p->target, again);
-  EXPECT_TRUE(p->setUp && q->setUp) << "each force finishes its set-up once the references are known";
+  EXPECT_EQ(p->affectedSet, sets_.back());
+  EXPECT_EQ(p->forceType, kForceAttractor);
+  EXPECT_EQ(q->referenceMass, 2.5f);
   EXPECT_TRUE(Element_GetOptionBits(p) >> 14 & 1u);
   EXPECT_FALSE(Element_GetOptionBits(q) >> 14 & 1u);
   EXPECT_TRUE(Element_IsLocked(p));
@@ -94,37 +104,39 @@ TEST_F(ForceChunksTest, ForcesSavedAndOpenedKeepTheirDataTargetAndOptionBit14) {
 }
 
 TEST_F(ForceChunksTest, TheForcesDataIsReadWhereverItStands) {
-  Bytes data(12);
-  const double strength = 4;
-  Strm_MemoryStream d;
-  d.Write(&strength, 8);
-  Atlas::Strm_Write32Native(d, 0);
-  data.assign(d.Data(), d.Data() + d.Size());
+  ForceElement* source = NewForce();
+  source->referenceMass = 4;
   Strm_MemoryStream body;
-  WriteChunk(body, "forc", data);
+  WriteChunk(body, "forc", Settings(source));
   WriteChunk(body, "labl", Be32(12));  // a label older files keep as it is
   WriteChunk(body, "bflg", Be32(1u << 5 | 1u));
   for (std::int16_t version : {std::int16_t(3010), std::int16_t(3011)}) {
-    auto* f = Make<ForceElement>(kKindForce);
+    ForceElement* f = NewForce();
     body.SetPosition(0);
     ReadForceElement(body, body.Size(), f, version);
-    EXPECT_EQ(f->strength, 4.0);
+    EXPECT_EQ(f->referenceMass, 4.0f);
     EXPECT_EQ(Element_GetLabel(f), 12);
     EXPECT_EQ(bool(Element_GetOptionBits(f) >> 14 & 1u), version >= 3011) << version;
   }
 }
 
-TEST_F(ForceChunksTest, AForceWithoutItsRecordOperationsIsAWriteErrorNotALostForce) {
-  Make<ForceElement>(kKindForce);
-  ForceRecords::Install(nullptr);
-  Strm_MemoryStream s;
-  EXPECT_THROW(WriteForceList(s), Atlas::FS_WriteErrorX);
+TEST_F(ForceChunksTest, ACutForceDataIsAReadErrorAndTheForceKeepsItsSettings) {
+  ForceElement* source = NewForce();
+  source->referenceMass = 4;
+  Bytes data = Settings(source);
+  data.resize(40);
+  Strm_MemoryStream body;
+  WriteChunk(body, "forc", data);
+  ForceElement* f = NewForce();
+  const Bytes before = Settings(f);
+  body.SetPosition(0);
+  EXPECT_ANY_THROW(ReadForceElement(body, body.Size(), f, 4500));
+  EXPECT_EQ(Settings(f), before);
 }
 
 TEST_F(ForceChunksTest, EveryCutOfAForceListReadsOrFailsAsAReadError) {
-  auto* f = Make<ForceElement>(kKindForce);
-  f->strength = 3;
-  Make<ForceElement>(kKindForce);
+  NewForce()->referenceMass = 3;
+  NewForce();
   Strm_MemoryStream whole;
   WriteForceList(whole);
   Strm_MemoryStream list;

@@ -29,7 +29,8 @@
 #include "animator/files/object_record_services.h"
 #include "animator/files/surface_record.h"
 #include "animator/files/tests/recording_feedback.h"
-#include "animator/rigging/smoke_force_record_services.h"
+#include "animator/rigging/force_element.h"
+#include "animator/rigging/smoke_record_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -179,8 +180,7 @@ class PlainKind : public ElementKindRoutines {
 
 // The owners of the records: what was applied to an element is what it
 // makes.
-class RecordOwners : public ObjectRecordServices, public GroupRecordServices, public SmokeRecordServices,
-                     public ForceObjectRecordServices {
+class RecordOwners : public ObjectRecordServices, public GroupRecordServices, public SmokeRecordServices {
  public:
   void CameraInfoRecordFromCamera(CameraInfoRecord* out, Element* e, double, std::int32_t value1,
                                   std::int32_t value2) override {
@@ -280,7 +280,6 @@ class RecordOwners : public ObjectRecordServices, public GroupRecordServices, pu
 
   void SmokeRecordFromElement(Element* e, SmokeFileRecords* out) override { *out = smokes[e]; }
   void SmokeRecordToElement(Element* e, const SmokeFileRecords& r) override { smokes[e] = r; }
-  void ForceRecordWrite(Atlas::Strm_Stream& s, Element*) override { Atlas::Strm_Write32(s, 0x464F5243); }
 
   std::map<Element*, CameraInfoRecord> cameras;
   std::map<Element*, LightFileRecords> lights;
@@ -365,7 +364,7 @@ class ObjectFileFixture : public ::testing::Test {
     ObjectRecords::Install(&owners_);
     GroupRecords::Install(&owners_);
     SmokeRecords::Install(&owners_);
-    ForceObjectRecords::Install(&owners_);
+    Forces_Install();
     UserFeedback::Install(&feedback_);
     ImportDialogs::Install(&dialog_);
     Materials::Install(&materials_);
@@ -379,13 +378,13 @@ class ObjectFileFixture : public ::testing::Test {
     Materials::Install(nullptr);
     ImportDialogs::Install(nullptr);
     UserFeedback::Install(nullptr);
-    ForceObjectRecords::Install(nullptr);
     SmokeRecords::Install(nullptr);
     GroupRecords::Install(nullptr);
     ObjectRecords::Install(nullptr);
     ObjectFormReaders::Install(nullptr);
     for (auto& [kind, routines] : kinds_) Element_SetKindRoutines(kind, nullptr);
     Element_SetKindRoutines(kKindModelFile, nullptr);
+    Forces_Uninstall();
     Element_ResetRegistry();
     for (const fs::path& p : paths_) fs::remove(p);
   }
@@ -415,7 +414,7 @@ class ObjectFileFixture : public ::testing::Test {
 
   std::map<int, PlainKind> kinds_{{kKindCamera, PlainKind(kKindCamera)}, {kKindLight, PlainKind(kKindLight)},
                                   {kKindGroup, PlainKind(kKindGroup)},   {kKindEffector, PlainKind(kKindEffector)},
-                                  {kKindSmoke, PlainKind(kKindSmoke)},   {kKindForce, PlainKind(kKindForce)},
+                                  {kKindSmoke, PlainKind(kKindSmoke)},
                                   {kKindSound, PlainKind(kKindSound)}};
   ModelFileKindRoutines modelFiles_;
   ObjectElementReaders readers_;

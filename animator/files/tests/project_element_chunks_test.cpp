@@ -104,9 +104,9 @@ TEST_F(ProjectElementChunksTest, EffectorsForcesAndMorphsSaveOpenAndSaveToTheSam
   auto* bone = Make<EffectorElement>(kKindEffector);
   Element_SetName(bone, FWStr<63>("Jaw"));
   ASSERT_TRUE(EffectorAddSkinBinding(bone, group));
-  auto* force = Make<element_records_test::ForceElement>(kKindForce);
-  force->strength = 9;
-  force->target = bone;
+  auto* force = Force_Record(Make<Element>(kKindForce));
+  force->referenceMass = 9;
+  force->serial = 4;
 
   Strm_MemoryStream first;
   ASSERT_TRUE(Save(first));
@@ -131,10 +131,10 @@ TEST_F(ProjectElementChunksTest, EffectorsForcesAndMorphsSaveOpenAndSaveToTheSam
   EXPECT_EQ(static_cast<MorphTarget*>(backRecord->targets)->element, backGroup);
   ASSERT_EQ(static_cast<EffectorElement*>(backBone)->skinBindings.size(), 1u);
   EXPECT_EQ(static_cast<EffectorElement*>(backBone)->skinBindings[0].bound, backGroup);
-  auto* backForce = static_cast<element_records_test::ForceElement*>(Element_FirstOfKind(kKindForce));
+  auto* backForce = Force_Record(Element_FirstOfKind(kKindForce));
   ASSERT_NE(backForce, nullptr);
-  EXPECT_EQ(backForce->strength, 9.0);
-  EXPECT_EQ(backForce->target, backBone);
+  EXPECT_EQ(backForce->referenceMass, 9.0f);
+  EXPECT_EQ(backForce->serial, 4);
   Strm_MemoryStream second;
   ASSERT_TRUE(Save(second));
   EXPECT_EQ(Bytes(second), Bytes(first));

@@ -15,7 +15,6 @@ namespace {
 
 using element_records_test::ByteEngine;
 using element_records_test::ElementRecordTest;
-using element_records_test::ForceElement;
 
 class UndoOwnFieldsTest : public ElementRecordTest {
  protected:
@@ -76,8 +75,8 @@ TEST_F(UndoOwnFieldsTest, HandlesConstraintsMapsAndForcesGetTheirFieldsBack) {
   AppendMap(owner, map);
   WordRecord old;
   old.value = 2.5;
-  auto* force = Make<ForceElement>(kKindForce);
-  force->strength = 3;
+  auto* force = Force_Record(Make<Element>(kKindForce));
+  force->referenceMass = 3;
 
   Undo_BeginStep();
   Undo::Get()->Undo_RecordObjectField(handle, 22);
@@ -93,7 +92,7 @@ TEST_F(UndoOwnFieldsTest, HandlesConstraintsMapsAndForcesGetTheirFieldsBack) {
   engine.bytes = {9};
   map->sequence.rate = 7;
   map->alphaFile = Atlas::FS_Locator("/tmp/maps/other.tif");
-  force->strength = 0;
+  force->referenceMass = 0;
 
   Undo_PerformStep();
   EXPECT_EQ(handle->leaf, leaf);
@@ -101,7 +100,7 @@ TEST_F(UndoOwnFieldsTest, HandlesConstraintsMapsAndForcesGetTheirFieldsBack) {
   EXPECT_EQ(engine.bytes, (std::vector<std::uint8_t>{4, 5, 6}));
   EXPECT_EQ(map->sequence.rate, 2.5);
   EXPECT_EQ(map->alphaFile.Locator().PathString(), "/tmp/maps/b.tif");
-  EXPECT_EQ(force->strength, 3);
+  EXPECT_EQ(force->referenceMass, 3);
 }
 
 TEST_F(UndoOwnFieldsTest, SelectionSetListsComeBack) {

@@ -79,7 +79,6 @@ void ProjectTest::SetUp() {
   ObjectRecords::Install(&owners_);
   GroupRecords::Install(&owners_);
   SmokeRecords::Install(&owners_);
-  ForceObjectRecords::Install(&owners_);
   ImportDialogs::Install(&parent_);
   FileDialogs::Install(&dialog_);
   FileDialogCommands::Install(&dialog_);
@@ -97,7 +96,6 @@ void ProjectTest::TearDown() {
   FileDialogCommands::Install(nullptr);
   FileDialogs::Install(nullptr);
   ImportDialogs::Install(nullptr);
-  ForceObjectRecords::Install(nullptr);
   SmokeRecords::Install(nullptr);
   GroupRecords::Install(nullptr);
   ObjectRecords::Install(nullptr);

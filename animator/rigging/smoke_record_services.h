@@ -1,7 +1,6 @@
 #pragma once
-// The records of smoke and forces that object files carry: the smoke's
-// 'SINF', 'SATR' and 'SSTT', and the force's own record ('FRNF').  The smoke
-// kind and the force kind each install their own slot.
+// The records of smoke that object files carry: 'SINF', 'SATR' and 'SSTT'.
+// The smoke kind installs the slot.
 #include <cstdint>
 
 #include "base/service_slot.h"
@@ -21,12 +20,4 @@ class SmokeRecordServices {
   virtual void SmokeRecordToElement(Element* smoke, const SmokeFileRecords& records) = 0;
 };
 
-class ForceObjectRecordServices {
- public:
-  virtual ~ForceObjectRecordServices() = default;
-  // Writes the body of the force's 'FRNF' chunk.
-  virtual void ForceRecordWrite(Atlas::Strm_Stream& stream, Element* force) = 0;
-};
-
 using SmokeRecords = ServiceSlot<SmokeRecordServices>;
-using ForceObjectRecords = ServiceSlot<ForceObjectRecordServices>;
