@@ -17,7 +17,7 @@
 namespace {
 
 constexpr std::int32_t kBadElementsLayout = 436;
-constexpr std::int32_t kListPlace = 3, kMessageItem = 4, kFixNote = 6;
+constexpr std::int32_t kListPlace = 3, kMessageItem = 4, kFixNote = 6, kList = 7;
 constexpr std::uint32_t kBadElementsListOptions = 0x2127d;
 
 BulletBadElementsAnswer& Answerer() {
@@ -40,6 +40,7 @@ class DBadElementsDialog : public FWModalDialog {
     auto* box = new ListBox;
     box->Init(this, place->GetFrame());
     box->SetFlags(kBadElementsListOptions);
+    box->SetItemId(kList);
     box->SetCommandTarget(this);
     place->AddLastChild(box);
     std::int32_t row = 0;

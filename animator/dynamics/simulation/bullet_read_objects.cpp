@@ -25,6 +25,7 @@
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_removal.h"
+#include "animator/scene/group_element.h"
 #include "animator/scene/scene_undo_step.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/transform_access.h"
@@ -71,9 +72,10 @@ std::int32_t KindOf(const SimBody& body) { return body.properties ? body.propert
 
 std::int32_t PositionMode(const Element* element) { return std::int32_t(Element_GetOptionBits(element) & 0xf); }
 
+// An instance shows another group's geometry: it is no body of its own.
 bool IsGroupReference(const Element* element) {
-  if (Atlas::ObjectNodeKind(element) != kKindGroup) return false;
-  return Element_GetLinkValue0(element) != nullptr;
+  const GroupElement* g = Atlas::ObjectNodeKind(element) == kKindGroup ? Group_Record(element) : nullptr;
+  return g && g->instanceSource != nullptr;
 }
 
 // The axis code of the channel for the transform tests.

@@ -87,12 +87,12 @@ std::map<std::int32_t, SimBody*> BulletSimulation::BodyTable() const {
   return table;
 }
 
-bool BulletSimulation::Run(TWWindowView* playing) {
+bool BulletSimulation::Run(TWWindowView* playingView) {
   if (!Prepare() || !BuildWorld()) {
     BulletEvaluateSceneAt(0);
     return false;
   }
-  view = playing;
+  view = playingView;
   const SavedPlayback saved{gProjectTime.rangeFirst, gProjectTime.rangeLast, gProjectTime.rangeMode,
                             GetPreviewSettings().destination};
   gProjectTime.rangeFirst = startFrame + 1;
@@ -108,12 +108,14 @@ bool BulletSimulation::Run(TWWindowView* playing) {
   const bool drawSessionOnly = session && session->drawSessionOnly != 0;
   // This object is deleted when the end frame's step completes the run;
   // nothing of it is touched after the playback unless it still runs.
+  playing = true;
   try {
     if (const BulletPlayback& play = Playback())
-      play(playing, drawSessionOnly);
+      play(playingView, drawSessionOnly);
     else
-      PlayInView(playing, drawSessionOnly);
+      PlayInView(playingView, drawSessionOnly);
     if (gRunning == this) {
+      playing = false;
       BakeRemainder();
       Finish();
     }
@@ -201,7 +203,9 @@ bool BulletRunCommand(TWWindowView* view) {
   return result;
 }
 
-bool BulletStepFrame(std::int32_t frame) { return gRunning && gRunning->Step(frame); }
+// Frames shown while the run is read or asked about (a dialog's event loop
+// brings the scene to its time too) are no steps.
+bool BulletStepFrame(std::int32_t frame) { return gRunning && gRunning->playing && gRunning->Step(frame); }
 
 bool BulletSessionRunning() { return gRunning != nullptr; }
 

@@ -69,6 +69,7 @@ class BulletSimulation {
   BodyLinks links;
   BulletSessionRecord* session = nullptr;
   TWWindowView* view = nullptr;
+  bool playing = false;  // from the start of the playback
   FWStr<255> savedTitle;
   std::unique_ptr<SimulationWorld> world;
   // Every shape the bodies use, each once; deleted after the world.

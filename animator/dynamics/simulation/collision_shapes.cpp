@@ -132,14 +132,21 @@ int RigidBodyMeshClean(RigidBodyMesh& record) {
 }
 
 int RigidBodyMeshPrepare(RigidBodyMesh& record) {
-  RigidBodyMeshCopyVertices(record, record.element ? Group_GetVertexList(record.element) : nullptr);
+  RigidBodyMeshCopyVertices(record, record.element ? RigidBodyVertices(record.element) : nullptr);
   RigidBodyMeshCopyFacets(record, record.element ? PolygonsOf(record.element) : nullptr);
   return RigidBodyMeshClean(record);
 }
 
+const VertexList* RigidBodyVertices(const Element* element) {
+  const GroupElement* g = Atlas::ObjectNodeKind(element) == kKindGroup ? Group_Record(element) : nullptr;
+  if (!g) return nullptr;
+  if (const VertexList* deformed = Group_GetVertexList(element)) return deformed;
+  return g->mesh ? g->mesh->vertices.get() : nullptr;
+}
+
 bool RigidBodyHasGeometry(const Element* element) {
   if (!element || Atlas::ObjectNodeKind(element) != kKindGroup) return false;
-  const VertexList* points = Group_GetVertexList(element);
+  const VertexList* points = RigidBodyVertices(element);
   const PolygonSet* polygons = PolygonsOf(element);
   if (!points || points->Count() == 0 || !polygons) return false;
   for (std::int32_t p = 0; p < polygons->PolygonCount(); ++p)
@@ -173,7 +180,7 @@ std::unique_ptr<RigidBodyWeights> RigidBodyPolygonWeights(const Element* element
   std::unique_ptr<RigidBodyWeights> out;
   const GroupMapEntry* map = element ? StrengthMapFor(element, pattern) : nullptr;
   const PolygonSet* polygons = map ? PolygonsOf(element) : nullptr;
-  if (!polygons || !Group_GetVertexList(element)) return out;
+  if (!polygons || !RigidBodyVertices(element)) return out;
   const std::size_t length = map->data.size();
   for (std::int32_t p = 0; p < polygons->PolygonCount(); ++p) {
     const std::int32_t n = polygons->VertexCountOf(p);
@@ -196,7 +203,7 @@ std::unique_ptr<RigidBodyWeights> RigidBodyPolygonWeights(const Element* element
 std::unique_ptr<RigidBodyWeights> RigidBodyVertexWeights(const Element* element, const char* pattern) {
   std::unique_ptr<RigidBodyWeights> out;
   const GroupMapEntry* map = element ? StrengthMapFor(element, pattern) : nullptr;
-  const VertexList* points = map ? Group_GetVertexList(element) : nullptr;
+  const VertexList* points = map ? RigidBodyVertices(element) : nullptr;
   if (!points) return out;
   struct Entry {
     double p[3];

@@ -64,7 +64,6 @@ class SimulationRunTest : public DynamicsTest {
     BulletSetBadElementsAnswer(nullptr);
     BulletSessionsClear();
     for (GroupElement* g : groups_) {
-      g->vertexCache.list = nullptr;
       g->mesh = nullptr;
       g->rigidBody = nullptr;
     }
@@ -81,17 +80,18 @@ class SimulationRunTest : public DynamicsTest {
     GroupElement* g = Make<GroupElement>(kKindGroup);
     Element_SetOptionBlock(g, 1);
     for (std::int32_t id : {1010, 1120, 1130, 1140}) AddChannel(g, id);
-    points_.push_back(VertexList_New(12, 8));
+    meshes_.push_back(std::make_unique<GroupDisplayMesh>());
+    std::unique_ptr<VertexList> points = VertexList_New(12, 8);
     for (int i = 0; i < 8; ++i) {
       const double p[4] = {(i & 1 ? sx : -sx) / 2, (i & 2 ? sy : -sy) / 2, (i & 4 ? sz : -sz) / 2, 1};
-      points_.back()->Set(i, p);
+      points->Set(i, p);
     }
-    meshes_.push_back(std::make_unique<GroupDisplayMesh>());
     meshes_.back()->faceSet = std::make_unique<PolygonSet>();
     const std::int32_t faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     for (const auto& f : faces)
       meshes_.back()->faceSet->Add({f[0], f[1], f[2], f[3]}, {255, 255, 255, 255}, 0, Fxyz{});
-    g->vertexCache.list = points_.back().get();
+    // An ordinary group's points are its model's: no deformed copy.
+    meshes_.back()->vertices = std::move(points);
     g->mesh = meshes_.back().get();
     Attach(g, kind);
     Place(g, x, y, z);
@@ -161,7 +161,6 @@ class SimulationRunTest : public DynamicsTest {
   ProjectTime savedTime_;
   BulletSessionRecord* session_ = nullptr;
   std::vector<GroupElement*> groups_;
-  std::vector<std::unique_ptr<VertexList>> points_;
   std::vector<std::unique_ptr<GroupDisplayMesh>> meshes_;
   std::vector<std::unique_ptr<RigidBodyProperties>> properties_;
   std::vector<Answer> answers_;
