@@ -136,13 +136,6 @@ class SimulationRunTest : public DynamicsTest {
     }
   }
 
-  static double ValueAt(Element* e, std::int32_t id, std::int32_t frame, int component = 0) {
-    ChannelTiming timing;
-    ChannelTiming_Init(&timing, 2, 1, frame, Time_FrameToTime(frame), Time_FrameDuration());
-    double v[3] = {};
-    Channel_Evaluate(Channel_FindById(Element_GetChannels(e), id), &timing, id == 1010 ? 9 : 4, v);
-    return v[component];
-  }
   static bool KeyedAt(Element* e, std::int32_t frame, std::int32_t id = 1010) {
     return Channel_KeyOnFrame(Channel_FindById(Element_GetChannels(e), id), frame) != 0;
   }
