@@ -30,6 +30,7 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_transform.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/transform_access.h"
 #include "animator/scene/undo_ring.h"
 
 namespace dynamics_test {
@@ -117,7 +118,13 @@ class SimulationRunTest : public DynamicsTest {
     Channel* position = Channel_FindById(Element_GetChannels(e), 1010);
     Channel_SetKeyAtFrame(position, 1, 9, at);
     Channel_StoreCurrent(position, 9, at);
-    Element_Update(e);
+    Pose(e);
+  }
+  // The element's matrices from its channels' current values.
+  static void Pose(Element* e) {
+    double position[3], rotation[3], scale[3], second[3];
+    Element_GetPositionAndSecondPoint(e, position, rotation, scale, second);
+    Element_DragTransform(e, position, rotation, scale, second);
     Element_UpdateMatrices(e);
   }
 
