@@ -33,9 +33,6 @@
 #include "animator/scene/undo_services.h"
 #include "base/env_exception.h"
 
-void BulletSessionElementsClear();
-void BulletSessionElementsAdd(const Element* element);
-
 namespace {
 
 constexpr std::int32_t kKindForceElement = 30;

@@ -14,6 +14,7 @@
 #include "animator/handoff/preview_settings.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/scene_evaluation_services.h"
+#include "animator/scene/selection_set.h"
 #include "animator/shell/change_messages.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_pass_settings.h"
@@ -141,7 +142,7 @@ bool BulletSimulation::Prepare() {
   timeStep = 1.0 / (double(session->stepsPerFrame) * gProjectTime.framesPerSecond);
   currentFrame = startFrame;
   BulletEvaluateSceneAt(startFrame + 1);
-  return ReadObjects(reinterpret_cast<SelectionSet*>(session->selectionSet));
+  return ReadObjects(static_cast<SelectionSet*>(session->selectionSet));
 }
 
 bool BulletSimulation::Step(std::int32_t frame) {

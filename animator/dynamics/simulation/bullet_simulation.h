@@ -90,6 +90,9 @@ bool BulletRunCommand(TWWindowView* view);
 bool BulletStepFrame(std::int32_t frame);
 bool BulletSessionRunning();
 bool BulletSessionHasElement(const Element* element);
+// The session's elements, filled while the members are read.
+void BulletSessionElementsClear();
+void BulletSessionElementsAdd(const Element* element);
 btDiscreteDynamicsWorld* BulletSimulationWorld();
 // The scene time of the running simulation's current frame, for the force
 // fields; 0 without a run.
