@@ -6,9 +6,7 @@
 
 #include "animator/dynamics/tests/simulation_run_fixture.h"
 #include "animator/scene/element_lifecycle.h"
-#include "animator/feedback/busy_cursor_services.h"
 #include "animator/scene/element_transform.h"
-#include "base/env_exception.h"
 
 namespace {
 
@@ -321,26 +319,11 @@ TEST_F(RunBodiesTest, AStackOfFiveComesToRestInPlace) {
 
 namespace {
 
-// The cancel key, pressed at the given poll of a long operation.
-class CancelAt : public BusyCursorServices {
- public:
-  explicit CancelAt(int poll) : left_(poll) {}
-  void User_PushCursorAnimated(std::int16_t, std::int32_t) override {}
-  void AnimateBusyCursor() override {}
-  void User_PopCursor() override {}
-  void User_CheckCancel() override {
-    if (--left_ == 0) throw User_KeyCancelX();
-  }
-
- private:
-  int left_;
-};
-
 TEST_F(FallingBoxTest, TheCancelKeyWhileReadingOrSavingEndsTheRunWithoutKeysOrAStep) {
   // Polls 1 and 2 while the floor and the box are read, 3 while the box's
   // keys are saved for undo.
   for (int poll : {1, 2, 3}) {
-    CancelAt cancel(poll);
+    scene_test::CancelAfter cancel(poll);
     BusyCursor::Install(&cancel);
     const std::int32_t depth = Undo_Depth();
     EXPECT_FALSE(BulletRunCommand(nullptr)) << poll;
