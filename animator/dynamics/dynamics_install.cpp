@@ -3,12 +3,15 @@
 #include "animator/dynamics/sessions/bullet_session_commands.h"
 #include "animator/dynamics/sessions/bullet_sessions.h"
 #include "animator/dynamics/sessions/rigid_body_properties.h"
+#include "animator/dynamics/simulation/bullet_simulation.h"
 #include "animator/files/project_forms.h"
 #include "animator/files/project_references.h"
 #include "animator/files/rigid_body_records.h"
+#include "animator/plugin_host/bullet_session_services.h"
 #include "animator/scene/rigid_body_services.h"
 #include "animator/scene/rigid_body_sessions.h"
 #include "animator/shell/startup_sequence.h"
+#include "animator/views/simulation_playback_services.h"
 #include "base/files/fs_exceptions.h"
 #include "base/fourcc.h"
 #include "base/object_list.h"
@@ -73,8 +76,20 @@ class Sessions final : public RigidBodySessionServices, public RigidBodySessionC
   void RigidBodySessionManager_Open() override { BulletManageDialogRun(); }
 };
 
+// A run: played in a view while the session settings are open, stepped by
+// the frame hook.
+class Simulation final : public BulletSessionServices, public SimulationPlaybackServices {
+ public:
+  bool BulletSessionHasElement(const Element* element) override { return ::BulletSessionHasElement(element); }
+  bool BulletStepFrame(std::int32_t frame) override { return ::BulletStepFrame(frame); }
+  bool SimulationTakesPlayback() override { return BulletSessionDialogOpen() && !BulletSessionRunning(); }
+  bool SimulationRun(TWWindowView& view) override { return BulletRunCommand(&view); }
+  bool SimulationRunning() override { return BulletSessionRunning(); }
+};
+
 Bodies gBodies;
 Sessions gSessions;
+Simulation gSimulation;
 
 void ResetSessions() {
   BulletSessionDialogReset();
@@ -93,6 +108,8 @@ void Dynamics_Install() {
   RigidBodyRecords::Install(&gBodies);
   RigidBodySessions::Install(&gSessions);
   RigidBodySessionCommands::Install(&gSessions);
+  BulletSession::Install(&gSimulation);
+  SimulationPlayback::Install(&gSimulation);
   ProjectForms_Register(
       Atlas::MakeFourCC("blst"), [](Atlas::Strm_Stream& s) { BulletSessionsWrite(s); },
       [](Atlas::Strm_Stream& s, std::uint32_t size, const ProjectReadContext&) { BulletSessionsRead(s, size); });
@@ -109,6 +126,8 @@ void Dynamics_Uninstall() {
   RigidBodyRecords::Install(nullptr);
   RigidBodySessions::Install(nullptr);
   RigidBodySessionCommands::Install(nullptr);
+  BulletSession::Install(nullptr);
+  SimulationPlayback::Install(nullptr);
   ProjectForms_Unregister(Atlas::MakeFourCC("blst"));
 }
 

@@ -19,6 +19,7 @@
 #include "animator/shell/tool_modes.h"
 #include "animator/views/cursor_idlers.h"
 #include "animator/views/shade_rec.h"
+#include "animator/views/simulation_playback_services.h"
 #include "animator/views/snapshot_popup.h"
 #include "animator/views/rotoscope_plate.h"
 #include "animator/views/tw_window_view.h"
@@ -431,6 +432,9 @@ bool TWWindowView::PreviewButtonClick(FWEvent* event) {
 }
 
 bool TWWindowView::PlayPreview(bool fromCurrent) {
+  // The session's own range plays, whatever the output range.
+  SimulationPlaybackServices* simulation = SimulationPlayback::Get();
+  if (simulation && simulation->SimulationTakesPlayback()) return simulation->SimulationRun(*this);
   const OutputRange range = Time_OutputRange();
   if (gProjectTime.rangeMode == 3 || range.first == range.last) {
     if (UserFeedbackServices* user = UserFeedback::Get()) {
@@ -440,8 +444,6 @@ bool TWWindowView::PlayPreview(bool fromCurrent) {
     }
     return false;
   }
-  // No rigid-body simulation dialog exists in the program yet to take the
-  // press instead.
   StartPreview(fromCurrent, 0);
   return true;
 }

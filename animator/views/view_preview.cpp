@@ -32,6 +32,7 @@
 #include "animator/views/preview_renderer.h"
 #include "animator/views/rotoscope_plate.h"
 #include "animator/views/shade_rec.h"
+#include "animator/views/simulation_playback_services.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_element.h"
 #include "animator/views/view_mouse_tracking.h"
@@ -242,9 +243,10 @@ void PreviewInteractiveTimer::Fire() {
     elapsed = FWTickCount() - start;
   }
   if (playing) {
-    // No rigid-body simulation runs in the program yet, so slow frames skip.
-    const PreviewPace pace =
-        PreviewPace_After(elapsed, gProjectTime.framesPerSecond, GetPreviewSettings().loop, false);
+    // A simulation steps once per frame shown: slow frames skip only without one.
+    SimulationPlaybackServices* simulation = SimulationPlayback::Get();
+    const PreviewPace pace = PreviewPace_After(elapsed, gProjectTime.framesPerSecond, GetPreviewSettings().loop,
+                                               simulation && simulation->SimulationRunning());
     if (pace.waitTicks) FWDelayTicks(pace.waitTicks);
     renderer_->Step(pace.frames, direction);
   }

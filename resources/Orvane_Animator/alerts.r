@@ -142,7 +142,8 @@ resource 'STR#' 25102 {
     ""  # 202
     "The scene's global illumination is on: photons cannot be used in this mode with it."  # 203
     "The photon maps of the scene are in a mode that global illumination cannot be used with."  # 204
-    "" ""  # 205-206
+    "The session has no set of elements to simulate: choose one in the session's settings."  # 205
+    ""  # 206
     "The session's own range must lie within the animation, from frame 0 to frame ^0."  # 207 ^0 the last frame
     "The preset cannot be saved under that name: the name is taken, is not a file name, or its file cannot be written."  # 208 the import presets' new preset
     ""  # 209
@@ -156,11 +157,16 @@ resource 'STR#' 25102 {
     "Refinement is off in the world's global illumination: these settings have no effect."  # 217
     "A single frame in ^0 cannot be rendered in strips: set the strips to 1, or choose another output format."  # 218 ^0 the format
     "That object file is used by a model in the scene: choose another name."  # 219 the import's chosen object file
-    "" ""  # 220-221
+    "These dynamic elements have locked transform channels or are locked. Unlock them and simulate?"  # 220 the bad-element dialog's kinds
+    "These dynamic elements are placed by a constraint, an IK handle or the skin, so the simulation cannot key them."  # 221
     "The session's own range must end after it starts."  # 222
-    "" "" "" "" ""  # 223-227
-    "The vehicle ^0 has no control channels: the simulation stops."  # 228
-    "The rig of the vehicle ^0 could not be read or does not fit its parts: the simulation stops."  # 229
+    "The animation has a single frame: there is nothing to simulate over. Make it longer or give the session its own range."  # 223
+    "These static elements can be moved by their animation: lock their animation to simulate them as static."  # 224
+    "These vehicle parts are linked with options the vehicle cannot drive. Clear the options and simulate?"  # 225
+    "These vehicle parts are placed by a constraint, an IK handle or the skin, so the simulation cannot key them."  # 226
+    "These vehicle parts are locked or not dynamic. Unlock them, make them dynamic and simulate?"  # 227
+    "The vehicle \"^0\" lacks its control channels."  # 228
+    "The rig of the vehicle \"^0\" could not be read, or its wheels do not match its children."  # 229
     "The element could not be made."  # 230 a plug-in's new force, a material, a force of the force tool
     "Contact mode acts only inside the force's region. Turn the region on?"  # 231
     "This folder holds more subfolders than are searched; only the first 128 folders are searched."  # 232
@@ -183,4 +189,6 @@ resource 'STR#' 25102 {
     "^0 background and foreground images of the preset were left out: the environment dialog has no camera."  # 249 ^0 the count
     "There is no picture on the clipboard to paste as the preset's icon."  # 250 the save dialog's paste
     "The radiosity solution could not be read: ^0."  # 251 the radiosity dialog's Load
+    "These elements cannot be simulated: they carry skin data, or no collision shape could be made of their model. The others are simulated without them where they can be."  # 252 the bad-element dialog's kind 3
+    "These joints turn further than a quarter turn about their second axis; the simulation holds them within it."  # 253 a warning of the run
 }

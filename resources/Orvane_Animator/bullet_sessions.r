@@ -42,3 +42,18 @@ resource 'WINT' 430 {
         view PushButton { frame 220 218 308 238 id 9 title "Done" }
     }
 }
+
+# The elements that stand in the way of a simulation run (a list made in
+# code in the frame of view 3), what is wrong with them (4), and whether OK
+# fixes them (6, inactive when the run cannot go on whatever the answer).
+# Not 807: the vector-art importer's dialog has that number.
+resource 'WINT' 436 {
+    view ParentWindow {
+        frame 0 0 360 320
+        view FWView { frame 10 10 350 200 id 3 }
+        view StaticText { frame 10 206 350 250 id 4 text "" }
+        view StaticText { frame 10 254 350 270 id 6 text "OK fixes them, with undo." }
+        view CancelButton { frame 190 286 270 310 id 2 cancel title "Cancel" }
+        view OKButton { frame 278 286 350 310 id 1 default title "OK" }
+    }
+}

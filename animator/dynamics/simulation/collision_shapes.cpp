@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string_view>
 
 #include "animator/display/mesh/display_mesh.h"
@@ -131,14 +132,21 @@ int RigidBodyMeshClean(RigidBodyMesh& record) {
 }
 
 int RigidBodyMeshPrepare(RigidBodyMesh& record) {
-  RigidBodyMeshCopyVertices(record, record.element ? Group_GetVertexList(record.element) : nullptr);
+  RigidBodyMeshCopyVertices(record, record.element ? RigidBodyVertices(record.element) : nullptr);
   RigidBodyMeshCopyFacets(record, record.element ? PolygonsOf(record.element) : nullptr);
   return RigidBodyMeshClean(record);
 }
 
+const VertexList* RigidBodyVertices(const Element* element) {
+  const GroupElement* g = Atlas::ObjectNodeKind(element) == kKindGroup ? Group_Record(element) : nullptr;
+  if (!g) return nullptr;
+  if (const VertexList* deformed = Group_GetVertexList(element)) return deformed;
+  return g->mesh ? g->mesh->vertices.get() : nullptr;
+}
+
 bool RigidBodyHasGeometry(const Element* element) {
   if (!element || Atlas::ObjectNodeKind(element) != kKindGroup) return false;
-  const VertexList* points = Group_GetVertexList(element);
+  const VertexList* points = RigidBodyVertices(element);
   const PolygonSet* polygons = PolygonsOf(element);
   if (!points || points->Count() == 0 || !polygons) return false;
   for (std::int32_t p = 0; p < polygons->PolygonCount(); ++p)
@@ -172,7 +180,7 @@ std::unique_ptr<RigidBodyWeights> RigidBodyPolygonWeights(const Element* element
   std::unique_ptr<RigidBodyWeights> out;
   const GroupMapEntry* map = element ? StrengthMapFor(element, pattern) : nullptr;
   const PolygonSet* polygons = map ? PolygonsOf(element) : nullptr;
-  if (!polygons || !Group_GetVertexList(element)) return out;
+  if (!polygons || !RigidBodyVertices(element)) return out;
   const std::size_t length = map->data.size();
   for (std::int32_t p = 0; p < polygons->PolygonCount(); ++p) {
     const std::int32_t n = polygons->VertexCountOf(p);
@@ -195,7 +203,7 @@ std::unique_ptr<RigidBodyWeights> RigidBodyPolygonWeights(const Element* element
 std::unique_ptr<RigidBodyWeights> RigidBodyVertexWeights(const Element* element, const char* pattern) {
   std::unique_ptr<RigidBodyWeights> out;
   const GroupMapEntry* map = element ? StrengthMapFor(element, pattern) : nullptr;
-  const VertexList* points = map ? Group_GetVertexList(element) : nullptr;
+  const VertexList* points = map ? RigidBodyVertices(element) : nullptr;
   if (!points) return out;
   struct Entry {
     double p[3];
@@ -303,8 +311,66 @@ void RigidBodyShapeListFree(RigidBodyShapeList& list) {
 
 namespace {
 
+btVector3 PointOf(const std::vector<Float3>& vertices, std::int32_t i) {
+  const Float3& p = vertices[std::size_t(i)];
+  return btVector3(p.x, p.y, p.z);
+}
+
+// Every used vertex on one side of every triangle's plane (whatever the
+// winding): the piece is its own hull.
+bool PieceIsConvex(const std::vector<Float3>& vertices, const std::vector<std::int32_t>& indices) {
+  btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
+  for (std::int32_t i : indices) {
+    low.setMin(PointOf(vertices, i));
+    high.setMax(PointOf(vertices, i));
+  }
+  const btScalar tolerance = 1e-5f * (high - low).length();
+  for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+    const btVector3 a = PointOf(vertices, indices[t]);
+    btVector3 n = (PointOf(vertices, indices[t + 1]) - a).cross(PointOf(vertices, indices[t + 2]) - a);
+    if (n.length2() == 0) continue;
+    n.normalize();
+    bool above = false, below = false;
+    for (std::int32_t i : indices) {
+      const btScalar d = n.dot(PointOf(vertices, i) - a);
+      above = above || d > tolerance;
+      below = below || d < -tolerance;
+    }
+    if (above && below) return false;
+  }
+  return true;
+}
+
+// A convex piece as one hull of its own points and triangles.
+void HullOfConvexPiece(const std::vector<Float3>& vertices, const std::vector<std::int32_t>& indices,
+                       ConvexDecomposition::ConvexDecompInterface& receiver) {
+  std::map<std::int32_t, unsigned> local;
+  std::vector<float> points;
+  std::vector<unsigned> triangles;
+  for (std::int32_t i : indices) {
+    auto [at, added] = local.emplace(i, unsigned(local.size()));
+    if (added) points.insert(points.end(), {vertices[std::size_t(i)].x, vertices[std::size_t(i)].y, vertices[std::size_t(i)].z});
+    triangles.push_back(at->second);
+  }
+  ConvexDecomposition::ConvexResult result(unsigned(local.size()), points.data(), unsigned(triangles.size() / 3),
+                                           triangles.data());
+  double volume = 0;
+  for (std::size_t t = 0; t + 2 < indices.size(); t += 3)
+    volume += PointOf(vertices, indices[t]).dot(PointOf(vertices, indices[t + 1]).cross(PointOf(vertices, indices[t + 2])));
+  result.mHullVolume = float(std::fabs(volume) / 6);
+  receiver.ConvexDecompResult(result);
+}
+
 void DecomposePiece(std::vector<Float3>& vertices, const std::vector<std::int32_t>& indices, RigidBodyShapeList& list) {
   if (indices.empty()) return;
+  // The library's planes split even a convex piece now and then (one cube
+  // in two on a second call in the same process): its result would differ
+  // from run to run.
+  if (PieceIsConvex(vertices, indices)) {
+    TWConvexDecomposition receiver(list);
+    HullOfConvexPiece(vertices, indices, receiver);
+    return;
+  }
   std::vector<unsigned int> unsignedIndices(indices.begin(), indices.end());
   ConvexDecomposition::DecompDesc desc;
   desc.mVcount = unsigned(vertices.size());

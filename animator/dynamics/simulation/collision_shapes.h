@@ -35,6 +35,8 @@ void RigidBodyMeshCopyFacets(RigidBodyMesh& record, const PolygonSet* polygons);
 int RigidBodyMeshClean(RigidBodyMesh& record);
 // A vertex list with points and a polygon of three or more vertices.
 bool RigidBodyHasGeometry(const Element* element);
+// The group's deformed vertices while it deforms, else its model's.
+const VertexList* RigidBodyVertices(const Element* element);
 
 struct Float3 {
   float x, y, z;

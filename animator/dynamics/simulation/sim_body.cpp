@@ -49,7 +49,7 @@ SimBody& SimBodyInit(SimBody& body, Element* element) {
   ElementBodyScale(element, scale);
   std::copy(scale, scale + 3, body.scale);
   if (Atlas::ObjectNodeKind(element) == kKindGroup) {
-    body.vertices = Group_GetVertexList(element);
+    body.vertices = RigidBodyVertices(element);
     const GroupElement* g = Group_Record(element);
     body.polygons = g && g->mesh ? g->mesh->faceSet.get() : nullptr;
   }

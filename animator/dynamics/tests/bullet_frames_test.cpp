@@ -128,13 +128,6 @@ class BulletWriteBackTest : public dynamics_test::DynamicsTest {
     bodies_.push_back(std::make_unique<btRigidBody>(1.0f, states_.back().get(), &shape_));
     return bodies_.back().get();
   }
-  static double ValueAt(Element* e, std::int32_t id, std::int32_t frame, int component = 0) {
-    ChannelTiming timing;
-    ChannelTiming_Init(&timing, 2, 1, frame, Time_FrameToTime(frame), Time_FrameDuration());
-    double v[3] = {};
-    Channel_Evaluate(Channel_FindById(Element_GetChannels(e), id), &timing, id == 1010 ? 9 : 4, v);
-    return v[component];
-  }
   static Channel* ChannelOf(Element* e, std::int32_t id) { return Channel_FindById(Element_GetChannels(e), id); }
 
   btBoxShape shape_{btVector3(1, 1, 1)};

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/channels/curves/timing.h"
 #include "animator/dynamics/dynamics_install.h"
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/files/project_references.h"
@@ -48,6 +52,14 @@ class DynamicsTest : public element_records_test::ElementRecordTest {
     Element_SetRotationMode(e, Atlas::kRotateZXY);
     for (std::int32_t id : {1010, 1120, 1130, 1140}) AddChannel(e, id);
     return e;
+  }
+  // The channel's value at the 1-based frame (a component of 1010).
+  static double ValueAt(Element* e, std::int32_t id, std::int32_t frame, int component = 0) {
+    ChannelTiming timing;
+    ChannelTiming_Init(&timing, 2, 1, frame, Time_FrameToTime(frame), Time_FrameDuration());
+    double v[3] = {};
+    Channel_Evaluate(Channel_FindById(Element_GetChannels(e), id), &timing, id == 1010 ? 9 : 4, v);
+    return v[component];
   }
   // The stream's bytes from the start.
   static std::vector<std::uint8_t> Bytes(Atlas::Strm_MemoryStream& s) {

@@ -15,6 +15,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/channel_windows.h"
+#include "animator/feedback/busy_cursor_services.h"
 #include "animator/scene/deformers_services.h"
 #include "animator/scene/elements_services.h"
 #include "animator/scene/groups_services.h"
@@ -35,11 +36,27 @@
 #include "animator/scene/shell_services.h"
 #include "animator/scene/views_services.h"
 #include "base/color.h"
+#include "base/env_exception.h"
 #include "base/files/resource_file.h"
 #include "base/string_lists.h"
 #include "base/tests/resource_test_files.h"
 
 namespace scene_test {
+
+// The cancel key, pressed at the n-th look of a long operation.
+class CancelAfter : public BusyCursorServices {
+ public:
+  explicit CancelAfter(int looks) : left_(looks) {}
+  void User_PushCursorAnimated(std::int16_t, std::int32_t) override {}
+  void AnimateBusyCursor() override {}
+  void User_PopCursor() override {}
+  void User_CheckCancel() override {
+    if (--left_ == 0) throw User_KeyCancelX();
+  }
+
+ private:
+  int left_;
+};
 
 // Opens the animation program's resources, compiled beside the test program;
 // 0 when they cannot be opened.

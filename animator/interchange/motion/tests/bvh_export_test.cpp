@@ -18,20 +18,7 @@ using namespace motion_test;
 
 namespace {
 
-// The cancel key, pressed at the n-th look.
-class CancelAfter : public BusyCursorServices {
- public:
-  explicit CancelAfter(int looks) : left_(looks) {}
-  void User_PushCursorAnimated(std::int16_t, std::int32_t) override {}
-  void AnimateBusyCursor() override {}
-  void User_PopCursor() override {}
-  void User_CheckCancel() override {
-    if (--left_ == 0) throw User_KeyCancelX();
-  }
-
- private:
-  int left_;
-};
+using scene_test::CancelAfter;
 
 class BvhExportTest : public MotionSceneTest {
  protected:
