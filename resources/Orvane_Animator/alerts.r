@@ -181,4 +181,5 @@ resource 'STR#' 25102 {
     "^0 background and foreground images of the preset were left out: the environment dialog has no camera."  # 249 ^0 the count
     "There is no picture on the clipboard to paste as the preset's icon."  # 250 the save dialog's paste
     "The radiosity solution could not be read: ^0."  # 251 the radiosity dialog's Load
+    "The radiosity solution could not be prepared for the render (^0). Solved groups are rendered from the solution file, or without their solved colours."  # 252 the render copy
 }

@@ -1,11 +1,17 @@
 #include "animator/interchange/radiosity/radiosity_render_copy.h"
 
-#include <exception>
+#include <unistd.h>
 
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/object_file_format.h"
 #include "animator/interchange/radiosity/radiosity_lists.h"
 #include "animator/interchange/radiosity/radiosity_reader.h"
+#include "animator/interchange/radiosity/radiosity_texts.h"
 #include "animator/scene/fact_records.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/model_file_services.h"
@@ -16,6 +22,7 @@
 #include "base/files/strm_memory_stream.h"
 #include "base/fourcc.h"
 #include "base/pixel_utils.h"
+#include "base/platform_text.h"
 
 namespace {
 
@@ -156,6 +163,23 @@ bool WriteOwnGroup(Strm_MemoryStream& file, const RadiositySolution& solution) {
   return true;
 }
 
+// The copy's place: a name of its own in the temporary folder whatever the
+// result name holds (slashes, "..", more bytes than a name takes, which
+// would otherwise cut the suffix and name the solution itself), with the
+// process id, as two programs of one user may render at once.
+Atlas::FS_Locator RenderCopyPlace(const FWString& resultName) {
+  std::string leaf(resultName.Data(), resultName.Length());
+  std::replace(leaf.begin(), leaf.end(), '/', '_');
+  const std::string suffix = " " + std::to_string(::getpid()) + ".render";
+  constexpr std::uint32_t kLongestName = 255;
+  leaf.resize(FWWholeCharsWithin(leaf.c_str(), std::uint32_t(leaf.size()), kLongestName - std::uint32_t(suffix.size())));
+  Atlas::FS_Locator place;
+  Atlas::FS_ResolveFolder(Atlas::kFolderTemp, place);
+  place.Append((leaf + suffix).c_str());
+  place.SetKind(MakeFourCC("FACT"));
+  return place;
+}
+
 }  // namespace
 
 bool RadiosityWriteRenderCopy(RadiositySettings* r) {
@@ -180,18 +204,20 @@ bool RadiosityWriteRenderCopy(RadiositySettings* r) {
     }
   }
   if (placed.empty()) return false;
-  Atlas::FS_Locator place;
-  Atlas::FS_ResolveFolder(Atlas::kFolderTemp, place);
-  FWStr<255> name = r->resultName;
-  name.AppendCString(".render");
-  place.Append(name);
-  place.SetKind(MakeFourCC("FACT"));
+  const Atlas::FS_Locator place = RenderCopyPlace(r->resultName);
   try {
-    Atlas::FS_SafeSave save(place, Atlas::kStrmWrite);
+    // Written beside and renamed into place: a symbolic link under the
+    // copy's name is replaced, never followed to another file.
+    Atlas::FS_SafeSave save(place, Atlas::kStrmWrite, 0, Atlas::FS_NewFilePlacement::kBeside);
     save.Stream().Write(s.Data(), s.Size());
     save.Commit();
   } catch (const std::exception& e) {
     reader.lastError = e.what();
+    if (UserFeedbackServices* feedback = UserFeedback::Get()) {
+      FWDynamicString text = RadiosityText(kRadiosityAlertList, kRadiosityRenderCopyFailed);
+      text.SubstituteParam(FWDynamicString(e.what()), 0);
+      feedback->ShowAlert(kAlertCaution, text);
+    }
     return false;
   }
   for (auto& [solution, position] : placed) solution->renderPosition = position;

@@ -8,7 +8,7 @@
 // its own geometry gets its object file's form with the solved colours.
 #include "animator/files/radiosity_settings.h"
 
-// Writes the file beside the temporary result and notes each group's form
-// in it; false, with the reason in the reader's last error, when nothing was
-// written (no solved group, or the write failed).
+// Writes the file in the temporary folder and notes each group's form in
+// it; false when nothing was written: no solved group, or the write failed,
+// with the reason in the reader's last error and a caution alert.
 bool RadiosityWriteRenderCopy(RadiositySettings* settings);
