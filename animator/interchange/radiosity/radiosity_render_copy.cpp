@@ -57,10 +57,11 @@ std::int32_t ObjectIdOf(const RadiositySettings* r, const Element* element) {
   return id;
 }
 
-void WriteHeader(Strm_MemoryStream& s, const RadiositySolution& solution, std::int32_t objectId) {
+void WriteHeader(Strm_MemoryStream& s, const RadiositySolution& solution, std::int32_t objectId,
+                 std::size_t facets) {
   GroupInfoRecord header;
   header.coordinateCount = std::int32_t(solution.vertices.size() / 3);
-  header.polygonCount = std::int32_t(solution.polygons.size());
+  header.polygonCount = std::int32_t(facets);
   header.flags = 1u << 16;  // the colours are packed
   const std::string name = std::to_string(objectId);
   header.name[0] = std::uint8_t(name.size());
@@ -79,10 +80,28 @@ void WriteColours(Strm_MemoryStream& s, const RadiositySolution& solution) {
   }
 }
 
+// The renderer draws faces only from facets of up to four vertices (a
+// closed polygon entry is an outline): a longer polygon, drawn whole in the
+// views, goes as a fan of triangles.
+std::vector<ObjectPolygon> Facets(const std::vector<std::vector<std::int32_t>>& polygons) {
+  std::vector<ObjectPolygon> facets;
+  const auto add = [&facets](const std::vector<std::int32_t>& indices) {
+    ObjectPolygon& facet = facets.emplace_back();
+    for (std::int32_t index : indices) facet.indices.push_back(std::uint32_t(index) + 1);
+  };
+  for (const std::vector<std::int32_t>& p : polygons) {
+    if (p.size() <= 4) add(p);
+    else
+      for (std::size_t k = 1; k + 1 < p.size(); ++k) add({p[0], p[k], p[k + 1]});
+  }
+  return facets;
+}
+
 void WriteGroup(Strm_MemoryStream& s, const RadiositySolution& solution, std::int32_t objectId) {
   const std::size_t vertices = solution.vertices.size() / 3;
+  const std::vector<ObjectPolygon> facets = Facets(solution.polygons);
   Chunk form(s, MakeFourCC("FORM"), MakeFourCC("GRUP"));
-  WriteHeader(s, solution, objectId);
+  WriteHeader(s, solution, objectId, facets.size());
   {
     Chunk coordinates(s, MakeFourCC("DCOR"));
     for (double v : solution.vertices) Atlas::Strm_WriteDouble(s, v);
@@ -94,14 +113,8 @@ void WriteGroup(Strm_MemoryStream& s, const RadiositySolution& solution, std::in
   // The renderer refuses a colour list of another length than the
   // coordinates ('RFAC' 1): a solution that has one is drawn without it.
   if (solution.colours.size() == 4 * vertices) WriteColours(s, solution);
-  std::vector<ObjectPolygon> polygons;
-  for (const std::vector<std::int32_t>& p : solution.polygons) {
-    ObjectPolygon polygon;
-    for (std::int32_t index : p) polygon.indices.push_back(std::uint32_t(index) + 1);
-    polygons.push_back(std::move(polygon));
-  }
   Chunk elements(s, MakeFourCC("ELEM"));
-  EncodeElemChunk(s, polygons, std::uint32_t(vertices));
+  EncodeElemChunk(s, facets, std::uint32_t(vertices));
 }
 
 // Bit 16 of the 'GINF' flag word in a header form's body: its 'CVRT' holds

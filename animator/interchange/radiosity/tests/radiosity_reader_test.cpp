@@ -15,6 +15,7 @@
 #include <random>
 
 #include "animator/display/mesh/display_mesh.h"
+#include "animator/files/object_file_format.h"
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/interchange/radiosity/radiosity_lists.h"
 #include "animator/interchange/radiosity/tests/radiosity_test_support.h"
@@ -466,6 +467,39 @@ TEST_F(RadiosityReaderTest, TheRenderReadsEachSolvedGroupWithPackedColoursAfterI
   // Keeping its own geometry, a group without an object file is read from its own.
   Atlas::FS_Locator none;
   EXPECT_EQ(RadiosityElementResult(&r_, &kept, &none), 0);
+}
+
+// The renderer draws faces from facets of at most four vertices: a longer
+// solved polygon reaches it whole, as a fan of triangles.
+TEST_F(RadiosityReaderTest, ARenderedPolygonOfMoreThanFourVerticesKeepsAllOfThem) {
+  AuthoredSolution s = ThreeSquares(2);
+  AuthoredGroup& pentagon = s.groups[0];
+  pentagon.coordinates = {0, 0, 0, 2, 0, 0, 3, 1, 0, 1, 2, 0, -1, 1, 0};
+  pentagon.normals.clear();
+  pentagon.texture.clear();
+  pentagon.colours.assign(5, 0xFF808080u);
+  pentagon.polygons = {{1, 2, 3, 4, 5}, {1, 2, 3}};
+  Write(s);
+  WaitForNewSolution();
+  StepToIdle();
+  ASSERT_EQ(RadiosityFindSolution(&r_, &groups_[0])->polygons.size(), 2u);
+  ASSERT_TRUE(RadiosityLocateResult(&r_, false));
+  const std::string copy = radiosity_test::ReadFile(RadiosityReaderOf(&r_).renderCopy.PathString());
+  Atlas::FS_Locator file;
+  const auto chunks = GroupChunks(copy, std::size_t(RadiosityElementResult(&r_, &groups_[0], &file)));
+  ASSERT_FALSE(chunks.empty());
+  ASSERT_EQ(chunks.back().first, "ELEM");
+  const std::string& body = chunks.back().second;
+  std::vector<std::vector<std::uint32_t>> facets;
+  for (const ObjectPolygon& p :
+       DecodeElemChunk(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()), 5)) {
+    EXPECT_EQ(p.kind, kPolygonFacet);
+    std::vector<std::uint32_t> indices;
+    for (std::uint32_t i : p.indices)
+      if (i) indices.push_back(i);
+    facets.push_back(indices);
+  }
+  EXPECT_EQ(facets, (std::vector<std::vector<std::uint32_t>>{{1, 2, 3}, {1, 3, 4}, {1, 4, 5}, {1, 2, 3}}));
 }
 
 // A copy that cannot be written leaves the render reading the solution file,
