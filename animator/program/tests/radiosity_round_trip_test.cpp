@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <thread>
 
 #include "animator/channels/curves/project_time.h"
@@ -21,6 +23,7 @@
 #include "animator/interchange/radiosity/radiosity_dialog.h"
 #include "animator/interchange/radiosity/radiosity_lists.h"
 #include "animator/interchange/radiosity/radiosity_reader.h"
+#include "animator/handoff/render_driver.h"
 #include "animator/handoff/scene_render_commands.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
@@ -260,6 +263,55 @@ TEST_F(RadiosityRoundTrip, AGroupKeepingItsOwnGeometryIsRenderedInTheSolvedColou
   ASSERT_TRUE(ReadBackFor(cube)) << RadiosityReaderOf(&settings).lastError;
   ASSERT_EQ(RadiosityFindSolution(&settings, cube)->ownGeometry, 0);
   ExpectHalfWhereLit(plain, RenderFrameZero());
+}
+
+// A group keeping its own geometry whose object file is gone, cut or
+// damaged after the solution was read: the job stops with the renderer's
+// message naming the file; neither the program nor the renderer falls over.
+TEST_F(RadiosityRoundTrip, AKeptGroupWhoseObjectFileIsDamagedFallsBackCleanly) {
+  Element* cube = SavedCubeInView();
+  ASSERT_NE(cube, nullptr);
+  RadiositySettings& settings = GetRadiositySettings();
+  ASSERT_TRUE(RadiosityAddLight(&settings, Element_FirstOfKind(kKindLight)));
+  ASSERT_TRUE(RadiosityAddObject(&settings, cube));
+  settings.objects[0].keepOwnGeometry = 1;
+  settings.reloadMode = kRadiosityReloadAutomatic;
+  settings.reloadInterval = 0.1f;
+  RadiosityRenderMenuCommand();
+  ASSERT_TRUE(ReadBackFor(cube)) << RadiosityReaderOf(&settings).lastError;
+  const fs::path object = folder_ / "cube.fact";
+  ASSERT_TRUE(fs::exists(object));
+  const std::string whole = [&] {
+    std::ifstream in(object, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  struct Damage {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Damage damages[] = {
+      {"cut in half", [&] { fs::resize_file(object, whole.size() / 2); }},
+      {"its bytes flipped", [&] {
+         std::string bytes = whole;
+         for (std::size_t i = 12; i < bytes.size(); i += 7) bytes[i] = char(~bytes[i]);
+         std::ofstream(object, std::ios::binary | std::ios::trunc) << bytes;
+       }},
+      {"gone", [&] { fs::remove(object); }},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    std::ofstream(object, std::ios::binary | std::ios::trunc) << whole;
+    d.apply();
+    PlaceRenderer(REZARO_PATH);
+    ASSERT_TRUE(RenderToRenderer(Element_FirstOfKind(kKindCamera), Atlas::FS_Locator(Control().c_str()), 0))
+        << LastAlert();
+    const std::string log = RunHost();
+    EXPECT_TRUE(WIFEXITED(status_)) << log;
+    const std::size_t error = log.find("error-text");
+    ASSERT_NE(error, std::string::npos) << log;
+    EXPECT_NE(log.find("cube.fact", error), std::string::npos) << log;
+    EXPECT_NE(log.find("client-exit"), std::string::npos) << log;
+  }
 }
 
 }  // namespace
