@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -311,6 +312,42 @@ TEST_F(RadiosityRoundTrip, AKeptGroupWhoseObjectFileIsDamagedFallsBackCleanly) {
     ASSERT_NE(error, std::string::npos) << log;
     EXPECT_NE(log.find("cube.fact", error), std::string::npos) << log;
     EXPECT_NE(log.find("client-exit"), std::string::npos) << log;
+  }
+}
+
+// Solved coordinates and normals no solid can have reach the renderer as
+// they were read: it renders the frame all the same, and neither it nor
+// the program falls over.
+TEST_F(RadiosityRoundTrip, SolvedCoordinatesOfNoSolidNeitherCrashTheProgramNorTheRenderer) {
+  Element* cube = SavedCubeInView();
+  ASSERT_NE(cube, nullptr);
+  RadiositySettings& settings = GetRadiositySettings();
+  ASSERT_TRUE(RadiosityAddLight(&settings, Element_FirstOfKind(kKindLight)));
+  ASSERT_TRUE(RadiosityAddObject(&settings, cube));
+  settings.reloadMode = kRadiosityReloadAutomatic;
+  settings.reloadInterval = 0.1f;
+  RadiosityRenderMenuCommand();
+  ASSERT_TRUE(ReadBackFor(cube)) << RadiosityReaderOf(&settings).lastError;
+  auto* solution = const_cast<RadiositySolution*>(RadiosityFindSolution(&settings, cube));
+  ASSERT_NE(solution->ownGeometry, 0);
+  const std::vector<double> vertices = solution->vertices;
+  const std::vector<float> normals = solution->normals;
+  for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -0.0}) {
+    SCOPED_TRACE(bad);
+    solution->vertices = vertices;
+    solution->normals = normals;
+    for (std::size_t i = 0; i < solution->vertices.size(); i += 7) solution->vertices[i] = bad;
+    for (std::size_t i = 0; i < solution->normals.size(); i += 5) solution->normals[i] = float(bad);
+    PlaceRenderer(REZARO_PATH);
+    ASSERT_TRUE(RenderToRenderer(Element_FirstOfKind(kKindCamera), Atlas::FS_Locator(Control().c_str()), 0))
+        << LastAlert();
+    const std::string log = RunHost();
+    EXPECT_TRUE(WIFEXITED(status_)) << log;
+    EXPECT_NE(log.find("client-exit"), std::string::npos) << log;
+    std::size_t pictures = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder_ / "out")) ++pictures;
+    EXPECT_EQ(pictures, 1u) << log;
+    for (const auto& e : fs::directory_iterator(folder_ / "out")) fs::remove_all(e.path());
   }
 }
 
