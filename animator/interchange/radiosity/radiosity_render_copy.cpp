@@ -71,11 +71,16 @@ void WriteHeader(Strm_MemoryStream& s, const RadiositySolution& solution, std::i
   TransferObjectHeader(s, &header, -1, 1);
 }
 
-void WriteColours(Strm_MemoryStream& s, const RadiositySolution& solution) {
+// One colour per coordinate, as the renderer takes no list of another
+// length ('RFAC' 1): the solved ones, white past their end, as the views
+// draw them.
+void WriteColours(Strm_MemoryStream& s, const RadiositySolution& solution, std::size_t vertices) {
   Chunk colours(s, MakeFourCC("CVRT"));
-  for (std::size_t i = 0; i + 3 < solution.colours.size(); i += 4) {
+  const std::vector<float>& c = solution.colours;
+  for (std::size_t i = 0; i < vertices; ++i) {
     std::uint8_t ergb[4];
-    PackSharedExponentRGB(ergb, solution.colours[i], solution.colours[i + 1], solution.colours[i + 2]);
+    if (4 * i + 3 < c.size()) PackSharedExponentRGB(ergb, c[4 * i], c[4 * i + 1], c[4 * i + 2]);
+    else PackSharedExponentRGB(ergb, 1, 1, 1);
     s.Write(ergb, 4);
   }
 }
@@ -110,9 +115,7 @@ void WriteGroup(Strm_MemoryStream& s, const RadiositySolution& solution, std::in
     Chunk normals(s, MakeFourCC("NVRT"));
     for (float v : solution.normals) Atlas::Strm_WriteFloat(s, v);
   }
-  // The renderer refuses a colour list of another length than the
-  // coordinates ('RFAC' 1): a solution that has one is drawn without it.
-  if (solution.colours.size() == 4 * vertices) WriteColours(s, solution);
+  WriteColours(s, solution, vertices);
   Chunk elements(s, MakeFourCC("ELEM"));
   EncodeElemChunk(s, facets, std::uint32_t(vertices));
 }
@@ -158,6 +161,7 @@ bool WriteOwnGroup(Strm_MemoryStream& file, const RadiositySolution& solution) {
     Chunk form(out, MakeFourCC("FORM"), FactIds::kGRUP);
     std::uint32_t inner = group.size;
     FactChunk c;
+    bool coloured = false;
     while (NextFactChunk(in, inner, c)) {
       std::vector<std::uint8_t> body = ReadChunkBody(in, c.size);
       if (c.id == FactIds::kCVRT || c.id == MakeFourCC("RVRT") || c.id == MakeFourCC("rVRT")) continue;
@@ -166,8 +170,9 @@ bool WriteOwnGroup(Strm_MemoryStream& file, const RadiositySolution& solution) {
         Chunk copy(out, c.id, c.formType);
         if (!body.empty()) out.Write(body.data(), std::uint32_t(body.size()));
       }
-      if (!c.IsForm() && RenderedVertices(c.id, c.size) == std::int64_t(solution.colours.size() / 4))
-        WriteColours(out, solution);
+      const std::int64_t vertices = c.IsForm() ? -1 : RenderedVertices(c.id, c.size);
+      if (vertices >= 0 && !coloured) WriteColours(out, solution, std::size_t(vertices));
+      coloured = coloured || vertices >= 0;
     }
   } catch (const std::exception&) {
     return false;

@@ -469,6 +469,41 @@ TEST_F(RadiosityReaderTest, TheRenderReadsEachSolvedGroupWithPackedColoursAfterI
   EXPECT_EQ(RadiosityElementResult(&r_, &kept, &none), 0);
 }
 
+// The renderer takes one colour per coordinate or none: a solution with
+// fewer or more colours than its vertices is rendered as the views draw it,
+// its colours on the first vertices and white past their end.
+TEST_F(RadiosityReaderTest, ARenderedGroupHasOneColourPerVertexWhateverTheSolutionHolds) {
+  AuthoredSolution s = ThreeSquares(2);
+  s.groups[0].colours = {0xFF800000u, 0xFF008000u};
+  s.groups[1].colours = {0xFF800000u, 0xFF008000u, 0xFF000080u, 0xFF808080u, 0xFF101010u, 0xFF202020u};
+  s.groups[2].colours.clear();
+  Write(s);
+  WaitForNewSolution();
+  StepToIdle();
+  ASSERT_TRUE(RadiosityLocateResult(&r_, false));
+  const std::string copy = radiosity_test::ReadFile(RadiosityReaderOf(&r_).renderCopy.PathString());
+  for (const Element& g : groups_) {
+    SCOPED_TRACE(g.id);
+    const RadiositySolution* solved = RadiosityFindSolution(&r_, &g);
+    ASSERT_NE(solved, nullptr);
+    Atlas::FS_Locator file;
+    std::string colours;
+    bool found = false;
+    for (const auto& [id, body] : GroupChunks(copy, std::size_t(RadiosityElementResult(&r_, &g, &file))))
+      if (id == "CVRT") colours = body, found = true;
+    ASSERT_TRUE(found);
+    ASSERT_EQ(colours.size(), 4u * 4);
+    for (std::size_t v = 0; v < 4; ++v) {
+      float rgb[3];
+      UnpackSharedExponentRGB(reinterpret_cast<const std::uint8_t*>(colours.data() + 4 * v), rgb[0], rgb[1], rgb[2]);
+      for (std::size_t k = 0; k < 3; ++k) {
+        const float expected = 4 * v + 3 < solved->colours.size() ? solved->colours[4 * v + k] : 1.0f;
+        EXPECT_NEAR(rgb[k], expected, 1.0 / 255) << v << " " << k;
+      }
+    }
+  }
+}
+
 // The renderer draws faces from facets of at most four vertices: a longer
 // solved polygon reaches it whole, as a fan of triangles.
 TEST_F(RadiosityReaderTest, ARenderedPolygonOfMoreThanFourVerticesKeepsAllOfThem) {
