@@ -121,6 +121,36 @@ class RadiosityRoundTrip : public rendered_scene::RenderedSceneTest {
     EXPECT_GT(cube, 1000);
   }
 
+  // The light and the group into the lists, the solver run from the
+  // Render menu and its solution read back; false, with a failure, when
+  // none came.
+  bool Solve(Element* group, bool keepOwnGeometry) {
+    RadiositySettings& settings = GetRadiositySettings();
+    if (!RadiosityAddLight(&settings, Element_FirstOfKind(kKindLight)) || !RadiosityAddObject(&settings, group)) {
+      ADD_FAILURE() << "not listed";
+      return false;
+    }
+    settings.objects.back().keepOwnGeometry = keepOwnGeometry ? 1 : 0;
+    settings.reloadMode = kRadiosityReloadAutomatic;
+    settings.reloadInterval = 0.1f;
+    RadiosityRenderMenuCommand();
+    if (ReadBackFor(group)) return true;
+    ADD_FAILURE() << RadiosityReaderOf(&settings).lastError;
+    return false;
+  }
+  // Frame 0 through the renderer whatever becomes of it: the host's log,
+  // with a failure when the host did not end by itself.
+  std::string RenderLog() {
+    PlaceRenderer(REZARO_PATH);
+    if (!RenderToRenderer(Element_FirstOfKind(kKindCamera), Atlas::FS_Locator(Control().c_str()), 0)) {
+      ADD_FAILURE() << LastAlert();
+      return {};
+    }
+    const std::string log = RunHost();
+    EXPECT_TRUE(WIFEXITED(status_)) << log;
+    return log;
+  }
+
   fs::path programs_, solver_;
 };
 
@@ -254,15 +284,8 @@ TEST_F(RadiosityRoundTrip, AGroupKeepingItsOwnGeometryIsRenderedInTheSolvedColou
   Element* cube = SavedCubeInView();
   ASSERT_NE(cube, nullptr);
   const rendered_scene::Rgb plain = RenderFrameZero();
-  RadiositySettings& settings = GetRadiositySettings();
-  ASSERT_TRUE(RadiosityAddLight(&settings, Element_FirstOfKind(kKindLight)));
-  ASSERT_TRUE(RadiosityAddObject(&settings, cube));
-  settings.objects[0].keepOwnGeometry = 1;
-  settings.reloadMode = kRadiosityReloadAutomatic;
-  settings.reloadInterval = 0.1f;
-  RadiosityRenderMenuCommand();
-  ASSERT_TRUE(ReadBackFor(cube)) << RadiosityReaderOf(&settings).lastError;
-  ASSERT_EQ(RadiosityFindSolution(&settings, cube)->ownGeometry, 0);
+  ASSERT_TRUE(Solve(cube, true));
+  ASSERT_EQ(RadiosityFindSolution(&GetRadiositySettings(), cube)->ownGeometry, 0);
   ExpectHalfWhereLit(plain, RenderFrameZero());
 }
 
@@ -272,14 +295,7 @@ TEST_F(RadiosityRoundTrip, AGroupKeepingItsOwnGeometryIsRenderedInTheSolvedColou
 TEST_F(RadiosityRoundTrip, AKeptGroupWhoseObjectFileIsDamagedFallsBackCleanly) {
   Element* cube = SavedCubeInView();
   ASSERT_NE(cube, nullptr);
-  RadiositySettings& settings = GetRadiositySettings();
-  ASSERT_TRUE(RadiosityAddLight(&settings, Element_FirstOfKind(kKindLight)));
-  ASSERT_TRUE(RadiosityAddObject(&settings, cube));
-  settings.objects[0].keepOwnGeometry = 1;
-  settings.reloadMode = kRadiosityReloadAutomatic;
-  settings.reloadInterval = 0.1f;
-  RadiosityRenderMenuCommand();
-  ASSERT_TRUE(ReadBackFor(cube)) << RadiosityReaderOf(&settings).lastError;
+  ASSERT_TRUE(Solve(cube, true));
   const fs::path object = folder_ / "cube.fact";
   ASSERT_TRUE(fs::exists(object));
   const std::string whole = [&] {
@@ -303,11 +319,7 @@ TEST_F(RadiosityRoundTrip, AKeptGroupWhoseObjectFileIsDamagedFallsBackCleanly) {
     SCOPED_TRACE(d.what);
     std::ofstream(object, std::ios::binary | std::ios::trunc) << whole;
     d.apply();
-    PlaceRenderer(REZARO_PATH);
-    ASSERT_TRUE(RenderToRenderer(Element_FirstOfKind(kKindCamera), Atlas::FS_Locator(Control().c_str()), 0))
-        << LastAlert();
-    const std::string log = RunHost();
-    EXPECT_TRUE(WIFEXITED(status_)) << log;
+    const std::string log = RenderLog();
     const std::size_t error = log.find("error-text");
     ASSERT_NE(error, std::string::npos) << log;
     EXPECT_NE(log.find("cube.fact", error), std::string::npos) << log;
@@ -321,14 +333,8 @@ TEST_F(RadiosityRoundTrip, AKeptGroupWhoseObjectFileIsDamagedFallsBackCleanly) {
 TEST_F(RadiosityRoundTrip, SolvedCoordinatesOfNoSolidNeitherCrashTheProgramNorTheRenderer) {
   Element* cube = SavedCubeInView();
   ASSERT_NE(cube, nullptr);
-  RadiositySettings& settings = GetRadiositySettings();
-  ASSERT_TRUE(RadiosityAddLight(&settings, Element_FirstOfKind(kKindLight)));
-  ASSERT_TRUE(RadiosityAddObject(&settings, cube));
-  settings.reloadMode = kRadiosityReloadAutomatic;
-  settings.reloadInterval = 0.1f;
-  RadiosityRenderMenuCommand();
-  ASSERT_TRUE(ReadBackFor(cube)) << RadiosityReaderOf(&settings).lastError;
-  auto* solution = const_cast<RadiositySolution*>(RadiosityFindSolution(&settings, cube));
+  ASSERT_TRUE(Solve(cube, false));
+  auto* solution = const_cast<RadiositySolution*>(RadiosityFindSolution(&GetRadiositySettings(), cube));
   ASSERT_NE(solution->ownGeometry, 0);
   const std::vector<double> vertices = solution->vertices;
   const std::vector<float> normals = solution->normals;
@@ -338,11 +344,7 @@ TEST_F(RadiosityRoundTrip, SolvedCoordinatesOfNoSolidNeitherCrashTheProgramNorTh
     solution->normals = normals;
     for (std::size_t i = 0; i < solution->vertices.size(); i += 7) solution->vertices[i] = bad;
     for (std::size_t i = 0; i < solution->normals.size(); i += 5) solution->normals[i] = float(bad);
-    PlaceRenderer(REZARO_PATH);
-    ASSERT_TRUE(RenderToRenderer(Element_FirstOfKind(kKindCamera), Atlas::FS_Locator(Control().c_str()), 0))
-        << LastAlert();
-    const std::string log = RunHost();
-    EXPECT_TRUE(WIFEXITED(status_)) << log;
+    const std::string log = RenderLog();
     EXPECT_NE(log.find("client-exit"), std::string::npos) << log;
     std::size_t pictures = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder_ / "out")) ++pictures;
