@@ -1,11 +1,17 @@
 #include "animator/interchange/radiosity/radiosity_render_copy.h"
 
-#include <exception>
+#include <unistd.h>
 
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/object_file_format.h"
 #include "animator/interchange/radiosity/radiosity_lists.h"
 #include "animator/interchange/radiosity/radiosity_reader.h"
+#include "animator/interchange/radiosity/radiosity_texts.h"
 #include "animator/scene/fact_records.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/model_file_services.h"
@@ -16,6 +22,7 @@
 #include "base/files/strm_memory_stream.h"
 #include "base/fourcc.h"
 #include "base/pixel_utils.h"
+#include "base/platform_text.h"
 
 namespace {
 
@@ -50,10 +57,11 @@ std::int32_t ObjectIdOf(const RadiositySettings* r, const Element* element) {
   return id;
 }
 
-void WriteHeader(Strm_MemoryStream& s, const RadiositySolution& solution, std::int32_t objectId) {
+void WriteHeader(Strm_MemoryStream& s, const RadiositySolution& solution, std::int32_t objectId,
+                 std::size_t facets) {
   GroupInfoRecord header;
   header.coordinateCount = std::int32_t(solution.vertices.size() / 3);
-  header.polygonCount = std::int32_t(solution.polygons.size());
+  header.polygonCount = std::int32_t(facets);
   header.flags = 1u << 16;  // the colours are packed
   const std::string name = std::to_string(objectId);
   header.name[0] = std::uint8_t(name.size());
@@ -63,19 +71,42 @@ void WriteHeader(Strm_MemoryStream& s, const RadiositySolution& solution, std::i
   TransferObjectHeader(s, &header, -1, 1);
 }
 
-void WriteColours(Strm_MemoryStream& s, const RadiositySolution& solution) {
+// One colour per coordinate, as the renderer takes no list of another
+// length ('RFAC' 1): the solved ones, white past their end, as the views
+// draw them.
+void WriteColours(Strm_MemoryStream& s, const RadiositySolution& solution, std::size_t vertices) {
   Chunk colours(s, MakeFourCC("CVRT"));
-  for (std::size_t i = 0; i + 3 < solution.colours.size(); i += 4) {
+  const std::vector<float>& c = solution.colours;
+  for (std::size_t i = 0; i < vertices; ++i) {
     std::uint8_t ergb[4];
-    PackSharedExponentRGB(ergb, solution.colours[i], solution.colours[i + 1], solution.colours[i + 2]);
+    if (4 * i + 3 < c.size()) PackSharedExponentRGB(ergb, c[4 * i], c[4 * i + 1], c[4 * i + 2]);
+    else PackSharedExponentRGB(ergb, 1, 1, 1);
     s.Write(ergb, 4);
   }
 }
 
+// The renderer draws faces only from facets of up to four vertices (a
+// closed polygon entry is an outline): a longer polygon, drawn whole in the
+// views, goes as a fan of triangles.
+std::vector<ObjectPolygon> Facets(const std::vector<std::vector<std::int32_t>>& polygons) {
+  std::vector<ObjectPolygon> facets;
+  const auto add = [&facets](const std::vector<std::int32_t>& indices) {
+    ObjectPolygon& facet = facets.emplace_back();
+    for (std::int32_t index : indices) facet.indices.push_back(std::uint32_t(index) + 1);
+  };
+  for (const std::vector<std::int32_t>& p : polygons) {
+    if (p.size() <= 4) add(p);
+    else
+      for (std::size_t k = 1; k + 1 < p.size(); ++k) add({p[0], p[k], p[k + 1]});
+  }
+  return facets;
+}
+
 void WriteGroup(Strm_MemoryStream& s, const RadiositySolution& solution, std::int32_t objectId) {
   const std::size_t vertices = solution.vertices.size() / 3;
+  const std::vector<ObjectPolygon> facets = Facets(solution.polygons);
   Chunk form(s, MakeFourCC("FORM"), MakeFourCC("GRUP"));
-  WriteHeader(s, solution, objectId);
+  WriteHeader(s, solution, objectId, facets.size());
   {
     Chunk coordinates(s, MakeFourCC("DCOR"));
     for (double v : solution.vertices) Atlas::Strm_WriteDouble(s, v);
@@ -84,17 +115,9 @@ void WriteGroup(Strm_MemoryStream& s, const RadiositySolution& solution, std::in
     Chunk normals(s, MakeFourCC("NVRT"));
     for (float v : solution.normals) Atlas::Strm_WriteFloat(s, v);
   }
-  // The renderer refuses a colour list of another length than the
-  // coordinates ('RFAC' 1): a solution that has one is drawn without it.
-  if (solution.colours.size() == 4 * vertices) WriteColours(s, solution);
-  std::vector<ObjectPolygon> polygons;
-  for (const std::vector<std::int32_t>& p : solution.polygons) {
-    ObjectPolygon polygon;
-    for (std::int32_t index : p) polygon.indices.push_back(std::uint32_t(index) + 1);
-    polygons.push_back(std::move(polygon));
-  }
+  WriteColours(s, solution, vertices);
   Chunk elements(s, MakeFourCC("ELEM"));
-  EncodeElemChunk(s, polygons, std::uint32_t(vertices));
+  EncodeElemChunk(s, facets, std::uint32_t(vertices));
 }
 
 // Bit 16 of the 'GINF' flag word in a header form's body: its 'CVRT' holds
@@ -138,6 +161,7 @@ bool WriteOwnGroup(Strm_MemoryStream& file, const RadiositySolution& solution) {
     Chunk form(out, MakeFourCC("FORM"), FactIds::kGRUP);
     std::uint32_t inner = group.size;
     FactChunk c;
+    bool coloured = false;
     while (NextFactChunk(in, inner, c)) {
       std::vector<std::uint8_t> body = ReadChunkBody(in, c.size);
       if (c.id == FactIds::kCVRT || c.id == MakeFourCC("RVRT") || c.id == MakeFourCC("rVRT")) continue;
@@ -146,14 +170,32 @@ bool WriteOwnGroup(Strm_MemoryStream& file, const RadiositySolution& solution) {
         Chunk copy(out, c.id, c.formType);
         if (!body.empty()) out.Write(body.data(), std::uint32_t(body.size()));
       }
-      if (!c.IsForm() && RenderedVertices(c.id, c.size) == std::int64_t(solution.colours.size() / 4))
-        WriteColours(out, solution);
+      const std::int64_t vertices = c.IsForm() ? -1 : RenderedVertices(c.id, c.size);
+      if (vertices >= 0 && !coloured) WriteColours(out, solution, std::size_t(vertices));
+      coloured = coloured || vertices >= 0;
     }
   } catch (const std::exception&) {
     return false;
   }
   file.Write(out.Data(), out.Size());
   return true;
+}
+
+// The copy's place: a name of its own in the temporary folder whatever the
+// result name holds (slashes, "..", more bytes than a name takes, which
+// would otherwise cut the suffix and name the solution itself), with the
+// process id, as two programs of one user may render at once.
+Atlas::FS_Locator RenderCopyPlace(const FWString& resultName) {
+  std::string leaf(resultName.Data(), resultName.Length());
+  std::replace(leaf.begin(), leaf.end(), '/', '_');
+  const std::string suffix = " " + std::to_string(::getpid()) + ".render";
+  constexpr std::uint32_t kLongestName = 255;
+  leaf.resize(FWWholeCharsWithin(leaf.c_str(), std::uint32_t(leaf.size()), kLongestName - std::uint32_t(suffix.size())));
+  Atlas::FS_Locator place;
+  Atlas::FS_ResolveFolder(Atlas::kFolderTemp, place);
+  place.Append((leaf + suffix).c_str());
+  place.SetKind(MakeFourCC("FACT"));
+  return place;
 }
 
 }  // namespace
@@ -180,18 +222,20 @@ bool RadiosityWriteRenderCopy(RadiositySettings* r) {
     }
   }
   if (placed.empty()) return false;
-  Atlas::FS_Locator place;
-  Atlas::FS_ResolveFolder(Atlas::kFolderTemp, place);
-  FWStr<255> name = r->resultName;
-  name.AppendCString(".render");
-  place.Append(name);
-  place.SetKind(MakeFourCC("FACT"));
+  const Atlas::FS_Locator place = RenderCopyPlace(r->resultName);
   try {
-    Atlas::FS_SafeSave save(place, Atlas::kStrmWrite);
+    // Written beside and renamed into place: a symbolic link under the
+    // copy's name is replaced, never followed to another file.
+    Atlas::FS_SafeSave save(place, Atlas::kStrmWrite, 0, Atlas::FS_NewFilePlacement::kBeside);
     save.Stream().Write(s.Data(), s.Size());
     save.Commit();
   } catch (const std::exception& e) {
     reader.lastError = e.what();
+    if (UserFeedbackServices* feedback = UserFeedback::Get()) {
+      FWDynamicString text = RadiosityText(kRadiosityAlertList, kRadiosityRenderCopyFailed);
+      text.SubstituteParam(FWDynamicString(e.what()), 0);
+      feedback->ShowAlert(kAlertCaution, text);
+    }
     return false;
   }
   for (auto& [solution, position] : placed) solution->renderPosition = position;

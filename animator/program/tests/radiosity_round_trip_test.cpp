@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <thread>
 
 #include "animator/channels/curves/project_time.h"
@@ -21,6 +24,7 @@
 #include "animator/interchange/radiosity/radiosity_dialog.h"
 #include "animator/interchange/radiosity/radiosity_lists.h"
 #include "animator/interchange/radiosity/radiosity_reader.h"
+#include "animator/handoff/render_driver.h"
 #include "animator/handoff/scene_render_commands.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
@@ -115,6 +119,36 @@ class RadiosityRoundTrip : public rendered_scene::RenderedSceneTest {
         for (int k = 0; k < 3; ++k) ASSERT_NEAR(p[k], 127.5, 2.0) << x << ", " << y << " channel " << k;
       }
     EXPECT_GT(cube, 1000);
+  }
+
+  // The light and the group into the lists, the solver run from the
+  // Render menu and its solution read back; false, with a failure, when
+  // none came.
+  bool Solve(Element* group, bool keepOwnGeometry) {
+    RadiositySettings& settings = GetRadiositySettings();
+    if (!RadiosityAddLight(&settings, Element_FirstOfKind(kKindLight)) || !RadiosityAddObject(&settings, group)) {
+      ADD_FAILURE() << "not listed";
+      return false;
+    }
+    settings.objects.back().keepOwnGeometry = keepOwnGeometry ? 1 : 0;
+    settings.reloadMode = kRadiosityReloadAutomatic;
+    settings.reloadInterval = 0.1f;
+    RadiosityRenderMenuCommand();
+    if (ReadBackFor(group)) return true;
+    ADD_FAILURE() << RadiosityReaderOf(&settings).lastError;
+    return false;
+  }
+  // Frame 0 through the renderer whatever becomes of it: the host's log,
+  // with a failure when the host did not end by itself.
+  std::string RenderLog() {
+    PlaceRenderer(REZARO_PATH);
+    if (!RenderToRenderer(Element_FirstOfKind(kKindCamera), Atlas::FS_Locator(Control().c_str()), 0)) {
+      ADD_FAILURE() << LastAlert();
+      return {};
+    }
+    const std::string log = RunHost();
+    EXPECT_TRUE(WIFEXITED(status_)) << log;
+    return log;
   }
 
   fs::path programs_, solver_;
@@ -250,16 +284,73 @@ TEST_F(RadiosityRoundTrip, AGroupKeepingItsOwnGeometryIsRenderedInTheSolvedColou
   Element* cube = SavedCubeInView();
   ASSERT_NE(cube, nullptr);
   const rendered_scene::Rgb plain = RenderFrameZero();
-  RadiositySettings& settings = GetRadiositySettings();
-  ASSERT_TRUE(RadiosityAddLight(&settings, Element_FirstOfKind(kKindLight)));
-  ASSERT_TRUE(RadiosityAddObject(&settings, cube));
-  settings.objects[0].keepOwnGeometry = 1;
-  settings.reloadMode = kRadiosityReloadAutomatic;
-  settings.reloadInterval = 0.1f;
-  RadiosityRenderMenuCommand();
-  ASSERT_TRUE(ReadBackFor(cube)) << RadiosityReaderOf(&settings).lastError;
-  ASSERT_EQ(RadiosityFindSolution(&settings, cube)->ownGeometry, 0);
+  ASSERT_TRUE(Solve(cube, true));
+  ASSERT_EQ(RadiosityFindSolution(&GetRadiositySettings(), cube)->ownGeometry, 0);
   ExpectHalfWhereLit(plain, RenderFrameZero());
+}
+
+// A group keeping its own geometry whose object file is gone, cut or
+// damaged after the solution was read: the job stops with the renderer's
+// message naming the file; neither the program nor the renderer falls over.
+TEST_F(RadiosityRoundTrip, AKeptGroupWhoseObjectFileIsDamagedFallsBackCleanly) {
+  Element* cube = SavedCubeInView();
+  ASSERT_NE(cube, nullptr);
+  ASSERT_TRUE(Solve(cube, true));
+  const fs::path object = folder_ / "cube.fact";
+  ASSERT_TRUE(fs::exists(object));
+  const std::string whole = [&] {
+    std::ifstream in(object, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  struct Damage {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Damage damages[] = {
+      {"cut in half", [&] { fs::resize_file(object, whole.size() / 2); }},
+      {"its bytes flipped", [&] {
+         std::string bytes = whole;
+         for (std::size_t i = 12; i < bytes.size(); i += 7) bytes[i] = char(~bytes[i]);
+         std::ofstream(object, std::ios::binary | std::ios::trunc) << bytes;
+       }},
+      {"gone", [&] { fs::remove(object); }},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    std::ofstream(object, std::ios::binary | std::ios::trunc) << whole;
+    d.apply();
+    const std::string log = RenderLog();
+    const std::size_t error = log.find("error-text");
+    ASSERT_NE(error, std::string::npos) << log;
+    EXPECT_NE(log.find("cube.fact", error), std::string::npos) << log;
+    EXPECT_NE(log.find("client-exit"), std::string::npos) << log;
+  }
+}
+
+// Solved coordinates and normals no solid can have reach the renderer as
+// they were read: it renders the frame all the same, and neither it nor
+// the program falls over.
+TEST_F(RadiosityRoundTrip, SolvedCoordinatesOfNoSolidNeitherCrashTheProgramNorTheRenderer) {
+  Element* cube = SavedCubeInView();
+  ASSERT_NE(cube, nullptr);
+  ASSERT_TRUE(Solve(cube, false));
+  auto* solution = const_cast<RadiositySolution*>(RadiosityFindSolution(&GetRadiositySettings(), cube));
+  ASSERT_NE(solution->ownGeometry, 0);
+  const std::vector<double> vertices = solution->vertices;
+  const std::vector<float> normals = solution->normals;
+  for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -0.0}) {
+    SCOPED_TRACE(bad);
+    solution->vertices = vertices;
+    solution->normals = normals;
+    for (std::size_t i = 0; i < solution->vertices.size(); i += 7) solution->vertices[i] = bad;
+    for (std::size_t i = 0; i < solution->normals.size(); i += 5) solution->normals[i] = float(bad);
+    const std::string log = RenderLog();
+    EXPECT_NE(log.find("client-exit"), std::string::npos) << log;
+    std::size_t pictures = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder_ / "out")) ++pictures;
+    EXPECT_EQ(pictures, 1u) << log;
+    for (const auto& e : fs::directory_iterator(folder_ / "out")) fs::remove_all(e.path());
+  }
 }
 
 }  // namespace

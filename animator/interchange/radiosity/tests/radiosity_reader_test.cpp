@@ -4,12 +4,18 @@
 #include "animator/interchange/radiosity/radiosity_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "animator/display/mesh/display_mesh.h"
+#include "animator/files/object_file_format.h"
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/interchange/radiosity/radiosity_lists.h"
 #include "animator/interchange/radiosity/tests/radiosity_test_support.h"
@@ -37,6 +43,26 @@ class CancelAfter : public BusyCursorServices {
   }
   int polls = -1;
   int depth = 0;
+};
+
+// A file-size limit for the scope, with the signal it raises ignored (as the
+// program does) so that a write past it fails instead.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : signal_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = std::min(bytes, saved_.rlim_max);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, signal_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*signal_)(int);
 };
 
 class RadiosityReaderTest : public ::testing::Test {
@@ -78,6 +104,10 @@ class RadiosityReaderTest : public ::testing::Test {
     return steps;
   }
   void WaitForNewSolution() { RadiosityCloseOutput(&r_, true); }
+  // Where this process writes the render copy for a result name.
+  fs::path CopyPath(const std::string& resultName) {
+    return root_ / "temp" / (resultName + " " + std::to_string(::getpid()) + ".render");
+  }
   // An entry for a group under an object id, keeping its own geometry.
   void ListKeepingOwnGeometry(Element* group, std::int32_t objectId) {
     group->kind = kKindGroup;
@@ -439,20 +469,197 @@ TEST_F(RadiosityReaderTest, TheRenderReadsEachSolvedGroupWithPackedColoursAfterI
   EXPECT_EQ(RadiosityElementResult(&r_, &kept, &none), 0);
 }
 
-// A copy that cannot be written leaves the render reading the solution file.
+// The renderer takes one colour per coordinate or none: a solution with
+// fewer or more colours than its vertices is rendered as the views draw it,
+// its colours on the first vertices and white past their end.
+TEST_F(RadiosityReaderTest, ARenderedGroupHasOneColourPerVertexWhateverTheSolutionHolds) {
+  AuthoredSolution s = ThreeSquares(2);
+  s.groups[0].colours = {0xFF800000u, 0xFF008000u};
+  s.groups[1].colours = {0xFF800000u, 0xFF008000u, 0xFF000080u, 0xFF808080u, 0xFF101010u, 0xFF202020u};
+  s.groups[2].colours.clear();
+  Write(s);
+  WaitForNewSolution();
+  StepToIdle();
+  ASSERT_TRUE(RadiosityLocateResult(&r_, false));
+  const std::string copy = radiosity_test::ReadFile(RadiosityReaderOf(&r_).renderCopy.PathString());
+  for (const Element& g : groups_) {
+    SCOPED_TRACE(g.id);
+    const RadiositySolution* solved = RadiosityFindSolution(&r_, &g);
+    ASSERT_NE(solved, nullptr);
+    Atlas::FS_Locator file;
+    std::string colours;
+    bool found = false;
+    for (const auto& [id, body] : GroupChunks(copy, std::size_t(RadiosityElementResult(&r_, &g, &file))))
+      if (id == "CVRT") colours = body, found = true;
+    ASSERT_TRUE(found);
+    ASSERT_EQ(colours.size(), 4u * 4);
+    for (std::size_t v = 0; v < 4; ++v) {
+      float rgb[3];
+      UnpackSharedExponentRGB(reinterpret_cast<const std::uint8_t*>(colours.data() + 4 * v), rgb[0], rgb[1], rgb[2]);
+      for (std::size_t k = 0; k < 3; ++k) {
+        const float expected = 4 * v + 3 < solved->colours.size() ? solved->colours[4 * v + k] : 1.0f;
+        EXPECT_NEAR(rgb[k], expected, 1.0 / 255) << v << " " << k;
+      }
+    }
+  }
+}
+
+// The renderer draws faces from facets of at most four vertices: a longer
+// solved polygon reaches it whole, as a fan of triangles.
+TEST_F(RadiosityReaderTest, ARenderedPolygonOfMoreThanFourVerticesKeepsAllOfThem) {
+  AuthoredSolution s = ThreeSquares(2);
+  AuthoredGroup& pentagon = s.groups[0];
+  pentagon.coordinates = {0, 0, 0, 2, 0, 0, 3, 1, 0, 1, 2, 0, -1, 1, 0};
+  pentagon.normals.clear();
+  pentagon.texture.clear();
+  pentagon.colours.assign(5, 0xFF808080u);
+  pentagon.polygons = {{1, 2, 3, 4, 5}, {1, 2, 3}};
+  Write(s);
+  WaitForNewSolution();
+  StepToIdle();
+  ASSERT_EQ(RadiosityFindSolution(&r_, &groups_[0])->polygons.size(), 2u);
+  ASSERT_TRUE(RadiosityLocateResult(&r_, false));
+  const std::string copy = radiosity_test::ReadFile(RadiosityReaderOf(&r_).renderCopy.PathString());
+  Atlas::FS_Locator file;
+  const auto chunks = GroupChunks(copy, std::size_t(RadiosityElementResult(&r_, &groups_[0], &file)));
+  ASSERT_FALSE(chunks.empty());
+  ASSERT_EQ(chunks.back().first, "ELEM");
+  const std::string& body = chunks.back().second;
+  std::vector<std::vector<std::uint32_t>> facets;
+  for (const ObjectPolygon& p :
+       DecodeElemChunk(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()), 5)) {
+    EXPECT_EQ(p.kind, kPolygonFacet);
+    std::vector<std::uint32_t> indices;
+    for (std::uint32_t i : p.indices)
+      if (i) indices.push_back(i);
+    facets.push_back(indices);
+  }
+  EXPECT_EQ(facets, (std::vector<std::vector<std::uint32_t>>{{1, 2, 3}, {1, 3, 4}, {1, 4, 5}, {1, 2, 3}}));
+}
+
+// A copy that cannot be written leaves the render reading the solution file,
+// says why once, and leaves no file of its own behind.
 TEST_F(RadiosityReaderTest, WithoutARenderCopyTheRenderReadsTheSolutionFile) {
   Write(ThreeSquares(2));
   WaitForNewSolution();
   StepToIdle();
-  fs::create_directories(root_ / "temp" / "Rad00001.fac.render" / "in the way");
-  ASSERT_TRUE(RadiosityLocateResult(&r_, false));
-  EXPECT_TRUE(RadiosityReaderOf(&r_).renderCopy.IsEmpty());
-  EXPECT_FALSE(RadiosityReaderOf(&r_).lastError.empty());
-  Atlas::FS_Locator file;
   const RadiositySolution* solved = RadiosityFindSolution(&r_, &groups_[0]);
   ASSERT_NE(solved, nullptr);
-  EXPECT_EQ(RadiosityElementResult(&r_, &groups_[0], &file), std::int32_t(solved->position));
-  EXPECT_EQ(file.PathString(), r_.resultFile.PathString());
+  struct Case {
+    const char* what;
+    bool directoryInTheWay;
+  };
+  for (const Case& c : {Case{"a directory under the copy's name", true}, Case{"a file-size limit", false}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root_ / "temp");
+    fs::create_directories(root_ / "temp");
+    if (c.directoryInTheWay) fs::create_directories(CopyPath("Rad00001.fac") / "in the way");
+    feedback_.alerts.clear();
+    {
+      FileSizeLimit limit(c.directoryInTheWay ? RLIM_INFINITY : 64);
+      EXPECT_TRUE(RadiosityLocateResult(&r_, false));
+    }
+    EXPECT_TRUE(RadiosityReaderOf(&r_).renderCopy.IsEmpty());
+    EXPECT_FALSE(RadiosityReaderOf(&r_).lastError.empty());
+    ASSERT_EQ(feedback_.alerts.size(), 1u);
+    EXPECT_EQ(feedback_.alerts[0].kind, kAlertCaution);
+    EXPECT_NE(feedback_.alerts[0].text.find(RadiosityReaderOf(&r_).lastError), std::string::npos)
+        << feedback_.alerts[0].text;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(root_ / "temp")) left.push_back(entry.path().filename());
+    EXPECT_EQ(left.size(), c.directoryInTheWay ? 1u : 0u) << (left.empty() ? "" : left[0]);
+    Atlas::FS_Locator file;
+    EXPECT_EQ(RadiosityElementResult(&r_, &groups_[0], &file), std::int32_t(solved->position));
+    EXPECT_EQ(file.PathString(), r_.resultFile.PathString());
+  }
+}
+
+// Whatever the result is named, the copy is a file of its own in the
+// temporary folder: never the solution itself, never beside another folder.
+TEST_F(RadiosityReaderTest, TheRenderCopyStaysInTheTemporaryFolderWhateverTheResultName) {
+  const std::string accented = [] {
+    std::string s;
+    while (s.size() < 250) s += "\xC3\xA9";  // a name of two-byte characters
+    return s;
+  }();
+  const std::vector<std::pair<const char*, std::string>> names = {
+      {"255 bytes", std::string(255, 'a')},
+      {"two-byte characters up to the limit", accented + "x.fac"},
+      {"invalid UTF-8", std::string(255, '\xFF')},
+      {"a parent folder", "../escape.fac"},
+      {"a subfolder", "sub/dir.fac"},
+  };
+  for (const auto& [what, name] : names) {
+    SCOPED_TRACE(what);
+    r_.resultName.Set(name.data(), std::uint32_t(name.size()));
+    ASSERT_EQ(r_.resultName.Length(), name.size());
+    RadiosityUseTempResult(&r_);
+    const fs::path solutionPath = r_.resultFile.PathString();
+    fs::create_directories(solutionPath.parent_path());
+    Write(ThreeSquares(2));
+    const std::string solution = radiosity_test::ReadFile(solutionPath);
+    r_.solutionId = 1;
+    WaitForNewSolution();
+    StepToIdle();
+    ASSERT_NE(RadiosityFindSolution(&r_, &groups_[0]), nullptr);
+
+    ASSERT_TRUE(RadiosityLocateResult(&r_, false));
+    EXPECT_TRUE(radiosity_test::ReadFile(solutionPath) == solution) << "the solution was overwritten";
+    const fs::path copy = RadiosityReaderOf(&r_).renderCopy.PathString();
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(fs::weakly_canonical(copy).parent_path(), fs::weakly_canonical(root_ / "temp"));
+    EXPECT_LE(copy.filename().string().size(), 255u);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(copy)));
+    Atlas::FS_Locator file;
+    EXPECT_GT(RadiosityElementResult(&r_, &groups_[0], &file), 0);
+    EXPECT_EQ(file.PathString(), copy.string());
+  }
+}
+
+// A symbolic link under the copy's name, dangling or not, is replaced by the
+// copy: the file it points to is never written, and the render still gets
+// its copy.
+TEST_F(RadiosityReaderTest, ALinkUnderTheCopysNameIsReplacedNeverFollowed) {
+  Write(ThreeSquares(2));
+  WaitForNewSolution();
+  StepToIdle();
+  fs::create_directories(root_ / "elsewhere");
+  std::ofstream(root_ / "elsewhere" / "kept") << "precious";
+  for (const char* target : {"missing", "kept"}) {
+    SCOPED_TRACE(target);
+    const fs::path link = CopyPath("Rad00001.fac");
+    fs::remove(link);
+    fs::create_symlink(root_ / "elsewhere" / target, link);
+    ASSERT_TRUE(RadiosityLocateResult(&r_, false));
+    EXPECT_EQ(RadiosityReaderOf(&r_).renderCopy.PathString(), link.string());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(link)));
+    EXPECT_FALSE(fs::exists(root_ / "elsewhere" / "missing"));
+    EXPECT_EQ(radiosity_test::ReadFile(root_ / "elsewhere" / "kept"), "precious");
+  }
+}
+
+// Two programs of one user rendering scenes with the same result name: the
+// other program's copy, with its own groups at their own places, leaves
+// this job's copy as it was written.
+TEST_F(RadiosityReaderTest, AnotherProgramsRenderCopyLeavesThisJobsCopyAlone) {
+  Write(ThreeSquares(2));
+  WaitForNewSolution();
+  StepToIdle();
+  ASSERT_TRUE(RadiosityLocateResult(&r_, false));
+  const std::string ours = radiosity_test::ReadFile(RadiosityReaderOf(&r_).renderCopy.PathString());
+  const pid_t other = ::fork();
+  if (other == 0) {
+    // The other program has only the last group solved.
+    RadiosityFreeSolution(&r_, &groups_[0]);
+    RadiosityFreeSolution(&r_, &groups_[1]);
+    ::_exit(RadiosityLocateResult(&r_, false) && !RadiosityReaderOf(&r_).renderCopy.IsEmpty() ? 0 : 1);
+  }
+  ASSERT_GT(other, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(radiosity_test::ReadFile(RadiosityReaderOf(&r_).renderCopy.PathString()) == ours)
+      << "the other program's copy replaced this job's";
 }
 
 // Random damage never crashes the reader or the program around it.

@@ -91,6 +91,7 @@ std::string Group(const AuthoredGroup& g) {
     for (const auto& p : g.polygons) {
       ObjectPolygon polygon;
       polygon.indices = p;
+      if (p.size() > 4) polygon.kind = kPolygonClosed;  // a facet holds four
       polygons.push_back(polygon);
     }
     // Indices past the coordinates are written as they are.
