@@ -78,44 +78,64 @@ void FillVertexCounts(CVehicleTag& tag) {
   PlugInShell_ClearErrors();
 }
 
-void BoxOfObjectTree(const ObjectNode& node, VehicleBox& box, const double* matrix,
-                     const std::map<std::uint32_t, std::int32_t>& counts) {
-  const auto it = counts.find(Id32(node.record->id));
-  if (it != counts.end() && it->second > 0) {
-    std::vector<double> buffer;
-    for (std::int32_t first = 1; first <= it->second;) {
-      const std::int32_t want = std::min(kVertexChunk, it->second - first + 1);
-      buffer.resize(std::size_t(want) * 3);
-      HostVertexArrayBlock block{};
-      block.group = node.record->id;
-      block.first = first;
-      block.count = want;
-      block.positions = buffer.data();
-      if (!CallHost(kHost_GARV, sizeof block, &block)) {
-        PlugInShell_ClearErrors();
-        break;
-      }
-      const std::int32_t got = std::clamp(block.count, 0, want);
-      for (std::int32_t v = 0; v < got; ++v) {
-        double p[3] = {buffer[3 * v], buffer[3 * v + 1], buffer[3 * v + 2]};
-        if (matrix) TransformPoint(p, matrix);
-        const float f[3] = {float(p[0]), float(p[1]), float(p[2])};
-        box.Extend(f);
-      }
-      if (got == 0) break;
-      first += got;
-    }
+// The node and its descendants, parents before children, without recursion:
+// the host's scene may nest groups deeper than the stack goes.
+template <typename Visit>
+void WalkObjectTree(const ObjectNode& top, Visit visit) {
+  std::vector<const ObjectNode*> pending{&top};
+  while (!pending.empty()) {
+    const ObjectNode* node = pending.back();
+    pending.pop_back();
+    if (!visit(*node)) continue;
+    for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) pending.push_back(*it);
   }
-  for (const ObjectNode* child : node.children) BoxOfObjectTree(*child, box, matrix, counts);
 }
 
-void AssignOwners(const ObjectNode& node, std::uint32_t owner, std::map<std::uint32_t, std::int32_t>& counts) {
+void BoxOfObject(const ObjectNode& node, VehicleBox& box, const double* matrix,
+                 const std::map<std::uint32_t, std::int32_t>& counts) {
   const auto it = counts.find(Id32(node.record->id));
-  if (it != counts.end()) {
-    it->second = std::int32_t(owner);
-    return;
+  if (it == counts.end() || it->second <= 0) return;
+  std::vector<double> buffer;
+  for (std::int32_t first = 1; first <= it->second;) {
+    const std::int32_t want = std::min(kVertexChunk, it->second - first + 1);
+    buffer.resize(std::size_t(want) * 3);
+    HostVertexArrayBlock block{};
+    block.group = node.record->id;
+    block.first = first;
+    block.count = want;
+    block.positions = buffer.data();
+    if (!CallHost(kHost_GARV, sizeof block, &block)) {
+      PlugInShell_ClearErrors();
+      break;
+    }
+    const std::int32_t got = std::clamp(block.count, 0, want);
+    for (std::int32_t v = 0; v < got; ++v) {
+      double p[3] = {buffer[3 * v], buffer[3 * v + 1], buffer[3 * v + 2]};
+      if (matrix) TransformPoint(p, matrix);
+      const float f[3] = {float(p[0]), float(p[1]), float(p[2])};
+      box.Extend(f);
+    }
+    if (got == 0) break;
+    first += got;
   }
-  for (const ObjectNode* child : node.children) AssignOwners(*child, owner, counts);
+}
+
+void BoxOfObjectTree(const ObjectNode& top, VehicleBox& box, const double* matrix,
+                     const std::map<std::uint32_t, std::int32_t>& counts) {
+  WalkObjectTree(top, [&](const ObjectNode& node) {
+    BoxOfObject(node, box, matrix, counts);
+    return true;
+  });
+}
+
+// A node with geometry owns its subtree: the walk stops there.
+void AssignOwners(const ObjectNode& top, std::uint32_t owner, std::map<std::uint32_t, std::int32_t>& counts) {
+  WalkObjectTree(top, [&](const ObjectNode& node) {
+    const auto it = counts.find(Id32(node.record->id));
+    if (it == counts.end()) return true;
+    it->second = std::int32_t(owner);
+    return false;
+  });
 }
 
 bool NameSaysChassis(const VehicleObject& o) {
@@ -277,7 +297,7 @@ bool CVehicleTag::MatchesLayout(const CVehicleTag& other, float tolerance) const
   for (std::size_t k = 0; k < wheels.size(); ++k) {
     if (!wheels[k].IsVisible()) continue;
     if (!wheels[k].box.Matches(other.wheels[k].box, tolerance)) return false;
-    if (Distance(wheels[k].centre, other.wheels[k].centre) > tolerance) return false;
+    if (!(Distance(wheels[k].centre, other.wheels[k].centre) <= tolerance)) return false;
   }
   double plugIn[3], chassis[3];
   ObjectPivotPosition(PlugInShell_GetObjectId(), plugIn);

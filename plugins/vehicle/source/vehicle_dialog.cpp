@@ -1,5 +1,6 @@
 #include "plugins/vehicle/source/vehicle_dialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -217,7 +218,11 @@ void CVehicleDialog::RefreshLayoutItems() {
 }
 
 void CVehicleDialog::SetSteeringRange() {
-  const std::int32_t t = std::int32_t(std::trunc(working.steering));
+  // The slider's values are 16-bit: a stored or typed angle past them (or
+  // not a number at all) would not convert.
+  constexpr double kHalfRange = 16383;
+  const double steering = std::isfinite(working.steering) ? std::trunc(working.steering) : 0.0;
+  const std::int32_t t = std::int32_t(std::clamp(steering, -kHalfRange, kHalfRange));
   const std::int32_t r = std::max(std::abs(t), 45);
   const TW_Control slider = FindControl(11);
   TW_SetControlMax(slider, 2 * r);

@@ -1,0 +1,251 @@
+// A hostile host and user: damaged and non-finite records, scenes that lie
+// about their geometry or nest deep, and rig blocks cut short.
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "plugins/vehicle/tests/vehicle_fixture.h"
+
+namespace vehicle_test {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr const char* kMismatch =
+    "The vehicle layout does not match with actual child objects. Use 'Update' button to rebuild it";
+
+std::vector<unsigned char> ByteSwapped(std::vector<unsigned char> bytes) {
+  for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+    std::swap(bytes[i], bytes[i + 3]);
+    std::swap(bytes[i + 1], bytes[i + 2]);
+  }
+  return bytes;
+}
+
+// Blocks no reading can take: the instance works on defaults and the bytes
+// stay for a later version, or a repair, to read.
+TEST_F(VehicleTest, UnreadableBlocksLeaveTheirBytesAndTheInstanceWorks) {
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> record;
+  };
+  std::vector<Word> newer = DefaultRecordWords(), older = DefaultRecordWords(), minorFFFF = DefaultRecordWords(),
+                    manyWheels = DefaultRecordWords(), mostWheels = DefaultRecordWords();
+  newer[1] = 0x00020000;
+  older[1] = 0x00010001;
+  minorFFFF[1] = 0x0001FFFF;
+  manyWheels.back() = 10000;
+  mostWheels.back() = 0x7FFFFFFF;
+  const Case cases[] = {{"little-endian", ByteSwapped(BigEndian(DefaultRecordWords()))},
+                        {"version 2.0", BigEndian(newer)},
+                        {"version 1.1", BigEndian(older)},
+                        {"minor 0xFFFF", BigEndian(minorFFFF)},
+                        {"10000 wheels without their bytes", BigEndian(manyWheels)},
+                        {"2^31-1 wheels without their bytes", BigEndian(mostWheels)},
+                        {"signature only", BigEndian({"VEHC"})}};
+  for (const Case& c : cases) {
+    Fresh();
+    SetBlock(host, 0, c.record);
+    ASSERT_EQ(host.SetModel(0), 0);
+    ASSERT_EQ(host.Init(), 0) << c.what;
+    PlugInChannelsRecord ichn{};
+    ASSERT_EQ(host.Call(kPlugIn_ICHN, ichn), 0) << c.what;
+    PlugInLoadChannelsRecord lchn{};
+    ASSERT_EQ(host.Call(kPlugIn_LCHN, lchn), 0) << c.what;
+    std::vector<unsigned char> rig;
+    EXPECT_EQ(host.RequestRig(rig), 0) << c.what;
+    EXPECT_EQ(BigEndianWord(rig, kReplyLength), 88u) << c.what;
+    User user;
+    user.ok = false;
+    EXPECT_EQ(Interface(host, user), 4) << c.what;
+    EXPECT_EQ(Stored(), c.record) << c.what;
+    ASSERT_EQ(host.CallPlain(kPlugIn_FINI), 0) << c.what;
+  }
+}
+
+// Non-finite and out-of-range values in a record the plug-in reads.
+std::vector<Word> RecordWithWheel(float steering, float bodyValue, float radius) {
+  std::vector<Word> w = DefaultRecordWords();
+  w[5] = steering;
+  for (int i = 18; i < 24; ++i) w[std::size_t(i)] = bodyValue;
+  w.back() = 1;
+  for (Word x : std::vector<Word>{radius, radius, 0, -1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f})
+    w.push_back(x);
+  return w;
+}
+
+TEST_F(VehicleTest, TheSteeringSliderStaysInItsRangeForAnySteering) {
+  struct Case {
+    float steering;
+    std::int32_t maximum, value;
+  };
+  // Non-finite angles show as 0; the slider's values are 16-bit.
+  const Case cases[] = {{kNaN, 90, 45}, {kInf, 90, 45}, {-kInf, 90, 45}, {1e9f, 32766, 32766},
+                        {-40000.0f, 32766, 0}, {16383.0f, 32766, 32766}};
+  for (const Case& c : cases) {
+    Fresh();
+    StartWithRecord(RecordWithWheel(c.steering, 0.0f, 1.0f));
+    std::int32_t maximum = -1, value = -1;
+    User user;
+    user.ok = false;
+    user.steps.push_back([&](TW_Dialog d) {
+      maximum = TW_GetControlMax(TW_FindControlByID(d, 11));
+      value = TW_GetControlValue(TW_FindControlByID(d, 11));
+    });
+    EXPECT_EQ(Interface(host, user), 4) << c.steering;
+    EXPECT_EQ(maximum, c.maximum) << c.steering;
+    EXPECT_EQ(value, c.value) << c.steering;
+  }
+}
+
+// A stored layout that holds NaN is no layout of the scene: the dialog says
+// it does not match, so the user is asked to rebuild it.
+TEST_F(VehicleTest, AStoredLayoutOfNaNDoesNotMatchTheScene) {
+  for (float bad : {kNaN, kInf}) {
+    Fresh();
+    host.FourWheelCar();
+    StartAtFrameZero();
+    UpdateLayout();
+    ASSERT_TRUE(updateBoxes.empty() || updateBoxes.size() == 1);
+    // The same layout with the body box damaged.
+    std::vector<unsigned char> record = Stored();
+    for (std::size_t at = 18 * 4; at < 24 * 4; at += 4) {
+      std::uint32_t bits;
+      std::memcpy(&bits, &bad, 4);
+      for (int k = 0; k < 4; ++k) record[at + std::size_t(k)] = std::uint8_t(bits >> (24 - 8 * k));
+    }
+    SetBlock(host, 0, record);
+    ASSERT_EQ(host.Init(), 0);
+    User user;
+    user.ok = false;
+    EXPECT_EQ(Interface(host, user), 4);
+    EXPECT_EQ(user.boxes, std::vector<std::string>{kMismatch}) << bad;
+  }
+}
+
+TEST_F(VehicleTest, NonFiniteRecordsAnswerTheRigAndOpenTheDialog) {
+  for (float bad : {kNaN, kInf, -kInf, 3.4e38f}) {
+    Fresh();
+    StartWithRecord(RecordWithWheel(bad, bad, bad));
+    std::vector<unsigned char> rig;
+    ASSERT_EQ(host.RequestRig(rig), 0) << bad;
+    EXPECT_EQ(BigEndianWord(rig, kReplyLength), 88u + 32) << bad;
+    User user;
+    EXPECT_EQ(Interface(host, user), 0) << bad;
+    ASSERT_EQ(host.CallPlain(kPlugIn_FINI), 0);
+  }
+}
+
+// Every length of the rig block short of the reply is refused, and nothing
+// is written past the block.
+TEST_F(VehicleTest, ARigBlockCutAtAnyByteIsRefusedWithoutWritingPastIt) {
+  host.FourWheelCar();
+  StartAtFrameZero();
+  UpdateLayout();
+  const std::size_t needed = 16 + 16 + 40 + 48 + 4 * 32;
+  for (std::size_t size = 1; size <= needed; ++size) {
+    std::vector<unsigned char> block;
+    EXPECT_EQ(host.RequestRig(block, 0, Word("GETD").bits, size), size == needed ? 0 : 3) << size;
+    EXPECT_EQ(block.size(), size);
+  }
+  // A reply offset that leaves too little room; one far past the block.
+  for (std::int32_t offset : {4096 - 16 - 100, 0x7FFFFFF0, -0x7FFFFFFF}) {
+    std::vector<unsigned char> block;
+    const std::int32_t answer = host.RequestRig(block, offset);
+    EXPECT_EQ(answer, offset < 0 ? 0 : 3) << offset;
+  }
+}
+
+// A scene of the host's whose chains and geometry go to extremes.
+class ListedGeometryHost : public VehicleHost {
+ public:
+  // What 'GETG' answers for index 1, 2, ...: object id and vertex count.
+  std::vector<std::pair<PlugInObjectId, std::int32_t>> groups;
+
+ protected:
+  bool AnswerMore(std::uint32_t code, void* block, std::int32_t& answer) override {
+    if (code != kHost_GETG) return VehicleHost::AnswerMore(code, block, answer);
+    auto* b = static_cast<HostGroupBlock*>(block);
+    answer = 0;
+    if (b->selector == 0) return b->group = kPlugInObject, true;
+    if (b->selector < 1 || std::size_t(b->selector) > groups.size()) return answer = 3, true;
+    b->group = groups[std::size_t(b->selector - 1)].first;
+    b->vertexCount = groups[std::size_t(b->selector - 1)].second;
+    return true;
+  }
+};
+
+class HostileSceneTest : public VehicleTest {
+ protected:
+  std::vector<std::string> Update(ListedGeometryHost& h) {
+    User user;
+    user.steps.push_back([](TW_Dialog d) { Hit(d, 36); });
+    EXPECT_EQ(Interface(h, user), 0);
+    return user.boxes;
+  }
+  std::vector<unsigned char> Rig(ListedGeometryHost& h) {
+    std::vector<unsigned char> rig;
+    EXPECT_EQ(h.RequestRig(rig), 0);
+    return rig;
+  }
+  void Start(ListedGeometryHost& h) {
+    ASSERT_EQ(h.SetModel(0), 0);
+    ASSERT_EQ(h.Init(), 0);
+    User user;
+    ASSERT_EQ(Interface(h, user), 0);
+  }
+};
+
+// A wheel nested 10000 groups deep under the plug-in.
+TEST_F(HostileSceneTest, AWheelTenThousandLevelsDeepIsMeasured) {
+  ListedGeometryHost h;
+  h.Add(101, "GRUP", "Chassis", kPlugInObject).vertices = Box({-100, 30, -200}, {100, 70, 200});
+  h.groups.push_back({101, 8});
+  constexpr PlugInObjectId kDeep = 1000;
+  constexpr int kLevels = 10000;
+  h.Add(kDeep, "GRUP", "Wheel", kPlugInObject);
+  for (int level = 1; level < kLevels; ++level) h.Add(kDeep + level, "GRUP", "Level", kDeep + level - 1);
+  h.scene.back().vertices = Cylinder({0, 50, 0}, 50, 40, 0);
+  h.groups.push_back({kDeep + kLevels - 1, 72});
+  Start(h);
+  EXPECT_EQ(Update(h), std::vector<std::string>{kMismatch}) << "detected: it differs from none stored";
+  const std::vector<unsigned char> rig = Rig(h);
+  ASSERT_EQ(BigEndianWord(rig, kReplyLength), 88u + 32);
+  EXPECT_EQ(BigEndianFloat(rig, kFirstWheel + 8), 50.0f);
+  EXPECT_EQ(BigEndianWord(rig, kFirstWheel + 16), 0u);
+}
+
+// The host's vertex counts do not match its vertices: a count past what
+// 'GARV' gives, a negative one, objects that are not the plug-in's.
+TEST_F(HostileSceneTest, VertexCountsThatLieGiveTheBoxesOfTheVerticesThere) {
+  ListedGeometryHost h;
+  h.FourWheelCar();
+  h.groups = {{101, 0x7FFFFFFF}, {102, 72}, {103, -5}, {103, 72}, {104, 72}, {105, 72}, {999, 8}};
+  h.Add(999, "GRUP", "Elsewhere", 0).vertices = Box({-1e30, -1e30, -1e30}, {1e30, 1e30, 1e30});
+  Start(h);
+  EXPECT_EQ(Update(h), std::vector<std::string>{kMismatch});
+  const std::vector<unsigned char> rig = Rig(h);
+  ASSERT_EQ(BigEndianWord(rig, kReplyLength), 88u + 4 * 32);
+  EXPECT_EQ(BigEndianFloat(rig, kBodyBox), -100.0f);
+  EXPECT_EQ(BigEndianFloat(rig, kBodyBox + 12), 100.0f);
+}
+
+// Geometry of extreme sizes: a wheel of 1e30, one with NaN vertices.
+TEST_F(HostileSceneTest, HugeAndNaNGeometryNeverMovesAPivotToANonFinitePoint) {
+  ListedGeometryHost h;
+  h.FourWheelCar();
+  h.Object(102).vertices = Cylinder({0, 0, 0}, 1e30, 1e30, 0);
+  for (Point& p : h.Object(103).vertices) p[1] = std::nan("");
+  h.Object(104).vertices = Box({3e38, 3e38, 3e38}, {3.4e38, 3.4e38, 3.4e38});
+  for (PlugInObjectId id : {101, 102, 103, 104, 105}) h.groups.push_back({id, std::int32_t(h.Object(id).vertices.size())});
+  Start(h);
+  h.ClearRecords();
+  Update(h);
+  for (const SceneObject& o : h.scene)
+    for (double v : o.link.linkOffset) EXPECT_TRUE(std::isfinite(v)) << o.id;
+  std::vector<unsigned char> rig;
+  EXPECT_EQ(h.RequestRig(rig), 0);
+}
+
+}  // namespace
+}  // namespace vehicle_test
