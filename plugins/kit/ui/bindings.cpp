@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "plugins/kit/ui/items.h"
 #include "plugins/kit/ui/window.h"
@@ -83,7 +84,8 @@ void ItemBinding::SetFromText(const PStr255& text) {
       double d = v;
       PStrToDouble(text, d);
       Limit(d, minimum, maximum, false);
-      v = static_cast<float>(d);
+      // A number past the float's range has no float to become: the value stays.
+      if (std::fabs(d) <= double(std::numeric_limits<float>::max())) v = static_cast<float>(d);
       break;
     }
     case kBindByteLimited:

@@ -156,6 +156,39 @@ TEST_F(VehicleTest, ARigBlockCutAtAnyByteIsRefusedWithoutWritingPastIt) {
   }
 }
 
+// Nonsense typed or pasted into every field, popups set past their items,
+// then OK: the record holds numbers and the rig is answered.
+TEST_F(VehicleTest, NonsenseInEveryFieldLeavesARecordOfNumbers) {
+  const char* texts[] = {"abc", "", "-", "1e5", "nan", "999999999999999999999999999999999999999999999999", "1.2.3",
+                         "--4", "0x10"};
+  for (const char* text : texts) {
+    Fresh();
+    host.FourWheelCar();
+    StartAtFrameZero();
+    User user;
+    user.steps.push_back([&](TW_Dialog d) {
+      for (std::int32_t item : {7, 8, 10, 13, 15, 18, 21, 22, 23}) {
+        TW_SetEditTextString(TW_FindControlByID(d, item), text);
+        Hit(d, item);
+      }
+      for (std::int32_t item : {16, 17, 19, 31}) {
+        TW_SetControlValue(TW_FindControlByID(d, item), item == 31 ? 1 : 99);
+        Hit(d, item);
+      }
+      Hit(d, 11);
+      Hit(d, 36);
+    });
+    ASSERT_EQ(Interface(host, user), 0) << text;
+    const std::vector<unsigned char> stored = Stored();
+    for (std::size_t word : {2, 3, 4, 5, 10, 11, 12, 13}) {
+      const float v = BigEndianFloat(stored, 4 * word);
+      EXPECT_TRUE(std::isfinite(v)) << text << " word " << word << " " << v;
+    }
+    std::vector<unsigned char> rig;
+    EXPECT_EQ(host.RequestRig(rig), 0) << text;
+  }
+}
+
 // A scene of the host's whose chains and geometry go to extremes.
 class ListedGeometryHost : public VehicleHost {
  public:
