@@ -1,7 +1,9 @@
 #include "plugins/vehicle/source/vehicle_tag.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -319,7 +321,8 @@ void CVehicleTag::ReadChannels() {
     if (CallHost(kHost_GCHN, sizeof block, &block) && block.value) {
       double value;
       std::memcpy(&value, block.value, sizeof value);
-      *ChannelValue(*this, i) = float(value);
+      // A value that is no float (not a number, past its range) is not taken.
+      if (std::fabs(value) <= double(std::numeric_limits<float>::max())) *ChannelValue(*this, i) = float(value);
     }
   }
   Store();
