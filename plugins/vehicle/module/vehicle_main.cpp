@@ -24,8 +24,15 @@ std::int32_t Init(PlugInCallContext& call) {
   return CallError(call);
 }
 
+bool KeptByOpenDialog(CVehicleTag& tag) {
+  CVehicleDialog* open = CVehicleDialog::Current();
+  if (!open || !open->Edits(tag)) return false;
+  open->FinishLive();
+  return true;
+}
+
 std::int32_t Finish(PlugInCallContext& call) {
-  DestroyVehicleTag();
+  DestroyVehicleTag(KeptByOpenDialog);
   return CallError(call);
 }
 
@@ -52,7 +59,14 @@ std::int32_t Interface(PlugInCallContext& call) {
                       "");
   } else {
     auto dialog = std::make_unique<CVehicleDialog>(*tag);
-    if (dialog->Run()) {
+    const bool confirmed = dialog->Run();
+    if (dialog->LiveFinished()) {
+      // Ended meanwhile: the instance's block and group are the host's no more.
+      dialog.reset();
+      delete tag;
+      return CallError(call);
+    }
+    if (confirmed) {
       dialog->working.TakeLayoutFrom(*tag);
       tag->TakeFieldsFrom(dialog->working);
       tag->CommitChannels();

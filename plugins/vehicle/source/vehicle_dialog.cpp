@@ -46,7 +46,7 @@ std::int32_t PlugInShell_Alert(std::int16_t layout, const char* message, const c
 
 CVehicleDialog* CVehicleDialog::Current() { return gCurrent; }
 
-CVehicleDialog::CVehicleDialog(CVehicleTag& live) : CTWU_Window(kVehicleDialogLayout, "Vehicle 1.0"), working(live) {
+CVehicleDialog::CVehicleDialog(CVehicleTag& live) : CTWU_Window(kVehicleDialogLayout, "Vehicle 1.0"), working(live), live_(live) {
   const TW_ResourceFileRef file = PlugInShell_ResourceFile();
   if (file) {
     visiblePicture_ = TW_MakeDiskImage(file, Atlas::MakeFourCC("PICT"), 12000);
@@ -80,6 +80,11 @@ CVehicleDialog::~CVehicleDialog() {
   gCurrent = nullptr;
   if (visiblePicture_) TW_DestroyDiskImage(visiblePicture_);
   if (hiddenPicture_) TW_DestroyDiskImage(hiddenPicture_);
+}
+
+void CVehicleDialog::FinishLive() {
+  liveFinished_ = true;
+  if (Dialog()) TW_StopDialog(Dialog(), 0);
 }
 
 bool CVehicleDialog::GetItemBinding(std::int16_t id, ItemBinding& b) {

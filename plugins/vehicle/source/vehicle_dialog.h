@@ -34,11 +34,19 @@ class CVehicleDialog : public CTWU_Window {
 
   CVehicleTag working;
 
+  // The host ended the instance while the dialog was open: the dialog ends,
+  // and the record it edits goes once it has closed.
+  bool Edits(const CVehicleTag& tag) const { return &tag == &live_; }
+  void FinishLive();
+  bool LiveFinished() const { return liveFinished_; }
+
   // The open dialog, null when none.
   static CVehicleDialog* Current();
 
  private:
   void Enable(std::int16_t id, bool on);
+  const CVehicleTag& live_;
+  bool liveFinished_ = false;
   TW_DiskImageRef visiblePicture_ = nullptr;
   TW_DiskImageRef hiddenPicture_ = nullptr;
 };

@@ -243,10 +243,10 @@ CVehicleTag* CVehicleTag::Get() {
   return tag.release();
 }
 
-void DestroyVehicleTag() {
+void DestroyVehicleTag(bool (*keep)(CVehicleTag&)) {
   CVehicleTag* tag = CVehicleTag::Get();
   if (!tag) return;
-  delete tag;
+  if (!keep || !keep(*tag)) delete tag;
   PlugInCallHeader* header = CurrentHeader();
   if (header && header->data && header->dataSize >= 4) Store32(header->data, 0);
 }

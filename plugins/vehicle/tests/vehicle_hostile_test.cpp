@@ -189,6 +189,35 @@ TEST_F(VehicleTest, NonsenseInEveryFieldLeavesARecordOfNumbers) {
   }
 }
 
+// The host ends the instance while its settings dialog is open: the dialog
+// ends, the block keeps the record as it was and names none, and nothing
+// more is asked for the instance.
+TEST_F(VehicleTest, FinishWhileTheDialogIsOpenEndsItAndLeavesTheBlock) {
+  host.FourWheelCar();
+  StartAtFrameZero();
+  for (bool ok : {true, false}) {
+    const std::vector<unsigned char> before = Stored();
+    User user;
+    user.ok = ok;
+    std::int32_t finished = -1;
+    bool later = false;
+    user.steps.push_back([&](TW_Dialog d) {
+      TW_SetEditTextString(TW_FindControlByID(d, 7), "9");
+      Hit(d, 36);
+      finished = host.CallPlain(kPlugIn_FINI);
+      host.ClearRecords();
+    });
+    user.steps.push_back([&](TW_Dialog) { later = true; });
+    EXPECT_EQ(Interface(host, user), 0) << ok;
+    EXPECT_EQ(finished, 0);
+    EXPECT_FALSE(later) << "the dialog ended with the instance";
+    EXPECT_EQ(KeyOf(host), 0u);
+    EXPECT_EQ(Stored(), before);
+    EXPECT_TRUE(host.calls.empty()) << "a call for the ended instance";
+    ASSERT_EQ(host.Init(), 0);  // the host makes the instance again from its block
+  }
+}
+
 // A scene of the host's whose chains and geometry go to extremes.
 class ListedGeometryHost : public VehicleHost {
  public:
