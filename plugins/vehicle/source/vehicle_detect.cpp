@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "plugins/kit/matrix_utils.h"
@@ -32,9 +33,10 @@ bool AskObject(std::int32_t index, HostObjectBlock& block) {
   return CallHost(kHost_UOBJ, sizeof block, &block);
 }
 
-// The plug-in object and all its descendants, in the host's order.  A chain
-// of parents is followed at most n steps: a cycle in the host's answers is
-// outside the plug-in.
+// The plug-in object and all its descendants, in the host's order.  Each
+// chain of parents is walked once: what a walk finds holds for every object
+// on it, and a walk that comes back to an object it passed has met a cycle
+// in the host's answers, outside the plug-in.
 bool CollectChildren(CVehicleTag& tag) {
   tag.children.clear();
   HostObjectBlock block;
@@ -48,20 +50,33 @@ bool CollectChildren(CVehicleTag& tag) {
     byId.emplace(block.object.id, all.size() - 1);
   }
   const PlugInObjectId self = PlugInShell_GetObjectId();
-  for (const PlugInObjectDescription& record : all) {
-    bool kept = record.id == self;
-    PlugInObjectId parent = record.parent;
-    for (std::int32_t step = 0; !kept && step < n && parent != 0; ++step) {
-      if (parent == self) {
-        kept = true;
+  std::map<PlugInObjectId, bool> withinPlugIn;  // by the id a chain passes
+  std::vector<PlugInObjectId> path;
+  std::set<PlugInObjectId> onPath;
+  const auto descends = [&](PlugInObjectId at) {
+    path.clear();
+    onPath.clear();
+    bool within = false;
+    for (;;) {
+      if (at == self) {
+        within = true;
         break;
       }
-      const auto it = byId.find(parent);
+      if (at == 0 || !onPath.insert(at).second) break;
+      if (const auto known = withinPlugIn.find(at); known != withinPlugIn.end()) {
+        within = known->second;
+        break;
+      }
+      const auto it = byId.find(at);
       if (it == byId.end()) break;
-      parent = all[it->second].parent;
+      path.push_back(at);
+      at = all[it->second].parent;
     }
-    if (kept) tag.children.push_back(record);
-  }
+    for (const PlugInObjectId id : path) withinPlugIn[id] = within;
+    return within;
+  };
+  for (const PlugInObjectDescription& record : all)
+    if (record.id == self || descends(record.parent)) tag.children.push_back(record);
   return tag.children.size() > 1;
 }
 
