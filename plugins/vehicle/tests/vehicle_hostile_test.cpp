@@ -218,6 +218,39 @@ TEST_F(VehicleTest, FinishWhileTheDialogIsOpenEndsItAndLeavesTheBlock) {
   }
 }
 
+// 0 and 10000 wheels with all their bytes: read, kept byte for byte, shown
+// in the dialog's list; the rig of 10000 does not fit the simulation's block.
+TEST_F(VehicleTest, RecordsOfNoneAndTenThousandWheelsAreKept) {
+  for (int count : {0, 10000}) {
+    std::vector<Word> words = DefaultRecordWords();
+    words.back() = count;
+    for (int i = 0; i < count; ++i)
+      for (Word w : std::vector<Word>{1.0f, 1.0f, 0, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f}) words.push_back(w);
+    Fresh();
+    StartWithRecord(words);
+    EXPECT_EQ(Stored(), BigEndian(words)) << count;
+    std::vector<unsigned char> rig;
+    EXPECT_EQ(host.RequestRig(rig), count == 0 ? 0 : 3) << count;
+    User user;
+    user.ok = false;
+    EXPECT_EQ(Interface(host, user), 4) << count;
+    EXPECT_EQ(Stored(), BigEndian(words)) << count;
+  }
+}
+
+// Names of 255 characters in the messages that name a child.
+TEST_F(VehicleTest, ALongestNameIsShownCut) {
+  const std::string name(255, 'n');
+  host.FourWheelCar();
+  host.Add(110, "LITE", name, kPlugInObject);
+  StartAtFrameZero();
+  User user;
+  user.steps.push_back([](TW_Dialog d) { Hit(d, 36); });
+  ASSERT_EQ(Interface(host, user), 0);
+  ASSERT_EQ(user.boxes.size(), 1u);
+  EXPECT_EQ(user.boxes[0].rfind("Invalid child type (" + std::string(200, 'n'), 0), 0u) << user.boxes[0];
+}
+
 // A scene of the host's whose chains and geometry go to extremes.
 class ListedGeometryHost : public VehicleHost {
  public:
