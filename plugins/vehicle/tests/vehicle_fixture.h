@@ -34,6 +34,8 @@ inline std::uint32_t Code(const char* four) {
 // The stored record's words for the defaults (fresh), from the signature to
 // the wheel count; each wheel adds 12.
 std::vector<Word> DefaultRecordWords();
+// The defaults' words with count wheels of axis 0 and a unit box.
+std::vector<Word> RecordWithUnitWheels(int count);
 
 // The user at the plug-in's dialogs: each firing of the timer acts on the
 // topmost one.  A message box has its text taken and is answered (OK unless

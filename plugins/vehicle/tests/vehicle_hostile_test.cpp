@@ -222,10 +222,7 @@ TEST_F(VehicleTest, FinishWhileTheDialogIsOpenEndsItAndLeavesTheBlock) {
 // in the dialog's list; the rig of 10000 does not fit the simulation's block.
 TEST_F(VehicleTest, RecordsOfNoneAndTenThousandWheelsAreKept) {
   for (int count : {0, 10000}) {
-    std::vector<Word> words = DefaultRecordWords();
-    words.back() = count;
-    for (int i = 0; i < count; ++i)
-      for (Word w : std::vector<Word>{1.0f, 1.0f, 0, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f}) words.push_back(w);
+    const std::vector<Word> words = RecordWithUnitWheels(count);
     Fresh();
     StartWithRecord(words);
     EXPECT_EQ(Stored(), BigEndian(words)) << count;
