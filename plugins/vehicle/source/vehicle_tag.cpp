@@ -231,6 +231,9 @@ CVehicleTag* CVehicleTag::Get() {
     const std::int32_t size = std::max(header->dataSize, 0);
     CMemStream in(size >= 4 ? bytes + 4 : bytes, bytes + size);
     if (size >= 4 && tag->Read(in) && tag->signature == kVehicleSignature) {
+      // A later minor version reads as this one, but its bytes may hold more
+      // than this one writes: they stay until the user confirms the settings.
+      tag->keepBlock = std::int16_t(tag->version & 0xFFFF) > std::int16_t(kVehicleVersion & 0xFFFF);
       tag->version = kVehicleVersion;
     } else {
       tag->SetDefaults();

@@ -63,6 +63,35 @@ TEST_F(VehicleTest, UnreadableBlocksLeaveTheirBytesAndTheInstanceWorks) {
   }
 }
 
+// A record of a later minor version is read, and its bytes (with what that
+// version added after this one's) stay until the settings are confirmed.
+TEST_F(VehicleTest, ALaterMinorVersionIsReadAndItsBytesKeptUntilOK) {
+  std::vector<Word> later = RecordWithUnitWheels(2);
+  later[1] = 0x00010004;
+  later[6] = 4;  // forward direction +z
+  later.push_back(Word("MORE"));
+  later.push_back(7);
+  SetBlock(host, 0, BigEndian(later));
+  const std::vector<unsigned char> bytes = Stored();
+  ASSERT_EQ(host.SetModel(0), 0);
+  ASSERT_EQ(host.Init(), 0);
+  PlugInChannelsRecord ichn{};
+  ASSERT_EQ(host.Call(kPlugIn_ICHN, ichn), 0);
+  for (int i = 0; i < 3; ++i) {
+    PlugInLoadChannelsRecord lchn{};
+    ASSERT_EQ(host.Call(kPlugIn_LCHN, lchn), 0);
+  }
+  EXPECT_EQ(Stored(), bytes);
+  std::vector<unsigned char> rig;
+  ASSERT_EQ(host.RequestRig(rig), 0);
+  EXPECT_EQ(BigEndianWord(rig, kForward), 4u);
+  EXPECT_EQ(BigEndianWord(rig, kReplyLength), 88u + 2 * 32);
+  User user;
+  ASSERT_EQ(Interface(host, user), 0);
+  EXPECT_EQ(BigEndianWord(Stored(), 4), 0x00010003u);
+  EXPECT_EQ(host.data.size(), 4u + 116 + 2 * 48);
+}
+
 // Non-finite and out-of-range values in a record the plug-in reads.
 std::vector<Word> RecordWithWheel(float steering, float bodyValue, float radius) {
   std::vector<Word> w = DefaultRecordWords();
