@@ -357,7 +357,8 @@ TEST_F(HostileSceneTest, HugeAndNaNGeometryNeverMovesAPivotToANonFinitePoint) {
   h.FourWheelCar();
   h.Object(102).vertices = Cylinder({0, 0, 0}, 1e30, 1e30, 0);
   for (Point& p : h.Object(103).vertices) p[1] = std::nan("");
-  h.Object(104).vertices = Box({3e38, 3e38, 3e38}, {3.4e38, 3.4e38, 3.4e38});
+  h.Object(104).vertices = Box({-3.4e38, -3.4e38, -3.4e38}, {3.4e38, 3.4e38, 3.4e38});
+  h.Object(105).vertices.assign(8, Point{120, 50, -150});  // a wheel of one point
   for (PlugInObjectId id : {101, 102, 103, 104, 105}) h.groups.push_back({id, std::int32_t(h.Object(id).vertices.size())});
   Start(h);
   h.ClearRecords();
@@ -366,6 +367,21 @@ TEST_F(HostileSceneTest, HugeAndNaNGeometryNeverMovesAPivotToANonFinitePoint) {
     for (double v : o.link.linkOffset) EXPECT_TRUE(std::isfinite(v)) << o.id;
   std::vector<unsigned char> rig;
   EXPECT_EQ(h.RequestRig(rig), 0);
+  // The preview draws what it can and gives the views no point that is not finite.
+  User user;
+  user.ok = false;
+  std::int32_t generated = -1;
+  user.steps.push_back([&](TW_Dialog d) {
+    TW_SetControlValue(TW_FindControlByID(d, 31), 1);
+    Hit(d, 31);
+    h.ClearRecords();
+    generated = h.Generate();
+  });
+  EXPECT_EQ(Interface(h, user), 4);
+  EXPECT_EQ(generated, 0);
+  EXPECT_FALSE(h.vertices.empty()) << "the proxies of finite size are drawn";
+  for (const plugin_test::MeshVertex& v : h.vertices)
+    for (double x : v.position) EXPECT_TRUE(std::isfinite(x)) << v.number;
 }
 
 }  // namespace
