@@ -89,6 +89,18 @@ class VehicleTest : public ::testing::Test {
     SetBlock(host, 0, BigEndian(words));
     ASSERT_EQ(host.Init(), 0);
   }
+  // The program opening a project of the block as it is: 'SETM' at frame 0,
+  // 'INIT', 'ICHN', then 'LCHN' as often as told.
+  void OpenProject(int loads) {
+    ASSERT_EQ(host.SetModel(0), 0);
+    ASSERT_EQ(host.Init(), 0);
+    PlugInChannelsRecord ichn{};
+    ASSERT_EQ(host.Call(kPlugIn_ICHN, ichn), 0);
+    for (int i = 0; i < loads; ++i) {
+      PlugInLoadChannelsRecord lchn{};
+      ASSERT_EQ(host.Call(kPlugIn_LCHN, lchn), 0);
+    }
+  }
   // Update at frame 0 and OK: the detected layout becomes the record's.
   void UpdateLayout(const std::function<void(TW_Dialog)>& before = {}) {
     User user;

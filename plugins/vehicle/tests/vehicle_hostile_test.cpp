@@ -46,12 +46,8 @@ TEST_F(VehicleTest, UnreadableBlocksLeaveTheirBytesAndTheInstanceWorks) {
   for (const Case& c : cases) {
     Fresh();
     SetBlock(host, 0, c.record);
-    ASSERT_EQ(host.SetModel(0), 0);
-    ASSERT_EQ(host.Init(), 0) << c.what;
-    PlugInChannelsRecord ichn{};
-    ASSERT_EQ(host.Call(kPlugIn_ICHN, ichn), 0) << c.what;
-    PlugInLoadChannelsRecord lchn{};
-    ASSERT_EQ(host.Call(kPlugIn_LCHN, lchn), 0) << c.what;
+    SCOPED_TRACE(c.what);
+    OpenProject(1);
     std::vector<unsigned char> rig;
     EXPECT_EQ(host.RequestRig(rig), 0) << c.what;
     EXPECT_EQ(BigEndianWord(rig, kReplyLength), 88u) << c.what;
@@ -73,14 +69,7 @@ TEST_F(VehicleTest, ALaterMinorVersionIsReadAndItsBytesKeptUntilOK) {
   later.push_back(7);
   SetBlock(host, 0, BigEndian(later));
   const std::vector<unsigned char> bytes = Stored();
-  ASSERT_EQ(host.SetModel(0), 0);
-  ASSERT_EQ(host.Init(), 0);
-  PlugInChannelsRecord ichn{};
-  ASSERT_EQ(host.Call(kPlugIn_ICHN, ichn), 0);
-  for (int i = 0; i < 3; ++i) {
-    PlugInLoadChannelsRecord lchn{};
-    ASSERT_EQ(host.Call(kPlugIn_LCHN, lchn), 0);
-  }
+  OpenProject(3);
   EXPECT_EQ(Stored(), bytes);
   std::vector<unsigned char> rig;
   ASSERT_EQ(host.RequestRig(rig), 0);
