@@ -81,6 +81,23 @@ TEST_F(VehicleTest, ALaterMinorVersionIsReadAndItsBytesKeptUntilOK) {
   EXPECT_EQ(host.data.size(), 4u + 116 + 2 * 48);
 }
 
+// The host refuses the larger block the confirmed layout needs: the call
+// fails, the block keeps the record it had, and the next store writes it.
+TEST_F(VehicleTest, ARefusedBlockFailsTheConfirmationAndTheNextStoreWritesIt) {
+  host.FourWheelCar();
+  StartAtFrameZero();
+  const std::vector<unsigned char> before = Stored();
+  host.refusals.push_back({kHost_ALOC, 0, 3});
+  User user;
+  user.steps.push_back([](TW_Dialog d) { Hit(d, 36); });
+  EXPECT_NE(Interface(host, user), 0);
+  EXPECT_EQ(Stored(), before);
+  host.refusals.clear();
+  PlugInLoadChannelsRecord lchn{};
+  ASSERT_EQ(host.Call(kPlugIn_LCHN, lchn), 0);
+  EXPECT_EQ(host.data.size(), 4u + 116 + 4 * 48);
+}
+
 // Non-finite and out-of-range values in a record the plug-in reads.
 std::vector<Word> RecordWithWheel(float steering, float bodyValue, float radius) {
   std::vector<Word> w = DefaultRecordWords();
@@ -171,6 +188,24 @@ TEST_F(VehicleTest, ARigBlockCutAtAnyByteIsRefusedWithoutWritingPastIt) {
     std::vector<unsigned char> block;
     const std::int32_t answer = host.RequestRig(block, offset);
     EXPECT_EQ(answer, offset < 0 ? 0 : 3) << offset;
+  }
+}
+
+// A readable record whose choices are past every popup's items, its panel
+// past the tabs: the dialog opens on them and OK stores a record again.
+TEST_F(VehicleTest, ChoicesPastThePopupsOpenTheDialog) {
+  for (std::int32_t bad : {-1, 0, 99, 0x7FFFFFFF, std::int32_t(0x80000000u)}) {
+    std::vector<Word> words = DefaultRecordWords();
+    for (std::size_t at : {6, 7, 8, 9, 14, 15, 17}) words[at] = bad;  // the choices, panel, check boxes
+    Fresh();
+    host.FourWheelCar();
+    StartWithRecord(words);
+    User user;
+    user.steps.push_back([](TW_Dialog d) { Hit(d, 36); });
+    EXPECT_EQ(Interface(host, user), 0) << bad;
+    EXPECT_EQ(BigEndianWord(Stored(), 0), Word("VEHC").bits) << bad;
+    std::vector<unsigned char> rig;
+    EXPECT_EQ(host.RequestRig(rig), 0) << bad;
   }
 }
 
