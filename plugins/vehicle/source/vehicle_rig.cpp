@@ -22,7 +22,10 @@ void WriteCentre(CStream& s, const float c[3]) {
 std::int32_t CVehicleTag::Generate() {
   const PlugInCallHeader* header = PlugInShell_Current()->Header();
   if (header->secondData) return WriteRigReply();
-  if (PlugInShell_FindCall(kPlugIn_INTF) && CVehicleDialog::Current()) return CVehicleDialog::Current()->DrawProxies();
+  // Only the instance whose settings are open shows their proxies: another
+  // vehicle's generation meanwhile draws nothing of them.
+  CVehicleDialog* open = CVehicleDialog::Current();
+  if (PlugInShell_FindCall(kPlugIn_INTF) && open && open->Edits(*this)) return open->DrawProxies();
   return 0;
 }
 

@@ -209,6 +209,34 @@ TEST_F(VehicleTest, ChoicesPastThePopupsOpenTheDialog) {
   }
 }
 
+// While one instance's dialog is open, another vehicle's generation draws
+// none of its proxies and hides none of its objects.
+TEST_F(VehicleTest, AnotherInstancesGenerationDrawsNoneOfTheOpenDialogsProxies) {
+  host.FourWheelCar();
+  StartAtFrameZero();
+  UpdateLayout();
+  VehicleHost other;
+  other.FourWheelCar();
+  ASSERT_EQ(other.Init(), 0);
+  std::int32_t generated = -1, own = -1;
+  User user;
+  user.ok = false;
+  user.steps.push_back([&](TW_Dialog d) {
+    TW_SetControlValue(TW_FindControlByID(d, 32), 1);
+    TW_SetControlValue(TW_FindControlByID(d, 31), 1);
+    Hit(d, 31);
+    other.ClearRecords();
+    generated = other.Generate();
+    own = host.Generate();
+  });
+  EXPECT_EQ(Interface(host, user), 4);
+  EXPECT_EQ(generated, 0);
+  EXPECT_EQ(own, 0);
+  EXPECT_TRUE(other.vertices.empty());
+  EXPECT_EQ(other.Count(kHost_DELG), 0);
+  EXPECT_FALSE(host.vertices.empty()) << "its own instance's proxies";
+}
+
 // Nonsense typed or pasted into every field, popups set past their items,
 // then OK: the record holds numbers and the rig is answered.
 TEST_F(VehicleTest, NonsenseInEveryFieldLeavesARecordOfNumbers) {
