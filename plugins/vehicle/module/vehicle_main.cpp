@@ -25,8 +25,8 @@ std::int32_t Init(PlugInCallContext& call) {
 }
 
 bool KeptByOpenDialog(CVehicleTag& tag) {
-  CVehicleDialog* open = CVehicleDialog::Current();
-  if (!open || !open->Edits(tag)) return false;
+  CVehicleDialog* open = CVehicleDialog::Editing(tag);
+  if (!open) return false;
   open->FinishLive();
   return true;
 }

@@ -44,7 +44,11 @@ std::int32_t PlugInShell_Alert(std::int16_t layout, const char* message, const c
   return box.Run() ? 1 : 2;
 }
 
-CVehicleDialog* CVehicleDialog::Current() { return gCurrent; }
+CVehicleDialog* CVehicleDialog::Editing(const CVehicleTag& tag) {
+  for (CVehicleDialog* open = gCurrent; open; open = open->previous_)
+    if (open->Edits(tag)) return open;
+  return nullptr;
+}
 
 CVehicleDialog::CVehicleDialog(CVehicleTag& live) : CTWU_Window(kVehicleDialogLayout, "Vehicle 1.0"), working(live), live_(live) {
   const TW_ResourceFileRef file = PlugInShell_ResourceFile();
@@ -52,6 +56,7 @@ CVehicleDialog::CVehicleDialog(CVehicleTag& live) : CTWU_Window(kVehicleDialogLa
     visiblePicture_ = TW_MakeDiskImage(file, Atlas::MakeFourCC("PICT"), 12000);
     hiddenPicture_ = TW_MakeDiskImage(file, Atlas::MakeFourCC("PICT"), 12001);
   }
+  previous_ = gCurrent;
   gCurrent = this;
   TW_SetListFlags(FindControl(27), 5);
   TW_SetControlDrawImmediate(FindControl(11), 1);
@@ -77,7 +82,7 @@ CVehicleDialog::CVehicleDialog(CVehicleTag& live) : CTWU_Window(kVehicleDialogLa
 
 CVehicleDialog::~CVehicleDialog() {
   working.ClearSceneReferences();
-  gCurrent = nullptr;
+  gCurrent = previous_;
   if (visiblePicture_) TW_DestroyDiskImage(visiblePicture_);
   if (hiddenPicture_) TW_DestroyDiskImage(hiddenPicture_);
 }

@@ -24,8 +24,8 @@ std::int32_t CVehicleTag::Generate() {
   if (header->secondData) return WriteRigReply();
   // Only the instance whose settings are open shows their proxies: another
   // vehicle's generation meanwhile draws nothing of them.
-  CVehicleDialog* open = CVehicleDialog::Current();
-  if (PlugInShell_FindCall(kPlugIn_INTF) && open && open->Edits(*this)) return open->DrawProxies();
+  CVehicleDialog* open = CVehicleDialog::Editing(*this);
+  if (PlugInShell_FindCall(kPlugIn_INTF) && open) return open->DrawProxies();
   return 0;
 }
 

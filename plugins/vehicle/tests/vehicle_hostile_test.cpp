@@ -237,6 +237,43 @@ TEST_F(VehicleTest, AnotherInstancesGenerationDrawsNoneOfTheOpenDialogsProxies) 
   EXPECT_FALSE(host.vertices.empty()) << "its own instance's proxies";
 }
 
+// Another vehicle's settings opened over this one's, and this instance
+// ended meanwhile: both dialogs end, and this one's proxies show again once
+// the other has closed.
+TEST_F(VehicleTest, AnotherDialogOverThisOneAndThisInstanceEndedMeanwhile) {
+  host.FourWheelCar();
+  StartAtFrameZero();
+  UpdateLayout();
+  VehicleHost other;
+  other.FourWheelCar();
+  ASSERT_EQ(other.Init(), 0);
+  User first;
+  first.ok = false;
+  first.steps.push_back([&](TW_Dialog d) { TW_SetControlValue(TW_FindControlByID(d, 31), 1), Hit(d, 31); });
+  bool shownAgain = false;
+  first.steps.push_back([&](TW_Dialog) {
+    // The other instance's fresh record explains; its second opening is a dialog.
+    User over;
+    ASSERT_EQ(Interface(other, over), 0);
+    over.ok = false;
+    over.steps.push_back([&](TW_Dialog) {
+      host.ClearRecords();
+      EXPECT_EQ(host.Generate(), 0);
+      shownAgain = !host.vertices.empty();
+    });
+    Interface(other, over);
+  });
+  first.steps.push_back([&](TW_Dialog) {
+    host.ClearRecords();
+    EXPECT_EQ(host.Generate(), 0);
+    EXPECT_FALSE(host.vertices.empty()) << "this dialog's proxies after the other closed";
+    EXPECT_EQ(host.CallPlain(kPlugIn_FINI), 0);
+  });
+  EXPECT_EQ(Interface(host, first), 0);
+  EXPECT_TRUE(shownAgain) << "this dialog's proxies while the other is open";
+  EXPECT_EQ(KeyOf(host), 0u);
+}
+
 // Nonsense typed or pasted into every field, popups set past their items,
 // then OK: the record holds numbers and the rig is answered.
 TEST_F(VehicleTest, NonsenseInEveryFieldLeavesARecordOfNumbers) {
