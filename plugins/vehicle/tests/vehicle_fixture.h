@@ -109,6 +109,12 @@ class VehicleTest : public ::testing::Test {
     ASSERT_EQ(Interface(host, user), 0);
     updateBoxes = user.boxes;
   }
+  // The four-wheel car at frame 0, its layout detected and confirmed.
+  void CarWithLayout() {
+    host.FourWheelCar();
+    StartAtFrameZero();
+    UpdateLayout();
+  }
   std::vector<unsigned char> Stored() const {
     return std::vector<unsigned char>(host.data.begin() + std::min<std::size_t>(4, host.data.size()), host.data.end());
   }

@@ -209,15 +209,21 @@ TEST_F(VehicleTest, ChoicesPastThePopupsOpenTheDialog) {
   }
 }
 
+// Two vehicles of the four-wheel car, the first with its layout.
+class TwoVehiclesTest : public VehicleTest {
+ protected:
+  void SetUp() override {
+    VehicleTest::SetUp();
+    CarWithLayout();
+    other.FourWheelCar();
+    ASSERT_EQ(other.Init(), 0);
+  }
+  VehicleHost other;
+};
+
 // While one instance's dialog is open, another vehicle's generation draws
 // none of its proxies and hides none of its objects.
-TEST_F(VehicleTest, AnotherInstancesGenerationDrawsNoneOfTheOpenDialogsProxies) {
-  host.FourWheelCar();
-  StartAtFrameZero();
-  UpdateLayout();
-  VehicleHost other;
-  other.FourWheelCar();
-  ASSERT_EQ(other.Init(), 0);
+TEST_F(TwoVehiclesTest, AnotherInstancesGenerationDrawsNoneOfTheOpenDialogsProxies) {
   std::int32_t generated = -1, own = -1;
   User user;
   user.ok = false;
@@ -237,16 +243,10 @@ TEST_F(VehicleTest, AnotherInstancesGenerationDrawsNoneOfTheOpenDialogsProxies) 
   EXPECT_FALSE(host.vertices.empty()) << "its own instance's proxies";
 }
 
-// Another vehicle's settings opened over this one's, and this instance
-// ended meanwhile: both dialogs end, and this one's proxies show again once
-// the other has closed.
-TEST_F(VehicleTest, AnotherDialogOverThisOneAndThisInstanceEndedMeanwhile) {
-  host.FourWheelCar();
-  StartAtFrameZero();
-  UpdateLayout();
-  VehicleHost other;
-  other.FourWheelCar();
-  ASSERT_EQ(other.Init(), 0);
+// Another vehicle's settings opened over this one's: this one's proxies
+// show while it is open and after it has closed; this instance ended then
+// ends its dialog.
+TEST_F(TwoVehiclesTest, AnotherDialogOverThisOneAndThisInstanceEndedMeanwhile) {
   User first;
   first.ok = false;
   first.steps.push_back([&](TW_Dialog d) { TW_SetControlValue(TW_FindControlByID(d, 31), 1), Hit(d, 31); });

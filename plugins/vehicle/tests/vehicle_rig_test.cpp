@@ -70,9 +70,7 @@ class ProxyTest : public VehicleTest {
  protected:
   void SetUp() override {
     VehicleTest::SetUp();
-    host.FourWheelCar();
-    StartAtFrameZero();
-    UpdateLayout();
+    CarWithLayout();
   }
   // Opens the dialog, sets the display items, and has the host regenerate
   // while it is open; the 'DELG' objects of that generation.
