@@ -51,6 +51,9 @@ std::int32_t Info(PlugInCallContext& call) {
 std::int32_t Interface(PlugInCallContext& call) {
   CVehicleTag* tag = CVehicleTag::Get();
   if (!tag) return CallError(call);
+  // One settings dialog per vehicle: a second would edit the record under
+  // the first one's feet.
+  if (CVehicleDialog::Editing(*tag)) return CallError(call);
   if (tag->fresh) {
     tag->fresh = false;
     PlugInShell_Alert(kVehicleNoticeLayout,

@@ -274,6 +274,23 @@ TEST_F(TwoVehiclesTest, AnotherDialogOverThisOneAndThisInstanceEndedMeanwhile) {
   EXPECT_EQ(KeyOf(host), 0u);
 }
 
+// 'INTF' again for the instance whose dialog is open opens no second one,
+// and 'FINI' then still ends the one there is.
+TEST_F(VehicleTest, TheSettingsOfAnInstanceOpenOnce) {
+  CarWithLayout();
+  User user;
+  user.ok = false;
+  std::int32_t again = -1;
+  user.steps.push_back([&](TW_Dialog) {
+    again = host.CallPlain(kPlugIn_INTF);
+    EXPECT_EQ(host.CallPlain(kPlugIn_FINI), 0);
+  });
+  EXPECT_EQ(Interface(host, user), 0);
+  EXPECT_EQ(again, 0);
+  EXPECT_EQ(user.settingsShown, 1);
+  EXPECT_EQ(KeyOf(host), 0u);
+}
+
 // Nonsense typed or pasted into every field, popups set past their items,
 // then OK: the record holds numbers and the rig is answered.
 TEST_F(VehicleTest, NonsenseInEveryFieldLeavesARecordOfNumbers) {
