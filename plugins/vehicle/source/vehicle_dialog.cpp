@@ -50,7 +50,8 @@ CVehicleDialog* CVehicleDialog::Editing(const CVehicleTag& tag) {
   return nullptr;
 }
 
-CVehicleDialog::CVehicleDialog(CVehicleTag& live) : CTWU_Window(kVehicleDialogLayout, "Vehicle 1.0"), working(live), live_(live) {
+CVehicleDialog::CVehicleDialog(CVehicleTag& live)
+    : CTWU_Window(kVehicleDialogLayout, "Vehicle 1.0"), working(live), live_(live) {
   const TW_ResourceFileRef file = PlugInShell_ResourceFile();
   if (file) {
     visiblePicture_ = TW_MakeDiskImage(file, Atlas::MakeFourCC("PICT"), 12000);

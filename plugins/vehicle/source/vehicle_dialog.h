@@ -34,9 +34,9 @@ class CVehicleDialog : public CTWU_Window {
 
   CVehicleTag working;
 
+  bool Edits(const CVehicleTag& tag) const { return &tag == &live_; }
   // The host ended the instance while the dialog was open: the dialog ends,
   // and the record it edits goes once it has closed.
-  bool Edits(const CVehicleTag& tag) const { return &tag == &live_; }
   void FinishLive();
   bool LiveFinished() const { return liveFinished_; }
 

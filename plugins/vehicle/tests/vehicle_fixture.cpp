@@ -26,7 +26,8 @@ std::vector<Word> RecordWithUnitWheels(int count) {
   std::vector<Word> words = DefaultRecordWords();
   words.back() = count;
   for (int i = 0; i < count; ++i)
-    for (Word w : std::vector<Word>{1.0f, 1.0f, 0, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f}) words.push_back(w);
+    for (Word w : std::vector<Word>{1.0f, 1.0f, 0, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f})
+      words.push_back(w);
   return words;
 }
 

@@ -465,7 +465,8 @@ TEST_F(HostileSceneTest, HugeAndNaNGeometryNeverMovesAPivotToANonFinitePoint) {
   for (Point& p : h.Object(103).vertices) p[1] = std::nan("");
   h.Object(104).vertices = Box({-3.4e38, -3.4e38, -3.4e38}, {3.4e38, 3.4e38, 3.4e38});
   h.Object(105).vertices.assign(8, Point{120, 50, -150});  // a wheel of one point
-  for (PlugInObjectId id : {101, 102, 103, 104, 105}) h.groups.push_back({id, std::int32_t(h.Object(id).vertices.size())});
+  for (PlugInObjectId id : {101, 102, 103, 104, 105})
+    h.groups.push_back({id, std::int32_t(h.Object(id).vertices.size())});
   Start(h);
   h.ClearRecords();
   Update(h);
