@@ -275,7 +275,12 @@ TEST(MatrixTest, InverseNeedsARowSwap) {
 TEST(MatrixTest, SingularMatrixGivesFalseAndTheIdentity) {
   const double zeroRow[16] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   const double sameRows[16] = {1, 2, 3, 0, 2, 4, 6, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  for (const double* m : {zeroRow, sameRows}) {
+  // Not a number, or infinite, in an entry: no inverse to have either.
+  const double notANumber[16] = {1, std::nan(""), 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const double infinite[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, HUGE_VAL, 0, 0, 1};
+  const double notANumberMoved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, std::nan(""), 0, 0, 1};
+  const double notANumberOnly[16] = {std::nan(""), 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (const double* m : {zeroRow, sameRows, notANumber, infinite, notANumberMoved, notANumberOnly}) {
     double out[16];
     EXPECT_FALSE(InvertMatrix(out, m));
     for (int i = 0; i < 16; ++i) EXPECT_EQ(out[i], i % 5 == 0 ? 1.0 : 0.0);

@@ -148,7 +148,8 @@ void ItemBinding::SetFromText(const PStr255& text) {
       double d = v;
       PStrToDouble(text, d);
       Limit(d, minimum, maximum, false);
-      // A long run of digits is past any float.
+      // A long run of digits is past any float: held at the float's end, as
+      // the integer kinds hold theirs.
       v = static_cast<float>(std::clamp<double>(d, -FLT_MAX, FLT_MAX));
       break;
     }

@@ -58,5 +58,32 @@ TEST(VehicleLife, FinishTwiceLeavesNoLiveRecord) {
   }
 }
 
+// A block copied to another instance, the instances ended in either order,
+// with calls out of order between: each instance ends with its own record.
+TEST(VehicleLife, CopiedBlocksEndedInAnyOrderLeaveNoLiveRecord) {
+  for (bool originalFirst : {true, false}) {
+    const std::size_t before = LiveVehicleTagCount();
+    VehicleHost original;
+    PlugInChannelsRecord ichn{};
+    ASSERT_EQ(original.Call(kPlugIn_ICHN, ichn), 0);
+    PlugInLoadChannelsRecord lchn{};
+    ASSERT_EQ(original.Call(kPlugIn_LCHN, lchn), 0);
+    ASSERT_EQ(original.Call(kPlugIn_ICHN, ichn), 0);  // declared twice
+    const std::uint32_t key = WordZero(original);
+    VehicleHost copy;
+    copy.data = original.data;
+    copy.dataPresent = true;
+    PlugInPlainRecord fini{};
+    VehicleHost& first = originalFirst ? original : copy;
+    VehicleHost& second = originalFirst ? copy : original;
+    ASSERT_EQ(first.Call(kPlugIn_FINI, fini), 0);
+    EXPECT_EQ(FindLiveVehicleTag(key) != nullptr, !originalFirst) << "the original's record lives on its own";
+    ASSERT_EQ(second.Call(kPlugIn_FINI, fini), 0);
+    EXPECT_EQ(LiveVehicleTagCount(), before) << originalFirst;
+    EXPECT_EQ(WordZero(original), 0u);
+    EXPECT_EQ(WordZero(copy), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace vehicle_test

@@ -24,8 +24,15 @@ std::int32_t Init(PlugInCallContext& call) {
   return CallError(call);
 }
 
+bool KeptByOpenDialog(CVehicleTag& tag) {
+  CVehicleDialog* open = CVehicleDialog::Editing(tag);
+  if (!open) return false;
+  open->FinishLive();
+  return true;
+}
+
 std::int32_t Finish(PlugInCallContext& call) {
-  DestroyVehicleTag();
+  DestroyVehicleTag(KeptByOpenDialog);
   return CallError(call);
 }
 
@@ -44,6 +51,9 @@ std::int32_t Info(PlugInCallContext& call) {
 std::int32_t Interface(PlugInCallContext& call) {
   CVehicleTag* tag = CVehicleTag::Get();
   if (!tag) return CallError(call);
+  // One settings dialog per vehicle: a second would edit the record under
+  // the first one's feet.
+  if (CVehicleDialog::Editing(*tag)) return CallError(call);
   if (tag->fresh) {
     tag->fresh = false;
     PlugInShell_Alert(kVehicleNoticeLayout,
@@ -52,7 +62,14 @@ std::int32_t Interface(PlugInCallContext& call) {
                       "");
   } else {
     auto dialog = std::make_unique<CVehicleDialog>(*tag);
-    if (dialog->Run()) {
+    const bool confirmed = dialog->Run();
+    if (dialog->LiveFinished()) {
+      // Ended meanwhile: the instance's block and group are the host's no more.
+      dialog.reset();
+      delete tag;
+      return CallError(call);
+    }
+    if (confirmed) {
       dialog->working.TakeLayoutFrom(*tag);
       tag->TakeFieldsFrom(dialog->working);
       tag->CommitChannels();

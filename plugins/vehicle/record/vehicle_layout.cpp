@@ -31,7 +31,8 @@ float VehicleBox::LargestExtent() const {
 }
 
 bool VehicleBox::Matches(const VehicleBox& other, float tolerance) const {
-  return !(Distance(minimum, other.minimum) > tolerance) && !(Distance(maximum, other.maximum) > tolerance);
+  // A corner that is not a number matches nothing.
+  return Distance(minimum, other.minimum) <= tolerance && Distance(maximum, other.maximum) <= tolerance;
 }
 
 void VehicleObject::ObjectName(std::uint8_t* counted) const {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "plugins/kit/matrix_utils.h"
@@ -32,9 +33,10 @@ bool AskObject(std::int32_t index, HostObjectBlock& block) {
   return CallHost(kHost_UOBJ, sizeof block, &block);
 }
 
-// The plug-in object and all its descendants, in the host's order.  A chain
-// of parents is followed at most n steps: a cycle in the host's answers is
-// outside the plug-in.
+// The plug-in object and all its descendants, in the host's order.  Each
+// chain of parents is walked once: what a walk finds holds for every object
+// on it, and a walk that comes back to an object it passed has met a cycle
+// in the host's answers, outside the plug-in.
 bool CollectChildren(CVehicleTag& tag) {
   tag.children.clear();
   HostObjectBlock block;
@@ -48,20 +50,33 @@ bool CollectChildren(CVehicleTag& tag) {
     byId.emplace(block.object.id, all.size() - 1);
   }
   const PlugInObjectId self = PlugInShell_GetObjectId();
-  for (const PlugInObjectDescription& record : all) {
-    bool kept = record.id == self;
-    PlugInObjectId parent = record.parent;
-    for (std::int32_t step = 0; !kept && step < n && parent != 0; ++step) {
-      if (parent == self) {
-        kept = true;
+  std::map<PlugInObjectId, bool> withinPlugIn;  // by the id a chain passes
+  std::vector<PlugInObjectId> path;
+  std::set<PlugInObjectId> onPath;
+  const auto descends = [&](PlugInObjectId at) {
+    path.clear();
+    onPath.clear();
+    bool within = false;
+    for (;;) {
+      if (at == self) {
+        within = true;
         break;
       }
-      const auto it = byId.find(parent);
+      if (at == 0 || !onPath.insert(at).second) break;
+      if (const auto known = withinPlugIn.find(at); known != withinPlugIn.end()) {
+        within = known->second;
+        break;
+      }
+      const auto it = byId.find(at);
       if (it == byId.end()) break;
-      parent = all[it->second].parent;
+      path.push_back(at);
+      at = all[it->second].parent;
     }
-    if (kept) tag.children.push_back(record);
-  }
+    for (const PlugInObjectId id : path) withinPlugIn[id] = within;
+    return within;
+  };
+  for (const PlugInObjectDescription& record : all)
+    if (record.id == self || descends(record.parent)) tag.children.push_back(record);
   return tag.children.size() > 1;
 }
 
@@ -78,44 +93,64 @@ void FillVertexCounts(CVehicleTag& tag) {
   PlugInShell_ClearErrors();
 }
 
-void BoxOfObjectTree(const ObjectNode& node, VehicleBox& box, const double* matrix,
-                     const std::map<std::uint32_t, std::int32_t>& counts) {
-  const auto it = counts.find(Id32(node.record->id));
-  if (it != counts.end() && it->second > 0) {
-    std::vector<double> buffer;
-    for (std::int32_t first = 1; first <= it->second;) {
-      const std::int32_t want = std::min(kVertexChunk, it->second - first + 1);
-      buffer.resize(std::size_t(want) * 3);
-      HostVertexArrayBlock block{};
-      block.group = node.record->id;
-      block.first = first;
-      block.count = want;
-      block.positions = buffer.data();
-      if (!CallHost(kHost_GARV, sizeof block, &block)) {
-        PlugInShell_ClearErrors();
-        break;
-      }
-      const std::int32_t got = std::clamp(block.count, 0, want);
-      for (std::int32_t v = 0; v < got; ++v) {
-        double p[3] = {buffer[3 * v], buffer[3 * v + 1], buffer[3 * v + 2]};
-        if (matrix) TransformPoint(p, matrix);
-        const float f[3] = {float(p[0]), float(p[1]), float(p[2])};
-        box.Extend(f);
-      }
-      if (got == 0) break;
-      first += got;
-    }
+// The node and its descendants, parents before children, without recursion:
+// the host's scene may nest groups deeper than the stack goes.
+template <typename Visit>
+void WalkObjectTree(const ObjectNode& top, Visit visit) {
+  std::vector<const ObjectNode*> pending{&top};
+  while (!pending.empty()) {
+    const ObjectNode* node = pending.back();
+    pending.pop_back();
+    if (!visit(*node)) continue;
+    for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) pending.push_back(*it);
   }
-  for (const ObjectNode* child : node.children) BoxOfObjectTree(*child, box, matrix, counts);
 }
 
-void AssignOwners(const ObjectNode& node, std::uint32_t owner, std::map<std::uint32_t, std::int32_t>& counts) {
+void BoxOfObject(const ObjectNode& node, VehicleBox& box, const double* matrix,
+                 const std::map<std::uint32_t, std::int32_t>& counts) {
   const auto it = counts.find(Id32(node.record->id));
-  if (it != counts.end()) {
-    it->second = std::int32_t(owner);
-    return;
+  if (it == counts.end() || it->second <= 0) return;
+  std::vector<double> buffer;
+  for (std::int32_t first = 1; first <= it->second;) {
+    const std::int32_t want = std::min(kVertexChunk, it->second - first + 1);
+    buffer.resize(std::size_t(want) * 3);
+    HostVertexArrayBlock block{};
+    block.group = node.record->id;
+    block.first = first;
+    block.count = want;
+    block.positions = buffer.data();
+    if (!CallHost(kHost_GARV, sizeof block, &block)) {
+      PlugInShell_ClearErrors();
+      break;
+    }
+    const std::int32_t got = std::clamp(block.count, 0, want);
+    for (std::int32_t v = 0; v < got; ++v) {
+      double p[3] = {buffer[3 * v], buffer[3 * v + 1], buffer[3 * v + 2]};
+      if (matrix) TransformPoint(p, matrix);
+      const float f[3] = {float(p[0]), float(p[1]), float(p[2])};
+      box.Extend(f);
+    }
+    if (got == 0) break;
+    first += got;
   }
-  for (const ObjectNode* child : node.children) AssignOwners(*child, owner, counts);
+}
+
+void BoxOfObjectTree(const ObjectNode& top, VehicleBox& box, const double* matrix,
+                     const std::map<std::uint32_t, std::int32_t>& counts) {
+  WalkObjectTree(top, [&](const ObjectNode& node) {
+    BoxOfObject(node, box, matrix, counts);
+    return true;
+  });
+}
+
+// A node with geometry owns its subtree: the walk stops there.
+void AssignOwners(const ObjectNode& top, std::uint32_t owner, std::map<std::uint32_t, std::int32_t>& counts) {
+  WalkObjectTree(top, [&](const ObjectNode& node) {
+    const auto it = counts.find(Id32(node.record->id));
+    if (it == counts.end()) return true;
+    it->second = std::int32_t(owner);
+    return false;
+  });
 }
 
 bool NameSaysChassis(const VehicleObject& o) {
@@ -277,7 +312,7 @@ bool CVehicleTag::MatchesLayout(const CVehicleTag& other, float tolerance) const
   for (std::size_t k = 0; k < wheels.size(); ++k) {
     if (!wheels[k].IsVisible()) continue;
     if (!wheels[k].box.Matches(other.wheels[k].box, tolerance)) return false;
-    if (Distance(wheels[k].centre, other.wheels[k].centre) > tolerance) return false;
+    if (!(Distance(wheels[k].centre, other.wheels[k].centre) <= tolerance)) return false;
   }
   double plugIn[3], chassis[3];
   ObjectPivotPosition(PlugInShell_GetObjectId(), plugIn);

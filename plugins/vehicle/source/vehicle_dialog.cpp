@@ -1,5 +1,6 @@
 #include "plugins/vehicle/source/vehicle_dialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,14 +44,20 @@ std::int32_t PlugInShell_Alert(std::int16_t layout, const char* message, const c
   return box.Run() ? 1 : 2;
 }
 
-CVehicleDialog* CVehicleDialog::Current() { return gCurrent; }
+CVehicleDialog* CVehicleDialog::Editing(const CVehicleTag& tag) {
+  for (CVehicleDialog* open = gCurrent; open; open = open->previous_)
+    if (open->Edits(tag)) return open;
+  return nullptr;
+}
 
-CVehicleDialog::CVehicleDialog(CVehicleTag& live) : CTWU_Window(kVehicleDialogLayout, "Vehicle 1.0"), working(live) {
+CVehicleDialog::CVehicleDialog(CVehicleTag& live)
+    : CTWU_Window(kVehicleDialogLayout, "Vehicle 1.0"), working(live), live_(live) {
   const TW_ResourceFileRef file = PlugInShell_ResourceFile();
   if (file) {
     visiblePicture_ = TW_MakeDiskImage(file, Atlas::MakeFourCC("PICT"), 12000);
     hiddenPicture_ = TW_MakeDiskImage(file, Atlas::MakeFourCC("PICT"), 12001);
   }
+  previous_ = gCurrent;
   gCurrent = this;
   TW_SetListFlags(FindControl(27), 5);
   TW_SetControlDrawImmediate(FindControl(11), 1);
@@ -76,9 +83,14 @@ CVehicleDialog::CVehicleDialog(CVehicleTag& live) : CTWU_Window(kVehicleDialogLa
 
 CVehicleDialog::~CVehicleDialog() {
   working.ClearSceneReferences();
-  gCurrent = nullptr;
+  gCurrent = previous_;
   if (visiblePicture_) TW_DestroyDiskImage(visiblePicture_);
   if (hiddenPicture_) TW_DestroyDiskImage(hiddenPicture_);
+}
+
+void CVehicleDialog::FinishLive() {
+  liveFinished_ = true;
+  if (Dialog()) TW_StopDialog(Dialog(), 0);
 }
 
 bool CVehicleDialog::GetItemBinding(std::int16_t id, ItemBinding& b) {
@@ -217,7 +229,11 @@ void CVehicleDialog::RefreshLayoutItems() {
 }
 
 void CVehicleDialog::SetSteeringRange() {
-  const std::int32_t t = std::int32_t(std::trunc(working.steering));
+  // The slider's values are 16-bit: a stored or typed angle past them (or
+  // not a number at all) would not convert.
+  constexpr double kHalfRange = 16383;
+  const double steering = std::isfinite(working.steering) ? std::trunc(working.steering) : 0.0;
+  const std::int32_t t = std::int32_t(std::clamp(steering, -kHalfRange, kHalfRange));
   const std::int32_t r = std::max(std::abs(t), 45);
   const TW_Control slider = FindControl(11);
   TW_SetControlMax(slider, 2 * r);

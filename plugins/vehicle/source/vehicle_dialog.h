@@ -34,11 +34,21 @@ class CVehicleDialog : public CTWU_Window {
 
   CVehicleTag working;
 
-  // The open dialog, null when none.
-  static CVehicleDialog* Current();
+  bool Edits(const CVehicleTag& tag) const { return &tag == &live_; }
+  // The host ended the instance while the dialog was open: the dialog ends,
+  // and the record it edits goes once it has closed.
+  void FinishLive();
+  bool LiveFinished() const { return liveFinished_; }
+
+  // The open dialog that edits the record, null when none (another
+  // vehicle's may be open over it).
+  static CVehicleDialog* Editing(const CVehicleTag& tag);
 
  private:
   void Enable(std::int16_t id, bool on);
+  const CVehicleTag& live_;
+  bool liveFinished_ = false;
+  CVehicleDialog* previous_ = nullptr;  // the dialog open under this one
   TW_DiskImageRef visiblePicture_ = nullptr;
   TW_DiskImageRef hiddenPicture_ = nullptr;
 };

@@ -22,7 +22,10 @@ void WriteCentre(CStream& s, const float c[3]) {
 std::int32_t CVehicleTag::Generate() {
   const PlugInCallHeader* header = PlugInShell_Current()->Header();
   if (header->secondData) return WriteRigReply();
-  if (PlugInShell_FindCall(kPlugIn_INTF) && CVehicleDialog::Current()) return CVehicleDialog::Current()->DrawProxies();
+  // Only the instance whose settings are open shows their proxies: another
+  // vehicle's generation meanwhile draws nothing of them.
+  CVehicleDialog* open = CVehicleDialog::Editing(*this);
+  if (PlugInShell_FindCall(kPlugIn_INTF) && open) return open->DrawProxies();
   return 0;
 }
 
@@ -102,18 +105,32 @@ bool AddRing(const double (*points)[3], int count, const std::uint8_t* colour, s
   return AddProxyEdge(numbers[count - 1], numbers[0], colour);
 }
 
+// The views get no point that is not finite: a proxy of such a size is not
+// drawn at all.
+bool AllFinite(const double (*points)[3], int count) {
+  for (int k = 0; k < count; ++k)
+    for (int i = 0; i < 3; ++i)
+      if (!std::isfinite(points[k][i])) return false;
+  return true;
+}
+
 }  // namespace
 
 bool AddProxyBox(const VehicleBody& b, const std::uint8_t* colour) {
   if (b.box.IsEmpty()) return false;
   const float* lo = b.box.minimum;
   const float* hi = b.box.maximum;
-  std::int32_t numbers[2][4];
+  // Two rings of four corners, at the lower and the upper z.
+  double corners[8][3];
   for (int ring = 0; ring < 2; ++ring) {
     const double z = ring == 0 ? lo[2] : hi[2];
-    const double corners[4][3] = {{lo[0], lo[1], z}, {lo[0], hi[1], z}, {hi[0], hi[1], z}, {hi[0], lo[1], z}};
-    if (!AddRing(corners, 4, colour, numbers[ring])) return false;
+    const double ringCorners[4][3] = {{lo[0], lo[1], z}, {lo[0], hi[1], z}, {hi[0], hi[1], z}, {hi[0], lo[1], z}};
+    std::memcpy(corners[4 * ring], ringCorners, sizeof ringCorners);
   }
+  if (!AllFinite(corners, 8)) return false;
+  std::int32_t numbers[2][4];
+  for (int ring = 0; ring < 2; ++ring)
+    if (!AddRing(corners + 4 * ring, 4, colour, numbers[ring])) return false;
   for (int k = 0; k < 4; ++k)
     if (!AddProxyEdge(numbers[0][k], numbers[1][k], colour)) return false;
   return true;
@@ -123,17 +140,19 @@ bool AddProxyWheel(const VehicleWheel& w, const std::uint8_t* colour) {
   if (w.axis != kWheelAxisX && w.axis != kWheelAxisZ) return false;
   constexpr int kSteps = 18;
   const double h = w.height / 2.0;
-  std::int32_t numbers[2][kSteps];
+  double points[2 * kSteps][3];  // two rings
   for (int ring = 0; ring < 2; ++ring) {
-    double points[kSteps][3];
     const double along = ring == 0 ? h : h - w.height;
     for (int k = 0; k < kSteps; ++k) {
       const double a = k * 2 * M_PI / kSteps, c = w.radius * std::cos(a), s = w.radius * std::sin(a);
       const double p[3] = {w.axis == kWheelAxisX ? along : s, c, w.axis == kWheelAxisX ? s : along};
-      for (int i = 0; i < 3; ++i) points[k][i] = p[i] + w.centre[i];
+      for (int i = 0; i < 3; ++i) points[ring * kSteps + k][i] = p[i] + w.centre[i];
     }
-    if (!AddRing(points, kSteps, colour, numbers[ring])) return false;
   }
+  if (!AllFinite(points, 2 * kSteps)) return false;
+  std::int32_t numbers[2][kSteps];
+  for (int ring = 0; ring < 2; ++ring)
+    if (!AddRing(points + ring * kSteps, kSteps, colour, numbers[ring])) return false;
   for (int k = 0; k < kSteps; ++k)
     if (!AddProxyEdge(numbers[0][k], numbers[1][k], colour)) return false;
   return PlugInShell_Current()->savedError == 0;

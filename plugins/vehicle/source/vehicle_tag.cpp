@@ -1,7 +1,9 @@
 #include "plugins/vehicle/source/vehicle_tag.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -229,6 +231,9 @@ CVehicleTag* CVehicleTag::Get() {
     const std::int32_t size = std::max(header->dataSize, 0);
     CMemStream in(size >= 4 ? bytes + 4 : bytes, bytes + size);
     if (size >= 4 && tag->Read(in) && tag->signature == kVehicleSignature) {
+      // A later minor version reads as this one, but its bytes may hold more
+      // than this one writes: they stay until the user confirms the settings.
+      tag->keepBlock = std::int16_t(tag->version & 0xFFFF) > std::int16_t(kVehicleVersion & 0xFFFF);
       tag->version = kVehicleVersion;
     } else {
       tag->SetDefaults();
@@ -241,10 +246,10 @@ CVehicleTag* CVehicleTag::Get() {
   return tag.release();
 }
 
-void DestroyVehicleTag() {
+void DestroyVehicleTag(bool (*keep)(CVehicleTag&)) {
   CVehicleTag* tag = CVehicleTag::Get();
   if (!tag) return;
-  delete tag;
+  if (!keep || !keep(*tag)) delete tag;
   PlugInCallHeader* header = CurrentHeader();
   if (header && header->data && header->dataSize >= 4) Store32(header->data, 0);
 }
@@ -319,7 +324,8 @@ void CVehicleTag::ReadChannels() {
     if (CallHost(kHost_GCHN, sizeof block, &block) && block.value) {
       double value;
       std::memcpy(&value, block.value, sizeof value);
-      *ChannelValue(*this, i) = float(value);
+      // A value that is no float (not a number, past its range) is not taken.
+      if (std::fabs(value) <= double(std::numeric_limits<float>::max())) *ChannelValue(*this, i) = float(value);
     }
   }
   Store();

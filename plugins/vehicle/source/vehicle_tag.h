@@ -113,8 +113,9 @@ class CVehicleTag : public VehicleTagFields {
 // The record a key names, or null.
 CVehicleTag* FindLiveVehicleTag(std::uint32_t key);
 std::size_t LiveVehicleTagCount();
-// 'FINI': the record goes and the block names none.
-void DestroyVehicleTag();
+// 'FINI': the block names no record, and the record goes unless keep says
+// another holds it still (and deletes it later).
+void DestroyVehicleTag(bool (*keep)(CVehicleTag&) = nullptr);
 
 // The name of the child that made detection answer status 6.
 std::uint8_t* OffendingChildName();

@@ -1,5 +1,6 @@
 // The control channels: their declaration, reading them at a frame and
 // writing them when the settings are confirmed.
+#include <cmath>
 #include <cstring>
 
 #include "plugins/vehicle/tests/vehicle_fixture.h"
@@ -65,6 +66,27 @@ TEST_F(VehicleTest, TheControlFolderDeclaresFourRealChannelsWithTheRecordsValues
   EXPECT_EQ(BigEndianFloat(Stored(), 12), 0.0f) << "the brake kept its value";
   EXPECT_EQ(BigEndianFloat(Stored(), 16), float(0.25 * 1004));
   EXPECT_EQ(BigEndianFloat(Stored(), 20), float(0.25 * 1005));
+}
+
+// A channel whose value is no float (not a number, or past the float's
+// range) leaves the record's value as it was.
+TEST_F(VehicleTest, ChannelValuesThatAreNoFloatLeaveTheRecordsValues) {
+  ASSERT_EQ(host.Init(), 0);
+  PlugInChannelsRecord ichn{};
+  ASSERT_EQ(host.Call(kPlugIn_ICHN, ichn), 0);
+  const std::vector<unsigned char> before = Stored();
+  const double values[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300};
+  for (double v : values) {
+    for (std::int32_t id : {1002, 1003, 1004, 1005}) host.channelValues[id] = Bytes(v);
+    PlugInLoadChannelsRecord lchn{};
+    ASSERT_EQ(host.Call(kPlugIn_LCHN, lchn), 0) << v;
+    EXPECT_EQ(Stored(), before) << v;
+  }
+  // Read again once the channels hold numbers.
+  host.channelValues[1005] = Bytes(-12.5);
+  PlugInLoadChannelsRecord lchn{};
+  ASSERT_EQ(host.Call(kPlugIn_LCHN, lchn), 0);
+  EXPECT_EQ(BigEndianFloat(Stored(), 20), -12.5f);
 }
 
 TEST_F(VehicleTest, ConfirmingTheSettingsWritesTheFourValuesAsDoubles) {

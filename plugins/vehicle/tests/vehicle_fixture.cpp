@@ -22,6 +22,15 @@ std::vector<Word> DefaultRecordWords() {
           1, 1e8f, 1e8f, 1e8f, -1e8f, -1e8f, -1e8f, 0.0f, 0.0f, 0.0f, -1, 0};
 }
 
+std::vector<Word> RecordWithUnitWheels(int count) {
+  std::vector<Word> words = DefaultRecordWords();
+  words.back() = count;
+  for (int i = 0; i < count; ++i)
+    for (Word w : std::vector<Word>{1.0f, 1.0f, 0, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f})
+      words.push_back(w);
+  return words;
+}
+
 void SetBlock(VehicleHost& host, std::uint32_t key, const std::vector<unsigned char>& record) {
   host.data.assign(4, 0);
   std::memcpy(host.data.data(), &key, 4);

@@ -34,6 +34,8 @@ inline std::uint32_t Code(const char* four) {
 // The stored record's words for the defaults (fresh), from the signature to
 // the wheel count; each wheel adds 12.
 std::vector<Word> DefaultRecordWords();
+// The defaults' words with count wheels of axis 0 and a unit box.
+std::vector<Word> RecordWithUnitWheels(int count);
 
 // The user at the plug-in's dialogs: each firing of the timer acts on the
 // topmost one.  A message box has its text taken and is answered (OK unless
@@ -87,6 +89,18 @@ class VehicleTest : public ::testing::Test {
     SetBlock(host, 0, BigEndian(words));
     ASSERT_EQ(host.Init(), 0);
   }
+  // The program opening a project of the block as it is: 'SETM' at frame 0,
+  // 'INIT', 'ICHN', then 'LCHN' as often as told.
+  void OpenProject(int loads) {
+    ASSERT_EQ(host.SetModel(0), 0);
+    ASSERT_EQ(host.Init(), 0);
+    PlugInChannelsRecord ichn{};
+    ASSERT_EQ(host.Call(kPlugIn_ICHN, ichn), 0);
+    for (int i = 0; i < loads; ++i) {
+      PlugInLoadChannelsRecord lchn{};
+      ASSERT_EQ(host.Call(kPlugIn_LCHN, lchn), 0);
+    }
+  }
   // Update at frame 0 and OK: the detected layout becomes the record's.
   void UpdateLayout(const std::function<void(TW_Dialog)>& before = {}) {
     User user;
@@ -94,6 +108,12 @@ class VehicleTest : public ::testing::Test {
     user.steps.push_back([](TW_Dialog d) { Hit(d, 36); });
     ASSERT_EQ(Interface(host, user), 0);
     updateBoxes = user.boxes;
+  }
+  // The four-wheel car at frame 0, its layout detected and confirmed.
+  void CarWithLayout() {
+    host.FourWheelCar();
+    StartAtFrameZero();
+    UpdateLayout();
   }
   std::vector<unsigned char> Stored() const {
     return std::vector<unsigned char>(host.data.begin() + std::min<std::size_t>(4, host.data.size()), host.data.end());

@@ -65,14 +65,7 @@ TEST_F(VehicleTest, AnUnreadableBlockKeepsItsBytesUntilTheSettingsAreConfirmed) 
   newer[1] = 0x00020000u;
   SetBlock(host, 0, BigEndian(newer));
   const std::vector<unsigned char> bytes = Stored();
-  ASSERT_EQ(host.SetModel(0), 0);
-  ASSERT_EQ(host.Init(), 0);
-  PlugInChannelsRecord ichn{};
-  ASSERT_EQ(host.Call(kPlugIn_ICHN, ichn), 0);
-  for (int i = 0; i < 10; ++i) {
-    PlugInLoadChannelsRecord lchn{};
-    ASSERT_EQ(host.Call(kPlugIn_LCHN, lchn), 0);
-  }
+  OpenProject(10);
   EXPECT_EQ(Stored(), bytes);
   EXPECT_NE(KeyOf(host), 0u);
   // The record holds the defaults meanwhile.

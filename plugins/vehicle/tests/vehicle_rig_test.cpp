@@ -57,10 +57,7 @@ TEST_F(VehicleTest, AWrongRequestIsRefusedAndTheBlockLeftAsItWas) {
 
 TEST_F(VehicleTest, MoreWheelsThanTheBlockHoldsAreRefused) {
   for (int wheels : {124, 125}) {
-    std::vector<Word> words = DefaultRecordWords();
-    words.back() = wheels;
-    for (int i = 0; i < wheels; ++i)
-      for (Word w : std::vector<Word>{1.0f, 1.0f, 0, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f}) words.push_back(w);
+    const std::vector<Word> words = RecordWithUnitWheels(wheels);
     Fresh();
     SetBlock(host, 0, BigEndian(words));
     ASSERT_EQ(host.Init(), 0);
@@ -73,9 +70,7 @@ class ProxyTest : public VehicleTest {
  protected:
   void SetUp() override {
     VehicleTest::SetUp();
-    host.FourWheelCar();
-    StartAtFrameZero();
-    UpdateLayout();
+    CarWithLayout();
   }
   // Opens the dialog, sets the display items, and has the host regenerate
   // while it is open; the 'DELG' objects of that generation.

@@ -12,6 +12,7 @@ namespace plugin_test {
 namespace {
 
 PlugInTestHost* gHost = nullptr;
+PlugInTestHost* gCalling = nullptr;  // the host whose call runs, innermost
 
 std::int32_t HostCallback(std::uint32_t code, std::uint32_t size, void* block) {
   return gHost ? gHost->Answer(code, size, block) : 3;
@@ -80,8 +81,15 @@ void PlugInTestHost::FillHeader(void* record) {
 }
 
 std::int32_t PlugInTestHost::Call(std::uint32_t selector, void* record, std::uint32_t size) {
-  gHost = this;
-  return main_ ? main_(selector, size, record) : -1;
+  // A call of this host's nested in another's (a dialog of one instance
+  // open over another's) answers its callbacks here until it returns; the
+  // outer call's then go to its host again.
+  PlugInTestHost* const outer = gCalling;
+  gHost = gCalling = this;
+  const std::int32_t answer = main_ ? main_(selector, size, record) : -1;
+  gCalling = outer;
+  if (outer) gHost = outer;
+  return answer;
 }
 
 std::int32_t PlugInTestHost::Init() {

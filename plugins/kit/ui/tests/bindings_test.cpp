@@ -47,6 +47,8 @@ TEST(KitBindingTest, TextIsParsedAndLimitedByKind) {
       {kBindFloat, 0, 5, "", 7.5, 5},  // the previous value, limited
       {kBindFloat, 0, 5, "", 2.5, 2.5},
       {kBindFloat, 0, 5, "1.5", 2.5, 1.5},
+      {kBindFloat, kNoLimit, kNoLimit, "1" + std::string(45, '0'), 2.5, FLT_MAX},  // past the float's range
+      {kBindFloat, kNoLimit, kNoLimit, "-1" + std::string(45, '0'), 2.5, -FLT_MAX},
       {kBindByteLimited, 0, 100, "300", 9, 44},
       {kBindByteLimited, 50, 100, "300", 9, 50},
       {kBindByte, 50, 100, "300", 9, 44},  // not limited
