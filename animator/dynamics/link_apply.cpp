@@ -6,6 +6,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/element_channels.h"
 #include "animator/display/evaluation/element_evaluation.h"
+#include "animator/dynamics/link_settings.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/element.h"
@@ -27,17 +28,6 @@ constexpr int kLinkRotationOrder = 5;
 constexpr double kRadians = std::numbers::pi / 180;
 
 Channel* ChannelOf(Element* e, std::int32_t id) { return Channel_FindById(Element_GetChannels(e), id); }
-
-bool OwnRotationOrder(const Element* e) {
-  switch (Atlas::ObjectNodeKind(e)) {
-    case kKindGroup:
-    case kKindEffector:
-    case kKindSmoke:
-    case kKindIKHandle:
-    case kKindForce: return true;
-    default: return false;
-  }
-}
 
 bool HasSecondPoint(const Element* e) {
   const int kind = Atlas::ObjectNodeKind(e);
@@ -69,7 +59,7 @@ void LinkApplyDialog(Element* element) {
     Atlas::MatrixRotateEuler(m, kLinkRotationOrder, link.lrot[0] * kRadians, link.lrot[1] * kRadians,
                              link.lrot[2] * kRadians);
     Atlas::MatrixScale(m, s[0], s[1], s[2]);
-    const int order = OwnRotationOrder(element) ? Element_GetRotationMode(element) : 0;
+    const int order = LinkKindHasJoint(element) ? Element_GetRotationMode(element) : 0;
     Atlas::MatrixRotateEuler(m, order, r[0] * kRadians, r[1] * kRadians, r[2] * kRadians);
     for (int a = 0; a < 3; ++a) d[a] = link.poff[a] + L[a];
     Atlas::TransformPointInPlace(d[0], d[1], d[2], m);

@@ -131,12 +131,9 @@ int32_t ForcePrimitive::AccumulateBounds(ViewRecord* view, DrawContext* context,
 }
 
 double ForcePrimitive::Volume(const Matrix4& matrix) {
-  RegionBox region, moved;
+  RegionBox region;
   ForceRegionOf(element, &region);
-  RegionTransformCopy(region, &moved, matrix);
-  double extent[3];
-  RegionGetExtentVector(moved, extent);
-  return extent[0] * extent[1] * extent[2];
+  return RegionVolumeUnder(region, matrix);
 }
 
 std::int32_t ForcePickInViewB(ViewRecord* view, DrawContext* context, double x, double y, Element* force) {

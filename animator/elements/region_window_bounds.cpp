@@ -29,3 +29,11 @@ bool RegionInWindowRect(ViewRecord* view, const Atlas::Matrix4& world, const Reg
   if (mode == 1) return rect.ContainsRect(window);
   return false;
 }
+
+double RegionVolumeUnder(const RegionBox& region, const Atlas::Matrix4& matrix) {
+  RegionBox moved;
+  RegionTransformCopy(region, &moved, matrix);
+  double extent[3];
+  RegionGetExtentVector(moved, extent);
+  return extent[0] * extent[1] * extent[2];
+}

@@ -11,3 +11,5 @@ struct ViewRecord;
 
 bool RegionInWindowRect(ViewRecord* view, const Atlas::Matrix4& world, const RegionBox& region, const FWRect& rect,
                         std::int32_t mode);
+// The product of the extents of the region moved by the matrix.
+double RegionVolumeUnder(const RegionBox& region, const Atlas::Matrix4& matrix);

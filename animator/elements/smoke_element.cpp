@@ -1,10 +1,12 @@
 #include "animator/elements/smoke_element.h"
 
 #include <array>
+#include <utility>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_prefs.h"
 #include "animator/elements/records/element_kind_records.h"
+#include "animator/elements/smoke_primitive.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -174,6 +176,7 @@ Element* Smoke_Create(const FWString* name) {
     e->secondVector[0] = 5.0;
     e->secondVector[1] = 5.0;
     e->secondVector[2] = 1.0;
+    e->primitive = new SmokePrimitive(e);
   } catch (...) {
     Smoke_Free(e);
     throw;
@@ -185,6 +188,7 @@ void Smoke_Free(Element* element) {
   SmokeElement* s = SmokeRecord(element);
   if (!s) return;
   Element_FreeParts(s);
+  delete std::exchange(s->primitive, nullptr);
   delete s;
 }
 

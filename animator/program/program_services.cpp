@@ -22,6 +22,7 @@
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/display/modeled/icon_bodies.h"
 #include "animator/elements/force_primitive.h"
+#include "animator/elements/smoke_primitive.h"
 #include "animator/elements/camera_conversions.h"
 #include "animator/program/display_window_menu.h"
 #include "animator/elements/camera_dialog.h"
@@ -526,6 +527,7 @@ void InstallProgramServices() {
   Worlds_Install();
   Forces_Install();
   ForcePrimitives_Install();
+  SmokePrimitives_Install();
   IKHandles_Install();
   IKHandlePrimitives_Install();
   Dynamics_Install();

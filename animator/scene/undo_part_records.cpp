@@ -139,6 +139,14 @@ void Undo_RecordRotationOrder(Element* element) {
   undo->Undo_RecordObject(element, field, sizeof order, &order);
 }
 
+void Undo_RecordLinkFlags(Element* element) {
+  UndoServices* undo = Undo::Get();
+  if (!undo || !Element_IsFull(element)) return;
+  const std::uint32_t words[2] = {Element_GetHierarchyFlags(element),
+                                  std::uint32_t(Atlas::ObjectNodeLinkMode(element))};
+  undo->Undo_RecordObject(element, kFieldLinkFlags, std::int32_t(sizeof words), words);
+}
+
 void Undo_RecordBaseFrame(Element* element) {
   UndoServices* undo = Undo::Get();
   if (!undo || !element) return;

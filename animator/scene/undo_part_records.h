@@ -33,6 +33,11 @@ void Undo_RecordRotationOrder(Element* element);
 // The element's link record (field 6): its rest frame.
 constexpr std::int32_t kFieldLinkRecord = 6;
 void Undo_RecordBaseFrame(Element* element);
+// The link flag word (field 11) and, after it, the link mode: the mode is
+// changed under the same record, so that Undo brings both back.  A record
+// of the flag word alone (4 bytes) still restores the word.
+constexpr std::int32_t kFieldLinkFlags = 11;
+void Undo_RecordLinkFlags(Element* element);
 
 // The model file a full element follows, by id (0 none): the removal of
 // the model file clears it on the elements it leaves in the scene.

@@ -62,7 +62,6 @@ namespace {
 constexpr int kFlagTouched = 70;
 // Field codes common to every element.
 constexpr std::int32_t kFieldJointRecord = 7;
-constexpr std::int32_t kFieldHierarchyFlags = 11;
 constexpr int kScratchBit = 16;
 
 class Replay {
@@ -336,12 +335,13 @@ void Replay::Field() {
       }
       Set(kind == kKindForce ? std::initializer_list<int>{0, 72, 74} : std::initializer_list<int>{0, 71, 72, 74});
       return;
-    case kFieldHierarchyFlags:
-      if (count != 4 || !Element_IsFull(e)) return;
+    case kFieldLinkFlags:
+      if ((count != 4 && count != 8) || !Element_IsFull(e)) return;
       {
-        std::uint32_t word;
-        std::memcpy(&word, bytes.data(), 4);
-        Element_SetHierarchyFlags(e, word);
+        std::uint32_t words[2] = {};
+        std::memcpy(words, bytes.data(), count);
+        Element_SetHierarchyFlags(e, words[0]);
+        if (count == 8) Atlas::ObjectNodeSetLinkMode(e, std::int32_t(words[1]));
       }
       Set({71, 72, 0});
       return;
