@@ -85,6 +85,13 @@ void RunInCall(TestHost& host, const std::function<void()>& f);
 // Resource-file opens through the host API (TW_OpenResourceFile).
 int TestResourceOpens();
 
+// The files the plug-in opens as host streams, by name (one folder), the
+// streams open now, and the bytes writes may still move (negative: no
+// limit; a write past it fails and moves nothing).
+std::map<std::string, std::vector<std::uint8_t>>& TestFiles();
+int TestOpenStreams();
+void SetTestFileWriteBudget(std::int64_t bytes);
+
 // Fixtures.
 TestGroup CubeGroup(PlugInObjectId id);    // 24 vertices, 4 per face, flat normals, UVs
 TestGroup GridGroup(PlugInObjectId id, int n);  // n x n vertices, weight maps 1 and 2
