@@ -295,6 +295,7 @@ struct GroupReader {
   CBakerStream& s;
   ObjectMesh& mesh;
   std::uint32_t mapMask;
+  const CBakeRefTable& firstGroup;  // the chunks a reference may name
 
   // The children of the chunk with the id in the current region.
   void ReadBody(std::uint32_t owner, VertexMap* map) {
@@ -308,6 +309,7 @@ struct GroupReader {
       std::int32_t size = 0;
       s.ReadU32(id);
       s.ReadI32(size);
+      if (size < 4) Fail(s, kBakeCorrupted);
       CBakeRegion region(s, size);
       s.ReadU32(parent);
       if (parent != owner) Fail(s, kBakeCorrupted);
@@ -362,14 +364,18 @@ struct GroupReader {
     }
   }
 
-  // A reference stands for an earlier chunk with the same parent that is not
-  // a reference itself: so following references always moves back in the
-  // file and ends.
+  // A reference names one of the first frame's group chunks before it, not
+  // a reference itself: so following one always moves back in the file, to
+  // the start of a chunk, and ends.
   void ReadReference(std::int32_t offset, std::uint32_t owner, VertexMap* map) {
     std::int32_t target = -1;
     s.ReadI32(target);
     if (s.error != 0) return;
-    if (target < 0 || std::int64_t(target) + kChunkHead > offset) return Fail(s, kBakeCorrupted);
+    const BakeRefEntry* named = nullptr;
+    for (std::int32_t i = 0; i < firstGroup.Count() && !named; ++i)
+      if (firstGroup.At(i).offset == target) named = &firstGroup.At(i);
+    if (!named || named->parent != owner || named->id == kREFR || std::int64_t(target) + kChunkHead > offset)
+      return Fail(s, kBakeCorrupted);
     const std::int32_t back = s.GetPos(), savedLimit = s.limit;
     s.limit = offset;  // the referenced chunk lies wholly before the reference
     s.Seek(target);
@@ -380,7 +386,7 @@ struct GroupReader {
     {
       CBakeRegion region(s, size);
       s.ReadU32(parent);
-      if (id == kREFR || parent != owner) Fail(s, kBakeCorrupted);
+      if (id != named->id || parent != owner) Fail(s, kBakeCorrupted);
       if (s.error == 0) ReadChild(id, target, owner, map);
     }
     s.limit = savedLimit;
@@ -488,11 +494,15 @@ std::int32_t WriteBakedFrame(TW_Stream stream, ObjectMesh& mesh) {
   CopyMatrixRecord(record.g, state.matrix[3]);
   CopyMatrixRecord(record.b, state.matrix[5]);
 
+  // The mesh goes to local space and back: a world matrix without an
+  // inverse would flatten the live mesh, so the stored one stands then.
   const HostGroupBlock saved = mesh.groupBlock;
-  GetObjectTransform(mesh.groupBlock.group, mesh.groupBlock.placement);
+  double world[16], toLocal[16], toLocalDirection[16], direction[16];
+  if (GetObjectTransform(mesh.groupBlock.group, world) && InvertMatrix(toLocal, world))
+    CopyMatrixRecord(mesh.groupBlock.placement, world);
+  else if (!InvertMatrix(toLocal, mesh.groupBlock.placement))
+    SetIdentity(mesh.groupBlock.placement);
   CopyMatrixRecord(mesh.groupBlock.placementAgain, mesh.groupBlock.placement);
-  double toLocal[16], toLocalDirection[16], direction[16];
-  InvertMatrix(toLocal, mesh.groupBlock.placement);
   CopyMatrixRecord(toLocalDirection, toLocal);
   CopyMatrixRecord(direction, mesh.groupBlock.placement);
   for (int i = 12; i < 15; ++i) toLocalDirection[i] = direction[i] = 0;
@@ -507,7 +517,8 @@ std::int32_t ReadBakedFrame(TW_Stream stream, std::int32_t subdivisions, std::ui
   CBakerStream s(stream);
   BakeIndex index;
   index.mapMask = requestedMaps;
-  if (const std::int32_t e = Scan(s, index, nullptr); e != 0) return e;
+  CBakeRefTable firstGroup;
+  if (const std::int32_t e = Scan(s, index, &firstGroup); e != 0) return e;
   if (index.frames.Count() == 0) return kBakeNoFrames;
   ModelTransformState& state = ModelTransformState::Get();
   const BakeFrameEntry* entry = nullptr;
@@ -518,7 +529,7 @@ std::int32_t ReadBakedFrame(TW_Stream stream, std::int32_t subdivisions, std::ui
   ObjectMesh mesh;
   FrameRecord record;
   s.limit = s.GetSize();
-  GroupReader group{s, mesh, index.mapMask};
+  GroupReader group{s, mesh, index.mapMask, firstGroup};
   ReadFrame(s, *entry, record, group);
   if (s.error == 0 && !IndicesFit(mesh)) Fail(s, kBakeCorrupted);
   if (s.error != 0) return s.error;

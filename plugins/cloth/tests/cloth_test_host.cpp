@@ -141,6 +141,13 @@ std::int32_t Callback(std::uint32_t code, std::uint32_t, void* block) {
         f();
       }
       return 0;
+    case kHost_TOBJ: {
+      auto* b = static_cast<HostObjectMatrixBlock*>(block);
+      const auto it = host.objectTransforms.find(b->object);
+      if (it == host.objectTransforms.end()) return 1;
+      std::memcpy(b->matrix, it->second.data(), sizeof b->matrix);
+      return 0;
+    }
     default:
       return 0;
   }
