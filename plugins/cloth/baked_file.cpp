@@ -265,30 +265,33 @@ bool ReadCount(CBakerStream& s, std::int32_t recordBytes, std::int32_t& n) {
   return true;
 }
 
-void ReadValues(CBakerStream& s, TVector<Vec3f>& out) {
+// A counted list of records, the count checked before anything is allocated.
+template <typename T, typename ReadOne>
+void ReadList(CBakerStream& s, std::int32_t recordBytes, TVector<T>& out, ReadOne readOne) {
   std::int32_t n = 0;
-  if (!ReadCount(s, 12, n)) return;
+  if (!ReadCount(s, recordBytes, n)) return;
   out.Free();
   out.Allocate(n);
   for (std::int32_t i = 0; i < n && s.error == 0; ++i) {
-    Vec3f v;
-    s.ReadF32(v.x);
-    s.ReadF32(v.y);
-    s.ReadF32(v.z);
-    *out.ElemNew() = v;
+    T record{};
+    readOne(record);
+    if (s.error == 0) *out.ElemNew() = record;
   }
 }
 
+template <typename T>
+void ReadPoints(CBakerStream& s, TVector<T>& out) {
+  ReadList(s, 12, out, [&](T& p) {
+    s.ReadF32(p.x);
+    s.ReadF32(p.y);
+    s.ReadF32(p.z);
+  });
+}
+
 void ReadFacetList(CBakerStream& s, TVector<MapFacet>& out) {
-  std::int32_t n = 0;
-  if (!ReadCount(s, 8, n)) return;
-  out.Free();
-  out.Allocate(n);
-  for (std::int32_t i = 0; i < n && s.error == 0; ++i) {
-    MapFacet f;
+  ReadList(s, 8, out, [&](MapFacet& f) {
     if (!ReadMapFacet(s, f)) Fail(s, kBakeCorrupted);
-    if (s.error == 0) *out.ElemNew() = f;
-  }
+  });
 }
 
 struct GroupReader {
@@ -321,19 +324,8 @@ struct GroupReader {
   void ReadChild(std::uint32_t id, std::int32_t offset, std::uint32_t owner, VertexMap* map) {
     if (id == kREFR) return ReadReference(offset, owner, map);
     if (id == kVERT) {
-      if (map) return ReadValues(s, map->values);
-      std::int32_t n = 0;
-      if (!ReadCount(s, 12, n)) return;
-      mesh.vertices.Free();
-      mesh.vertices.Allocate(n);
-      for (std::int32_t i = 0; i < n && s.error == 0; ++i) {
-        MeshVertex v;
-        s.ReadF32(v.x);
-        s.ReadF32(v.y);
-        s.ReadF32(v.z);
-        *mesh.vertices.ElemNew() = v;
-      }
-      return;
+      if (map) return ReadPoints(s, map->values);
+      return ReadPoints(s, mesh.vertices);
     }
     if (id == kFACE) {
       if (map) return ReadFacetList(s, map->facets);

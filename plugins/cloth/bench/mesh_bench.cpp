@@ -160,12 +160,18 @@ BENCHMARK(BM_SortTwelveByteKeys)->Unit(benchmark::kMillisecond);
 // One Loop step on the grid's triangles (the copy made outside the
 // timing), against sorting the same mesh's edge keys: the step should stay
 // within a few sorts.
-static void BM_LoopStep(benchmark::State& state) {
+void WithImportedGrid(const std::function<void(ObjectMesh&)>& body) {
   MakeGrid();
   RunInCall([&] {
     const HostGroupBlock block = GridBlock();
     ObjectMesh mesh(&block);
     mesh.BuildObjectMesh(&block, nullptr, kSolverFacetOptions, nullptr);
+    body(mesh);
+  });
+}
+
+static void BM_LoopStep(benchmark::State& state) {
+  WithImportedGrid([&](ObjectMesh& mesh) {
     state.counters["triangles"] = mesh.facets.Count();
     for (auto _ : state) {
       state.PauseTiming();
@@ -178,11 +184,7 @@ static void BM_LoopStep(benchmark::State& state) {
 BENCHMARK(BM_LoopStep)->Unit(benchmark::kMillisecond);
 
 static void BM_SortEdgeKeys(benchmark::State& state) {
-  MakeGrid();
-  RunInCall([&] {
-    const HostGroupBlock block = GridBlock();
-    ObjectMesh mesh(&block);
-    mesh.BuildObjectMesh(&block, nullptr, kSolverFacetOptions, nullptr);
+  WithImportedGrid([&](ObjectMesh& mesh) {
     std::vector<std::uint64_t> keys;
     for (std::int32_t i = 0; i < mesh.facets.Count(); ++i) {
       const MeshFacet& f = mesh.facets.At(i);
