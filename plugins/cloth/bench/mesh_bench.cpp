@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "plugins/cloth/loop_subdivision.h"
 #include "plugins/cloth/object_mesh.h"
 #include "plugins/kit/plugin_memory.h"
 #include "plugins/kit/plugin_shell.h"
@@ -155,3 +156,52 @@ static void BM_SortTwelveByteKeys(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * std::int64_t(keys.size()));
 }
 BENCHMARK(BM_SortTwelveByteKeys)->Unit(benchmark::kMillisecond);
+
+// One Loop step on the grid's triangles (the copy made outside the
+// timing), against sorting the same mesh's edge keys: the step should stay
+// within a few sorts.
+void WithImportedGrid(const std::function<void(ObjectMesh&)>& body) {
+  MakeGrid();
+  RunInCall([&] {
+    const HostGroupBlock block = GridBlock();
+    ObjectMesh mesh(&block);
+    mesh.BuildObjectMesh(&block, nullptr, kSolverFacetOptions, nullptr);
+    body(mesh);
+  });
+}
+
+static void BM_LoopStep(benchmark::State& state) {
+  WithImportedGrid([&](ObjectMesh& mesh) {
+    state.counters["triangles"] = mesh.facets.Count();
+    for (auto _ : state) {
+      state.PauseTiming();
+      ObjectMesh copy(mesh);
+      state.ResumeTiming();
+      benchmark::DoNotOptimize(LoopSubdivide(copy));
+    }
+  });
+}
+BENCHMARK(BM_LoopStep)->Unit(benchmark::kMillisecond);
+
+static void BM_SortEdgeKeys(benchmark::State& state) {
+  WithImportedGrid([&](ObjectMesh& mesh) {
+    std::vector<std::uint64_t> keys;
+    for (std::int32_t i = 0; i < mesh.facets.Count(); ++i) {
+      const MeshFacet& f = mesh.facets.At(i);
+      for (std::int32_t k = 0; k < f.cornerCount; ++k) {
+        const std::uint32_t a = std::uint32_t(f.corners[k]), b = std::uint32_t(f.corners[(k + 1) % f.cornerCount]);
+        keys.push_back(std::uint64_t(std::min(a, b)) << 32 | std::max(a, b));
+      }
+    }
+    std::mt19937 shuffle(7);
+    std::shuffle(keys.begin(), keys.end(), shuffle);
+    for (auto _ : state) {
+      state.PauseTiming();
+      std::vector<std::uint64_t> copy = keys;
+      state.ResumeTiming();
+      std::sort(copy.begin(), copy.end());
+      benchmark::DoNotOptimize(copy.data());
+    }
+  });
+}
+BENCHMARK(BM_SortEdgeKeys)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,9 @@
 #include "plugins/cloth/tests/cloth_test_host.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "plugins/abi/host_api.h"
 #include "plugins/kit/plugin_shell.h"
@@ -139,6 +141,13 @@ std::int32_t Callback(std::uint32_t code, std::uint32_t, void* block) {
         f();
       }
       return 0;
+    case kHost_TOBJ: {
+      auto* b = static_cast<HostObjectMatrixBlock*>(block);
+      const auto it = host.objectTransforms.find(b->object);
+      if (it == host.objectTransforms.end()) return 1;
+      std::memcpy(b->matrix, it->second.data(), sizeof b->matrix);
+      return 0;
+    }
     default:
       return 0;
   }
@@ -195,15 +204,92 @@ int TestResourceOpens() { return gResourceOpens; }
 namespace {
 struct TestDirectory {};
 TestDirectory gHome;
+std::set<std::string> gFileNames;
+struct TestStream {
+  std::vector<std::uint8_t>* bytes;
+  std::int32_t position;
+  bool open;
+};
+std::vector<TestStream> gStreams;  // handle n is element n - 1
+int gOpenStreams = 0;
+std::int64_t gFileWriteBudget = -1;
+TestStream* StreamOf(TW_Stream stream) {
+  const auto n = reinterpret_cast<std::uintptr_t>(stream);
+  if (n == 0 || n > gStreams.size() || !gStreams[n - 1].open) return nullptr;
+  return &gStreams[n - 1];
+}
 }  // namespace
+
+std::map<std::string, std::vector<std::uint8_t>>& TestFiles() {
+  static std::map<std::string, std::vector<std::uint8_t>> files;
+  return files;
+}
+int TestOpenStreams() { return gOpenStreams; }
+void SetTestFileWriteBudget(std::int64_t bytes) { gFileWriteBudget = bytes; }
 
 extern "C" {
 TW_DirectoryRef TW_GetHomeDirectory(void) { return reinterpret_cast<TW_DirectoryRef>(&gHome); }
 void TW_DestroyDirectoryRef(TW_DirectoryRef) {}
-TW_FileRef TW_MakeFileRef(TW_DirectoryRef, const char*, uint32_t, const char*) {
-  return reinterpret_cast<TW_FileRef>(&gHome);
+TW_FileRef TW_MakeFileRef(TW_DirectoryRef, const char* name, uint32_t, const char*) {
+  auto [it, added] = gFileNames.insert(name ? name : "");
+  return reinterpret_cast<TW_FileRef>(const_cast<std::string*>(&*it));
 }
 void TW_DestroyFileRef(TW_FileRef) {}
+
+// Streams over the named byte vectors; mode 0 reads an existing file, 1
+// writes it anew, 2 reads and writes (made when missing).
+TW_Stream TW_OpenFileStream(TW_FileRef file, int32_t mode) {
+  const std::string& name = *reinterpret_cast<const std::string*>(file);
+  auto& files = TestFiles();
+  if (mode == 0 && !files.count(name)) return nullptr;
+  if (mode == 1) files[name].clear();
+  gStreams.push_back(TestStream{&files[name], 0, true});
+  ++gOpenStreams;
+  return reinterpret_cast<TW_Stream>(gStreams.size());
+}
+void TW_CloseStream(TW_Stream stream) {
+  if (TestStream* s = StreamOf(stream)) {
+    s->open = false;
+    --gOpenStreams;
+  }
+}
+int32_t TW_SetStreamPosition(TW_Stream stream, int32_t position) {
+  TestStream* s = StreamOf(stream);
+  if (!s || position < 0 || std::size_t(position) > s->bytes->size()) return -1;
+  s->position = position;
+  return 0;
+}
+int32_t TW_GetStreamPosition(TW_Stream stream) {
+  TestStream* s = StreamOf(stream);
+  return s ? s->position : -1;
+}
+int32_t TW_GetStreamSize(TW_Stream stream) {
+  TestStream* s = StreamOf(stream);
+  return s ? int32_t(s->bytes->size()) : -1;
+}
+int32_t TW_ReadStream(TW_Stream stream, void* buffer, int32_t* count) {
+  TestStream* s = StreamOf(stream);
+  if (!s || *count < 0) return -1;
+  const int32_t n = std::min<int32_t>(*count, int32_t(s->bytes->size()) - s->position);
+  std::memcpy(buffer, s->bytes->data() + s->position, std::size_t(n));
+  s->position += n;
+  *count = n;
+  return 0;
+}
+int32_t TW_WriteStream(TW_Stream stream, const void* buffer, int32_t* count) {
+  TestStream* s = StreamOf(stream);
+  if (!s || *count < 0) return -1;
+  if (gFileWriteBudget >= 0 && *count > gFileWriteBudget) {
+    *count = 0;
+    return -1;
+  }
+  if (gFileWriteBudget >= 0) gFileWriteBudget -= *count;
+  const std::size_t end = std::size_t(s->position) + std::size_t(*count);
+  if (s->bytes->size() < end) s->bytes->resize(end);
+  std::memcpy(s->bytes->data() + s->position, buffer, std::size_t(*count));
+  s->position = int32_t(end);
+  return 0;
+}
 TW_ResourceFileRef TW_OpenResourceFile(TW_FileRef) {
   ++gResourceOpens;
   return reinterpret_cast<TW_ResourceFileRef>(&gHome);

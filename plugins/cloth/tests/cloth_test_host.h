@@ -4,6 +4,7 @@
 // keeps each instance's data block, counts host memory and records what
 // the plug-in adds.  The host-API functions the plug-in calls are defined
 // here too (so the kit binds to them), counting resource-file opens.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -47,6 +48,7 @@ struct TestHost {
   PlugInObjectId ownGroup = 1000;
   std::vector<TestGroup> children;
   std::vector<TestObject> objects;  // 'UOBJ'
+  std::map<PlugInObjectId, std::array<double, 16>> objectTransforms;  // 'TOBJ'; others refused
   std::uint32_t kind = kHostKindAnimator;
   bool refuseAloc = false;
   bool refuseMmal = false;  // 'MMAL' answers -108
@@ -84,6 +86,13 @@ void RunInCall(TestHost& host, const std::function<void()>& f);
 
 // Resource-file opens through the host API (TW_OpenResourceFile).
 int TestResourceOpens();
+
+// The files the plug-in opens as host streams, by name (one folder), the
+// streams open now, and the bytes writes may still move (negative: no
+// limit; a write past it fails and moves nothing).
+std::map<std::string, std::vector<std::uint8_t>>& TestFiles();
+int TestOpenStreams();
+void SetTestFileWriteBudget(std::int64_t bytes);
 
 // Fixtures.
 TestGroup CubeGroup(PlugInObjectId id);    // 24 vertices, 4 per face, flat normals, UVs
