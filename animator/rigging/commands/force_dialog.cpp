@@ -145,8 +145,6 @@ void SetRadio(FWWindow* w, std::int32_t item, std::int32_t value) {
   if (auto* set = FWFindControl<RadioButtonSet>(w, item)) set->SetValue(value);
 }
 
-void ShowFloat(FWWindow* w, std::int32_t item, double value) { Dialog_SetFloatText(w, item, float(value), 3, nullptr); }
-
 void ShowG(FWWindow* w, std::int32_t item, float value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", double(value));
@@ -189,11 +187,11 @@ void DFWDialogForce::Fill() {
                   std::int32_t(TransformPart_Mode(Element_GetOptionBits(element_), TransformPosition)) - 1, nullptr);
   double v[3];
   Element_GetPosition(element_, nullptr, v);
-  for (int i = 0; i < 3; ++i) ShowFloat(this, kPositionX + i, v[i]);
+  for (int i = 0; i < 3; ++i) ShowNumber(kPositionX + i, v[i]);
   Element_GetRotation(element_, nullptr, v);
-  for (int i = 0; i < 3; ++i) ShowFloat(this, kRotationX + i, v[i]);
+  for (int i = 0; i < 3; ++i) ShowNumber(kRotationX + i, v[i]);
   Element_GetScale(element_, nullptr, v);
-  for (int i = 0; i < 3; ++i) ShowFloat(this, kScaleX + i, v[i]);
+  for (int i = 0; i < 3; ++i) ShowNumber(kScaleX + i, v[i]);
   UpdateTransformFields();
   for (std::int32_t item : {kUniformScale, kUseRegion, kLimitSpeed, kUseReferenceMass, kSampleSurface, kOcclusion,
                             kContactMode, kUseWeightMap})
@@ -211,22 +209,12 @@ void DFWDialogForce::Fill() {
       Element_GetChannelValue(element_, c.channel, nullptr, ValueTypeInt32, &n);
       FWSetEditTextLong(this, c.item, n, nullptr);
     } else {
-      ShowFloat(this, c.item, ChannelNow(element_, c.channel));
+      ShowNumber(c.item, ChannelNow(element_, c.channel));
     }
   }
   FWSetEditTextLong(this, kSerial, f->serial, nullptr);
   UpdateEnabling();
   InvalidateRect(nullptr);
-}
-
-void DFWDialogForce::UpdateTransformFields() {
-  for (int i = 0; i < 3; ++i) {
-    const std::int32_t axis = 1 << i;
-    // The tests say whether something other than keys drives the channel.
-    Dialog_SetControlActive(this, kPositionX + i, !Element_TestPositionChannel(element_, axis));
-    Dialog_SetControlActive(this, kRotationX + i, !Element_TestRotationChannel(element_, axis));
-    Dialog_SetControlActive(this, kScaleX + i, !Element_TestScaleChannel(element_, axis));
-  }
 }
 
 void DFWDialogForce::UpdateEnabling() {
@@ -245,45 +233,7 @@ void DFWDialogForce::ShowReference() {
   ShowG(this, kReferenceArea, f->referenceArea);
 }
 
-void DFWDialogForce::ShowDragValues(std::int32_t code, const double* values) {
-  auto three = [&](std::int32_t first) {
-    for (int i = 0; i < 3; ++i) FWSetEditTextFloat(this, first + i, float(values[i]), nullptr);
-  };
-  switch (code) {
-    case 1: three(kPositionX); break;
-    case 3: three(kRotationX); break;
-    case 4: three(kScaleX); break;
-    case 10: case 11: case 12: FWSetEditTextFloat(this, kPositionX + code - 10, float(values[0]), nullptr); break;
-    case 20: case 21: case 22: FWSetEditTextFloat(this, kRotationX + code - 20, float(values[0]), nullptr); break;
-    case 30: case 31: case 32: FWSetEditTextFloat(this, kScaleX + code - 30, float(values[0]), nullptr); break;
-    default: break;
-  }
-}
-
-void DFWDialogForce::EditTransform(std::int32_t item, double value) {
-  double v[3];
-  Undo_BeginStep();
-  if (item >= kPositionX && item < kPositionX + 3) {
-    Element_GetPosition(element_, nullptr, v);
-    v[item - kPositionX] = value;
-    Element_SetPosition(element_, v, 1u << (item - kPositionX), kSetWithUndo);
-  } else if (item >= kRotationX && item < kRotationX + 3) {
-    Element_GetRotation(element_, nullptr, v);
-    v[item - kRotationX] = value;
-    Element_SetRotation(element_, v, 1u << (item - kRotationX), kSetWithUndo);
-  } else {
-    Element_GetScale(element_, nullptr, v);
-    const bool all = item == kScaleX && Force_Record(element_)->uniformScale != 0;
-    for (int i = 0; i < 3; ++i) {
-      if (!all && i != item - kScaleX) continue;
-      v[i] = value;
-      Element_SetScale(element_, v, 1u << i, kSetWithUndo);
-      if (all && i > 0) ShowFloat(this, kScaleX + i, value);
-    }
-  }
-  Undo_EndStep();
-  RedrawViews(element_);
-}
+void DFWDialogForce::ShowDragValues(std::int32_t code, const double* values) { ShowTransformDrag(code, values); }
 
 bool DFWDialogForce::EditChannel(std::int32_t item) {
   for (const ChannelField& c : kChannelFields) {
@@ -315,11 +265,13 @@ void DFWDialogForce::HandleControl(FWView* view) {
   ForceElement* f = Force_Record(element_);
   if (!view || !f) return;
   const std::int32_t item = view->GetItemId();
-  const bool transform = (item >= kPositionX && item < kPositionX + 3) || (item >= kScaleX && item < kScaleX + 3) ||
-                         (item >= kRotationX && item < kRotationX + 3);
-  if (transform) {
+  if (IsTransformField(item)) {
     double value = 0;
-    if (Dialog_GetFloatField(this, item, kAnyValue, value, nullptr)) EditTransform(item, value);
+    if (!Dialog_GetFloatField(this, item, kAnyValue, value, nullptr)) return;
+    double shown[3];
+    Element_GetPosition(element_, nullptr, shown);
+    EditTransformField(item, value, shown, f->uniformScale != 0);
+    RedrawViews(element_);
     return;
   }
   if (item == kSerial) {

@@ -68,11 +68,9 @@ class DFWDialogForce : public RiggingElementDialog {
   bool DoControlContextClick(FWEventHandler* control) override;
 
  private:
-  void UpdateTransformFields();
   void UpdateEnabling();
   void ShowReference();
   void StartPick(std::int32_t item);
-  void EditTransform(std::int32_t item, double value);
   bool EditChannel(std::int32_t item);
   bool EditSetting(std::int32_t item);
   void SetContactMode(bool on);
