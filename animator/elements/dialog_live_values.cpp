@@ -10,8 +10,8 @@
 
 namespace {
 
-// The program puts the group dialog's in front; effectors, smoke, IK
-// handles and forces have no dialog yet: their live values go nowhere.
+// The program puts the group and force dialogs' in front; effectors, smoke
+// and IK handles have no dialog taking them yet: their live values go nowhere.
 class DialogLiveValues final : public DragLiveValueServices {
  public:
   void Dialog_ShowLiveValue(Element* element, std::int32_t valueKind, const double value[3]) override {

@@ -94,6 +94,7 @@
 #include "animator/handoff/effect_dialog.h"
 #include "animator/rigging/commands/constraint_commands.h"
 #include "animator/rigging/commands/constraint_dialog.h"
+#include "animator/rigging/commands/force_dialog.h"
 #include "animator/rigging/commands/ik_handle_binding.h"
 #include "animator/rigging/commands/ik_handle_dialog.h"
 #include "animator/rigging/commands/world_dialog.h"
@@ -337,6 +338,7 @@ class ProgramLiveValues final : public DragLiveValueServices {
   explicit ProgramLiveValues(DragLiveValueServices* elements) : elements_(elements) {}
   void Dialog_ShowLiveValue(Element* element, std::int32_t valueKind, const double value[3]) override {
     if (Group_Record(element)) GroupDialogShowLiveValue(element, valueKind, value);
+    else if (Force_Record(element)) ForceDialogDragPoint(element, valueKind, value);
     else if (elements_) elements_->Dialog_ShowLiveValue(element, valueKind, value);
   }
 
@@ -471,6 +473,10 @@ void InstallProgramServices() {
   App_AddStartUpWork(11, WorldDialogCreate);
   App_AddResetWork(WorldDialogClose);
   App_AddTeardownWork(WorldDialogDestroy);
+  ForceDialog_Install();
+  App_AddStartUpWork(11, ForceDialogCreate);
+  App_AddResetWork(ForceDialogClose);
+  App_AddTeardownWork(ForceDialogFree);
   ConstraintInventory::Install(&ConstraintRegistryServices());
   Rigging::Install(&ConstraintRiggingServices());
   // The scene tells the plug-in host of channel changes of plug-in groups.

@@ -2,6 +2,7 @@
 
 #include "animator/elements/force_placement.h"
 #include "animator/elements/smoke_placement.h"
+#include "animator/program/force_reference_pick.h"
 #include "animator/rigging/commands/constraint_commands.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/views/view_tools.h"
@@ -10,11 +11,14 @@ namespace {
 
 constexpr std::int16_t kToolSmoke = 170;
 constexpr std::int16_t kToolForce = 290;
+// The force dialog's reference mass and area from a rigid body.
+constexpr std::int16_t kToolReferencePick = 280;
 
 class ProgramViewTools final : public ViewToolServices {
  public:
   void Tool_OperateOnPicked(std::int16_t tool, TWWindowView*, Element* picked) override {
     if (tool == kToolConstraintTarget) ConstraintTargetPicked(picked);
+    else if (tool == kToolReferencePick) ForceReferencePick(picked);
   }
   void Tool_CreateAt(std::int16_t tool, TWWindowView* view, FWPoint point, const FWRect* rect) override {
     if (tool == kToolSmoke) {

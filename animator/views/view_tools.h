@@ -16,8 +16,9 @@ class ViewToolServices {
  public:
   virtual ~ViewToolServices() = default;
   // Tools 80 (lights), 190 (`ConstraintDropTargets`), 240 and 250 (the
-  // deformer in modes 2 and 1), 260 (match-move) and 280
-  // (`RigidBodyBuildVehicle`) on the element picked under the press.
+  // deformer in modes 2 and 1), 260 (match-move) and 280 (the force
+  // dialog's reference pick, `ForceReferencePick`) on the element picked
+  // under the press.
   virtual void Tool_OperateOnPicked(std::int16_t tool, TWWindowView* view, Element* picked) = 0;
   // Tools 120-140, 210 and 220 at a point; 160, 170, 270 and 290 in a dragged
   // rectangle, or at the point when `rect` is null (a click).

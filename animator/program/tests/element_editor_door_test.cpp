@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "animator/rigging/commands/force_dialog.h"
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/path_window_commands.h"
@@ -203,6 +204,22 @@ TEST_F(EditorDoor, GroupsAndModelFilesOpenTheirDialogsAndDraggedValuesReachTheir
   for (int i = 0; i < 3; ++i) {
     EXPECT_DOUBLE_EQ(FWGetEditTextFloat(GroupDialog(), 3 + i), v[i]);
     EXPECT_DOUBLE_EQ(FWGetEditTextFloat(CameraDialog(), 9 + i), v[i]);
+  }
+}
+
+TEST_F(EditorDoor, AForceOpensItsDialogAndItsDraggedValuesReachIt) {
+  Element* force = Make(kKindForce);
+  Element* other = Make(kKindForce);
+  ASSERT_NE(ForceDialog(), nullptr);
+  EXPECT_TRUE(Open(force, 0));
+  EXPECT_TRUE(ForceDialog()->IsVisible());
+  EXPECT_TRUE(ForceDialogHasElement(force));
+  const double v[3] = {4, 5, 6};
+  DragLiveValues::Get()->Dialog_ShowLiveValue(force, 3, v);
+  DragLiveValues::Get()->Dialog_ShowLiveValue(other, 1, v);  // not the dialog's force
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(FWGetEditTextFloat(ForceDialog(), DFWDialogForce::kRotationX + i), v[i]);
+    EXPECT_DOUBLE_EQ(FWGetEditTextFloat(ForceDialog(), DFWDialogForce::kPositionX + i), 0);
   }
 }
 

@@ -3,11 +3,15 @@
 #include <stdexcept>
 
 #include "animator/scene/element_access.h"
+#include "animator/scene/transform_access.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/shell/dialog_helpers.h"
 #include "animator/shell/element_dialog_show.h"
 #include "base/string_lists.h"
 
 namespace {
 constexpr std::int16_t kTitles = 25500;
+constexpr std::int32_t kSetWithUndo = 4;
 }  // namespace
 
 RiggingElementDialog::RiggingElementDialog(std::int32_t id, std::int32_t layout, std::int16_t titleEntry)
@@ -39,4 +43,63 @@ void RiggingElementDialog::CloseElement() {
   Hide();
   FlushPendingControl();
   element_ = nullptr;
+}
+
+bool RiggingElementDialog::IsTransformField(std::int32_t item) {
+  return (item >= kFieldPositionX && item < kFieldPositionX + 3) || (item >= kFieldScaleX && item < kFieldScaleX + 3) ||
+         (item >= kFieldRotationX && item < kFieldRotationX + 3);
+}
+
+void RiggingElementDialog::ShowNumber(std::int32_t item, double value) {
+  Dialog_SetFloatText(this, item, float(value), 3, nullptr);
+}
+
+bool RiggingElementDialog::ShowTransformDrag(std::int32_t code, const double* values) {
+  auto three = [&](std::int32_t first) {
+    for (int i = 0; i < 3; ++i) ShowNumber(first + i, values[i]);
+  };
+  switch (code) {
+    case 1: three(kFieldPositionX); return true;
+    case 3: three(kFieldRotationX); return true;
+    case 4: three(kFieldScaleX); return true;
+    case 10: case 11: case 12: ShowNumber(kFieldPositionX + code - 10, values[0]); return true;
+    case 20: case 21: case 22: ShowNumber(kFieldRotationX + code - 20, values[0]); return true;
+    case 30: case 31: case 32: ShowNumber(kFieldScaleX + code - 30, values[0]); return true;
+    default: return false;
+  }
+}
+
+void RiggingElementDialog::UpdateTransformFields() {
+  for (int i = 0; i < 3; ++i) {
+    const std::int32_t axis = 1 << i;
+    // The tests say whether something other than keys drives the channel.
+    Dialog_SetControlActive(this, kFieldPositionX + i, !Element_TestPositionChannel(element_, axis));
+    Dialog_SetControlActive(this, kFieldRotationX + i, !Element_TestRotationChannel(element_, axis));
+    Dialog_SetControlActive(this, kFieldScaleX + i, !Element_TestScaleChannel(element_, axis));
+  }
+}
+
+void RiggingElementDialog::EditTransformField(std::int32_t item, double value, const double shownPosition[3],
+                                              bool uniform) {
+  double v[3];
+  Undo_BeginStep();
+  if (item >= kFieldPositionX && item < kFieldPositionX + 3) {
+    for (int i = 0; i < 3; ++i) v[i] = shownPosition[i];
+    v[item - kFieldPositionX] = value;
+    Element_SetPosition(element_, v, 1u << (item - kFieldPositionX), kSetWithUndo);
+  } else if (item >= kFieldRotationX && item < kFieldRotationX + 3) {
+    Element_GetRotation(element_, nullptr, v);
+    v[item - kFieldRotationX] = value;
+    Element_SetRotation(element_, v, 1u << (item - kFieldRotationX), kSetWithUndo);
+  } else {
+    Element_GetScale(element_, nullptr, v);
+    const bool all = item == kFieldScaleX && uniform;
+    for (int i = 0; i < 3; ++i) {
+      if (!all && i != item - kFieldScaleX) continue;
+      v[i] = value;
+      Element_SetScale(element_, v, 1u << i, kSetWithUndo);
+      if (all && i > 0) ShowNumber(kFieldScaleX + i, value);
+    }
+  }
+  Undo_EndStep();
 }

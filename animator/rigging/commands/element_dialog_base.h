@@ -32,6 +32,20 @@ class RiggingElementDialog : public TWDialog, public ElementDialogNotices {
   void Notice_Update() override { Fill(); }
 
  protected:
+  // The transform fields the element dialogs share: position 6-8, scale
+  // 11-13, rotation 16-18.
+  static constexpr std::int32_t kFieldPositionX = 6, kFieldScaleX = 11, kFieldRotationX = 16;
+  static bool IsTransformField(std::int32_t item);
+  void ShowNumber(std::int32_t item, double value);
+  // A view drag's values: codes 1, 3 and 4 all three of a part, 10-12, 20-22
+  // and 30-32 one component; false for any other code.
+  bool ShowTransformDrag(std::int32_t code, const double* values);
+  // Editable while nothing but keys drives the field's channel.
+  void UpdateTransformFields();
+  // One undo step from the shown position; `uniform`: the first scale field
+  // sets all three, shown in the other two.
+  void EditTransformField(std::int32_t item, double value, const double shownPosition[3], bool uniform);
+
   Element* element_ = nullptr;
 
  private:

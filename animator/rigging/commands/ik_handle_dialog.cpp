@@ -112,8 +112,6 @@ DFWDialogIKHandle::DFWDialogIKHandle() : RiggingElementDialog(kDialogIKHandle, k
 
 ListBox* DFWDialogIKHandle::Chain() const { return FWFindControl<ListBox>(const_cast<DFWDialogIKHandle*>(this), kChain); }
 
-void DFWDialogIKHandle::ShowNumber(std::int32_t item, double value) { Dialog_SetFloatText(this, item, float(value), 3, nullptr); }
-
 void DFWDialogIKHandle::ShownPosition(double out[3]) {
   if (IKHandleIsActive(element_)) {
     Atlas::Matrix4 m;
@@ -156,13 +154,7 @@ void DFWDialogIKHandle::Fill() {
 }
 
 void DFWDialogIKHandle::UpdateEditable() {
-  for (int i = 0; i < 3; ++i) {
-    const std::int32_t axis = 1 << i;
-    // The tests say whether something other than keys drives the channel.
-    Dialog_SetControlActive(this, kPositionX + i, !Element_TestPositionChannel(element_, axis));
-    Dialog_SetControlActive(this, kRotationX + i, !Element_TestRotationChannel(element_, axis));
-    Dialog_SetControlActive(this, kScaleX + i, !Element_TestScaleChannel(element_, axis));
-  }
+  UpdateTransformFields();
   const bool poleFree = !Element_TestIKGoalChannels(element_);
   for (int i = 0; i < 3; ++i) Dialog_SetControlActive(this, kPoleX + i, poleFree);
 }
@@ -181,44 +173,16 @@ void DFWDialogIKHandle::FillChainList() {
 }
 
 void DFWDialogIKHandle::ShowDragValues(std::int32_t code, const double* values) {
-  auto three = [&](std::int32_t first) {
-    for (int i = 0; i < 3; ++i) ShowNumber(first + i, values[i]);
-  };
-  switch (code) {
-    case 1: three(kPositionX); break;
-    case 3: three(kRotationX); break;
-    case 4: three(kScaleX); break;
-    case 10: case 11: case 12: ShowNumber(kPositionX + code - 10, values[0]); break;
-    case 20: case 21: case 22: ShowNumber(kRotationX + code - 20, values[0]); break;
-    case 30: case 31: case 32: ShowNumber(kScaleX + code - 30, values[0]); break;
-    case 60: ShowNumber(kTwist, values[0]); break;
-    case 61: three(kPoleX); break;
-    default: break;
-  }
+  if (ShowTransformDrag(code, values)) return;
+  if (code == 60) ShowNumber(kTwist, values[0]);
+  else if (code == 61)
+    for (int i = 0; i < 3; ++i) ShowNumber(kPoleX + i, values[i]);
 }
 
 void DFWDialogIKHandle::EditTransform(std::int32_t item, double value) {
-  double v[3];
-  Undo_BeginStep();
-  if (item >= kPositionX && item < kPositionX + 3) {
-    ShownPosition(v);
-    v[item - kPositionX] = value;
-    Element_SetPosition(element_, v, 1u << (item - kPositionX), kSetWithUndo);
-  } else if (item >= kRotationX && item < kRotationX + 3) {
-    Element_GetRotation(element_, nullptr, v);
-    v[item - kRotationX] = value;
-    Element_SetRotation(element_, v, 1u << (item - kRotationX), kSetWithUndo);
-  } else {
-    Element_GetScale(element_, nullptr, v);
-    const bool all = item == kScaleX && IKHandle_Record(element_)->scaleOption != 0;
-    for (int i = 0; i < 3; ++i) {
-      if (!all && i != item - kScaleX) continue;
-      v[i] = value;
-      Element_SetScale(element_, v, 1u << i, kSetWithUndo);
-      if (all && i > 0) ShowNumber(kScaleX + i, value);
-    }
-  }
-  Undo_EndStep();
+  double shown[3];
+  ShownPosition(shown);
+  EditTransformField(item, value, shown, IKHandle_Record(element_)->scaleOption != 0);
 }
 
 void DFWDialogIKHandle::EditPole(std::int32_t item, double value) {
@@ -238,8 +202,7 @@ void DFWDialogIKHandle::HandleControl(FWView* view) {
   TWDialog::HandleControl(view);
   if (!view || !IKHandle_Record(element_)) return;
   const std::int32_t item = view->GetItemId();
-  const bool transform = (item >= kPositionX && item < kPositionX + 3) || (item >= kScaleX && item < kScaleX + 3) ||
-                         (item >= kRotationX && item < kRotationX + 3);
+  const bool transform = IsTransformField(item);
   const bool pole = item >= kPoleX && item < kPoleX + 3;
   if (!transform && !pole && item != kTwist) return;
   double value = 0;

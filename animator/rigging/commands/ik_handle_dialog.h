@@ -47,7 +47,6 @@ class DFWDialogIKHandle : public RiggingElementDialog {
   bool DoControlContextClick(FWEventHandler* control) override;
 
  private:
-  void ShowNumber(std::int32_t item, double value);
   void ShownPosition(double out[3]);
   void EditTransform(std::int32_t item, double value);
   void EditPole(std::int32_t item, double value);

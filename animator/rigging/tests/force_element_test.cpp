@@ -11,6 +11,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/region_box.h"
 #include "animator/scene/selection_set.h"
+#include "animator/scene/shell_services.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
@@ -112,6 +113,18 @@ TEST_F(ForceElementTest, ANewForceHasTheDefaultSettingsChannelsAndCountsTheForce
   for (Channel* c = Element_GetChannels(f); c; c = Channel_Next(c)) ids.push_back(c->id);
   EXPECT_EQ(ids, (std::vector<std::int32_t>{1970, 1010, 1120, 1130, 1140, 1200, 1210, 1220, 2000, 2010, 2020, 2120,
                                              2030, 2040, 2050, 2060, 2070, 2080, 2090, 2100, 2110}));
+}
+
+TEST_F(ForceElementTest, ANewForceTakesTheDefaultLinkBitsAndIsMarkedNew) {
+  NewGroupPreferences defaults;
+  defaults.hierarchyWord = 1u << 0 | 1u << 2 | 1u << 6 | 1u << 7 | 1u << 12;
+  ON_CALL(shell_, NewGroupDefaults()).WillByDefault(::testing::Return(defaults));
+  const std::uint32_t word = Element_GetHierarchyFlags(NewForce());
+  EXPECT_EQ(word & (1u << 0 | 1u << 1 | 1u << 2 | 1u << 6), 1u << 0 | 1u << 2 | 1u << 6);
+  EXPECT_FALSE(word & 1u << 7) << "only bits 0, 1, 2 and 6 are taken";
+  EXPECT_FALSE(word & 1u << 12);
+  EXPECT_TRUE(word & 1u << 29);
+  EXPECT_TRUE(Element_HasDisplayOption(NewForce(), 1));
 }
 
 TEST_F(ForceElementTest, SettingsWriteSixtyNineBytesAndReadBackEveryField) {
