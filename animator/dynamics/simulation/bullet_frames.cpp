@@ -5,6 +5,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <LinearMath/btDefaultMotionState.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "animator/channels/channel.h"
@@ -214,7 +215,7 @@ void BodyLinkWriteBack(BodyLinks& links, Element* e, std::int32_t frame) {
   float angles[4];
   MatrixToEulerDegrees(std::int16_t(Element_GetRotationMode(e)), d, angles);
   Channel* channels = Element_GetChannels(e);
-  switch (Element_GetOptionBits(e) & 0xF) {
+  switch (ElementPositionMode(e)) {
     case 1: BulletKeyChannel(channels, kPositionChannel, kValueVector, frame, position); break;
     case 2:
       BulletKeyChannel(channels, kPositionX, kValueDouble, frame, &position[0]);
@@ -250,4 +251,36 @@ void BulletBakeRemainder(const BodyLinks& links, std::int32_t current, std::int3
       for (std::int32_t f = current + 2; f <= endFrame + 1; ++f) Channel_SetKeyAtFrame(channel, f, type, value);
     }
   }
+}
+
+std::int32_t ElementPositionMode(const Element* element) {
+  return std::int32_t(Element_GetOptionBits(element) & 0xf);
+}
+
+std::int32_t ElementPositionKeyCount(Element* element) {
+  Channel* channels = Element_GetChannels(element);
+  switch (ElementPositionMode(element)) {
+    case 1: return Channel_MainKeyCount(Channel_FindById(channels, 1010));
+    case 2: {
+      std::int32_t most = 0;
+      for (std::int32_t id : {1030, 1040, 1050}) most = std::max(most, Channel_MainKeyCount(Channel_FindById(channels, id)));
+      return most;
+    }
+    default: return 0;
+  }
+}
+
+void ElementPositionAtFrame(Element* element, std::int32_t key, float out[4]) {
+  ChannelTiming timing;
+  ChannelTiming_Init(&timing, 1, 1, key, 0, 0);
+  double p[3] = {0, 0, 0};
+  Channel* channels = Element_GetChannels(element);
+  if (ElementPositionMode(element) == 1) {
+    if (Channel* vector = Channel_FindById(channels, 1010)) Channel_Evaluate(vector, &timing, ValueTypeThree, p);
+  } else if (ElementPositionMode(element) == 2) {
+    for (int i = 0; i < 3; ++i)
+      if (Channel* c = Channel_FindById(channels, 1030 + 10 * i)) Channel_Evaluate(c, &timing, ValueTypeDouble, &p[i]);
+  }
+  for (int i = 0; i < 3; ++i) out[i] = float(p[i]);
+  out[3] = 0;
 }

@@ -39,6 +39,15 @@ bool CapsulePartTransform(const double pivot[3], const btCollisionShape* shape, 
 // basis x C^-1 for the vehicle's right axis (0 and 2); other indices keep the basis.
 btMatrix3x3 WheelBasisCorrection(std::int32_t rightAxis, const btMatrix3x3& basis);
 
+// The element's position mode: 1 channel 1010, 2 channels 1030-1050.
+std::int32_t ElementPositionMode(const Element* element);
+// The keys of the element's position channels (the most of the three in
+// mode 2); 0 in other modes.
+std::int32_t ElementPositionKeyCount(Element* element);
+// The element's position at its k-th position key (from 1; the timing's
+// key mode), scene space, and 0.
+void ElementPositionAtFrame(Element* element, std::int32_t key, float out[4]);
+
 // Sets a key at frame + 1 (0-based frame), stores the value as current and
 // queues the channel for re-evaluation.
 void BulletKeyChannel(Channel* channels, std::int32_t id, std::int16_t valueType, std::int32_t frame,

@@ -67,8 +67,6 @@ void CheckCancel() {
 
 std::int32_t KindOf(const SimBody& body) { return body.properties ? body.properties->kind : kRigidBodyStatic; }
 
-std::int32_t PositionMode(const Element* element) { return std::int32_t(Element_GetOptionBits(element) & 0xf); }
-
 // An instance shows another group's geometry: it is no body of its own.
 bool IsGroupReference(const Element* element) {
   const GroupElement* g = Atlas::ObjectNodeKind(element) == kKindGroup ? Group_Record(element) : nullptr;
@@ -106,7 +104,7 @@ bool ElementIsUnder(const Element* element, const Element* ancestor) {
 }
 
 void BulletTransformChannelIds(const Element* element, std::vector<std::int32_t>& out) {
-  switch (PositionMode(element)) {
+  switch (ElementPositionMode(element)) {
     case 1: out.push_back(1010); break;
     case 2: out.insert(out.end(), {1030, 1040, 1050}); break;
     default: break;
@@ -239,6 +237,8 @@ bool BulletSimulation::ReadObjects(SelectionSet* set) {
     RemoveBody(body);
   }
   if (!unusable.empty()) BulletBadElementsDialog(unusable, kBadMember);
+  // Prepared before they enter the world (BuildWorld): the ray-cast vehicle
+  // is made with the tuning and axes the preparation sets.
   return BulletPrepareVehicles(*this);
 }
 
@@ -383,6 +383,8 @@ bool BulletSimulation::BuildWorld() {
     BulletBadElementsDialog(world->Joints().clampedY, kBadClampedJoint);
   ApplySleepUntilTouched();
   BulletSetUpForces(*this);
+  // Prepared while the objects were read: their tuning and axes are set.
+  // A vehicle that cannot be added stays out; the run goes on.
   BulletAddVehicles(*this);
   return SaveUndo();
 }
@@ -401,11 +403,7 @@ void BulletSimulation::ApplySleepUntilTouched() {
       RigidBodyForEachAttached(body.get(), [](SimBody* b) { SleepUntilTouched(*b); });
 }
 
-void BulletSimulation::ApplyForces(std::int32_t frame) {
-  for (auto& [index, body] : bodies)
-    if (!RigidBodyIsPlainEffector(*body)) RigidBodyUpdateGhosts(*body);
-  BulletApplyForces(*this, frame);
-}
+void BulletSimulation::ApplyForces(std::int32_t frame) { BulletApplyForces(*this, frame); }
 
 bool BulletSimulation::SaveUndo() {
   UndoServices* undo = Undo::Get();
@@ -439,6 +437,7 @@ bool BulletSimulation::SaveUndoSteps() {
     ++done;
     CheckCancel();
   }
+  BulletRecordVehicleUndo(*this);
   return done == std::int32_t(links.size());
 }
 

@@ -72,6 +72,9 @@ BulletSimulation::~BulletSimulation() {
     view->EnablePreviewControls(true);
     view = nullptr;
   }
+  // The force fields' ghosts and the vehicles leave the world first: the
+  // world deletes every collision object still in it.
+  BulletFreeExtras(*this);
   // Constraints, objects with their motion states, then the Bullet objects;
   // the contact callback is given back as it was before the run.
   world.reset();

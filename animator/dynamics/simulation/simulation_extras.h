@@ -1,6 +1,6 @@
 #pragma once
-// What a run asks of the force fields and the vehicles.  This build has
-// neither: the defaults find no force element and no vehicle.
+// What a run asks of the force fields and the vehicles, in the order the
+// run calls them.
 #include <cstdint>
 #include <set>
 
@@ -20,9 +20,15 @@ void BulletCollectContactForceElements(BulletSimulation& simulation, std::set<El
 // The vehicles among the members; every element under one goes into the
 // parts set.  False ends the reading (the message was shown).
 bool BulletReadVehicles(BulletSimulation& simulation, std::set<Element*>& parts);
+// Before the vehicles enter the world: the ray-cast vehicle is made with
+// the tuning and axes the preparation sets.
 bool BulletPrepareVehicles(BulletSimulation& simulation);
 void BulletDriveVehicles(BulletSimulation& simulation, std::int32_t frame);
-// The vehicles into the world; a failure leaves that vehicle out.
+// The vehicles into the world; a failure leaves that vehicle and the ones
+// after it out.
 bool BulletAddVehicles(BulletSimulation& simulation);
-// The records go with the run's tables.
+// The steering keys path driving writes belong to the run's undo step.
+void BulletRecordVehicleUndo(BulletSimulation& simulation);
+// Ghosts and vehicles out of the world, then the records: called while the
+// world and the bodies still exist.
 void BulletFreeExtras(BulletSimulation& simulation);

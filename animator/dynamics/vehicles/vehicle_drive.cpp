@@ -12,6 +12,7 @@
 #include "animator/channels/curves/timing.h"
 #include "animator/channels/element_channels.h"
 #include "animator/channels/transform_channels.h"
+#include "animator/dynamics/simulation/bullet_frames.h"
 #include "animator/dynamics/vehicles/sim_vehicle.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/undo_services.h"
@@ -28,28 +29,15 @@ btTransform ChassisTransform(const SimVehicle& record) {
   return t;
 }
 
-// The element's position at its k-th key (from 1).
-btVector3 PositionAtKey(Element* element, std::int32_t k) {
-  ChannelTiming timing;
-  ChannelTiming_Init(&timing, 1, 1, k, 0, 0);
-  double p[3] = {0, 0, 0};
-  Channel* channels = Element_GetChannels(element);
-  if (Channel* vector = Channel_FindById(channels, 1010)) {
-    Channel_Evaluate(vector, &timing, ValueTypeThree, p);
-  } else {
-    for (int i = 0; i < 3; ++i)
-      if (Channel* c = Channel_FindById(channels, 1030 + 10 * i)) Channel_Evaluate(c, &timing, ValueTypeDouble, &p[i]);
-  }
-  return btVector3(btScalar(p[0]), btScalar(p[1]), btScalar(-p[2]));
-}
-
 }  // namespace
 
 std::vector<btVector3> VehiclePathPoints(Element* element) {
   std::vector<btVector3> path;
-  const std::int32_t n = element ? Element_TransformKeyCount(element, TransformPosition) : 0;
+  const std::int32_t n = element ? ElementPositionKeyCount(element) : 0;
   for (std::int32_t k = 1; k <= n; ++k) {
-    const btVector3 p = PositionAtKey(element, k);
+    float at[4];
+    ElementPositionAtFrame(element, k, at);
+    const btVector3 p(at[0], at[1], -at[2]);
     if (!path.empty() && (p - path.back()).length() < kTiny) continue;
     path.push_back(p);
   }

@@ -4,6 +4,8 @@
 // taken back by one Undo, and kept by the project saved and opened again.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
@@ -27,12 +29,17 @@
 #include "animator/scene/selection_set.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/animation_menu.h"
+#include "animator/rigging/force_element.h"
 #include "animator/shell/change_messages.h"
+#include "animator/shell/element_menu.h"
 #include "animator/shell/menu_dispatch.h"
+#include "animator/shell/tool_modes.h"
 #include "animator/shell/tw_dialog.h"
 #include "animator/views/tw_window_view.h"
 #include "framework/controls/static_text.h"
 #include "framework/dialogs.h"
+#include "framework/event.h"
+#include "framework/headless/headless_window_system.h"
 #include "framework/modal_stack.h"
 #include "framework/view_manager.h"
 #include "started_program.h"
@@ -153,6 +160,29 @@ class SimulationRunRoad : public started_program::StartedProgram {
     FWEvent press;
     view->PreviewButtonClick(&press);
   }
+  // A click at the middle of a world view, as the pointer gives it.
+  static void ClickInView(TWWindowView* view) {
+    auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
+    const FWRect area = view->GetViewArea();
+    const int h = (area.left + area.right) / 2, v = (area.top + area.bottom) / 2;
+    FWPoint p;
+    p.Set(h, v);
+    view->LocalToGlobal(p);
+    const FWPixelPoint at{p.h, p.v};
+    ws.ScriptPointer({FWPointerState{ws.MapPoint(ws.MainWindow(), 0, at), true},
+                      FWPointerState{ws.MapPoint(ws.MainWindow(), 0, at), false}});
+    FWEvent press(kMouseDownEvent, view, 0);
+    press.where.Set(h, v);
+    view->DoMouseDown(&press);
+    ws.EndPointerScript();
+  }
+  static double ComponentAt(Element* e, std::int32_t frame, int component) {
+    ChannelTiming timing;
+    ChannelTiming_Init(&timing, 2, 1, frame, Time_FrameToTime(frame), Time_FrameDuration());
+    double v[3] = {};
+    Channel_Evaluate(Channel_FindById(Element_GetChannels(e), 1010), &timing, ValueTypeThree, v);
+    return v[component];
+  }
 
   Naming naming_;
   std::string project_;
@@ -208,6 +238,44 @@ TEST_F(SimulationRunRoad, TheBoxIsKeyedOntoTheFloorUndoneInOneStepAndKeptByThePr
   }
   ASSERT_NE(read, nullptr);
   for (std::int32_t f = 1; f <= kLastFrame; ++f) EXPECT_NEAR(HeightAt(read, f), heights[std::size_t(f - 1)], 1e-5) << f;
+}
+
+// A force made with the Element menu's tool, acting on the box: the run
+// pushes the box sideways while it falls, and one Undo takes every key back.
+TEST_F(SimulationRunRoad, AForceFromTheElementMenuPushesTheFallingBoxSideways) {
+  BuildScene();
+  TWWindowView* view = nullptr;
+  for (std::int32_t kind = 1; kind <= 3 && !view; ++kind) view = FindTWWindowViewByKind(kind);
+  ASSERT_NE(view, nullptr);
+  ElementMenu_Command(kMenuElement, 24);  // New Force
+  ASSERT_EQ(App_ToolState().current, 290);
+  ClickInView(view);
+  Element* force = Element_FirstOfKind(kKindForce);
+  ASSERT_NE(force, nullptr) << "the click makes a force";
+  for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
+  // It pushes the members of a set of its own, and takes part in the session.
+  SelectionSet* pushed = SelectionSet_Create(nullptr);
+  SelectionSet_AddToList(nullptr, pushed);
+  SelectionSet_AddElement(pushed, box_);
+  Force_Record(force)->affectedSet = pushed;
+  SelectionSet_AddElement(static_cast<SelectionSet*>(BulletCurrentSession()->selectionSet), force);
+
+  AnswerBadElements answer;
+  FWIdleTimer::Start(&answer, 10);
+  Run();
+  FWIdleTimer::Stop(&answer);
+  EXPECT_FALSE(BulletSessionRunning());
+  for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
+  // Strength 1 along the force's axis: half a unit in the first second of
+  // the fall, the height as without a force.
+  const double sideways = std::hypot(ComponentAt(box_, 31, 0), ComponentAt(box_, 31, 2));
+  EXPECT_NEAR(sideways, 0.5, 0.02);
+  EXPECT_NEAR(HeightAt(box_, 16), 10 - 0.5 * 9.81 * 0.25, 0.05);
+  EXPECT_FALSE(Channel_KeyOnFrame(Channel_FindById(Element_GetChannels(force), 1010), 30)) << "the force is no body";
+
+  Undo_PerformStep();
+  for (std::int32_t f : {2, 31, kLastFrame}) EXPECT_FALSE(KeyedAt(box_, f)) << f;
+  EXPECT_NEAR(ComponentAt(box_, kLastFrame, 0), 0, 1e-9);
 }
 
 }  // namespace
