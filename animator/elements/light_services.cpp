@@ -5,6 +5,7 @@
 
 #include "animator/elements/light_accessors.h"
 #include "animator/elements/light_element.h"
+#include "animator/elements/light_photon_records.h"
 #include "animator/elements/light_view_tools.h"
 #include "animator/elements/lighting_stage_element.h"
 #include "animator/elements/lighting_stage_primitive.h"
@@ -225,6 +226,7 @@ void Lights_Install() {
   LightDisplays::Install(&displays);
   static StageTextureSlot textures;
   LightingStageTextures::Install(&textures);
+  LightPhotonRecords_Install();
 }
 
 void Lights_Uninstall() {
@@ -236,4 +238,5 @@ void Lights_Uninstall() {
   Kind_SetChannelTable(kKindLightingStage, nullptr);
   Kind_SetPickRoutines(kKindLightingStage, nullptr);
   LightingStageTextures::Install(nullptr);
+  LightPhotonRecords_Uninstall();
 }

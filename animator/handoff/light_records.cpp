@@ -279,24 +279,30 @@ void WriteLightExtension(Atlas::Strm_Stream& stream, const Element* light, const
     if (photon.photonMode == 2 && !gList.globalsWritten) {
       gList.globalsWritten = true;
       WriteSubRecord(stream, "PHGR", [&] {
-        Float(stream, pm.globalValue);
-        Word(stream, pm.globalSetting1);
-        Word(stream, WorldGIOn(time) ? 0 : pm.globalSetting2);
-        stream.Write(pm.globalBytes, 4);
+        Float(stream, pm.bakeStep);
+        Word(stream, pm.segmentsCount);
+        Word(stream, WorldGIOn(time) ? 0 : pm.showEdges);
+        stream.Write(pm.edgeColor, 4);
       });
     }
     WriteSubRecord(stream, "PHMP", [&] {
-      std::uint32_t f = pm.lightFlagBits & (Bit(3) | Bit(4));
+      // The renderer takes the photon mode, baking and the stored light from
+      // this word; the file index and the cone follow only when bits 4 and 5
+      // announce them.
+      std::uint32_t f = pm.flags & ~Bit(4);
+      if (pm.fromFile) f |= Bit(4);
       if (type == 2) f |= Bit(5);
+      if (type == 5 || type == 7) f &= ~Bit(5);
       Atlas::Strm_Write32(stream, f);
       Float(stream, ChannelDouble(photonSource, 5220, time));
-      Float(stream, pm.emitted);
+      Float(stream, pm.nearDistance);
       Word(stream, ChannelInt(photonSource, 5240, time));
       Float(stream, ChannelDouble(photonSource, 5250, time));
-      Float(stream, pm.setting1);
-      Float(stream, pm.setting2);
+      Float(stream, pm.lookupRadius);
+      Float(stream, pm.lookupRadius2);
       if (pm.fromFile) WriteFileIndex(stream, pm.file, kUsageInput);
-      if (f & Bit(5)) {
+      if (!(f & Bit(5))) return;
+      if (type == 2) {
         Float(stream, 0);
         Float(stream, ChannelDouble(light, 5460, time));
         Float(stream, ChannelDouble(light, 5470, time));

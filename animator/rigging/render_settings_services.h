@@ -13,19 +13,22 @@ namespace Atlas {
 struct Matrix4;
 }
 
-// A light's photon-map settings at a frame.
+// A light's photon-map settings at a frame, as the renderer reads them.
 struct PhotonRecordValues {
-  std::uint32_t lightFlagBits = 0;  // bits 3 and 4 of the 'PHMP' flags
-  double emitted = 0;
-  float setting1 = 0, setting2 = 0;
+  // The photon-map flag word: the writer sets bit 5 for infinite lights and
+  // clears it for spots and area lights; bit 4 only with `file`.
+  std::uint32_t flags = 0;
+  double nearDistance = 0;  // where the light's photon density is measured
+  float lookupRadius = 0, lookupRadius2 = 0;
   bool fromFile = false;            // read from a photon-map file
   Atlas::FS_Locator file;
   bool jobEmission = false;         // photon emission is on for the job
-  // The globals of 'PHGR'.
-  float globalValue = 0;
-  std::int32_t globalSetting1 = 0;
-  std::int32_t globalSetting2 = 0;
-  std::uint8_t globalBytes[4] = {};
+  // The scene's bake settings of 'PHGR'; `edgeColor` is the unread byte,
+  // red, green and blue.
+  float bakeStep = 0;
+  std::int32_t segmentsCount = 0;
+  std::int32_t showEdges = 0;
+  std::uint8_t edgeColor[4] = {};
 };
 
 class RenderSettingsServices {

@@ -6,6 +6,7 @@
 
 #include "animator/elements/light_accessors.h"
 #include "animator/elements/light_element.h"
+#include "animator/elements/records/photon_map_settings.h"
 #include "animator/elements/tests/camera_test_support.h"
 
 namespace light_test {
@@ -40,6 +41,21 @@ class LightTest : public camera_test::CameraTest {
   static std::vector<std::int32_t> ChannelIds(Element* e);
 
   LightOwners lightOwners_;
+};
+
+// The light fixture that gives the scene's photon bake settings back as
+// they were.
+class PhotonLightTest : public LightTest {
+ protected:
+  void SetUp() override {
+    LightTest::SetUp();
+    keptBakeSettings_ = PhotonBakeSettings::Current();
+  }
+  void TearDown() override {
+    PhotonBakeSettings::Current() = keptBakeSettings_;
+    LightTest::TearDown();
+  }
+  PhotonBakeSettings keptBakeSettings_;
 };
 
 }  // namespace light_test

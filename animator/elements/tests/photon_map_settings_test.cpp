@@ -6,20 +6,7 @@
 
 namespace {
 
-using light_test::LightTest;
-
-class PhotonSettingsTest : public LightTest {
- protected:
-  void SetUp() override {
-    LightTest::SetUp();
-    kept_ = PhotonBakeSettings::Current();
-  }
-  void TearDown() override {
-    PhotonBakeSettings::Current() = kept_;
-    LightTest::TearDown();
-  }
-  PhotonBakeSettings kept_;
-};
+using PhotonSettingsTest = light_test::PhotonLightTest;
 
 TEST_F(PhotonSettingsTest, TheModesAndTheBakeTargetAreReadFromTheirBits) {
   PhotonMapSettings p;

@@ -157,3 +157,76 @@ TEST_F(LightRecordsTest, AStageLightTakesTheStagesOwnRangeUnlessAMasterLendsIt) 
 }
 
 }  // namespace
+
+namespace {
+
+// The light's 'PHMP' sub-record found in its extension: its payload.
+std::vector<std::uint8_t> PhotonRecord(const LightRecord& l) {
+  const char code[] = "PHMP";
+  const auto at = std::search(l.extension.begin(), l.extension.end(), code, code + 4);
+  if (at == l.extension.end()) return {};
+  ByteReader r(l.extension, std::size_t(at - l.extension.begin()) + 4);
+  const std::uint32_t size = r.Word();
+  return r.Bytes(size);
+}
+
+}  // namespace
+
+TEST_F(LightRecordsTest, ThePhotonRecordCarriesTheSettingsWordAndOnlyTheFieldsItAnnounces) {
+  // The renderer takes its photon mode, baking and stored light from the
+  // word; it reads a file index after bit 4 and a cone after bit 5.
+  const struct Case {
+    const char* what;
+    std::int32_t type;
+    std::uint32_t flags;
+    bool fromFile;
+    std::uint32_t written;
+    std::size_t size;
+  } cases[] = {
+      {"radial, mode 2, database bake", 3, 0xC45, false, 0xC45, 28},
+      {"a spot never shoots into the cone", 5, 0x461, false, 0x441, 28},
+      {"an area light neither", 7, 0x21, false, 0x01, 28},
+      {"an infinite light always does", 2, 0x41, false, 0x61, 40},
+      {"radial into the cone", 3, 0x21, false, 0x21, 40},
+      {"file mode 2 without a file", 3, 0x11, false, 0x01, 28},
+      {"with its file", 3, 0x11, true, 0x11, 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Element* light = Make(kKindLight);
+    LightSettings& s = cameras.lights[light];
+    s.type = c.type;
+    s.photonSwitch = true;
+    s.photonOptions = 1u << 6;
+    Scalar(light, 2010, 30);
+    Scalar(light, 5460, 4);
+    Scalar(light, 5470, 6);
+    settings.photons = PhotonRecordValues{};
+    settings.photons.jobEmission = true;
+    settings.photons.flags = c.flags;
+    settings.photons.nearDistance = 2.5;
+    settings.photons.lookupRadius = 0.25f;
+    settings.photons.lookupRadius2 = 0.5f;
+    settings.photons.fromFile = c.fromFile;
+    if (c.fromFile) settings.photons.file = Loc(Scratch() + "Key.phm");
+    const std::vector<std::uint8_t> payload = PhotonRecord(Written(light, Pass()));
+    ASSERT_EQ(payload.size(), c.size);
+    ByteReader r(payload);
+    EXPECT_EQ(r.Word(), c.written);
+    r.Skip(4);
+    EXPECT_EQ(r.Float(), 2.5f) << "the near distance";
+    r.Skip(8);
+    EXPECT_EQ(r.Float(), 0.25f);
+    EXPECT_EQ(r.Float(), 0.5f);
+    if (c.fromFile) {
+      EXPECT_EQ(r.Int(), ControlFileNames().FileTableAdd(settings.photons.file, kUsageInput));
+    }
+    if (c.size == 40 && c.type == 2) {
+      EXPECT_EQ(r.Float(), 0);
+      EXPECT_EQ(r.Float(), 4);
+      EXPECT_EQ(r.Float(), 6);
+    } else if (c.size == 40) {
+      EXPECT_EQ(r.Float(), 30) << "the cone angle";
+    }
+  }
+}

@@ -2,6 +2,7 @@
 
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/LightRec.h"
+#include "renderer/Source/OutputStage.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
 #include "renderer/Source/RayTracer/RayPool.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
@@ -55,6 +56,10 @@ void InitPhotonManager() { thePhotonManager.Init(); }
 void FinishPhotonManager() { thePhotonManager.Finish(); }
 
 std::int32_t CheckPhotonBaking(GroupRec* group) { return thePhotonManager.CheckBaking(group); }
+
+// Photons are shot along traced rays, so a frame with a photon light needs
+// the ray tracer even when nothing else of it casts rays.
+bool CheckPhotonLights() { return thePhotonManager.Lights().Count() > 0; }
 
 bool InitGlobalPhotonMap(std::uint64_t* size) {
   *size = 4096;

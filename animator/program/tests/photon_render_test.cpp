@@ -1,0 +1,156 @@
+// A light with photons on, and a glow shaped by a smoke element, rendered
+// from the program through the renderer process: the control file carries
+// the light's photon-map settings as the renderer reads them, so that its
+// bake writes the light's photon-map file, which the photon-map file dialog
+// then describes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <string>
+
+#include "rendered_scene_fixture.h"
+#include "animator/elements/light_element.h"
+#include "animator/elements/photon_light_record.h"
+#include "animator/elements/photon_map_files.h"
+#include "animator/elements/records/element_kind_records.h"
+#include "animator/elements/records/light_record.h"
+#include "animator/elements/records/photon_map_settings.h"
+#include "animator/elements/smoke_element.h"
+#include "animator/elements/smoke_texture_matrix.h"
+#include "animator/handoff/render_driver.h"
+#include "animator/files/project_operations.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "base/fw_string.h"
+#include "base/math/matrix4.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Text(const FWString& s) { return std::string(s.Data(), s.Length()); }
+
+class PhotonRenderTest : public rendered_scene::RenderedSceneTest {
+ protected:
+  void SetUp() override {
+    RenderedSceneTest::SetUp();
+    ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "photons.prj").c_str()))) << LastAlert();
+    UseTestOutput();
+    gProjectTime.rangeMode = 3;
+    // The photon-map folder goes beside a saved project.
+    ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+    MapsOff();
+    ASSERT_NE(ImportTriangle("triangle.fact"), nullptr);
+    AimCameraAtOrigin();
+    saved_ = PhotonBakeSettings::Current();
+  }
+  void TearDown() override {
+    PhotonBakeSettings::Current() = saved_;
+    FreeScene();
+    RenderedSceneTest::TearDown();
+  }
+  // The scene's light as a radial light over the triangle with a small
+  // photon map on, kept in a file of "Photon Maps Folder".
+  Element* PhotonLight(Atlas::FS_Locator* file) {
+    Element* light = Element_FirstOfKind(kKindLight);
+    LightSetType(light, 3);
+    SetThree(light, 1010, 0.3, 0.3, 2);
+    SetDouble(light, 5220, 5);  // thousands of photons
+    SetDouble(light, 5240, 1);
+    LightSetPhotonsOn(light, true);
+    PhotonMapSettings& settings = Light_Record(light)->photonMapSettings;
+    settings.SetFlag(PhotonMapSettings::kPhotonMapOn, true);
+    EXPECT_TRUE(DefaultPhotonMapPath(FWStr<31>("Key"), file)) << LastAlert();
+    settings.file = *file;
+    settings.SetFileMode(2);
+    return light;
+  }
+  // Frame 0 handed off and rendered: the control file as the hand-off
+  // wrote it (the renderer deletes it); a failure when the renderer
+  // reports an error or writes no frame.
+  std::string Render() {
+    PlaceRenderer(REZARO_PATH);
+    for (const auto& e : fs::directory_iterator(folder_ / "out")) fs::remove_all(e.path());
+    if (!RenderToRenderer(Element_FirstOfKind(kKindCamera), Atlas::FS_Locator(Control().c_str()), 0)) {
+      ADD_FAILURE() << LastAlert();
+      return {};
+    }
+    const std::string control = ControlBytes();
+    const std::string log = RunHost();
+    EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << log;
+    EXPECT_NE(log.find("error 0  0"), std::string::npos) << log;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "out"), fs::directory_iterator()), 1) << log;
+    return control;
+  }
+  PhotonBakeSettings saved_;
+};
+
+TEST_F(PhotonRenderTest, ADatabaseBakeWritesTheLightsFileWhichTheFileDialogDescribes) {
+  Atlas::FS_Locator file;
+  Element* light = PhotonLight(&file);
+  ASSERT_TRUE(Light_Record(light)->photonMapSettings.BakesToDatabase()) << "a new light bakes to the database";
+  const fs::path path = file.PathString();
+  ASSERT_FALSE(fs::exists(path));
+  Render();
+  ASSERT_TRUE(fs::exists(path)) << "the renderer wrote no photon-map file";
+  PhotonLightRecord head;
+  PhotonMapFileInfo info;
+  ASSERT_EQ(PhotonMapFile_Probe(file, &head, &info), kPhotonMapValid);
+  EXPECT_EQ(info.bodyId, Atlas::MakeFourCC("GRUP")) << "baked, not kept as photons";
+  EXPECT_EQ(info.groups, 1u);
+  EXPECT_GT(info.items, 0u);
+  EXPECT_EQ(Text(PhotonMapFile_StatusText(file)),
+            "DataPoints " + FormatThousands(info.items) + "   Groups 1");
+  // The file's head is the light's own: reusing it asks nothing.
+  EXPECT_EQ(head.flags & 0xC40u, 0xC40u) << "baking, the database and the stored direct light";
+  EXPECT_EQ(head.photons, 5000);
+}
+
+TEST_F(PhotonRenderTest, PhotonsKeptForTheRenderGoToTheLightsFile) {
+  Atlas::FS_Locator file;
+  Element* light = PhotonLight(&file);
+  Light_Record(light)->photonMapSettings.SetBakeMode(0);
+  Render();
+  PhotonLightRecord head;
+  PhotonMapFileInfo info;
+  ASSERT_EQ(PhotonMapFile_Probe(file, &head, &info), kPhotonMapValid);
+  EXPECT_EQ(info.bodyId, Atlas::MakeFourCC("PHOT"));
+  EXPECT_GT(info.photons, 0u);
+  EXPECT_EQ(Text(PhotonMapFile_StatusText(file)), "Photons " + FormatThousands(info.photons));
+}
+
+TEST_F(PhotonRenderTest, AGlowShapedByASmokeElementCarriesTheSmokesTextureMatrix) {
+  Element* light = Element_FirstOfKind(kKindLight);
+  LightSetType(light, 5);
+  SetThree(light, 1010, 5, 0, 0);
+  SetThree(light, 1100, 0, 0, 0);
+  Element* smoke = Smoke_Create(nullptr);
+  ASSERT_NE(smoke, nullptr);
+  Element_AddToScene(smoke);
+  SmokeRecord(smoke)->secondVector[0] = 2;  // the texture scale
+  LightElement* l = Light_Record(light);
+  l->flags[kLightGlowOn] = 1;
+  l->glowSmoke = smoke;
+  const std::string control = Render();
+  // The matrix that takes world points into the smoke, as 16 big-endian
+  // doubles, after the smoke's kind word and its channels.
+  Atlas::Matrix4 m;
+  SmokeWorldToTextureMatrix(smoke, &m);
+  ASSERT_EQ(m.m[0][0], 2) << "the texture scale makes it no identity";
+  std::string expected;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      std::uint64_t bits;
+      std::memcpy(&bits, &m.m[r][c], 8);
+      for (int b = 7; b >= 0; --b) expected.push_back(char(bits >> (8 * b)));
+    }
+  EXPECT_NE(control.find(expected), std::string::npos);
+}
+
+}  // namespace
