@@ -17,6 +17,7 @@
 #include "animator/scene/undo_services.h"
 #include "animator/scene/world_record.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/shell/element_dialog_edit.h"
 #include "base/string_lists.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/list_box.h"
@@ -87,6 +88,38 @@ float PreviewCurve(float d, float s, float e) {
   // others map onto them.
   if constexpr (kType == 2) return s + WorldFogCurve(kType, d, s, e) * (e - s);
   else return WorldFogCurve(kType, d, s, e);
+}
+
+// The slots' names in the map names list.
+std::int16_t CurrentSlotName() {
+  switch (WorldDialogCurrentPage()) {
+    case 1: return 3;
+    case 2: return 23;
+    case 3: return 24;
+    default: return 0;
+  }
+}
+
+// The shell's Copy and Paste while the dialog is in front.
+MapListDialogEdit& Edit() {
+  static MapListDialogEdit edit({
+      kDialogWorld,
+      [] { return static_cast<FWWindow*>(TheDialog()); },
+      CurrentSlotName,
+      [] {
+        bool holds = false;
+        WorldDialogPageState(&holds);
+        return holds;
+      },
+      WorldDialogCopyMaps,
+      [] { return TheDialog() ? TheDialog()->ShownElement() : nullptr; },
+      [] { return std::int32_t(11); },  // the world's map slot group
+      [] {
+        if (TheDialog())
+          for (std::int32_t list : {1024, 1030, 1036}) TheDialog()->FillTextureList(list);
+      },
+  });
+  return edit;
 }
 
 }  // namespace
@@ -255,6 +288,7 @@ bool DFWDialogWorld::DoControl(FWEventHandler* control) {
 bool WorldDialogCreate() {
   try {
     TheDialog() = new DFWDialogWorld;
+    ElementDialogEdit_Install(&Edit());
   } catch (const std::exception&) {
     TheDialog() = nullptr;
   }
@@ -262,6 +296,7 @@ bool WorldDialogCreate() {
 }
 
 void WorldDialogDestroy() {
+  ElementDialogEdit_Remove(&Edit());
   delete TheDialog();
   TheDialog() = nullptr;
 }
@@ -282,6 +317,25 @@ void WorldDialogClose() {
 
 bool WorldDialogHasElement(const Element* element) {
   return TheDialog() && element && TheDialog()->ShownElement() == element;
+}
+
+void WorldDialogSetElement(Element* element) {
+  DFWDialogWorld* d = TheDialog();
+  if (!d) return;
+  d->FlushPendingControl();
+  d->SetElement(element);
+}
+
+void WorldDialogForgetElement() {
+  if (TheDialog()) TheDialog()->SetElement(nullptr);
+}
+
+void WorldDialogUpdateTitle() {
+  if (TheDialog()) TheDialog()->UpdateTitle();
+}
+
+void WorldDialogRefresh() {
+  if (TheDialog()) TheDialog()->Fill();
 }
 
 void WorldDialog_Install() {

@@ -97,6 +97,12 @@ DFWDialogWorld* WorldDialog();
 void WorldDialogShow(Element* element);
 void WorldDialogClose();
 bool WorldDialogHasElement(const Element* element);
+// A pending field edit goes to the element shown before; the drop target
+// follows the dialog's element.
+void WorldDialogSetElement(Element* element);
+void WorldDialogForgetElement();
+void WorldDialogUpdateTitle();
+void WorldDialogRefresh();
 // The editor slot the program's editor door opens the dialog by.
 void WorldDialog_Install();
 
