@@ -16,7 +16,7 @@
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/selection_set.h"
-#include "animator/scene/undo_ring.h"
+#include "animator/scene/scene_undo_step.h"
 #include "animator/shell/dialog_helpers.h"
 #include "animator/shell/glow_layers.h"
 #include "base/object_list.h"
@@ -63,18 +63,10 @@ bool AskName(FWString& name) {
 // One undo step for a change to the layers: the list as it was first.
 class GlowStep {
  public:
-  GlowStep() : own_(!Undo_IsRecording()) {
-    if (own_) Undo_BeginStep();
-    GlowLayers_RecordForUndo();
-  }
-  ~GlowStep() {
-    if (own_) Undo_EndStep();
-  }
-  GlowStep(const GlowStep&) = delete;
-  GlowStep& operator=(const GlowStep&) = delete;
+  GlowStep() { GlowLayers_RecordForUndo(); }
 
  private:
-  bool own_;
+  SceneUndoStep step_;
 };
 
 }  // namespace

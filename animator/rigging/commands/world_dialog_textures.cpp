@@ -10,7 +10,7 @@
 #include "animator/rigging/world_element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/map_record.h"
-#include "animator/scene/undo_ring.h"
+#include "animator/scene/scene_undo_step.h"
 #include "animator/shell/dialog_helpers.h"
 #include "base/object_list.h"
 #include "framework/controls/control_access.h"
@@ -189,15 +189,15 @@ void WorldDialogAddImages(const VideoImage::Vid_FileLocator* files, std::int32_t
   if (!d || !lists || !world || !files) return;
   const Slot* slot = list > 0 ? SlotOfList(list) : SlotOfFrame(d->CurrentSlotFrame());
   if (!slot) return;
-  // The images become maps in one undo step.
-  const bool ownStep = !Undo_IsRecording();
-  if (ownStep) Undo_BeginStep();
-  try {
-    for (std::int32_t i = 0; i < count; ++i) lists->MapRecordAddFromFile(files[i], world, 2, slot->mapType, 0);
-  } catch (const std::exception&) {
-    // what was added stays
+  {
+    // The images become maps in one undo step.
+    SceneUndoStep step;
+    try {
+      for (std::int32_t i = 0; i < count; ++i) lists->MapRecordAddFromFile(files[i], world, 2, slot->mapType, 0);
+    } catch (const std::exception&) {
+      // what was added stays
+    }
   }
-  if (ownStep) Undo_EndStep();
   d->FillTextureList(slot->list);
 }
 
