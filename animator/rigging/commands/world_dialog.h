@@ -85,6 +85,7 @@ class DFWDialogWorld : public RiggingElementDialog {
   FWFogPreview* preview_ = nullptr;  // the window's view
   std::unique_ptr<WorldTextureDrop> drop_;
   std::int32_t currentFrame_ = 0;
+  std::int32_t membersOf_ = 0;  // the id of the layer list 1048 shows
 };
 
 // The preview draws the curve of the fog type (any but 2, 3 and 4 the

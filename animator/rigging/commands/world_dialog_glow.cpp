@@ -2,6 +2,7 @@
 // their radius and intensity, the members of the selected one (1048), and
 // new, deleted, reordered and renamed layers.  Every change to the list is
 // one undo step holding the whole list and the channels it touches.
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
@@ -51,6 +52,20 @@ void UpdateLayoutRow(Element* world) {
   if (LayoutChannelServices* layout = LayoutChannels::Get()) layout->Layout_UpdateElementChannel(world, kCustomChannelFolder);
 }
 
+std::vector<std::int32_t> SelectedIds(ListBox* box) {
+  std::vector<std::int32_t> ids;
+  for (ListNode<ListBoxItem>* n = box->Items().Head(); n; n = n->next)
+    if (n->item->IsSelected()) ids.push_back(n->item->GetId());
+  return ids;
+}
+
+// A refill on a change notice keeps the rows the user had selected.
+void Reselect(ListBox* box, const std::vector<std::int32_t>& ids) {
+  std::int32_t index = 0;
+  for (ListNode<ListBoxItem>* n = box->Items().Head(); n; n = n->next, ++index)
+    if (std::find(ids.begin(), ids.end(), n->item->GetId()) != ids.end()) box->SelectItem(index);
+}
+
 bool AskName(FWString& name) {
   AskForNameServices* ask = AskForNameDialogs::Get();
   if (!ask) return false;
@@ -74,6 +89,7 @@ class GlowStep {
 void DFWDialogWorld::FillGlowLayers() {
   ListBox* box = List(this, kGlowList);
   if (!box) return;
+  const std::vector<std::int32_t> selected = SelectedIds(box);
   box->RemoveAllItems();
   for (GlowLayer* layer = GlowLayers_Head(); layer; layer = Next(layer)) {
     // Layers an import made have no id yet; the rows find theirs by it.
@@ -81,6 +97,7 @@ void DFWDialogWorld::FillGlowLayers() {
     ListBoxItem* row = box->AddItem(layer->name, layer->id, nullptr);
     if (row) row->SetChecked((layer->flags & kGlowLayerEnabled) != 0);
   }
+  Reselect(box, selected);
   box->Relayout();
   box->Invalidate();
 }
@@ -88,8 +105,13 @@ void DFWDialogWorld::FillGlowLayers() {
 void DFWDialogWorld::FillGlowMembers() {
   ListBox* box = List(this, kMemberList);
   if (!box) return;
+  const std::vector<std::int32_t> selected = SelectedIds(box);
   box->RemoveAllItems();
-  if (GlowLayer* layer = SelectedLayer(this))
+  GlowLayer* layer = SelectedLayer(this);
+  // Another layer's members keep nothing of the old selection.
+  const bool sameLayer = layer && layer->id == membersOf_;
+  membersOf_ = layer ? layer->id : 0;
+  if (layer)
     for (std::int32_t n = 1; n <= GlowLayer_MemberCount(layer); ++n) {
       const GlowMember& m = layer->members[std::size_t(n - 1)];
       FWDynamicString name;
@@ -97,6 +119,7 @@ void DFWDialogWorld::FillGlowMembers() {
       ListBoxItem* row = box->AddItem(name, n, nullptr);
       if (row) row->SetChecked((m.flags & 1u) != 0);
     }
+  if (sameLayer) Reselect(box, selected);
   box->Relayout();
   box->Invalidate();
 }

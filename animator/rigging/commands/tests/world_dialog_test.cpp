@@ -385,6 +385,8 @@ TEST_F(WorldDialogTest, TheSelectedLayersValuesAndSwitchUndo) {
 
   Type(D::kGlowRadius, "5");
   EXPECT_DOUBLE_EQ(GlowLayer_RadiusAt(Named("Fire"), 0), 5);
+  Dialog().Fill();  // as the edit's change notice does
+  EXPECT_TRUE(List(D::kGlowList)->HasSelection()) << "a refill keeps the selected layer";
   Type(D::kGlowIntensity, "-3");
   EXPECT_DOUBLE_EQ(GlowLayer_IntensityAt(Named("Fire"), 0), 0) << "no negative intensity";
   List(D::kGlowList)->GetItem(0)->SetChecked(false);
