@@ -561,6 +561,8 @@ void TransferConstraintEngineData(Strm_Stream& s, ConstraintNode* node, Element*
   if (Reading(mode)) {
     ConstraintInventoryServices* inventory = ConstraintInventory::Get();
     engine = inventory ? inventory->ConstraintInventoryFind(owner, node->typeCode, node->secondCode) : nullptr;
+    // The node owns its engine: an undo puts the recorded one in its place.
+    if (node->engine != engine) delete node->engine;
     node->engine = engine;
   }
   const std::uint32_t start = s.GetPosition();

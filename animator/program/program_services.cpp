@@ -88,6 +88,7 @@
 #include "animator/handoff/material_paste.h"
 #include "animator/materials/surfaces/surface_links.h"
 #include "animator/shell/glow_layer_chunks.h"
+#include "animator/shell/glow_layers.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/shell/splash_services.h"
 #include "animator/text3d/text_tool.h"
@@ -636,6 +637,7 @@ void InstallProgramServices() {
   // Projects read and write their elements.
   ProjectElementChunks_Register();
   GlowLayerChunks_Register();
+  GlowLayers_InstallUndo();
   // And their render settings and movie options, with the hand-off's parts.
   RenderSettingsChunks_Register();
   MovieOptionChunks_Register();

@@ -3,6 +3,7 @@
 // engine by two codes and keeps its targets; the engine's own data is the
 // engine's to write and read.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/object_list.h"
@@ -16,6 +17,7 @@ class Strm_Stream;
 constexpr std::uint16_t kObjectConstraint = 23;
 
 class ConstraintChannel;
+class ConstraintOptionPanel;
 struct ConstraintEvaluationEntry;
 
 // One constraint's engine: made by its kind's inventory for one element and
@@ -43,6 +45,20 @@ class ConstraintEngine {
   // Copies the settings into another engine of the same kind; the other keeps
   // its element.
   virtual void CopyTo(ConstraintEngine& /*other*/) const {}
+  // The kind's controls in the constraint dialog: built, set from the
+  // settings, and a control's change taken (a number field's by HitOption,
+  // a box's by ToggleOption); each calls `undo` before it stores and answers
+  // whether the item was one of its controls.
+  virtual void SetupOptions(ConstraintOptionPanel& /*panel*/) {}
+  virtual void DrawOptions(ConstraintOptionPanel& /*panel*/) {}
+  virtual bool HitOption(ConstraintOptionPanel& /*panel*/, std::int32_t /*item*/,
+                         const std::function<void()>& /*undo*/) {
+    return false;
+  }
+  virtual bool ToggleOption(ConstraintOptionPanel& /*panel*/, std::int32_t /*item*/,
+                            const std::function<void()>& /*undo*/) {
+    return false;
+  }
 
   Element* owner = nullptr;  // the element the engine constrains
 };

@@ -12,6 +12,9 @@ constexpr std::int32_t kPointCode = FourCode("pont");
 class ConstraintEngineOrient final : public ConstraintKindEngine {
  public:
   using ConstraintKindEngine::ConstraintKindEngine;
+  void SetupOptions(ConstraintOptionPanel& panel) override;
+  void DrawOptions(ConstraintOptionPanel& panel) override;
+  bool ToggleOption(ConstraintOptionPanel& panel, std::int32_t item, const std::function<void()>& undo) override;
   void Evaluate(const std::vector<ConstraintEvaluationEntry>& targets) override;
   bool DrivesChannel(std::int32_t channelId) const override;
   bool AcceptsTarget(const Element* element) const override;
@@ -24,11 +27,16 @@ class ConstraintEngineOrient final : public ConstraintKindEngine {
   static Atlas::QuaternionD Blend(const std::vector<ConstraintEvaluationEntry>& targets);
 
   std::uint32_t options = 0;  // bits 0-2 rotation, 3-5 reference, 6 roll: set bits are left alone
+  std::int32_t boxIds[7] = {};  // the option panel's boxes
 };
 
 class ConstraintEnginePoint final : public ConstraintKindEngine {
  public:
   using ConstraintKindEngine::ConstraintKindEngine;
+  void SetupOptions(ConstraintOptionPanel& panel) override;
+  void DrawOptions(ConstraintOptionPanel& panel) override;
+  bool ToggleOption(ConstraintOptionPanel& panel, std::int32_t item, const std::function<void()>& undo) override;
+  bool HitOption(ConstraintOptionPanel& panel, std::int32_t item, const std::function<void()>& undo) override;
   void Evaluate(const std::vector<ConstraintEvaluationEntry>& targets) override;
   bool DrivesChannel(std::int32_t channelId) const override;
   bool AcceptsTarget(const Element* element) const override;
@@ -39,6 +47,8 @@ class ConstraintEnginePoint final : public ConstraintKindEngine {
   std::uint32_t options = 0;  // bits 0-2 position X, Y, Z
   float offset[3] = {};
   float factor = 1.0f;
+  std::int32_t fieldIds[4] = {};  // the option panel's factor and offset fields
+  std::int32_t boxIds[3] = {};
 };
 
 // The weighted centre of the targets' bounds (each counts 1/n when every

@@ -72,6 +72,7 @@ enum UndoRecordKind : std::uint16_t {
   kUndoShockwaveSettings = 43,
   kUndoRadiositySettings = 44,
   kUndoElementOrder = 45,
+  kUndoGlowLayers = 46,
   kUndoRigidBodySession = 50,
   kUndoRigidBodySessions = 51,
   kUndoEnvironmentElement = 60,

@@ -105,6 +105,13 @@ class Replay {
         Set({10, 71});
         break;
       }
+      case kUndoGlowLayers: {
+        UndoSerializable* layers = Undo_GlowLayers();
+        if (!layers) throw Atlas::Strm_FormatErrorX();
+        layers->Serialize(s_, false);
+        Set({73});
+        break;
+      }
       case kUndoShockwaveSettings:
         Transfers().TransferShockwaveSettings(s_, 0);
         Set({21});

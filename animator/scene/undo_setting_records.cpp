@@ -20,6 +20,18 @@ UndoSerializable*& LayerSets() {
   return sets;
 }
 
+UndoSerializable*& GlowLayers() {
+  static UndoSerializable* layers = nullptr;
+  return layers;
+}
+
+void WriteWhole(std::uint16_t kind, UndoSerializable& whole) {
+  UndoRecordWriter record(kind);
+  if (!record.Active()) return;
+  whole.Serialize(record.Stream(), true);
+  record.Finish();
+}
+
 // Runs write inside the open step, or inside a step of its own.
 template <class Write>
 void InOwnStep(Write write) {
@@ -118,9 +130,8 @@ void Undo_RecordCLSet(Atlas::ObjectNode* camera, Atlas::ObjectNode* group, Atlas
 void Undo_SetLayerSets(UndoSerializable* layerSets) { LayerSets() = layerSets; }
 UndoSerializable* Undo_LayerSets() { return LayerSets(); }
 
-void Undo_WriteLayerSets(UndoSerializable& layerSets) {
-  UndoRecordWriter record(kUndoLayerSets);
-  if (!record.Active()) return;
-  layerSets.Serialize(record.Stream(), true);
-  record.Finish();
-}
+void Undo_WriteLayerSets(UndoSerializable& layerSets) { WriteWhole(kUndoLayerSets, layerSets); }
+
+void Undo_SetGlowLayers(UndoSerializable* glowLayers) { GlowLayers() = glowLayers; }
+UndoSerializable* Undo_GlowLayers() { return GlowLayers(); }
+void Undo_WriteGlowLayers(UndoSerializable& glowLayers) { WriteWhole(kUndoGlowLayers, glowLayers); }

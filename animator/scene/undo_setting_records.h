@@ -1,6 +1,6 @@
 #pragma once
 // Undo records of program-wide settings: the key-offset dialog (kind 41),
-// the render layer sets (42), the Shockwave 3D export (43), the radiosity
+// the render layer sets (42), the glow layers (46), the Shockwave 3D export (43), the radiosity
 // export (44), the rigid-body
 // sessions (50, 51), the element of the environment palette (60), the IBL
 // light set (61) and the CLSet (70).
@@ -29,3 +29,9 @@ void Undo_RecordCLSet(Atlas::ObjectNode* camera, Atlas::ObjectNode* group, Atlas
 void Undo_SetLayerSets(UndoSerializable* layerSets);
 UndoSerializable* Undo_LayerSets();
 void Undo_WriteLayerSets(UndoSerializable& layerSets);
+
+// The project's glow layers that kind 46 records are read back into, in the
+// same way.
+void Undo_SetGlowLayers(UndoSerializable* glowLayers);
+UndoSerializable* Undo_GlowLayers();
+void Undo_WriteGlowLayers(UndoSerializable& glowLayers);

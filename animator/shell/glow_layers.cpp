@@ -1,14 +1,20 @@
 #include "animator/shell/glow_layers.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/custom_channels.h"
 #include "animator/channels/curves/timing.h"
+#include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/undo_setting_records.h"
 #include "animator/scene/undo_services.h"
+#include "base/files/strm_stream.h"
 #include "base/string_lists.h"
 
 namespace {
@@ -34,10 +40,12 @@ double ValueAt(const GlowLayer* layer, std::int32_t channelId, double stored, do
   return value;
 }
 
-void SetValue(GlowLayer* layer, double* stored, std::int32_t channelId, double value) {
+void SetValue(GlowLayer* layer, double* stored, std::int32_t channelId, double value, bool recordUndo) {
   if (!layer) return;
   *stored = value;
-  if (Channel* channel = ChannelOf(layer->element, channelId)) Channel_SetValue(channel, ValueTypeDouble, &value, 0);
+  // Mode 4 records the curves it changes.
+  if (Channel* channel = ChannelOf(layer->element, channelId))
+    Channel_SetValue(channel, ValueTypeDouble, &value, recordUndo ? 4 : 0);
 }
 
 FWStr<255> ListText(int item) {
@@ -47,6 +55,80 @@ FWStr<255> ListText(int item) {
 }
 
 std::string CText(const FWString& s) { return std::string(s.Data(), s.Length()); }
+
+std::uint32_t ElementId(const Element* element) { return element ? std::uint32_t(Atlas::ObjectNodeID(element)) : 0; }
+
+Element* ElementOf(std::uint32_t id) { return id ? Element_FindByIdFast(std::int32_t(id)) : nullptr; }
+
+void WriteLayer(Atlas::Strm_Stream& s, const GlowLayer& layer) {
+  Atlas::Strm_Write32Native(s, std::uint32_t(layer.id));
+  Atlas::Strm_Write32Native(s, layer.flags);
+  Atlas::Strm_Write32Native(s, std::uint32_t(layer.name.Length()));
+  for (std::uint32_t i = 0; i < layer.name.Length(); ++i) Atlas::Strm_Write8(s, std::uint8_t(layer.name.Data()[i]));
+  Atlas::Strm_WriteDouble(s, layer.radius);
+  Atlas::Strm_WriteDouble(s, layer.intensity);
+  Atlas::Strm_Write32Native(s, ElementId(layer.element));
+  for (std::int32_t v : {layer.reserved, layer.folderChannel, layer.radiusChannel, layer.intensityChannel})
+    Atlas::Strm_Write32Native(s, std::uint32_t(v));
+  Atlas::Strm_Write32Native(s, std::uint32_t(layer.members.size()));
+  for (const GlowMember& m : layer.members) {
+    Atlas::Strm_Write32Native(s, ElementId(m.element));
+    Atlas::Strm_Write32Native(s, m.flags);
+  }
+}
+
+// The elements are found by id, so those an earlier record of the same
+// undo brought back are found too.
+std::unique_ptr<GlowLayer> ReadLayer(Atlas::Strm_Stream& s) {
+  auto layer = std::make_unique<GlowLayer>();
+  Atlas::ObjectNodeInit(layer.get(), kGlowLayerKind, 0);
+  layer->id = std::int32_t(Atlas::Strm_Read32Native(s));
+  layer->flags = Atlas::Strm_Read32Native(s);
+  const std::uint32_t length = Atlas::Strm_Read32Native(s);
+  std::string name;
+  for (std::uint32_t i = 0; i < length; ++i) name.push_back(char(Atlas::Strm_Read8(s)));
+  layer->name.Set(name.data(), std::uint32_t(name.size()));
+  layer->radius = Atlas::Strm_ReadDouble(s);
+  layer->intensity = Atlas::Strm_ReadDouble(s);
+  layer->element = ElementOf(Atlas::Strm_Read32Native(s));
+  for (std::int32_t* v : {&layer->reserved, &layer->folderChannel, &layer->radiusChannel, &layer->intensityChannel})
+    *v = std::int32_t(Atlas::Strm_Read32Native(s));
+  const std::uint32_t members = Atlas::Strm_Read32Native(s);
+  for (std::uint32_t i = 0; i < members; ++i) {
+    Element* element = ElementOf(Atlas::Strm_Read32Native(s));
+    const std::uint32_t flags = Atlas::Strm_Read32Native(s);
+    if (element) layer->members.push_back({flags, element});
+  }
+  return layer;
+}
+
+// The project's list as one undo record: read back whole, or not at all.
+class GlowLayerListUndo : public UndoSerializable {
+ public:
+  void Serialize(Atlas::Strm_Stream& s, bool writing) override {
+    if (writing) {
+      Atlas::Strm_Write32Native(s, std::uint32_t(Atlas::ObjectNodeCount(gHead)));
+      for (GlowLayer* l = gHead; l; l = static_cast<GlowLayer*>(Atlas::ObjectNodeNext(l))) WriteLayer(s, *l);
+      return;
+    }
+    const std::uint32_t count = Atlas::Strm_Read32Native(s);
+    std::vector<std::unique_ptr<GlowLayer>> read;
+    for (std::uint32_t i = 0; i < count; ++i) read.push_back(ReadLayer(s));
+    // The channels are the channel records' to restore: only the layers go.
+    for (GlowLayer* l = gHead; l;) {
+      auto* next = static_cast<GlowLayer*>(Atlas::ObjectNodeNext(l));
+      delete l;
+      l = next;
+    }
+    gHead = nullptr;
+    for (auto& layer : read) GlowLayers_Append(layer.release());
+  }
+};
+
+GlowLayerListUndo& ListUndo() {
+  static GlowLayerListUndo record;
+  return record;
+}
 
 }  // namespace
 
@@ -114,12 +196,12 @@ double GlowLayer_IntensityAt(const GlowLayer* layer, double time) {
   return layer ? ValueAt(layer, layer->intensityChannel, layer->intensity, time) : 0;
 }
 
-void GlowLayer_SetRadius(GlowLayer* layer, double value) {
-  if (layer) SetValue(layer, &layer->radius, layer->radiusChannel, value);
+void GlowLayer_SetRadius(GlowLayer* layer, double value, bool recordUndo) {
+  if (layer) SetValue(layer, &layer->radius, layer->radiusChannel, value, recordUndo);
 }
 
-void GlowLayer_SetIntensity(GlowLayer* layer, double value) {
-  if (layer) SetValue(layer, &layer->intensity, layer->intensityChannel, value);
+void GlowLayer_SetIntensity(GlowLayer* layer, double value, bool recordUndo) {
+  if (layer) SetValue(layer, &layer->intensity, layer->intensityChannel, value, recordUndo);
 }
 
 void GlowLayer_Rename(GlowLayer* layer, const FWString& name) {
@@ -208,3 +290,7 @@ void GlowLayers_FreeAll() {
   }
   gHead = nullptr;
 }
+
+void GlowLayers_RecordForUndo() { Undo_WriteGlowLayers(ListUndo()); }
+
+void GlowLayers_InstallUndo() { Undo_SetGlowLayers(&ListUndo()); }

@@ -60,9 +60,10 @@ bool GlowLayer_RemoveMember(GlowLayer* layer, const Element* element);
 // The channel's value at the time when the layer has one, else the stored value.
 double GlowLayer_RadiusAt(const GlowLayer* layer, double time);
 double GlowLayer_IntensityAt(const GlowLayer* layer, double time);
-// Stores the value, and sets it on the channel at the current time when there is one.
-void GlowLayer_SetRadius(GlowLayer* layer, double value);
-void GlowLayer_SetIntensity(GlowLayer* layer, double value);
+// Stores the value, and sets it on the channel at the current time when
+// there is one; with recordUndo the channel's curves go into the open step.
+void GlowLayer_SetRadius(GlowLayer* layer, double value, bool recordUndo = false);
+void GlowLayer_SetIntensity(GlowLayer* layer, double value, bool recordUndo = false);
 // Renames the layer and its folder channel.
 void GlowLayer_Rename(GlowLayer* layer, const FWString& name);
 // Binds the layer to an element; the channels on a former element go first.
@@ -75,3 +76,9 @@ void GlowLayer_DeleteChannels(GlowLayer* layer, bool recordUndo);
 GlowLayer* GlowLayers_ExtractMarked(GlowLayer* list, GlowLayer** extracted);
 // Deletes every layer's channels (without undo) and frees the project's list.
 void GlowLayers_FreeAll();
+
+// The whole list (layers, members, channel ids) into the open undo step;
+// undoing it puts that list back.  The channels are the caller's to record.
+void GlowLayers_RecordForUndo();
+// Lets undo read the recorded lists back; at start-up.
+void GlowLayers_InstallUndo();

@@ -208,9 +208,9 @@ void FWFogPreview::Render(float a, float b, FWDrawContext* context) {
   FWDrawContext c(image_.get());
   Begin(&c);
   const int n = (imageRect_.right - imageRect_.left) - 7;
-  for (int h = imageRect_.left + 1; h <= imageRect_.left + 3; ++h) Column(&c, h, FogPreviewFunction(-1, a, b));
-  for (int i = 0; i < n; ++i) Column(&c, imageRect_.left + i + 4, FogPreviewFunction(float(i) / float(n), a, b));
-  for (int h = imageRect_.right - 3; h <= imageRect_.right - 1; ++h) Column(&c, h, FogPreviewFunction(2, a, b));
+  for (int h = imageRect_.left + 1; h <= imageRect_.left + 3; ++h) Column(&c, h, curve_(-1, a, b));
+  for (int i = 0; i < n; ++i) Column(&c, imageRect_.left + i + 4, curve_(float(i) / float(n), a, b));
+  for (int h = imageRect_.right - 3; h <= imageRect_.right - 1; ++h) Column(&c, h, curve_(2, a, b));
   Finish(&c, context);
 }
 

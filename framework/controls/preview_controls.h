@@ -64,9 +64,18 @@ class FWFunctionPreview : public FWView {
 
 class FWFogPreview : public FWFunctionPreview {
  public:
+  // The falloff at t between the amounts a and b; a null one is
+  // FogPreviewFunction.
+  using Curve = float (*)(float t, float a, float b);
   FWFogPreview(FWWindow* window, const FWRect& frame);
   void Render(float a, float b, FWDrawContext* context);
   void SetValues(float a, float b) { Render(a, b, nullptr); }
+  // Takes effect with the next Render.
+  void SetCurve(Curve curve) { curve_ = curve ? curve : FogPreviewFunction; }
+  Curve GetCurve() const { return curve_; }
+
+ private:
+  Curve curve_ = FogPreviewFunction;
 };
 
 FWFunctionPreview* MakeFunctionPreview(FWWindow* window, std::int32_t placeholderId);

@@ -9,10 +9,12 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
+#include "animator/dialogs/dialog_control_builder.h"
 #include "animator/rigging/constraint_dialog_services.h"
 #include "animator/rigging/constraint_engine.h"
 #include "animator/rigging/constraint_node.h"
 #include "animator/rigging/constraint_nodes.h"
+#include "animator/rigging/constraint_option_panel.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -24,6 +26,7 @@
 #include "animator/shell/element_editor_services.h"
 #include "base/number_text.h"
 #include "base/string_lists.h"
+#include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/list_box.h"
@@ -67,6 +70,50 @@ Channel* WeightChannel(Element* e, const ConstraintNode* node, std::int32_t i) {
   return Channel_FindById(Element_GetChannels(e), ConstraintTargetWeightChannel(node, i));
 }
 
+// A field reads an empty text or a lone sign as 0: only a number or an
+// expression changes a setting.
+bool FieldHoldsNumber(FWWindow* dialog, std::int32_t id) {
+  FWDynamicString text;
+  if (auto* field = FWFindControl<EditText>(dialog, id)) field->GetText(text);
+  const auto* chars = reinterpret_cast<const unsigned char*>(text.CString());
+  const int length = int(std::min<std::uint32_t>(text.Length(), 255));
+  const bool digit = std::any_of(chars, chars + length, [](unsigned char ch) { return ch >= '0' && ch <= '9'; });
+  return (digit && TextIsNumber(length, chars)) || IsExpressionText(length, chars);
+}
+
+// The kinds' panels as the dialog's control builder makes them.
+class BuiltOptionPanel final : public ConstraintOptionPanel {
+ public:
+  BuiltOptionPanel(FWWindow* dialog, FWPoint origin) : dialog_(dialog) {
+    builder_.Init(dialog, DFWDialogConstraint::kFirstOption, origin);
+  }
+  std::int32_t AddGroup(const FWRect& rect, const char* title) override {
+    const FWDynamicString text(title ? title : "");
+    builder_.AddGroupBox(rect, &text);
+    return builder_.nextId - 1;
+  }
+  std::int32_t AddCheckBox(const FWRect& rect, const char* title, bool checked) override {
+    const FWDynamicString text(title);
+    return builder_.AddCheckBox(rect, &text, checked);
+  }
+  std::int32_t AddNumber(const FWRect& rect, const char* title, double value) override {
+    const FWDynamicString text(title);
+    return builder_.AddEditText(rect, &text, true, value);
+  }
+  void End() override { builder_.FitWindow(); }
+  bool Checked(std::int32_t id) override { return FWGetCheckBoxValue(dialog_, id); }
+  void SetChecked(std::int32_t id, bool on) override { SetCheckBoxValue(dialog_, id, on); }
+  bool TakeNumber(std::int32_t id, double& value) override {
+    FWView* field = dialog_->ViewMngr().FindViewById(id);
+    return field && FieldHoldsNumber(dialog_, id) && ReadFloatField(field, value, true);
+  }
+  void SetNumber(std::int32_t id, double value) override { SetEditTextValue(dialog_, id, value); }
+
+ private:
+  FWWindow* dialog_;
+  DialogControlBuilder builder_;
+};
+
 class DialogSlot : public ConstraintDialogServices {
  public:
   void ConstraintDialogShow(Element* element) override { ::ConstraintDialogShow(element); }
@@ -92,7 +139,10 @@ Viewer& TheViewer() {
 
 }  // namespace
 
-DFWDialogConstraint::DFWDialogConstraint() : RiggingElementDialog(kDialogConstraint, kWindowKind, kTitle) {}
+DFWDialogConstraint::DFWDialogConstraint() : RiggingElementDialog(kDialogConstraint, kWindowKind, kTitle) {
+  laidOutWidth_ = GetClientRect().Width();
+  laidOutHeight_ = GetClientRect().Height();
+}
 
 ListBox* DFWDialogConstraint::Targets() const {
   return FWFindControl<ListBox>(const_cast<DFWDialogConstraint*>(this), kTargets);
@@ -125,9 +175,49 @@ void DFWDialogConstraint::BuildMenu() {
   FWSetPopupValue(this, kConstraints, 0, nullptr);
 }
 
+void DFWDialogConstraint::RemoveOptionPanel() {
+  std::vector<FWView*> panel;
+  if (FWView* root = ViewMngr().GetViewTree())
+    for (FWView* v = root->FirstChild(); v; v = v->NextPeer())
+      if (v->GetItemId() >= kFirstOption && v->GetItemId() < kTargets) panel.push_back(v);
+  for (FWView* v : panel) {
+    delete v;
+  }
+  SetSize(laidOutWidth_, laidOutHeight_);
+}
+
 void DFWDialogConstraint::SelectNode() {
-  // No kind builds an option panel yet: the node is only remembered.
-  shownNode_ = ChosenNode();
+  ConstraintNode* node = ChosenNode();
+  BuiltOptionPanel panel(this, FWPoint(std::int16_t(laidOutHeight_ + 5), 5));
+  const void* engine = node ? node->engine : nullptr;
+  if (node != shownNode_ || engine != shownEngine_) {
+    RemoveOptionPanel();
+    if (node && node->engine) node->engine->SetupOptions(panel);
+    InvalidateRect(nullptr);
+    shownNode_ = node;
+    shownEngine_ = engine;
+  } else if (node && node->engine) {
+    node->engine->DrawOptions(panel);
+  }
+}
+
+bool DFWDialogConstraint::OptionChanged(std::int32_t item, bool numberField) {
+  ConstraintNode* node = ChosenNode();
+  if (!node || !node->engine || node != shownNode_ || node->engine != shownEngine_) return false;
+  BuiltOptionPanel panel(this, FWPoint());
+  bool stepOpen = false;
+  // The node as it was, in a step of its own, just before the kind stores.
+  auto recordUndo = [&] {
+    if (stepOpen) return;
+    stepOpen = true;
+    Undo_BeginStep();
+    if (UndoServices* undo = Undo::Get()) undo->Undo_RecordObject(node, 20, 0, nullptr);
+  };
+  const bool hit = numberField ? node->engine->HitOption(panel, item, recordUndo)
+                               : node->engine->ToggleOption(panel, item, recordUndo);
+  if (stepOpen) Undo_EndStep();
+  if (hit) PostOptionNotices();
+  return hit;
 }
 
 bool DFWDialogConstraint::RowsMatchNode() const {
@@ -256,11 +346,18 @@ bool DFWDialogConstraint::DoControl(FWEventHandler* control) {
       ListChanged();
       return true;
     }
-    default: return TWDialog::DoControl(control);
+    default:
+      if (id >= kFirstOption && id < kTargets && OptionChanged(id, false)) return true;
+      return TWDialog::DoControl(control);
   }
 }
 
 void DFWDialogConstraint::HandleControl(FWView* view) {
+  if (view && element_ && view->GetItemId() >= kFirstOption && view->GetItemId() < kTargets) {
+    TWDialog::HandleControl(view);
+    OptionChanged(view->GetItemId(), true);
+    return;
+  }
   if (!view || !element_ || view->GetItemId() != kWeight) {
     TWDialog::HandleControl(view);
     return;
@@ -274,14 +371,7 @@ void DFWDialogConstraint::HandleControl(FWView* view) {
   if (SelectedRows(&row) != 1 || !node) return;
   Channel* c = WeightChannel(element_, node, row);
   if (!c) return;
-  // The field reads an empty text or a lone sign as 0: only a number or an
-  // expression changes the weight.
-  FWDynamicString text;
-  if (auto* field = FWFindControl<EditText>(this, kWeight)) field->GetText(text);
-  const auto* chars = reinterpret_cast<const unsigned char*>(text.CString());
-  const int length = int(std::min<std::uint32_t>(text.Length(), 255));
-  const bool digit = std::any_of(chars, chars + length, [](unsigned char ch) { return ch >= '0' && ch <= '9'; });
-  if (!(digit && TextIsNumber(length, chars)) && !IsExpressionText(length, chars)) {
+  if (!FieldHoldsNumber(this, kWeight)) {
     ShowWeight();
     return;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The constraint dialog (layout 416): the shown element's constraints in
-// popup 3, the targets of the chosen one in list 1008, the remove button 5
-// and the weight field 6 of the one selected target.  Modeless, made hidden
+// popup 3, the targets of the chosen one in list 1008, the remove button 5,
+// the weight field 6 of the one selected target, and the chosen kind's
+// option panel below them (items from 100 on).  Modeless, made hidden
 // at start-up; it rebuilds its rows from the element's constraints on every
 // notice of a change, so it never names a target that is gone.
 #include <cstdint>
@@ -14,7 +15,7 @@ class ListBox;
 
 class DFWDialogConstraint : public RiggingElementDialog {
  public:
-  enum Item : std::int32_t { kConstraints = 3, kRemove = 5, kWeight = 6, kTargets = 1008 };
+  enum Item : std::int32_t { kConstraints = 3, kRemove = 5, kWeight = 6, kFirstOption = 100, kTargets = 1008 };
   DFWDialogConstraint();
 
   // The node chosen in popup 3 (null: none).
@@ -42,7 +43,16 @@ class DFWDialogConstraint : public RiggingElementDialog {
   bool RowsMatchNode() const;
   std::int32_t SelectedRows(std::int32_t* first) const;
 
-  const ConstraintNode* shownNode_ = nullptr;  // compared only: the node may be gone
+  // The option panel's controls go; the dialog takes its laid-out size.
+  void RemoveOptionPanel();
+  // The chosen node's change of an option control, with an undo step.
+  bool OptionChanged(std::int32_t item, bool numberField);
+
+  // Compared only (either may be gone): an undo gives the node a new engine,
+  // whose panel is built anew.
+  const ConstraintNode* shownNode_ = nullptr;
+  const void* shownEngine_ = nullptr;
+  std::int32_t laidOutWidth_ = 0, laidOutHeight_ = 0;
 };
 
 bool ConstraintDialogCreate();

@@ -1,10 +1,12 @@
 #include "animator/rigging/commands/world_dialog.h"
 
 #include <exception>
+#include <memory>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/display/evaluation/element_evaluation.h"
+#include "animator/rigging/commands/world_texture_drop.h"
 #include "animator/rigging/rigging_editors.h"
 #include "animator/rigging/world_element.h"
 #include "animator/scene/change_queue.h"
@@ -15,9 +17,12 @@
 #include "animator/scene/undo_services.h"
 #include "animator/scene/world_record.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/shell/element_dialog_edit.h"
 #include "base/string_lists.h"
 #include "framework/controls/check_box.h"
+#include "framework/controls/list_box.h"
 #include "framework/controls/popup.h"
+#include "framework/controls/preview_controls.h"
 
 namespace {
 
@@ -77,9 +82,76 @@ class Editor : public ElementEditor<WorldEditorTag> {
   }
 };
 
+template <std::int16_t kType>
+float PreviewCurve(float d, float s, float e) {
+  // The exponential curve knows no amounts: it is scaled into them as the
+  // others map onto them.
+  if constexpr (kType == 2) return s + WorldFogCurve(kType, d, s, e) * (e - s);
+  else return WorldFogCurve(kType, d, s, e);
+}
+
+// The slots' names in the map names list.
+std::int16_t CurrentSlotName() {
+  switch (WorldDialogCurrentPage()) {
+    case 1: return 3;
+    case 2: return 23;
+    case 3: return 24;
+    default: return 0;
+  }
+}
+
+// The shell's Copy and Paste while the dialog is in front.
+MapListDialogEdit& Edit() {
+  static MapListDialogEdit edit({
+      kDialogWorld,
+      [] { return static_cast<FWWindow*>(TheDialog()); },
+      CurrentSlotName,
+      [] {
+        bool holds = false;
+        WorldDialogPageState(&holds);
+        return holds;
+      },
+      WorldDialogCopyMaps,
+      [] { return TheDialog() ? TheDialog()->ShownElement() : nullptr; },
+      [] { return std::int32_t(11); },  // the world's map slot group
+      [] {
+        if (TheDialog())
+          for (std::int32_t list : {1024, 1030, 1036}) TheDialog()->FillTextureList(list);
+      },
+  });
+  return edit;
+}
+
 }  // namespace
 
-DFWDialogWorld::DFWDialogWorld() : RiggingElementDialog(kDialogWorld, kWindowKind) {}
+void WorldDialogInstallGlowLists(DFWDialogWorld* dialog);
+
+void WorldDialogSetFogCurve(FWFogPreview* preview, std::int16_t fogType) {
+  if (!preview) return;
+  switch (fogType) {
+    case 2: preview->SetCurve(PreviewCurve<2>); break;
+    case 3: preview->SetCurve(PreviewCurve<3>); break;
+    case 4: preview->SetCurve(PreviewCurve<4>); break;
+    default: preview->SetCurve(PreviewCurve<1>); break;
+  }
+}
+
+DFWDialogWorld::DFWDialogWorld() : RiggingElementDialog(kDialogWorld, kWindowKind) {
+  drop_ = std::make_unique<WorldTextureDrop>(this, &element_);
+  WorldDialogInstallTextureLists(this, &element_, drop_.get());
+  WorldDialogInstallGlowLists(this);
+  preview_ = MakeFogPreview(this, kFogPreview);
+  SaveBounds();
+}
+
+// The lists go with the window's views; they hold the target until then.
+DFWDialogWorld::~DFWDialogWorld() = default;
+
+void DFWDialogWorld::RedrawPreview() {
+  if (!preview_ || !World_Record(element_)) return;
+  preview_->SetValues(float(Scalar(element_, kFogChannels[2])), float(Scalar(element_, kFogChannels[3])));
+  preview_->Invalidate();
+}
 
 void DFWDialogWorld::Fill() {
   WorldElement* w = World_Record(element_);
@@ -92,10 +164,18 @@ void DFWDialogWorld::Fill() {
   Dialog_SetColorButtonValue(this, kFogColour, argb);
   FWSetPopupValue(this, kFogType, w->fogType - 1, nullptr);
   FWSetPopupValue(this, kFogColourSource, w->fogColourSource - 1, nullptr);
+  WorldDialogSetFogCurve(preview_, w->fogType);
+  RedrawPreview();
   FWSetCheckBoxValue(this, kBackgroundOn, (w->optionWord & kBackgroundBit) != 0, nullptr);
   Colour(element_, kBackgroundChannel, argb);
   Dialog_SetColorButtonValue(this, kBackgroundColour, argb);
+  FillTextureList(1024);
   Dialog_SetFloatText(this, kFactor, float(Scalar(element_, kFactorChannel)), 3, nullptr);
+  FillTextureList(1030);
+  FillTextureList(1036);
+  FillGlowLayers();
+  FillGlowMembers();
+  RefreshGlowControls();
   InvalidateRect(nullptr);
 }
 
@@ -109,6 +189,9 @@ void DFWDialogWorld::HandleControl(FWView* view) {
     channel = kFogChannels[item - kFogStart];
     value = Scalar(element_, channel);
     if (!Dialog_GetFloatField(this, item, kNoNegative, value, nullptr)) return;
+  } else if (item == kGlowRadius || item == kGlowIntensity) {
+    SetGlowValue(item);
+    return;
   } else if (item == kFactor) {
     channel = kFactorChannel;
     value = Scalar(element_, channel);
@@ -120,8 +203,12 @@ void DFWDialogWorld::HandleControl(FWView* view) {
   Undo_BeginStep();
   SetChannel(element_, channel, ValueTypeDouble, &value);
   Undo_EndStep();
-  if (item == kFogStartAmount || item == kFogEndAmount) Element_PostChange(6, nullptr, 0x7fffff00);
-  else PostChanged(1);
+  if (item == kFogStartAmount || item == kFogEndAmount) {
+    RedrawPreview();
+    Element_PostChange(6, nullptr, 0x7fffff00);
+  } else {
+    PostChanged(1);
+  }
 }
 
 void DFWDialogWorld::SetOptionBit(std::uint32_t bit, bool on, std::int32_t secondChange) {
@@ -172,7 +259,26 @@ bool DFWDialogWorld::DoControl(FWEventHandler* control) {
       Record(element_, item == kFogType ? kFieldFogType : kFieldColourSource, 2, &field);
       Undo_EndStep();
       field = entry;
+      if (item == kFogType) {
+        WorldDialogSetFogCurve(preview_, field);
+        RedrawPreview();
+      }
       if (fogOn) PostChanged(1);
+      return true;
+    }
+    case 21: case 22: case 25: case 1024:
+    case 31: case 32: case 33: case 1030:
+    case 37: case 38: case 39: case 1036: SlotCommand(item); return true;
+    case kGlowNew: NewGlowLayer(); return true;
+    case kGlowDelete: DeleteGlowLayers(); return true;
+    case kMemberRemove: RemoveMembers(); RefreshGlowControls(); return true;
+    case kMemberAdd: AddMembers(); RefreshGlowControls(); return true;
+    case kGlowList:
+    case kMemberList: {
+      auto* box = dynamic_cast<ListBox*>(view);
+      const std::int32_t event = box ? box->GetNotificationKind() : 0;
+      if (item == kGlowList) GlowListEvent(event);
+      else MemberListEvent(event);
       return true;
     }
     default: return TWDialog::DoControl(control);
@@ -182,6 +288,7 @@ bool DFWDialogWorld::DoControl(FWEventHandler* control) {
 bool WorldDialogCreate() {
   try {
     TheDialog() = new DFWDialogWorld;
+    ElementDialogEdit_Install(&Edit());
   } catch (const std::exception&) {
     TheDialog() = nullptr;
   }
@@ -189,6 +296,7 @@ bool WorldDialogCreate() {
 }
 
 void WorldDialogDestroy() {
+  ElementDialogEdit_Remove(&Edit());
   delete TheDialog();
   TheDialog() = nullptr;
 }
@@ -209,6 +317,25 @@ void WorldDialogClose() {
 
 bool WorldDialogHasElement(const Element* element) {
   return TheDialog() && element && TheDialog()->ShownElement() == element;
+}
+
+void WorldDialogSetElement(Element* element) {
+  DFWDialogWorld* d = TheDialog();
+  if (!d) return;
+  d->FlushPendingControl();
+  d->SetElement(element);
+}
+
+void WorldDialogForgetElement() {
+  if (TheDialog()) TheDialog()->SetElement(nullptr);
+}
+
+void WorldDialogUpdateTitle() {
+  if (TheDialog()) TheDialog()->UpdateTitle();
+}
+
+void WorldDialogRefresh() {
+  if (TheDialog()) TheDialog()->Fill();
 }
 
 void WorldDialog_Install() {

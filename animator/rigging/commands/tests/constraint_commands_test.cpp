@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "animator/scene/change_queue.h"
 #include "animator/shell/dialog_notices.h"
 #include "animator/shell/element_editor_services.h"
+#include "framework/controls/check_box.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/popup.h"
 #include "framework/op_menu.h"
@@ -35,6 +38,8 @@
 #include "animator/scene/selection.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/scene/undo_records.h"
+#include "animator/rigging/orient_point_constraints.h"
+#include "animator/rigging/pole_scale_constraints.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/files/undo_transfers.h"
 #include "base/files/resource_file.h"
@@ -340,6 +345,92 @@ class ConstraintDialogTest : public ConstraintCommandsTest {
   Element* first_ = nullptr;
   Element* second_ = nullptr;
 };
+
+TEST_F(ConstraintDialogTest, ThePointKindsPanelEditsItsOptionsEachWithUndo) {
+  auto engine = [this] {
+    ConstraintNode* head = static_cast<ConstraintNode*>(Element_GetLinkedObject(constrained_));
+    ConstraintNode* n = ConstraintListFindKind(head, ConstraintKindTypeCode(kPosition), ConstraintKindSubCode(kPosition));
+    return n ? dynamic_cast<ConstraintEnginePoint*>(n->engine) : nullptr;
+  };
+  ASSERT_NE(engine(), nullptr);
+  // Factor, offsets X, Y, Z, then the three boxes, from item 100 on.
+  EXPECT_EQ(engine()->fieldIds[0], DFWDialogConstraint::kFirstOption);
+  const std::int32_t factor = engine()->fieldIds[0], offsetX = engine()->fieldIds[1], modifyX = engine()->boxIds[0];
+  ASSERT_NE(D().ViewMngr().FindViewById(modifyX), nullptr);
+  EXPECT_TRUE(FWGetCheckBoxValue(&D(), modifyX)) << "checked while its bit is clear";
+  EXPECT_GT(D().GetClientRect().bottom, D().ViewMngr().FindViewById(modifyX)->GetFrame().top) << "the dialog fits";
+
+  auto type = [](std::int32_t id, const char* text) {
+    FWSetEditTextString(&D(), id, FWStr<255>(text), nullptr);
+    D().HandleControl(D().ViewMngr().FindViewById(id));
+  };
+  const std::int32_t depth = Undo_Depth();
+  type(factor, "2.5");
+  EXPECT_FLOAT_EQ(engine()->factor, 2.5f);
+  type(offsetX, "-3");
+  EXPECT_FLOAT_EQ(engine()->offset[0], -3.0f) << "offsets take any sign";
+  type(offsetX, "abc");
+  EXPECT_FLOAT_EQ(engine()->offset[0], -3.0f);
+  FWSetCheckBoxValue(&D(), modifyX, false, nullptr);
+  Click(modifyX);
+  EXPECT_EQ(engine()->options & 1u, 1u);
+  EXPECT_EQ(Undo_Depth(), depth + 3);
+
+  Undo_PerformStep();
+  EXPECT_EQ(engine()->options & 1u, 0u);
+  Undo_PerformStep();
+  Undo_PerformStep();
+  EXPECT_FLOAT_EQ(engine()->factor, 1.0f);
+  EXPECT_FLOAT_EQ(engine()->offset[0], 0.0f);
+  DeliverNotices();
+  type(engine()->fieldIds[0], "4");
+  EXPECT_FLOAT_EQ(engine()->factor, 4.0f) << "the panel of the engine the undo brought back";
+
+  SelectRows({0, 1});
+  Click(DFWDialogConstraint::kRemove);
+  EXPECT_EQ(D().ViewMngr().FindViewById(modifyX), nullptr) << "the panel goes with the constraint";
+}
+
+TEST_F(ConstraintDialogTest, AKindsBoxesFollowTheirBitsAndUndo) {
+  struct Case {
+    const char* what;
+    std::int32_t kind;
+    std::function<std::int32_t(ConstraintEngine*)> box;  // the box's item id
+    std::function<bool(ConstraintEngine*)> on;            // what the box sets
+  };
+  const Case cases[] = {
+      {"orient roll", 4, [](ConstraintEngine* e) { return dynamic_cast<ConstraintEngineOrient*>(e)->boxIds[6]; },
+       [](ConstraintEngine* e) { return (dynamic_cast<ConstraintEngineOrient*>(e)->options >> 6 & 1u) == 0; }},
+      {"scale Z", 5, [](ConstraintEngine* e) { return dynamic_cast<ConstraintEngineScale*>(e)->boxIds[2]; },
+       [](ConstraintEngine* e) { return (dynamic_cast<ConstraintEngineScale*>(e)->options >> 2 & 1u) == 0; }},
+      {"local scale", 5, [](ConstraintEngine* e) { return dynamic_cast<ConstraintEngineScale*>(e)->localScaleId; },
+       [](ConstraintEngine* e) { return dynamic_cast<ConstraintEngineScale*>(e)->useLocalScale; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Element* other = NewElement(c.what);
+    ConstraintSetCurrentKind(c.kind);
+    ConstraintDropTargets(first_, {other});
+    ConstraintDialogShow(other);
+    DeliverNotices();
+    auto engine = [&] {
+      ConstraintNode* head = static_cast<ConstraintNode*>(Element_GetLinkedObject(other));
+      ConstraintNode* n = ConstraintListFindKind(head, ConstraintKindTypeCode(c.kind), ConstraintKindSubCode(c.kind));
+      return n ? n->engine : nullptr;
+    };
+    ASSERT_NE(engine(), nullptr);
+    const std::int32_t box = c.box(engine());
+    ASSERT_GE(box, DFWDialogConstraint::kFirstOption);
+    const bool before = c.on(engine());
+    ASSERT_EQ(FWGetCheckBoxValue(&D(), box), before);
+    FWSetCheckBoxValue(&D(), box, !before, nullptr);
+    Click(box);
+    EXPECT_EQ(c.on(engine()), !before);
+    Click(box);  // the same state again: nothing to store
+    Undo_PerformStep();
+    EXPECT_EQ(c.on(engine()), before);
+  }
+}
 
 TEST_F(ConstraintDialogTest, RemovingEveryTargetTakesTheConstraintAndItsLocksAway) {
   EXPECT_EQ(Rows(), (std::vector<std::string>{"First", "Second"}));
