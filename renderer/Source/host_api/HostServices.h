@@ -7,3 +7,8 @@
 void PluginLibraryExec(unsigned char* commandRecord);
 // A plug-in selector: the plug-in's result.
 std::int32_t PluginExec(unsigned char* commandRecord);
+
+// Runs between the waits of at most 100 ms on the 32-bit bridge (the
+// host's window and abort requests); true while the job's abort is asked for.
+using BridgeWaitHook = bool (*)();
+void SetBridgeWaitHook(BridgeWaitHook hook);
