@@ -208,6 +208,17 @@ class HostLinkTest : public RendererTest {
     return names;
   }
   // No block, temporary block or semaphore of this job is left in the system.
+  // The frame's one object: a model plug-in object (table entry 2) with
+  // the probe's settings as its instance data, at z = 6.
+  static void AddProbeObject(ByteWriter& w, const ModelProbeSettings& settings) {
+    w.BE32(1).BE32(0).BE32(0).BE32(2).BE32(1);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&settings);
+    w.BE32(sizeof settings).Append({bytes, bytes + sizeof settings});
+    Matrix4Values place = kIdentityValues;
+    place[14] = 6;
+    AddObjectRecords(w, place, {-1, -1, -1, 1, 1, 1}, 0x400000);
+  }
+
   void ExpectNothingLeft(const HostRun& run) {
     const std::string block = ConvertName((folder_ + "Mem64").c_str()).substr(1);
     const std::string temp = ConvertName((folder_ + "Temp64").c_str()).substr(1);
@@ -266,12 +277,7 @@ TEST_F(HostLinkTest, PluginsFindTheHostApiInTheProcessAndItsCallsReachTheHost) {
   AddInit(file.commands, 1, 0, 1);
   file.commands.Text("MAIN").BE32(1);
   AddAmbientScene(file.commands, RenderOptionsFields{});
-  file.commands.BE32(1).BE32(0).BE32(0).BE32(2).BE32(1);
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&settings);
-  file.commands.BE32(sizeof settings).Append({bytes, bytes + sizeof settings});
-  Matrix4Values place = kIdentityValues;
-  place[14] = 6;
-  AddObjectRecords(file.commands, place, {-1, -1, -1, 1, 1, 1}, 0x400000);
+  AddProbeObject(file.commands, settings);
   file.commands.Text("QUIT");
   HostRun run = RunHost({"--control", WriteJob(file)});
   EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
@@ -333,13 +339,7 @@ class BridgedPluginTest : public HostLinkTest {
     options.output = 3 | (4u << 14);
     options.flags = 0;
     AddAmbientScene(file.commands, options);
-    const ModelProbeSettings settings = Settings();
-    file.commands.BE32(1).BE32(0).BE32(0).BE32(2).BE32(1);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&settings);
-    file.commands.BE32(sizeof settings).Append({bytes, bytes + sizeof settings});
-    Matrix4Values place = kIdentityValues;
-    place[14] = 6;
-    AddObjectRecords(file.commands, place, {-1, -1, -1, 1, 1, 1}, 0x400000);
+    AddProbeObject(file.commands, Settings());
     file.commands.Text("QUIT");
     control_ = WriteJob(file);
     return RunHost({"--control", control_});

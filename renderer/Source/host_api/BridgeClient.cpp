@@ -47,6 +47,16 @@ struct BridgeClient::Wait {
 
 BridgeClient::~BridgeClient() { Kill(); }
 
+BridgeClient::Wait BridgeClient::Expect(std::uint32_t kind, std::uint32_t selector) {
+  Wait wait;
+  wait.expected.side = Side::kClient;
+  wait.expected.answerKind = kind;
+  wait.expected.answerSequence = ++ownSequence_;
+  wait.expected.peerRequests = kind == kFrameCall;
+  wait.selector = selector;
+  return wait;
+}
+
 bool BridgeClient::Start(const std::string& program, const std::vector<std::string>& arguments) {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
@@ -207,11 +217,7 @@ std::int32_t BridgeClient::Open(const std::string& program, const std::string& l
     if (reason) *reason = "the 32-bit bridge " + program + " did not start";
     return 2;
   }
-  Wait wait;
-  wait.expected.side = Side::kClient;
-  wait.expected.answerKind = kFrameOpen;
-  wait.expected.answerSequence = ++ownSequence_;
-  wait.selector = kFrameOpen;
+  Wait wait = Expect(kFrameOpen, kFrameOpen);
   BridgeFailure failure;
   if (!SendFrame(socket_, kFrameOpen, wait.expected.answerSequence,
                  reinterpret_cast<const unsigned char*>(library.c_str()), library.size() + 1) ||
@@ -236,11 +242,7 @@ std::int32_t BridgeClient::Close() {
     return 0;
   }
   std::int32_t status = 0;
-  Wait wait;
-  wait.expected.side = Side::kClient;
-  wait.expected.answerKind = kFrameClose;
-  wait.expected.answerSequence = ++ownSequence_;
-  wait.selector = kFrameClose;
+  Wait wait = Expect(kFrameClose, kFrameClose);
   BridgeFailure failure;
   if (SendFrame(socket_, kFrameClose, wait.expected.answerSequence, nullptr, 0) && Await(wait, nullptr, &failure))
     status = static_cast<std::int32_t>(Atlas::LoadLE32(wait.frame.body));
@@ -268,12 +270,7 @@ std::int32_t BridgeClient::Call(std::uint32_t selector, unsigned char* record, s
   Atlas::StoreLE32(out + kCallSizeAt, size);
   Atlas::StoreLE64(out + kCallInstanceAt, instance);
   std::memcpy(out + kCallRecordAt, record, size);
-  Wait wait;
-  wait.expected.side = Side::kClient;
-  wait.expected.answerKind = kFrameCall;
-  wait.expected.answerSequence = ++ownSequence_;
-  wait.expected.peerRequests = true;
-  wait.selector = selector;
+  Wait wait = Expect(kFrameCall, selector);
   if (!SendFrame(socket_, kFrameCall, wait.expected.answerSequence, out, kCallRecordAt + size)) {
     Fail(failure, 9, EndedText(selector));
     return kBridgeStopped;

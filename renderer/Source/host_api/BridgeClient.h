@@ -66,6 +66,8 @@ class BridgeClient {
 
  private:
   struct Wait;
+  // The answer to the client's next request of that kind.
+  Wait Expect(std::uint32_t kind, std::uint32_t selector);
   bool Start(const std::string& program, const std::vector<std::string>& arguments);
   void Kill();
   // The frame the client waits for; false with `failure` set.

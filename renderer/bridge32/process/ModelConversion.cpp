@@ -89,6 +89,13 @@ void DeleteGroupData(KeptAnswer* k) {
   }
 }
 
+// The group of a record request: a null handle stands for the entry of
+// handle 0, made when there is none.
+GroupEntry* RecordGroup(const unsigned char* record) {
+  const std::uint32_t handle = LoadLE32(record + 4);
+  return handle ? LookupGroup(handle) : AddGroup2List(0);
+}
+
 // A plug-in handle at R into the renderer's at X: null stays 0, an unknown
 // one refuses the request.
 bool HandleIn(const unsigned char* record, std::size_t r, unsigned char* x, std::size_t at) {
@@ -187,11 +194,9 @@ bool BeginCallClient64(std::uint32_t code, std::uint32_t size, unsigned char* R,
     case MakeFourCC("SETD"):
       return true;
     default: {
-      // A group record: a null handle stands for the entry of handle 0.
-      const std::uint32_t handle = LoadLE32(R + 4);
-      GroupEntry* e = handle ? LookupGroup(handle) : AddGroup2List(0);
+      GroupEntry* e = RecordGroup(R);
       if (!e) {
-        *answer = handle ? kAnswerInvalid : kAnswerNoMemory;
+        *answer = LoadLE32(R + 4) ? kAnswerInvalid : kAnswerNoMemory;
         return false;
       }
       if (const KeptAnswer* k = LookupGroupData(e, code)) {
@@ -248,8 +253,7 @@ std::int32_t FinishCallClient64(std::uint32_t code, unsigned char* R, const unsi
       return kAnswerDone;
     default: {
       const std::uint32_t recordSize = ModelRecordReplySize(code);
-      const std::uint32_t handle = LoadLE32(R + 4);
-      GroupEntry* e = handle ? LookupGroup(handle) : AddGroup2List(0);
+      GroupEntry* e = RecordGroup(R);
       if (!e || m != 24 + recordSize) {
         StoreLE32(R + 8, 0);
         return e ? kAnswerInvalid : kAnswerNoMemory;
