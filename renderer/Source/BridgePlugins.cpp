@@ -4,6 +4,7 @@
 
 #include "base/byte_order.h"
 #include "renderer/Source/ModelHost.h"
+#include "renderer/Source/host_api/HostServices.h"
 #include "renderer/bridge/BridgeBlock.h"
 #include "renderer/bridge32/BridgeChannel.h"
 #include "renderer/process/HostLink.h"
@@ -38,6 +39,31 @@ void TakeHostError(const unsigned char* command, std::int32_t number) {
   unsigned char text[256];
   std::memcpy(text, command + kBRErrorText, std::size_t(command[kBRErrorText]) + 1);
   UEPluginError(kPluginTag, code, number, text, nullptr);
+}
+
+// The 'PLUG' record: the link's, or inside a host (no link) one of our own
+// that goes to the host's bridge client directly.
+unsigned char* Command() {
+  if (unsigned char* linked = GetBridgeCommandRecord()) return linked;
+  alignas(8) static unsigned char own[kBridgeCommandRecordSize];
+  return own;
+}
+
+// Sends the 'PLUG' record; false when the link is gone.
+bool SendPlugin(unsigned char* command, std::int32_t* argument) {
+  if (GetBridgeCommandRecord()) {
+    const bool sent = SendBridgeCommand(kCmdPlugin, 0);
+    *argument = GetBridgeArgument();
+    return sent;
+  }
+  const std::uint32_t sub = Atlas::LoadLE32(command + kBRSubCode);
+  if (sub == kPlugOpenLibrary || sub == kPlugCloseLibrary) {
+    PluginLibraryExec(command);
+    *argument = 0;
+  } else {
+    *argument = PluginExec(command, ServeBridgeCallback);
+  }
+  return true;
 }
 
 std::uint32_t Low(const void* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); }
@@ -81,9 +107,9 @@ void OpenBridgePlugin(const char* path, PlugInEntryProc* entry, Atlas::SharedLib
                       std::int32_t* status) {
   *entry = nullptr;
   *handle = nullptr;
-  unsigned char* command = GetBridgeCommandRecord();
+  unsigned char* command = Command();
   const std::size_t length = path ? std::strlen(path) : 0;
-  if (!command || length == 0 || length >= kPlugPathRoom) {
+  if (length == 0 || length >= kPlugPathRoom) {
     *status = 2;
     return;
   }
@@ -92,7 +118,8 @@ void OpenBridgePlugin(const char* path, PlugInEntryProc* entry, Atlas::SharedLib
   Atlas::StoreLE32(command + kBRErrorCode, 0);
   Atlas::StoreLE32(command + kBRBody, 0);
   std::memcpy(command + kPlugPath, path, length + 1);
-  if (!SendBridgeCommand(kCmdPlugin, 0)) {
+  std::int32_t argument = 0;
+  if (!SendPlugin(command, &argument)) {
     *status = 2;
     return;
   }
@@ -105,21 +132,20 @@ void OpenBridgePlugin(const char* path, PlugInEntryProc* entry, Atlas::SharedLib
 }
 
 void CloseBridgePlugin(std::int32_t* status) {
-  unsigned char* command = GetBridgeCommandRecord();
+  unsigned char* command = Command();
   gRun = BridgeRun{};
-  if (!command) return;
   Atlas::StoreLE32(command + kBRSubCode, kPlugCloseLibrary);
   Atlas::StoreLE32(command + kBRErrorCode, 0);
   Atlas::StoreLE32(command + kBRBody, 0);
-  if (!SendBridgeCommand(kCmdPlugin, 0)) return;
+  std::int32_t argument = 0;
+  if (!SendPlugin(command, &argument)) return;
   TakeHostError(command, 0);
   const auto closed = static_cast<std::int32_t>(Atlas::LoadLE32(command + kBRBody));
   if (*status == 0) *status = closed;
 }
 
 std::int32_t BridgePluginEntry(std::uint32_t selector, std::uint32_t, void* record) {
-  unsigned char* command = GetBridgeCommandRecord();
-  if (!command) return 2;
+  unsigned char* command = Command();
   auto* wide = static_cast<unsigned char*>(record);
   const auto& header = *static_cast<const PlugInCallHeader*>(record);
   const std::uint32_t size = PackRecord(selector, wide, command + kPlugRecord);
@@ -131,11 +157,11 @@ std::int32_t BridgePluginEntry(std::uint32_t selector, std::uint32_t, void* reco
   SetBridgeCall(header.refcon, header.data,
                 header.data && header.dataSize > 0 ? static_cast<std::uint64_t>(header.dataSize) : 0);
   SetBridgeCallHandler(ServeBridgeCallback);
-  const bool sent = SendBridgeCommand(kCmdPlugin, 0);
+  std::int32_t result = 0;
+  const bool sent = SendPlugin(command, &result);
   SetBridgeCallHandler(nullptr);
   SetBridgeCall(header.refcon, nullptr, 0);
   if (!sent) return -2;
-  const std::int32_t result = GetBridgeArgument();
   TakeHostError(command, result);
   UnpackRecord(selector, command + kPlugRecord, wide);
   return result;

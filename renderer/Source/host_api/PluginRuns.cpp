@@ -39,11 +39,16 @@ bool Carried(std::uint32_t selector) {
 
 // The bridge's requests go to the renderer process through the call-client
 // operation, on the request area of the running 'PLUG' record.
-BridgeRelay RelayThrough(unsigned char* record) {
+BridgeRelay RelayThrough(unsigned char* record, PluginCallbackServer serve) {
   BridgeRelay relay;
-  const HostCallFunction call = GetHostCallFunction();
-  relay.memory = [record, call](std::uint64_t address, std::uint32_t count, unsigned char* out) {
-    if (!call) return 3;
+  const HostCallFunction host = GetHostCallFunction();
+  // One callback on the record's request area, answered by the renderer.
+  const auto call = [host, serve](std::uint32_t code, unsigned char* r) {
+    return serve ? serve(r) : host(code, r);
+  };
+  const bool reachable = serve || host;
+  relay.memory = [record, call, reachable](std::uint64_t address, std::uint32_t count, unsigned char* out) {
+    if (!reachable) return 3;
     Atlas::StoreLE32(record + kPlugRequestCode, kPlugModelMemory);
     Atlas::StoreLE32(record + kPlugRequestLength, count);
     Atlas::StoreLE64(record + kPlugRequestRecord, address);
@@ -51,10 +56,10 @@ BridgeRelay RelayThrough(unsigned char* record) {
     if (result == 0) std::memcpy(out, record + kPlugMemoryBytes, count);
     return result;
   };
-  relay.modelData = [record, call](std::uint32_t code, unsigned char* x, std::uint32_t length,
-                                   std::uint32_t* reply) {
+  relay.modelData = [record, call, reachable](std::uint32_t code, unsigned char* x, std::uint32_t length,
+                                              std::uint32_t* reply) {
     *reply = length;
-    if (!call) return 2;
+    if (!reachable) return 2;
     Atlas::StoreLE32(record + kPlugRequestCode, code);
     Atlas::StoreLE32(record + kPlugRequestLength, length);
     std::memcpy(record + kPlugRequestRecord, x, length);
@@ -106,7 +111,9 @@ void PluginLibraryExec(unsigned char* record) {
   Atlas::StoreLE32(record + kBRBody, static_cast<std::uint32_t>(status));
 }
 
-std::int32_t PluginExec(unsigned char* record) {
+std::int32_t PluginExec(unsigned char* record) { return PluginExec(record, nullptr); }
+
+std::int32_t PluginExec(unsigned char* record, PluginCallbackServer serve) {
   const std::uint32_t selector = Atlas::LoadLE32(record + kBRSubCode);
   BridgeClient& client = Client();
   if (client.Stopped()) return kBridgeStopped;
@@ -122,7 +129,7 @@ std::int32_t PluginExec(unsigned char* record) {
   unsigned char text[256] = {0};
   BridgeFailure failure;
   const std::int32_t result =
-      client.Call(selector, copy, size, instance, RelayThrough(record), &errorCode, text, &failure);
+      client.Call(selector, copy, size, instance, RelayThrough(record, serve), &errorCode, text, &failure);
   if (result == kBridgeStopped) {
     // The renderer process records the report, which stops its run.
     if (failure.code != 0) {
