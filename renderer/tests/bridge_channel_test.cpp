@@ -3,6 +3,7 @@
 // standard error, exit status 3).
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "base/byte_order.h"
+#include "renderer/Source/host_api/BridgeClient.h"
 #include "renderer/bridge32/BridgeChannel.h"
 #include "renderer_fixture.h"
 
@@ -192,6 +194,58 @@ TEST_F(BridgeProcessTest, DamagedFramesEndTheBridgeWithStatus3) {
     const std::string errors = bridge.Errors();
     EXPECT_NE(errors.find(c.reason), std::string::npos) << c.name << ": " << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << c.name << ": " << errors;
+  }
+}
+
+TEST_F(BridgeProcessTest, DamagedFramesFailTheClientsCallAndEndThePeer) {
+  // The call is the client's request 2; the bridge's first request is 1.
+  std::vector<unsigned char> doneBody(kDoneRecordAt + 24, 0);
+  StoreLE32(doneBody.data() + kDoneSizeAt, 24);
+  std::vector<unsigned char> doneTooBig = doneBody;
+  StoreLE32(doneTooBig.data() + kDoneSizeAt, 46865);
+  std::vector<unsigned char> wrongMagic = MakeFrame(kFrameDone, 2, doneBody);
+  wrongMagic[1] = 0;
+  std::vector<unsigned char> longer = MakeFrame(kFrameDone, 2, doneBody);
+  StoreLE32(longer.data() + kFrameLengthAt, 400);
+  const struct {
+    const char* name;
+    std::vector<unsigned char> datagram;
+    std::int32_t code;
+    const char* text;
+  } cases[] = {
+      {"15 bytes", std::vector<unsigned char>(15), 10, "(15-byte datagram)"},
+      {"wrong magic", wrongMagic, 10, "(wrong magic)"},
+      {"length larger", longer, 10, "body length 400"},
+      {"70000 bytes", std::vector<unsigned char>(70000), 10, "(70000-byte datagram)"},
+      {"'DONE' s = 46865", MakeFrame(kFrameDone, 2, doneTooBig), 10, "46865 beyond the room"},
+      {"'DONE' of another call", MakeFrame(kFrameDone, 7, doneBody), 10, "wrong sequence"},
+      {"'ANSW' with no request open", MakeFrame(kFrameAnswer, 1, Words({0})), 10, "not expected"},
+      {"'PMMM' 0", MakeFrame(kFrameMemory, 1, Words({0, 0, 0})), 10, "memory count 0"},
+      {"'PMMM' 4097", MakeFrame(kFrameMemory, 1, Words({0, 0, 4097})), 10, "memory count 4097"},
+      {"'MDAT' unknown", MakeFrame(kFrameModelData, 1, Words({MakeFourCC("ZZZZ"), 0})), 10, "unknown model request"},
+      {"'ADDV' of 119", MakeFrame(kFrameModelData, 1, Words({MakeFourCC("ADDV"), 119}, 8 + 119)), 10,
+       "of length 119"},
+      {"closing midway", {}, 9, "stopped in the 32-bit bridge during 'GENM' (exit status 0)."},
+  };
+  for (const auto& c : cases) {
+    const std::string script = Scratch() + "frame.bin";
+    std::ofstream(script, std::ios::binary).write(reinterpret_cast<const char*>(c.datagram.data()),
+                                                  static_cast<std::streamsize>(c.datagram.size()));
+    BridgeClient client;
+    std::string reason;
+    ASSERT_EQ(client.Open(SCRIPTED_PEER_PATH, "peer.plm", &reason, {script}), 0) << c.name;
+    const pid_t peer = client.Process();
+    unsigned char record[32] = {};
+    std::int32_t code = 0;
+    unsigned char text[256];
+    BridgeFailure failure;
+    EXPECT_EQ(client.Call(MakeFourCC("GENM"), record, sizeof record, 0, BridgeRelay{}, &code, text, &failure),
+              kBridgeStopped)
+        << c.name;
+    EXPECT_EQ(failure.code, c.code) << c.name;
+    EXPECT_NE(failure.text.find(c.text), std::string::npos) << c.name << ": " << failure.text;
+    EXPECT_EQ(kill(peer, 0), -1) << c.name << ": the peer is ended and reaped";
+    EXPECT_EQ(client.Close(), 0);
   }
 }
 
