@@ -205,17 +205,84 @@ endfunction()
 # it, so that the program finds it there; <target> (built by default) does it.
 function(suite_front_end_beside target)
   set(files $<TARGET_FILE:Radeda> $<TARGET_FILE:Optrel> $<TARGET_FILE_DIR:Radeda>/Radeda.rsrc $<TARGET_FILE:Rezaro_64>)
+  set(programs Radeda Optrel Radeda_resources Rezaro_64)
+  if(TARGET PluginBridge32)
+    list(APPEND files $<TARGET_FILE:PluginBridge32>)
+    list(APPEND programs PluginBridge32)
+  endif()
   set(stamps)
   foreach(program ${ARGN})
     set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${program}_front_end.stamp)
     add_custom_command(OUTPUT ${stamp}
       COMMAND ${CMAKE_COMMAND} -DFOLDER=$<TARGET_FILE_DIR:${program}> -DSTAMP=${stamp}
               -P ${PROJECT_SOURCE_DIR}/cmake/front_end_beside.cmake -- ${files}
-      DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/front_end_beside.cmake Radeda Optrel Radeda_resources Rezaro_64
-              ${program}
+      DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/front_end_beside.cmake ${programs} ${program}
       COMMENT "Putting the front end beside ${program}"
       VERBATIM)
     list(APPEND stamps ${stamp})
   endforeach()
   add_custom_target(${target} ALL DEPENDS ${stamps})
+endfunction()
+
+# i386 targets: the 32-bit plug-in bridge and the 32-bit plug-ins it hosts
+# build with -m32 from this tree when an i386 C++ tool chain links
+# (gcc-multilib, g++-multilib; lib32asan8 and lib32ubsan1 for SUITE_SANITIZE).
+# SUITE_HAVE_I386 says whether it does; without it those targets and their
+# tests are left out.  They link nothing of the 64-bit libraries.
+include(CheckCXXSourceCompiles)
+function(_suite_check_i386)
+  set(CMAKE_REQUIRED_FLAGS -m32)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -m32)
+  if(SUITE_SANITIZE)
+    string(APPEND CMAKE_REQUIRED_FLAGS " -fsanitize=address,undefined")
+    list(APPEND CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=address,undefined)
+  endif()
+  check_cxx_source_compiles("#include <string>\nint main() { std::string s(\"i386\"); return sizeof(void*) == 4 ? 0 : 1; }"
+                            SUITE_HAVE_I386)
+  if(NOT SUITE_HAVE_I386)
+    message(STATUS "No i386 C++ tool chain (install gcc-multilib g++-multilib lib32asan8 lib32ubsan1): "
+                   "the 32-bit plug-in bridge and its tests are left out")
+  endif()
+endfunction()
+_suite_check_i386()
+
+# The -m32 flags on one target; ThreadSanitizer has no i386 runtime, so the
+# target builds without it.
+function(_suite_arch32 target)
+  target_compile_options(${target} PRIVATE -m32)
+  target_link_options(${target} PRIVATE -m32)
+  foreach(property COMPILE_OPTIONS LINK_OPTIONS)
+    get_target_property(options ${target} ${property})
+    if(options)
+      list(REMOVE_ITEM options -fsanitize=thread)
+      set_target_properties(${target} PROPERTIES ${property} "${options}")
+    endif()
+  endforeach()
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# suite_executable32(<name> <sources...>): an i386 program.
+function(suite_executable32 name)
+  add_executable(${name} ${ARGN})
+  _suite_arch32(${name})
+endfunction()
+
+# suite_module32(<name> <sources...> [OUTPUT <file>] [DEFINES d...] [EXPORTS names...]):
+# an i386 loadable module, exporting only the named entries.
+function(suite_module32 name)
+  cmake_parse_arguments(A "" "OUTPUT" "DEFINES;EXPORTS" ${ARGN})
+  add_library(${name} MODULE ${A_UNPARSED_ARGUMENTS})
+  _suite_arch32(${name})
+  target_compile_definitions(${name} PRIVATE ${A_DEFINES})
+  if(A_OUTPUT)
+    get_filename_component(dir ${A_OUTPUT} DIRECTORY)
+    get_filename_component(file ${A_OUTPUT} NAME_WE)
+    get_filename_component(suffix ${A_OUTPUT} EXT)
+    set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${file} SUFFIX ${suffix}
+      LIBRARY_OUTPUT_DIRECTORY ${dir})
+  endif()
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(A_EXPORTS)
+    suite_module_exports(${name} ${A_EXPORTS})
+  endif()
 endfunction()

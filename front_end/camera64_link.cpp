@@ -22,6 +22,7 @@
 #include "front_end/statistics_view.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/host_api/CommandCameraHost.h"
+#include "renderer/Source/host_api/HostServices.h"
 #include "renderer/bridge/BridgeBlock.h"
 #include "renderer/bridge/BridgeHost.h"
 #include "renderer/bridge/BridgeSemaphore.h"
@@ -268,6 +269,13 @@ std::int32_t HostSession64(unsigned char* record, const std::string& executable,
   link.clientName.clear();
   if (!link.host.Create(name)) return SetBridgeError(record, kLinkSemaphoreCreate, link.host.LastError(), name);
   InitCameraHost(link.block + kBBHostRecord, HostCallClient64);
+  // While a 32-bit plug-in runs in the bridge the window stays alive and the
+  // user's or the slave's stop reaches the bridge client.
+  SetBridgeWaitHook([] {
+    TakeWindowEvent();
+    TakeAbortRequests();
+    return RecordGet32(kHRAbortRequest) != 0;
+  });
 
   std::int32_t result = 0;
   if (gWaitForClient) {

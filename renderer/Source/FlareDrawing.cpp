@@ -104,7 +104,7 @@ void DrawFlare(LightRec* light, std::uint32_t* image) {
     }
   }
   std::int32_t closed = 0;
-  if (run.library && !ClosePluginConnection(&run.library, &closed) && !UEAborted()) UESystemError(kLensTag, 2, closed, file);
+  if (run.library && !ClosePluginLibrary(&run.library, &closed) && !UEAborted()) UESystemError(kLensTag, 2, closed, file);
   delete run.library;
   ReleasePluginTempBlocks();
   // 'ALOC' may have moved the control block; the frame releases it.

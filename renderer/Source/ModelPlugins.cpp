@@ -94,7 +94,7 @@ void RunPlugin(ModelRun& run, GroupRec* g) {
     run.Check(6, run.Send(kPlugIn_FINI, plain), false);
   }
   std::int32_t closed = 0;
-  if (run.library && !ClosePluginConnection(&run.library, &closed) && !UEAborted())
+  if (run.library && !ClosePluginLibrary(&run.library, &closed) && !UEAborted())
     UESystemError(kPluginTag, 2, closed, file);
   delete run.library;
   run.library = nullptr;

@@ -7,6 +7,7 @@
 #include "base/files/fs_exceptions.h"
 #include "base/files/shared_library.h"
 #include "plugins/abi/plugin_error_texts.h"
+#include "renderer/Source/BridgePlugins.h"
 
 namespace {
 
@@ -39,7 +40,12 @@ void OpenPluginFileConnection(const char* path, PlugInEntryProc* entry, Atlas::S
   try {
     *library = new Atlas::SharedLibrary(Atlas::FS_Locator(name.c_str()));
   } catch (const Atlas::FS_FileNotFoundX&) {
-    *result = 2;
+    // No 64-bit build loads: a 32-bit one runs in the host's bridge.
+    if (name != path) {
+      OpenBridgePlugin(path, entry, library, result);
+    } else {
+      *result = 2;
+    }
     return;
   }
   for (const char* n : {"main", "Main", "MAIN"}) {
@@ -49,6 +55,15 @@ void OpenPluginFileConnection(const char* path, PlugInEntryProc* entry, Atlas::S
     }
   }
   *result = 1;
+}
+
+bool ClosePluginLibrary(Atlas::SharedLibrary** library, std::int32_t* result) {
+  if (!IsBridgePluginHandle(*library)) return ClosePluginConnection(library, result);
+  *library = nullptr;
+  std::int32_t closed = 0;
+  CloseBridgePlugin(&closed);
+  if (closed != 0 && *result == 0) *result = closed;
+  return closed == 0;
 }
 
 bool ClosePluginConnection(Atlas::SharedLibrary** library, std::int32_t* result) {

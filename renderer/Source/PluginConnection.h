@@ -18,13 +18,18 @@ class SharedLibrary;
 std::string Plugin64Path(const std::string& path);
 
 // Leaves entry and library null and changes nothing while the result holds a
-// failure.  A library that cannot be loaded gives 2 (there is no 32-bit
-// build to fall back on); one without an entry gives 1 and stays loaded.
+// failure.  When the 64-bit build does not load, the file as named (its
+// 32-bit build) is opened in the host's 32-bit bridge: the entry is then
+// BridgePluginEntry and the library a marker.  A library that cannot be
+// loaded gives 2; one without an entry gives 1 and stays loaded.
 void OpenPluginFileConnection(const char* path, PlugInEntryProc* entry, Atlas::SharedLibrary** library,
                               std::int32_t* result);
 // Unloads the library and clears it; true when the system unloaded it.  A
 // result of 0 becomes -1 when it did not; another result stays.
 bool ClosePluginConnection(Atlas::SharedLibrary** library, std::int32_t* result);
+// Closes what OpenPluginFileConnection opened, a bridged plug-in with
+// CloseBridgePlugin and any other with ClosePluginConnection.
+bool ClosePluginLibrary(Atlas::SharedLibrary** library, std::int32_t* result);
 
 // Tells the host where the plug-in about to be called lives (its file's
 // path), so that its home folder is the plug-in's own.  The process sets

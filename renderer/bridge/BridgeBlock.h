@@ -71,6 +71,22 @@ enum BridgeRecordOffset : std::uint32_t {
   kBRPath = 1032,    // 'STMT': the zero-terminated path
 };
 
+// The 'PLUG' record past its head: 'OPLG' the library's path; a selector
+// call its 32-bit parameter record, sized at kBRBody, and the request area
+// of the callbacks the plug-in makes meanwhile ('PCMD').
+enum BridgePluginOffset : std::uint32_t {
+  kPlugPath = 268,             // 'OPLG': zero-terminated, inside kPlugPathRoom bytes
+  kPlugInstance = 268,         // selectors: the renderer's address of the instance data, 8 bytes
+  kPlugRecord = 276,           // selectors: the 32-bit parameter record
+  kPlugRequestCode = 1024,     // the callback's code
+  kPlugRequestLength = 1028,   // its record's size ('PMMM': the byte count)
+  kPlugRequestRecord = 1032,   // the callback record in the renderer's layout ('PMMM': the address)
+  kPlugMemoryBytes = 1040,     // 'PMMM': the bytes copied out of the renderer
+  kPlugReply = 1056,           // the group record a record request points to
+};
+constexpr std::uint32_t kPlugPathRoom = 260;
+constexpr std::uint32_t kPlugMemoryRoom = 4096;
+
 // 'MOVE': the destination is a byte offset into the host's preview image
 // (the record's preview handle says whether it has one), never an address.
 enum BridgeMoveOffset : std::uint32_t {

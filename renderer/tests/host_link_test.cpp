@@ -208,6 +208,17 @@ class HostLinkTest : public RendererTest {
     return names;
   }
   // No block, temporary block or semaphore of this job is left in the system.
+  // The frame's one object: a model plug-in object (table entry 2) with
+  // the probe's settings as its instance data, at z = 6.
+  static void AddProbeObject(ByteWriter& w, const ModelProbeSettings& settings) {
+    w.BE32(1).BE32(0).BE32(0).BE32(2).BE32(1);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&settings);
+    w.BE32(sizeof settings).Append({bytes, bytes + sizeof settings});
+    Matrix4Values place = kIdentityValues;
+    place[14] = 6;
+    AddObjectRecords(w, place, {-1, -1, -1, 1, 1, 1}, 0x400000);
+  }
+
   void ExpectNothingLeft(const HostRun& run) {
     const std::string block = ConvertName((folder_ + "Mem64").c_str()).substr(1);
     const std::string temp = ConvertName((folder_ + "Temp64").c_str()).substr(1);
@@ -266,12 +277,7 @@ TEST_F(HostLinkTest, PluginsFindTheHostApiInTheProcessAndItsCallsReachTheHost) {
   AddInit(file.commands, 1, 0, 1);
   file.commands.Text("MAIN").BE32(1);
   AddAmbientScene(file.commands, RenderOptionsFields{});
-  file.commands.BE32(1).BE32(0).BE32(0).BE32(2).BE32(1);
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&settings);
-  file.commands.BE32(sizeof settings).Append({bytes, bytes + sizeof settings});
-  Matrix4Values place = kIdentityValues;
-  place[14] = 6;
-  AddObjectRecords(file.commands, place, {-1, -1, -1, 1, 1, 1}, 0x400000);
+  AddProbeObject(file.commands, settings);
   file.commands.Text("QUIT");
   HostRun run = RunHost({"--control", WriteJob(file)});
   EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
@@ -299,6 +305,120 @@ TEST_F(HostLinkTest, PluginsFindTheHostApiInTheProcessAndItsCallsReachTheHost) {
   EXPECT_EQ(calls[4], "CAPI 21 handle 80000001 text from the probe");
   EXPECT_EQ(calls[5].rfind("CAPI 142 ", 0), 0u);
 }
+
+#if defined(BRIDGE32_PATH)
+// A frame of one model plug-in object, the probe's cube (or what `plugin`
+// does) at z = 6, into "<name>.png", through the process and the host.
+class BridgedPluginTest : public HostLinkTest {
+ protected:
+  void SetUp() override {
+    HostLinkTest::SetUp();
+    Place(BRIDGE32_PATH, folder_ + "PluginBridge32");
+    log_ = Scratch() + "probe.log";
+  }
+  ModelProbeSettings Settings() const {
+    ModelProbeSettings s{};
+    std::strncpy(s.log, log_.c_str(), sizeof s.log - 1);
+    s.build = kProbeOwnGroup;
+    for (int k = 0; k < 6; ++k) {
+      const Colour& c = kCubeFaceColours[k];
+      const std::uint8_t bytes[4] = {c.a, c.r, c.g, c.b};
+      std::memcpy(s.colours[k], bytes, 4);
+    }
+    return s;
+  }
+  HostRun Render(const std::string& plugin, const std::string& name) {
+    std::remove(log_.c_str());
+    ControlJobFile file;
+    file.table = {PathEntry(job_, true), PathEntry(job_ + name + ".png"), PathEntry(plugin)};
+    file.flags = 1u << 18;  // PNG files
+    file.frameData.assign(128, 0);
+    AddInit(file.commands, 1, 0, 1);
+    file.commands.Text("MAIN").BE32(1);
+    RenderOptionsFields options;
+    options.output = 3 | (4u << 14);
+    options.flags = 0;
+    AddAmbientScene(file.commands, options);
+    AddProbeObject(file.commands, Settings());
+    file.commands.Text("QUIT");
+    control_ = WriteJob(file);
+    return RunHost({"--control", control_});
+  }
+  std::vector<std::uint8_t> Png(const std::string& name) {
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    if (!ReadPngRGBA(job_ + name + ".png", &rgba, &width, &height)) return {};
+    return rgba;
+  }
+  // No bridge process is left behind: none is a child of the test's host.
+  static bool BridgeRunning() {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      std::ifstream comm(entry.path() / "comm");
+      std::string name;
+      if (comm && std::getline(comm, name) && name == "PluginBridge32") {
+        std::ifstream stat(entry.path() / "stat");
+        std::string word;
+        for (int i = 0; i < 4 && stat >> word; ++i) {
+        }
+        if (word == std::to_string(getpid())) return true;
+      }
+    }
+    return false;
+  }
+
+  std::string log_, control_;
+};
+
+TEST_F(BridgedPluginTest, The32BitBuildRendersAsThe64BitBuildThroughTheBridge) {
+  HostRun own = Render(MODEL_PROBE_PATH, "own");
+  ASSERT_TRUE(own.Has("error 0  0")) << own.Starting("error-text ");
+  EXPECT_FALSE(own.Has("PLUG OPLG 0 status 0 error 0"));
+  const std::vector<std::string> ownLog = ReadLines(log_);
+
+  const std::string bridged32 = std::string(TEST_PLUGIN32_DIR) + "/model_probe.plm";
+  HostRun bridged = Render(bridged32, "bridged");
+  ASSERT_TRUE(bridged.Has("error 0  0")) << bridged.Starting("error-text ");
+  EXPECT_EQ(bridged.log.back(), "client-exit 0");
+  // The host opened it in the bridge, ran the four calls and closed it.
+  EXPECT_TRUE(bridged.Has("PLUG OPLG 0 status 0 error 0"));
+  for (const char* call : {"PLUG INIT 0", "PLUG SETM 0", "PLUG GENM 0", "PLUG FINI 0"})
+    EXPECT_FALSE(bridged.Starting(call).empty()) << call;
+  EXPECT_TRUE(bridged.Has("PLUG CPLG 0 status 0 error 0"));
+  // The same calls and answers; only 'SETM' arrives in the 32-bit layout, 816 bytes.
+  std::vector<std::string> expected = ownLog;
+  for (std::string& line : expected)
+    if (const std::size_t at = line.find("record 840"); at != std::string::npos) line.replace(at, 10, "record 816");
+  EXPECT_NE(expected, ownLog);
+  EXPECT_EQ(ReadLines(log_), expected);
+
+  const std::vector<std::uint8_t> a = Png("own"), b = Png("bridged");
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(a, b);
+  std::size_t cube = 0;
+  for (std::size_t i = 0; i < a.size(); i += 4) cube += a[i + 3] != 0;
+  EXPECT_GT(cube, 100u);
+  EXPECT_FALSE(BridgeRunning());
+  ExpectNothingLeft(bridged);
+}
+
+TEST_F(BridgedPluginTest, ABridgedPluginThatCrashesStopsTheJobNamingItself) {
+  HostRun run = Render(std::string(TEST_PLUGIN32_DIR) + "/crash32.plm", "crash");
+  EXPECT_TRUE(run.Has("error 9 RPLG -4")) << run.Starting("error ");
+  EXPECT_NE(run.Starting("error-text ").find(
+                "The plug-in crash32.plm stopped in the 32-bit bridge during 'GENM' (signal 11)."),
+            std::string::npos)
+      << run.Starting("error-text ");
+  EXPECT_EQ(run.log.back(), "client-exit 0");
+  EXPECT_TRUE(Exists(control_));
+  EXPECT_FALSE(Exists(job_ + "crash.png"));
+  EXPECT_FALSE(BridgeRunning());
+  ExpectNothingLeft(run);
+  // The next job renders as before.
+  HostRun next = Render(std::string(TEST_PLUGIN32_DIR) + "/model_probe.plm", "next");
+  EXPECT_TRUE(next.Has("error 0  0")) << next.Starting("error-text ");
+  EXPECT_FALSE(Png("next").empty());
+}
+#endif
 
 TEST_F(HostLinkTest, AControlFileOfAnotherVersionIsKeptWithTheVersionError) {
   ControlJobFile file = Job();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -84,7 +85,7 @@ class ModelPluginJobTest : public JobFolderTest {
     std::remove(log_.c_str());
     ControlJobFile file;
     file.table = {PathEntry(job_, true), PathEntry(job_ + name + ".png"), PathEntry(job_ + "cube.fact"),
-                  PathEntry(MODEL_PROBE_PATH)};
+                  PathEntry(probe_)};
     file.flags = 1u << 18;  // PNG files
     file.frameData.assign(128, 0);
     AddInit(file.commands, 1, kFolderEntry, 1);
@@ -123,6 +124,7 @@ class ModelPluginJobTest : public JobFolderTest {
 
   std::string log_;
   std::int64_t group_ = 0;
+  std::string probe_ = MODEL_PROBE_PATH;
 };
 
 TEST_F(ModelPluginJobTest, TheCubeAPluginBuildsLooksAsTheFactCube) {
@@ -297,5 +299,30 @@ TEST_F(ModelPluginJobTest, ABlockGrownInInitReachesTheLaterCalls) {
   for (const char* call : {"SETM", "GENM", "FINI"})
     EXPECT_TRUE(Logged(std::string("1 ") + call + " size 10000")) << call;
 }
+
+#if defined(BRIDGE32_PATH)
+TEST_F(ModelPluginJobTest, APluginWithOnlyA32BitBuildRendersInTheBridgeAsIts64BitBuildDoes) {
+  // The bridge beside the program, as it is installed beside Radeda.
+  std::filesystem::copy_file(BRIDGE32_PATH, Home() + "PluginBridge32");
+  std::filesystem::permissions(Home() + "PluginBridge32", std::filesystem::perms::owner_all);
+  PluginObject p{Settings(1, kProbeOwnGroup)};
+  const auto objects = [&](ByteWriter& w) {
+    w.BE32(1);
+    AddPlugin(w, p);
+  };
+  ASSERT_EQ(Run("own", objects), 1) << ErrorText();
+  const std::string own = Joined();
+  probe_ = std::string(TEST_PLUGIN32_DIR) + "/model_probe.plm";
+  ASSERT_EQ(Run("bridged", objects), 1) << ErrorText();
+  EXPECT_EQ(Calls(), "1INIT 1SETM 1GENM 1FINI");
+  EXPECT_TRUE(Logged("record 816"));
+  std::string expected = own;
+  expected.replace(expected.find("record 840"), 10, "record 816");
+  EXPECT_EQ(Joined(), expected);
+  const std::vector<std::uint8_t> a = JobPng("own"), b = JobPng("bridged");
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(a, b);
+}
+#endif
 
 }  // namespace

@@ -5,5 +5,14 @@
 
 // 'OPLG' and 'CPLG': the outcome is the record's status word.
 void PluginLibraryExec(unsigned char* commandRecord);
-// A plug-in selector: the plug-in's result.
+// A plug-in selector: the plug-in's result.  The bridge's callbacks go to
+// the renderer through the job's call-client operation ('PCMD'); inside a
+// host that renders in its own process, to `serve` on the same record.
 std::int32_t PluginExec(unsigned char* commandRecord);
+using PluginCallbackServer = std::int32_t (*)(unsigned char* commandRecord);
+std::int32_t PluginExec(unsigned char* commandRecord, PluginCallbackServer serve);
+
+// Runs between the waits of at most 100 ms on the 32-bit bridge (the
+// host's window and abort requests); true while the job's abort is asked for.
+using BridgeWaitHook = bool (*)();
+void SetBridgeWaitHook(BridgeWaitHook hook);

@@ -134,6 +134,10 @@ class Host {
   // Runs one command; false when serving ends.
   bool Serve(Atlas::FourCC command, std::int32_t* result);
   std::int32_t QuickTime();
+  // 'PLUG': the host's plug-in runs, a 32-bit one in the bridge beside this program.
+  std::int32_t Plugin();
+  // The library's own host record, made once, as the front end's.
+  bool StartLibrary();
   void Move();
   // Whether the renderer is writing the frame numbered `frame` (its status).
   bool WritingFrame(int frame);
@@ -223,22 +227,41 @@ std::int32_t Host::QuickTime() {
   if (options_.cancelOn == sub) return 0;
   if (sub == kQTFinish) return 0;
   if (options_.quickTime) {
-    // The library's own host record, made once, as the front end's.
-    static std::vector<unsigned char> library;
-    if (library.empty()) {
-      library.assign(kHostRecordSize, 0);
-      Atlas::StoreLE32(&library[kHRVersion], kHostRecordVersion);
-      std::snprintf(reinterpret_cast<char*>(&library[kHRProgramPathBuffer]), kHRPathCapacity, "%sRadeda",
-                    folder_.c_str());
-      if (!InitCameraHost(library.data(), nullptr)) {
-        error(-1, "The renderer library did not start");
-        return 0;
-      }
+    if (!StartLibrary()) {
+      error(-1, "The renderer library did not start");
+      return 0;
     }
     return CommandCameraHost(kCmdQuickTime, record);
   }
   error(-1, "QuickTime services are not supported by this host");
   return static_cast<std::int32_t>(kCmdUnknown);
+}
+
+Host* gHost = nullptr;
+
+bool Host::StartLibrary() {
+  static std::vector<unsigned char> library;
+  if (!library.empty()) return true;
+  library.assign(kHostRecordSize, 0);
+  Atlas::StoreLE32(&library[kHRVersion], kHostRecordVersion);
+  std::snprintf(reinterpret_cast<char*>(&library[kHRProgramPathBuffer]), kHRPathCapacity, "%sRadeda",
+                folder_.c_str());
+  gHost = this;
+  // The bridge's requests go back to the renderer process as 'PCMD'.
+  return InitCameraHost(library.data(), [](std::uint32_t, unsigned char*) {
+    return HostCallClient(gHost->Side(), nullptr, [] { return gHost->ClientAlive(); });
+  });
+}
+
+std::int32_t Host::Plugin() {
+  unsigned char* record = Command();
+  const Atlas::FourCC sub = Atlas::LoadLE32(record);
+  if (!StartLibrary()) return 2;
+  const std::int32_t result = CommandCameraHost(kCmdPlugin, record);
+  Log("PLUG %s %d status %d error %d", Atlas::FourCCText(sub).c_str(), result,
+      static_cast<std::int32_t>(Atlas::LoadLE32(record + kBRBody)),
+      static_cast<std::int32_t>(Atlas::LoadLE32(record + kBRErrorCode)));
+  return result;
 }
 
 // The destination is an offset into the preview image; both it and the
@@ -287,7 +310,7 @@ bool Host::Serve(Atlas::FourCC command, std::int32_t* result) {
   switch (command) {
     case kCmdQuickTime: *result = QuickTime(); break;
     case kCmdHostApi: *result = HostApiCall(); break;
-    case kCmdPlugin: *result = static_cast<std::int32_t>(kCmdUnknown); break;
+    case kCmdPlugin: *result = Plugin(); break;
     case kCmdMove: Move(); break;
     case kCmdText: Log("RETR %.*s", 1024, reinterpret_cast<const char*>(Command())); break;
     case kCmdTask:

@@ -1,7 +1,8 @@
 // A test model plug-in: it answers each call as its instance data says,
 // builds the test cube (corners at +-1, the faces of the FACT test cube) in
 // 'GENM' through the host's callbacks, and writes one line per call and
-// callback answer into the log its instance data names.
+// callback answer into the log its instance data names.  Built for x86-64
+// and for i386 (run in the 32-bit bridge) from this one source.
 #include <dlfcn.h>
 
 #include <cstdarg>
@@ -10,8 +11,8 @@
 #include <cstring>
 
 #include "plugins/abi/host_api.h"
-#include "plugins/abi/plugin_records.h"
 #include "renderer/tests/plugins/model_probe_settings.h"
+#include "renderer/tests/plugins/probe_records.h"
 
 namespace {
 
@@ -33,13 +34,13 @@ void Log(const ModelProbeSettings* s, const char* format, ...) {
 
 const ModelProbeSettings* Settings(const PlugInCallHeader& h) {
   return h.data && h.dataSize >= static_cast<std::int32_t>(sizeof(ModelProbeSettings))
-             ? static_cast<const ModelProbeSettings*>(h.data)
+             ? static_cast<const ModelProbeSettings*>(DataOf(h))
              : nullptr;
 }
 
 std::int32_t Call(const PlugInCallHeader& h, std::uint32_t code, std::uint32_t size, void* record) {
-  *static_cast<void**>(record) = h.refcon;
-  return h.callback(code, size, record);
+  PutRefcon(record, h);
+  return CallbackOf(h)(code, size, record);
 }
 
 void Grow(PlugInCallHeader& h, const ModelProbeSettings* s) {
