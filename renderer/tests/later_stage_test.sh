@@ -8,7 +8,7 @@ src=$1
 binary=$2
 
 # Declared, not built yet: object lights, light maps and light customisation.
-waiting_lights="EvalMapGroup NewMapGroup CheckPhotonLights AddLightAttachments LightCustomizeDirect
+waiting_lights="EvalMapGroup NewMapGroup AddLightAttachments LightCustomizeDirect
 AccumulateLightObject ReadLightMap InitLightCustomizeData ReadLightCustomBouncedData FinishLightCustomizeData
 PrepareFrameLights SetupPhotonLights SetupLightCaches SamplesObjectLight CalcPortal"
 waiting=" $(echo $waiting_lights) "

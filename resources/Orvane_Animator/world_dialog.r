@@ -18,23 +18,26 @@ resource 'WINT' 409 {
         view EditText { frame 20 190 200 209 id 27 focusable box 100 190 200 209 label "Factor:" numbermode kind 3 }
         view FWView { frame 420 44 580 116 id 19 }
         view StaticText { frame 20 214 200 228 text "Texture maps" }
-        view FWView { frame 20 230 200 334 id 23 }
-        view FWView { frame 24 234 196 304 id 24 }
-        view PushButton { frame 24 308 78 328 id 21 title "New" }
-        view PushButton { frame 82 308 138 328 id 22 title "Delete" }
-        view PushButton { frame 142 308 196 328 id 25 title "Replace" }
+        view FWView { frame 20 230 200 334 id 23
+            view FWView { frame 24 234 196 304 id 24 }
+            view PushButton { frame 24 308 78 328 id 21 title "New" }
+            view PushButton { frame 82 308 138 328 id 22 title "Delete" }
+            view PushButton { frame 142 308 196 328 id 25 title "Replace" }
+        }
         view StaticText { frame 210 214 390 228 text "Reflection environment" }
-        view FWView { frame 210 230 390 334 id 29 }
-        view FWView { frame 214 234 386 304 id 30 }
-        view PushButton { frame 214 308 268 328 id 31 title "New" }
-        view PushButton { frame 272 308 328 328 id 32 title "Delete" }
-        view PushButton { frame 332 308 386 328 id 33 title "Replace" }
+        view FWView { frame 210 230 390 334 id 29
+            view FWView { frame 214 234 386 304 id 30 }
+            view PushButton { frame 214 308 268 328 id 31 title "New" }
+            view PushButton { frame 272 308 328 328 id 32 title "Delete" }
+            view PushButton { frame 332 308 386 328 id 33 title "Replace" }
+        }
         view StaticText { frame 400 214 580 228 text "Refraction environment" }
-        view FWView { frame 400 230 580 334 id 35 }
-        view FWView { frame 404 234 576 304 id 36 }
-        view PushButton { frame 404 308 458 328 id 37 title "New" }
-        view PushButton { frame 462 308 518 328 id 38 title "Delete" }
-        view PushButton { frame 522 308 576 328 id 39 title "Replace" }
+        view FWView { frame 400 230 580 334 id 35
+            view FWView { frame 404 234 576 304 id 36 }
+            view PushButton { frame 404 308 458 328 id 37 title "New" }
+            view PushButton { frame 462 308 518 328 id 38 title "Delete" }
+            view PushButton { frame 522 308 576 328 id 39 title "Replace" }
+        }
         view StaticText { frame 20 342 290 356 text "Glow layers" }
         view FWView { frame 20 358 290 480 id 44 }
         view PushButton { frame 20 488 90 508 id 42 title "New" }

@@ -263,7 +263,10 @@ std::int32_t BridgeClient::Call(std::uint32_t selector, unsigned char* record, s
                                 unsigned char errorText[256], BridgeFailure* failure) {
   *errorCode = 0;
   errorText[0] = 0;
-  if (stopped_ || socket_ < 0) return kBridgeStopped;
+  if (stopped_) return kBridgeStopped;
+  // No bridge open (never opened, or closed): the selector is not served,
+  // which does not end the run as a stopped plug-in does.
+  if (socket_ < 0) return 2;
   if (size > kPluginRecordRoom) return 3;
   unsigned char* out = out_.data();
   Atlas::StoreLE32(out + kCallSelectorAt, selector);

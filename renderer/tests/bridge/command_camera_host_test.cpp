@@ -75,9 +75,9 @@ TEST_F(HostCommandTest, AnUnknownCommandAnswersUnknownAndLeavesTheRecord) {
   }
 }
 
-TEST_F(HostCommandTest, PluginRunsAreNotServed) {
-  // Every plug-in is a 64-bit build the renderer loads itself: no library
-  // opens in the host, a selector is unsupported, and no failure is stored.
+TEST_F(HostCommandTest, WithoutAnOpenBridgeNothingIsServed) {
+  // An open without a library opens no bridge; a selector with no bridge
+  // open is unsupported (not a stopped plug-in), and no failure is stored.
   CommandRecord open, close, selector;
   open.Word(kBRSubCode, kPlugOpenLibrary);
   EXPECT_EQ(CommandCameraHost(kCmdPlugin, open.data()), 0);
