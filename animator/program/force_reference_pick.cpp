@@ -53,17 +53,17 @@ bool ForceReferencePick(Element* element) {
   const float area = ForceReferenceArea(record, body.scale);
   // The hulls are made for a simulation to own: with none here, the pick
   // deletes them with its part list.
-  struct Parts {
+  struct OwnedHulls {
     RigidBodyShapeList list;
-    ~Parts() {
+    ~OwnedHulls() {
       for (auto& part : list.parts) delete part->shape;
       RigidBodyShapeListDeleteParts(list);
     }
-  } parts;
-  RigidBodyShapeListInit(parts.list, 0);
-  body.parts = &parts.list;
+  } hulls;
+  RigidBodyShapeListInit(hulls.list, 0);
+  body.parts = &hulls.list;
   const double pivot[3] = {body.pivot[0], body.pivot[1], body.pivot[2]};
-  RigidBodyBuildParts(record, true, pivot, parts.list);
+  RigidBodyBuildParts(record, true, pivot, hulls.list);
   SimBodyComputeMass(body, false);
   body.parts = nullptr;
   App_CancelToolMode(true);
