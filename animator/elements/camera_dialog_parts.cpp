@@ -17,11 +17,7 @@ constexpr std::intptr_t kCameraWindow = 4;
 
 }  // namespace
 
-double CameraChannelValue(Element* camera, std::int32_t id) {
-  double v = 0;
-  if (Channel* c = Channel_FindById(Element_GetChannels(camera), id)) Channel_GetCurrentValue(c, ValueTypeDouble, &v);
-  return v;
-}
+double CameraChannelValue(Element* camera, std::int32_t id) { return Element_CurrentChannelValue(camera, id); }
 
 void CameraSetChannelWithUndo(Element* camera, std::int32_t id, double value) {
   if (Channel* c = Channel_FindById(Element_GetChannels(camera), id))

@@ -34,12 +34,6 @@ constexpr const char* kBodyModel = "IconBody_Camera";
 constexpr std::int32_t kWorldNearChannel = 2100;
 constexpr std::int32_t kWorldFarChannel = 2110;
 
-double CurrentValue(const Element* e, std::int32_t id) {
-  double v = 0;
-  if (Channel* c = Channel_FindById(Element_GetChannels(e), id)) Channel_GetCurrentValue(c, ValueTypeDouble, &v);
-  return v;
-}
-
 double LensAtZero(Element* camera) {
   double v = 0;
   if (Channel* c = Channel_FindById(Element_GetChannels(camera), 2000)) {
@@ -115,8 +109,8 @@ CameraIconGeometry CameraIconGeometryOf(Element* camera) {
   }
   Element* world = Element_FirstOfKind(kKindWorld);
   if (WorldShowsRanges(world)) {
-    g.nearDistance = CurrentValue(world, kWorldNearChannel);
-    g.farDistance = CurrentValue(world, kWorldFarChannel);
+    g.nearDistance = Element_CurrentChannelValue(world, kWorldNearChannel);
+    g.farDistance = Element_CurrentChannelValue(world, kWorldFarChannel);
   }
   CameraStereoSettings(camera, 0.0, &g.separation, &g.convergence);
   return g;

@@ -43,12 +43,6 @@ Matrix4 Orthonormal(const Matrix4& m) {
 
 bool Pickable(const Element* e) { return Element_IsVisible(e) && !Element_IsLocked(e); }
 
-double Current(const Element* e, std::int32_t id) {
-  double v = 0;
-  if (Channel* c = Channel_FindById(Element_GetChannels(e), id)) Channel_GetCurrentValue(c, ValueTypeDouble, &v);
-  return v;
-}
-
 
 std::int16_t PickAll(ViewRecord* view, DrawContext* context, double x, double y, Element** hit) {
   return std::int16_t(Effector_PickAt(view, context, x, y, hit));
@@ -120,7 +114,7 @@ bool EffectorPrimitive::RefreshParts() {
       make(boneVolume, IconShapeKind::kVolume, 2003);
       make(inner, IconShapeKind::kVolume, 2002);
       make(outer, IconShapeKind::kVolume, 2002);
-      ShapeBone(Current(e, 2040), Current(e, 2050));
+      ShapeBone(Element_CurrentChannelValue(e, 2040), Element_CurrentChannelValue(e, 2050));
       break;
     default: return false;
   }

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "animator/channels/channel.h"
-#include "animator/channels/channel_values.h"
 #include "animator/elements/effector_primitive.h"
 #include "animator/elements/records/icon_shape_drawing.h"
 #include "animator/rigging/ik_handle_display.h"
@@ -14,6 +12,8 @@
 #include "animator/scene/transform_access.h"
 #include "animator/shell/menu_state_services.h"
 #include "base/math/extent.h"
+#include "base/math/matrix4.h"
+#include "base/math/vector3.h"
 
 using Atlas::Matrix4;
 
@@ -28,59 +28,40 @@ constexpr std::int32_t kPoleBoxHit = 72;
 
 bool Pickable(const Element* e) { return Element_IsVisible(e) && !Element_IsLocked(e); }
 
-double Current(const Element* e, std::int32_t id) {
-  double v = 0;
-  if (Channel* c = Channel_FindById(Element_GetChannels(e), id)) Channel_GetCurrentValue(c, ValueTypeDouble, &v);
-  return v;
-}
-
 void WorldOrigin(const Element* e, double out[3]) {
   Matrix4 world;
   Element_GetWorldMatrix(e, &world);
   for (int i = 0; i < 3; ++i) out[i] = world.m[3][i];
 }
 
-double Length(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+using Atlas::Vector3;
 
-void Cross(const double a[3], const double b[3], double out[3]) {
-  out[0] = a[1] * b[2] - a[2] * b[1];
-  out[1] = a[2] * b[0] - a[0] * b[2];
-  out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-bool Normalize(double v[3]) {
-  const double l = Length(v);
+// Unit length, unless too short (or not finite) to have a direction.
+bool MakeUnit(Vector3& v) {
+  const double l = Atlas::Vector3Length(v);
   if (!(l > 1e-12) || !std::isfinite(l)) return false;
-  for (int i = 0; i < 3; ++i) v[i] /= l;
+  v.Set(v.x / l, v.y / l, v.z / l);
   return true;
 }
 
 // Rows x, y, z from z and a wanted up direction; an up along z takes
 // another axis.
-Matrix4 FrameFrom(double z[3], double up[3], const double origin[3]) {
-  if (!Normalize(z)) z[0] = 0, z[1] = 0, z[2] = 1;
-  double x[3], y[3];
-  Cross(up, z, x);
-  if (!Normalize(x)) {
-    const double other[3] = {std::abs(z[0]) < 0.9 ? 1.0 : 0.0, std::abs(z[0]) < 0.9 ? 0.0 : 1.0, 0};
-    Cross(other, z, x);
-    Normalize(x);
+Matrix4 FrameFrom(Vector3 z, const Vector3& up, const double origin[3]) {
+  if (!MakeUnit(z)) z.Set(0, 0, 1);
+  Vector3 x, y;
+  Atlas::Vector3Cross(up, z, x);
+  if (!MakeUnit(x)) {
+    const bool acrossX = std::abs(z.x) < 0.9;
+    Atlas::Vector3Cross(Vector3(acrossX ? 1 : 0, acrossX ? 0 : 1, 0), z, x);
+    MakeUnit(x);
   }
-  Cross(z, x, y);
+  Atlas::Vector3Cross(z, x, y);
   Matrix4 m;
-  for (int i = 0; i < 3; ++i) m.m[0][i] = x[i], m.m[1][i] = y[i], m.m[2][i] = z[i], m.m[3][i] = origin[i];
-  m.m[0][3] = m.m[1][3] = m.m[2][3] = 0;
-  m.m[3][3] = 1;
+  const Vector3* rows[3] = {&x, &y, &z};
+  for (int r = 0; r < 3; ++r) m.m[r][0] = rows[r]->x, m.m[r][1] = rows[r]->y, m.m[r][2] = rows[r]->z;
+  for (int i = 0; i < 3; ++i) m.m[3][i] = origin[i];
   return m;
 }
-
-Matrix4 Identity() {
-  Matrix4 m;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) m.m[r][c] = r == c ? 1 : 0;
-  return m;
-}
-
 
 std::int16_t PickAll(ViewRecord* view, DrawContext* context, double x, double y, Element** hit) {
   return std::int16_t(IKHandlePickInView(view, context, x, y, hit));
@@ -94,20 +75,14 @@ ElementPrimitive* MakePrimitive(Element* handle) { return new IKHandlePrimitive(
 }  // namespace
 
 Matrix4 IKHandleTwistFrame(const double pole[3], const double handle[3], const double root[3]) {
-  double z[3] = {root[0] - handle[0], root[1] - handle[1], root[2] - handle[2]};
-  double line[3] = {z[0], z[1], z[2]};
-  double up[3] = {pole[0], pole[1], pole[2]};
-  if (Normalize(line)) {
-    const double along = up[0] * line[0] + up[1] * line[1] + up[2] * line[2];
-    for (int i = 0; i < 3; ++i) up[i] -= along * line[i];
-  }
+  const Vector3 z(root[0] - handle[0], root[1] - handle[1], root[2] - handle[2]);
+  Vector3 line = z, up(pole[0], pole[1], pole[2]);
+  if (MakeUnit(line)) Atlas::Vector3MultiplyAdd(line, up, -Atlas::Vector3Dot(up, line), up);
   return FrameFrom(z, up, handle);
 }
 
 Matrix4 IKHandlePoleFrame(const double pole[3], const double handle[3]) {
-  double z[3] = {pole[0], pole[1], pole[2]};
-  double up[3] = {0, 1, 0};
-  return FrameFrom(z, up, handle);
+  return FrameFrom(Vector3(pole[0], pole[1], pole[2]), Vector3(0, 1, 0), handle);
 }
 
 IKTwistArcs IKHandleTwistArcs(double a) {
@@ -161,8 +136,8 @@ bool IKHandlePrimitive::ReadPole(Pole* out) const {
   Element* root = IKHandleGetChainRoot(element);
   if (!root) return false;
   double p[3];
-  for (int i = 0; i < 3; ++i) p[i] = Current(element, kPoleChannels[i]);
-  out->length = Length(p);
+  for (int i = 0; i < 3; ++i) p[i] = Element_CurrentChannelValue(element, kPoleChannels[i]);
+  out->length = Atlas::Vector3Length(Vector3(p[0], p[1], p[2]));
   if (!(out->length > 0)) return false;
   IKHandlePoleToWorld(element, p);
   for (int i = 0; i < 3; ++i) out->world[i] = p[i];
@@ -178,7 +153,7 @@ bool IKHandlePrimitive::Draw(ViewRecord* view, DrawContext* context, const Matri
     const IKHandleDisplayValues display = IKHandleDisplaySettings();
     IconLineWidthScope width(IconShapes::Get(), context, display.lineWidth);
     if (!IconShapeDraw(cross.get(), view, context, matrix, kHandleColour)) return false;
-    const Matrix4 identity = Identity();
+    const Matrix4& identity = Atlas::kIdentityMatrix4;
     double at[3];
     WorldOrigin(element, at);
     const auto lineTo = [&](IconShape* segment, Element* end) {
@@ -194,7 +169,7 @@ bool IKHandlePrimitive::Draw(ViewRecord* view, DrawContext* context, const Matri
     if (!root || !ReadPole(&pole)) return true;
     if (h->optionWord & 1u) {
       const Matrix4 frame = IKHandleTwistFrame(pole.world, pole.handle, pole.root);
-      const IKTwistArcs arcs = IKHandleTwistArcs(Current(element, kTwistChannel));
+      const IKTwistArcs arcs = IKHandleTwistArcs(Element_CurrentChannelValue(element, kTwistChannel));
       const double r = display.size / 2;
       if (twistArc) twistArc->SetArc(r, arcs.start, arcs.sweep);
       if (!IconShapeDraw(twistArc.get(), view, context, frame, kHandleColour)) return false;

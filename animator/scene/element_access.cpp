@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
 #include "animator/scene/deformers_services.h"
 #include "animator/scene/plugin_host_services.h"
 #include "animator/scene/element.h"
@@ -158,6 +160,12 @@ void Element_SetSelected(Element* element, bool on) {
 Channel* Element_GetChannels(const Element* element) { return IsLightOrFull(element) ? element->channels : nullptr; }
 void Element_SetChannels(Element* element, Channel* channels) {
   if (IsLightOrFull(element)) element->channels = channels;
+}
+
+double Element_CurrentChannelValue(const Element* element, std::int32_t id) {
+  double v = 0;
+  if (Channel* c = Channel_FindById(Element_GetChannels(element), id)) Channel_GetCurrentValue(c, ValueTypeDouble, &v);
+  return v;
 }
 
 ObjectNode* Element_GetTextureMaps(const Element* element) {

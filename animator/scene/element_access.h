@@ -71,6 +71,9 @@ void Element_SetSelected(Element* element, bool on);
 // Owned lists (classes 3 and 4).
 Channel* Element_GetChannels(const Element* element);
 void Element_SetChannels(Element* element, Channel* channels);
+// The current value of the element's channel of the id as one number; 0
+// without such a channel.
+double Element_CurrentChannelValue(const Element* element, std::int32_t id);
 Atlas::ObjectNode* Element_GetTextureMaps(const Element* element);
 void Element_SetTextureMaps(Element* element, Atlas::ObjectNode* maps);
 Atlas::ObjectNode* Element_GetDeformations(const Element* element);

@@ -183,12 +183,6 @@ class IKHandlePrimitiveTest : public camera_test::CameraTest {
     for (const Drawn& d : shapes_.log.draws) out.push_back(d.part);
     return out;
   }
-  static Atlas::Matrix4 Identity() {
-    Atlas::Matrix4 m;
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) m.m[r][c] = r == c;
-    return m;
-  }
   static void SetTwist(Element* h, double degrees) { WithValue(ChannelOf(h, 2000), degrees); }
 
   LoggedShapes shapes_;
@@ -210,7 +204,7 @@ TEST_F(IKHandlePrimitiveTest, NewHandlesGetAPrimitiveAndItsPartsAreSizedFromTheH
   values.size = 5;
   values.lineWidth = 2.5f;
   IKHandleSetDisplaySettings(values);
-  ASSERT_TRUE(p.Draw(nullptr, nullptr, Identity(), false));
+  ASSERT_TRUE(p.Draw(nullptr, nullptr, Atlas::kIdentityMatrix4, false));
   EXPECT_EQ(Part(p.cross)->size, 10) << "a changed size shows at the next drawing";
   EXPECT_EQ(Part(p.sphere)->size, 20);
   ASSERT_FALSE(shapes_.widths.empty());
@@ -227,7 +221,7 @@ TEST_F(IKHandlePrimitiveTest, NewHandlesGetAPrimitiveAndItsPartsAreSizedFromTheH
 TEST_F(IKHandlePrimitiveTest, TheOptionsChooseWhatIsDrawnAndEverythingIsGreenButTheDiscsRest) {
   Element* h = Handle("H", 2, 0);
   IKHandlePrimitive& p = Prim(h);
-  ASSERT_TRUE(p.Draw(nullptr, nullptr, Identity(), true));
+  ASSERT_TRUE(p.Draw(nullptr, nullptr, Atlas::kIdentityMatrix4, true));
   EXPECT_EQ(DrawnParts(), (std::vector<std::string>{"cross", "toRoot", "toEnd"}));
   for (const Drawn& d : shapes_.log.draws) EXPECT_EQ(d.colour, kGreen) << d.part << ": green whatever the selection";
   EXPECT_EQ(Part(p.toRoot)->values, (std::vector<double>{0, 2, 0, 0, 0, 0})) << "from the handle to the root";
@@ -236,7 +230,7 @@ TEST_F(IKHandlePrimitiveTest, TheOptionsChooseWhatIsDrawnAndEverythingIsGreenBut
   IKHandle_Record(h)->optionWord = 3;
   SetTwist(h, 90);
   shapes_.log.draws.clear();
-  ASSERT_TRUE(p.Draw(nullptr, nullptr, Identity(), false));
+  ASSERT_TRUE(p.Draw(nullptr, nullptr, Atlas::kIdentityMatrix4, false));
   EXPECT_EQ(DrawnParts(), (std::vector<std::string>{"cross", "toRoot", "toEnd", "arc", "rest", "line", "box"}));
   EXPECT_EQ(Part(p.twistArc)->values, (std::vector<double>{1.5, 0, 90})) << "radius s / 2, the twist's sweep";
   EXPECT_EQ(Part(p.twistRest)->values, (std::vector<double>{1.5, 90, 270}));
@@ -250,13 +244,13 @@ TEST_F(IKHandlePrimitiveTest, TheOptionsChooseWhatIsDrawnAndEverythingIsGreenBut
   // Without a pole, or without a chain, only the cross and its lines.
   WithValue(ChannelOf(h, 2030), 0);
   shapes_.log.draws.clear();
-  ASSERT_TRUE(p.Draw(nullptr, nullptr, Identity(), false));
+  ASSERT_TRUE(p.Draw(nullptr, nullptr, Atlas::kIdentityMatrix4, false));
   EXPECT_EQ(DrawnParts(), (std::vector<std::string>{"cross", "toRoot", "toEnd"}));
   WithValue(ChannelOf(h, 2030), 2);
   IKHandleSetChainRoot(h, nullptr);
   IKHandleSetEndEffector(h, nullptr);
   shapes_.log.draws.clear();
-  ASSERT_TRUE(p.Draw(nullptr, nullptr, Identity(), false));
+  ASSERT_TRUE(p.Draw(nullptr, nullptr, Atlas::kIdentityMatrix4, false));
   EXPECT_EQ(DrawnParts(), (std::vector<std::string>{"cross"}));
 }
 
@@ -300,25 +294,25 @@ TEST_F(IKHandlePrimitiveTest, HitsGiveTheDiscTheBoxOrTheToolsCode) {
   Element* h = Handle("H", 2, 3);
   IKHandlePrimitive& p = Prim(h);
   const FWPoint at(0, 0);
-  EXPECT_EQ(p.HitTest(nullptr, nullptr, Identity(), at), 0) << "nothing under the point";
+  EXPECT_EQ(p.HitTest(nullptr, nullptr, Atlas::kIdentityMatrix4, at), 0) << "nothing under the point";
 
   shapes_.log.hits["sphere"] = true;
   tools_.tool = 10;
-  EXPECT_EQ(p.HitTest(nullptr, nullptr, Identity(), at), 5) << "the move tool's code";
+  EXPECT_EQ(p.HitTest(nullptr, nullptr, Atlas::kIdentityMatrix4, at), 5) << "the move tool's code";
   tools_.tool = 0;
-  EXPECT_EQ(p.HitTest(nullptr, nullptr, Identity(), at), 1);
+  EXPECT_EQ(p.HitTest(nullptr, nullptr, Atlas::kIdentityMatrix4, at), 1);
 
   shapes_.log.hits["box"] = true;
-  EXPECT_EQ(p.HitTest(nullptr, nullptr, Identity(), at), 72) << "the pole's box before the handle";
+  EXPECT_EQ(p.HitTest(nullptr, nullptr, Atlas::kIdentityMatrix4, at), 72) << "the pole's box before the handle";
   shapes_.log.hits["ring"] = true;
-  EXPECT_EQ(p.HitTest(nullptr, nullptr, Identity(), at), 73) << "the twist disc first";
+  EXPECT_EQ(p.HitTest(nullptr, nullptr, Atlas::kIdentityMatrix4, at), 73) << "the twist disc first";
   IKHandle_Record(h)->optionWord = 0;
-  EXPECT_EQ(p.HitTest(nullptr, nullptr, Identity(), at), 1) << "hidden disc and pole take no hit";
+  EXPECT_EQ(p.HitTest(nullptr, nullptr, Atlas::kIdentityMatrix4, at), 1) << "hidden disc and pole take no hit";
 
   Element_SetVisible(h, false);
-  EXPECT_EQ(p.HitTest(nullptr, nullptr, Identity(), at), 0) << "a hidden handle is never hit";
-  EXPECT_EQ(p.HitRect(nullptr, nullptr, Identity(), FWRect(0, 0, 10, 10)), 0);
-  EXPECT_EQ(p.PickDepth(nullptr, nullptr, Identity(), at), 0);
+  EXPECT_EQ(p.HitTest(nullptr, nullptr, Atlas::kIdentityMatrix4, at), 0) << "a hidden handle is never hit";
+  EXPECT_EQ(p.HitRect(nullptr, nullptr, Atlas::kIdentityMatrix4, FWRect(0, 0, 10, 10)), 0);
+  EXPECT_EQ(p.PickDepth(nullptr, nullptr, Atlas::kIdentityMatrix4, at), 0);
 }
 
 TEST_F(IKHandlePrimitiveTest, ThePickTakesTheNearestHandleAndTheRectangleItsPosition) {
