@@ -17,6 +17,7 @@
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_part_records.h"
 #include "animator/scene/undo_services.h"
+#include "animator/shell/modeless_dialog_holder.h"
 #include "base/fw_string.h"
 #include "base/math/matrix.h"
 #include "base/string_lists.h"
@@ -32,7 +33,7 @@ constexpr std::uint32_t kTitleLimit = 30;
 constexpr std::int32_t kPositionChannel = 1010;
 constexpr std::int32_t kPositionChannels[3] = {1030, 1040, 1050};
 
-DFWDialogModAxis* theDialog = nullptr;
+ModelessDialogHolder<DFWDialogModAxis> theDialog;
 
 // Swaps two columns (codes 1-3) or negates one (codes 4-6).
 void MatrixAxisOp(Atlas::Matrix4& m, std::int32_t code) {
@@ -195,14 +196,7 @@ bool DFWDialogModAxis::DoControl(FWEventHandler* control) {
   return true;
 }
 
-bool ModAxis_Create() {
-  try {
-    theDialog = new DFWDialogModAxis();
-  } catch (...) {
-    theDialog = nullptr;
-  }
-  return true;
-}
+bool ModAxis_Create() { return theDialog.Create(); }
 
 void ModAxis_Open() {
   if (!theDialog || !Selection_ContainsKind(kKindGroup)) return;
@@ -210,15 +204,10 @@ void ModAxis_Open() {
   theDialog->BringToFront();
 }
 
-void ModAxis_Hide() {
-  if (theDialog) theDialog->Hide();
-}
+void ModAxis_Hide() { theDialog.Hide(); }
 
-void ModAxis_Destroy() {
-  delete theDialog;
-  theDialog = nullptr;
-}
+void ModAxis_Destroy() { theDialog.Destroy(); }
 
 void ModAxis_ResetOptions() { ModAxisOptions = 0; }
 
-DFWDialogModAxis* ModAxis_Dialog() { return theDialog; }
+DFWDialogModAxis* ModAxis_Dialog() { return theDialog.Get(); }

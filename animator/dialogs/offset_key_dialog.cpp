@@ -19,6 +19,7 @@
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_setting_records.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/shell/modeless_dialog_holder.h"
 #include "base/fw_string.h"
 #include "base/string_lists.h"
 #include "framework/alerts.h"
@@ -35,7 +36,7 @@ constexpr std::int32_t kTimeFactorField = 8;
 // Sign rules of Dialog_GetFloatField.
 constexpr std::int32_t kRuleNotNegativeOrZero = 3, kRuleAny = 4;
 
-DFWDialogOffsetKey* theDialog = nullptr;
+ModelessDialogHolder<DFWDialogOffsetKey> theDialog;
 
 // A number field: the value it edits, the enable bit it turns on and that
 // bit's box.
@@ -242,33 +243,21 @@ void OffsetKeyDialog_Apply() {
   Element_PostChange(kChangeSceneBounds, nullptr, 0x7ffff000);
 }
 
-bool OffsetKeyDialog_Create() {
-  try {
-    theDialog = new DFWDialogOffsetKey();
-  } catch (...) {
-    theDialog = nullptr;
-  }
-  return true;
-}
+bool OffsetKeyDialog_Create() { return theDialog.Create(); }
 
 void OffsetKeyDialog_Refresh() {
   if (!theDialog) return;
-  for (const OffsetBox& b : kBoxes) FWSetCheckBoxValue(theDialog, b.box, Enabled(b.bit), nullptr);
+  for (const OffsetBox& b : kBoxes) FWSetCheckBoxValue(theDialog.Get(), b.box, Enabled(b.bit), nullptr);
   for (const OffsetField& f : kFields)
-    FWSetEditTextFloatDigits(theDialog, f.field, gOffsetKeySettings.values[f.value], FWGetDecimalPlaces(), nullptr);
+    FWSetEditTextFloatDigits(theDialog.Get(), f.field, gOffsetKeySettings.values[f.value], FWGetDecimalPlaces(), nullptr);
   theDialog->InvalidateRect(nullptr);
 }
 
-void OffsetKeyDialog_Hide() {
-  if (theDialog) theDialog->Hide();
-}
+void OffsetKeyDialog_Hide() { theDialog.Hide(); }
 
-void OffsetKeyDialog_Delete() {
-  delete theDialog;
-  theDialog = nullptr;
-}
+void OffsetKeyDialog_Delete() { theDialog.Destroy(); }
 
-DFWDialogOffsetKey* OffsetKeyDialog_Dialog() { return theDialog; }
+DFWDialogOffsetKey* OffsetKeyDialog_Dialog() { return theDialog.Get(); }
 
 void OffsetKeyDialog_Install() {
   static OffsetKeySlot slot;

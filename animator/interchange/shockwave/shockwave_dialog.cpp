@@ -10,6 +10,7 @@
 #include "animator/scene/scene_undo_step.h"
 #include "animator/scene/undo_setting_records.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/shell/modeless_dialog_holder.h"
 #include "animator/shell/startup_sequence.h"
 #include "animator/views/shockwave_dialog_services.h"
 #include "base/fw_string.h"
@@ -31,7 +32,7 @@ constexpr std::int32_t kCustomSizeChoice = 4;
 // Sign rule of the ranged readers: a negative entry becomes 0.
 constexpr std::int32_t kRuleNotNegative = 1;
 
-DFWDialogShockWave* theDialog = nullptr;
+ModelessDialogHolder<DFWDialogShockWave> theDialog;
 
 // A quality: its slider, its field (value / 1000) and its field of the record.
 struct Quality {
@@ -220,14 +221,7 @@ bool DFWDialogShockWave::DoControlTracking(FWEventHandler* control, FWEvent* pha
   return true;
 }
 
-bool ShockWaveDialogCreate() {
-  try {
-    theDialog = new DFWDialogShockWave();
-  } catch (...) {
-    theDialog = nullptr;
-  }
-  return true;
-}
+bool ShockWaveDialogCreate() { return theDialog.Create(); }
 
 void ShockWaveDialogUpdate() {
   if (!theDialog) return;
@@ -235,16 +229,11 @@ void ShockWaveDialogUpdate() {
   theDialog->BringToFront();
 }
 
-void ShockWaveDialogClose() {
-  if (theDialog) theDialog->Hide();
-}
+void ShockWaveDialogClose() { theDialog.Hide(); }
 
-void ShockWaveDialogDestroy() {
-  delete theDialog;
-  theDialog = nullptr;
-}
+void ShockWaveDialogDestroy() { theDialog.Destroy(); }
 
-DFWDialogShockWave* ShockWaveDialog() { return theDialog; }
+DFWDialogShockWave* ShockWaveDialog() { return theDialog.Get(); }
 
 void ShockWaveDocumentReset() {
   ShockWaveSettingsReset();
