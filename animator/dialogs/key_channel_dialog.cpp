@@ -16,6 +16,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/scene_undo_step.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/shell/modeless_dialog_holder.h"
 #include "base/string_lists.h"
 #include "base/substitute_params.h"
 #include "base/time_text.h"
@@ -40,7 +41,7 @@ constexpr std::int32_t kRuleAny = 4;
 // Pages of group 11.
 constexpr std::int32_t kPageNone = 0, kPageTCB = 1, kPageBezier = 2;
 
-DFWDialogKeyChannel* theDialog = nullptr;
+ModelessDialogHolder<DFWDialogKeyChannel> theDialog;
 Channel* shown = nullptr;
 
 CurveKey* NthKey(CurveBlock* curve, std::int32_t n) {
@@ -397,17 +398,11 @@ void DFWDialogKeyChannel::DoIdle() {
 
 bool KeyChannelDialog_Create() {
   shown = nullptr;
-  try {
-    theDialog = new DFWDialogKeyChannel();
-  } catch (...) {
-    theDialog = nullptr;
-  }
-  return true;
+  return theDialog.Create();
 }
 
 void KeyChannelDialog_Delete() {
-  delete theDialog;
-  theDialog = nullptr;
+  theDialog.Destroy();
   shown = nullptr;
 }
 
@@ -426,7 +421,7 @@ void KeyChannelDialog_Open(Channel* channel) {
 bool KeyChannelDialog_Shows(const Channel* channel) { return channel && channel == shown; }
 
 void KeyChannelDialog_Close() {
-  if (theDialog) theDialog->Hide();
+  theDialog.Hide();
   shown = nullptr;
 }
 

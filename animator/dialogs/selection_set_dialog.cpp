@@ -18,6 +18,7 @@
 #include "animator/scene/undo_setting_records.h"
 #include "animator/shell/dialog_helpers.h"
 #include "animator/shell/element_editor_services.h"
+#include "animator/shell/modeless_dialog_holder.h"
 #include "animator/shell/scene_undo_step.h"
 #include "animator/shell/selection_set_dialog_services.h"
 #include "base/fw_string.h"
@@ -58,7 +59,7 @@ constexpr std::uint32_t kAllDialogs = 0x7fffffff, kViewsMask = 0x7fffff00;
 constexpr std::uint32_t kChosenForDeletion = 1u, kMarkedMember = 2u;
 constexpr Atlas::FourCC kSetsFlavour = Atlas::MakeFourCC("SETS");
 
-DFWDialogSelectionSet* theDialog = nullptr;
+ModelessDialogHolder<DFWDialogSelectionSet> theDialog;
 
 SelectionSet* NextSet(SelectionSet* s) { return static_cast<SelectionSet*>(s->next); }
 
@@ -436,12 +437,7 @@ void DFWDialogSelectionSet::SetSortRuleChosen() {
 }
 
 bool SelectionSetDialog_Create() {
-  try {
-    theDialog = new DFWDialogSelectionSet();
-  } catch (...) {
-    theDialog = nullptr;
-  }
-  return true;
+  return theDialog.Create();
 }
 
 DFWDialogSelectionSet* SelectionSetDialog() { return theDialog; }
@@ -459,13 +455,12 @@ void SelectionSetDialog_Open() {
 }
 
 void SelectionSetDialog_Hide() {
-  if (theDialog) theDialog->Hide();
+  theDialog.Hide();
 }
 
 void SelectionSetDialog_Delete() {
   SelectionSetDialog_Hide();
-  delete theDialog;
-  theDialog = nullptr;
+  theDialog.Destroy();
 }
 
 void SelectionSetDialog_RefreshOpenMembers() {

@@ -28,8 +28,9 @@ class ModelessDialogHolder {
     dialog_ = nullptr;
   }
   Dialog* Get() const { return dialog_; }
+  // Stands for the dialog wherever its pointer is asked for.
+  operator Dialog*() const { return dialog_; }
   Dialog* operator->() const { return dialog_; }
-  explicit operator bool() const { return dialog_ != nullptr; }
 
  private:
   Dialog* dialog_ = nullptr;
