@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 
 #include "base/files/fs_folders.h"
 #include "plugins/cloth/project_scanner.h"
@@ -14,6 +15,7 @@ namespace cloth_ui_test {
 namespace {
 
 int gDirectories = 0, gFiles = 0, gStreams = 0;
+std::map<const void*, std::string> gLabels;
 
 struct Directory {
   std::string path;  // without a trailing separator; "" before the root
@@ -36,6 +38,8 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 void PutId(std::vector<std::uint8_t>& out, const char* id) { out.insert(out.end(), id, id + 4); }
 
 }  // namespace
+
+std::string LabelOf(std::int32_t id) { return gLabels[TW_FindControlByID(Host().Dialog(), id)]; }
 
 int LiveDirectoryRefs() { return gDirectories; }
 int LiveFileRefs() { return gFiles; }
@@ -73,9 +77,17 @@ void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-ClothUiTest::ClothUiTest() {
+ClothUiTest::ScopedHooks::ScopedHooks() {
   HostAllocHook = HeapAlloc;
   HostFreeHook = HeapFree;
+}
+
+ClothUiTest::ScopedHooks::~ScopedHooks() {
+  HostAllocHook = nullptr;
+  HostFreeHook = nullptr;
+}
+
+ClothUiTest::ClothUiTest() {
   host.dialogWidth = 560, host.dialogHeight = 440;
   host.dialogSurface.bounds = TW_Rect{0, 0, 560, 440};
   host.dialogSurface.pixels.assign(560 * 440, 0xFFFFFF);
@@ -94,11 +106,24 @@ ClothUiTest::ClothUiTest() {
   tag = new CVeltrixTag(nullptr);
 }
 
+void ClothUiTest::AnswerNested(std::vector<Answer> answers) {
+  host.user = [this, answers, next = std::size_t(0)]() mutable {
+    ASSERT_LT(next, answers.size()) << "an unexpected window " << host.madeLayout;
+    const Answer& a = answers[next++];
+    if (host.madeLayout == 21002) {
+      Item(3).text = a.typed;
+    } else {
+      alerts.push_back(Item(903).text);
+      Item(903).text = "^0";
+    }
+    TW_StopDialog(host.Dialog(), a.ok ? 1 : 0);
+  };
+}
+
 ClothUiTest::~ClothUiTest() {
+  gLabels.clear();
   delete tag;
   SharedProjectTable().records.Free();
-  HostAllocHook = nullptr;
-  HostFreeHook = nullptr;
 }
 
 void ClothUiTest::AddSettingsLayout() {
@@ -113,7 +138,8 @@ void ClothUiTest::AddSettingsLayout() {
   for (std::int32_t id : {21, 36, 37}) host.Add(id, 2);  // check boxes
   for (std::int32_t id : {24, 29, 51}) host.Add(id, kControlPopup);
   for (std::int32_t id : {44, 45}) host.Add(id, kControlPushButton);
-  Item(25).text = "Stiffness:";  // the edit texts' labels stand in their titles here
+  // The message boxes' "^0" text, which the dialog's own layout does not have.
+  host.Add(903, kControlStaticText, 0, "^0");
 }
 
 void ClothUiTest::AddRows(const std::vector<std::string>& names) {
@@ -151,6 +177,27 @@ void ClothUiTest::ClickList(std::int32_t h, std::int32_t v) {
 using namespace cloth_ui_test;
 
 extern "C" {
+
+// The host gives an edit text's title to its label; the UI test host keeps
+// one text per control, so labels are kept here (this definition is linked
+// before the UI test host's).
+void TW_SetControlTitle(TW_Control control, const char* title) {
+  ++Host().calls["SetControlTitle"];
+  TestControl& c = Host().Of(control);
+  if (c.type == kControlEditText)
+    gLabels[control] = title;
+  else
+    c.text = title;
+}
+
+void TW_GetControlTitle(TW_Control control, char* buffer, int32_t* length) {
+  const TestControl& c = Host().Of(control);
+  const std::string text = c.type == kControlEditText ? gLabels[control] : c.text;
+  const std::size_t n = std::min<std::size_t>(text.size(), std::size_t(std::max(*length - 1, 0)));
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = 0;
+  *length = int32_t(n);
+}
 
 void TW_SetControlEnable(TW_Control control, int32_t enable) {
   ++Host().calls["SetControlEnable"];

@@ -18,6 +18,9 @@ namespace cloth_ui_test {
 
 namespace fs = std::filesystem;
 
+// An edit text's label (its title in the host), apart from its text.
+std::string LabelOf(std::int32_t id);
+
 // Host references made and not yet destroyed.
 int LiveDirectoryRefs();
 int LiveFileRefs();
@@ -32,6 +35,13 @@ std::vector<std::uint8_t> FramesOnlyFile(const std::vector<std::int32_t>& frames
 void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes);
 
 class ClothUiTest : public ::testing::Test {
+ public:
+  // Host memory from the heap while it lives.
+  struct ScopedHooks {
+    ScopedHooks();
+    ~ScopedHooks();
+  };
+
  protected:
   ClothUiTest();
   ~ClothUiTest() override;
@@ -44,7 +54,16 @@ class ClothUiTest : public ::testing::Test {
   TestControl& Item(std::int32_t id);
   // The user clicking the list's control at a dialog point.
   void ClickList(std::int32_t h, std::int32_t v);
+  // The boxes and the rename window the dialog opens, answered in turn:
+  // the rename window takes the typed name, a box records its "^0" text.
+  struct Answer {
+    bool ok;
+    std::string typed;
+  };
+  void AnswerNested(std::vector<Answer> answers);
+  std::vector<std::string> alerts;
 
+  ScopedHooks hooks;
   TestHost host;
   CVeltrixTag* tag = nullptr;
   TW_Rect listBounds{16, 40, 236, 200};
