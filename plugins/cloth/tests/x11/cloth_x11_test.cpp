@@ -1,6 +1,7 @@
 // The settings dialog on the X11 backend, on the display the X11 tests use
 // (SUITE_TEST_DISPLAY): the built module opens it from its resource file
-// with its title and items, and its face is painted.
+// with its title and items, and its face is painted with the object list's
+// panel in view.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,8 +31,14 @@ class CloseWhenShown : public FWIdleTimer {
   void Fire() override {
     auto* dialog = dynamic_cast<TW_ModalDialog*>(FWGetModalStack().topmost);
     if (!dialog) return;
-    shown = true;
     const TW_Dialog d = dialog->Handle();
+    // First the objects panel, whose list draws itself; its face the next time.
+    if (!shown) {
+      shown = true;
+      TW_SetCurrentTabPanel(TW_FindControlByID(d, 7), 1);
+      return;
+    }
+    FWIdleTimer::Stop(this);
     for (std::int32_t item : {1, 2, 3, 4, 7, 10, 11, 12, 13, 14, 15, 17, 18, 19, 21, 22, 24, 25, 26, 27, 29, 30, 31,
                               33, 34, 35, 36, 37, 42, 43, 44, 45, 48, 51})
       items += TW_FindControlByID(d, item) != nullptr;
@@ -56,9 +63,10 @@ TEST(ClothX11Test, TheSettingsDialogOpensAndDrawsOnX11) {
   ASSERT_EQ(host.Init(), 0);
   plugin_test::OnX11 x11(display);
   CloseWhenShown user;
-  FWIdleTimer::StartOnce(&user, 200);
+  FWIdleTimer::Start(&user, 200);
   PlugInPlainRecord intf{};
   host.Call(kPlugIn_INTF, intf);
+  FWIdleTimer::Stop(&user);
   EXPECT_TRUE(user.shown);
   EXPECT_EQ(user.items, 34);
   EXPECT_EQ(user.title, "Veltrix 1.0");
