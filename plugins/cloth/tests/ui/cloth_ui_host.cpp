@@ -32,11 +32,6 @@ Directory* DirOf(TW_DirectoryRef d) { return reinterpret_cast<Directory*>(d); }
 void* HeapAlloc(std::int64_t size) { return std::calloc(1, std::size_t(size)); }
 void HeapFree(void* block) { std::free(block); }
 
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
-}
-void PutId(std::vector<std::uint8_t>& out, const char* id) { out.insert(out.end(), id, id + 4); }
-
 }  // namespace
 
 std::string LabelOf(std::int32_t id) { return gLabels[TW_FindControlByID(Host().Dialog(), id)]; }
@@ -49,27 +44,6 @@ fs::path DataFoldersRoot() {
   Atlas::FS_Locator root;
   Atlas::FS_RendererFolder(root);
   return fs::path(root.PathString(false)) / "TW Sockets" / "Veltrix Files";
-}
-
-std::vector<std::uint8_t> FramesOnlyFile(const std::vector<std::int32_t>& frames) {
-  std::vector<std::uint8_t> out;
-  PutId(out, "HEAD");
-  PutU32(out, 20);
-  PutU32(out, 0);
-  PutU32(out, 0x00010000);
-  PutU32(out, 0x3FA11111), PutU32(out, 0x11111111);  // 1/30
-  PutU32(out, 1);
-  for (std::int32_t frame : frames) {
-    PutId(out, "FRAM");
-    PutU32(out, 28);
-    PutId(out, "HEAD");
-    PutId(out, "FTIM");
-    PutU32(out, 16);
-    PutId(out, "FRAM");
-    PutU32(out, std::uint32_t(frame));
-    PutU32(out, 0), PutU32(out, 0);
-  }
-  return out;
 }
 
 void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/cloth/tests/frames_only_file.h"
 #include "plugins/cloth/veltrix_tag.h"
 #include "plugins/kit/ui/bindings.h"
 #include "plugins/kit/ui/tests/ui_test_host.h"
@@ -30,8 +31,6 @@ int OpenStreams();
 // plug-in folder).
 fs::path DataFoldersRoot();
 
-// A baked frame file holding only these frame numbers (no meshes).
-std::vector<std::uint8_t> FramesOnlyFile(const std::vector<std::int32_t>& frames);
 void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes);
 
 class ClothUiTest : public ::testing::Test {

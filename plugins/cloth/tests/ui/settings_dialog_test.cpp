@@ -99,6 +99,10 @@ TEST_F(SettingsDialogTest, EachRoleEnablesItsItems) {
     EXPECT_EQ(EnabledOf({18, 21, 22, 24, 25, 26, 27, 29, 30, 31, 33, 34, 35, 36, 37}), row.enabled)
         << "role " << row.role;
     EXPECT_TRUE(Enabled(19));
+    // A state already right is not set again.
+    const int sets = host.calls["SetControlEnable"];
+    dialog.RefreshOptions();
+    EXPECT_EQ(host.calls["SetControlEnable"], sets) << "role " << row.role;
   }
 }
 
