@@ -73,21 +73,30 @@ std::string StoredFolderName(const std::vector<unsigned char>& data) {
   return n <= data.size() - 20 ? std::string(data.begin() + 20, data.begin() + 20 + std::ptrdiff_t(n)) : "";
 }
 
+// Works in the running dialog from the event loop, then ends it.
 class UserAtTheDialog : public FWIdleTimer {
  public:
-  explicit UserAtTheDialog(std::function<void(TW_Dialog)> work) : work_(std::move(work)) {}
+  explicit UserAtTheDialog(std::function<void(TW_Dialog)> work, bool ok = false) : work_(std::move(work)), ok_(ok) {}
   void Fire() override {
     auto* dialog = dynamic_cast<TW_ModalDialog*>(FWGetModalStack().topmost);
     if (!dialog) return;
     ran = true;
     work_(dialog->Handle());
-    TW_StopDialog(dialog->Handle(), 0);
+    TW_StopDialog(dialog->Handle(), ok_ ? 1 : 0);
   }
   bool ran = false;
 
  private:
   std::function<void(TW_Dialog)> work_;
+  bool ok_;
 };
+
+std::string EditText(TW_Dialog d, std::int32_t item) {
+  char text[256] = {};
+  std::int32_t length = sizeof text;
+  TW_GetEditTextString(TW_FindControlByID(d, item), text, &length);
+  return text;
+}
 
 std::string Title(TW_Dialog d, std::int32_t item) {
   char text[256] = {};
@@ -123,6 +132,45 @@ TEST(ClothProgramTest, TheDataPanelReadsTheDataFolderTheRendererShares) {
   EXPECT_EQ(files, "1");
   EXPECT_EQ(range, "2 - 5");
   fs::remove_all(folder);
+}
+
+// What OK reads back is stored with the instance and shown again by the
+// instance a reopened project makes from it.
+TEST(ClothProgramTest, OkStoresTheSettingsAndAReopenedInstanceShowsThem) {
+  FreshHome();
+  std::vector<unsigned char> stored;
+  {
+    plugin_test::PlugInTestHost host(VELTRIX_PLUGIN);
+    ASSERT_EQ(host.Init(), 0);
+    UserAtTheDialog user(
+        [](TW_Dialog d) {
+          TW_SetEditTextString(TW_FindControlByID(d, 10), "25");
+          TW_SetEditTextString(TW_FindControlByID(d, 11), "9.5");
+        },
+        true);
+    FWIdleTimer::StartOnce(&user, 50);
+    PlugInPlainRecord intf{};
+    host.Call(kPlugIn_INTF, intf);
+    ASSERT_TRUE(user.ran);
+    stored = host.data;
+    PlugInPlainRecord fini{};
+    host.Call(kPlugIn_FINI, fini);
+  }
+  plugin_test::PlugInTestHost reopened(VELTRIX_PLUGIN);
+  reopened.data = stored;
+  reopened.dataPresent = true;
+  ASSERT_EQ(reopened.Init(), 0);
+  std::string substeps, gravity;
+  UserAtTheDialog user([&](TW_Dialog d) {
+    substeps = EditText(d, 10);
+    gravity = EditText(d, 11);
+  });
+  FWIdleTimer::StartOnce(&user, 50);
+  PlugInPlainRecord intf{};
+  reopened.Call(kPlugIn_INTF, intf);
+  EXPECT_TRUE(user.ran);
+  EXPECT_EQ(substeps, "25");
+  EXPECT_EQ(gravity, "9.5");
 }
 
 TEST(ClothX11Test, TheSettingsDialogOpensAndDrawsOnX11) {
