@@ -91,6 +91,13 @@ class UserAtTheDialog : public FWIdleTimer {
   bool ok_;
 };
 
+// The settings command with the user at its dialog.
+void RunSettings(plugin_test::PlugInTestHost& host, FWIdleTimer& user) {
+  FWIdleTimer::StartOnce(&user, 50);
+  PlugInPlainRecord intf{};
+  host.Call(kPlugIn_INTF, intf);
+}
+
 std::string EditText(TW_Dialog d, std::int32_t item) {
   char text[256] = {};
   std::int32_t length = sizeof text;
@@ -124,9 +131,7 @@ TEST(ClothProgramTest, TheDataPanelReadsTheDataFolderTheRendererShares) {
     files = Title(d, 42);
     range = Title(d, 43);
   });
-  FWIdleTimer::StartOnce(&user, 50);
-  PlugInPlainRecord intf{};
-  host.Call(kPlugIn_INTF, intf);
+  RunSettings(host, user);
   EXPECT_TRUE(user.ran);
   EXPECT_EQ(shownName, name);
   EXPECT_EQ(files, "1");
@@ -148,9 +153,7 @@ TEST(ClothProgramTest, OkStoresTheSettingsAndAReopenedInstanceShowsThem) {
           TW_SetEditTextString(TW_FindControlByID(d, 11), "9.5");
         },
         true);
-    FWIdleTimer::StartOnce(&user, 50);
-    PlugInPlainRecord intf{};
-    host.Call(kPlugIn_INTF, intf);
+    RunSettings(host, user);
     ASSERT_TRUE(user.ran);
     stored = host.data;
     PlugInPlainRecord fini{};
@@ -165,9 +168,7 @@ TEST(ClothProgramTest, OkStoresTheSettingsAndAReopenedInstanceShowsThem) {
     substeps = EditText(d, 10);
     gravity = EditText(d, 11);
   });
-  FWIdleTimer::StartOnce(&user, 50);
-  PlugInPlainRecord intf{};
-  reopened.Call(kPlugIn_INTF, intf);
+  RunSettings(reopened, user);
   EXPECT_TRUE(user.ran);
   EXPECT_EQ(substeps, "25");
   EXPECT_EQ(gravity, "9.5");
