@@ -1,10 +1,9 @@
 #include "plugins/cloth/veltrix_tag.h"
 #include "plugins/cloth/progress_services.h"
+#include "plugins/cloth/data_folder.h"
 
 #include <cstring>
-#include <filesystem>
 #include <new>
-#include <system_error>
 
 #include <unistd.h>
 
@@ -84,23 +83,11 @@ bool HeldByAnotherTag(const PStr255& name, const CVeltrixTag* except) {
   return false;
 }
 
-bool FolderExists(const PStr255& name) {
-  TW_DirectoryRef dir = TW_GetHomeDirectory();
-  if (!dir) return false;
-  bool exists = false;
-  if (TW_AppendDirectoryName(dir, "Veltrix Files") == 0 && TW_AppendDirectoryName(dir, PStrChars(name)) == 0) {
-    const std::int32_t size = TW_GetDirectoryPathNameSize(dir);
-    if (size > 0 && size < 4096) {
-      char path[4096];
-      std::int32_t length = size;
-      TW_GetDirectoryPathName(dir, path, &length);
-      path[length >= 0 && length < 4096 ? length : 0] = 0;
-      std::error_code error;
-      exists = std::filesystem::exists(path, error);
-    }
-  }
-  TW_DestroyDirectoryRef(dir);
-  return exists;
+bool FolderNameTaken(const PStr255& name) {
+  const TW_DirectoryRef folder = DataFolderNamed(name);
+  const bool taken = FolderExists(folder);
+  if (folder) TW_DestroyDirectoryRef(folder);
+  return taken;
 }
 
 }  // namespace
@@ -120,7 +107,7 @@ PStr255 UniqueFolderName(const CVeltrixTag* except) {
   PStr255 name;
   for (int tries = 0; tries < 100000; ++tries, ++ticks) {
     PStrPrintf(name, "%lx", static_cast<unsigned long>(ticks));
-    if (!HeldByAnotherTag(name, except) && !FolderExists(name)) break;
+    if (!HeldByAnotherTag(name, except) && !FolderNameTaken(name)) break;
   }
   return name;
 }

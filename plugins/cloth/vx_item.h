@@ -51,6 +51,10 @@ class CVXItem : public CCustomListItem {
   void SetSelected(bool selected) override {
     Flags = selected ? Flags | kItemSelected : Flags & ~kItemSelected;
   }
+  // As a row of the object list: the role icon, then the name.  The hit
+  // test answers 1 on the icon, 2 on the name area, else 0.
+  void Draw(CInterfaceServer* server, const ListRect& row) override;
+  std::int32_t HitTest(CInterfaceServer* server, CustomListHit& hit) override;
 
   // The 23 stored words, each as its 32-bit pattern.
   void StoredWords(std::uint32_t (&words)[kStoredItemWords]) const;

@@ -2,6 +2,8 @@
 #include <cstring>
 
 #include "plugins/cloth/model_transform_state.h"
+#include "plugins/cloth/substeps_channel.h"
+#include "plugins/cloth/veltrix_dialog.h"
 #include "plugins/cloth/veltrix_tag.h"
 #include "plugins/kit/library_services.h"
 #include "plugins/kit/plugin_shell.h"
@@ -47,14 +49,20 @@ std::int32_t About(PlugInCallContext&) {
 
 std::int32_t Check(PlugInCallContext&) { return 0; }
 
-// The settings dialog, the stored tag and the "SubSteps" channel come in
-// this order; the dialog and the channel are the UI's.
+// The settings command: the object list and meshes as the host has them
+// now, the dialog, then the tag and its "SubSteps" channel stored, and the
+// generated geometry made again.
 std::int32_t Interface(PlugInCallContext& call) {
   CVeltrixTag* tag = GetClothTag(call);
   if (!tag) return CallError(call);
   RefreshObjectSettings(*tag);
   LoadObjectMeshes(*tag);
+  {
+    CVeltrixDialog dialog(*tag);
+    dialog.Run();
+  }
   tag->Store();
+  if (StoreSubStepsChannel) StoreSubStepsChannel(*tag);
   ResetGeneratedGeometry();
   return CallError(call);
 }

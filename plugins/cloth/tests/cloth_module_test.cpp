@@ -22,8 +22,7 @@ std::string RunPluginRun(const std::string& arguments, int* status) {
 TEST(ClothModuleTest, TheProgramLoadsTheModuleAndRunsAnInstanceThrough) {
   int status = -1;
   // 'INIT' needs "Veltrix.rsc" beside the module: true means it was found
-  // and opened.  (pluginrun's host has no group services for the dialog's
-  // closing 'RSET', so 'INTF' is driven by the in-process host instead.)
+  // and opened.
   const std::string output = RunPluginRun("Veltrix.plm --element Cloth INIT INFO SETM GENM FINI", &status);
   ASSERT_TRUE(WIFEXITED(status)) << output;
   EXPECT_EQ(WEXITSTATUS(status), 0) << output;
@@ -31,6 +30,24 @@ TEST(ClothModuleTest, TheProgramLoadsTheModuleAndRunsAnInstanceThrough) {
                            "GENM -> true", "FINI -> true"})
     EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
   EXPECT_EQ(output.find("alert"), std::string::npos) << output;
+}
+
+// The settings command opens the dialog from the module's resource file
+// with its title, whichever way it ends, and the instance goes on.
+TEST(ClothModuleTest, TheSettingsCommandShowsTheDialogThroughTheProgram) {
+  for (const char* answer : {"ok", "cancel"}) {
+    int status = -1;
+    const std::string output =
+        RunPluginRun(std::string("Veltrix.plm --element Cloth --answer ") + answer + " INIT INTF INTF FINI", &status);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    std::size_t at = 0, shown = 0;
+    while ((at = output.find("dialog Veltrix 1.0:", at)) != std::string::npos) ++shown, ++at;
+    EXPECT_EQ(shown, 2u) << answer << "\n" << output;
+    EXPECT_NE(output.find("INTF -> true"), std::string::npos) << output;
+    EXPECT_NE(output.find("FINI -> true"), std::string::npos) << output;
+    EXPECT_EQ(output.find("alert"), std::string::npos) << output;
+  }
 }
 #endif
 

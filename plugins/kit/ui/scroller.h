@@ -44,6 +44,11 @@ class CScroller : public CTWU_ImgArr {
   bool Step(std::int32_t delta, bool force);
 
   std::int32_t Value() const { return value_; }
+  std::int32_t Page() const { return page_; }
+  void SetPage(std::int32_t page) { page_ = page; }
+  std::int32_t Minimum() const { return minimum_; }
+  std::int32_t Maximum() const { return maximum_; }
+  const TW_Rect& Bounds() const { return bounds_; }
   std::uint32_t Flags() const { return flags_; }
   const TW_Rect& Part(int part) const { return part == 3 ? inner_ : parts_[part]; }
 
