@@ -15,6 +15,7 @@
 #include "animator/groups/model_plugin_channels.h"
 #include "animator/groups/model_plugin_creation.h"
 #include "animator/plugin_host/plugin_galleries.h"
+#include "animator/plugin_host/api/tw_modal_dialog.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/program/tests/started_program.h"
 #include "animator/scene/element.h"
@@ -28,8 +29,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Ends each of the plug-in's settings dialogs with OK once it is up (a new
+// group opens them as a double click does).
+class PlugInDialogOK : public FWIdleTimer {
+ public:
+  void Fire() override {
+    auto* dialog = dynamic_cast<TW_ModalDialog*>(FWGetModalStack().topmost);
+    if (dialog && !dialog->IsDone()) dialog->Stop(true);
+  }
+};
+
 class ClothPlugInGroup : public started_program::StartedProgram {
  protected:
+  PlugInDialogOK ok_;
   // The instance's stored form: signature, version and folder name.
   static std::string Tag(Element* group, std::uint32_t* version = nullptr) {
     PlugInInstance* instance = Element_GetPlugInInstance(group);
@@ -71,6 +83,7 @@ TEST_F(ClothPlugInGroup, AGroupStartsEditsAndComesBackWithItsTag) {
   };
   const std::uint32_t now = ticks();
   for (std::uint32_t t = now; t < now + kTaken; ++t) fs::create_directories(sockets_ / "Veltrix Files" / hex(t));
+  FWIdleTimer::Start(&ok_, 10);
   Element* group = CreateModelPlugInGroup(index);
   for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
   ASSERT_NE(group, nullptr);
@@ -81,7 +94,8 @@ TEST_F(ClothPlugInGroup, AGroupStartsEditsAndComesBackWithItsTag) {
   EXPECT_EQ(version, 0x00010006u);
   EXPECT_EQ(folder.find_first_not_of("0123456789abcdef"), std::string::npos) << folder;
   EXPECT_GE(std::strtoul(folder.c_str(), nullptr, 16), now + kTaken) << folder;
-  // Its settings open again (a double click on the group) and keep the tag.
+  // Its settings open again (a double click on the group; OK answers the
+  // dialog) and keep the tag.
   EditModelPlugInSettings(group);
   for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
   EXPECT_EQ(Tag(group), folder);
@@ -99,6 +113,7 @@ TEST_F(ClothPlugInGroup, AGroupStartsEditsAndComesBackWithItsTag) {
   EditModelPlugInSettings(back);
   for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
   EXPECT_FALSE(Tag(back).empty());
+  FWIdleTimer::Stop(&ok_);
   Menu(5);
 }
 
