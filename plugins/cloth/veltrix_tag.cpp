@@ -151,6 +151,7 @@ CVeltrixTag::CVeltrixTag(const CVeltrixTag& source, void* owner)
       WorldValue3(source.WorldValue3),
       Owner(owner),
       StopRequested(source.StopRequested),
+      SubStepsChannelId(source.SubStepsChannelId),
       LastFrame(source.LastFrame),
       GroupsRebuilt(source.GroupsRebuilt),
       Serial(NextSerial()) {
@@ -164,7 +165,6 @@ CVeltrixTag::CVeltrixTag(const CVeltrixTag& source, void* owner)
 }
 
 CVeltrixTag::~CVeltrixTag() {
-  delete ProgressWindow;
   Meshes.Free();
   SimulationClear(Bridge);
   Objects.Free();
@@ -189,7 +189,8 @@ void CVeltrixTag::BeforeChanges() {
   DeleteHidden();
 }
 
-void CVeltrixTag::Close(CModelessWindowBase*, std::int32_t windowId, std::int32_t) {
+void CVeltrixTag::Close(CModelessWindowBase* window, std::int32_t windowId, std::int32_t itemId) {
+  CModelessOwner::Close(window, windowId, itemId);
   if (windowId == 9000) Bridge.runState = 0;
 }
 

@@ -13,6 +13,7 @@
 #include "plugins/abi/plugin_records.h"
 #include "plugins/cloth/engine/collision_mesh.h"
 #include "plugins/kit/pstr255.h"
+#include "plugins/kit/ui/drawing.h"
 
 class CVeltrixTag;
 class CMeshVec;
@@ -116,10 +117,6 @@ void SetClothObjectTransforms(CMeshTW& entry, const HostGroupBlock* group, CVXIt
 void ImportClothObjectMesh(CMeshTW& entry);
 bool ReadClothObjectVertices(CMeshTW& entry);
 
-// A drawing colour as the host takes it.
-struct RGB16 {
-  std::uint16_t red = 0, green = 0, blue = 0;
-};
 // The packed colour's bytes in memory order are alpha, red, green, blue;
 // each colour byte b becomes b << 8 (0xFF gives 0xFF00).
 RGB16* ColorToRGB16(RGB16* out, std::uint32_t color);

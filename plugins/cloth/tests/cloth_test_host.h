@@ -92,6 +92,8 @@ int TestResourceOpens();
 // limit; a write past it fails and moves nothing).
 std::map<std::string, std::vector<std::uint8_t>>& TestFiles();
 int TestOpenStreams();
+// Directory references made and not yet destroyed.
+int TestLiveDirectories();
 void SetTestFileWriteBudget(std::int64_t bytes);
 
 // Fixtures.
