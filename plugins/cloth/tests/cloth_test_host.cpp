@@ -34,6 +34,7 @@ void SetCounted(std::uint8_t* counted, const std::string& text) {
 std::int32_t Callback(std::uint32_t code, std::uint32_t, void* block) {
   TestHost& host = *TestHost::current;
   ++host.calls[code];
+  if (const auto answer = host.answers.find(code); answer != host.answers.end()) return answer->second(block);
   switch (code) {
     case kHost_CREA:
       static_cast<HostCreatorBlock*>(block)->kind = host.kind;
@@ -327,7 +328,8 @@ void TW_CloseResourceFile(TW_ResourceFileRef) {}
 int32_t TW_AppendDirectoryName(TW_DirectoryRef directory, const char* name) {
   auto* d = reinterpret_cast<TestDirectory*>(directory);
   if (!d || d == &gHome || !name) return -1;
-  d->path += std::string("/") + name;
+  if (!d->path.empty() && d->path.back() != '/') d->path += '/';
+  d->path += name;
   return 0;
 }
 // Sizes count the terminating zero.

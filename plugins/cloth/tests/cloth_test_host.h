@@ -56,6 +56,8 @@ struct TestHost {
   std::int32_t failUobjAt = 0;  // the 'UOBJ' number that fails (0: none)
   // Run when the plug-in sends 'RSET': code that needs an open call.
   std::function<void()> onReset;
+  // Answers of the test's own, before the host's: the callback's result.
+  std::map<std::uint32_t, std::function<std::int32_t(void* block)>> answers;
 
   // What the plug-in did.
   std::map<std::uint32_t, int> calls;
