@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +17,8 @@
 #include "base/files/fs_folders.h"
 #include "base/ticks.h"
 #include "plugins/cloth/baked_file.h"
+#include "plugins/cloth/baked_frames.h"
+#include "plugins/cloth/model_transform_state.h"
 #include "plugins/cloth/data_folder.h"
 #include "plugins/cloth/modeless_window.h"
 #include "plugins/cloth/progress_window.h"
@@ -505,6 +508,73 @@ TEST_F(SimulationHookTest, TheDataFolderIsThePerUserPlugInFolder) {
   });
   Evaluate(0);
   EXPECT_EQ(TestLiveDirectories(), 0) << "every reference made is destroyed";
+}
+
+// The renderer always shows the stored frames, never opens the resource
+// file, and with blur asked for takes the previous stored frame's vertices
+// as the blur positions.  The host kind is asked once per process: the
+// renderer gets a process of its own; its answer is a mask of what failed.
+int RenderStoredFrames() {
+  TestFiles().clear();
+  TestHost host;
+  host.kind = kHostKindRenderer;
+  host.objects = {{1000, kPlug, "Cloth", 0, 0}, {2001, kGroup, "Sheet", 1000, 0x2}, {2002, kGroup, "Ball", 1000, 0}};
+  host.children = {GridGroup(2001, 5), CubeGroup(2002)};
+  host.children[0].flags |= kGenerateBlur;
+  TestHost::Instance& instance = host.NewInstance();
+  if (host.Call(instance, kPlugIn_INIT) != 0) return 1;
+  PlugInNoticeRecord notice{};
+  host.CallRecord(instance, kPlugIn_PINF, &notice, sizeof notice);
+  // Two stored frames of the sheet, the second moved up by 2.
+  host.onReset = [&] {
+    CVeltrixTag& tag = *GetClothTag(*PlugInShell_Current());
+    tag.Objects.At(FindByObjectId(tag.Objects, 2001)).Role = kRoleCloth;
+    CMeshTW& entry = *LookupClothObject(tag, 2001);
+    ImportClothObjectMesh(entry);
+    ModelTransformState::Get().frame = 0;
+    WriteObjectFrame(tag, entry, true);
+    for (std::int32_t i = 0; i < entry.mesh.vertices.Count(); ++i) entry.mesh.vertices.At(i).y += 2;
+    ModelTransformState::Get().frame = 1;
+    WriteObjectFrame(tag, entry, false);
+  };
+  host.Call(instance, kPlugIn_INTF);  // answers the refused 'TOBJ' of the writes
+  if (TestFiles()["1.gnm"].empty()) return 2;
+  HostGeometryFlagsBlock added{};
+  host.answers[kHost_ADDG] = [&](void* block) {
+    added = *static_cast<HostGeometryFlagsBlock*>(block);
+    return 0;
+  };
+  std::vector<std::vector<HostAddVertexBlock>> frames;
+  int failed = 0;
+  const int opens = TestResourceOpens();
+  for (std::int32_t f : {0, 1}) {
+    PlugInSetModelRecord setm{};
+    setm.frame = f;
+    for (auto& m : setm.matrix) SetIdentity(m);
+    host.CallRecord(instance, kPlugIn_SETM, &setm, sizeof setm);
+    host.addedVertices.clear();
+    PlugInGenerateModelRecord genm{};
+    genm.groupCount = 2;
+    genm.flags = kGenerateBlur;
+    if (host.CallRecord(instance, kPlugIn_GENM, &genm, sizeof genm) != 0) failed |= 4;
+    frames.push_back(host.addedVertices);
+  }
+  if (added.group != 2001 || !(added.flags & kGenerateBlur)) failed |= 8;
+  if (host.calls[kHost_DELG] != 2) failed |= 16;
+  if (TestResourceOpens() != opens) failed |= 32;
+  host.Call(instance, kPlugIn_FINI);
+  if (frames[0].size() != 25 || frames[1].size() != 25) return failed | 64;
+  for (std::size_t i = 0; i < 25; ++i) {
+    if (frames[0][i].positionAgain[1] != 0) failed |= 128;  // the first frame has no earlier one
+    if (std::abs(frames[1][i].positionAgain[1] - frames[0][i].position[1]) > 1e-5 ||
+        std::abs(frames[1][i].position[1] - frames[0][i].position[1] - 2) > 1e-5)
+      failed |= 256;
+  }
+  return failed;
+}
+
+TEST(RendererFramesTest, TheRendererShowsStoredFramesWithThePreviousAsBlur) {
+  EXPECT_EXIT(std::exit(RenderStoredFrames()), testing::ExitedWithCode(0), "");
 }
 
 // ---------------------------------------------------------------- channel
