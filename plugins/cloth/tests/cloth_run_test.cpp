@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -355,6 +356,76 @@ TEST_F(SimulationHookTest, PlayingTheRangeBakesEveryFrameAndThenShowsThem) {
   EXPECT_TRUE(tag->Bridge.objects.empty());
   EXPECT_EQ(StoredFrames("1.gnm"), 24);
   EXPECT_TRUE(dialogs.Find(kProgressWindowId) == nullptr) << "the hidden window went at the next evaluation";
+}
+
+// One line of the walker's tree: depth, id, offset of the id, the rest.
+struct WalkedChunk {
+  int depth;
+  std::string id;
+  long offset;
+  std::string line;
+};
+
+std::vector<WalkedChunk> WalkFile(const std::vector<std::uint8_t>& bytes) {
+  const std::string path = std::string(std::getenv("HOME")) + "/walked.gnm";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  const std::string command = "python3 '" CLOTH_TESTS_DIR "/gnm_walk.py' '" + path + "'";
+  std::vector<WalkedChunk> out;
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) {
+    std::string line(buffer);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    const std::size_t text = line.find_first_not_of(' ');
+    const std::size_t at = line.find('@');
+    if (text == std::string::npos || at == std::string::npos) continue;
+    out.push_back({int(text / 2), line.substr(text, 4), std::strtol(line.c_str() + at + 1, nullptr, 10), line});
+  }
+  ::pclose(pipe);
+  return out;
+}
+
+// The file as the format's own walker reads it: a 'HEAD' of size 20, then
+// one 'FRAM' per frame; from the second frame on the group's unchanging
+// chunks are references to the first frame's, its vertices and matrices its own.
+TEST_F(SimulationHookTest, TheBakedFileWalksAsTheFormatSays) {
+  Evaluate(0);
+  Evaluate(1);
+  Evaluate(2);
+  const std::vector<WalkedChunk> chunks = WalkFile(TestFiles()["1.gnm"]);
+  ASSERT_FALSE(chunks.empty());
+  EXPECT_EQ(chunks[0].line, "HEAD @0 size 20 parent 0 version 0x00010000 duration 0.0416666667 flag 1");
+  std::vector<std::vector<const WalkedChunk*>> groups;  // each frame's group children
+  std::vector<std::string> frameIds;
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    const WalkedChunk& c = chunks[i];
+    EXPECT_EQ(c.id == "cut", false) << c.line;
+    if (c.depth == 0 && c.id == "FRAM") groups.emplace_back();
+    if (c.depth == 1 && groups.size() == 1) frameIds.push_back(c.id);
+    if (c.depth == 2 && !groups.empty()) groups.back().push_back(&c);
+  }
+  ASSERT_EQ(groups.size(), 3u);
+  EXPECT_EQ(frameIds, (std::vector<std::string>{"FTIM", "MATC", "MATG", "MATB", "GRUP"}));
+  std::vector<std::string> firstIds;
+  for (const WalkedChunk* c : groups[0]) firstIds.push_back(c->id);
+  ASSERT_GE(firstIds.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(firstIds.begin(), firstIds.begin() + 6),
+            (std::vector<std::string>{"MATG", "MATB", "MATP", "VERT", "FACE", "FCOL"}));
+  for (std::size_t f = 1; f < 3; ++f) {
+    ASSERT_EQ(groups[f].size(), groups[0].size());
+    for (std::size_t k = 0; k < groups[0].size(); ++k) {
+      const WalkedChunk& first = *groups[0][k];
+      const WalkedChunk& later = *groups[f][k];
+      if (first.id == "MATG" || first.id == "MATB" || first.id == "VERT") {
+        EXPECT_EQ(later.id, first.id);
+      } else {
+        EXPECT_EQ(later.id, "REFR") << first.id;
+        EXPECT_NE(later.line.find("-> @" + std::to_string(first.offset)), std::string::npos) << later.line;
+      }
+    }
+  }
+  for (const WalkedChunk* c : groups[0]) EXPECT_NE(c->id, "REFR");
 }
 
 TEST_F(SimulationHookTest, ASkippedFrameEndsTheRunWithOneErrorWindowUntilItsOk) {
