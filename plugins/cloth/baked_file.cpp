@@ -519,6 +519,7 @@ std::int32_t WriteBakedFrame(TW_Stream stream, ObjectMesh& mesh) {
     s.Write(&state.frameDuration, 8);
     s.WriteI32(1);
   }
+  s.Flush();
   if (s.error != 0) return s.error;
 
   FrameRecord record;
@@ -544,6 +545,7 @@ std::int32_t WriteBakedFrame(TW_Stream stream, ObjectMesh& mesh) {
   WriteFrame(s, record, mesh, table);
   mesh.TransformMesh(mesh.groupBlock.placement, direction, mesh.groupBlock.placement);
   mesh.groupBlock = saved;
+  s.Flush();
   return s.error;
 }
 
