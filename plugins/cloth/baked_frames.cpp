@@ -63,7 +63,10 @@ std::int32_t LoadBakedFrames(CVeltrixTag& tag) {
     if (at < 0 || !tag.Objects.At(at).IsDynamic()) continue;
     const TW_Stream stream = OpenChildFile(tag, i, kRead);
     if (!stream) continue;
-    if (ReadBakedFrame(stream, tag.Objects.At(at).SubdivisionSteps(), record.flags, &group) != 0) continue;
+    if (ReadBakedFrame(stream, tag.Objects.At(at).SubdivisionSteps(), record.flags, &group) != 0) {
+      PlugInShell_ClearErrors();  // the child stays as it is, without a message
+      continue;
+    }
     HostGeneratedGroupBlock remove{};
     remove.group = group.group;
     if (!CallHost(kHost_DELG, sizeof remove, &remove)) return HostErrorToRunState(LastHostError());
