@@ -1,5 +1,6 @@
 #include "plugins/cloth/veltrix_tag.h"
 #include "plugins/cloth/progress_services.h"
+#include "plugins/cloth/simulation_hook.h"
 
 #include <cstring>
 #include <filesystem>
@@ -191,7 +192,7 @@ void CVeltrixTag::BeforeChanges() {
 
 void CVeltrixTag::Close(CModelessWindowBase* window, std::int32_t windowId, std::int32_t itemId) {
   CModelessOwner::Close(window, windowId, itemId);
-  if (windowId == 9000) Bridge.runState = 0;
+  if (windowId == kErrorWindowId) Bridge.runState = 0;  // the error shown is taken
 }
 
 void CVeltrixTag::SetDefaults() {
