@@ -61,6 +61,7 @@ PlugInHostSlot& Slot() {
 class PlugInNoticePasses final : public PlugInUpdateServices {
  public:
   void PlugInBeginTimePass() override { ::PlugInBeginTimePass(); }
+  void PlugInBeginTimeRecordPass(const ChannelTiming* time) override { ::PlugInBeginTimeRecordPass(time); }
   void PlugInDeliverTimePass() override { ::PlugInDeliverTimePass(); }
   void PlugInDeliverAll() override { ::PlugInDeliverAll(); }
   void PlugInDeliverQueued() override { ::PlugInDeliverQueued(); }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/channels/curves/timing.h"
 #include "animator/channels/path_window_services.h"
 #include "animator/files/project_state.h"
 #include "animator/plugin_host/plugin_update_services.h"
@@ -73,7 +74,8 @@ void Lights() {
   }
 }
 
-void CurrentTimeChanged(ChangeObject object) {
+// played: the frame the preview plays, whose plug-in pass is a time record.
+void CurrentTimeChanged(ChangeObject object, const ChannelTiming* played = nullptr) {
   const std::int32_t mode = gProjectTime.timeMode;
   SceneTimeServices* scene = SceneTime::Get();
   if (object == nullptr) Element_SetChannelTimingAll(mode);
@@ -86,7 +88,12 @@ void CurrentTimeChanged(ChangeObject object) {
   if (scene) scene->Group_UpdateFromMasterAll();
   Element_UpdateAll();
   PlugInUpdateServices* plugIns = PlugInUpdates::Get();
-  if (plugIns) plugIns->PlugInBeginTimePass();
+  if (plugIns) {
+    if (played)
+      plugIns->PlugInBeginTimeRecordPass(played);
+    else
+      plugIns->PlugInBeginTimePass();
+  }
   Constraints_EvaluateAll();
   if (plugIns) plugIns->PlugInDeliverTimePass();
   Post(kChangeSceneBounds, 0, kMaskScene);
@@ -245,3 +252,5 @@ void App_ProcessAllChangeMessages() {
 }
 
 void App_UpdateSceneToCurrentTime() { CurrentTimeChanged(nullptr); }
+
+void App_UpdateSceneToPlayedFrame(const ChannelTiming& frame) { CurrentTimeChanged(nullptr, &frame); }

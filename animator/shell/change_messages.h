@@ -3,6 +3,8 @@
 // reacts to it by its code.  Reactions may post further messages, handled
 // on later calls.
 
+struct ChannelTiming;
+
 // False when there is no queue, it is suspended or empty.  Otherwise the
 // message is removed before its reaction runs, so a reaction that throws
 // leaves the rest of the queue for later; true after the reaction.
@@ -13,3 +15,6 @@ void App_ProcessAllChangeMessages();
 // once: channel timing, paths, attachments, deformers, elements and
 // constraints at the current time, then the views' changes posted.
 void App_UpdateSceneToCurrentTime();
+// The same for a frame the preview plays (the current time): the plug-ins'
+// pass is the time record of the frame, on which they advance one frame.
+void App_UpdateSceneToPlayedFrame(const ChannelTiming& frame);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/channels/curves/timing.h"
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/handoff/preview_settings.h"
@@ -161,12 +162,20 @@ class PlatePreviewFrame {
 
 // The scene at the renderer's frame, drawn through the window's shading
 // record; true when the drawing was not interrupted.
-bool DrawPreviewFrame(TWWindowView* window, PreviewRenderer& renderer) {
+// played: a frame of the playback (not of a scrub or a jump), on which the
+// plug-ins that simulate advance one frame.
+bool DrawPreviewFrame(TWWindowView* window, PreviewRenderer& renderer, bool played) {
   const OutputFrame& frame = renderer.Timing();
   const PlatePreviewFrame drawing(window, frame);
   gProjectTime.currentFrame = frame.frame;
   gProjectTime.currentTime = frame.time;
-  App_UpdateSceneToCurrentTime();
+  if (played) {
+    ChannelTiming timing;
+    ChannelTiming_Init(&timing, 2, 0, frame.frame, frame.time, Time_FrameDuration());
+    App_UpdateSceneToPlayedFrame(timing);
+  } else {
+    App_UpdateSceneToCurrentTime();
+  }
   // The change queue rests during a preview, so the camera window would not
   // follow its view element by itself.
   if (window->GetKind() == kCameraView) SyncCameraWindowToViewElement();
@@ -213,7 +222,7 @@ void PreviewBatchTimer::WriteFrame() {
   {
     // The file's frames are always drawn to the end.
     ShadeRecInterruptScope whole(window_->GetShadeRec(), nullptr);
-    DrawPreviewFrame(window_, *renderer_);
+    DrawPreviewFrame(window_, *renderer_, true);
   }
   const OutputFrame frame = renderer_->Timing();
   const FWRect area = window_->GetDrawArea();
@@ -239,7 +248,7 @@ void PreviewInteractiveTimer::Fire() {
   if (renderer_->FrameChanged()) {
     window_->GetDrawInterrupt().Restart();
     const std::uint32_t start = FWTickCount();
-    if (DrawPreviewFrame(window_, *renderer_)) renderer_->CountFrame();
+    if (DrawPreviewFrame(window_, *renderer_, playing)) renderer_->CountFrame();
     elapsed = FWTickCount() - start;
   }
   if (playing) {
@@ -658,7 +667,7 @@ bool TWWindowView::PreviewSliderTracking(FWEventHandler* control, FWEvent* phase
       PreviewRenderer& renderer = *gPreview.renderer;
       renderer.SetFrame(FrameOfSliderValue(slider->GetValue()));
       renderer.FrameChanged();  // drawn here, not again by the timer
-      const bool complete = DrawPreviewFrame(this, renderer);
+      const bool complete = DrawPreviewFrame(this, renderer, false);
       drawInterrupt_->Restart();
       if (complete && GetKind() == 4) {
         FWDrawContext pen(static_cast<FWWindow*>(this));

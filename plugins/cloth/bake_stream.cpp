@@ -1,5 +1,7 @@
 #include "plugins/cloth/bake_stream.h"
 
+#include <cstring>
+
 #include "base/byte_order.h"
 
 void CStreamTW::Seek(std::int32_t position) {
@@ -58,7 +60,48 @@ bool CStreamTW::NextTag(std::uint32_t tag) {
 }
 
 CBakerStream::~CBakerStream() {
+  Flush();
   if (stream_) TW_CloseStream(stream_);
+}
+
+void CBakerStream::Flush() {
+  if (pendingCount_ == 0) return;
+  if (error == 0) {
+    // The host stream still stands at the first gathered byte.
+    std::int32_t moved = pendingCount_;
+    if (TW_WriteStream(stream_, pending_, &moved) != 0 || moved != pendingCount_) error = kBakeHostTransfer;
+  }
+  pendingCount_ = 0;
+}
+
+void CBakerStream::Seek(std::int32_t position) {
+  Flush();
+  CStreamTW::Seek(position);
+}
+
+std::int32_t CBakerStream::GetSize() const {
+  const std::int32_t host = CStreamTW::GetSize();
+  const std::int64_t gathered = pendingCount_ == 0 ? 0 : std::int64_t(pendingAt_) + pendingCount_;
+  return gathered > host ? std::int32_t(gathered) : host;
+}
+
+void CBakerStream::ReadBlk(void* destination, std::int32_t n) {
+  Flush();
+  CStreamTW::ReadBlk(destination, n);
+}
+
+void CBakerStream::WriteBlk(const void* source, std::int32_t n) {
+  if (error != 0) return;
+  if (n < 0) {
+    error = kBakeHostTransfer;
+    return;
+  }
+  if (pendingCount_ + n > kGathered) Flush();
+  if (n > kGathered) return CStreamTW::WriteBlk(source, n);
+  if (pendingCount_ == 0) pendingAt_ = count;
+  std::memcpy(pending_ + pendingCount_, source, std::size_t(n));
+  pendingCount_ += n;
+  count += n;
 }
 
 void CBakerStream::Read(void* destination, std::int32_t n) {

@@ -31,17 +31,32 @@ class CStreamTW : public CStream {
 
 inline constexpr std::int32_t kBakeNoLimit = 0x7FFFFBFF;
 
-// Reads and writes stop at the end of the current region.  Owns the host
-// stream: closes it on destruction.
+// Reads and writes stop at the end of the current region.  Writes gather
+// in memory and go to the host in one transfer before any seek or read, at
+// Flush and at the end (a frame is thousands of values: one host call each
+// would cost far more than the bytes).  Owns the host stream: closes it on
+// destruction.
 class CBakerStream : public CStreamTW {
  public:
   explicit CBakerStream(TW_Stream stream) : CStreamTW(stream) {}
   ~CBakerStream() override;
   CBakerStream(const CBakerStream&) = delete;
   CBakerStream& operator=(const CBakerStream&) = delete;
+  void Seek(std::int32_t position) override;
+  std::int32_t GetSize() const override;
   void Read(void* destination, std::int32_t n) override;
   void Write(const void* source, std::int32_t n) override;
+  void ReadBlk(void* destination, std::int32_t n) override;
+  void WriteBlk(const void* source, std::int32_t n) override;
+  // Hands the gathered bytes to the host; a failure is the stream's error.
+  void Flush();
   std::int32_t limit = kBakeNoLimit;
+
+ private:
+  static constexpr std::int32_t kGathered = 16384;
+  std::uint8_t pending_[kGathered];
+  std::int32_t pendingCount_ = 0;
+  std::int32_t pendingAt_ = 0;  // the file offset of the first gathered byte
 };
 
 // A chunk being written: id, size placeholder and parent now; the size when

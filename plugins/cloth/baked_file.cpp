@@ -10,6 +10,7 @@
 #include "plugins/cloth/loop_subdivision.h"
 #include "plugins/cloth/model_transform_state.h"
 #include "plugins/cloth/object_mesh.h"
+#include "plugins/cloth/run_errors.h"
 #include "plugins/cloth/veltrix_tag.h"
 #include "plugins/kit/matrix_utils.h"
 
@@ -428,6 +429,47 @@ void ReadFrame(CBakerStream& s, const BakeFrameEntry& entry, FrameRecord& record
   }
 }
 
+// The group vertices of the stored frame at the entry, as the renderer's
+// blur positions of the frame after it.
+void ReadPreviousVertices(CBakerStream& s, const BakeFrameEntry& previous, TVector<Vec3f>& values) {
+  s.limit = s.GetSize();
+  s.Seek(previous.offset);
+  std::int32_t size = 0;
+  std::uint32_t parent = 0;
+  s.ReadI32(size);
+  CBakeRegion frame(s, size);
+  s.ReadU32(parent);
+  if (parent != kHEAD || !FindChunk(s, kGRUP)) return Fail(s, kBakeCorrupted);
+  s.ReadI32(size);
+  CBakeRegion group(s, size);
+  s.ReadU32(parent);
+  if (parent != kFRAM || !FindChunk(s, kVERT)) return Fail(s, kBakeCorrupted);
+  s.ReadI32(size);
+  CBakeRegion vertices(s, size);
+  s.ReadU32(parent);
+  if (parent != kGRUP) return Fail(s, kBakeCorrupted);
+  ReadPoints(s, values);
+}
+
+// The renderer's group for the stored frame, with the previous frame's
+// vertices as blur positions when the host asks for blur.
+std::int32_t AddRendererGroup(CBakerStream& s, const BakeIndex& index, std::int32_t at, ObjectMesh& mesh,
+                              const HostGroupBlock& hostGroup) {
+  mesh.groupBlock.flags = (mesh.groupBlock.flags & ~kGenerateBlur) | (hostGroup.flags & kGenerateBlur);
+  HostGeometryFlagsBlock add{};
+  add.group = hostGroup.group;
+  add.flags = hostGroup.flags;
+  if (!CallHost(kHost_ADDG, sizeof add, &add)) {
+    const PlugInCallContext* call = PlugInShell_Current();
+    return HostErrorToRunState(call ? call->lastError : 0);
+  }
+  if (!(hostGroup.flags & kGenerateBlur) || at == 0) return 0;
+  mesh.EnsureBlurMap();
+  ReadPreviousVertices(s, index.frames.At(at - 1), mesh.GetAttributeMap(kMapBlur, 0).values);
+  if (s.error == 0 && !IndicesFit(mesh)) Fail(s, kBakeCorrupted);
+  return s.error;
+}
+
 // L = P M3 inv(M0) inv(P Gf inv(Cf)) Gg inv(Cf) M0: the stored shape
 // moved as the host has moved the object since it was stored.
 void PlacementMatrix(const ObjectMesh& mesh, const FrameRecord& record, double* out) {
@@ -477,6 +519,7 @@ std::int32_t WriteBakedFrame(TW_Stream stream, ObjectMesh& mesh) {
     s.Write(&state.frameDuration, 8);
     s.WriteI32(1);
   }
+  s.Flush();
   if (s.error != 0) return s.error;
 
   FrameRecord record;
@@ -502,10 +545,12 @@ std::int32_t WriteBakedFrame(TW_Stream stream, ObjectMesh& mesh) {
   WriteFrame(s, record, mesh, table);
   mesh.TransformMesh(mesh.groupBlock.placement, direction, mesh.groupBlock.placement);
   mesh.groupBlock = saved;
+  s.Flush();
   return s.error;
 }
 
-std::int32_t ReadBakedFrame(TW_Stream stream, std::int32_t subdivisions, std::uint32_t requestedMaps) {
+std::int32_t ReadBakedFrame(TW_Stream stream, std::int32_t subdivisions, std::uint32_t requestedMaps,
+                            const HostGroupBlock* hostGroup) {
   CBakerStream s(stream);
   BakeIndex index;
   index.mapMask = requestedMaps;
@@ -513,10 +558,10 @@ std::int32_t ReadBakedFrame(TW_Stream stream, std::int32_t subdivisions, std::ui
   if (const std::int32_t e = Scan(s, index, &firstGroup); e != 0) return e;
   if (index.frames.Count() == 0) return kBakeNoFrames;
   ModelTransformState& state = ModelTransformState::Get();
-  const BakeFrameEntry* entry = nullptr;
-  for (std::int32_t i = 0; i < index.frames.Count() && !entry; ++i)
-    if (index.frames.At(i).frame == state.frame) entry = &index.frames.At(i);
-  if (!entry) return kBakeFrameMissing;
+  std::int32_t at = 0;
+  while (at < index.frames.Count() && index.frames.At(at).frame != state.frame) ++at;
+  if (at == index.frames.Count()) return kBakeFrameMissing;
+  const BakeFrameEntry* entry = &index.frames.At(at);
 
   ObjectMesh mesh;
   FrameRecord record;
@@ -525,6 +570,8 @@ std::int32_t ReadBakedFrame(TW_Stream stream, std::int32_t subdivisions, std::ui
   ReadFrame(s, *entry, record, group);
   if (s.error == 0 && !IndicesFit(mesh)) Fail(s, kBakeCorrupted);
   if (s.error != 0) return s.error;
+  if (hostGroup && GetHostKind() == kHostKindRenderer)
+    if (const std::int32_t e = AddRendererGroup(s, index, at, mesh, *hostGroup); e != 0) return e;
 
   double saved[3][16], placed[3][16];
   state.GetObjectMatrices(saved);

@@ -47,5 +47,8 @@ std::int32_t GetBakedFrameRange(TW_Stream stream, std::int32_t& first, std::int3
 // Reads the stored frame of the model state's frame, refines it by the Loop
 // step subdivisions times, places it and writes it to the host: 0 or the
 // error (the host's write error as it answered).  requestedMaps: the map
-// kinds' group flag bits the host asked for.
-std::int32_t ReadBakedFrame(TW_Stream stream, std::int32_t subdivisions, std::uint32_t requestedMaps);
+// kinds' group flag bits the host asked for.  In the renderer the host's
+// group (its 'GETG' answer) is added first ('ADDG'), and with its blur bit
+// the previous stored frame gives the blur positions.
+std::int32_t ReadBakedFrame(TW_Stream stream, std::int32_t subdivisions, std::uint32_t requestedMaps,
+                            const HostGroupBlock* hostGroup = nullptr);

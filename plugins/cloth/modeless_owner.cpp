@@ -11,10 +11,14 @@ CModelessOwner::~CModelessOwner() {
 }
 
 void CModelessOwner::Add(CModelessWindowBase* window) {
-  if (window) *windows_.ElemNew() = window;
+  if (!window) return;
+  *windows_.ElemNew() = window;
+  window->Run();
 }
 
-void CModelessOwner::Close(CModelessWindowBase*, std::int32_t, std::int32_t) {}
+void CModelessOwner::Close(CModelessWindowBase* window, std::int32_t, std::int32_t) {
+  if (window) window->Hide();
+}
 
 void CModelessOwner::Removed(CModelessWindowBase* window, std::int32_t) {
   for (std::int32_t i = 0; i < windows_.Count(); ++i)
@@ -24,9 +28,9 @@ void CModelessOwner::Removed(CModelessWindowBase* window, std::int32_t) {
     }
 }
 
-CModelessWindowBase* CModelessOwner::Find(std::int32_t windowId) const {
+CModelessWindowBase* CModelessOwner::Find(std::int32_t windowId, bool shownOnly) const {
   for (std::int32_t i = 0; i < windows_.Count(); ++i)
-    if (windows_.At(i)->WindowId() == windowId) return windows_.At(i);
+    if (windows_.At(i)->WindowId() == windowId && (!shownOnly || windows_.At(i)->IsShown())) return windows_.At(i);
   return nullptr;
 }
 

@@ -12,6 +12,9 @@ class CModelessWindowBase {
   virtual ~CModelessWindowBase() = default;
   virtual bool IsShown() const = 0;
   virtual std::int32_t WindowId() const = 0;
+  // Shows the window beside the host; false when it cannot be shown.
+  virtual bool Run() { return false; }
+  virtual void Hide() {}
 };
 
 class CModelessOwner {
@@ -22,12 +25,15 @@ class CModelessOwner {
   // Destroys every window it keeps.
   virtual ~CModelessOwner();
 
+  // Keeps the window and shows it.
   virtual void Add(CModelessWindowBase* window);
+  // A push button of the window was hit: it hides.
   virtual void Close(CModelessWindowBase* window, std::int32_t windowId, std::int32_t itemId);
   virtual void Removed(CModelessWindowBase* window, std::int32_t windowId);
 
-  // The first kept window of that id; null when none.
-  CModelessWindowBase* Find(std::int32_t windowId) const;
+  // The first kept window of that id (shown only: the first shown one);
+  // null when none.
+  CModelessWindowBase* Find(std::int32_t windowId, bool shownOnly = false) const;
   // Destroys the windows that are no longer shown.
   void DeleteHidden();
   std::int32_t WindowCount() const { return windows_.Count(); }

@@ -1,6 +1,6 @@
 #pragma once
 // The run's modeless progress window as the engine's bridge reaches it.  The
-// window opens and closes with the run; the tag holds it while it is open.
+// window opens with the run; the tag's window owner keeps it.
 #include <cstdint>
 
 class CVeltrixTag;
@@ -21,10 +21,11 @@ class CProgressDialog {
 };
 
 inline constexpr std::int32_t kProgressClosed = -2, kProgressCloseBox = 22, kProgressStop = 23;
+inline constexpr std::int32_t kProgressWindowId = 21001;
 
-// The open progress window, or null.
+// The shown progress window (id 21001 among the tag's windows), or null.
 CProgressDialog* GetProgressWindow(CVeltrixTag& tag);
-// 0 with progress off or no window; 1 when the user closed the window or
-// pressed stop (the window is then destroyed, and stop sets the tag's stop
-// flag); else 0.
+// 0 with progress off, no window shown or a group rebuilt in this
+// evaluation; 1 when the user closed the window or pressed stop (the window
+// is then destroyed, and stop sets the tag's stop flag); else 0.
 std::int32_t PollProgressWindow(CVeltrixTag& tag);

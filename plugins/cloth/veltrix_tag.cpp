@@ -1,6 +1,7 @@
 #include "plugins/cloth/veltrix_tag.h"
 #include "plugins/cloth/progress_services.h"
 #include "plugins/cloth/data_folder.h"
+#include "plugins/cloth/simulation_hook.h"
 
 #include <cstring>
 #include <new>
@@ -138,6 +139,7 @@ CVeltrixTag::CVeltrixTag(const CVeltrixTag& source, void* owner)
       WorldValue3(source.WorldValue3),
       Owner(owner),
       StopRequested(source.StopRequested),
+      SubStepsChannelId(source.SubStepsChannelId),
       LastFrame(source.LastFrame),
       GroupsRebuilt(source.GroupsRebuilt),
       Serial(NextSerial()) {
@@ -151,7 +153,6 @@ CVeltrixTag::CVeltrixTag(const CVeltrixTag& source, void* owner)
 }
 
 CVeltrixTag::~CVeltrixTag() {
-  delete ProgressWindow;
   Meshes.Free();
   SimulationClear(Bridge);
   Objects.Free();
@@ -176,8 +177,9 @@ void CVeltrixTag::BeforeChanges() {
   DeleteHidden();
 }
 
-void CVeltrixTag::Close(CModelessWindowBase*, std::int32_t windowId, std::int32_t) {
-  if (windowId == 9000) Bridge.runState = 0;
+void CVeltrixTag::Close(CModelessWindowBase* window, std::int32_t windowId, std::int32_t itemId) {
+  CModelessOwner::Close(window, windowId, itemId);
+  if (windowId == kErrorWindowId) Bridge.runState = 0;  // the error shown is taken
 }
 
 void CVeltrixTag::SetDefaults() {

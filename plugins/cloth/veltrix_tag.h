@@ -39,8 +39,6 @@ class CMeshVec : public CCustomListData, public TVector<CMeshTW> {
   CVXItem* Item(std::int32_t i) { return i >= 0 && i < Count() ? At(i).Settings : nullptr; }
 };
 
-class CProgressDialog;
-
 class CVeltrixTag : public CProjectScanner, public CModelessOwner {
  public:
   explicit CVeltrixTag(void* owner);
@@ -78,11 +76,11 @@ class CVeltrixTag : public CProjectScanner, public CModelessOwner {
   float WorldValue3 = 1.0f;
   void* Owner = nullptr;
   std::uint8_t StopRequested = 0;
-  // The run's progress window while it is open (owned), and the switch that
-  // keeps the run from polling it.
-  CProgressDialog* ProgressWindow = nullptr;
+  // The switch that keeps the run from polling its progress window.
   std::uint8_t ProgressOff = 0;
   std::uint8_t SubStepsChannel[80] = {};
+  // The host's id of the "SubSteps" channel; 0 while there is none.
+  std::int32_t SubStepsChannelId = 0;
   std::int32_t LastFrame = 0;
   std::uint8_t GroupsRebuilt = 0;
   std::uint32_t Serial = 0;

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "animator/channels/curves/timing.h"
 #include "animator/channels/path_window_services.h"
+#include "animator/plugin_host/plugin_update_services.h"
 #include "animator/files/project_state.h"
 #include "animator/scene/camera_view_sync_services.h"
 #include "animator/scene/change_queue.h"
@@ -196,6 +198,35 @@ TEST_F(ChangeMessages, ANewCurrentTimeReevaluatesTheSceneThenAsksForBoundsProjec
   EXPECT_TRUE(App_ProcessChangeMessage());
   EXPECT_EQ(Waiting(), (std::vector<Posted>{{9, 0}, {7, 4}, {1, 0}, {8, 0}, {16, 0}}));
   reactions.viewElement = nullptr;
+}
+
+// The plug-in passes a time update opens: the notices' mode tells the
+// plug-ins that simulate whether the frame is a played one.
+class NoticePasses final : public PlugInUpdateServices {
+ public:
+  void PlugInBeginTimePass() override { calls.push_back("time"); }
+  void PlugInBeginTimeRecordPass(const ChannelTiming* time) override {
+    calls.push_back("time record " + std::to_string(time ? time->frame : -1));
+  }
+  void PlugInDeliverTimePass() override { calls.push_back("deliver"); }
+  void PlugInDeliverAll() override {}
+  void PlugInDeliverQueued() override {}
+  void PlugInDeliverSelection() override {}
+  void PlugInBeginDragPass(std::int32_t) override {}
+  void PlugInDeliverDuringSolve() override {}
+  void PlugInEndPass() override {}
+  std::vector<std::string> calls;
+};
+
+TEST_F(ChangeMessages, APlayedFrameIsATimeRecordPassAndAnyOtherTimeChangeATimePass) {
+  NoticePasses passes;
+  PlugInUpdates::Install(&passes);
+  ChannelTiming frame;
+  ChannelTiming_Init(&frame, 2, 0, 7, 7 / 30.0, 1 / 30.0);
+  App_UpdateSceneToPlayedFrame(frame);
+  App_UpdateSceneToCurrentTime();
+  PlugInUpdates::Install(nullptr);
+  EXPECT_EQ(passes.calls, (std::vector<std::string>{"time record 7", "deliver", "time", "deliver"}));
 }
 
 TEST_F(ChangeMessages, OnlyTheViewCamerasRecordRedrawsTheCameraView) {

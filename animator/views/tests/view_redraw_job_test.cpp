@@ -341,6 +341,9 @@ namespace {
 class NoticePassLog final : public PlugInUpdateServices {
  public:
   void PlugInBeginTimePass() override { calls.push_back("time"); }
+  void PlugInBeginTimeRecordPass(const ChannelTiming* time) override {
+    calls.push_back("time record " + std::to_string(time ? time->frame : -1));
+  }
   void PlugInDeliverTimePass() override { calls.push_back("deliver time"); }
   void PlugInDeliverAll() override { calls.push_back("all"); }
   void PlugInDeliverQueued() override { calls.push_back("queued"); }

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "plugins/cloth/bench/bench_call.h"
 #include "plugins/cloth/loop_subdivision.h"
 #include "plugins/cloth/object_mesh.h"
 #include "plugins/kit/plugin_memory.h"
@@ -85,12 +86,6 @@ const PlugInSelectorEntry kEntries[] = {{Atlas::MakeFourCC("BNCH"), sizeof(PlugI
                                            (*gBody)();
                                            return std::int32_t(0);
                                          }}};
-void RunInCall(std::function<void()> body) {
-  gBody = &body;
-  PlugInPlainRecord record{};
-  record.header.callback = Host;
-  Main(Atlas::MakeFourCC("BNCH"), sizeof record, &record);
-}
 HostGroupBlock GridBlock() {
   HostGroupBlock b{};
   b.group = 1;
@@ -99,6 +94,13 @@ HostGroupBlock GridBlock() {
   return b;
 }
 }  // namespace
+
+void RunInCall(std::function<void()> body) {
+  gBody = &body;
+  PlugInPlainRecord record{};
+  record.header.callback = Host;
+  Main(Atlas::MakeFourCC("BNCH"), sizeof record, &record);
+}
 
 const PlugInShellTable& PlugInShell_Table() {
   static const PlugInShellTable table{kEntries, 1, nullptr};

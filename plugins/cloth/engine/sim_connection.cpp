@@ -1,13 +1,14 @@
 // The engine's one connection to the shell during a run.
 #include "plugins/cloth/engine/engine_services.h"
 #include "plugins/cloth/progress_services.h"
+#include "plugins/cloth/substeps_channel.h"
 #include "plugins/cloth/veltrix_tag.h"
 
 // The tag's run settings in the integrator's order (the tag keeps them
 // under the names its stored form gives them).
 SimSettings* VeltrixToTW::GetSettings(SimSettings* out) {
   const CVeltrixTag& tag = *owner;
-  out->substeps = tag.SubSteps;
+  out->substeps = EngineSubSteps(tag);
   out->maxRefinement = tag.WorldCount2;
   out->gravity = {0, -tag.Gravity, 0};
   out->collisionDistance = tag.WorldValue1;

@@ -9,6 +9,7 @@
 #include "plugins/cloth/engine/rigid_object.h"
 #include "plugins/cloth/engine/substep_integrator.h"
 #include "plugins/cloth/progress_services.h"
+#include "plugins/cloth/substeps_channel.h"
 #include "plugins/cloth/veltrix_tag.h"
 #include "plugins/kit/library_services.h"
 
@@ -104,7 +105,7 @@ bool SimStepFrame(VeltrixToTW& record, std::int32_t frame) {
   }
   CVeltrixTag& tag = *record.owner;
   const float duration = FrameDuration(record);
-  record.integrator->Settings().substeps = tag.SubSteps;
+  record.integrator->Settings().substeps = EngineSubSteps(tag);
   if (CProgressDialog* window = GetProgressWindow(tag)) window->SetFrame(frame);
   const std::uint32_t frameStart = TickCount60();
   bool ok = Guarded(record, [&] {

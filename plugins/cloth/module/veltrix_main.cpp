@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "plugins/cloth/model_transform_state.h"
+#include "plugins/cloth/simulation_hook.h"
 #include "plugins/cloth/substeps_channel.h"
 #include "plugins/cloth/veltrix_dialog.h"
 #include "plugins/cloth/veltrix_tag.h"
@@ -62,7 +63,7 @@ std::int32_t Interface(PlugInCallContext& call) {
     dialog.Run();
   }
   tag->Store();
-  if (StoreSubStepsChannel) StoreSubStepsChannel(*tag);
+  StoreSubStepsChannel(*tag);
   ResetGeneratedGeometry();
   return CallError(call);
 }
@@ -72,10 +73,19 @@ std::int32_t SetModel(PlugInCallContext& call) {
   return 0;
 }
 
-// The run's evaluation and the channel's declaration and load find the tag
-// and leave the rest to the run and the channel.
-std::int32_t TagOnly(PlugInCallContext& call) {
-  GetClothTag(call);
+// Every evaluation drives the run or shows the stored frames.
+std::int32_t Generate(PlugInCallContext& call) {
+  if (CVeltrixTag* tag = GetClothTag(call)) EvaluateRun(*tag);
+  return CallError(call);
+}
+
+std::int32_t DeclareChannels(PlugInCallContext& call) {
+  if (CVeltrixTag* tag = GetClothTag(call)) RegisterSubStepsChannel(*tag);
+  return CallError(call);
+}
+
+std::int32_t LoadChannels(PlugInCallContext& call) {
+  if (CVeltrixTag* tag = GetClothTag(call)) LoadSubStepsChannel(*tag);
   return CallError(call);
 }
 
@@ -102,9 +112,9 @@ const PlugInSelectorEntry kEntries[] = {
     {kPlugIn_CHEK, Size(sizeof(PlugInCheckRecord)), Check},
     {kPlugIn_INTF, Size(sizeof(PlugInPlainRecord)), Interface},
     {kPlugIn_SETM, Size(sizeof(PlugInSetModelRecord)), SetModel},
-    {kPlugIn_GENM, Size(sizeof(PlugInGenerateModelRecord)), TagOnly},
-    {kPlugIn_ICHN, Size(sizeof(PlugInChannelsRecord)), TagOnly},
-    {kPlugIn_LCHN, Size(sizeof(PlugInLoadChannelsRecord)), TagOnly},
+    {kPlugIn_GENM, Size(sizeof(PlugInGenerateModelRecord)), Generate},
+    {kPlugIn_ICHN, Size(sizeof(PlugInChannelsRecord)), DeclareChannels},
+    {kPlugIn_LCHN, Size(sizeof(PlugInLoadChannelsRecord)), LoadChannels},
     {kPlugIn_UCHN, Size(sizeof(PlugInChannelsRecord)), Accepted},
     {kPlugIn_FCHN, Size(sizeof(PlugInPlainRecord)), Accepted},
     {kPlugIn_GINF, kWithTwoWords, Accepted},

@@ -17,21 +17,22 @@
 #include "plugins/cloth/engine/cloth_object.h"
 #include "plugins/cloth/engine/rigid_object.h"
 #include "plugins/cloth/engine/veltrix_object.h"
+#include "plugins/cloth/baked_file.h"
 #include "plugins/cloth/progress_services.h"
 #include "plugins/cloth/tests/cloth_test_host.h"
 #include "plugins/cloth/veltrix_tag.h"
 
-// The baked files' writer as the run sees it: counts the frames handed over.
 namespace {
-int gFramesWritten = 0;
-std::int32_t gFrameAnswer = 0;
-}  // namespace
-std::int32_t WriteObjectFrame(CVeltrixTag&, CMeshTW&, bool) {
-  ++gFramesWritten;
-  return gFrameAnswer;
-}
 
-namespace {
+// The frames stored in the test host's baked file of that name.
+std::int32_t StoredFrames(const char* name) {
+  if (!TestFiles().count(name)) return 0;
+  BakeIndex index;
+  TW_FileRef file = TW_MakeFileRef(TW_GetHomeDirectory(), name, 0, "gnm");
+  const TW_Stream stream = TW_OpenFileStream(file, 0);
+  TW_DestroyFileRef(file);
+  return ScanBakedFile(stream, index, nullptr) == 0 ? index.frames.Count() : -1;
+}
 
 constexpr std::uint32_t kGroup = Atlas::MakeFourCC("GRUP"), kPlug = Atlas::MakeFourCC("PLUG");
 
@@ -62,10 +63,10 @@ TEST(ClothServicesTest, ImportWeightMapsAndFollowTheHostGroup) {
     ASSERT_NE(sheet, nullptr);
     sheet->Role = kRoleCloth;
     sheet->Flags |= kUseWeightMap2 | kInheritedFlag;
-    gFramesWritten = 0;
+    TestFiles().clear();
     CMeshTW* entry = LoadClothObjectMesh(tag, 2001);
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(gFramesWritten, 1);
+    EXPECT_EQ(StoredFrames("1.gnm"), 1);
     EXPECT_EQ(entry->mesh.vertices.Count(), 441);
     EXPECT_EQ(entry->mesh.facets.Count(), 800);
     EXPECT_EQ(entry->mesh.WeightMap(0), nullptr);
@@ -109,14 +110,15 @@ TEST(ClothServicesTest, RebuildAnswersItsCodes) {
     sheet->Role = kRoleCloth;
     CMeshTW* entry = LoadClothObjectMesh(tag, 2001);
     ASSERT_NE(entry, nullptr);
-    gFrameAnswer = 0;
     EXPECT_EQ(RebuildClothObjectGroup(tag, 2001), 0);
     EXPECT_EQ(tag.GroupsRebuilt, 1);
     EXPECT_EQ(host.addedVertices.size(), 441u);
     EXPECT_EQ(host.calls[kHost_DELG], 1);
-    gFrameAnswer = -2005;
-    EXPECT_EQ(RebuildClothObjectGroup(tag, 2001), -2005);
-    gFrameAnswer = 0;
+    EXPECT_EQ(StoredFrames("1.gnm"), 2);
+    // A failed append is the run's error: the host's transfer error -2 as -2002.
+    SetTestFileWriteBudget(0);
+    EXPECT_EQ(RebuildClothObjectGroup(tag, 2001), -2002);
+    SetTestFileWriteBudget(-1);
     entry->mesh.vertices.At(3).y = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(RebuildClothObjectGroup(tag, 2001), kRunMeshInconsistent);
   });
@@ -163,11 +165,20 @@ TEST(ClothServicesTest, ObjectNamesAreCutAt253Characters) {
   });
 }
 
-// Records what the bridge shows and answers the polls it is given.
-class RecordingProgress : public CProgressDialog {
+// Records what the bridge shows and answers the polls it is given; kept by
+// the tag as its shown progress window.
+class RecordingProgress : public CProgressDialog, public CModelessWindowBase {
  public:
-  RecordingProgress(std::vector<std::string>& log, std::int32_t answer) : log_(log), answer_(answer) {}
-  ~RecordingProgress() override { log_.push_back("closed"); }
+  RecordingProgress(CVeltrixTag& tag, std::vector<std::string>& log, std::int32_t answer)
+      : tag_(tag), log_(log), answer_(answer) {
+    tag.Add(this);
+  }
+  ~RecordingProgress() override {
+    tag_.Removed(this, kProgressWindowId);
+    log_.push_back("closed");
+  }
+  bool IsShown() const override { return true; }
+  std::int32_t WindowId() const override { return kProgressWindowId; }
   void SetMessage(const char* text) override { log_.push_back(std::string("message ") + text); }
   void SetFrameRange(std::int32_t first, std::int32_t last) override {
     log_.push_back("range " + std::to_string(first) + " " + std::to_string(last));
@@ -180,6 +191,7 @@ class RecordingProgress : public CProgressDialog {
   std::int32_t Poll() override { return answer_; }
 
  private:
+  CVeltrixTag& tag_;
   std::vector<std::string>& log_;
   std::int32_t answer_;
 };
@@ -216,21 +228,24 @@ TEST(ClothServicesTest, BridgeReadsTheTagsSettingsAndDrivesTheProgressWindow) {
     EXPECT_FALSE(bridge.IsStopRequested());
 
     std::vector<std::string> log;
-    tag.ProgressWindow = new RecordingProgress(log, 0);
+    auto* window = new RecordingProgress(tag, log, 0);
     ShowEverything(bridge);
     EXPECT_FALSE(bridge.IsStopRequested());
     EXPECT_EQ(log, (std::vector<std::string>{"message Building", "range 0 9", "substep 3", "collisions 12",
                                              "iterations 40"}));
-    // With progress off the window is not polled.
-    delete tag.ProgressWindow;
+    // With progress off, or a group rebuilt in this evaluation, the window
+    // is not polled.
+    delete window;
     log.clear();
-    tag.ProgressWindow = new RecordingProgress(log, kProgressStop);
+    window = new RecordingProgress(tag, log, kProgressStop);
     tag.ProgressOff = 1;
     EXPECT_FALSE(bridge.IsStopRequested());
-    EXPECT_TRUE(log.empty());
     tag.ProgressOff = 0;
-    delete tag.ProgressWindow;
-    tag.ProgressWindow = nullptr;
+    tag.GroupsRebuilt = 1;
+    EXPECT_FALSE(bridge.IsStopRequested());
+    EXPECT_TRUE(log.empty());
+    tag.GroupsRebuilt = 0;
+    delete window;
   });
 }
 
@@ -246,13 +261,12 @@ TEST(ClothServicesTest, ClosingOrStoppingTheProgressWindowEndsTheRun) {
       SCOPED_TRACE(c.answer);
       std::vector<std::string> log;
       tag.StopRequested = 0;
-      tag.ProgressWindow = new RecordingProgress(log, c.answer);
+      new RecordingProgress(tag, log, c.answer);
       EXPECT_EQ(tag.Bridge.IsStopRequested(), c.stops);
-      EXPECT_EQ(tag.ProgressWindow == nullptr, c.stops);
+      EXPECT_EQ(GetProgressWindow(tag) == nullptr, c.stops);
       EXPECT_EQ(log == std::vector<std::string>{"closed"}, c.stops);
       EXPECT_EQ(tag.StopRequested != 0, c.stopFlag);
-      delete tag.ProgressWindow;
-      tag.ProgressWindow = nullptr;
+      delete GetProgressWindow(tag);
     }
   });
 }

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <set>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "plugins/abi/host_api.h"
 #include "plugins/kit/plugin_shell.h"
@@ -30,6 +34,7 @@ void SetCounted(std::uint8_t* counted, const std::string& text) {
 std::int32_t Callback(std::uint32_t code, std::uint32_t, void* block) {
   TestHost& host = *TestHost::current;
   ++host.calls[code];
+  if (const auto answer = host.answers.find(code); answer != host.answers.end()) return answer->second(block);
   switch (code) {
     case kHost_CREA:
       static_cast<HostCreatorBlock*>(block)->kind = host.kind;
@@ -202,9 +207,18 @@ int TestResourceOpens() { return gResourceOpens; }
 // ---------------------------------------------------------------- host API doubles
 
 namespace {
-struct TestDirectory {};
+// Home has no path (its names stay in one folder of memory); a made
+// directory names a real folder, whose files the host deletes on disk too.
+struct TestDirectory {
+  std::string path;
+};
 TestDirectory gHome;
-std::set<std::string> gFileNames;
+std::list<TestDirectory> gDirectories;
+int gLiveDirectories = 0;
+struct TestFileRef {
+  std::string name, folder;
+};
+std::list<TestFileRef> gFileRefs;
 struct TestStream {
   std::vector<std::uint8_t>* bytes;
   std::int32_t position;
@@ -225,21 +239,37 @@ std::map<std::string, std::vector<std::uint8_t>>& TestFiles() {
   return files;
 }
 int TestOpenStreams() { return gOpenStreams; }
+int TestLiveDirectories() { return gLiveDirectories; }
 void SetTestFileWriteBudget(std::int64_t bytes) { gFileWriteBudget = bytes; }
 
 extern "C" {
 TW_DirectoryRef TW_GetHomeDirectory(void) { return reinterpret_cast<TW_DirectoryRef>(&gHome); }
-void TW_DestroyDirectoryRef(TW_DirectoryRef) {}
-TW_FileRef TW_MakeFileRef(TW_DirectoryRef, const char* name, uint32_t, const char*) {
-  auto [it, added] = gFileNames.insert(name ? name : "");
-  return reinterpret_cast<TW_FileRef>(const_cast<std::string*>(&*it));
+TW_DirectoryRef TW_MakeDirectoryRef(void) {
+  gDirectories.push_back(TestDirectory{});
+  ++gLiveDirectories;
+  return reinterpret_cast<TW_DirectoryRef>(&gDirectories.back());
+}
+void TW_DestroyDirectoryRef(TW_DirectoryRef directory) {
+  auto* d = reinterpret_cast<TestDirectory*>(directory);
+  if (d && d != &gHome) --gLiveDirectories;
+}
+TW_FileRef TW_MakeFileRef(TW_DirectoryRef directory, const char* name, uint32_t, const char*) {
+  const auto* d = reinterpret_cast<const TestDirectory*>(directory);
+  gFileRefs.push_back(TestFileRef{name ? name : "", d ? d->path : ""});
+  return reinterpret_cast<TW_FileRef>(&gFileRefs.back());
+}
+int32_t TW_DeleteFile(TW_FileRef file) {
+  const auto& f = *reinterpret_cast<const TestFileRef*>(file);
+  const bool held = TestFiles().erase(f.name) > 0;
+  const bool onDisk = !f.folder.empty() && ::unlink((f.folder + "/" + f.name).c_str()) == 0;
+  return held || onDisk ? 0 : -1;
 }
 void TW_DestroyFileRef(TW_FileRef) {}
 
 // Streams over the named byte vectors; mode 0 reads an existing file, 1
 // writes it anew, 2 reads and writes (made when missing).
 TW_Stream TW_OpenFileStream(TW_FileRef file, int32_t mode) {
-  const std::string& name = *reinterpret_cast<const std::string*>(file);
+  const std::string& name = reinterpret_cast<const TestFileRef*>(file)->name;
   auto& files = TestFiles();
   if (mode == 0 && !files.count(name)) return nullptr;
   if (mode == 1) files[name].clear();
@@ -295,9 +325,38 @@ TW_ResourceFileRef TW_OpenResourceFile(TW_FileRef) {
   return reinterpret_cast<TW_ResourceFileRef>(&gHome);
 }
 void TW_CloseResourceFile(TW_ResourceFileRef) {}
-int32_t TW_AppendDirectoryName(TW_DirectoryRef, const char*) { return -1; }
-int32_t TW_GetDirectoryPathNameSize(TW_DirectoryRef) { return 0; }
-void TW_GetDirectoryPathName(TW_DirectoryRef, char*, int32_t* length) { *length = 0; }
+int32_t TW_AppendDirectoryName(TW_DirectoryRef directory, const char* name) {
+  auto* d = reinterpret_cast<TestDirectory*>(directory);
+  if (!d || d == &gHome || !name) return -1;
+  if (!d->path.empty() && d->path.back() != '/') d->path += '/';
+  d->path += name;
+  return 0;
+}
+// Sizes count the terminating zero.
+int32_t TW_GetDirectoryPathNameSize(TW_DirectoryRef directory) {
+  const auto* d = reinterpret_cast<const TestDirectory*>(directory);
+  return d && !d->path.empty() ? int32_t(d->path.size() + 1) : 0;
+}
+void TW_GetDirectoryPathName(TW_DirectoryRef directory, char* buffer, int32_t* length) {
+  const auto* d = reinterpret_cast<const TestDirectory*>(directory);
+  const int32_t n = d ? int32_t(d->path.size()) : 0;
+  if (n == 0 || *length < n + 1) {
+    *length = 0;
+    return;
+  }
+  std::memcpy(buffer, d->path.c_str(), std::size_t(n) + 1);
+  *length = n + 1;
+}
+int32_t TW_CreateDirectory(TW_DirectoryRef directory) {
+  const auto* d = reinterpret_cast<const TestDirectory*>(directory);
+  if (!d || d->path.empty()) return -1;
+  for (std::size_t at = 1; at != std::string::npos; at = d->path.find('/', at + 1)) {
+    const std::string part = d->path.substr(0, d->path.find('/', at + 1));
+    struct stat st {};
+    if (::stat(part.c_str(), &st) != 0 && ::mkdir(part.c_str(), 0755) != 0) return -1;
+  }
+  return 0;
+}
 }
 
 // ---------------------------------------------------------------- fixtures

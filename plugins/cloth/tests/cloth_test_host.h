@@ -56,6 +56,8 @@ struct TestHost {
   std::int32_t failUobjAt = 0;  // the 'UOBJ' number that fails (0: none)
   // Run when the plug-in sends 'RSET': code that needs an open call.
   std::function<void()> onReset;
+  // Answers of the test's own, before the host's: the callback's result.
+  std::map<std::uint32_t, std::function<std::int32_t(void* block)>> answers;
 
   // What the plug-in did.
   std::map<std::uint32_t, int> calls;
@@ -92,6 +94,8 @@ int TestResourceOpens();
 // limit; a write past it fails and moves nothing).
 std::map<std::string, std::vector<std::uint8_t>>& TestFiles();
 int TestOpenStreams();
+// Directory references made and not yet destroyed.
+int TestLiveDirectories();
 void SetTestFileWriteBudget(std::int64_t bytes);
 
 // Fixtures.

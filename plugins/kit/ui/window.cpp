@@ -234,7 +234,7 @@ void CTWU_ModalBox::ItemHit(std::int16_t id) {
   if (TW_GetControlType(FindControl(id)) == kControlPushButton) TW_StopDialog(dialog_, id == 1 ? 1 : 0);
 }
 
-std::int16_t CTWU_ModalBox::FindControlWithText(const char* text) const {
+std::int16_t CTWU_Window::FindControlWithText(const char* text) const {
   std::int16_t found = -1;
   EachControl(dialog_, [&](TW_Control control, std::int16_t id) {
     if (found != -1) return;
@@ -247,11 +247,11 @@ std::int16_t CTWU_ModalBox::FindControlWithText(const char* text) const {
   return found;
 }
 
-bool CTWU_ModalBox::SetMarkedText(const char* marker, const PStr255& text) {
+bool CTWU_Window::SetMarkedText(const char* marker, const PStr255& text) {
   return SetItemText(FindControlWithText(marker), text);
 }
 
-bool CTWU_ModalBox::SetItemText(std::int16_t id, const PStr255& text) {
+bool CTWU_Window::SetItemText(std::int16_t id, const PStr255& text) {
   if (text.Length() == 0 || id == -1) return false;
   ControlSetText(FindControl(id), text);
   return true;

@@ -60,11 +60,15 @@ class CTWU_Window : public CTWU_Win {
   virtual void ReadAllItems();
   virtual void ReadItem(std::int16_t id);
 
+  // The id of the first static or edit text whose whole text is text, or -1.
+  std::int16_t FindControlWithText(const char* text) const;
+  bool SetMarkedText(const char* marker, const PStr255& text);
+
  protected:
   // For derived windows that attach to a dialog made elsewhere.
   CTWU_Window() = default;
-
- private:
+  // An empty text, or no item (-1), leaves the item as it is.
+  bool SetItemText(std::int16_t id, const PStr255& text);
   void InstallItemHandlers();
 };
 
@@ -75,13 +79,6 @@ class CTWU_ModalBox : public CTWU_Window {
   CTWU_ModalBox(std::int16_t dialogId, const PStr255& text0, const PStr255& text1);
   ~CTWU_ModalBox() override;
   void ItemHit(std::int16_t id) override;
-  // The id of the first static or edit text whose whole text is text, or -1.
-  std::int16_t FindControlWithText(const char* text) const;
-  bool SetMarkedText(const char* marker, const PStr255& text);
-
- private:
-  // An empty text, or no item (-1), leaves the item as it is.
-  bool SetItemText(std::int16_t id, const PStr255& text);
 };
 
 // The title the message boxes take (empty: none); a caller sets it before a
