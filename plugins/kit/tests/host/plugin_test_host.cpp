@@ -51,6 +51,16 @@ std::uint32_t ExpectedSize(std::uint32_t code) {
 
 constexpr PlugInObjectId kChildGroup = 0x5151;
 
+// The bytes a channel value of the type takes.
+std::size_t ValueBytes(std::uint32_t type) {
+  if (type == kValueBOOL) return 1;
+  if (type == kValueSINT || type == kValueUINT) return 4;
+  if (type == kValueCORD) return 3 * sizeof(double);
+  if (type == kValueCRGB || type == kValueCHSV) return 3 * sizeof(std::uint16_t);
+  if (type == kValueARGB || type == kValueAHSV) return 4 * sizeof(std::uint16_t);
+  return sizeof(double);
+}
+
 }  // namespace
 
 PlugInTestHost::PlugInTestHost(const char* plugin) {
@@ -216,8 +226,13 @@ std::int32_t PlugInTestHost::Answer(std::uint32_t code, std::uint32_t size, void
     }
     case kHost_SCHN: {
       auto* b = static_cast<HostChannelValueBlock*>(block);
+      // As many bytes as the type holds (a whole number is 4), kept in at
+      // least 8 for the readers of doubles.
       const auto* value = static_cast<const unsigned char*>(b->value);
-      channelValues[b->channel].assign(value, value + 8);
+      const std::size_t size = ValueBytes(b->type);
+      std::vector<unsigned char>& kept = channelValues[b->channel];
+      kept.assign(std::max<std::size_t>(size, 8), 0);
+      if (value) std::copy(value, value + size, kept.begin());
       return 0;
     }
     case kHost_GCHN: {
