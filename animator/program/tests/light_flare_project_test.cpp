@@ -272,4 +272,44 @@ TEST_F(LightFlareProjectTest, ARedeclarationOfTheSameKindsKeepsTheChannelsAndThe
   EXPECT_EQ(FlareChannels(light).size(), 2u);
 }
 
+// Rendered through the renderer process, a light with the kit's flare
+// (a white disc about its image point) is brighter there than without.
+TEST_F(LightFlareProjectTest, ARenderedFlareBrightensThePixelsAboutTheLightsImagePoint) {
+  UseTestOutput();
+  gProjectTime.rangeMode = 3;  // the current frame only
+  MapsOff();
+  ASSERT_NE(ImportTriangle("triangle.fact"), nullptr);
+  AimCameraAtOrigin();
+  Element* light = Element_FirstOfKind(kKindLight);
+  LightSetType(light, 3);
+  SetThree(light, 1010, 0, 0, 0);
+  const auto meanAboutTheCentre = [](const rendered_scene::Rgb& picture) {
+    double sum = 0;
+    for (int y = picture.height / 2 - 4; y <= picture.height / 2 + 4; ++y)
+      for (int x = picture.width / 2 - 4; x <= picture.width / 2 + 4; ++x)
+        for (int c = 0; c < 3; ++c) sum += picture.At(x, y)[c];
+    return sum / (81 * 3);
+  };
+  // The renderer process loads a plug-in's 64-bit build, named beside it.
+  fs::copy_file(fs::path(PLUGIN_MODULE_DIR) / "flare.plf", folder_ / "Glint_64.plf");
+  const rendered_scene::Rgb plain = RenderFrameZero();
+  ASSERT_FALSE(plain.bytes.empty());
+
+  FlareTestSettings settings;
+  settings.colour = 0xFFFFFFFFu;
+  settings.radius = 12;
+  PlugInInstance* p = nullptr;
+  ASSERT_TRUE(CreateLightFlare(light, index_)) << LastAlert();
+  p = Light_Record(light)->flareInstance;
+  ASSERT_NE(p, nullptr);
+  Atlas::FreeWithHeader(p->data);
+  p->data = Atlas::AllocWithHeader(sizeof settings);
+  std::memcpy(p->data, &settings, sizeof settings);
+  p->dataSize = std::int32_t(sizeof settings);
+  const rendered_scene::Rgb flared = RenderFrameZero();
+  ASSERT_FALSE(flared.bytes.empty());
+  EXPECT_GE(meanAboutTheCentre(flared), meanAboutTheCentre(plain) + 10)
+      << meanAboutTheCentre(plain) << " without the flare";
+}
+
 }  // namespace
