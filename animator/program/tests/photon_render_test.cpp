@@ -112,6 +112,31 @@ TEST_F(PhotonRenderTest, ADatabaseBakeWritesTheLightsFileWhichTheFileDialogDescr
   EXPECT_EQ(head.photons, 5000);
 }
 
+// The database options as dialog 805 leaves them reach the renderer in
+// 'PHGR', and come back in the baked file's light record.
+TEST_F(PhotonRenderTest, TheBakeOptionsReachTheRendererAndTheBakedFilesRecord) {
+  Atlas::FS_Locator file;
+  PhotonLight(&file);
+  PhotonBakeSettings& bake = PhotonBakeSettings::Current();
+  bake.mode = 2;
+  bake.useSegmentPercent = 0;
+  bake.segmentLength = 0.75f;
+  bake.segmentsCount = 250;
+  bake.showEdges = 1;
+  const std::uint8_t bgr[4] = {0x30, 0x20, 0x10, 0};
+  std::memcpy(bake.edgeColor, bgr, 4);
+  const std::string control = Render();
+  // Step 0.75, count 250, edges shown, the unread byte, then red, green, blue.
+  const std::string globals("\x3f\x40\x00\x00\x00\x00\x00\xfa\x00\x00\x00\x01\x00\x10\x20\x30", 16);
+  const std::size_t at = control.find("PHGR");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(control.find(globals, at), std::string::npos);
+  PhotonLightRecord head;
+  ASSERT_EQ(PhotonMapFile_Probe(file, &head, nullptr), kPhotonMapValid);
+  EXPECT_EQ(head.segmentLength, 0.75f);
+  EXPECT_EQ(head.segmentsCount, 250u);
+}
+
 TEST_F(PhotonRenderTest, PhotonsKeptForTheRenderGoToTheLightsFile) {
   Atlas::FS_Locator file;
   Element* light = PhotonLight(&file);
