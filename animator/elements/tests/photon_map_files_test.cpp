@@ -282,6 +282,23 @@ TEST_F(PhotonFilesTest, TheLightRecordRoundTripsAndTheSizesOfItsSubChunksAreChec
   EXPECT_FALSE(PhotonLightRecord().Read(m));
 }
 
+// The record's count is the renderer's (the thousands as a float, times
+// 1000 in double precision): a file baked with the light's own count matches.
+TEST_F(PhotonFilesTest, ARecordFromALightCountsItsPhotonsAsTheRendererDoes) {
+  const struct Case {
+    double thousands;
+    std::int32_t photons;
+  } cases[] = {{5, 5000}, {20000.002, 20000001}, {-3, 0}, {3e6, 0}, {NAN, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.thousands);
+    LightElement* l = NewLight(kLightRadial);
+    SetScalar(l, 5220, c.thousands);
+    PhotonLightRecord r;
+    r.FromLight(l);
+    EXPECT_EQ(r.photons, c.photons);
+  }
+}
+
 TEST_F(PhotonFilesTest, ARecordFromALightHoldsItsTypesBlocks) {
   LightElement* fresh = NewLight(kLightRadial);
   EXPECT_EQ(fresh->photonMapSettings.flags, 1u << 6 | 1u << 10);
