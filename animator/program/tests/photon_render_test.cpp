@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -27,6 +28,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
+#include "base/files/strm_memory_stream.h"
 #include "base/fw_string.h"
 #include "base/math/matrix4.h"
 
@@ -135,6 +137,45 @@ TEST_F(PhotonRenderTest, TheBakeOptionsReachTheRendererAndTheBakedFilesRecord) {
   ASSERT_EQ(PhotonMapFile_Probe(file, &head, nullptr), kPhotonMapValid);
   EXPECT_EQ(head.segmentLength, 0.75f);
   EXPECT_EQ(head.segmentsCount, 250u);
+}
+
+// The renderer's own files of each body, cut at every length: only a
+// database bake cut right after its light record (the bake of no group) is
+// whole; nothing is read past the file (AddressSanitizer).
+TEST_F(PhotonRenderTest, EveryBakedFileCutShortProbesAsInvalid) {
+  Atlas::FS_Locator file;
+  Element* light = PhotonLight(&file);
+  SetDouble(light, 5220, 0.05);  // 50 photons: a small photon body
+  PhotonMapSettings& settings = Light_Record(light)->photonMapSettings;
+  const struct Case {
+    std::int32_t bakeMode;
+    std::uint32_t body;
+  } cases[] = {{2, Atlas::MakeFourCC("GRUP")}, {1, Atlas::MakeFourCC("VERT")}, {0, Atlas::MakeFourCC("PHOT")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bakeMode);
+    settings.SetBakeMode(c.bakeMode);
+    const fs::path baked = folder_ / ("baked" + std::to_string(c.bakeMode) + ".phm");
+    settings.file = Atlas::FS_Locator(baked.c_str());
+    Render();
+    PhotonMapFileInfo info;
+    ASSERT_EQ(PhotonMapFile_Probe(settings.file, nullptr, &info), kPhotonMapValid);
+    ASSERT_EQ(info.bodyId, c.body);
+    std::ifstream in(baked, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Atlas::Strm_MemoryStream m;
+    m.Write(bytes.data(), std::uint32_t(bytes.size()));
+    m.SetPosition(0);
+    PhotonLightRecord head;
+    ASSERT_TRUE(head.Read(m));
+    const std::size_t recordEnd = m.GetPosition();
+    const fs::path cut = folder_ / "cut.phm";
+    const Atlas::FS_Locator cutFile(cut.c_str());
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+      std::ofstream(cut, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(n));
+      const bool whole = c.bakeMode == 2 && n == recordEnd;
+      ASSERT_EQ(PhotonMapFile_Probe(cutFile, nullptr, nullptr), whole ? kPhotonMapValid : kPhotonMapInvalid) << n;
+    }
+  }
 }
 
 TEST_F(PhotonRenderTest, PhotonsKeptForTheRenderGoToTheLightsFile) {
