@@ -178,6 +178,27 @@ TEST_F(PhotonRenderTest, EveryBakedFileCutShortProbesAsInvalid) {
   }
 }
 
+// The bake settings are the scene's: a merged project's leave them, an
+// opened one brings its own.
+TEST_F(PhotonRenderTest, AMergedProjectsBakeSettingsLeaveTheScenesAndAnOpenedOneBringsItsOwn) {
+  PhotonBakeSettings& bake = PhotonBakeSettings::Current();
+  bake.mode = 1;
+  bake.segmentLength = 3.5f;
+  bake.segmentsCount = 17;
+  ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  const PhotonBakeSettings saved = bake;
+  PhotonBakeSettings scene = bake;
+  scene.mode = 2;
+  scene.segmentLength = 0.75f;
+  scene.segmentsCount = 250;
+  bake = scene;
+  ASSERT_TRUE(MergeProjectFromFile(Atlas::FS_Locator((folder_ / "photons.prj").c_str()), nullptr)) << LastAlert();
+  EXPECT_EQ(PhotonBakeSettings::Current(), scene);
+  FreeScene();
+  ASSERT_TRUE(OpenProject()) << LastAlert();
+  EXPECT_EQ(PhotonBakeSettings::Current(), saved);
+}
+
 TEST_F(PhotonRenderTest, PhotonsKeptForTheRenderGoToTheLightsFile) {
   Atlas::FS_Locator file;
   Element* light = PhotonLight(&file);
