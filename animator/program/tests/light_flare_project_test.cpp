@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "rendered_scene_fixture.h"
@@ -234,7 +235,8 @@ TEST_F(LightFlareProjectTest, ACancelledNewFlareLeavesTheOldOneLastWithItsChanne
   ASSERT_NE(Light_Record(other)->flareInstance, nullptr);
   ASSERT_EQ(LastInstance(), Light_Record(other)->flareInstance);
 
-  FreshFlare cancelling("2 4 0");
+  std::optional<FreshFlare> cancelling;
+  cancelling.emplace("2 4 0");
   EXPECT_FALSE(SelectLightFlare(light, index_));
   EXPECT_EQ(Light_Record(light)->flareInstance, old);
   EXPECT_EQ(LastInstance(), old);
@@ -242,6 +244,16 @@ TEST_F(LightFlareProjectTest, ACancelledNewFlareLeavesTheOldOneLastWithItsChanne
   EXPECT_EQ(Light_Record(light)->flareFlags, 0x45u);
   EXPECT_EQ(FlareChannels(light), oldChannels) << "the old channels, not the cancelled flare's two";
   EXPECT_EQ(LastChannel(light), oldChannels.back()) << "the folder's run ends the light's list";
+
+  // A new flare that fails after its dialog, once attached: the old flare
+  // comes back with its flags, not the attached one's.
+  cancelling.reset();
+  FreshFlare failing("2 0 0 1");
+  EXPECT_FALSE(SelectLightFlare(light, index_));
+  EXPECT_EQ(Light_Record(light)->flareInstance, old);
+  EXPECT_EQ(LastInstance(), old);
+  EXPECT_EQ(Light_Record(light)->flareFlags, 0x45u);
+  EXPECT_EQ(FlareChannels(light), oldChannels);
 }
 
 // The settings dialog asks for the channels again: the same kinds keep the

@@ -38,7 +38,8 @@ FlareTestSettings ChannelSettings(const PlugInCallContext& call) {
   if (const FlareTestSettings* s = Settings(call)) return *s;
   FlareTestSettings fresh;
   if (const char* text = std::getenv(kFlareTestFreshVariable))
-    std::sscanf(text, "%d %d %d", &fresh.channels, &fresh.interfaceAnswer, &fresh.reloadChannels);
+    std::sscanf(text, "%d %d %d %d", &fresh.channels, &fresh.interfaceAnswer, &fresh.reloadChannels,
+                &fresh.updateAnswer);
   return fresh;
 }
 
@@ -149,6 +150,11 @@ std::int32_t InitChannels(PlugInCallContext& call) {
   return 0;
 }
 
+std::int32_t UpdateChannels(PlugInCallContext& call) {
+  ProbeLog("UCHN");
+  return ChannelSettings(call).updateAnswer;
+}
+
 std::int32_t Interface(PlugInCallContext& call) {
   const FlareTestSettings s = ChannelSettings(call);
   ProbeLog("INTF");
@@ -182,7 +188,7 @@ constexpr PlugInSelectorEntry kEntries[] = {
     {kPlugIn_INFO, sizeof(PlugInInfoRecord), Info},
     {kPlugIn_LCHN, sizeof(PlugInLoadChannelsRecord), Plain},
     {kPlugIn_ICHN, sizeof(PlugInChannelsRecord), InitChannels},
-    {kPlugIn_UCHN, sizeof(PlugInChannelsRecord), Plain},
+    {kPlugIn_UCHN, sizeof(PlugInChannelsRecord), UpdateChannels},
     {kPlugIn_INTF, sizeof(PlugInPlainRecord), Interface},
     {kPlugIn_SETF, sizeof(PlugInSetFlareRecord), SetFlare},
     {kPlugIn_GENF, sizeof(PlugInGenerateFlareRecord), GenerateFlare},
