@@ -1,7 +1,9 @@
 #include "animator/elements/photon_dialogs.h"
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
+#include <limits>
 
 #include "animator/elements/light_accessors.h"
 #include "animator/scene/element_access.h"
@@ -17,7 +19,7 @@
 namespace {
 
 constexpr int kAlerts = 25102, kNoQualifyingLight = 214;
-constexpr std::int32_t kAnyNumber = 4, kPositiveInteger = 1;
+constexpr std::int32_t kPositive = 5;
 constexpr std::uint32_t kCompareListOptions = 0x1187e;
 
 // The world's global illumination switch at time 0 (edges are not drawn
@@ -27,10 +29,27 @@ bool WorldIlluminationOn() {
   return world && std::uint8_t(LightValueAt(world, 2510, 0)) != 0;
 }
 
+// The project's reader refuses a step or a percentage that is not a positive
+// float (the renderer's edge cuts would never end): a derived value outside
+// that range is not stored.
+bool FitsPositiveFloat(double v, float* out) {
+  if (!(v >= double(std::numeric_limits<float>::min()) && v <= double(std::numeric_limits<float>::max())))
+    return false;
+  *out = float(v);
+  return true;
+}
+
+// A radius that is no finite number (a light of no photon power) sizes no
+// step: the dialog shows it as no qualifying light.
+double UsableRadius(double r) {
+  if (!std::isfinite(r)) return -1;
+  return r >= 0 && r < 0.0001 ? 0.0001 : r;
+}
+
 }  // namespace
 
 DPhotonMapBakeDialog::DPhotonMapBakeDialog(PhotonBakeSettings* settings, double minimumRadius)
-    : settings_(settings), radius_(minimumRadius >= 0 && minimumRadius < 0.0001 ? 0.0001 : minimumRadius) {}
+    : settings_(settings), radius_(UsableRadius(minimumRadius)) {}
 
 bool DPhotonMapBakeDialog::Build(const FWString& lightName) {
   try {
@@ -75,11 +94,9 @@ void DPhotonMapBakeDialog::ShowDerived(bool store) {
   const bool percent = s.useSegmentPercent != 0;
   // The field that is not the master shows what the master gives.
   float length = s.segmentLength, share = s.segmentPercent;
-  if (percent)
-    length = float(radius_ * s.segmentPercent / 100);
-  else
-    share = float(s.segmentLength / radius_ * 100);
-  if (store) s.segmentLength = length, s.segmentPercent = share;
+  const bool fits = percent ? FitsPositiveFloat(radius_ * s.segmentPercent / 100, &length)
+                            : FitsPositiveFloat(s.segmentLength / radius_ * 100, &share);
+  if (store && fits) s.segmentLength = length, s.segmentPercent = share;
   Dialog_SetControlActive(this, kLength, !percent);
   Dialog_SetControlActive(this, kPercent, percent);
   Dialog_SetFloatText(this, kLength, length, 2, nullptr);
@@ -100,18 +117,28 @@ void DPhotonMapBakeDialog::HandleControl(FWView* view) {
   if (!view || radius_ < 0) return;
   PhotonBakeSettings& s = *settings_;
   switch (view->GetItemId()) {
-    case kLength:
-      if (Dialog_GetFloat32Field(this, kLength, kAnyNumber, s.segmentLength, nullptr)) {
-        s.segmentPercent = float(s.segmentLength / radius_ * 100);
-        Dialog_SetFloatText(this, kPercent, s.segmentPercent, 2, nullptr);
-      }
-      return;
-    case kPercent:
-      if (Dialog_GetFloat32Field(this, kPercent, kAnyNumber, s.segmentPercent, nullptr)) {
-        s.segmentLength = float(s.segmentPercent * radius_ / 100);
+    case kLength: {
+      float length = s.segmentLength, share = 0;
+      if (!Dialog_GetFloat32Field(this, kLength, kPositive, length, nullptr)) return;
+      if (!FitsPositiveFloat(length / radius_ * 100, &share)) {
         Dialog_SetFloatText(this, kLength, s.segmentLength, 2, nullptr);
+        return;
       }
+      s.segmentLength = length, s.segmentPercent = share;
+      Dialog_SetFloatText(this, kPercent, s.segmentPercent, 2, nullptr);
       return;
+    }
+    case kPercent: {
+      float share = s.segmentPercent, length = 0;
+      if (!Dialog_GetFloat32Field(this, kPercent, kPositive, share, nullptr)) return;
+      if (!FitsPositiveFloat(share * radius_ / 100, &length)) {
+        Dialog_SetFloatText(this, kPercent, s.segmentPercent, 2, nullptr);
+        return;
+      }
+      s.segmentLength = length, s.segmentPercent = share;
+      Dialog_SetFloatText(this, kLength, s.segmentLength, 2, nullptr);
+      return;
+    }
     default: return;
   }
 }
@@ -120,7 +147,7 @@ std::uint8_t DPhotonMapBakeDialog::GetOKResult(FWView* button) {
   Dialog_CommitPendingEdits();
   PhotonBakeSettings& s = *settings_;
   s.useSegmentPercent = FWGetRadioButtonSetValue(this, kMaster) == 1 ? 1 : 0;
-  Dialog_GetIntField(this, kCount, kPositiveInteger, s.segmentsCount, nullptr);
+  Dialog_GetIntField(this, kCount, kPositive, s.segmentsCount, nullptr);
   s.showEdges = FWGetCheckBoxValue(this, kShowEdges) ? 1 : 0;
   Dialog_GetColorButtonValue(this, kEdgeColour, s.edgeColor);
   return FWModalDialog::GetOKResult(button);

@@ -17,8 +17,8 @@ class DPhotonMapBakeDialog : public FWModalDialog {
  public:
   static constexpr std::int32_t kLength = 6, kMaster = 7, kPercent = 8, kMinRadius = 9, kShowEdges = 11,
                                 kEdgeColour = 12, kCount = 13;
-  // A radius in [0, 0.0001) works as 0.0001; a negative one means that no
-  // light bakes into the database.
+  // A radius in [0, 0.0001) works as 0.0001; a negative one, or one that is
+  // not finite, means that no light sizes the bake step.
   DPhotonMapBakeDialog(PhotonBakeSettings* settings, double minimumRadius);
   bool Build(const FWString& lightName);
   bool DoControl(FWEventHandler* control) override;

@@ -37,6 +37,14 @@ void WriteTag(Atlas::Strm_Stream& s, std::uint32_t id, std::uint32_t size) {
 
 float ValueOf(Element* light, std::int32_t id) { return float(LightValueAt(light, id, 0)); }
 
+// The photon count the renderer takes from the control file's thousands (a
+// float) and writes in the file's record: in double precision, so that the
+// two agree past the float's 24 bits; a count it refuses is 0 here.
+std::int32_t RendererPhotonCount(float thousands) {
+  const double count = std::floor(1000.0 * double(thousands));
+  return count >= 0 && count <= 2147483647.0 ? std::int32_t(count) : 0;
+}
+
 }  // namespace
 
 bool PhotonLightRecord::Read(Atlas::Strm_Stream& s) {
@@ -138,7 +146,7 @@ void PhotonLightRecord::FromLight(Element* light) {
   Atlas::Matrix4 world;
   Element_GetWorldMatrix(l, &world);
   for (int i = 0; i < 16; ++i) matrix[i] = world.m[i / 4][i % 4];
-  photons = std::int32_t(ValueOf(l, 5220) * 1000.0f);
+  photons = RendererPhotonCount(ValueOf(l, 5220));
   const PhotonMapSettings& p = l->photonMapSettings;
   flags = p.flags;
   if (l->type == kLightSpot || l->type == kLightArea) flags &= ~(1u << PhotonMapSettings::kUseShadowCone);

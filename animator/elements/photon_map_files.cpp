@@ -33,6 +33,9 @@ namespace {
 
 constexpr std::int32_t kPhotonFileField = 64;
 constexpr int kLocatePrompts = 25126, kLocatePrompt = 24;
+// One stored photon as the renderer writes it: position, direction and
+// normal words, power.
+constexpr std::uint64_t kPhotonFileRecordSize = 24;
 
 FWDynamicString Text(const std::string& s) { return FWDynamicString(s.c_str()); }
 
@@ -111,9 +114,13 @@ int PhotonMapFile_Probe(const FS_Locator& file, PhotonLightRecord* record, Photo
     }
     info->bodyId = Atlas::Strm_Read32(s);
     switch (info->bodyId) {
-      case MakeFourCC("PHOT"):
+      case MakeFourCC("PHOT"): {
         info->photons = Atlas::Strm_Read32(s);
-        return kPhotonMapValid;
+        // The renderer refuses a count that the rest of the file cannot
+        // hold: a cut file is no map of that many photons.
+        const std::uint64_t left = s.GetSize() - std::uint64_t(s.GetPosition());
+        return std::uint64_t(info->photons) * kPhotonFileRecordSize <= left ? kPhotonMapValid : kPhotonMapInvalid;
+      }
       case MakeFourCC("VERT"): return PhotonMapFile_CountVertexChunks(s, info) ? kPhotonMapValid : kPhotonMapInvalid;
       case MakeFourCC("GRUP"): return PhotonMapFile_CountGroups(s, info) ? kPhotonMapValid : kPhotonMapInvalid;
       default: return kPhotonMapInvalid;

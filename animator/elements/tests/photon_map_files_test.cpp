@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -68,13 +69,21 @@ struct PhmBuilder {
     for (std::uint32_t i = 0; i < n; ++i) Atlas::Strm_Write8(s, 0);
     return *this;
   }
+  // A photon body of N stored photons, 24 bytes each as the renderer writes
+  // them.
+  PhmBuilder& Photons(std::uint32_t n) { return Id("PHOT").Word(n).Zeros(24 * n); }
   // A database group of P points and F face words, its size as written.
   PhmBuilder& Group(std::uint32_t p, std::uint32_t f) {
     Id("GRUP").Word(28 + 8 * p + 4 * f).Word(3).Word(1).Word(8 * p + 4 * f);
     Id("VERT").Word(8 * p).Zeros(8 * p);
     return Id("FACE").Word(4 * f).Zeros(4 * f);
   }
-  std::vector<std::uint8_t> Done() { return Bytes(s); }
+  // The bytes, less the last `cut`.
+  std::vector<std::uint8_t> Done(std::size_t cut = 0) {
+    std::vector<std::uint8_t> out = Bytes(s);
+    out.resize(out.size() - cut);
+    return out;
+  }
 };
 
 PhotonLightRecord DatabaseRecord() {
@@ -153,7 +162,9 @@ TEST_F(PhotonFilesTest, TheProbeDescribesEachBodyAndRefusesDamagedOnes) {
     std::vector<std::uint8_t> bytes;
     const char* status;
   } cases[] = {
-      {"photons", PhmBuilder(radial).Id("PHOT").Word(1234567).Done(), "Photons 1,234,567"},
+      {"photons", PhmBuilder(radial).Photons(3).Done(), "Photons 3"},
+      {"photons a byte short", PhmBuilder(radial).Photons(3).Done(1), "Invalid file"},
+      {"photons past the file", PhmBuilder(radial).Id("PHOT").Word(1234567).Zeros(24).Done(), "Invalid file"},
       {"light only", PhmBuilder(radial).Done(), "Invalid file"},
       {"database of no group", PhmBuilder(DatabaseRecord()).Done(), "DataPoints 0   Groups 0"},
       {"vertices", PhmBuilder(radial).Id("VERT").Word(8).Zeros(8).Id("VERT").Word(4).Zeros(4).Done(),
@@ -165,13 +176,17 @@ TEST_F(PhotonFilesTest, TheProbeDescribesEachBodyAndRefusesDamagedOnes) {
       {"group past the file", PhmBuilder(DatabaseRecord()).Id("GRUP").Word(4000).Word(3).Word(1).Word(8).Id("VERT")
                                   .Word(8).Zeros(8).Done(), "Invalid file"},
       {"area of size 4", shortArea, "Invalid file"},
-      {"area", PhmBuilder(area).Id("PHOT").Word(0).Done(), "Photons 0"},
+      {"area", PhmBuilder(area).Photons(0).Done(), "Photons 0"},
       {"other body", PhmBuilder(radial).Id("FACE").Word(0).Done(), "Invalid file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Status(Write(std::string(c.name) + ".phm", c.bytes)), c.status);
   }
+  // A million photons: the file holds every one (sparse, not written).
+  Write("million.phm", PhmBuilder(radial).Id("PHOT").Word(1234567).Done());
+  fs::resize_file(dir_ / "million.phm", fs::file_size(dir_ / "million.phm") + 1234567ull * 24);
+  EXPECT_EQ(Status(FS_Locator((dir_ / "million.phm").c_str())), "Photons 1,234,567");
   EXPECT_EQ(Status(FS_Locator((dir_ / "none" / "Key.phm").c_str())), "Path not found");
   EXPECT_EQ(Status(FS_Locator((dir_ / "Key.phm").c_str())), "File not found");
 }
@@ -193,7 +208,7 @@ TEST_F(PhotonFilesTest, APipeAFolderOrALinkAtTheNameProbeWithoutBlocking) {
   fs::create_directories(dir_ / "Folder.phm");
   EXPECT_EQ(Status(FS_Locator((dir_ / "Folder.phm").c_str())), "File not found");
 
-  Write("Target.phm", PhmBuilder(PhotonLightRecord{}).Id("PHOT").Word(7).Done());
+  Write("Target.phm", PhmBuilder(PhotonLightRecord{}).Photons(7).Done());
   fs::create_symlink(dir_ / "Target.phm", dir_ / "Link.phm");
   fs::create_symlink(dir_ / "Gone.phm", dir_ / "Dangling.phm");
   EXPECT_EQ(Status(FS_Locator((dir_ / "Link.phm").c_str())), "Photons 7");
@@ -209,20 +224,17 @@ TEST_F(PhotonFilesTest, EveryValidFileCutShortProbesAsInvalid) {
   const std::size_t databaseHead = PhmBuilder(database).Done().size(), spotHead = PhmBuilder(spot).Done().size();
   const struct Case {
     std::vector<std::uint8_t> whole;
-    // Cuts that leave a whole file: a photon body is read no further than
-    // its count; a cut after a vertex chunk or a group, or a database cut
-    // after its record, is the bake of fewer groups.
+    // Cuts that leave a whole file: a cut after a vertex chunk or a group,
+    // or a database cut after its record, is the bake of fewer groups.
     std::vector<std::size_t> wholeAt;
   } cases[] = {
-      {PhmBuilder(spot).Id("PHOT").Word(2).Zeros(48).Done(), {}},
+      {PhmBuilder(spot).Photons(2).Done(), {}},
       {PhmBuilder(spot).Id("VERT").Word(8).Zeros(8).Id("VERT").Word(4).Zeros(4).Done(), {spotHead + 16}},
       {PhmBuilder(database).Group(2, 1).Group(1, 1).Done(), {databaseHead, databaseHead + 56}},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(PhotonMapFile_Probe(Write("whole.phm", c.whole), nullptr, nullptr), kPhotonMapValid);
-    const bool photons = c.whole.size() > 56 && Atlas::LoadBE32(&c.whole[c.whole.size() - 56]) == MakeFourCC("PHOT");
-    const std::size_t end = c.whole.size() - (photons ? 48 : 0);
-    for (std::size_t n = 0; n < end; ++n) {
+    for (std::size_t n = 0; n < c.whole.size(); ++n) {
       const std::vector<std::uint8_t> cut(c.whole.begin(), c.whole.begin() + std::ptrdiff_t(n));
       const bool whole = std::find(c.wholeAt.begin(), c.wholeAt.end(), n) != c.wholeAt.end();
       EXPECT_EQ(PhotonMapFile_Probe(Write("cut.phm", cut), nullptr, nullptr),
@@ -268,6 +280,23 @@ TEST_F(PhotonFilesTest, TheLightRecordRoundTripsAndTheSizesOfItsSubChunksAreChec
   Atlas::StoreBE32(&unknown[area], MakeFourCC("AREB"));
   Atlas::Strm_MemoryStream m(unknown.data(), std::uint32_t(unknown.size()));
   EXPECT_FALSE(PhotonLightRecord().Read(m));
+}
+
+// The record's count is the renderer's (the thousands as a float, times
+// 1000 in double precision): a file baked with the light's own count matches.
+TEST_F(PhotonFilesTest, ARecordFromALightCountsItsPhotonsAsTheRendererDoes) {
+  const struct Case {
+    double thousands;
+    std::int32_t photons;
+  } cases[] = {{5, 5000}, {20000.002, 20000001}, {-3, 0}, {3e6, 0}, {NAN, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.thousands);
+    LightElement* l = NewLight(kLightRadial);
+    SetScalar(l, 5220, c.thousands);
+    PhotonLightRecord r;
+    r.FromLight(l);
+    EXPECT_EQ(r.photons, c.photons);
+  }
 }
 
 TEST_F(PhotonFilesTest, ARecordFromALightHoldsItsTypesBlocks) {
@@ -443,7 +472,7 @@ TEST_F(PhotonFilesTest, ANewFileNamedOverAnotherReplacesItOnlyOnOK) {
   SaveProjectIn(dir_);
   LightElement* key = NewLight(kLightSpot);
   NameLight(key, "Key");
-  const FS_Locator old = Write("Photon Maps Folder/Key.phm", PhmBuilder(PhotonLightRecord()).Id("PHOT").Word(0).Done());
+  const FS_Locator old = Write("Photon Maps Folder/Key.phm", PhmBuilder(PhotonLightRecord()).Photons(0).Done());
   key->photonMapSettings.file = old;
   key->photonMapSettings.SetFileMode(2);
   {
@@ -573,7 +602,7 @@ TEST_F(PhotonFilesTest, AFileOfAnotherLightIsRefusedAndOKRecordsOnlyChanges) {
   LightElement* key = NewLight(kLightRadial);
   LightElement* fill = NewLight(kLightRadial);
   NameLight(fill, "Fill");
-  const FS_Locator taken = Write("Photon Maps Folder/Fill.phm", PhmBuilder(PhotonLightRecord()).Id("PHOT").Word(7).Done());
+  const FS_Locator taken = Write("Photon Maps Folder/Fill.phm", PhmBuilder(PhotonLightRecord()).Photons(7).Done());
   fill->photonMapSettings.file = taken;
   ScriptedFileDialog d(key);
   ASSERT_TRUE(d.Build());
@@ -586,7 +615,7 @@ TEST_F(PhotonFilesTest, AFileOfAnotherLightIsRefusedAndOKRecordsOnlyChanges) {
   d.Commit();
   EXPECT_EQ(Undo_Depth(), depth) << "nothing changed";
   // A file of its own: the status shows it and OK takes it in one step.
-  const FS_Locator own = Write("Photon Maps Folder/Key.phm", PhmBuilder(PhotonLightRecord()).Id("PHOT").Word(1234).Done());
+  const FS_Locator own = Write("Photon Maps Folder/Key.phm", PhmBuilder(PhotonLightRecord()).Photons(1234).Done());
   d.pick = own;
   AnswerNextAlert(FWKey::kReturn);  // the record differs from the light's: use it anyway
   d.ChooseFile(false);
@@ -634,6 +663,64 @@ TEST_F(PhotonFilesTest, TheBakeOptionsDeriveTheFieldThatIsNotTheMaster) {
   AnswerNextAlert(FWKey::kEscape);
   EXPECT_FALSE(RunPhotonMapBakeDialog(&scene, FWDynamicString("Key"), -1));
   EXPECT_EQ(scene, s);
+}
+
+// Whatever is typed, OK leaves settings that the project's reader takes
+// back (it refuses a step, a percentage or a count that is not positive).
+TEST_F(PhotonFilesTest, TheBakeOptionsKeepOnlyValuesTheProjectReadsBack) {
+  auto readsBack = [](const PhotonBakeSettings& s) {
+    Atlas::Strm_MemoryStream m;
+    PhotonBakeSettings_WritePhm3(m, s);
+    Atlas::Strm_Write32(m, std::uint32_t(s.segmentsCount));
+    Atlas::Strm_WriteFloat(m, s.segmentPercent);
+    Atlas::Strm_Write32(m, std::uint32_t(s.useSegmentPercent));
+    m.SetPosition(0);
+    PhotonBakeSettings r;
+    try {
+      PhotonBakeSettings_ReadPhm3(m, r);
+      PhotonBakeSettings_ReadPhm4(m, r);
+      PhotonBakeSettings_ReadPhm5(m, r);
+    } catch (const std::exception&) {
+      return false;
+    }
+    return r == s;
+  };
+  const struct Case {
+    std::int32_t master;  // 1 percent, 0 length
+    std::int32_t item;
+    const char* text;
+  } cases[] = {
+      {1, DPhotonMapBakeDialog::kPercent, "0"},     {1, DPhotonMapBakeDialog::kPercent, "-5"},
+      {1, DPhotonMapBakeDialog::kPercent, "nan"},   {0, DPhotonMapBakeDialog::kLength, "0"},
+      {0, DPhotonMapBakeDialog::kLength, "-1"},     {0, DPhotonMapBakeDialog::kLength, "1e38"},
+      {0, DPhotonMapBakeDialog::kLength, "1e-40"},  {1, DPhotonMapBakeDialog::kCount, "0"},
+      {1, DPhotonMapBakeDialog::kCount, "-3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    PhotonBakeSettings s;
+    s.mode = 2;
+    s.useSegmentPercent = c.master;
+    DPhotonMapBakeDialog d(&s, 0.5);
+    ASSERT_TRUE(d.Build(FWDynamicString("Key")));
+    FWSetEditTextString(&d, c.item, FWStr<63>(c.text), nullptr);
+    d.HandleControl(d.ViewMngr().FindViewById(c.item));
+    d.GetOKResult(nullptr);
+    EXPECT_TRUE(readsBack(s)) << s.segmentLength << " " << s.segmentPercent << " " << s.segmentsCount;
+  }
+  // A light of no photon power has an endless radius: no step follows from
+  // it, and switching the master stores none.
+  for (const double radius : {double(INFINITY), double(NAN)}) {
+    PhotonBakeSettings s;
+    s.mode = 2;
+    DPhotonMapBakeDialog d(&s, radius);
+    ASSERT_TRUE(d.Build(FWDynamicString("Key")));
+    EXPECT_FALSE(Active(&d, DPhotonMapBakeDialog::kPercent)) << radius;
+    FWSetRadioButtonSetValue(&d, DPhotonMapBakeDialog::kMaster, 0, nullptr);
+    d.DoControl(d.ViewMngr().FindViewById(DPhotonMapBakeDialog::kMaster));
+    d.GetOKResult(nullptr);
+    EXPECT_TRUE(readsBack(s)) << radius << ": " << s.segmentLength << " " << s.segmentPercent;
+  }
 }
 
 }  // namespace

@@ -65,6 +65,13 @@ TEST_F(HostCallbackTest, ASetAnswersCodesItDoesNotServeWithoutActing) {
   status.refcon = instance;
   EXPECT_EQ(PlugInHostCallbackBasic(kHost_STAT, sizeof status, &status), 0);
   EXPECT_EQ(cursor_.animations, 0);
+  // Nor does the flare set: 'STAT' answers 0 and leaves the block.
+  std::uint8_t stat[sizeof(HostStatusBlock)];
+  std::memset(stat, 0xAB, sizeof stat);
+  std::memcpy(stat, &instance, sizeof instance);
+  EXPECT_EQ(PlugInHostCallbackFlare(kHost_STAT, sizeof stat, stat), 0);
+  for (std::size_t i = 8; i < sizeof stat; ++i) ASSERT_EQ(stat[i], 0xAB);
+  EXPECT_EQ(cursor_.animations, 0);
   // Nor does it make elements: the block is left as it came.
   std::uint8_t aobj[656];
   std::memset(aobj, 0xAB, sizeof aobj);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -27,6 +28,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
+#include "base/files/strm_memory_stream.h"
 #include "base/fw_string.h"
 #include "base/math/matrix4.h"
 
@@ -110,6 +112,91 @@ TEST_F(PhotonRenderTest, ADatabaseBakeWritesTheLightsFileWhichTheFileDialogDescr
   // The file's head is the light's own: reusing it asks nothing.
   EXPECT_EQ(head.flags & 0xC40u, 0xC40u) << "baking, the database and the stored direct light";
   EXPECT_EQ(head.photons, 5000);
+}
+
+// The database options as dialog 805 leaves them reach the renderer in
+// 'PHGR', and come back in the baked file's light record.
+TEST_F(PhotonRenderTest, TheBakeOptionsReachTheRendererAndTheBakedFilesRecord) {
+  Atlas::FS_Locator file;
+  PhotonLight(&file);
+  PhotonBakeSettings& bake = PhotonBakeSettings::Current();
+  bake.mode = 2;
+  bake.useSegmentPercent = 0;
+  bake.segmentLength = 0.75f;
+  bake.segmentsCount = 250;
+  bake.showEdges = 1;
+  const std::uint8_t bgr[4] = {0x30, 0x20, 0x10, 0};
+  std::memcpy(bake.edgeColor, bgr, 4);
+  const std::string control = Render();
+  // Step 0.75, count 250, edges shown, the unread byte, then red, green, blue.
+  const std::string globals("\x3f\x40\x00\x00\x00\x00\x00\xfa\x00\x00\x00\x01\x00\x10\x20\x30", 16);
+  const std::size_t at = control.find("PHGR");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(control.find(globals, at), std::string::npos);
+  PhotonLightRecord head;
+  ASSERT_EQ(PhotonMapFile_Probe(file, &head, nullptr), kPhotonMapValid);
+  EXPECT_EQ(head.segmentLength, 0.75f);
+  EXPECT_EQ(head.segmentsCount, 250u);
+}
+
+// The renderer's own files of each body, cut at every length: only a
+// database bake cut right after its light record (the bake of no group) is
+// whole; nothing is read past the file (AddressSanitizer).
+TEST_F(PhotonRenderTest, EveryBakedFileCutShortProbesAsInvalid) {
+  Atlas::FS_Locator file;
+  Element* light = PhotonLight(&file);
+  SetDouble(light, 5220, 0.05);  // 50 photons: a small photon body
+  PhotonMapSettings& settings = Light_Record(light)->photonMapSettings;
+  const struct Case {
+    std::int32_t bakeMode;
+    std::uint32_t body;
+  } cases[] = {{2, Atlas::MakeFourCC("GRUP")}, {1, Atlas::MakeFourCC("VERT")}, {0, Atlas::MakeFourCC("PHOT")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bakeMode);
+    settings.SetBakeMode(c.bakeMode);
+    const fs::path baked = folder_ / ("baked" + std::to_string(c.bakeMode) + ".phm");
+    settings.file = Atlas::FS_Locator(baked.c_str());
+    Render();
+    PhotonMapFileInfo info;
+    ASSERT_EQ(PhotonMapFile_Probe(settings.file, nullptr, &info), kPhotonMapValid);
+    ASSERT_EQ(info.bodyId, c.body);
+    std::ifstream in(baked, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Atlas::Strm_MemoryStream m;
+    m.Write(bytes.data(), std::uint32_t(bytes.size()));
+    m.SetPosition(0);
+    PhotonLightRecord head;
+    ASSERT_TRUE(head.Read(m));
+    const std::size_t recordEnd = m.GetPosition();
+    const fs::path cut = folder_ / "cut.phm";
+    const Atlas::FS_Locator cutFile(cut.c_str());
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+      std::ofstream(cut, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(n));
+      const bool whole = c.bakeMode == 2 && n == recordEnd;
+      ASSERT_EQ(PhotonMapFile_Probe(cutFile, nullptr, nullptr), whole ? kPhotonMapValid : kPhotonMapInvalid) << n;
+    }
+  }
+}
+
+// The bake settings are the scene's: a merged project's leave them, an
+// opened one brings its own.
+TEST_F(PhotonRenderTest, AMergedProjectsBakeSettingsLeaveTheScenesAndAnOpenedOneBringsItsOwn) {
+  PhotonBakeSettings& bake = PhotonBakeSettings::Current();
+  bake.mode = 1;
+  bake.segmentLength = 3.5f;
+  bake.segmentsCount = 17;
+  ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  const PhotonBakeSettings saved = bake;
+  PhotonBakeSettings scene = bake;
+  scene.mode = 2;
+  scene.segmentLength = 0.75f;
+  scene.segmentsCount = 250;
+  bake = scene;
+  ASSERT_TRUE(MergeProjectFromFile(Atlas::FS_Locator((folder_ / "photons.prj").c_str()), nullptr)) << LastAlert();
+  EXPECT_EQ(PhotonBakeSettings::Current(), scene);
+  FreeScene();
+  ASSERT_TRUE(OpenProject()) << LastAlert();
+  EXPECT_EQ(PhotonBakeSettings::Current(), saved);
 }
 
 TEST_F(PhotonRenderTest, PhotonsKeptForTheRenderGoToTheLightsFile) {

@@ -1,9 +1,12 @@
 // A flare plug-in for tests: it logs its calls and every field of 'SETF'
-// and 'GENF' (test_log.h).  Told by FlareTestSettings in its instance data,
+// and 'GENF' (test_log.h), declares the channels and answers the settings
+// dialog as it is told.  Told by FlareTestSettings in its instance data,
 // it paints a disc of a colour about the light's projected point and gives
 // the answers it is told; otherwise every byte of each pixel of its area
 // becomes the record's maximum.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -27,6 +30,17 @@ const FlareTestSettings* Settings(const PlugInCallContext& call) {
 std::int32_t Answer(const PlugInCallContext& call, std::int32_t FlareTestSettings::*field) {
   const FlareTestSettings* s = Settings(call);
   return s ? s->*field : 0;
+}
+
+// The channel and dialog answers: the instance's settings, else those the
+// environment gives a fresh instance.
+FlareTestSettings ChannelSettings(const PlugInCallContext& call) {
+  if (const FlareTestSettings* s = Settings(call)) return *s;
+  FlareTestSettings fresh;
+  if (const char* text = std::getenv(kFlareTestFreshVariable))
+    std::sscanf(text, "%d %d %d %d", &fresh.channels, &fresh.interfaceAnswer, &fresh.reloadChannels,
+                &fresh.updateAnswer);
+  return fresh;
 }
 
 void PaintDisc(const PlugInGenerateFlareRecord& r, const FlareTestSettings& s) {
@@ -119,6 +133,38 @@ std::int32_t GenerateFlare(PlugInCallContext& call) {
   return 0;
 }
 
+std::int32_t InitChannels(PlugInCallContext& call) {
+  const FlareTestSettings s = ChannelSettings(call);
+  for (std::int32_t i = 1; i <= s.channels; ++i) {
+    const double value = 0.5;
+    const std::string name = i == 1 ? "Brightness" : "Brightness " + std::to_string(i);
+    HostAddChannelBlock b{};
+    b.tag = std::int32_t(kValueREAL & 0xFF);
+    b.type = kValueREAL;
+    b.name[0] = std::uint8_t(name.size());
+    std::memcpy(b.name + 1, name.data(), name.size());
+    b.defaultValue = &value;
+    CallHost(kHost_ACHN, sizeof b, &b);
+    ProbeLog("ACHN " + name + " id " + std::to_string(b.newId));
+  }
+  return 0;
+}
+
+std::int32_t UpdateChannels(PlugInCallContext& call) {
+  ProbeLog("UCHN");
+  return ChannelSettings(call).updateAnswer;
+}
+
+std::int32_t Interface(PlugInCallContext& call) {
+  const FlareTestSettings s = ChannelSettings(call);
+  ProbeLog("INTF");
+  if (s.reloadChannels) {
+    HostCallbackBlock b{};
+    CallHost(kHost_RCHN, sizeof b, &b);
+  }
+  return s.interfaceAnswer;
+}
+
 std::int32_t Info(PlugInCallContext& call) {
   auto* record = static_cast<PlugInInfoRecord*>(call.record);
   record->id = Atlas::MakeFourCC("FLAR");
@@ -141,6 +187,9 @@ constexpr PlugInSelectorEntry kEntries[] = {
     {kPlugIn_FINI, sizeof(PlugInPlainRecord), Plain},
     {kPlugIn_INFO, sizeof(PlugInInfoRecord), Info},
     {kPlugIn_LCHN, sizeof(PlugInLoadChannelsRecord), Plain},
+    {kPlugIn_ICHN, sizeof(PlugInChannelsRecord), InitChannels},
+    {kPlugIn_UCHN, sizeof(PlugInChannelsRecord), UpdateChannels},
+    {kPlugIn_INTF, sizeof(PlugInPlainRecord), Interface},
     {kPlugIn_SETF, sizeof(PlugInSetFlareRecord), SetFlare},
     {kPlugIn_GENF, sizeof(PlugInGenerateFlareRecord), GenerateFlare},
 };

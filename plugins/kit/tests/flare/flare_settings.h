@@ -18,4 +18,14 @@ struct FlareTestSettings {
   std::int32_t generateAnswer = 0;
   std::int32_t finishAnswer = 0;
   std::int32_t keptBytes = 0;      // asked for with 'MMAL' in 'GENF' and never given back
+  std::int32_t channels = 0;       // REAL channels "Brightness", "Brightness 2" ... declared in 'ICHN'
+  std::int32_t interfaceAnswer = 0;  // of 'INTF' (4: the user cancelled)
+  std::int32_t reloadChannels = 0;   // non-zero: 'INTF' asks the host to declare the channels again ('RCHN')
+  std::int32_t updateAnswer = 0;     // of 'UCHN'
 };
+
+// An instance without these settings (one the host has just made) takes
+// `channels`, `interfaceAnswer`, `reloadChannels` and `updateAnswer` from
+// the variable FLARE_TEST_FRESH, "channels interface reload update" as
+// integers (those left out are 0).
+inline constexpr const char* kFlareTestFreshVariable = "FLARE_TEST_FRESH";
