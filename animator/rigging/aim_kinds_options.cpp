@@ -1,6 +1,7 @@
 // The option panels of the aim, auto-bank and auto-look kinds, and the aim
 // settings' tab control that the geometry and normal kinds show too.
 #include <array>
+#include <span>
 
 #include "animator/rigging/aim_settings_panel.h"
 #include "animator/rigging/constraint_kinds.h"
@@ -62,6 +63,28 @@ double& AutoBankValue(ConstraintEngineAutoBank& e, int field) {
   }
 }
 
+// A "Modify Component" frame around a "Rotation" group (the first three
+// boxes) and a "Reference" group (the rest), in that order.
+struct ComponentLayout {
+  int frame[4], rotation[4], reference[4];  // top, left, bottom, right
+  std::span<const ConstraintOptionBox> boxes;
+};
+
+constexpr ComponentLayout kAimLayout = {{3, 141, 110, 283}, {21, 151, 103, 210}, {21, 216, 103, 275}, kAimComponents};
+constexpr ComponentLayout kAutoBankLayout = {
+    {122, 0, 228, 284}, {139, 79, 219, 138}, {139, 144, 219, 209}, kAutoBankComponents};
+constexpr ComponentLayout kAutoLookLayout = {
+    {18, 0, 124, 284}, {35, 79, 115, 138}, {35, 144, 115, 209}, kAutoLookComponents};
+
+void AddComponents(ConstraintOptionPanel& panel, const ComponentLayout& l, std::uint32_t options, std::int32_t* ids) {
+  const auto rect = [](const int (&r)[4]) { return PanelRect(r[0], r[1], r[2], r[3]); };
+  panel.AddGroup(rect(l.frame), "Modify Component");
+  panel.AddGroup(rect(l.rotation), "Rotation");
+  ConstraintOptionBoxesAdd(panel, l.boxes.first(3), options, ids);
+  panel.AddGroup(rect(l.reference), "Reference");
+  ConstraintOptionBoxesAdd(panel, l.boxes.subspan(3), options, ids + 3);
+}
+
 }  // namespace
 
 void AimSettingsPanelAdd(ConstraintOptionPanel& panel, const AimSettings& settings, int right, std::int32_t* ids) {
@@ -90,11 +113,7 @@ bool AimSettingsPanelHit(ConstraintOptionPanel& panel, AimSettings& settings, co
 }
 
 void AimComponentsAdd(ConstraintOptionPanel& panel, std::uint32_t options, std::int32_t* ids) {
-  panel.AddGroup(PanelRect(3, 141, 110, 283), "Modify Component");
-  panel.AddGroup(PanelRect(21, 151, 103, 210), "Rotation");
-  ConstraintOptionBoxesAdd(panel, std::span(kAimComponents).first(3), options, ids);
-  panel.AddGroup(PanelRect(21, 216, 103, 275), "Reference");
-  ConstraintOptionBoxesAdd(panel, std::span(kAimComponents).subspan(3), options, ids + 3);
+  AddComponents(panel, kAimLayout, options, ids);
 }
 
 void AimComponentsDraw(ConstraintOptionPanel& panel, std::uint32_t options, const std::int32_t* ids) {
@@ -141,11 +160,7 @@ void ConstraintEngineAutoBank::SetupOptions(ConstraintOptionPanel& panel) {
   panel.AddGroup(PanelRect(40, 117, 119, 280), "Look Ahead Times");
   field(4);
   field(5);
-  panel.AddGroup(PanelRect(122, 0, 228, 284), "Modify Component");
-  panel.AddGroup(PanelRect(139, 79, 219, 138), "Rotation");
-  ConstraintOptionBoxesAdd(panel, std::span(kAutoBankComponents).first(3), options, boxIds);
-  panel.AddGroup(PanelRect(139, 144, 219, 209), "Reference");
-  ConstraintOptionBoxesAdd(panel, std::span(kAutoBankComponents).subspan(3), options, boxIds + 3);
+  AddComponents(panel, kAutoBankLayout, options, boxIds);
   panel.End();
 }
 
@@ -174,11 +189,7 @@ bool ConstraintEngineAutoBank::ToggleOption(ConstraintOptionPanel& panel, std::i
 
 void ConstraintEngineAutoLook::SetupOptions(ConstraintOptionPanel& panel) {
   enabledId = panel.AddCheckBox(PanelRect(0, 0, 16, 125), "Enable Constraint Engine", enabled);
-  panel.AddGroup(PanelRect(18, 0, 124, 284), "Modify Component");
-  panel.AddGroup(PanelRect(35, 79, 115, 138), "Rotation");
-  ConstraintOptionBoxesAdd(panel, std::span(kAutoLookComponents).first(3), options, boxIds);
-  panel.AddGroup(PanelRect(35, 144, 115, 209), "Reference");
-  ConstraintOptionBoxesAdd(panel, std::span(kAutoLookComponents).subspan(3), options, boxIds + 3);
+  AddComponents(panel, kAutoLookLayout, options, boxIds);
   panel.End();
 }
 

@@ -48,27 +48,33 @@ class ConstraintCommandsRoad : public started_program::StartedProgram {
     ConstraintNode* n = AimNode(e);
     return n ? dynamic_cast<ConstraintEngineAim*>(n->engine) : nullptr;
   }
+  // A new project saved as `name`, with an effector made to aim at another
+  // (the first selected, the kind from the menu, the target picked); the
+  // pick tool is still on.
+  Element* AimedEffector(const char* name, Element** target) {
+    files_.next = (scratch_ / name).string();
+    Menu(1);
+    if (!Project_State().open) return nullptr;
+    Element* constrained = EffectorCreateFor(nullptr);
+    *target = EffectorCreateFor(nullptr);
+    if (!constrained || !*target) return nullptr;
+    Selection_Clear();
+    Selection_Add(constrained);
+    AnswerReturn();  // should the kind lock channels, the question is asked once
+    ConstraintMenu_Command(kMenuConstraints, std::int16_t(ConstraintMenu_FirstKindItem() + kAim));
+    if (App_ToolState().current != kToolConstraintTarget) return nullptr;
+    ViewTools::Require("pick").Tool_OperateOnPicked(kToolConstraintTarget, nullptr, *target);
+    return AimTargets(constrained) == 1 ? constrained : nullptr;
+  }
 };
 
 TEST_F(ConstraintCommandsRoad, AKindFromTheMenuTakesThePickedTargetWhichUndoAndTheProjectKeep) {
   ASSERT_TRUE(Start()->Started());
   const std::string project = (scratch_ / "constraints.prj").string();
-  files_.next = project;
-  Menu(1);
-  ASSERT_TRUE(Project_State().open);
-  Element* constrained = EffectorCreateFor(nullptr);
-  Element* target = EffectorCreateFor(nullptr);
-  ASSERT_TRUE(constrained && target);
-  Selection_Clear();
-  Selection_Add(constrained);
-
-  const std::int16_t aimItem = std::int16_t(ConstraintMenu_FirstKindItem() + kAim);
   ASSERT_GT(ConstraintMenu_FirstKindItem(), 0) << "the kinds are in the menu";
-  AnswerReturn();  // should the kind lock channels, the question is asked once
-  ConstraintMenu_Command(kMenuConstraints, aimItem);
-  ASSERT_EQ(App_ToolState().current, kToolConstraintTarget);
-  ViewTools::Require("pick").Tool_OperateOnPicked(kToolConstraintTarget, nullptr, target);
-  EXPECT_EQ(AimTargets(constrained), 1);
+  Element* target = nullptr;
+  Element* constrained = AimedEffector("constraints.prj", &target);
+  ASSERT_NE(constrained, nullptr);
   for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
 
   Undo_PerformStep();
@@ -111,17 +117,9 @@ TEST_F(ConstraintCommandsRoad, AKindFromTheMenuTakesThePickedTargetWhichUndoAndT
 TEST_F(ConstraintCommandsRoad, AnAimsPanelEditedInTheDialogIsUndoneAndKeptByTheProject) {
   ASSERT_TRUE(Start()->Started());
   const std::string project = (scratch_ / "aim panel.prj").string();
-  files_.next = project;
-  Menu(1);
-  ASSERT_TRUE(Project_State().open);
-  Element* constrained = EffectorCreateFor(nullptr);
-  Element* target = EffectorCreateFor(nullptr);
-  ASSERT_TRUE(constrained && target);
-  Selection_Clear();
-  Selection_Add(constrained);
-  AnswerReturn();
-  ConstraintMenu_Command(kMenuConstraints, std::int16_t(ConstraintMenu_FirstKindItem() + kAim));
-  ViewTools::Require("pick").Tool_OperateOnPicked(kToolConstraintTarget, nullptr, target);
+  Element* target = nullptr;
+  Element* constrained = AimedEffector("aim panel.prj", &target);
+  ASSERT_NE(constrained, nullptr);
   App_CancelToolMode(false);
   ASSERT_NE(Aim(constrained), nullptr);
 
