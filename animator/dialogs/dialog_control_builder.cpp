@@ -28,6 +28,16 @@ void DialogControlBuilder::SetContainer(Group* groupBox) {
   if (groupBox) container = groupBox;
 }
 
+void DialogControlBuilder::SetContainerPage(TabControl* tabs, std::int32_t page) {
+  if (FWView* branch = tabs ? tabs->GetBranch(page) : nullptr) container = branch;
+}
+
+void DialogControlBuilder::MoveOriginBelow(std::int32_t gap) {
+  const std::int32_t by = extent.v + gap;
+  origin.v = std::int16_t(origin.v + by);
+  extent.v = std::int16_t(std::max(0, extent.v - by));
+}
+
 std::int32_t DialogControlBuilder::Place(const FWRect& rect, FWRect* placed) {
   extent.v = std::max<std::int16_t>(extent.v, rect.bottom);
   extent.h = std::max<std::int16_t>(extent.h, rect.right);

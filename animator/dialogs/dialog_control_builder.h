@@ -26,6 +26,12 @@ struct DialogControlBuilder {
   void UseRootContainer();
   // A null group keeps the container.
   void SetContainer(Group* groupBox);
+  // The page of a tab control (counted from 0); a page it does not have
+  // keeps the container.
+  void SetContainerPage(TabControl* tabs, std::int32_t page);
+  // Moves the origin down to `gap` below the lowest control so far; the
+  // extent keeps measuring from the origin.
+  void MoveOriginBelow(std::int32_t gap);
 
   // Rectangles are in builder coordinates (the origin is added).
   std::int32_t AddEditText(const FWRect& rect, const FWString* title, bool allowNegative, double value);

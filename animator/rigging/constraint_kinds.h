@@ -65,6 +65,10 @@ Atlas::QuaternionD ConstraintAimRotation(const AimSettings& settings, const Atla
 class ConstraintEngineAim final : public ConstraintKindEngine {
  public:
   using ConstraintKindEngine::ConstraintKindEngine;
+  void SetupOptions(ConstraintOptionPanel& panel) override;
+  void DrawOptions(ConstraintOptionPanel& panel) override;
+  bool ToggleOption(ConstraintOptionPanel& panel, std::int32_t item, const std::function<void()>& undo) override;
+  bool HitOption(ConstraintOptionPanel& panel, std::int32_t item, const std::function<void()>& undo) override;
   void Evaluate(const std::vector<ConstraintEvaluationEntry>& targets) override;
   bool DrivesChannel(std::int32_t channelId) const override;
   bool AcceptsTarget(const Element* element) const override;
@@ -77,6 +81,9 @@ class ConstraintEngineAim final : public ConstraintKindEngine {
 
   AimSettings settings;
   std::uint32_t options = 0;  // bits 0-2 rotation, 3-5 reference, 6 roll: set bits are left alone
+  // The option panel's controls: the settings' nine fields, the seven boxes.
+  std::int32_t fieldIds[9] = {};
+  std::int32_t boxIds[7] = {};
 };
 
 // The shares the look-ahead kinds give the element's own orientation (S,
@@ -98,6 +105,10 @@ void ConstraintMixRotation(std::int16_t order, const double computed[3], const d
 class ConstraintEngineAutoBank final : public ConstraintKindEngine {
  public:
   using ConstraintKindEngine::ConstraintKindEngine;
+  void SetupOptions(ConstraintOptionPanel& panel) override;
+  void DrawOptions(ConstraintOptionPanel& panel) override;
+  bool ToggleOption(ConstraintOptionPanel& panel, std::int32_t item, const std::function<void()>& undo) override;
+  bool HitOption(ConstraintOptionPanel& panel, std::int32_t item, const std::function<void()>& undo) override;
   void Evaluate(const std::vector<ConstraintEvaluationEntry>& targets) override;
   bool DrivesChannel(std::int32_t channelId) const override;
   bool AcceptsTarget(const Element* element) const override;
@@ -116,11 +127,20 @@ class ConstraintEngineAutoBank final : public ConstraintKindEngine {
   double maxRoll = 90.0;
   double backtrack = 0.3;
   double anticipate = 0.3;
+  // The option panel's controls: the enable and roll boxes, the fields
+  // (gravity X, Y, Z, maximum roll, anticipate, backtrack), the seven
+  // component boxes.
+  std::int32_t enabledId = 0, rollId = 0;
+  std::int32_t fieldIds[6] = {};
+  std::int32_t boxIds[7] = {};
 };
 
 class ConstraintEngineAutoLook final : public ConstraintKindEngine {
  public:
   using ConstraintKindEngine::ConstraintKindEngine;
+  void SetupOptions(ConstraintOptionPanel& panel) override;
+  void DrawOptions(ConstraintOptionPanel& panel) override;
+  bool ToggleOption(ConstraintOptionPanel& panel, std::int32_t item, const std::function<void()>& undo) override;
   void Evaluate(const std::vector<ConstraintEvaluationEntry>& targets) override;
   bool DrivesChannel(std::int32_t channelId) const override;
   bool AcceptsTarget(const Element* element) const override;
@@ -130,6 +150,8 @@ class ConstraintEngineAutoLook final : public ConstraintKindEngine {
 
   std::uint32_t options = 0;  // bits 0-2 rotation, 3-5 reference
   bool enabled = true;
+  std::int32_t enabledId = 0;  // the option panel's controls
+  std::int32_t boxIds[6] = {};
 };
 
 // The centre of the element's bounding box in world space: its pivot when it

@@ -38,3 +38,26 @@ bool ConstraintOptionFlagToggle(ConstraintOptionPanel& panel, std::int32_t id, b
   }
   return true;
 }
+
+bool ConstraintOptionPopupToggle(ConstraintOptionPanel& panel, std::int32_t id, std::int32_t& entry, std::int32_t item,
+                                 const ConstraintOptionUndo& undo) {
+  if (id == 0 || id != item) return false;
+  const std::int32_t chosen = panel.PopupValue(item);
+  if (chosen >= 0 && chosen != entry) {
+    if (undo) undo();
+    entry = chosen;
+  }
+  return true;
+}
+
+bool ConstraintOptionNumberHit(ConstraintOptionPanel& panel, std::int32_t id, double& value, std::int32_t item,
+                               const ConstraintOptionUndo& undo, bool notNegative) {
+  if (id == 0 || id != item) return false;
+  double read = value;
+  // A negative number read as 0 may leave the value as it was: no step.
+  if (panel.TakeNumber(item, read, notNegative) && read != value) {
+    if (undo) undo();
+    value = read;
+  }
+  return true;
+}

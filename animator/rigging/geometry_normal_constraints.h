@@ -12,6 +12,10 @@ constexpr std::int32_t kNormalCode = FourCode("norm");
 class ConstraintEngineGeometry final : public ConstraintKindEngine {
  public:
   using ConstraintKindEngine::ConstraintKindEngine;
+  void SetupOptions(ConstraintOptionPanel& panel) override;
+  void DrawOptions(ConstraintOptionPanel& panel) override;
+  bool ToggleOption(ConstraintOptionPanel& panel, std::int32_t item, const std::function<void()>& undo) override;
+  bool HitOption(ConstraintOptionPanel& panel, std::int32_t item, const std::function<void()>& undo) override;
   void Evaluate(const std::vector<ConstraintEvaluationEntry>& targets) override;
   bool DrivesChannel(std::int32_t channelId) const override;
   bool AcceptsTarget(const Element* element) const override;
@@ -23,11 +27,21 @@ class ConstraintEngineGeometry final : public ConstraintKindEngine {
   AimSettings settings;
   std::uint32_t options = 0;  // bits 0-2 position, 3-5 rotation, 6-8 reference, 9 roll
   std::int32_t searchMode = 0;
+  // The option panel's controls: the normal box, the ten component boxes,
+  // the search popup, the settings' nine fields.
+  std::int32_t normalBoxId = 0;
+  std::int32_t boxIds[10] = {};
+  std::int32_t searchId = 0;
+  std::int32_t fieldIds[9] = {};
 };
 
 class ConstraintEngineNormal final : public ConstraintKindEngine {
  public:
   using ConstraintKindEngine::ConstraintKindEngine;
+  void SetupOptions(ConstraintOptionPanel& panel) override;
+  void DrawOptions(ConstraintOptionPanel& panel) override;
+  bool ToggleOption(ConstraintOptionPanel& panel, std::int32_t item, const std::function<void()>& undo) override;
+  bool HitOption(ConstraintOptionPanel& panel, std::int32_t item, const std::function<void()>& undo) override;
   void Evaluate(const std::vector<ConstraintEvaluationEntry>& targets) override;
   bool DrivesChannel(std::int32_t channelId) const override;
   bool AcceptsTarget(const Element* element) const override;
@@ -38,6 +52,11 @@ class ConstraintEngineNormal final : public ConstraintKindEngine {
   AimSettings settings;
   std::uint32_t options = 0;  // the aim layout: bits 0-2 rotation, 3-5 reference, 6 roll
   std::int32_t searchMode = 0;
+  // The option panel's controls: the search popup, the seven component
+  // boxes, the settings' nine fields.
+  std::int32_t searchId = 0;
+  std::int32_t boxIds[7] = {};
+  std::int32_t fieldIds[9] = {};
 };
 
 ConstraintEngineInventory& ConstraintGeometryKind();

@@ -54,7 +54,7 @@ bool ConstraintEngineOrient::ToggleOption(ConstraintOptionPanel& panel, std::int
 void ConstraintEnginePoint::SetupOptions(ConstraintOptionPanel& panel) {
   for (int i = 0; i < 4; ++i) {
     const PointField& f = kPointFields[i];
-    fieldIds[i] = panel.AddNumber(PanelRect(f.top, f.left, f.bottom, f.right), f.title, *PointValue(*this, i));
+    fieldIds[i] = panel.AddNumber(PanelRect(f.top, f.left, f.bottom, f.right), f.title, *PointValue(*this, i), true);
   }
   ConstraintOptionBoxesAdd(panel, kPointBoxes, options, boxIds);
   panel.End();
@@ -73,12 +73,9 @@ bool ConstraintEnginePoint::ToggleOption(ConstraintOptionPanel& panel, std::int3
 bool ConstraintEnginePoint::HitOption(ConstraintOptionPanel& panel, std::int32_t item,
                                       const std::function<void()>& undo) {
   for (int i = 0; i < 4; ++i) {
-    if (fieldIds[i] == 0 || fieldIds[i] != item) continue;
     double value = *PointValue(*this, i);
-    if (panel.TakeNumber(item, value)) {
-      if (undo) undo();
-      *PointValue(*this, i) = float(value);
-    }
+    if (!ConstraintOptionNumberHit(panel, fieldIds[i], value, item, undo)) continue;
+    *PointValue(*this, i) = float(value);
     return true;
   }
   return false;

@@ -1,5 +1,6 @@
 # The row icons of the element dialogs' texture lists, one per kind of map:
 # its projection, the environment kinds and the layered maps.
+resource 'cicn' 41 { png "art/map_list_mark.png" }    # the first mark of the world's texture lists
 resource 'cicn' 750 { png "art/map_icon_sphere.png" }
 resource 'cicn' 751 { png "art/map_icon_cylinder.png" }
 resource 'cicn' 752 { png "art/map_icon_cube.png" }

@@ -1,6 +1,8 @@
 // The constraint commands in the started program: a kind from the
 // Constraints menu, its target picked with the pick tool, the constraint
-// dialog from the same menu, Undo, and the project saved and opened again.
+// dialog from the same menu, Undo, and the project saved and opened again;
+// and an Aim's option panel edited in that dialog, undone, and kept by the
+// project.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +12,7 @@
 #include "animator/program/tests/started_program.h"
 #include "animator/rigging/commands/constraint_dialog.h"
 #include "animator/rigging/constraint_engine.h"
+#include "animator/rigging/constraint_kinds.h"
 #include "animator/rigging/constraint_node.h"
 #include "animator/rigging/constraint_nodes.h"
 #include "animator/scene/element_access.h"
@@ -17,9 +20,13 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/shell/change_messages.h"
 #include "animator/shell/rigging_menus.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/views/view_tools.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/edit_text.h"
 #include "framework/controls/list_box.h"
 #include "framework/view_manager.h"
 
@@ -29,32 +36,45 @@ constexpr std::int32_t kAim = 2;
 
 class ConstraintCommandsRoad : public started_program::StartedProgram {
  protected:
-  static std::int32_t AimTargets(Element* e) {
+  static ConstraintNode* AimNode(Element* e) {
     auto* head = static_cast<ConstraintNode*>(Element_GetLinkedObject(e));
-    ConstraintNode* n = ConstraintListFindKind(head, ConstraintKindTypeCode(kAim), ConstraintKindSubCode(kAim));
+    return ConstraintListFindKind(head, ConstraintKindTypeCode(kAim), ConstraintKindSubCode(kAim));
+  }
+  static std::int32_t AimTargets(Element* e) {
+    ConstraintNode* n = AimNode(e);
     return n ? std::int32_t(n->targets.size()) : 0;
+  }
+  static ConstraintEngineAim* Aim(Element* e) {
+    ConstraintNode* n = AimNode(e);
+    return n ? dynamic_cast<ConstraintEngineAim*>(n->engine) : nullptr;
+  }
+  // A new project saved as `name`, with an effector made to aim at another
+  // (the first selected, the kind from the menu, the target picked); the
+  // pick tool is still on.
+  Element* AimedEffector(const char* name, Element** target) {
+    files_.next = (scratch_ / name).string();
+    Menu(1);
+    if (!Project_State().open) return nullptr;
+    Element* constrained = EffectorCreateFor(nullptr);
+    *target = EffectorCreateFor(nullptr);
+    if (!constrained || !*target) return nullptr;
+    Selection_Clear();
+    Selection_Add(constrained);
+    AnswerReturn();  // should the kind lock channels, the question is asked once
+    ConstraintMenu_Command(kMenuConstraints, std::int16_t(ConstraintMenu_FirstKindItem() + kAim));
+    if (App_ToolState().current != kToolConstraintTarget) return nullptr;
+    ViewTools::Require("pick").Tool_OperateOnPicked(kToolConstraintTarget, nullptr, *target);
+    return AimTargets(constrained) == 1 ? constrained : nullptr;
   }
 };
 
 TEST_F(ConstraintCommandsRoad, AKindFromTheMenuTakesThePickedTargetWhichUndoAndTheProjectKeep) {
   ASSERT_TRUE(Start()->Started());
   const std::string project = (scratch_ / "constraints.prj").string();
-  files_.next = project;
-  Menu(1);
-  ASSERT_TRUE(Project_State().open);
-  Element* constrained = EffectorCreateFor(nullptr);
-  Element* target = EffectorCreateFor(nullptr);
-  ASSERT_TRUE(constrained && target);
-  Selection_Clear();
-  Selection_Add(constrained);
-
-  const std::int16_t aimItem = std::int16_t(ConstraintMenu_FirstKindItem() + kAim);
   ASSERT_GT(ConstraintMenu_FirstKindItem(), 0) << "the kinds are in the menu";
-  AnswerReturn();  // should the kind lock channels, the question is asked once
-  ConstraintMenu_Command(kMenuConstraints, aimItem);
-  ASSERT_EQ(App_ToolState().current, kToolConstraintTarget);
-  ViewTools::Require("pick").Tool_OperateOnPicked(kToolConstraintTarget, nullptr, target);
-  EXPECT_EQ(AimTargets(constrained), 1);
+  Element* target = nullptr;
+  Element* constrained = AimedEffector("constraints.prj", &target);
+  ASSERT_NE(constrained, nullptr);
   for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
 
   Undo_PerformStep();
@@ -91,6 +111,67 @@ TEST_F(ConstraintCommandsRoad, AKindFromTheMenuTakesThePickedTargetWhichUndoAndT
   for (Element* e = Element_ListHead(); e; e = Element_Next(e))
     if (e->kind == kKindEffector) constrainedCount += AimTargets(e);
   EXPECT_EQ(constrainedCount, 1);
+  Menu(5);
+}
+
+TEST_F(ConstraintCommandsRoad, AnAimsPanelEditedInTheDialogIsUndoneAndKeptByTheProject) {
+  ASSERT_TRUE(Start()->Started());
+  const std::string project = (scratch_ / "aim panel.prj").string();
+  Element* target = nullptr;
+  Element* constrained = AimedEffector("aim panel.prj", &target);
+  ASSERT_NE(constrained, nullptr);
+  App_CancelToolMode(false);
+  ASSERT_NE(Aim(constrained), nullptr);
+
+  ConstraintMenu_Command(kMenuConstraints, ConstraintMenu_DialogItem());
+  DFWDialogConstraint* dialog = ConstraintDialog();
+  ASSERT_TRUE(dialog && dialog->IsVisible());
+  ASSERT_EQ(dialog->ShownElement(), constrained);
+  // The aim axis' Z on the first tab page, the reference's Y box.
+  const std::int32_t aimZ = Aim(constrained)->fieldIds[2];
+  const std::int32_t referenceY = Aim(constrained)->boxIds[4];
+  ASSERT_GE(aimZ, DFWDialogConstraint::kFirstOption) << "the panel is up";
+  ASSERT_NE(dialog->ViewMngr().FindViewById(aimZ), nullptr);
+  FWSetEditTextString(dialog, aimZ, FWStr<255>("-1"), nullptr);
+  dialog->HandleControl(dialog->ViewMngr().FindViewById(aimZ));
+  EXPECT_EQ(Aim(constrained)->settings.aimAxis.z, -1.0);
+  FWSetCheckBoxValue(dialog, referenceY, false, nullptr);
+  dialog->DoControl(dialog->ViewMngr().FindViewById(referenceY));
+  EXPECT_EQ(Aim(constrained)->options, 1u << 4);
+  Undo_PerformStep();
+  EXPECT_EQ(Aim(constrained)->options, 0u);
+  EXPECT_EQ(Aim(constrained)->settings.aimAxis.z, -1.0) << "one step each";
+  Undo_PerformStep();
+  EXPECT_EQ(Aim(constrained)->settings.aimAxis.z, 0.0);
+  for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
+
+  // Edited again on the panel the undo's notices built anew (the idle loop
+  // hands them on), then saved and opened.
+  App_ProcessAllChangeMessages();
+  const std::int32_t localX = Aim(constrained)->fieldIds[3];
+  ASSERT_GE(localX, DFWDialogConstraint::kFirstOption);
+  ASSERT_NE(dialog->ViewMngr().FindViewById(localX), nullptr);
+  FWSetEditTextString(dialog, localX, FWStr<255>("0.5"), nullptr);
+  dialog->HandleControl(dialog->ViewMngr().FindViewById(localX));
+  ASSERT_EQ(Aim(constrained)->settings.localUp.x, 0.5);
+  Menu(9);  // Save
+  Menu(5);  // Close
+  EXPECT_FALSE(dialog->IsVisible());
+  files_.next = project;
+  Menu(2);  // Open
+  for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
+  ASSERT_TRUE(Project_State().open);
+  Element* reopened = nullptr;
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+    if (e->kind == kKindEffector && Aim(e)) reopened = e;
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(Aim(reopened)->settings.localUp.x, 0.5);
+  EXPECT_EQ(Aim(reopened)->settings.aimAxis.z, 0.0);
+  Selection_Clear();
+  Selection_Add(reopened);
+  ConstraintMenu_Command(kMenuConstraints, ConstraintMenu_DialogItem());
+  ASSERT_TRUE(dialog->IsVisible());
+  EXPECT_EQ(FWFindControl<EditText>(dialog, Aim(reopened)->fieldIds[3])->GetFloat(), 0.5f) << "the panel shows it";
   Menu(5);
 }
 

@@ -1,7 +1,8 @@
 // An IK handle in the started program: a three-joint arm of groups with a
 // handle keyed at frames 1 and 20; at both frames the scene's evaluation
 // solves the arm so that its end lies on the handle, and the project saved
-// and reopened solves to the same joint angles.
+// and reopened solves to the same joint angles; and the handle drawn by the
+// program's shapes on the software engine, against its picture.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,7 +25,15 @@
 #include "animator/scene/element_removal.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/scene_evaluation_services.h"
+#include "animator/display/drawing/region.h"
+#include "animator/display/drawing/view_geometry.h"
+#include "animator/rigging/ik_handle_display.h"
+#include "base/math/matrix.h"
+#include "animator/display/primitives/tests/pixel_view.h"
+#include "animator/rigging/ik_handle_record.h"
+#include "animator/scene/element_primitive.h"
 #include "base/object_list.h"
+#include "framework/tests/golden_image.h"
 
 namespace {
 
@@ -127,6 +136,47 @@ TEST_F(IKHandleProgramTest, TheArmReachesTheKeyedHandleAtEachFrame) {
     ASSERT_EQ(back.size(), angles[i].size());
     for (std::size_t k = 0; k < back.size(); ++k) EXPECT_NEAR(back[k], angles[i][k], 1e-9) << k;
   }
+}
+
+// A handle (size 1) on its chain from the origin up to (0, 3, 0), where it
+// follows the end effector, its twist disc (twist -90: green from 270 to
+// 360 degrees, the rest in the views' second colour) and pole vector
+// (2, 0, 0) shown, seen from the top at ten pixels a unit.
+TEST_F(IKHandleProgramTest, TheHandleDrawnOnTheSoftwareEngineMatchesItsPicture) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator(File().c_str()))) << LastAlert();
+  Element* root = Joint(nullptr, 0);
+  Element* tip = Joint(root, 3);
+  Element_RenumberHierarchy();
+  Element* handle = Element_Create(kKindIKHandle);
+  ASSERT_NE(IKHandle_Record(handle), nullptr);
+  Element_AddToScene(handle);
+  IKHandleSetChainRoot(handle, root);
+  IKHandleSetEndEffector(handle, tip);
+  SetDouble(handle, 2000, -90);
+  SetDouble(handle, 2010, 2);
+  SetDouble(handle, 2020, 0);
+  SetDouble(handle, 2030, 0);
+  IKHandle_Record(handle)->optionWord = 3;
+  IKHandleDisplayValues display = IKHandleDisplaySettings();
+  display.size = 1;
+  IKHandleSetDisplaySettings(display);
+  GoTo(0);
+  ASSERT_NE(handle->primitive, nullptr);
+
+  pixel_view::Screen screen(160, 120);
+  ViewRecord view = pixel_view::PixelView(160, 120);
+  view.SetOriginAndScale(-8, -6, 10);
+  SetEngineCameraFromView(view, &screen.engine);
+  Atlas::Matrix4 matrix;
+  Element_GetWorldMatrix(handle, &matrix);
+  screen.engine.BeginSceneClear();
+  // The scene's opaque drawing context is the views' drawer, as they pass it.
+  const bool drawn = handle->primitive->Draw(&view, reinterpret_cast<DrawContext*>(&screen.drawer), matrix, false);
+  screen.engine.EndScene();
+  IKHandleDisplayDefaults();
+  ASSERT_TRUE(drawn);
+  EXPECT_TRUE(MatchesGolden("ik_handle_primitive", screen.image.GetPixels(), 160, 120,
+                            screen.image.GetRowBytes(), 2));
 }
 
 // The Geometry and Normal constraints search the program's groups: an

@@ -36,12 +36,14 @@
 #include "animator/handoff/render_driver.h"
 #include "animator/media/image_output_spec.h"
 #include "animator/program/program_services.h"
+#include "animator/rigging/world_element.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/fact_records.h"
+#include "animator/scene/world_record.h"
 #include "animator/scene/group_element.h"
 #include "animator/shell/app_setup.h"
 #include "base/files/chunk_io.h"
@@ -187,6 +189,50 @@ TEST_F(RenderedProjectTest, ACamerasOwnFormatAndBackgroundColourComeOutInThePict
   for (const auto& [x, y] : {std::pair{0, 0}, {319, 0}, {0, 239}, {319, 239}}) {
     const std::uint8_t* p = frame.At(x, y);
     EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{0, 64, 128})) << x << ", " << y;
+  }
+}
+
+// The world's linear fog (type 1 from 5 to 20, amounts 0 and 1, grey
+// (128, 128, 128)) in a saved and reopened project: the empty corner keeps
+// the background (0, 64, 128) and the sphere's front, 14
+// before the camera, takes (14 - 5) / 15 of the way from its own colour to
+// the fog's.
+TEST_F(RenderedProjectTest, TheWorldsLinearFogGreysTheSphereByItsDepthAndLeavesTheBackground) {
+  ASSERT_TRUE(NewScene("fog.prj"));
+  MapsOff();
+  ASSERT_NE(Import("sphere.fact", 1, false, 0), nullptr);
+  Element* camera = Element_FirstOfKind(kKindCamera);
+  OwnFormatAndBackground(camera);  // the background (0, 64, 128) is the camera's
+  SetThree(camera, 1010, 15, 0, 0);
+  SetThree(camera, 1100, 0, 0, 0);
+  LightSetType(Element_FirstOfKind(kKindLight), 4);
+  const Rgba clear = Render(SaveAndReopen());
+  ASSERT_EQ(clear.width, 320);
+  const std::uint8_t* own = clear.At(160, 120);
+  ASSERT_GT(own[0] + own[1] + own[2], 30) << "no sphere in the middle";
+  ASSERT_GT(std::abs(own[0] - 128) + std::abs(own[1] - 128) + std::abs(own[2] - 128), 60) << "far from the fog's grey";
+
+  Element* world = Element_FirstOfKind(kKindWorld);
+  WorldElement* w = World_Record(world);
+  ASSERT_NE(w, nullptr);
+  w->optionWord |= 1u;  // fog on
+  w->fogType = 1;
+  w->fogColourSource = 1;
+  SetDouble(world, 2100, 5);
+  SetDouble(world, 2110, 20);
+  SetDouble(world, 2120, 0);
+  SetDouble(world, 2130, 1);
+  SetColour(world, 2140, 128, 128, 128);
+  camera = SaveAndReopen();
+  ASSERT_NE(camera, nullptr);
+  ASSERT_TRUE(ElementFlagTest(Element_FirstOfKind(kKindWorld), 0)) << "the project keeps the fog";
+  const Rgba fogged = Render(camera);
+  ASSERT_EQ(fogged.width, 320);
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(fogged.At(0, 0)[k], (std::array<int, 3>{0, 64, 128})[k], 1) << "the corner";
+    const double mix = own[k] + (128 - own[k]) * (14.0 - 5.0) / 15.0;
+    EXPECT_NEAR(fogged.At(160, 120)[k], mix, 2) << "own " << int(own[k]);
   }
 }
 

@@ -31,6 +31,7 @@
 #include "framework/controls/edit_text.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/popup.h"
+#include "framework/controls/tab_control.h"
 #include "framework/op_menu.h"
 #include "framework/view_manager.h"
 
@@ -83,6 +84,12 @@ bool FieldHoldsNumber(FWWindow* dialog, std::int32_t id) {
 
 // The kinds' panels as the dialog's control builder makes them.
 class BuiltOptionPanel final : public ConstraintOptionPanel {
+  static std::vector<FWStr<31>> Labels(std::span<const char* const> texts) {
+    std::vector<FWStr<31>> out;
+    for (const char* t : texts) out.emplace_back(t);
+    return out;
+  }
+
  public:
   BuiltOptionPanel(FWWindow* dialog, FWPoint origin) : dialog_(dialog) {
     builder_.Init(dialog, DFWDialogConstraint::kFirstOption, origin);
@@ -96,18 +103,36 @@ class BuiltOptionPanel final : public ConstraintOptionPanel {
     const FWDynamicString text(title);
     return builder_.AddCheckBox(rect, &text, checked);
   }
-  std::int32_t AddNumber(const FWRect& rect, const char* title, double value) override {
+  std::int32_t AddNumber(const FWRect& rect, const char* title, double value, bool negative) override {
     const FWDynamicString text(title);
-    return builder_.AddEditText(rect, &text, true, value);
+    return builder_.AddEditText(rect, &text, negative, value);
   }
+  std::int32_t AddPopup(const FWRect& rect, const char* title, std::span<const char* const> entries,
+                        std::int32_t selected) override {
+    const FWDynamicString text(title);
+    const std::vector<FWStr<31>> names = Labels(entries);
+    return builder_.AddPopup(rect, &text, std::int32_t(names.size()), names.data(), selected);
+  }
+  std::int32_t AddTabs(const FWRect& rect, std::span<const char* const> labels) override {
+    const std::vector<FWStr<31>> names = Labels(labels);
+    builder_.AddTabControl(rect, std::int32_t(names.size()), names.data());
+    return builder_.nextId - 1;
+  }
+  void SetPage(std::int32_t tabs, std::int32_t page) override {
+    builder_.SetContainerPage(FWFindControl<TabControl>(dialog_, tabs), page);
+  }
+  void ResetPage() override { builder_.UseRootContainer(); }
+  void ContinueBelow(std::int32_t gap) override { builder_.MoveOriginBelow(gap); }
   void End() override { builder_.FitWindow(); }
   bool Checked(std::int32_t id) override { return FWGetCheckBoxValue(dialog_, id); }
   void SetChecked(std::int32_t id, bool on) override { SetCheckBoxValue(dialog_, id, on); }
-  bool TakeNumber(std::int32_t id, double& value) override {
+  bool TakeNumber(std::int32_t id, double& value, bool notNegative) override {
     FWView* field = dialog_->ViewMngr().FindViewById(id);
-    return field && FieldHoldsNumber(dialog_, id) && ReadFloatField(field, value, true);
+    return field && FieldHoldsNumber(dialog_, id) && ReadFloatField(field, value, !notNegative);
   }
   void SetNumber(std::int32_t id, double value) override { SetEditTextValue(dialog_, id, value); }
+  std::int32_t PopupValue(std::int32_t id) override { return FWGetPopupValue(dialog_, id); }
+  void SetPopup(std::int32_t id, std::int32_t entry) override { SetPopupValue(dialog_, id, entry); }
 
  private:
   FWWindow* dialog_;

@@ -13,6 +13,8 @@
 #include "animator/scene/scene_undo_step.h"
 #include "animator/shell/dialog_helpers.h"
 #include "base/object_list.h"
+#include "framework/draw/disk_image.h"
+#include "framework/icon_cache.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/outline_view.h"
@@ -28,6 +30,10 @@ struct Slot {
   std::int32_t add, remove, replace;
   std::int32_t placeholder;
 };
+
+// The lists' first mark (a map's list flag) is drawn with the world's own icon.
+constexpr std::int32_t kMarkImage = 5;
+constexpr std::int32_t kMarkIcon = 41;
 
 constexpr Slot kSlots[] = {
     {1, 1024, 23, 11, 21, 22, 25, 24},
@@ -211,5 +217,7 @@ void WorldDialogInstallTextureLists(DFWDialogWorld* dialog, Element* const* show
   MapListServices* lists = MapLists::Get();
   if (!lists) return;
   for (const Slot& s : kSlots)
-    lists->TextureListCreate(dialog, shown, MapListSetup{s.list, s.placeholder, s.add, s.replace, s.remove}, drop);
+    if (ListBox* list =
+            lists->TextureListCreate(dialog, shown, MapListSetup{s.list, s.placeholder, s.add, s.replace, s.remove}, drop))
+      list->SetImage(kMarkImage, FindCachedIcon(kMarkIcon));
 }

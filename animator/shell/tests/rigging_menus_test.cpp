@@ -244,4 +244,61 @@ TEST_F(RiggingMenus, SelectByConstraintListsTheKindsAndSelectsTheElementsOrTarge
   Element_SetLinkedObject(made[0], nullptr);
 }
 
+// The enabled items of the Constraints menu and of Select by Constraint
+// for each selection, with the first effector constrained by a Point (kind
+// 1) at the second; Alt asks about the selected elements only.
+TEST_F(RiggingMenus, TheConstraintItemsFollowTheSelection) {
+  struct NoDialog : ConstraintDialogServices {
+    void ConstraintDialogShow(Element*) override {}
+  } dialog;
+  ConstraintDialogs::Install(&dialog);
+  ConstraintKinds::Install(&kinds);
+  SelectMenu_Install();
+  BuildConstraintMenu();
+  SelectMenu_BuildConstraintList();
+  ConstraintNode node;
+  node.typeCode = 101;
+  node.secondCode = 7;
+  node.targets.push_back({made[2], 0});
+  Element_SetLinkedObject(made[0], &node);
+  const std::int16_t first = ConstraintMenu_FirstKindItem();
+  struct Row {
+    const char* selection;
+    std::vector<Element*> selected;
+    // Aim, Point (the engine refuses it), Orient, the dialog item.
+    bool kinds[3], dialogItem;
+    // Select by Constraint (138/19) and its Point entry (146/2), without
+    // and with Alt.
+    bool byConstraint, byPoint, byConstraintAlt, byPointAlt;
+  };
+  const Row rows[] = {
+      {"none", {}, {false, false, false}, false, true, true, false, false},
+      {"one element", {made[1]}, {true, false, true}, false, true, true, false, false},
+      {"a constrained element", {made[0]}, {true, false, true}, true, true, true, true, true},
+      {"two elements", {made[1], made[2]}, {true, false, true}, false, true, true, false, false},
+  };
+  const auto on = [](std::int16_t menu, std::int16_t item) { return App_FindEnabledCommand(menu, item) != nullptr; };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.selection);
+    Selection_Clear();
+    for (Element* e : r.selected) Selection_Add(e);
+    for (std::int16_t k = 0; k < 3; ++k) EXPECT_EQ(on(kMenuConstraints, first + k), r.kinds[k]) << "kind " << k;
+    EXPECT_EQ(on(kMenuConstraints, ConstraintMenu_DialogItem()), r.dialogItem);
+    EXPECT_EQ(on(kMenuSelect, 19), r.byConstraint);
+    EXPECT_EQ(on(kMenuSelectByConstraint, 2), r.byPoint);
+    EXPECT_FALSE(on(kMenuSelectByConstraint, 1)) << "no Aim anywhere";
+    ws->InjectKeyDown(FWKey::kAlt);
+    EXPECT_EQ(on(kMenuSelect, 19), r.byConstraintAlt);
+    EXPECT_EQ(on(kMenuSelectByConstraint, 2), r.byPointAlt);
+    ws->InjectKeyUp(FWKey::kAlt);
+  }
+  Project_State().open = false;
+  Selection_Clear();
+  Selection_Add(made[0]);
+  for (std::int16_t k = 0; k < 3; ++k) EXPECT_FALSE(on(kMenuConstraints, first + k)) << "no project";
+  EXPECT_FALSE(on(kMenuConstraints, ConstraintMenu_DialogItem()));
+  Element_SetLinkedObject(made[0], nullptr);
+  ConstraintDialogs::Install(nullptr);
+}
+
 }  // namespace

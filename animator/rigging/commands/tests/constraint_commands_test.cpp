@@ -23,6 +23,7 @@
 #include "framework/controls/check_box.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/popup.h"
+#include "framework/controls/tab_control.h"
 #include "framework/op_menu.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/rigging/constraint_engine.h"
@@ -38,6 +39,7 @@
 #include "animator/scene/selection.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/scene/undo_records.h"
+#include "animator/rigging/geometry_normal_constraints.h"
 #include "animator/rigging/orient_point_constraints.h"
 #include "animator/rigging/pole_scale_constraints.h"
 #include "animator/scene/undo_ring.h"
@@ -53,7 +55,7 @@
 
 namespace {
 
-constexpr std::int32_t kAim = 2, kPosition = 3, kRotate = 4;
+constexpr std::int32_t kAutoLook = 0, kAutoBank = 1, kAim = 2, kPosition = 3, kRotate = 4, kNormal = 6, kGeometry = 7;
 
 // Reads the rows of the error list once it is up, then closes it.
 class ErrorListReader : public FWIdleTimer {
@@ -532,6 +534,195 @@ TEST_F(ConstraintDialogTest, TheWeightFieldRefusesWhatIsNoFiniteNumber) {
     D().HandleControl(D().ViewMngr().FindViewById(DFWDialogConstraint::kWeight));
     EXPECT_EQ(Weight(0), c.weight) << c.text;
   }
+}
+
+// The kinds' panels past the four of the transform kinds: one element each,
+// constrained by the kind, its dialog shown.
+class ConstraintPanelTest : public ConstraintDialogTest {
+ public:  // the table's edits reach the engines through the fixture
+  void SetUp() override {
+    ConstraintDialogTest::SetUp();
+    Undo_DestroyRing();
+    Undo_CreateRing(64);  // room for every step the table counts
+  }
+  template <class Engine>
+  Engine* Constrain(std::int32_t kind, const char* name) {
+    Element* e = NewElement(name);
+    Element* target = first_;
+    if (kind == kGeometry || kind == kNormal) {  // a parent to probe with, a model to land on
+      Atlas::ObjectNodeSetParent(e, second_);
+      target = Add(kKindGroup);
+    }
+    ConstraintSetCurrentKind(kind);
+    ConstraintDropTargets(target, {e});
+    shown_ = e;
+    kind_ = kind;
+    ConstraintDialogShow(e);
+    DeliverNotices();
+    return Current<Engine>();
+  }
+  template <class Engine>
+  Engine* Current() {
+    ConstraintNode* head = static_cast<ConstraintNode*>(Element_GetLinkedObject(shown_));
+    ConstraintNode* n = ConstraintListFindKind(head, ConstraintKindTypeCode(kind_), ConstraintKindSubCode(kind_));
+    return n ? dynamic_cast<Engine*>(n->engine) : nullptr;
+  }
+  static void Type(std::int32_t id, const char* text) {
+    FWSetEditTextString(&D(), id, FWStr<255>(text), nullptr);
+    D().HandleControl(D().ViewMngr().FindViewById(id));
+  }
+  static void Check(std::int32_t id, bool on) {
+    FWSetCheckBoxValue(&D(), id, on, nullptr);
+    Click(id);
+  }
+  static double Shown(std::int32_t id) {
+    auto* field = FWFindControl<EditText>(&D(), id);
+    return field ? field->GetFloat() : -999;
+  }
+  Element* shown_ = nullptr;
+  std::int32_t kind_ = 0;
+};
+
+// Each edit a step of its own, undone whole; the undo gives the node another
+// engine, whose panel the dialog builds again.
+TEST_F(ConstraintPanelTest, EveryKindsSettingIsEditedAndUndoneStepByStep) {
+  struct Edit {
+    const char* what;
+    std::int32_t kind;
+    // Makes the edit on the shown panel of the current engine.
+    std::function<void(ConstraintPanelTest&)> edit;
+    // The setting the edit changes, read from the current engine.
+    std::function<double(ConstraintPanelTest&)> read;
+    double before, after;
+  };
+  const auto aim = [](ConstraintPanelTest& t) { return t.Current<ConstraintEngineAim>(); };
+  const auto bank = [](ConstraintPanelTest& t) { return t.Current<ConstraintEngineAutoBank>(); };
+  const auto look = [](ConstraintPanelTest& t) { return t.Current<ConstraintEngineAutoLook>(); };
+  const auto geometry = [](ConstraintPanelTest& t) { return t.Current<ConstraintEngineGeometry>(); };
+  const auto normal = [](ConstraintPanelTest& t) { return t.Current<ConstraintEngineNormal>(); };
+  const Edit edits[] = {
+      {"aim axis Z", kAim, [&](auto& t) { Type(aim(t)->fieldIds[2], "-1"); }, [&](auto& t) { return aim(t)->settings.aimAxis.z; }, 0, -1},
+      {"aim local up X", kAim, [&](auto& t) { Type(aim(t)->fieldIds[3], "0.5"); }, [&](auto& t) { return aim(t)->settings.localUp.x; }, 0, 0.5},
+      {"aim global up Y", kAim, [&](auto& t) { Type(aim(t)->fieldIds[7], "-2"); }, [&](auto& t) { return aim(t)->settings.globalUp.y; }, 1, -2},
+      {"aim roll box", kAim, [&](auto& t) { Check(aim(t)->boxIds[6], false); }, [&](auto& t) { return double(aim(t)->options); }, 0, 64},
+      {"bank enable", kAutoBank, [&](auto& t) { Check(bank(t)->enabledId, false); }, [&](auto& t) { return double(bank(t)->enabled); }, 1, 0},
+      {"bank auto roll", kAutoBank, [&](auto& t) { Check(bank(t)->rollId, false); }, [&](auto& t) { return double(bank(t)->rollWord); }, 0, 1},
+      {"bank gravity Y", kAutoBank, [&](auto& t) { Type(bank(t)->fieldIds[1], "-9.8"); }, [&](auto& t) { return bank(t)->gravity.y; }, 1, -9.8},
+      {"bank max roll, no sign rule", kAutoBank, [&](auto& t) { Type(bank(t)->fieldIds[3], "-30"); }, [&](auto& t) { return bank(t)->maxRoll; }, 90, -30},
+      {"bank anticipate", kAutoBank, [&](auto& t) { Type(bank(t)->fieldIds[4], "1.5"); }, [&](auto& t) { return bank(t)->anticipate; }, 0.3, 1.5},
+      {"bank backtrack, negative is 0", kAutoBank, [&](auto& t) { Type(bank(t)->fieldIds[5], "-4"); }, [&](auto& t) { return bank(t)->backtrack; }, 0.3, 0},
+      {"bank reference Y box", kAutoBank, [&](auto& t) { Check(bank(t)->boxIds[4], false); }, [&](auto& t) { return double(bank(t)->options); }, 0, 16},
+      {"look enable", kAutoLook, [&](auto& t) { Check(look(t)->enabledId, false); }, [&](auto& t) { return double(look(t)->enabled); }, 1, 0},
+      {"look rotation X box", kAutoLook, [&](auto& t) { Check(look(t)->boxIds[0], false); }, [&](auto& t) { return double(look(t)->options); }, 0, 1},
+      {"geometry surface normal", kGeometry, [&](auto& t) { Check(geometry(t)->normalBoxId, true); }, [&](auto& t) { return double(geometry(t)->useSurfaceNormal); }, 0, 1},
+      {"geometry roll box", kGeometry, [&](auto& t) { Check(geometry(t)->boxIds[9], false); }, [&](auto& t) { return double(geometry(t)->options); }, 0, 512},
+      {"geometry aim axis X", kGeometry, [&](auto& t) { Type(geometry(t)->fieldIds[0], "1"); }, [&](auto& t) { return geometry(t)->settings.aimAxis.x; }, 0, 1},
+      {"geometry search", kGeometry, [&](auto& t) { FWSetPopupValue(&D(), geometry(t)->searchId, 1, nullptr); Click(geometry(t)->searchId); }, [&](auto& t) { return double(geometry(t)->searchMode); }, 0, 1},
+      {"normal roll box", kNormal, [&](auto& t) { Check(normal(t)->boxIds[6], false); }, [&](auto& t) { return double(normal(t)->options); }, 0, 64},
+      {"normal search", kNormal, [&](auto& t) { FWSetPopupValue(&D(), normal(t)->searchId, 1, nullptr); Click(normal(t)->searchId); }, [&](auto& t) { return double(normal(t)->searchMode); }, 0, 1},
+      {"normal global up Z", kNormal, [&](auto& t) { Type(normal(t)->fieldIds[8], "3"); }, [&](auto& t) { return normal(t)->settings.globalUp.z; }, 0, 3},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.what);
+    kind_ = e.kind;
+    switch (e.kind) {
+      case kAim: Constrain<ConstraintEngineAim>(e.kind, e.what); break;
+      case kAutoBank: Constrain<ConstraintEngineAutoBank>(e.kind, e.what); break;
+      case kAutoLook: Constrain<ConstraintEngineAutoLook>(e.kind, e.what); break;
+      case kGeometry: Constrain<ConstraintEngineGeometry>(e.kind, e.what); break;
+      default: Constrain<ConstraintEngineNormal>(e.kind, e.what); break;
+    }
+    ASSERT_NE(Element_GetLinkedObject(shown_), nullptr);
+    ASSERT_DOUBLE_EQ(e.read(*this), e.before);
+    const std::int32_t depth = Undo_Depth();
+    e.edit(*this);
+    EXPECT_NEAR(e.read(*this), e.after, 1e-6);
+    EXPECT_EQ(Undo_Depth(), depth + 1) << "one step";
+    e.edit(*this);  // the same again: nothing to store
+    EXPECT_EQ(Undo_Depth(), depth + 1);
+    Undo_PerformStep();
+    DeliverNotices();
+    EXPECT_NEAR(e.read(*this), e.before, 1e-6);
+    e.edit(*this);
+    EXPECT_NEAR(e.read(*this), e.after, 1e-6) << "the panel of the engine the undo brought back";
+  }
+}
+
+TEST_F(ConstraintPanelTest, TheAimsVectorsLieOnThreeTabPagesBesideItsBoxes) {
+  ConstraintEngineAim* aim = Constrain<ConstraintEngineAim>(kAim, "Aimed");
+  ASSERT_NE(aim, nullptr);
+  auto* tabs = FWFindControl<TabControl>(&D(), DFWDialogConstraint::kFirstOption);
+  ASSERT_NE(tabs, nullptr) << "the tab control is the panel's first control";
+  ASSERT_EQ(tabs->GetTabCount(), 3);
+  EXPECT_STREQ(tabs->GetLabel(1).CString(), "Local");
+  EXPECT_EQ(tabs->GetCurrentBranch(), 0);
+  for (int i = 0; i < 9; ++i) {
+    SCOPED_TRACE(i);
+    FWView* field = D().ViewMngr().FindViewById(aim->fieldIds[i]);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetParent(), tabs->GetBranch(i / 3)) << "on its vector's page";
+    EXPECT_EQ(field->IsShown(), i < 3) << "the first page is shown";
+  }
+  EXPECT_EQ(Shown(aim->fieldIds[4]), 1.0) << "the local up axis' Y";
+  // The boxes follow the nine fields; a set bit shows its box unchecked.
+  EXPECT_GT(aim->boxIds[0], aim->fieldIds[8]);
+  aim->options = 0x5;
+  D().RefreshAll();
+  EXPECT_FALSE(FWGetCheckBoxValue(&D(), aim->boxIds[0]));
+  EXPECT_TRUE(FWGetCheckBoxValue(&D(), aim->boxIds[1]));
+  EXPECT_FALSE(FWGetCheckBoxValue(&D(), aim->boxIds[2]));
+  aim->settings.globalUp = {0, 0, 7};
+  D().RefreshAll();
+  EXPECT_EQ(Shown(aim->fieldIds[8]), 7.0);
+  FWSetEditTextString(&D(), aim->fieldIds[1], FWStr<255>("x"), nullptr);
+  D().HandleControl(D().ViewMngr().FindViewById(aim->fieldIds[1]));
+  EXPECT_EQ(aim->settings.aimAxis.y, 1.0) << "no number, no change";
+}
+
+// The geometry kind's aim settings sit below its component groups; the
+// search popup is stored with its undo, but is no box: no notices.
+TEST_F(ConstraintPanelTest, TheGeometryPanelStacksTheAimSettingsBelowItsBoxes) {
+  ConstraintEngineGeometry* geometry = Constrain<ConstraintEngineGeometry>(kGeometry, "Landed");
+  ASSERT_NE(geometry, nullptr);
+  FWView* group = D().ViewMngr().FindViewById(geometry->searchId + 1);  // "Modify Component"
+  FWView* tabs = D().ViewMngr().FindViewById(geometry->boxIds[9] + 1);
+  ASSERT_TRUE(group && dynamic_cast<TabControl*>(tabs));
+  EXPECT_EQ(tabs->GetFrame().top, group->GetFrame().bottom + 2) << "2 below the lowest control";
+  EXPECT_EQ(tabs->GetFrame().Width(), 284);
+  EXPECT_GE(D().GetClientRect().Height(), tabs->GetFrame().bottom) << "the dialog grew to the panel";
+  EXPECT_EQ(FWGetPopupValue(&D(), geometry->searchId), 0);
+
+  Drain();
+  FWSetPopupValue(&D(), geometry->searchId, 1, nullptr);
+  Click(geometry->searchId);
+  EXPECT_EQ(Current<ConstraintEngineGeometry>()->searchMode, 1);
+  for (const ChangeMessage& m : Drain()) EXPECT_NE(m.code, 7) << "no option notices for the popup";
+  Check(geometry->boxIds[0], false);
+  const std::vector<std::int32_t> codes = Codes(Drain());
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 7), codes.end()) << "a box posts them";
+}
+
+// Two constraints of one element: choosing the other in popup 3 takes the
+// first one's controls away and builds the other's.
+TEST_F(ConstraintPanelTest, ChoosingAnotherConstraintBuildsItsPanelInPlaceOfTheShownOne) {
+  ConstraintSetCurrentKind(kAim);
+  ConstraintDropTargets(second_, {constrained_});
+  DeliverNotices();
+  auto* popup = FWFindControl<Popup>(&D(), DFWDialogConstraint::kConstraints);
+  ASSERT_EQ(popup->GetMenu()->CountItems(), 2);
+  ConstraintNode* head = static_cast<ConstraintNode*>(Element_GetLinkedObject(constrained_));
+  const std::int32_t aimAt = dynamic_cast<ConstraintEngineAim*>(head->engine) ? 0 : 1;
+  FWSetPopupValue(&D(), DFWDialogConstraint::kConstraints, 1 - aimAt, nullptr);
+  Click(DFWDialogConstraint::kConstraints);
+  ASSERT_NE(FWFindControl<EditText>(&D(), DFWDialogConstraint::kFirstOption), nullptr) << "the point's factor";
+  FWSetPopupValue(&D(), DFWDialogConstraint::kConstraints, aimAt, nullptr);
+  Click(DFWDialogConstraint::kConstraints);
+  EXPECT_EQ(FWFindControl<EditText>(&D(), DFWDialogConstraint::kFirstOption), nullptr);
+  EXPECT_NE(FWFindControl<TabControl>(&D(), DFWDialogConstraint::kFirstOption), nullptr) << "the aim's tabs";
+  std::int32_t panelViews = 0;
+  for (FWView* v = D().ViewMngr().GetViewTree()->FirstChild(); v; v = v->NextPeer())
+    panelViews += v->GetItemId() >= DFWDialogConstraint::kFirstOption && v->GetItemId() < DFWDialogConstraint::kTargets;
+  EXPECT_EQ(panelViews, 4 + 7) << "tabs, three groups and seven boxes: nothing of the point's left";
 }
 
 TEST_F(ConstraintDialogTest, DeletingTheShownElementClosesTheDialog) {

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/draw/disk_image.h"
+#include "framework/icon_cache.h"
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -113,6 +116,7 @@ class WorldDialogTest : public rigging_test::RiggingDialogTest {
     MapLists::Install(&lists_);
     GlowLayers_InstallUndo();
     Worlds_Install();
+    ASSERT_TRUE(AddCachedIcon(41));  // as the program's start-up caches it
     ASSERT_TRUE(WorldDialogCreate());
     ASSERT_NE(WorldDialog(), nullptr);
     WorldDialog_Install();
@@ -133,6 +137,7 @@ class WorldDialogTest : public rigging_test::RiggingDialogTest {
     Element_SetTextureMaps(world_, nullptr);
     WorldEditor::Install(nullptr);
     WorldDialogDestroy();
+    FreeIconCache();
     GlowLayers_FreeAll();
     Undo_SetGlowLayers(nullptr);
     MapLists::Install(nullptr);
@@ -295,6 +300,18 @@ TEST_F(WorldDialogTest, ThePreviewDrawsTheChosenCurveBetweenTheAmounts) {
   Dialog().Fill();
   EXPECT_NEAR(Dialog().FogPreview()->GetCurve()(0.5f, s, e), s + std::sqrt(0.5) * (e - s), 1e-4)
       << "the undone type's curve is shown again";
+}
+
+TEST_F(WorldDialogTest, TheTextureListsDrawTheirFirstMarkWithTheWorldsIcon) {
+  DiskImage* mark = FindCachedIcon(41);
+  ASSERT_NE(mark, nullptr) << "the resource file holds icon 41";
+  EXPECT_EQ(mark->Width(), 11);
+  for (std::int32_t id : {1024, 1030, 1036}) {
+    SCOPED_TRACE(id);
+    ASSERT_NE(List(id), nullptr);
+    EXPECT_EQ(List(id)->GetImage(5), mark);
+    EXPECT_NE(List(id)->GetImage(6), mark) << "the check mark stays the framework's";
+  }
 }
 
 TEST_F(WorldDialogTest, ImagesJoinTheSlotTheyLandOn) {
