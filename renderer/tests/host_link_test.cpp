@@ -288,7 +288,9 @@ TEST_F(HostLinkTest, PluginsFindTheHostApiInTheProcessAndItsCallsReachTheHost) {
   const std::vector<std::string> expected = {
       "0 HAPI found 1 1 1 1 1 1 home 0", "0 HAPI version 900",
       // The host's four-character title, cut to the caller's three bytes.
-      "0 HAPI title Gl length 4 after #", "0 HAPI rect same 1", "0 HAPI timer data 0"};
+      "0 HAPI title Gl length 4 after #", "0 HAPI rect same 1", "0 HAPI timer data 0", "0 HAPI width 4",
+      // The host has no such resource: its size, no copy.
+      "0 HAPI resource size 0 null 1 sum 0"};
   for (const std::string& line : expected)
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
   // The home path before 'INIT' and 'SETM', then the plug-in's four calls;
@@ -296,7 +298,7 @@ TEST_F(HostLinkTest, PluginsFindTheHostApiInTheProcessAndItsCallsReachTheHost) {
   std::vector<std::string> calls;
   for (const std::string& l : run.log)
     if (l.rfind("CAPI ", 0) == 0) calls.push_back(l);
-  ASSERT_EQ(calls.size(), 6u);
+  ASSERT_EQ(calls.size(), 8u);
   const std::string home = std::string("CAPI 115 handle 00000000 text ") + MODEL_PROBE_PATH;
   EXPECT_EQ(calls[0], home);
   EXPECT_EQ(calls[1], home);
@@ -304,6 +306,8 @@ TEST_F(HostLinkTest, PluginsFindTheHostApiInTheProcessAndItsCallsReachTheHost) {
   EXPECT_EQ(calls[3], "CAPI 19 handle 80000001 text from the probe");
   EXPECT_EQ(calls[4], "CAPI 21 handle 80000001 text from the probe");
   EXPECT_EQ(calls[5].rfind("CAPI 142 ", 0), 0u);
+  EXPECT_EQ(calls[6].rfind("CAPI 140 ", 0), 0u);
+  EXPECT_EQ(calls[7], "CAPI 152 handle 80000003 text from the probe");
 }
 
 #if defined(BRIDGE32_PATH)
@@ -320,6 +324,7 @@ class BridgedPluginTest : public HostLinkTest {
     ModelProbeSettings s{};
     std::strncpy(s.log, log_.c_str(), sizeof s.log - 1);
     s.build = kProbeOwnGroup;
+    s.hostCalls = hostCalls_;
     for (int k = 0; k < 6; ++k) {
       const Colour& c = kCubeFaceColours[k];
       const std::uint8_t bytes[4] = {c.a, c.r, c.g, c.b};
@@ -342,7 +347,7 @@ class BridgedPluginTest : public HostLinkTest {
     AddProbeObject(file.commands, Settings());
     file.commands.Text("QUIT");
     control_ = WriteJob(file);
-    return RunHost({"--control", control_});
+    return RunHost({"--control", control_, "--resource", "300"});
   }
   std::vector<std::uint8_t> Png(const std::string& name) {
     std::vector<std::uint8_t> rgba;
@@ -367,7 +372,15 @@ class BridgedPluginTest : public HostLinkTest {
   }
 
   std::string log_, control_;
+  bool hostCalls_ = true;
 };
+
+// The probe's sum of the test host's resource of n bytes.
+std::string ResourceSum(int n) {
+  unsigned sum = 0;
+  for (int i = 0; i < n; ++i) sum = sum * 31 + static_cast<unsigned char>(i * 7);
+  return std::to_string(sum);
+}
 
 TEST_F(BridgedPluginTest, The32BitBuildRendersAsThe64BitBuildThroughTheBridge) {
   HostRun own = Render(MODEL_PROBE_PATH, "own");
@@ -390,6 +403,12 @@ TEST_F(BridgedPluginTest, The32BitBuildRendersAsThe64BitBuildThroughTheBridge) {
     if (const std::size_t at = line.find("record 840"); at != std::string::npos) line.replace(at, 10, "record 816");
   EXPECT_NE(expected, ownLog);
   EXPECT_EQ(ReadLines(log_), expected);
+  // The host API is there in the bridge as in the process, but for the
+  // home path; its answers are the host's (a width of 4 is no abort).
+  for (const std::string& line : std::vector<std::string>{"0 HAPI found 1 1 1 1 1 1 home 0", "0 HAPI version 900",
+                           "0 HAPI title Gl length 4 after #", "0 HAPI rect same 1", "0 HAPI width 4",
+                           "0 HAPI resource size 300 null 0 sum " + ResourceSum(300)})
+    EXPECT_NE(std::find(expected.begin(), expected.end(), line), expected.end()) << line;
 
   const std::vector<std::uint8_t> a = Png("own"), b = Png("bridged");
   ASSERT_FALSE(a.empty());

@@ -2,11 +2,15 @@
 # The renderer process exports exactly the names of its dynamic list: the
 # host API's forwarding and inert exports and the shaders' data requests,
 # and never the home path's setter, which is the renderer's own.
-# Usage: process_exports_test.sh <dynamic list> <Rezaro_64>
+# The 32-bit bridge exports the same list but for the names given after the
+# program, which belong to the renderer.
+# Usage: process_exports_test.sh <dynamic list> <program> [name not exported]...
 set -euo pipefail
 list=$1
 binary=$2
+shift 2
 listed=$(grep -oE 'TW_[A-Za-z0-9_]+' "$list" | sort -u)
+for name in "$@"; do listed=$(grep -vx "$name" <<<"$listed"); done
 exported=$(nm -D --defined-only "$binary" | awk '{print $NF}' | grep -E '^TW_' | sort -u)
 status=0
 if [ "$listed" != "$exported" ]; then

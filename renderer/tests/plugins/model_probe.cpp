@@ -98,6 +98,8 @@ void CallHost(const ModelProbeSettings* s) {
   const auto setRect = Find<decltype(&TW_SetRect)>("TW_SetRect");
   const auto setTimerFunction = Find<decltype(&TW_SetTimerFunction)>("TW_SetTimerFunction");
   const auto timerData = Find<decltype(&TW_GetTimerExtraData)>("TW_GetTimerExtraData");
+  const auto width = Find<decltype(&TW_GetRectWidth)>("TW_GetRectWidth");
+  const auto resource = Find<decltype(&TW_GetResource)>("TW_GetResource");
   const bool home = dlsym(RTLD_DEFAULT, "TW_SetHomePath") != nullptr;
   Log(s, "HAPI found %d %d %d %d %d %d home %d", !!version, !!setTitle, !!getTitle, !!setRect, !!setTimerFunction,
       !!timerData, home);
@@ -114,6 +116,17 @@ void CallHost(const ModelProbeSettings* s) {
   Log(s, "HAPI rect same %d", setRect(&rect, 10, 20, 50, 80) == &rect);
   setTimerFunction(nullptr, nullptr);
   Log(s, "HAPI timer data %ld", static_cast<long>(timerData(nullptr)));
+  if (!width || !resource) return;
+  // 4: the answer a renderer's abort would have in a callback.
+  const TW_Rect narrow{0, 0, 4, 9};
+  Log(s, "HAPI width %d", width(&narrow));
+  std::int32_t size = 77;
+  void* bytes = resource(reinterpret_cast<TW_ResourceFileRef>(std::uintptr_t(0x80000003u)), 0x54455354, 1, &size);
+  unsigned sum = 0;
+  for (std::int32_t i = 0; bytes && i < size; ++i) sum = sum * 31 + static_cast<unsigned char*>(bytes)[i];
+  Log(s, "HAPI resource size %d null %d sum %u", size, bytes == nullptr, sum);
+  const auto release = Find<int32_t (*)(void*)>("TW_ReleaseResource");
+  if (release && bytes) release(bytes);
 }
 
 std::int32_t Entry(std::uint32_t selector, std::uint32_t size, void* record) {
@@ -147,8 +160,9 @@ std::int32_t Entry(std::uint32_t selector, std::uint32_t size, void* record) {
         const std::int32_t answer = Call(h, kHost_GETG, sizeof g, &g);
         Log(s, "GETG %d %d vertices %d faces %d flags %08x", k, answer, g.vertexCount, g.faceCount, g.flags);
       }
-      if (s && s->build) BuildCube(h, s);
+      // Host calls first: what they answer must not change the callbacks after them.
       if (s && s->hostCalls) CallHost(s);
+      if (s && s->build) BuildCube(h, s);
       return s ? s->answers[2] : 0;
     }
     case kPlugIn_FINI:
