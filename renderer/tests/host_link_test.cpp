@@ -310,6 +310,42 @@ TEST_F(HostLinkTest, PluginsFindTheHostApiInTheProcessAndItsCallsReachTheHost) {
   EXPECT_EQ(calls[7], "CAPI 152 handle 80000003 text from the probe");
 }
 
+TEST_F(HostLinkTest, FileStreamsOpenTheHostsFileOnTheRenderersFileLayer) {
+  const std::string log = Scratch() + "probe.log";
+  ModelProbeSettings settings{};
+  std::strncpy(settings.log, log.c_str(), sizeof settings.log - 1);
+  settings.streamCalls = 1;
+  ControlJobFile file = Job();
+  file.table.push_back(PathEntry(MODEL_PROBE_PATH));
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, 1, 0, 1);
+  file.commands.Text("MAIN").BE32(1);
+  AddAmbientScene(file.commands, RenderOptionsFields{});
+  AddProbeObject(file.commands, settings);
+  file.commands.Text("QUIT");
+  // The host's path lacks the extension, which the process adds.
+  const std::string stream = Scratch() + "stream";
+  HostRun run = RunHost({"--control", WriteJob(file), "--file-path", stream, "--file-extension", "dat"});
+  // The failed write (mode 0) is the stream's answer, never the job's error.
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+  EXPECT_EQ(run.log.back(), "client-exit 0");
+  const std::vector<std::string> lines = ReadLines(log);
+  for (const std::string& line : {"0 STREAM write open 1 0 0", "0 STREAM read open 1 0 1234 0 1 size 10 write 1",
+                                  "0 STREAM mode 3 0 null -1 -1 9"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << ::testing::PrintToString(lines);
+  // Big-endian in the file: 12 34, then 1.0.
+  const std::vector<unsigned char> expected = {0x12, 0x34, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0};
+  std::ifstream in(stream + ".dat", std::ios::binary);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, expected);
+  // Only the path crossed the link (sizes, path, extension; three times), never a stream call.
+  for (const std::string& l : run.log)
+    if (l.rfind("CAPI ", 0) == 0) {
+      const int number = std::atoi(l.c_str() + 5);
+      EXPECT_TRUE(number == 115 || number == 125 || number == 126 || number == 130 || number == 131) << l;
+    }
+}
+
 #if defined(BRIDGE32_PATH)
 // A frame of one model plug-in object, the probe's cube (or what `plugin`
 // does) at z = 6, into "<name>.png", through the process and the host.

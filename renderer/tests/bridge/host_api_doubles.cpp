@@ -85,4 +85,34 @@ __attribute__((visibility("default"))) std::int32_t TW_GetRectWidth(const std::i
   return rect[2] - rect[0];
 }
 
+__attribute__((visibility("default"))) std::int32_t TW_GetFilePathNameSize(std::uint32_t file) {
+  ++Calls().count;
+  Calls().handle = file;
+  return static_cast<std::int32_t>(Calls().filePath.size() + 1);
+}
+
+__attribute__((visibility("default"))) std::int32_t TW_GetFileRefExtensionSize(std::uint32_t) {
+  ++Calls().count;
+  return static_cast<std::int32_t>(Calls().fileExtension.size() + 1);
+}
+
+namespace {
+void CopyOut(const std::string& text, void* buffer, std::int32_t* size) {
+  if (!buffer || !size || *size <= 0) return;
+  const std::size_t n = text.size() < std::size_t(*size - 1) ? text.size() : std::size_t(*size - 1);
+  std::memcpy(buffer, text.data(), n);
+  static_cast<char*>(buffer)[n] = 0;
+}
+}  // namespace
+
+__attribute__((visibility("default"))) void TW_GetFilePathName(std::uint32_t, void* buffer, std::int32_t* size) {
+  ++Calls().count;
+  CopyOut(Calls().filePath, buffer, size);
+}
+
+__attribute__((visibility("default"))) void TW_GetFileRefExtension(std::uint32_t, void* buffer, std::int32_t* size) {
+  ++Calls().count;
+  CopyOut(Calls().fileExtension, buffer, size);
+}
+
 }  // extern "C"

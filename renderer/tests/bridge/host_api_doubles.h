@@ -15,6 +15,8 @@ struct HostApiCalls {
   // TW_GetResource hands out a copy of these bytes for this type.
   std::uint32_t resourceType = 0;
   std::vector<unsigned char> resource;
+  // Every file reference names this path and extension.
+  std::string filePath, fileExtension;
 };
 
 HostApiCalls& Calls();

@@ -129,6 +129,41 @@ void CallHost(const ModelProbeSettings* s) {
   if (release && bytes) release(bytes);
 }
 
+// A file of the host written and read back through the host API's streams.
+void CallStreams(const ModelProbeSettings* s) {
+  const auto open = Find<decltype(&TW_OpenFileStream)>("TW_OpenFileStream");
+  const auto close = Find<decltype(&TW_CloseStream)>("TW_CloseStream");
+  const auto write16 = Find<decltype(&TW_WriteUInt16)>("TW_WriteUInt16");
+  const auto write64 = Find<decltype(&TW_WriteFloat64)>("TW_WriteFloat64");
+  const auto write8 = Find<decltype(&TW_WriteUInt8)>("TW_WriteUInt8");
+  const auto read16 = Find<decltype(&TW_ReadUInt16)>("TW_ReadUInt16");
+  const auto read64 = Find<decltype(&TW_ReadFloat64)>("TW_ReadFloat64");
+  const auto read8 = Find<decltype(&TW_ReadUInt8)>("TW_ReadUInt8");
+  const auto size = Find<decltype(&TW_GetStreamSize)>("TW_GetStreamSize");
+  if (!open || !close || !write16 || !write64 || !write8 || !read16 || !read64 || !read8 || !size) {
+    Log(s, "STREAM missing");
+    return;
+  }
+  const auto file = reinterpret_cast<TW_FileRef>(std::uintptr_t(0x80000004u));
+  TW_Stream out = open(file, 1);
+  const std::int32_t w16 = write16(out, 0x1234);
+  const std::int32_t w64 = write64(out, 1.0);
+  Log(s, "STREAM write open %d %d %d", out != nullptr, w16, w64);
+  close(out);
+  TW_Stream in = open(file, 0);
+  std::uint16_t a = 0;
+  double b = 0;
+  const std::int32_t ra = read16(in, &a), rb = read64(in, &b);
+  const std::int32_t length = size(in);
+  const std::int32_t w8 = write8(in, 1);
+  Log(s, "STREAM read open %d %d %x %d %g size %d write %d", in != nullptr, ra, a, rb, b, length, w8);
+  close(in);
+  std::uint8_t c = 9;
+  const bool mode3 = open(file, 3) != nullptr;
+  const std::int32_t r8 = read8(nullptr, &c);
+  Log(s, "STREAM mode 3 %d null %d %d %u", mode3, r8, size(nullptr), c);
+}
+
 std::int32_t Entry(std::uint32_t selector, std::uint32_t size, void* record) {
   if (size < sizeof(PlugInCallHeader)) return 3;
   auto& h = *static_cast<PlugInCallHeader*>(record);
@@ -162,6 +197,7 @@ std::int32_t Entry(std::uint32_t selector, std::uint32_t size, void* record) {
       }
       // Host calls first: what they answer must not change the callbacks after them.
       if (s && s->hostCalls) CallHost(s);
+      if (s && s->streamCalls) CallStreams(s);
       if (s && s->build) BuildCube(h, s);
       return s ? s->answers[2] : 0;
     }
