@@ -361,6 +361,7 @@ class BridgedPluginTest : public HostLinkTest {
     std::strncpy(s.log, log_.c_str(), sizeof s.log - 1);
     s.build = kProbeOwnGroup;
     s.hostCalls = hostCalls_;
+    s.bulkBytes = bulkBytes_;
     for (int k = 0; k < 6; ++k) {
       const Colour& c = kCubeFaceColours[k];
       const std::uint8_t bytes[4] = {c.a, c.r, c.g, c.b};
@@ -409,6 +410,7 @@ class BridgedPluginTest : public HostLinkTest {
 
   std::string log_, control_;
   bool hostCalls_ = true;
+  std::int32_t bulkBytes_ = 0;
 };
 
 // The probe's sum of the test host's resource of n bytes.
@@ -454,6 +456,15 @@ TEST_F(BridgedPluginTest, The32BitBuildRendersAsThe64BitBuildThroughTheBridge) {
   EXPECT_GT(cube, 100u);
   EXPECT_FALSE(BridgeRunning());
   ExpectNothingLeft(bridged);
+}
+
+TEST_F(BridgedPluginTest, StreamReadsAndWritesBeyondTheRecordCrossInPieces) {
+  bulkBytes_ = 70000;
+  HostRun run = Render(std::string(TEST_PLUGIN32_DIR) + "/model_probe.plm", "bulk");
+  ASSERT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+  const std::vector<std::string> lines = ReadLines(log_);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "0 BULK 70000 write 0 read 0 same 1 count 70000"), lines.end())
+      << ::testing::PrintToString(lines);
 }
 
 TEST_F(BridgedPluginTest, ABridgedPluginThatCrashesStopsTheJobNamingItself) {

@@ -115,4 +115,21 @@ __attribute__((visibility("default"))) void TW_GetFileRefExtension(std::uint32_t
   CopyOut(Calls().fileExtension, buffer, size);
 }
 
+__attribute__((visibility("default"))) std::int32_t TW_WriteStream(std::uint32_t, const void* buffer,
+                                                                 std::int32_t* count) {
+  ++Calls().count;
+  const auto* bytes = static_cast<const unsigned char*>(buffer);
+  Calls().streamBytes.insert(Calls().streamBytes.end(), bytes, bytes + *count);
+  return 0;
+}
+
+__attribute__((visibility("default"))) std::int32_t TW_ReadStream(std::uint32_t, void* buffer, std::int32_t* count) {
+  ++Calls().count;
+  HostApiCalls& c = Calls();
+  if (c.streamRead + std::size_t(*count) > c.streamBytes.size()) return 1;
+  std::memcpy(buffer, c.streamBytes.data() + c.streamRead, std::size_t(*count));
+  c.streamRead += std::size_t(*count);
+  return 0;
+}
+
 }  // extern "C"

@@ -17,6 +17,9 @@ struct HostApiCalls {
   std::vector<unsigned char> resource;
   // Every file reference names this path and extension.
   std::string filePath, fileExtension;
+  // What TW_WriteStream wrote, which TW_ReadStream reads back from the start.
+  std::vector<unsigned char> streamBytes;
+  std::size_t streamRead = 0;
 };
 
 HostApiCalls& Calls();

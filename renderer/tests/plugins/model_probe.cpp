@@ -164,6 +164,23 @@ void CallStreams(const ModelProbeSettings* s) {
   Log(s, "STREAM mode 3 %d null %d %d %u", mode3, r8, size(nullptr), c);
 }
 
+// A long write and read on a stream of the host, byte i being i * 13.
+void CallBulkStream(const ModelProbeSettings* s) {
+  const auto write = Find<decltype(&TW_WriteStream)>("TW_WriteStream");
+  const auto read = Find<decltype(&TW_ReadStream)>("TW_ReadStream");
+  if (!write || !read) return;
+  static unsigned char out[100000], in[100000];
+  const std::int32_t n = s->bulkBytes < 100000 ? s->bulkBytes : 100000;
+  for (std::int32_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(i * 13);
+  const auto stream = reinterpret_cast<TW_Stream>(std::uintptr_t(0x80000005u));
+  std::int32_t count = n;
+  const std::int32_t wrote = write(stream, out, &count);
+  count = n;
+  const std::int32_t got = read(stream, in, &count);
+  Log(s, "BULK %d write %d read %d same %d count %d", n, wrote, got, std::memcmp(in, out, std::size_t(n)) == 0,
+      count);
+}
+
 std::int32_t Entry(std::uint32_t selector, std::uint32_t size, void* record) {
   if (size < sizeof(PlugInCallHeader)) return 3;
   auto& h = *static_cast<PlugInCallHeader*>(record);
@@ -198,6 +215,7 @@ std::int32_t Entry(std::uint32_t selector, std::uint32_t size, void* record) {
       // Host calls first: what they answer must not change the callbacks after them.
       if (s && s->hostCalls) CallHost(s);
       if (s && s->streamCalls) CallStreams(s);
+      if (s && s->bulkBytes > 0) CallBulkStream(s);
       if (s && s->build) BuildCube(h, s);
       return s ? s->answers[2] : 0;
     }
