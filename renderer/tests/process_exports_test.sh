@@ -4,8 +4,12 @@
 # and never the home path's setter, which is the renderer's own.
 # The 32-bit bridge exports the same list but for the names given after the
 # program, which belong to the renderer.
-# Usage: process_exports_test.sh <dynamic list> <program> [name not exported]...
+# A host that carries the forwarded calls out (Radeda) exports the home
+# path's setter too: --with-home.
+# Usage: process_exports_test.sh [--with-home] <dynamic list> <program> [name not exported]...
 set -euo pipefail
+with_home=0
+if [ "${1:-}" = --with-home ]; then with_home=1; shift; fi
 list=$1
 binary=$2
 shift 2
@@ -18,7 +22,7 @@ if [ "$listed" != "$exported" ]; then
   echo "exported but not listed:"; comm -13 <(echo "$listed") <(echo "$exported")
   status=1
 fi
-if grep -qx TW_SetHomePath <<<"$exported"; then
+if [ "$with_home" = 0 ] && grep -qx TW_SetHomePath <<<"$exported"; then
   echo "TW_SetHomePath is exported"
   status=1
 fi
