@@ -112,6 +112,21 @@ class HostLinkTest : public RendererTest {
     return control;
   }
 
+  // A frame of one model plug-in object, the 64-bit probe with these settings
+  // logging into `log`; the control file's path.
+  std::string ProbeJob(ModelProbeSettings settings, const std::string& log) {
+    std::strncpy(settings.log, log.c_str(), sizeof settings.log - 1);
+    ControlJobFile file = Job();
+    file.table.push_back(PathEntry(MODEL_PROBE_PATH));
+    file.frameData.assign(128, 0);
+    AddInit(file.commands, 1, 0, 1);
+    file.commands.Text("MAIN").BE32(1);
+    AddAmbientScene(file.commands, RenderOptionsFields{});
+    AddProbeObject(file.commands, settings);
+    file.commands.Text("QUIT");
+    return WriteJob(file);
+  }
+
   pid_t StartHost(const std::vector<std::string>& options) {
     std::vector<std::string> args = {folder_ + "Radeda", "--log", Scratch() + "host.log"};
     args.insert(args.end(), options.begin(), options.end());
@@ -269,17 +284,8 @@ TEST_F(HostLinkTest, PluginsFindTheHostApiInTheProcessAndItsCallsReachTheHost) {
   // A model plug-in object whose plug-in calls the host API in 'GENM'.
   const std::string log = Scratch() + "probe.log";
   ModelProbeSettings settings{};
-  std::strncpy(settings.log, log.c_str(), sizeof settings.log - 1);
   settings.hostCalls = 1;
-  ControlJobFile file = Job();
-  file.table.push_back(PathEntry(MODEL_PROBE_PATH));
-  file.frameData.assign(128, 0);
-  AddInit(file.commands, 1, 0, 1);
-  file.commands.Text("MAIN").BE32(1);
-  AddAmbientScene(file.commands, RenderOptionsFields{});
-  AddProbeObject(file.commands, settings);
-  file.commands.Text("QUIT");
-  HostRun run = RunHost({"--control", WriteJob(file)});
+  HostRun run = RunHost({"--control", ProbeJob(settings, log)});
   EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
   EXPECT_EQ(run.log.back(), "client-exit 0");
 
@@ -313,19 +319,11 @@ TEST_F(HostLinkTest, PluginsFindTheHostApiInTheProcessAndItsCallsReachTheHost) {
 TEST_F(HostLinkTest, FileStreamsOpenTheHostsFileOnTheRenderersFileLayer) {
   const std::string log = Scratch() + "probe.log";
   ModelProbeSettings settings{};
-  std::strncpy(settings.log, log.c_str(), sizeof settings.log - 1);
   settings.streamCalls = 1;
-  ControlJobFile file = Job();
-  file.table.push_back(PathEntry(MODEL_PROBE_PATH));
-  file.frameData.assign(128, 0);
-  AddInit(file.commands, 1, 0, 1);
-  file.commands.Text("MAIN").BE32(1);
-  AddAmbientScene(file.commands, RenderOptionsFields{});
-  AddProbeObject(file.commands, settings);
-  file.commands.Text("QUIT");
   // The host's path lacks the extension, which the process adds.
   const std::string stream = Scratch() + "stream";
-  HostRun run = RunHost({"--control", WriteJob(file), "--file-path", stream, "--file-extension", "dat"});
+  HostRun run =
+      RunHost({"--control", ProbeJob(settings, log), "--file-path", stream, "--file-extension", "dat"});
   // The failed write (mode 0) is the stream's answer, never the job's error.
   EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
   EXPECT_EQ(run.log.back(), "client-exit 0");
