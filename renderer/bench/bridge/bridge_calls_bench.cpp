@@ -1,9 +1,14 @@
-// A host-API call of a 32-bit plug-in through PluginBridge32 ('HAPI' to the
-// bridge client, carried out by HostAPI here) against the anchor of a bare
-// SOCK_SEQPACKET ping-pong of the same byte counts between two processes,
-// and against the host function called in process.  Goal: the bridged call
-// costs at most 1.5 times the anchor.
+// Host-API calls as the renderer's plug-ins make them, each against its
+// anchor (goal: at most 1.5 times it) and against the host function called
+// in process:
+// - a 32-bit plug-in's call through PluginBridge32 ('HAPI' to the bridge
+//   client, carried out by HostAPI here), against a bare SOCK_SEQPACKET
+//   ping-pong of the same byte counts between two processes;
+// - the renderer process's forwarding of the same call on a shared record
+//   with the link's semaphore hand-over to a host process that runs
+//   HostAPI, against the bare hand-over pair.
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,13 +23,15 @@
 #include "base/fourcc.h"
 #include "renderer/Source/host_api/BridgeClient.h"
 #include "renderer/Source/host_api/CommandCameraHost.h"
+#include "renderer/bridge/BridgeSemaphore.h"
+#include "renderer/process/HostApiForwarding.h"
 #include "renderer/process/HostCallRecord.h"
 #include "renderer/process/HostApiIndex.h"
 #include "renderer/tests/plugins/host_calls_plugin.h"
 
 // The host function the forwarded calls reach, found by name in this program.
-extern "C" __attribute__((visibility("default"))) std::int32_t TW_GetRectWidth(const std::int32_t* rect) {
-  return rect[2] - rect[0];
+extern "C" __attribute__((visibility("default"))) std::int32_t TW_GetRectWidth(const TW_Rect* rect) {
+  return rect->right - rect->left;
 }
 
 namespace {
@@ -120,5 +127,86 @@ void BM_BridgedHostCall(benchmark::State& state) {
   state.counters["ratio_to_in_process"] = perCall / inProcess;
 }
 BENCHMARK(BM_BridgedHostCall)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The link's shape: a record in shared memory, and a host process woken by
+// one named semaphore that answers through the other.
+struct SharedRecordHost {
+  static constexpr std::uint32_t kQuit = 0xFFFFFFFFu, kBare = 0xFFFFFFFEu;
+  unsigned char* block = nullptr;  // the record, then the result word
+  BridgeSemaphore host, client;
+  std::string hostName, clientName;
+  pid_t child = 0;
+
+  SharedRecordHost() {
+    block = static_cast<unsigned char*>(
+        mmap(nullptr, kHostCallRecordSize + 8, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    hostName = "BenchHost" + std::to_string(getpid());
+    clientName = "BenchClient" + std::to_string(getpid());
+    if (block == MAP_FAILED || !host.Create(hostName.c_str()) || !client.Create(clientName.c_str()))
+      throw std::runtime_error("no shared record");
+    child = fork();
+    if (child == 0) {
+      for (;;) {
+        host.Wait();
+        const std::uint32_t what = Atlas::LoadLE32(block);
+        if (what == kQuit) _exit(0);
+        const std::int32_t result = what == kBare ? 0 : HostAPI(block);
+        Atlas::StoreLE32(block + kHostCallRecordSize, static_cast<std::uint32_t>(result));
+        client.Signal();
+      }
+    }
+  }
+  ~SharedRecordHost() {
+    Atlas::StoreLE32(block, kQuit);
+    host.Signal();
+    waitpid(child, nullptr, 0);
+    BridgeSemaphore::Unlink(hostName.c_str());
+    BridgeSemaphore::Unlink(clientName.c_str());
+    munmap(block, kHostCallRecordSize + 8);
+  }
+  std::int32_t HandOver() {
+    host.Signal();
+    client.Wait();
+    return static_cast<std::int32_t>(Atlas::LoadLE32(block + kHostCallRecordSize));
+  }
+};
+
+SharedRecordHost* gSharedHost = nullptr;
+
+void BM_ForwardedHostCall(benchmark::State& state) {
+  SharedRecordHost shared;
+  gSharedHost = &shared;
+  ForwardingChannel() = HostCallChannel{[] { return gSharedHost->block; },
+                                        [](unsigned char*, std::int32_t* result) {
+                                          *result = gSharedHost->HandOver();
+                                          return true;
+                                        }};
+  const TW_Rect rect{10, 20, 50, 80};
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    const std::int32_t width =
+        ForwardHostCall<FindHostCall("GetRectWidth"), std::int32_t>([] { return std::int32_t(0); }, &rect);
+    if (width != 40) {
+      state.SkipWithError("the host did not answer 40");
+      break;
+    }
+  }
+  const double perCall = std::chrono::duration<double>(Clock::now() - start).count() /
+                         static_cast<double>(state.iterations() > 0 ? state.iterations() : 1);
+  ForwardingChannel() = HostCallChannel{};
+  constexpr int kRounds = 20000;
+  const auto bare = Clock::now();
+  for (int i = 0; i < kRounds; ++i) {
+    Atlas::StoreLE32(shared.block, SharedRecordHost::kBare);
+    shared.HandOver();
+  }
+  const double anchor = std::chrono::duration<double>(Clock::now() - bare).count() / kRounds;
+  gSharedHost = nullptr;
+  state.counters["call_ns"] = perCall * 1e9;
+  state.counters["anchor_ns"] = anchor * 1e9;
+  state.counters["ratio_to_anchor"] = perCall / anchor;  // goal: at most 1.5
+  state.counters["ratio_to_in_process"] = perCall / InProcessSeconds(200000);
+}
+BENCHMARK(BM_ForwardedHostCall)->UseRealTime();
 
 }  // namespace
