@@ -58,8 +58,6 @@ std::int32_t WriteValue(TW_Stream stream, T value) {
   return QuietOperation::Failed();
 }
 
-}  // namespace
-
 // The file's full path with its extension, from four host calls; a heap text
 // the caller frees.
 char* GetFileRefFullPath(TW_FileRef file) {
@@ -85,12 +83,18 @@ char* GetFileRefFullPath(TW_FileRef file) {
   return joined;
 }
 
+}  // namespace
+
 extern "C" {
 
 __attribute__((visibility("default"))) TW_Stream TW_OpenFileStream(TW_FileRef file, int32_t mode) {
   if (!file) return nullptr;
   char* path = GetFileRefFullPath(file);
-  if (!path) return nullptr;
+  // A reference the host does not know has no path: no file of the home folder stands for it.
+  if (!path || !path[0]) {
+    std::free(path);
+    return nullptr;
+  }
   QuietOperation quiet;
   UFFileRec* record = nullptr;
   const bool exists = UFGetPathFile(path, &record);

@@ -342,6 +342,15 @@ TEST_F(HostLinkTest, FileStreamsOpenTheHostsFileOnTheRenderersFileLayer) {
       const int number = std::atoi(l.c_str() + 5);
       EXPECT_TRUE(number == 115 || number == 125 || number == 126 || number == 130 || number == 131) << l;
     }
+
+  // A reference the host gives no path opens nothing (the home folder is no file).
+  std::remove(log.c_str());
+  HostRun none = RunHost({"--control", ProbeJob(settings, log)});
+  EXPECT_TRUE(none.Has("error 0  0")) << none.Starting("error-text ");
+  const std::vector<std::string> unnamed = ReadLines(log);
+  EXPECT_NE(std::find(unnamed.begin(), unnamed.end(), "0 STREAM read open 0 -1 0 -1 0 size -1 write -1"),
+            unnamed.end())
+      << ::testing::PrintToString(unnamed);
 }
 
 #if defined(BRIDGE32_PATH)
