@@ -3,8 +3,8 @@
 // in 'GENM' for ever, CONVERT makes the model-data requests whose
 // conversion the tests check and logs what came back (to the file
 // $BRIDGE_TEST_LOG), HOST_CALLS calls TW_GetRectWidth kHostCallsPerGenerate
-// times in 'GENM' for the benchmarks; ENTRY_NAME is the name the entry is
-// exported under.
+// times in 'GENM' for the benchmarks, GRID adds a grid of kGridVertices
+// vertices there; ENTRY_NAME is the name the entry is exported under.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -110,6 +110,14 @@ std::int32_t Entry(std::uint32_t selector, std::uint32_t size, void* record) {
   for (;;) usleep(10000);
 #elif defined(CONVERT)
   Convert(h);
+#elif defined(GRID)
+  for (int i = 0; i < kGridVertices; ++i) {
+    Host32AddVertexBlock v{};
+    v.position[0] = i % 100;
+    v.position[1] = i / 100;
+    v.position[2] = 6;
+    if (Call(h, "ADDV", sizeof v, &v) != 0) return 3;
+  }
 #elif defined(HOST_CALLS)
   static const auto width = reinterpret_cast<decltype(&TW_GetRectWidth)>(dlsym(RTLD_DEFAULT, "TW_GetRectWidth"));
   if (!width) return 3;
