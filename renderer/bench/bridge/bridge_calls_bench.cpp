@@ -22,6 +22,7 @@
 #include "base/byte_order.h"
 #include "base/fourcc.h"
 #include "renderer/Source/host_api/BridgeClient.h"
+#include "renderer/bench/bridge/ping_pong.h"
 #include "renderer/Source/host_api/CommandCameraHost.h"
 #include "renderer/bridge/BridgeSemaphore.h"
 #include "renderer/process/HostApiForwarding.h"
@@ -52,30 +53,6 @@ std::vector<unsigned char> RectWidthRecord(std::uint32_t* length) {
   return record;
 }
 
-// Seconds per round trip of a bare ping-pong: `request` bytes there and
-// `answer` bytes back, between this process and a child.
-double PingPongSeconds(std::size_t request, std::size_t answer, int rounds) {
-  int ends[2];
-  if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0) throw std::runtime_error("socketpair");
-  const pid_t child = fork();
-  if (child == 0) {
-    close(ends[0]);
-    std::vector<unsigned char> buffer(65536);
-    while (recv(ends[1], buffer.data(), buffer.size(), 0) > 0) send(ends[1], buffer.data(), answer, 0);
-    _exit(0);
-  }
-  close(ends[1]);
-  std::vector<unsigned char> out(request), in(65536);
-  const auto start = Clock::now();
-  for (int i = 0; i < rounds; ++i) {
-    send(ends[0], out.data(), out.size(), 0);
-    recv(ends[0], in.data(), in.size(), 0);
-  }
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  close(ends[0]);
-  waitpid(child, nullptr, 0);
-  return seconds / rounds;
-}
 
 // Seconds per HostAPI call of a packed TW_GetRectWidth record, in process.
 double InProcessSeconds(int rounds) {
