@@ -107,6 +107,7 @@ void OpenBridgePlugin(const char* path, PlugInEntryProc* entry, Atlas::SharedLib
                       std::int32_t* status) {
   *entry = nullptr;
   *handle = nullptr;
+  const auto turn = LockHostRecord();
   unsigned char* command = Command();
   const std::size_t length = path ? std::strlen(path) : 0;
   if (length == 0 || length >= kPlugPathRoom) {
@@ -132,6 +133,7 @@ void OpenBridgePlugin(const char* path, PlugInEntryProc* entry, Atlas::SharedLib
 }
 
 void CloseBridgePlugin(std::int32_t* status) {
+  const auto turn = LockHostRecord();
   unsigned char* command = Command();
   gRun = BridgeRun{};
   Atlas::StoreLE32(command + kBRSubCode, kPlugCloseLibrary);
@@ -145,6 +147,7 @@ void CloseBridgePlugin(std::int32_t* status) {
 }
 
 std::int32_t BridgePluginEntry(std::uint32_t selector, std::uint32_t, void* record) {
+  const auto turn = LockHostRecord();
   unsigned char* command = Command();
   auto* wide = static_cast<unsigned char*>(record);
   const auto& header = *static_cast<const PlugInCallHeader*>(record);

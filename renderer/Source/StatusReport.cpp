@@ -219,6 +219,7 @@ void Move(std::uint32_t destination, const unsigned char* bytes, std::uint32_t c
       std::memcpy(image + destination, bytes, count);
     return;
   }
+  const auto turn = LockHostRecord();
   unsigned char* at = BeginHostMove(destination, count);
   if (!at) return;
   std::memcpy(at, bytes, count);

@@ -1,15 +1,17 @@
-// The host API as this process exports it to the plug-ins it loads: every
-// function of the host's table forwards its call to the host ('CAPI' on the
-// link's shared block), and the setters of callbacks and extra data and the
-// getters of them answer at once without reaching the host.  The file
-// streams, TW_GetResource and TW_LoadImageBuffer are not exported yet; the
-// home path is the renderer's own to set.  The exported names are listed in
-// shader_exports.list.
+// The host API as a process that hosts plug-ins for the renderer exports it
+// to them (the renderer process and the 32-bit bridge): every function of
+// the host's table forwards its call to the host through the channel the
+// process sets (HostApiForwarding.h), and the setters of callbacks and extra
+// data and the getters of them answer at once without reaching the host.
+// The home path is the renderer's own to set; TW_ReleaseResource, the
+// stream reads and writes of any length, and (where the process opens
+// files itself) the whole file streams are each process's own.  The
+// exported names are listed in shader_exports.list.
+#include <cstdlib>
+#include <cstring>
 #include <string_view>
 
-#include "renderer/Source/PluginConnection.h"
 #include "renderer/process/HostApiForwarding.h"
-#include "renderer/process/HostLink.h"
 
 namespace {
 
@@ -34,20 +36,6 @@ constexpr ProxyKind KindOf(std::string_view name) {
     if (n == name) return ProxyKind::kZero;
   return ProxyKind::kForward;
 }
-
-bool SendOnLink(unsigned char*, std::int32_t* result) {
-  if (!SendBridgeCommand(kCmdHostApi, 0)) return false;
-  *result = GetBridgeArgument();
-  return true;
-}
-
-// The record of the link's shared block carries every call; the plug-ins'
-// home path is the host's to keep.
-[[maybe_unused]] const bool kChannelSet = [] {
-  ForwardingChannel() = HostCallChannel{GetBridgeCommandRecord, SendOnLink};
-  SetPluginHomeSetter([](const char* path) { ForwardHostCall<FindHostCall("SetHomePath"), void>([] {}, path); });
-  return true;
-}();
 
 template <ProxyKind Kind, int Spec>
 struct Proxy {
@@ -74,13 +62,14 @@ struct Proxy<ProxyKind::kZero, Spec> : Proxy<ProxyKind::kNothing, Spec> {};
 #define TW_PROXY_SKIP_LoadImageBuffer ~, 1
 #define TW_PROXY_SKIP_SetHomePath ~, 1
 #define TW_PROXY_SKIP_GetResource ~, 1
+#define TW_PROXY_SKIP_ReadStream ~, 1
+#define TW_PROXY_SKIP_WriteStream ~, 1
+#if defined(HOST_API_LOCAL_STREAMS)
 #define TW_PROXY_SKIP_OpenFileStream ~, 1
 #define TW_PROXY_SKIP_CloseStream ~, 1
 #define TW_PROXY_SKIP_SetStreamPosition ~, 1
 #define TW_PROXY_SKIP_GetStreamPosition ~, 1
 #define TW_PROXY_SKIP_GetStreamSize ~, 1
-#define TW_PROXY_SKIP_ReadStream ~, 1
-#define TW_PROXY_SKIP_WriteStream ~, 1
 #define TW_PROXY_SKIP_ReadUInt8 ~, 1
 #define TW_PROXY_SKIP_ReadSInt16 ~, 1
 #define TW_PROXY_SKIP_ReadUInt16 ~, 1
@@ -95,6 +84,7 @@ struct Proxy<ProxyKind::kZero, Spec> : Proxy<ProxyKind::kNothing, Spec> {};
 #define TW_PROXY_SKIP_WriteUInt32 ~, 1
 #define TW_PROXY_SKIP_WriteFloat32 ~, 1
 #define TW_PROXY_SKIP_WriteFloat64 ~, 1
+#endif
 #define TW_PROXY_SECOND(a, b, ...) b
 #define TW_PROXY_SECOND_OF(...) TW_PROXY_SECOND(__VA_ARGS__)
 #define TW_PROXY_SKIPPED(name) TW_PROXY_SECOND_OF(TW_PROXY_SKIP_##name, 0, ~)
@@ -112,6 +102,42 @@ struct Proxy<ProxyKind::kZero, Spec> : Proxy<ProxyKind::kNothing, Spec> {};
 
 extern "C" {
 TW_HOST_API_DEFINED_FUNCTIONS(TW_PROXY)
+
+// The resource's bytes come behind the size's data place; the caller gets a
+// copy of its own on the heap, which TW_ReleaseResource frees.
+__attribute__((visibility("default"))) void* TW_GetResource(TW_ResourceFileRef file, uint32_t type, int32_t id,
+                                                            int32_t* size) {
+  const HostCallChannel& channel = ForwardingChannel();
+  std::lock_guard<std::recursive_mutex> lock(HostCallLock());
+  unsigned char* record = channel.record ? channel.record() : nullptr;
+  if (!record || !channel.send) return nullptr;
+  std::int32_t asked = size ? *size : 0;
+  SetHostCallFunction(record, static_cast<std::int32_t>(kHostApiGetResource));
+  SetHostCallArg(record, 1, type_ResourceFile, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(file)));
+  SetHostCallArg(record, 2, type_UInt32, &type);
+  SetHostCallArg(record, 3, type_SInt32, &id);
+  SetHostCallArg(record, 4, type_SInt32, &asked);
+  SetHostCallArg(record, 5, type_End, std::uint64_t(0));
+  HostCallPlaces places;
+  std::int32_t result = 0;
+  if (!SendHostCall(record, channel.send, &places, &result)) return nullptr;
+  std::int32_t n = 0;
+  CopyHostCallOutput(record, places, 4, &n, sizeof n);
+  // A size the record cannot hold behind the size's place is no resource.
+  const std::uint64_t from = std::uint64_t(places.offset[4]) + 8;
+  if (n > 0 && from + std::uint64_t(n) > kHostCallRecordSize) n = 0;
+  if (size) *size = n;
+  if (n <= 0) return nullptr;
+  void* copy = std::malloc(static_cast<std::size_t>(n));
+  if (copy) std::memcpy(copy, record + from, static_cast<std::size_t>(n));
+  return copy;
+}
+
+// The host has no image files to offer: it answers -2 in the error code.
+__attribute__((visibility("default"))) TW_ImageBuffer TW_LoadImageBuffer(TW_FileRef*, int32_t, int32_t* error) {
+  if (error) *error = -2;
+  return nullptr;
+}
 
 // The two control requests of the host's gradient and graph controls; the
 // data requests are the renderer's own.

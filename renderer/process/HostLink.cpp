@@ -18,6 +18,7 @@
 #include "renderer/bridge/HostRecord.h"
 #include "renderer/bridge/SharedMemory.h"
 #include "renderer/bridge/SharedWords.h"
+#include "renderer/process/HostCallRecord.h"
 #include "renderer/services/files/UFile.h"
 
 namespace {
@@ -120,7 +121,12 @@ std::int32_t GetBridgeArgument() {
 
 BridgeCommandCode GetBridgeCommand() { return Link().block ? BlockWord(kBBCommand) : 0; }
 
+std::unique_lock<std::recursive_mutex> LockHostRecord() {
+  return std::unique_lock<std::recursive_mutex>(HostCallLock());
+}
+
 bool SendBridgeCommand(BridgeCommandCode code, std::int32_t argument) {
+  const auto turn = LockHostRecord();
   LinkState& link = Link();
   if (!link.block || !link.clientSemaphore.IsOpen()) return false;
   const std::uint32_t hostId = BlockWord(kBBHostId);
@@ -158,6 +164,7 @@ unsigned char* BeginHostMove(std::uint32_t destination, std::uint32_t count) {
 void HostProgressCallback() { SendBridgeCommand(kCmdTask, 0); }
 
 std::int32_t HostTextCallback(const char* text) {
+  const auto turn = LockHostRecord();
   unsigned char* record = GetBridgeCommandRecord();
   if (!record) return 0;
   std::size_t n = strnlen(text, kBridgeCommandRecordSize - 1);

@@ -4,6 +4,7 @@
 // notices a vanished host, and the callbacks the renderer calls through its
 // job record.
 #include <cstdint>
+#include <mutex>
 
 #include "renderer/bridge/BridgeBlock.h"
 
@@ -27,8 +28,13 @@ void SetBridgeCallHandler(BridgeCallHandler handler);
 unsigned char* GetBridgeCommandRecord();
 std::int32_t GetBridgeArgument();
 BridgeCommandCode GetBridgeCommand();
-// Sends a request and waits until the host has answered (or is gone).
-// False when there is no link.
+// One thread at a time fills the command record, sends it and reads the
+// answer: whoever fills it holds this from the first byte written to the
+// last byte read.  It is the host-API proxies' lock, and recursive, so a
+// callback inside a request may send one of its own.
+std::unique_lock<std::recursive_mutex> LockHostRecord();
+// Sends a request and waits until the host has answered (or is gone), with
+// the record's lock held.  False when there is no link.
 bool SendBridgeCommand(BridgeCommandCode code, std::int32_t argument);
 // Writes the head of a 'MOVE' of count bytes to the destination offset in
 // the host's preview image and returns where the caller puts the bytes;

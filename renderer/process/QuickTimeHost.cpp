@@ -115,6 +115,7 @@ std::int32_t InfoDirect(QuickTimeSubCode code, const UFFileRec* file, QTRect* re
 
 void LoadImage(QuickTimeSubCode code, const UFFileRec* file, QTRect* rect, void* pixels, std::int32_t rowBytes,
                double time, std::int32_t* depth, QTExchangeRecord* exchange) {
+  const auto turn = LockHostRecord();
   unsigned char* record = Begin(code);
   if (!record) return LoadDirect(code, file, rect, pixels, rowBytes, time, depth);
   PutRect(record, rect);
@@ -130,6 +131,7 @@ void LoadImage(QuickTimeSubCode code, const UFFileRec* file, QTRect* rect, void*
 }
 
 std::int32_t ImageInfo(QuickTimeSubCode code, const UFFileRec* file, QTRect* rect, std::int32_t* depth) {
+  const auto turn = LockHostRecord();
   unsigned char* record = Begin(code);
   if (!record) return InfoDirect(code, file, rect, depth);
   QTRect zero{};
@@ -158,6 +160,7 @@ std::uint32_t SecondPathPlace(const char* firstPath) {
 }
 
 std::int32_t QTFinish() {
+  const auto turn = LockHostRecord();
   unsigned char* record = Begin(kQTFinish);
   if (!record) {
     FinishQuickTime();
@@ -196,6 +199,7 @@ void QTLoadMovieFrame(const UFFileRec* file, QTRect* rect, void* pixels, std::in
 
 void QTAskCompression(const QTCompressorSettings* settings, const UFFileRec* file, QTProgressFunction,
                       QTExchangeRecord* exchange) {
+  const auto turn = LockHostRecord();
   unsigned char* record = Begin(kQTAskCompression);
   if (!record) {
     DirectFile f(file);
@@ -211,6 +215,7 @@ void QTAskCompression(const QTCompressorSettings* settings, const UFFileRec* fil
 
 void QTImagesToMovie(const QTCompressorSettings* settings, const UFFileRec* first, const UFFileRec* second,
                      QTProgressFunction, QTExchangeRecord* exchange) {
+  const auto turn = LockHostRecord();
   unsigned char* record = Begin(kQTImagesToMovie);
   if (!record) {
     DirectFile source(first), movie(second);
@@ -226,6 +231,7 @@ void QTImagesToMovie(const QTCompressorSettings* settings, const UFFileRec* firs
 }
 
 void QTMakePanorama(const UFFileRec* first, const UFFileRec* second) {
+  const auto turn = LockHostRecord();
   unsigned char* record = Begin(kQTPanorama);
   if (!record) {
     DirectFile a(first), b(second);
@@ -242,6 +248,7 @@ void QTMakePanorama(const UFFileRec* first, const UFFileRec* second) {
 }
 
 void QTAddSound(const UFFileRec* first, const UFFileRec* second, std::int32_t flag) {
+  const auto turn = LockHostRecord();
   unsigned char* record = Begin(kQTAddSound);
   if (!record) {
     DirectFile a(first), b(second);
@@ -254,6 +261,7 @@ void QTAddSound(const UFFileRec* first, const UFFileRec* second, std::int32_t fl
 }
 
 void QTMakeObjectMovie(const UFFileRec* file, const QTObjectMovieSettings* settings) {
+  const auto turn = LockHostRecord();
   unsigned char* record = Begin(kQTObjectMovie);
   if (!record) {
     DirectFile a(file);

@@ -112,6 +112,21 @@ class HostLinkTest : public RendererTest {
     return control;
   }
 
+  // A frame of one model plug-in object, the 64-bit probe with these settings
+  // logging into `log`; the control file's path.
+  std::string ProbeJob(ModelProbeSettings settings, const std::string& log) {
+    std::strncpy(settings.log, log.c_str(), sizeof settings.log - 1);
+    ControlJobFile file = Job();
+    file.table.push_back(PathEntry(MODEL_PROBE_PATH));
+    file.frameData.assign(128, 0);
+    AddInit(file.commands, 1, 0, 1);
+    file.commands.Text("MAIN").BE32(1);
+    AddAmbientScene(file.commands, RenderOptionsFields{});
+    AddProbeObject(file.commands, settings);
+    file.commands.Text("QUIT");
+    return WriteJob(file);
+  }
+
   pid_t StartHost(const std::vector<std::string>& options) {
     std::vector<std::string> args = {folder_ + "Radeda", "--log", Scratch() + "host.log"};
     args.insert(args.end(), options.begin(), options.end());
@@ -269,17 +284,8 @@ TEST_F(HostLinkTest, PluginsFindTheHostApiInTheProcessAndItsCallsReachTheHost) {
   // A model plug-in object whose plug-in calls the host API in 'GENM'.
   const std::string log = Scratch() + "probe.log";
   ModelProbeSettings settings{};
-  std::strncpy(settings.log, log.c_str(), sizeof settings.log - 1);
   settings.hostCalls = 1;
-  ControlJobFile file = Job();
-  file.table.push_back(PathEntry(MODEL_PROBE_PATH));
-  file.frameData.assign(128, 0);
-  AddInit(file.commands, 1, 0, 1);
-  file.commands.Text("MAIN").BE32(1);
-  AddAmbientScene(file.commands, RenderOptionsFields{});
-  AddProbeObject(file.commands, settings);
-  file.commands.Text("QUIT");
-  HostRun run = RunHost({"--control", WriteJob(file)});
+  HostRun run = RunHost({"--control", ProbeJob(settings, log)});
   EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
   EXPECT_EQ(run.log.back(), "client-exit 0");
 
@@ -288,7 +294,9 @@ TEST_F(HostLinkTest, PluginsFindTheHostApiInTheProcessAndItsCallsReachTheHost) {
   const std::vector<std::string> expected = {
       "0 HAPI found 1 1 1 1 1 1 home 0", "0 HAPI version 900",
       // The host's four-character title, cut to the caller's three bytes.
-      "0 HAPI title Gl length 4 after #", "0 HAPI rect same 1", "0 HAPI timer data 0"};
+      "0 HAPI title Gl length 4 after #", "0 HAPI rect same 1", "0 HAPI timer data 0", "0 HAPI width 4",
+      // The host has no such resource: its size, no copy.
+      "0 HAPI resource size 0 null 1 sum 0"};
   for (const std::string& line : expected)
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
   // The home path before 'INIT' and 'SETM', then the plug-in's four calls;
@@ -296,7 +304,7 @@ TEST_F(HostLinkTest, PluginsFindTheHostApiInTheProcessAndItsCallsReachTheHost) {
   std::vector<std::string> calls;
   for (const std::string& l : run.log)
     if (l.rfind("CAPI ", 0) == 0) calls.push_back(l);
-  ASSERT_EQ(calls.size(), 6u);
+  ASSERT_EQ(calls.size(), 8u);
   const std::string home = std::string("CAPI 115 handle 00000000 text ") + MODEL_PROBE_PATH;
   EXPECT_EQ(calls[0], home);
   EXPECT_EQ(calls[1], home);
@@ -304,6 +312,45 @@ TEST_F(HostLinkTest, PluginsFindTheHostApiInTheProcessAndItsCallsReachTheHost) {
   EXPECT_EQ(calls[3], "CAPI 19 handle 80000001 text from the probe");
   EXPECT_EQ(calls[4], "CAPI 21 handle 80000001 text from the probe");
   EXPECT_EQ(calls[5].rfind("CAPI 142 ", 0), 0u);
+  EXPECT_EQ(calls[6].rfind("CAPI 140 ", 0), 0u);
+  EXPECT_EQ(calls[7], "CAPI 152 handle 80000003 text from the probe");
+}
+
+TEST_F(HostLinkTest, FileStreamsOpenTheHostsFileOnTheRenderersFileLayer) {
+  const std::string log = Scratch() + "probe.log";
+  ModelProbeSettings settings{};
+  settings.streamCalls = 1;
+  // The host's path lacks the extension, which the process adds.
+  const std::string stream = Scratch() + "stream";
+  HostRun run =
+      RunHost({"--control", ProbeJob(settings, log), "--file-path", stream, "--file-extension", "dat"});
+  // The failed write (mode 0) is the stream's answer, never the job's error.
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+  EXPECT_EQ(run.log.back(), "client-exit 0");
+  const std::vector<std::string> lines = ReadLines(log);
+  for (const std::string& line : {"0 STREAM write open 1 0 0", "0 STREAM read open 1 0 1234 0 1 size 10 write 1",
+                                  "0 STREAM mode 3 0 null -1 -1 9"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << ::testing::PrintToString(lines);
+  // Big-endian in the file: 12 34, then 1.0.
+  const std::vector<unsigned char> expected = {0x12, 0x34, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0};
+  std::ifstream in(stream + ".dat", std::ios::binary);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, expected);
+  // Only the path crossed the link (sizes, path, extension; three times), never a stream call.
+  for (const std::string& l : run.log)
+    if (l.rfind("CAPI ", 0) == 0) {
+      const int number = std::atoi(l.c_str() + 5);
+      EXPECT_TRUE(number == 115 || number == 125 || number == 126 || number == 130 || number == 131) << l;
+    }
+
+  // A reference the host gives no path opens nothing (the home folder is no file).
+  std::remove(log.c_str());
+  HostRun none = RunHost({"--control", ProbeJob(settings, log)});
+  EXPECT_TRUE(none.Has("error 0  0")) << none.Starting("error-text ");
+  const std::vector<std::string> unnamed = ReadLines(log);
+  EXPECT_NE(std::find(unnamed.begin(), unnamed.end(), "0 STREAM read open 0 -1 0 -1 0 size -1 write -1"),
+            unnamed.end())
+      << ::testing::PrintToString(unnamed);
 }
 
 #if defined(BRIDGE32_PATH)
@@ -320,6 +367,8 @@ class BridgedPluginTest : public HostLinkTest {
     ModelProbeSettings s{};
     std::strncpy(s.log, log_.c_str(), sizeof s.log - 1);
     s.build = kProbeOwnGroup;
+    s.hostCalls = hostCalls_;
+    s.bulkBytes = bulkBytes_;
     for (int k = 0; k < 6; ++k) {
       const Colour& c = kCubeFaceColours[k];
       const std::uint8_t bytes[4] = {c.a, c.r, c.g, c.b};
@@ -342,7 +391,7 @@ class BridgedPluginTest : public HostLinkTest {
     AddProbeObject(file.commands, Settings());
     file.commands.Text("QUIT");
     control_ = WriteJob(file);
-    return RunHost({"--control", control_});
+    return RunHost({"--control", control_, "--resource", "300"});
   }
   std::vector<std::uint8_t> Png(const std::string& name) {
     std::vector<std::uint8_t> rgba;
@@ -367,7 +416,16 @@ class BridgedPluginTest : public HostLinkTest {
   }
 
   std::string log_, control_;
+  bool hostCalls_ = true;
+  std::int32_t bulkBytes_ = 0;
 };
+
+// The probe's sum of the test host's resource of n bytes.
+std::string ResourceSum(int n) {
+  unsigned sum = 0;
+  for (int i = 0; i < n; ++i) sum = sum * 31 + static_cast<unsigned char>(i * 7);
+  return std::to_string(sum);
+}
 
 TEST_F(BridgedPluginTest, The32BitBuildRendersAsThe64BitBuildThroughTheBridge) {
   HostRun own = Render(MODEL_PROBE_PATH, "own");
@@ -390,6 +448,12 @@ TEST_F(BridgedPluginTest, The32BitBuildRendersAsThe64BitBuildThroughTheBridge) {
     if (const std::size_t at = line.find("record 840"); at != std::string::npos) line.replace(at, 10, "record 816");
   EXPECT_NE(expected, ownLog);
   EXPECT_EQ(ReadLines(log_), expected);
+  // The host API is there in the bridge as in the process, but for the
+  // home path; its answers are the host's (a width of 4 is no abort).
+  for (const std::string& line : std::vector<std::string>{"0 HAPI found 1 1 1 1 1 1 home 0", "0 HAPI version 900",
+                           "0 HAPI title Gl length 4 after #", "0 HAPI rect same 1", "0 HAPI width 4",
+                           "0 HAPI resource size 300 null 0 sum " + ResourceSum(300)})
+    EXPECT_NE(std::find(expected.begin(), expected.end(), line), expected.end()) << line;
 
   const std::vector<std::uint8_t> a = Png("own"), b = Png("bridged");
   ASSERT_FALSE(a.empty());
@@ -399,6 +463,15 @@ TEST_F(BridgedPluginTest, The32BitBuildRendersAsThe64BitBuildThroughTheBridge) {
   EXPECT_GT(cube, 100u);
   EXPECT_FALSE(BridgeRunning());
   ExpectNothingLeft(bridged);
+}
+
+TEST_F(BridgedPluginTest, StreamReadsAndWritesBeyondTheRecordCrossInPieces) {
+  bulkBytes_ = 70000;
+  HostRun run = Render(std::string(TEST_PLUGIN32_DIR) + "/model_probe.plm", "bulk");
+  ASSERT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+  const std::vector<std::string> lines = ReadLines(log_);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "0 BULK 70000 write 0 read 0 same 1 count 70000"), lines.end())
+      << ::testing::PrintToString(lines);
 }
 
 TEST_F(BridgedPluginTest, ABridgedPluginThatCrashesStopsTheJobNamingItself) {

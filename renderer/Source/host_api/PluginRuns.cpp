@@ -16,6 +16,7 @@
 #include "renderer/bridge/BridgeBlock.h"
 #include "renderer/bridge/HostRecord.h"
 #include "renderer/bridge32/BridgeChannel.h"
+#include "renderer/process/HostApiIndex.h"
 
 namespace {
 
@@ -70,8 +71,10 @@ BridgeRelay RelayThrough(unsigned char* record, PluginCallbackServer serve) {
     return result;
   };
   relay.status = [](unsigned char* status) { return DoStatus(Bridge32::kStatusRecordSize, status); };
-  relay.hostApi = [](unsigned char* callRecord, std::uint32_t, std::uint32_t* reply) {
-    *reply = Bridge32::kHostCallRoom;
+  relay.hostApi = [](unsigned char* callRecord, std::uint32_t length, std::uint32_t* reply) {
+    // Outputs lie where packing put them, before the end marker's data; only
+    // a resource's bytes come behind it.
+    *reply = Atlas::LoadLE32(callRecord) == kHostApiGetResource ? Bridge32::kHostCallRoom : length;
     try {
       return HostAPI(callRecord);
     } catch (const HostApiUnknownCommand&) {

@@ -111,8 +111,9 @@ Frame AskClient(std::uint32_t kind, const unsigned char* body, std::size_t lengt
   expected.requestCode = code;
   expected.requestLength = requestLength;
   const Frame answer = Receive(expected);
+  // A host-API result is the function's own value, never the renderer's abort.
   if (static_cast<std::int32_t>(Atlas::LoadLE32(answer.body + kAnswerResultAt)) == kAnswerAborted &&
-      kind != kFrameMemory)
+      kind != kFrameMemory && kind != kFrameHostApi)
     gAborted = true;
   return answer;
 }

@@ -2,11 +2,13 @@
 // through the client; memory, the instance data and the answers that need
 // nothing of the renderer are given here, in the plug-in's address space.
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "base/byte_order.h"
 #include "plugins/abi/plugin_records32.h"
 #include "renderer/bridge32/process/BridgeProcess.h"
+#include "renderer/process/HostCallRecord.h"
 
 namespace Bridge32 {
 namespace {
@@ -138,6 +140,10 @@ void ReleasePluginBlocks() {
 }
 
 std::int32_t ModelHost64(std::uint32_t code, std::uint32_t size, void* block) {
+  // One request on the channel at a time: a plug-in thread's host-API call
+  // takes the same lock, and an answer lives in the receive buffer until
+  // the callback has read it.
+  const std::lock_guard<std::recursive_mutex> turn(HostCallLock());
   if (code == MakeFourCC("EXUV")) return kAnswerNotSupported;
   if (BridgeAborted() && !IsMemoryCode(code)) return kAnswerAborted;
   if (!Handled(code)) return kAnswerUnsupported;

@@ -80,4 +80,56 @@ __attribute__((visibility("default"))) void* TW_GetResource(std::uint32_t file, 
   return copy;
 }
 
+__attribute__((visibility("default"))) std::int32_t TW_GetRectWidth(const std::int32_t* rect) {
+  ++Calls().count;
+  return rect[2] - rect[0];
+}
+
+__attribute__((visibility("default"))) std::int32_t TW_GetFilePathNameSize(std::uint32_t file) {
+  ++Calls().count;
+  Calls().handle = file;
+  return static_cast<std::int32_t>(Calls().filePath.size() + 1);
+}
+
+__attribute__((visibility("default"))) std::int32_t TW_GetFileRefExtensionSize(std::uint32_t) {
+  ++Calls().count;
+  return static_cast<std::int32_t>(Calls().fileExtension.size() + 1);
+}
+
+namespace {
+void CopyOut(const std::string& text, void* buffer, std::int32_t* size) {
+  if (!buffer || !size || *size <= 0) return;
+  const std::size_t n = text.size() < std::size_t(*size - 1) ? text.size() : std::size_t(*size - 1);
+  std::memcpy(buffer, text.data(), n);
+  static_cast<char*>(buffer)[n] = 0;
+}
+}  // namespace
+
+__attribute__((visibility("default"))) void TW_GetFilePathName(std::uint32_t, void* buffer, std::int32_t* size) {
+  ++Calls().count;
+  CopyOut(Calls().filePath, buffer, size);
+}
+
+__attribute__((visibility("default"))) void TW_GetFileRefExtension(std::uint32_t, void* buffer, std::int32_t* size) {
+  ++Calls().count;
+  CopyOut(Calls().fileExtension, buffer, size);
+}
+
+__attribute__((visibility("default"))) std::int32_t TW_WriteStream(std::uint32_t, const void* buffer,
+                                                                 std::int32_t* count) {
+  ++Calls().count;
+  const auto* bytes = static_cast<const unsigned char*>(buffer);
+  Calls().streamBytes.insert(Calls().streamBytes.end(), bytes, bytes + *count);
+  return 0;
+}
+
+__attribute__((visibility("default"))) std::int32_t TW_ReadStream(std::uint32_t, void* buffer, std::int32_t* count) {
+  ++Calls().count;
+  HostApiCalls& c = Calls();
+  if (c.streamRead + std::size_t(*count) > c.streamBytes.size()) return 1;
+  std::memcpy(buffer, c.streamBytes.data() + c.streamRead, std::size_t(*count));
+  c.streamRead += std::size_t(*count);
+  return 0;
+}
+
 }  // extern "C"

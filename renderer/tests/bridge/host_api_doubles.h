@@ -15,6 +15,11 @@ struct HostApiCalls {
   // TW_GetResource hands out a copy of these bytes for this type.
   std::uint32_t resourceType = 0;
   std::vector<unsigned char> resource;
+  // Every file reference names this path and extension.
+  std::string filePath, fileExtension;
+  // What TW_WriteStream wrote, which TW_ReadStream reads back from the start.
+  std::vector<unsigned char> streamBytes;
+  std::size_t streamRead = 0;
 };
 
 HostApiCalls& Calls();

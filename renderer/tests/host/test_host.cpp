@@ -62,6 +62,8 @@ struct Options {
   int killAfterRows = 0;
   int threads = 1;  // render threads the host record offers
   bool quickTime = false;
+  int resource = 0;  // bytes of the host's 'TEST' 1, byte i being i * 7
+  std::string filePath, fileExtension;  // of every file reference
 };
 
 FILE* gLog = stdout;
@@ -105,6 +107,9 @@ bool ParseOptions(int argc, char** argv, Options* o) {
     else if (a == "--kill-in-frame") o->killInFrame = std::atoi(v);
     else if (a == "--kill-after-rows") o->killAfterRows = std::atoi(v);
     else if (a == "--threads") o->threads = std::atoi(v);
+    else if (a == "--resource") o->resource = std::atoi(v);
+    else if (a == "--file-path") o->filePath = v;
+    else if (a == "--file-extension") o->fileExtension = v;
     else return false;
   }
   return true;
@@ -417,7 +422,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: Radeda --log FILE [--control PATH] [--abort-on-task N] [--kill-on CODE] "
                          "[--error-on SUBCODE] [--cancel-on SUBCODE] [--preview] [--progress] [--kill-in-frame N --kill-after-rows R]\n");
     return 2;
+  }  Calls().filePath = options.filePath;
+  Calls().fileExtension = options.fileExtension;
+  if (options.resource > 0) {
+    Calls().resourceType = Atlas::MakeFourCC("TEST");
+    for (int i = 0; i < options.resource; ++i) Calls().resource.push_back(static_cast<unsigned char>(i * 7));
   }
+
   if (!options.log.empty()) {
     gLog = std::fopen(options.log.c_str(), "w");
     if (!gLog) return 2;

@@ -2,7 +2,10 @@
 // vertices in 'GENM' and then writes through a null pointer, HANG sleeps
 // in 'GENM' for ever, CONVERT makes the model-data requests whose
 // conversion the tests check and logs what came back (to the file
-// $BRIDGE_TEST_LOG); ENTRY_NAME is the name the entry is exported under.
+// $BRIDGE_TEST_LOG), HOST_CALLS calls TW_GetRectWidth kHostCallsPerGenerate
+// times in 'GENM' for the benchmarks, GRID adds a grid of kGridVertices
+// vertices there; ENTRY_NAME is the name the entry is exported under.
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -11,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "plugins/abi/host_api.h"
 #include "plugins/abi/plugin_records32.h"
+#include "renderer/tests/plugins/host_calls_plugin.h"
 #include "renderer/tests/plugins/probe_records.h"
 
 namespace {
@@ -105,6 +110,20 @@ std::int32_t Entry(std::uint32_t selector, std::uint32_t size, void* record) {
   for (;;) usleep(10000);
 #elif defined(CONVERT)
   Convert(h);
+#elif defined(GRID)
+  for (int i = 0; i < kGridVertices; ++i) {
+    Host32AddVertexBlock v{};
+    v.position[0] = i % 100;
+    v.position[1] = i / 100;
+    v.position[2] = 6;
+    if (Call(h, "ADDV", sizeof v, &v) != 0) return 3;
+  }
+#elif defined(HOST_CALLS)
+  static const auto width = reinterpret_cast<decltype(&TW_GetRectWidth)>(dlsym(RTLD_DEFAULT, "TW_GetRectWidth"));
+  if (!width) return 3;
+  const TW_Rect r{10, 20, 50, 80};
+  for (int i = 0; i < kHostCallsPerGenerate; ++i)
+    if (width(&r) != 40) return 3;
 #endif
   return 0;
 }

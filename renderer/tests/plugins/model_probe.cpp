@@ -98,6 +98,8 @@ void CallHost(const ModelProbeSettings* s) {
   const auto setRect = Find<decltype(&TW_SetRect)>("TW_SetRect");
   const auto setTimerFunction = Find<decltype(&TW_SetTimerFunction)>("TW_SetTimerFunction");
   const auto timerData = Find<decltype(&TW_GetTimerExtraData)>("TW_GetTimerExtraData");
+  const auto width = Find<decltype(&TW_GetRectWidth)>("TW_GetRectWidth");
+  const auto resource = Find<decltype(&TW_GetResource)>("TW_GetResource");
   const bool home = dlsym(RTLD_DEFAULT, "TW_SetHomePath") != nullptr;
   Log(s, "HAPI found %d %d %d %d %d %d home %d", !!version, !!setTitle, !!getTitle, !!setRect, !!setTimerFunction,
       !!timerData, home);
@@ -114,6 +116,69 @@ void CallHost(const ModelProbeSettings* s) {
   Log(s, "HAPI rect same %d", setRect(&rect, 10, 20, 50, 80) == &rect);
   setTimerFunction(nullptr, nullptr);
   Log(s, "HAPI timer data %ld", static_cast<long>(timerData(nullptr)));
+  if (!width || !resource) return;
+  // 4: the answer a renderer's abort would have in a callback.
+  const TW_Rect narrow{0, 0, 4, 9};
+  Log(s, "HAPI width %d", width(&narrow));
+  std::int32_t size = 77;
+  void* bytes = resource(reinterpret_cast<TW_ResourceFileRef>(std::uintptr_t(0x80000003u)), 0x54455354, 1, &size);
+  unsigned sum = 0;
+  for (std::int32_t i = 0; bytes && i < size; ++i) sum = sum * 31 + static_cast<unsigned char*>(bytes)[i];
+  Log(s, "HAPI resource size %d null %d sum %u", size, bytes == nullptr, sum);
+  const auto release = Find<int32_t (*)(void*)>("TW_ReleaseResource");
+  if (release && bytes) release(bytes);
+}
+
+// A file of the host written and read back through the host API's streams.
+void CallStreams(const ModelProbeSettings* s) {
+  const auto open = Find<decltype(&TW_OpenFileStream)>("TW_OpenFileStream");
+  const auto close = Find<decltype(&TW_CloseStream)>("TW_CloseStream");
+  const auto write16 = Find<decltype(&TW_WriteUInt16)>("TW_WriteUInt16");
+  const auto write64 = Find<decltype(&TW_WriteFloat64)>("TW_WriteFloat64");
+  const auto write8 = Find<decltype(&TW_WriteUInt8)>("TW_WriteUInt8");
+  const auto read16 = Find<decltype(&TW_ReadUInt16)>("TW_ReadUInt16");
+  const auto read64 = Find<decltype(&TW_ReadFloat64)>("TW_ReadFloat64");
+  const auto read8 = Find<decltype(&TW_ReadUInt8)>("TW_ReadUInt8");
+  const auto size = Find<decltype(&TW_GetStreamSize)>("TW_GetStreamSize");
+  if (!open || !close || !write16 || !write64 || !write8 || !read16 || !read64 || !read8 || !size) {
+    Log(s, "STREAM missing");
+    return;
+  }
+  const auto file = reinterpret_cast<TW_FileRef>(std::uintptr_t(0x80000004u));
+  TW_Stream out = open(file, 1);
+  const std::int32_t w16 = write16(out, 0x1234);
+  const std::int32_t w64 = write64(out, 1.0);
+  Log(s, "STREAM write open %d %d %d", out != nullptr, w16, w64);
+  close(out);
+  TW_Stream in = open(file, 0);
+  std::uint16_t a = 0;
+  double b = 0;
+  const std::int32_t ra = read16(in, &a), rb = read64(in, &b);
+  const std::int32_t length = size(in);
+  const std::int32_t w8 = write8(in, 1);
+  Log(s, "STREAM read open %d %d %x %d %g size %d write %d", in != nullptr, ra, a, rb, b, length, w8);
+  close(in);
+  std::uint8_t c = 9;
+  const bool mode3 = open(file, 3) != nullptr;
+  const std::int32_t r8 = read8(nullptr, &c);
+  Log(s, "STREAM mode 3 %d null %d %d %u", mode3, r8, size(nullptr), c);
+}
+
+// A long write and read on a stream of the host, byte i being i * 13.
+void CallBulkStream(const ModelProbeSettings* s) {
+  const auto write = Find<decltype(&TW_WriteStream)>("TW_WriteStream");
+  const auto read = Find<decltype(&TW_ReadStream)>("TW_ReadStream");
+  if (!write || !read) return;
+  static unsigned char out[100000], in[100000];
+  const std::int32_t n = s->bulkBytes < 100000 ? s->bulkBytes : 100000;
+  for (std::int32_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(i * 13);
+  const auto stream = reinterpret_cast<TW_Stream>(std::uintptr_t(0x80000005u));
+  std::int32_t count = n;
+  const std::int32_t wrote = write(stream, out, &count);
+  count = n;
+  const std::int32_t got = read(stream, in, &count);
+  Log(s, "BULK %d write %d read %d same %d count %d", n, wrote, got, std::memcmp(in, out, std::size_t(n)) == 0,
+      count);
 }
 
 std::int32_t Entry(std::uint32_t selector, std::uint32_t size, void* record) {
@@ -147,8 +212,11 @@ std::int32_t Entry(std::uint32_t selector, std::uint32_t size, void* record) {
         const std::int32_t answer = Call(h, kHost_GETG, sizeof g, &g);
         Log(s, "GETG %d %d vertices %d faces %d flags %08x", k, answer, g.vertexCount, g.faceCount, g.flags);
       }
-      if (s && s->build) BuildCube(h, s);
+      // Host calls first: what they answer must not change the callbacks after them.
       if (s && s->hostCalls) CallHost(s);
+      if (s && s->streamCalls) CallStreams(s);
+      if (s && s->bulkBytes > 0) CallBulkStream(s);
+      if (s && s->build) BuildCube(h, s);
       return s ? s->answers[2] : 0;
     }
     case kPlugIn_FINI:

@@ -12,6 +12,8 @@ struct ModelProbeSettings {
   std::int32_t id;               // written at the start of each line
   std::int32_t hostCalls;        // 'GENM' calls host-API functions it finds in the program
   std::uint8_t colours[6][4];    // the cube's faces (alpha, red, green, blue)
+  std::int32_t streamCalls;      // 'GENM' writes and reads a file stream of the host's file 0x80000004
+  std::int32_t bulkBytes;        // 'GENM' writes this many bytes to the host's stream 0x80000005 and reads them back
 };
 
 inline constexpr std::int32_t kProbeOwnGroup = 1;
