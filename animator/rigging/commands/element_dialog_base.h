@@ -9,10 +9,16 @@
 
 struct Element;
 
+// The first items of a dialog's transform fields, three each.
+struct ElementDialogTransformFields {
+  std::int32_t positionX = 6, scaleX = 11, rotationX = 16;
+};
+
 class RiggingElementDialog : public TWDialog, public ElementDialogNotices {
  public:
   // `titleEntry`: the entry of 'STR#' 25500 its title is made from.
-  RiggingElementDialog(std::int32_t id, std::int32_t layout, std::int16_t titleEntry = 1);
+  RiggingElementDialog(std::int32_t id, std::int32_t layout, std::int16_t titleEntry = 1,
+                       ElementDialogTransformFields fields = {});
 
   Element* ShownElement() const { return element_; }
   void SetElement(Element* element) { element_ = element; }
@@ -32,10 +38,9 @@ class RiggingElementDialog : public TWDialog, public ElementDialogNotices {
   void Notice_Update() override { Fill(); }
 
  protected:
-  // The transform fields the element dialogs share: position 6-8, scale
-  // 11-13, rotation 16-18.
-  static constexpr std::int32_t kFieldPositionX = 6, kFieldScaleX = 11, kFieldRotationX = 16;
-  static bool IsTransformField(std::int32_t item);
+  // The transform fields the element dialogs share (by default position
+  // 6-8, scale 11-13, rotation 16-18).
+  bool IsTransformField(std::int32_t item) const;
   void ShowNumber(std::int32_t item, double value);
   // A view drag's values: codes 1, 3 and 4 all three of a part, 10-12, 20-22
   // and 30-32 one component; false for any other code.
@@ -50,4 +55,5 @@ class RiggingElementDialog : public TWDialog, public ElementDialogNotices {
 
  private:
   std::int16_t titleEntry_;
+  std::int32_t positionX_, scaleX_, rotationX_;
 };
