@@ -3,7 +3,7 @@
 # and scales, and the preview (item 8) with its zoom buttons.
 resource 'WINT' 407 {
     view ParentWindow {
-        frame 0 0 540 470
+        frame 0 0 540 404
         view CheckBox { frame 20 12 160 28 id 3 title "Smoke on" }
         view CheckBox { frame 170 12 320 28 id 37 title "Marble form" }
         view Popup { frame 20 38 270 58 id 16 label "Position:" labelwidth 90 selected 0 entry "One channel" entry "Three channels" }
@@ -27,11 +27,11 @@ resource 'WINT' 407 {
         view EditText { frame 200 170 360 189 id 31 focusable box 290 170 360 189 label "Max steps:" numbermode kind 1 }
         view EditText { frame 200 194 360 213 id 32 focusable box 290 194 360 213 label "Octaves:" numbermode kind 1 }
         view EditText { frame 200 218 360 237 id 33 focusable box 290 218 360 237 label "Fine:" numbermode kind 1 }
-        view EditText { frame 20 330 170 349 id 5 focusable box 80 330 170 349 label "Offset X:" numbermode kind 3 }
-        view EditText { frame 178 330 328 349 id 6 focusable box 198 330 328 349 label "Y:" numbermode kind 3 }
-        view EditText { frame 336 330 486 349 id 7 focusable box 356 330 486 349 label "Z:" numbermode kind 3 }
-        view EditText { frame 20 356 190 375 id 11 focusable box 110 356 190 375 label "Size XY:" numbermode kind 3 }
-        view EditText { frame 200 356 360 375 id 38 focusable box 290 356 360 375 label "Size Z:" numbermode kind 3 }
+        view EditText { frame 20 344 170 363 id 5 focusable box 80 344 170 363 label "Offset X:" numbermode kind 3 }
+        view EditText { frame 178 344 328 363 id 6 focusable box 198 344 328 363 label "Y:" numbermode kind 3 }
+        view EditText { frame 336 344 486 363 id 7 focusable box 356 344 486 363 label "Z:" numbermode kind 3 }
+        view EditText { frame 20 370 190 389 id 11 focusable box 110 370 190 389 label "Size XY:" numbermode kind 3 }
+        view EditText { frame 200 370 360 389 id 38 focusable box 290 370 360 389 label "Size Z:" numbermode kind 3 }
         view FWView { frame 370 146 532 308 id 8 }
         view PushButton { frame 370 314 446 334 id 1002 title "Zoom out" }
         view PushButton { frame 456 314 532 334 id 1003 title "Zoom in" }
