@@ -57,10 +57,8 @@ constexpr ChannelField kRealFields[] = {{26, 2010}, {27, 2020}, {28, 2030}, {29,
                                         {34, 2050}, {35, 2000}, {36, 2040}};
 constexpr ChannelField kWholeFields[] = {{30, 2070}, {31, 2080}, {32, 2090}, {33, 2100}};
 
-D*& TheDialog() {
-  static D* dialog = nullptr;
-  return dialog;
-}
+bool IsSmoke(Element* e) { return SmokeRecord(e) != nullptr; }
+using Instance = ElementDialogInstance<DFWDialogSmoker, SmokeEditorTag, kViewerSmokeDialog, IsSmoke>;
 
 double ChannelNow(Element* e, std::int32_t id) {
   double v = 0;
@@ -101,30 +99,6 @@ bool CopySetting(SmokeElement* from, SmokeElement* to, std::int32_t item) {
     return true;
   }
   return false;
-}
-
-class Editor : public ElementEditor<SmokeEditorTag> {
- public:
-  bool OpenEditorFor(Element* element) override {
-    if (!TheDialog() || !SmokeRecord(element)) return false;
-    SmokeDialogShow(element);
-    return true;
-  }
-};
-
-// The scene closes the dialog before it deletes the smoke shown.
-class Viewer : public SceneViewer {
- public:
-  bool Shows(const Atlas::ObjectNode* object) override {
-    return object && SmokeDialogHasElement(static_cast<const Element*>(object));
-  }
-  void Close() override { SmokeDialogClose(); }
-  void Refresh() override { SmokeDialogRefresh(); }
-};
-
-Viewer& TheViewer() {
-  static Viewer viewer;
-  return viewer;
 }
 
 class FieldRestore final : public SmokeFieldServices {
@@ -371,69 +345,35 @@ bool DFWDialogSmoker::PaneClicks::DoMouseDown(FWEvent* event) {
 // ---------------------------------------------------------------------------
 // Module operations
 
-bool SmokeDialogCreate() {
-  try {
-    TheDialog() = new DFWDialogSmoker;
-    SceneViewer_Register(kViewerSmokeDialog, &TheViewer());
-  } catch (const std::exception&) {
-    TheDialog() = nullptr;
-  }
-  return true;
-}
-
-void SmokeDialogDestroy() {
-  if (SceneViewer_Get(kViewerSmokeDialog) == &TheViewer()) SceneViewer_Register(kViewerSmokeDialog, nullptr);
-  delete TheDialog();
-  TheDialog() = nullptr;
-}
-
-DFWDialogSmoker* SmokeDialog() { return TheDialog(); }
-
-void SmokeDialogShow(Element* element) {
-  if (D* d = TheDialog(); d && SmokeRecord(element)) d->ShowElement(element);
-}
-
-void SmokeDialogClose() {
-  if (D* d = TheDialog()) d->CloseElement();
-}
-
-void SmokeDialogSetElement(Element* element) {
-  if (D* d = TheDialog()) {
-    d->FlushPendingControl();
-    d->SetElement(element);
-  }
-}
+bool SmokeDialogCreate() { return Instance::Create(); }
+void SmokeDialogDestroy() { Instance::Destroy(); }
+DFWDialogSmoker* SmokeDialog() { return Instance::Get(); }
+void SmokeDialogShow(Element* element) { Instance::Show(element); }
+void SmokeDialogClose() { Instance::Close(); }
+void SmokeDialogSetElement(Element* element) { Instance::SetElement(element); }
 
 void SmokeDialogForgetElement() {
-  if (D* d = TheDialog()) d->SetElement(nullptr);
+  if (D* d = Instance::Get()) d->SetElement(nullptr);
 }
 
-Element* SmokeDialogElement() { return TheDialog() ? TheDialog()->ShownElement() : nullptr; }
-
-bool SmokeDialogHasElement(const Element* element) {
-  return TheDialog() && element && TheDialog()->ShownElement() == element;
-}
-
-void SmokeDialogRefresh() {
-  if (D* d = TheDialog()) d->Fill();
-}
+Element* SmokeDialogElement() { return Instance::Shown(); }
+bool SmokeDialogHasElement(const Element* element) { return Instance::Has(element); }
+void SmokeDialogRefresh() { Instance::Refresh(); }
 
 void SmokeDialogUpdate() {
-  if (D* d = TheDialog()) d->RefreshPreview();
+  if (D* d = Instance::Get()) d->RefreshPreview();
 }
 
 void SmokeDialogUpdateTitle() {
-  if (D* d = TheDialog()) d->UpdateTitle();
+  if (D* d = Instance::Get()) d->UpdateTitle();
 }
 
 void SmokeDialogDragPoint(Element* element, std::int32_t valueKind, const double* values) {
-  D* d = TheDialog();
-  if (d && d->IsVisible() && element && d->ShownElement() == element && values) d->ShowDragValues(valueKind, values);
+  Instance::DragPoint(element, valueKind, values);
 }
 
 void SmokeDialog_Install() {
-  static Editor editor;
-  SmokeEditor::Install(&editor);
+  Instance::InstallEditor();
   static FieldRestore restore;
   SmokeFields::Install(&restore);
 }

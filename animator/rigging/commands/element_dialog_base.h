@@ -3,7 +3,11 @@
 // editor notices that refill it, the title from the element's name, and
 // showing and closing it.
 #include <cstdint>
+#include <exception>
 
+#include "animator/scene/element.h"
+#include "animator/scene/element_editor_slot.h"
+#include "animator/scene/scene_owner_services.h"
 #include "animator/shell/dialog_notices.h"
 #include "animator/shell/tw_dialog.h"
 
@@ -56,4 +60,80 @@ class RiggingElementDialog : public TWDialog, public ElementDialogNotices {
  private:
   std::int16_t titleEntry_;
   std::int32_t positionX_, scaleX_, rotationX_;
+};
+
+// The one instance of an element dialog made at start-up, the viewer through
+// which the scene closes it before deleting the element it shows, and the
+// editor through which the program's editor door opens it on an element
+// `kShows` accepts.  The dialog gives Fill and ShowDragValues.
+template <class Dialog, class EditorTag, SceneViewerId kViewer, bool (*kShows)(Element*)>
+class ElementDialogInstance {
+ public:
+  static Dialog* Get() { return Instance(); }
+  // A dialog whose construction throws stays null.
+  static bool Create() {
+    try {
+      Instance() = new Dialog;
+      SceneViewer_Register(kViewer, &TheViewer());
+    } catch (const std::exception&) {
+      Instance() = nullptr;
+    }
+    return true;
+  }
+  static void Destroy() {
+    if (SceneViewer_Get(kViewer) == &TheViewer()) SceneViewer_Register(kViewer, nullptr);
+    delete Instance();
+    Instance() = nullptr;
+  }
+  static void Show(Element* element) {
+    if (Dialog* d = Instance(); d && kShows(element)) d->ShowElement(element);
+  }
+  static void Close() {
+    if (Dialog* d = Instance()) d->CloseElement();
+  }
+  static void Refresh() {
+    if (Dialog* d = Instance()) d->Fill();
+  }
+  static bool Has(const Element* element) { return Instance() && element && Instance()->ShownElement() == element; }
+  static Element* Shown() { return Instance() ? Instance()->ShownElement() : nullptr; }
+  // A pending field edit goes to the element shown before.
+  static void SetElement(Element* element) {
+    if (Dialog* d = Instance()) {
+      d->FlushPendingControl();
+      d->SetElement(element);
+    }
+  }
+  // A running view drag's values, while the dialog shows that element.
+  static void DragPoint(Element* element, std::int32_t code, const double* values) {
+    Dialog* d = Instance();
+    if (d && d->IsVisible() && element && d->ShownElement() == element && values) d->ShowDragValues(code, values);
+  }
+  static void InstallEditor() {
+    static Editor editor;
+    ElementEditorSlot<EditorTag>::Install(&editor);
+  }
+
+ private:
+  static Dialog*& Instance() {
+    static Dialog* dialog = nullptr;
+    return dialog;
+  }
+  class Viewer : public SceneViewer {
+   public:
+    bool Shows(const Atlas::ObjectNode* object) override { return object && Has(static_cast<const Element*>(object)); }
+    void Close() override { ElementDialogInstance::Close(); }
+    void Refresh() override { ElementDialogInstance::Refresh(); }
+  };
+  class Editor : public ElementEditor<EditorTag> {
+   public:
+    bool OpenEditorFor(Element* element) override {
+      if (!Instance() || !kShows(element)) return false;
+      Show(element);
+      return true;
+    }
+  };
+  static Viewer& TheViewer() {
+    static Viewer viewer;
+    return viewer;
+  }
 };

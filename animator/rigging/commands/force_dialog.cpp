@@ -58,10 +58,8 @@ constexpr ChannelField kChannelFields[] = {
 };
 constexpr std::int32_t kSampleChannel = 2120;
 
-DFWDialogForce*& TheDialog() {
-  static DFWDialogForce* dialog = nullptr;
-  return dialog;
-}
+bool IsForce(Element* e) { return Force_Record(e) != nullptr; }
+using Instance = ElementDialogInstance<DFWDialogForce, ForceEditorTag, kViewerForceDialog, IsForce>;
 
 double ChannelNow(Element* e, std::int32_t id) {
   double v = 0;
@@ -149,30 +147,6 @@ void ShowG(FWWindow* w, std::int32_t item, float value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", double(value));
   Dialog_SetControlText(w, item, FWDynamicString(text), nullptr);
-}
-
-class Editor : public ElementEditor<ForceEditorTag> {
- public:
-  bool OpenEditorFor(Element* element) override {
-    if (!TheDialog() || !Force_Record(element)) return false;
-    ForceDialogShow(element);
-    return true;
-  }
-};
-
-// The scene closes the dialog before it deletes the force shown.
-class Viewer : public SceneViewer {
- public:
-  bool Shows(const Atlas::ObjectNode* object) override {
-    return object && ForceDialogHasElement(static_cast<const Element*>(object));
-  }
-  void Close() override { ForceDialogClose(); }
-  void Refresh() override { ForceDialogRefresh(); }
-};
-
-Viewer& TheViewer() {
-  static Viewer viewer;
-  return viewer;
 }
 
 }  // namespace
@@ -412,59 +386,21 @@ bool DFWDialogForce::DoControlContextClick(FWEventHandler* control) {
   }
 }
 
-bool ForceDialogCreate() {
-  try {
-    TheDialog() = new DFWDialogForce;
-    SceneViewer_Register(kViewerForceDialog, &TheViewer());
-  } catch (const std::exception&) {
-    TheDialog() = nullptr;
-  }
-  return true;
-}
-
-void ForceDialogFree() {
-  if (SceneViewer_Get(kViewerForceDialog) == &TheViewer()) SceneViewer_Register(kViewerForceDialog, nullptr);
-  delete TheDialog();
-  TheDialog() = nullptr;
-}
-
-DFWDialogForce* ForceDialog() { return TheDialog(); }
-
-void ForceDialogShow(Element* element) {
-  if (DFWDialogForce* d = TheDialog(); d && element) d->ShowElement(element);
-}
-
-void ForceDialogRefresh() {
-  if (DFWDialogForce* d = TheDialog()) d->Fill();
-}
-
-void ForceDialogClose() {
-  if (DFWDialogForce* d = TheDialog()) d->CloseElement();
-}
-
-bool ForceDialogHasElement(const Element* element) {
-  return TheDialog() && element && TheDialog()->ShownElement() == element;
-}
-
-Element* ForceDialogElement() { return TheDialog() ? TheDialog()->ShownElement() : nullptr; }
-
-void ForceDialogSetElement(Element* element) {
-  if (DFWDialogForce* d = TheDialog()) {
-    d->FlushPendingControl();
-    d->SetElement(element);
-  }
-}
-
+bool ForceDialogCreate() { return Instance::Create(); }
+void ForceDialogFree() { Instance::Destroy(); }
+DFWDialogForce* ForceDialog() { return Instance::Get(); }
+void ForceDialogShow(Element* element) { Instance::Show(element); }
+void ForceDialogRefresh() { Instance::Refresh(); }
+void ForceDialogClose() { Instance::Close(); }
+bool ForceDialogHasElement(const Element* element) { return Instance::Has(element); }
+Element* ForceDialogElement() { return Instance::Shown(); }
+void ForceDialogSetElement(Element* element) { Instance::SetElement(element); }
 void ForceDialogDragPoint(Element* element, std::int32_t code, const double* values) {
-  DFWDialogForce* d = TheDialog();
-  if (d && d->IsVisible() && element && d->ShownElement() == element && values) d->ShowDragValues(code, values);
+  Instance::DragPoint(element, code, values);
 }
 
 void ForceDialogReferencePicked(float mass, float area) {
-  if (DFWDialogForce* d = TheDialog()) d->SetReference(mass, area);
+  if (DFWDialogForce* d = Instance::Get()) d->SetReference(mass, area);
 }
 
-void ForceDialog_Install() {
-  static Editor editor;
-  ForceEditor::Install(&editor);
-}
+void ForceDialog_Install() { Instance::InstallEditor(); }
