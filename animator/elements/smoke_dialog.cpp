@@ -159,16 +159,7 @@ void DFWDialogSmoker::Fill() {
   if (!s) return;
   EvaluateElementsAtCurrentFrame(element_);
   FWSetCheckBoxValue(this, kOption, s->byteValue != 0, nullptr);
-  FWSetPopupValue(this, kPositionMode,
-                  std::int32_t(TransformPart_Mode(Element_GetOptionBits(element_), TransformPosition)) - 1, nullptr);
-  double v[3];
-  Element_GetPosition(element_, nullptr, v);
-  for (int i = 0; i < 3; ++i) ShowNumber(kPositionX + i, v[i]);
-  Element_GetRotation(element_, nullptr, v);
-  for (int i = 0; i < 3; ++i) ShowNumber(kRotationX + i, v[i]);
-  Element_GetScale(element_, nullptr, v);
-  for (int i = 0; i < 3; ++i) ShowNumber(kScaleX + i, v[i]);
-  UpdateTransformFields();
+  ShowTransform(kPositionMode);
   FWSetCheckBoxValue(this, kVariant, (std::uint32_t(s->value) & kVariantBit) != 0, nullptr);
   for (const ChannelField& c : kRealFields) ShowNumber(c.item, ChannelNow(element_, c.channel));
   SmokeParticleRecord whole;

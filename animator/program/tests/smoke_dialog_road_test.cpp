@@ -15,6 +15,7 @@
 #include "animator/elements/smoke_element.h"
 #include "animator/files/project_state.h"
 #include "animator/program/tests/started_program.h"
+#include "animator/program/tests/view_clicks.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
@@ -37,21 +38,6 @@ constexpr std::int16_t kToolSmoke = 170;
 
 class SmokeDialogRoad : public started_program::StartedProgram {
  protected:
-  // A click at the middle of the view.
-  static void ClickIn(TWWindowView* view) {
-    const FWRect area = view->GetViewArea();
-    const int h = (area.left + area.right) / 2, v = (area.top + area.bottom) / 2;
-    auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
-    FWPoint p;
-    p.Set(h, v);
-    view->LocalToGlobal(p);
-    const FWPointerState up{ws.MapPoint(ws.MainWindow(), 0, FWPixelPoint{p.h, p.v}), false};
-    ws.ScriptPointer({up});
-    FWEvent press(kMouseDownEvent, view, 0);
-    press.where.Set(h, v);
-    view->DoMouseDown(&press);
-    ws.EndPointerScript();
-  }
   // The curve at time 0 (a reopened project's current values wait for the
   // scene's evaluation).
   static double Density(Element* e) {
@@ -78,7 +64,7 @@ TEST_F(SmokeDialogRoad, ANewSmokeIsEditedInItsDialogUndoneAndKeptByTheProject) {
   ASSERT_EQ(App_ToolState().current, kToolSmoke);
   TWWindowView* view = FindTWWindowViewByKind(1);
   ASSERT_NE(view, nullptr);
-  ClickIn(view);
+  program_test::ClickInViewMiddle(view);
   for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
   Element* smoke = Element_FirstOfKind(kKindSmoke);
   ASSERT_NE(smoke, nullptr) << "the click made a smoke";

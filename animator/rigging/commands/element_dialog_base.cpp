@@ -2,12 +2,14 @@
 
 #include <stdexcept>
 
+#include "animator/channels/transform_channels.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/transform_access.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/dialog_helpers.h"
 #include "animator/shell/element_dialog_show.h"
 #include "base/string_lists.h"
+#include "framework/controls/popup.h"
 
 namespace {
 constexpr std::int16_t kTitles = 25500;
@@ -82,6 +84,19 @@ void RiggingElementDialog::UpdateTransformFields() {
     Dialog_SetControlActive(this, rotationX_ + i, !Element_TestRotationChannel(element_, axis));
     Dialog_SetControlActive(this, scaleX_ + i, !Element_TestScaleChannel(element_, axis));
   }
+}
+
+void RiggingElementDialog::ShowTransform(std::int32_t positionModeItem) {
+  FWSetPopupValue(this, positionModeItem,
+                  std::int32_t(TransformPart_Mode(Element_GetOptionBits(element_), TransformPosition)) - 1, nullptr);
+  double v[3];
+  Element_GetPosition(element_, nullptr, v);
+  for (int i = 0; i < 3; ++i) ShowNumber(positionX_ + i, v[i]);
+  Element_GetRotation(element_, nullptr, v);
+  for (int i = 0; i < 3; ++i) ShowNumber(rotationX_ + i, v[i]);
+  Element_GetScale(element_, nullptr, v);
+  for (int i = 0; i < 3; ++i) ShowNumber(scaleX_ + i, v[i]);
+  UpdateTransformFields();
 }
 
 void RiggingElementDialog::EditTransformField(std::int32_t item, double value, const double shownPosition[3],

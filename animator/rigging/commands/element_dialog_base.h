@@ -51,6 +51,9 @@ class RiggingElementDialog : public TWDialog, public ElementDialogNotices {
   bool ShowTransformDrag(std::int32_t code, const double* values);
   // Editable while nothing but keys drives the field's channel.
   void UpdateTransformFields();
+  // The position mode popup and the transform fields from the element,
+  // editable as UpdateTransformFields says.
+  void ShowTransform(std::int32_t positionModeItem);
   // One undo step from the shown position; `uniform`: the first scale field
   // sets all three, shown in the other two.
   void EditTransformField(std::int32_t item, double value, const double shownPosition[3], bool uniform);

@@ -157,16 +157,7 @@ void DFWDialogForce::Fill() {
   ForceElement* f = Force_Record(element_);
   if (!f) return;
   EvaluateElementsAtCurrentFrame(element_);
-  FWSetPopupValue(this, kPositionMode,
-                  std::int32_t(TransformPart_Mode(Element_GetOptionBits(element_), TransformPosition)) - 1, nullptr);
-  double v[3];
-  Element_GetPosition(element_, nullptr, v);
-  for (int i = 0; i < 3; ++i) ShowNumber(kPositionX + i, v[i]);
-  Element_GetRotation(element_, nullptr, v);
-  for (int i = 0; i < 3; ++i) ShowNumber(kRotationX + i, v[i]);
-  Element_GetScale(element_, nullptr, v);
-  for (int i = 0; i < 3; ++i) ShowNumber(kScaleX + i, v[i]);
-  UpdateTransformFields();
+  ShowTransform(kPositionMode);
   for (std::int32_t item : {kUniformScale, kUseRegion, kLimitSpeed, kUseReferenceMass, kSampleSurface, kOcclusion,
                             kContactMode, kUseWeightMap})
     FWSetCheckBoxValue(this, item, SettingOf(*f, item) != 0, nullptr);
