@@ -60,12 +60,6 @@ constexpr ChannelField kWholeFields[] = {{30, 2070}, {31, 2080}, {32, 2090}, {33
 bool IsSmoke(Element* e) { return SmokeRecord(e) != nullptr; }
 using Instance = ElementDialogInstance<DFWDialogSmoker, SmokeEditorTag, kViewerSmokeDialog, IsSmoke>;
 
-double ChannelNow(Element* e, std::int32_t id) {
-  double v = 0;
-  Element_GetChannelValue(e, id, nullptr, ValueTypeDouble, &v);
-  return v;
-}
-
 void RecordField(SmokeElement* s, std::int32_t field) {
   UndoServices* undo = Undo::Get();
   if (!undo) return;
@@ -161,7 +155,7 @@ void DFWDialogSmoker::Fill() {
   FWSetCheckBoxValue(this, kOption, s->byteValue != 0, nullptr);
   ShowTransform(kPositionMode);
   FWSetCheckBoxValue(this, kVariant, (std::uint32_t(s->value) & kVariantBit) != 0, nullptr);
-  for (const ChannelField& c : kRealFields) ShowNumber(c.item, ChannelNow(element_, c.channel));
+  for (const ChannelField& c : kRealFields) ShowNumber(c.item, Element_CurrentChannelValue(element_, c.channel));
   SmokeParticleRecord whole;
   SmokeParticlesFromElement(element_, &whole, nullptr);
   for (int i = 0; i < 4; ++i) FWSetEditTextLong(this, kWholeFields[i].item, whole.values[i], nullptr);
@@ -230,7 +224,7 @@ bool DFWDialogSmoker::EditChannelField(std::int32_t item) {
   for (const ChannelField& c : kRealFields) {
     if (c.item != item) continue;
     Channel* channel = Channel_FindById(Element_GetChannels(element_), c.channel);
-    double v = ChannelNow(element_, c.channel);
+    double v = Element_CurrentChannelValue(element_, c.channel);
     if (!channel || !Dialog_GetFloatField(this, item, kAnyValue, v, nullptr)) return true;
     Undo_BeginStep();
     Channel_SetValue(channel, ValueTypeDouble, &v, kSetWithUndo);

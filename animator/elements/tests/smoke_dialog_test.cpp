@@ -79,20 +79,10 @@ class SmokeDialogTest : public rigging_test::RiggingDialogTest {
     RiggingDialogTest::TearDown();
   }
   static D& Dialog() { return *SmokeDialog(); }
-  static void Type(std::int32_t item, const char* text) {
-    FWSetEditTextString(&Dialog(), item, FWStr<255>(text), nullptr);
-    Dialog().HandleControl(Dialog().ViewMngr().FindViewById(item));
-  }
-  static void Click(std::int32_t item) { Dialog().DoControl(Dialog().ViewMngr().FindViewById(item)); }
-  static void Check(std::int32_t item, bool on) {
-    FWSetCheckBoxValue(&Dialog(), item, on, nullptr);
-    Click(item);
-  }
-  static std::string Field(std::int32_t item) {
-    FWDynamicString s;
-    Dialog_GetFieldString(&Dialog(), item, &s);
-    return s.CString();
-  }
+  static void Type(std::int32_t item, const char* text) { TypeInto(&Dialog(), item, text); }
+  static void Click(std::int32_t item) { ClickOn(&Dialog(), item); }
+  static void Check(std::int32_t item, bool on) { CheckOn(&Dialog(), item, on); }
+  static std::string Field(std::int32_t item) { return FieldText(&Dialog(), item); }
   double Value(std::int32_t id) const {
     double v = 0;
     Element_GetChannelValue(smoke_, id, nullptr, ValueTypeDouble, &v);

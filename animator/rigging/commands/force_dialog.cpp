@@ -61,12 +61,6 @@ constexpr std::int32_t kSampleChannel = 2120;
 bool IsForce(Element* e) { return Force_Record(e) != nullptr; }
 using Instance = ElementDialogInstance<DFWDialogForce, ForceEditorTag, kViewerForceDialog, IsForce>;
 
-double ChannelNow(Element* e, std::int32_t id) {
-  double v = 0;
-  Element_GetChannelValue(e, id, nullptr, ValueTypeDouble, &v);
-  return v;
-}
-
 // Shown forces only: a hidden one leaves the views as they are.
 void RedrawViews(Element* e) {
   if (!Element_IsVisible(e)) return;
@@ -174,7 +168,7 @@ void DFWDialogForce::Fill() {
       Element_GetChannelValue(element_, c.channel, nullptr, ValueTypeInt32, &n);
       FWSetEditTextLong(this, c.item, n, nullptr);
     } else {
-      ShowNumber(c.item, ChannelNow(element_, c.channel));
+      ShowNumber(c.item, Element_CurrentChannelValue(element_, c.channel));
     }
   }
   FWSetEditTextLong(this, kSerial, f->serial, nullptr);
@@ -213,7 +207,7 @@ bool DFWDialogForce::EditChannel(std::int32_t item) {
       Channel_SetValue(channel, ValueTypeInt32, &n, kSetWithUndo);
       Undo_EndStep();
     } else {
-      double v = ChannelNow(element_, c.channel);
+      double v = Element_CurrentChannelValue(element_, c.channel);
       if (!Dialog_GetFloatField(this, item, c.rule, v, nullptr)) return true;
       Undo_BeginStep();
       Channel_SetValue(channel, ValueTypeDouble, &v, kSetWithUndo);
