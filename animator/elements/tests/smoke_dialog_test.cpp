@@ -32,6 +32,7 @@
 #include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/headless/headless_window_system.h"
 #include "framework/view_manager.h"
 
 namespace {
@@ -244,6 +245,29 @@ TEST_F(SmokeDialogTest, APressInThePreviewDoesWhatItsToolAndKeysSay) {
     EXPECT_EQ(S()->secondVector[1], k.scale);
     EXPECT_DOUBLE_EQ(S()->point[0], k.offsetX);
   }
+}
+
+TEST_F(SmokeDialogTest, ACentredZoomBoxOfHalfThePreviewHalvesTheScalesAndDoublesTheOffsets) {
+  const FWRect& pane = Dialog().Pane().rect;
+  const int w = pane.Width(), h = pane.Height();
+  // From a quarter in to three quarters in on both axes, then released.
+  auto screen = [&](int dh, int dv) {
+    FWPoint p(std::int16_t(pane.top + dv), std::int16_t(pane.left + dh));
+    Dialog().LocalToGlobal(p);
+    return FWPixelPoint{p.h, p.v};
+  };
+  auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
+  const FWPixelPoint from = screen(w / 4, h / 4), to = screen(w / 4 + w / 2, h / 4 + h / 2);
+  ws.ScriptPointer({{from, true}, {to, true}, {to, false}});
+  S()->point[0] = 3;
+  S()->point[1] = -1;
+  Dialog().PressPreview(FWPoint(std::int16_t(pane.top + h / 4), std::int16_t(pane.left + w / 4)), kToolNone,
+                        ModifierBit::kAlt);
+  ws.EndPointerScript();
+  EXPECT_EQ(S()->secondVector[0], 2.5);
+  EXPECT_EQ(S()->secondVector[1], 2.5);
+  EXPECT_DOUBLE_EQ(S()->point[0], 6);
+  EXPECT_DOUBLE_EQ(S()->point[1], -2);
 }
 
 TEST_F(SmokeDialogTest, ThePreviewComesTenRowsAnIdleCallAndRestartsOnAnEdit) {
