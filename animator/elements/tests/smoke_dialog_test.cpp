@@ -270,6 +270,30 @@ TEST_F(SmokeDialogTest, ACentredZoomBoxOfHalfThePreviewHalvesTheScalesAndDoubles
   EXPECT_DOUBLE_EQ(S()->point[1], -2);
 }
 
+TEST_F(SmokeDialogTest, APanDragMovesTheTextureWithTheMouseInOneUndoStep) {
+  const FWPoint c = PaneCentre();
+  auto screen = [&](int dh, int dv) {
+    FWPoint p(std::int16_t(c.v + dv), std::int16_t(c.h + dh));
+    Dialog().LocalToGlobal(p);
+    return FWPixelPoint{p.h, p.v};
+  };
+  auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
+  ws.ScriptPointer({{screen(0, 0), true}, {screen(10, 5), true}, {screen(10, 5), false}});
+  S()->point[0] = 3;
+  S()->point[1] = -1;
+  const std::int32_t depth = Undo_Depth();
+  Dialog().PressPreview(c, kToolPalette150, 0);
+  ws.EndPointerScript();
+  // Right and down by (10, 5): the texture under the mouse follows it.
+  EXPECT_EQ(S()->point[0], 3 - 10);
+  EXPECT_EQ(S()->point[1], -1 + 5);
+  EXPECT_EQ(std::stod(Field(D::kOffsetX)), -7);
+  EXPECT_EQ(S()->secondVector[0], 5) << "a pan leaves the scales";
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_EQ(S()->point[0], 3);
+}
+
 TEST_F(SmokeDialogTest, ThePreviewComesTenRowsAnIdleCallAndRestartsOnAnEdit) {
   const ImageBuffer& image = *Dialog().Pane().image;
   const int rows = image.Height();
