@@ -23,6 +23,7 @@
 #include "animator/rigging/rigging_editors.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/element_removal.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/dialog_helpers.h"
 #include "animator/shell/tool_modes.h"
@@ -342,6 +343,16 @@ TEST_F(SmokeDialogTest, ADragShowsItsValuesInTheTransformFields) {
   EXPECT_EQ(std::stod(Field(19)), 1.5);
   SmokeDialogDragPoint(smoke_, 4, v);
   EXPECT_EQ(std::stod(Field(20)), 3);
+}
+
+TEST_F(SmokeDialogTest, TheDialogClosesWhenItsSmokeIsDeleted) {
+  ASSERT_TRUE(SmokeDialogHasElement(smoke_));
+  Element_RemoveFromScene(smoke_, true);
+  smoke_ = nullptr;
+  EXPECT_EQ(SmokeDialogElement(), nullptr);
+  EXPECT_FALSE(Dialog().IsVisible());
+  Dialog().Fill();  // nothing shown: nothing to do
+  Click(D::kZoomOut);
 }
 
 }  // namespace
