@@ -10,7 +10,7 @@
 
 namespace {
 
-// The program puts the group and force dialogs' in front; effectors, smoke
+// The program puts the group, force and smoke dialogs' in front; effectors
 // and IK handles have no dialog taking them yet: their live values go nowhere.
 class DialogLiveValues final : public DragLiveValueServices {
  public:

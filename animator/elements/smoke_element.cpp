@@ -207,7 +207,6 @@ void Smoke_Copy(const Element* source, Element* target) {
   t->kindData.boxRegion = s->kindData.boxRegion;
   t->secondWord = s->secondWord;
   t->dspf = s->dspf;
-  for (int i = 0; i < 6; ++i) t->dspl[i] = s->dspl[i];
   for (int axis = 0; axis < 3; ++axis) {
     t->sizes[axis] = s->sizes[axis];
     t->point[axis] = s->point[axis];

@@ -377,7 +377,8 @@ void TransferSmokeRecord(Strm_Stream& s, SmokeElement* smoke, int mode) {
     TransferDoubles(s, k.sizes, 3, mode);
     TransferRegionBox(s, &k.kindData.boxRegion, mode);
     TransferInt32(s, &k.dspf, mode);
-    TransferDoubles(s, k.dspl, 6, mode);
+    TransferDoubles(s, k.point, 3, mode);
+    TransferDoubles(s, k.secondVector, 3, mode);
   });
 }
 

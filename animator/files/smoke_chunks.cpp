@@ -68,7 +68,8 @@ void WriteSmokeElement(Strm_Stream& s, Element* e) {
   for (double v : box) Atlas::Strm_WriteDouble(s, v);
   WriteChunkU16(s, MakeFourCC("rord"), std::uint16_t(Element_GetRotationMode(k)));
   ChunkWriteHeader(s, MakeFourCC("dspl"), 48);
-  for (double v : k->dspl) Atlas::Strm_WriteDouble(s, v);
+  for (double v : k->point) Atlas::Strm_WriteDouble(s, v);
+  for (double v : k->secondVector) Atlas::Strm_WriteDouble(s, v);
   WriteChunkU32(s, MakeFourCC("dspf"), std::uint32_t(k->dspf));
   WriteChannelList(s, k);
   WriteConstraintList(s, k);
@@ -123,7 +124,8 @@ void ReadSmokeElement(Strm_Stream& s, std::uint32_t size, Element* e, std::int16
         return;
       }
       case MakeFourCC("dspl"):
-        for (double& v : k->dspl) v = Atlas::Strm_ReadDouble(b);
+        for (double& v : k->point) v = Atlas::Strm_ReadDouble(b);
+        for (double& v : k->secondVector) v = Atlas::Strm_ReadDouble(b);
         return;
       case MakeFourCC("dspf"): k->dspf = std::int32_t(Atlas::Strm_Read32(b)); return;
       default: ReadCommonChunk(c, b, k, version, common); return;

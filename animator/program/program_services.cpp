@@ -37,6 +37,7 @@
 #include "animator/elements/dialog_live_values.h"
 #include "animator/elements/effector_element.h"
 #include "animator/elements/ik_handle_primitive.h"
+#include "animator/elements/smoke_dialog.h"
 #include "animator/elements/smoke_element.h"
 #include "animator/elements/smoke_records.h"
 #include "animator/program/view_tool_routes.h"
@@ -340,6 +341,7 @@ class ProgramLiveValues final : public DragLiveValueServices {
   void Dialog_ShowLiveValue(Element* element, std::int32_t valueKind, const double value[3]) override {
     if (Group_Record(element)) GroupDialogShowLiveValue(element, valueKind, value);
     else if (Force_Record(element)) ForceDialogDragPoint(element, valueKind, value);
+    else if (SmokeRecord(element)) SmokeDialogDragPoint(element, valueKind, value);
     else if (elements_) elements_->Dialog_ShowLiveValue(element, valueKind, value);
   }
 
@@ -478,6 +480,10 @@ void InstallProgramServices() {
   App_AddStartUpWork(11, ForceDialogCreate);
   App_AddResetWork(ForceDialogClose);
   App_AddTeardownWork(ForceDialogFree);
+  SmokeDialog_Install();
+  App_AddStartUpWork(11, SmokeDialogCreate);
+  App_AddResetWork(SmokeDialogClose);
+  App_AddTeardownWork(SmokeDialogDestroy);
   ConstraintInventory::Install(&ConstraintRegistryServices());
   Rigging::Install(&ConstraintRiggingServices());
   // The scene tells the plug-in host of channel changes of plug-in groups.

@@ -1,6 +1,7 @@
 // The force's placement: its channels into the element's local matrix.
 #include "animator/rigging/force_element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
 #include "animator/scene/element_records.h"
 #include "animator/scene/transform_access.h"
 #include "base/math/matrix.h"
@@ -9,6 +10,13 @@
 namespace {
 // Degrees to radians as the stored angles have always been turned.
 constexpr double kDegreesToRadians = double(0.017453292f);
+
+// The smoke element is placed as the force is: its channels give its
+// transform too.
+bool HasForceTransform(const Element* e) {
+  const std::int32_t kind = e ? Atlas::ObjectNodeKind(e) : 0;
+  return kind == kKindForce || kind == kKindSmoke;
+}
 }  // namespace
 
 Atlas::Matrix4 ForceTransformMatrix(const Element* force, const double position[3], const double rotation[3]) {
@@ -20,7 +28,7 @@ Atlas::Matrix4 ForceTransformMatrix(const Element* force, const double position[
 }
 
 void ForceSetTransform(Element* force, const double position[3], const double rotation[3], const double* scale) {
-  if (!Force_Record(force)) return;
+  if (!HasForceTransform(force)) return;
   const Atlas::Matrix4 m = ForceTransformMatrix(force, position, rotation);
   if (scale) TransformSetVectorAndMatrix3(&force->transform, scale, m);
   else TransformSetMatrix3(&force->transform, m);
@@ -31,7 +39,7 @@ void ElementReadPositionChannels(Element* element, double position[3], double ro
 }
 
 void ForceRecordApply(Element* force) {
-  if (!Force_Record(force)) return;
+  if (!HasForceTransform(force)) return;
   double position[3], rotation[3], scale[3];
   ElementReadPositionChannels(force, position, rotation, scale);
   ForceSetTransform(force, position, rotation, scale);

@@ -29,6 +29,7 @@
 #include "animator/scene/element_records.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
+#include "animator/scene/smoke_field_services.h"
 #include "animator/scene/elements_services.h"
 #include "animator/scene/environment_palette_services.h"
 #include "animator/scene/group_element.h"
@@ -406,6 +407,11 @@ void Replay::KindField(Element* e, std::int32_t field, const std::vector<std::ui
   }
   if (kind == kKindSound) {
     SoundField(e, field, bytes);
+    return;
+  }
+  if (kind == kKindSmoke) {
+    if (SmokeFieldServices* smoke = SmokeFields::Get(); smoke && smoke->Smoke_RestoreField(e, field, bytes))
+      Set({0, 71, 72});
     return;
   }
   if ((kind == kKindLight || kind == kKindLightingStage) && field == kFieldLinkedLight) {

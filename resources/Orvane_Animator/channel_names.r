@@ -119,17 +119,17 @@ resource 'STR#' 26000 {
     "Shadow Strength" # 112
     "Glow Smoke"    # 113
     "Fog Smoke"     # 114
-    ""              # 115
-    ""              # 116
-    ""              # 117
-    ""              # 118
-    ""              # 119
-    ""              # 120
-    ""              # 121
-    ""              # 122
-    ""              # 123
-    ""              # 124
-    ""              # 125
+    "Smoke Frequency" # 115
+    "Smoke Floor"   # 116
+    "Smoke Contrast" # 117
+    "Smoke Density" # 118
+    "Smoke Turbulence" # 119
+    "Smoke Samples" # 120
+    "Smoke Max Samples" # 121
+    "Smoke Octaves" # 122
+    "Smoke Fine Octaves" # 123
+    "Smoke Amplitude" # 124
+    "Smoke Gain"    # 125
     ""              # 126
     "Shadow Map Width" # 127
     "Shadow Map Height" # 128

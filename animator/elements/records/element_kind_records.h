@@ -119,9 +119,10 @@ struct SmokeElement : Element {
   std::uint8_t byteValue = 0;
   double sizes[3] = {};
   std::int32_t dspf = 0;
-  double dspl[6] = {};
   std::int32_t secondWord = 0;
-  double point[3] = {};  // the work point the smoke was made at
+  // The texture space: offsets (from the work point the smoke was made at)
+  // and scales; the project file's 'dspl' holds the six.
+  double point[3] = {};
   double secondVector[3] = {};
 };
 

@@ -121,7 +121,6 @@ TEST_F(SmokeElementTest, CopyTakesTheOwnSettings) {
   a->byteValue = 0;
   a->sizes[1] = 9;
   a->dspf = 17;
-  a->dspl[5] = 2.5;
   a->point[2] = -4;
   a->secondVector[0] = 11;
   a->kindData.boxRegion.value = 3;
@@ -130,7 +129,6 @@ TEST_F(SmokeElementTest, CopyTakesTheOwnSettings) {
   EXPECT_EQ(b->byteValue, 0);
   EXPECT_EQ(b->sizes[1], 9);
   EXPECT_EQ(b->dspf, 17);
-  EXPECT_EQ(b->dspl[5], 2.5);
   EXPECT_EQ(b->point[2], -4);
   EXPECT_EQ(b->secondVector[0], 11);
   EXPECT_EQ(b->kindData.boxRegion.value, 3);

@@ -63,7 +63,8 @@ TEST_F(EffectKindsProjectTest, SavedOpenedAndSavedAgainGivesTheSameBytes) {
   Element_SetName(smoke, FWStr<63>("Chimney"));
   smoke->byteValue = 1;
   smoke->dspf = 4;
-  smoke->dspl[0] = 1.5;
+  smoke->point[0] = 1.5;
+  smoke->secondVector[1] = 2.5;
   RegionSetBox(&smoke->kindData.boxRegion, -1, -1, -1, 2, 3, 4);
   auto* sound = Make<SoundElement>(kKindSound);
   Element_SetName(sound, FWStr<63>("Bell"));
@@ -86,7 +87,8 @@ TEST_F(EffectKindsProjectTest, SavedOpenedAndSavedAgainGivesTheSameBytes) {
   ASSERT_EQ(Element_CountOfKind(kKindSound), 1);
   auto* s = static_cast<SmokeElement*>(Element_FirstOfKind(kKindSmoke));
   EXPECT_EQ(s->dspf, 4);
-  EXPECT_EQ(s->dspl[0], 1.5);
+  EXPECT_EQ(s->point[0], 1.5);
+  EXPECT_EQ(s->secondVector[1], 2.5);
   EXPECT_EQ(s->sizes[1], 4);
   auto* b = static_cast<SoundElement*>(Element_FirstOfKind(kKindSound));
   EXPECT_EQ(b->startTime, 1.25);

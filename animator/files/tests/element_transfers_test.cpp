@@ -161,7 +161,8 @@ class ElementTransfersTest : public ElementRecordTest {
     auto* smoke = Make<SmokeElement>(kKindSmoke);
     FillHead(smoke, seed++);
     smoke->sizes[2] = 7;
-    smoke->dspl[5] = 1.25;
+    smoke->secondVector[2] = 1.25;
+    smoke->point[0] = -2;
 
     auto* world = Make<WorldElement>(kKindWorld);
     FillHead(world, seed++);

@@ -92,7 +92,10 @@ TEST_F(SmokeChunksTest, SmokeSavedAndOpenedKeepsEveryFieldAndSavesToTheSameBytes
   a->byteValue = 1;
   a->value = std::int32_t(0x80000000u);
   a->dspf = 0x1234;
-  for (int i = 0; i < 6; ++i) a->dspl[i] = 0.5 * (i + 1);
+  for (int i = 0; i < 3; ++i) {
+    a->point[i] = 0.5 * (i + 1);
+    a->secondVector[i] = 0.5 * (i + 4);
+  }
   RegionSetBox(&a->kindData.boxRegion, -1, -2, -3, 4, 5, 6);
   Element_SetRotationMode(a, 3);
   Element_SetDisplayOption(a, 1, true);
@@ -119,7 +122,9 @@ TEST_F(SmokeChunksTest, SmokeSavedAndOpenedKeepsEveryFieldAndSavesToTheSameBytes
   EXPECT_EQ(ra->byteValue, 1);
   EXPECT_EQ(std::uint32_t(ra->value), 0x80000000u);
   EXPECT_EQ(ra->dspf, 0x1234);
-  EXPECT_EQ(ra->dspl[5], 3.0);
+  // 'dspl': the texture offsets, then the scales.
+  EXPECT_EQ(ra->point[0], 0.5);
+  EXPECT_EQ(ra->secondVector[2], 3.0);
   EXPECT_EQ(Element_GetRotationMode(ra), 3);
   EXPECT_TRUE(Element_HasDisplayOption(ra, 1));
   EXPECT_TRUE(Element_IsLocked(ra));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "animator/elements/smoke_dialog.h"
 #include "animator/rigging/commands/force_dialog.h"
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
@@ -220,6 +221,24 @@ TEST_F(EditorDoor, AForceOpensItsDialogAndItsDraggedValuesReachIt) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_DOUBLE_EQ(FWGetEditTextFloat(ForceDialog(), DFWDialogForce::kRotationX + i), v[i]);
     EXPECT_DOUBLE_EQ(FWGetEditTextFloat(ForceDialog(), DFWDialogForce::kPositionX + i), 0);
+  }
+}
+
+TEST_F(EditorDoor, ASmokeOpensItsDialogAndItsDraggedValuesReachIt) {
+  Element* smoke = Make(kKindSmoke);
+  Element* other = Make(kKindSmoke);
+  ASSERT_NE(SmokeDialog(), nullptr);
+  EXPECT_TRUE(Open(smoke, 0));
+  EXPECT_TRUE(SmokeDialog()->IsVisible());
+  EXPECT_TRUE(SmokeDialogHasElement(smoke));
+  EXPECT_TRUE(Open(smoke, kControl | kAlt));
+  EXPECT_EQ(gOpened, std::vector<std::string>{"link"}) << "the quick keys open its link";
+  const double v[3] = {4, 5, 6};
+  DragLiveValues::Get()->Dialog_ShowLiveValue(smoke, 4, v);
+  DragLiveValues::Get()->Dialog_ShowLiveValue(other, 1, v);  // not the dialog's smoke
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(FWGetEditTextFloat(SmokeDialog(), DFWDialogSmoker::kScaleX + i), v[i]);
+    EXPECT_DOUBLE_EQ(FWGetEditTextFloat(SmokeDialog(), DFWDialogSmoker::kPositionX + i), 0);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "animator/program/force_reference_pick.h"
 #include "animator/program/tests/x11/group_object_file.h"
 #include "animator/program/tests/started_program.h"
+#include "animator/program/tests/view_clicks.h"
 #include "animator/rigging/commands/force_dialog.h"
 #include "animator/rigging/force_element.h"
 #include "animator/scene/element_access.h"
@@ -39,21 +40,6 @@ constexpr std::int16_t kItemNewForce = 24;
 
 class ForceDialogRoad : public started_program::StartedProgram {
  protected:
-  // A click at the middle of the view.
-  static void ClickIn(TWWindowView* view) {
-    const FWRect area = view->GetViewArea();
-    const int h = (area.left + area.right) / 2, v = (area.top + area.bottom) / 2;
-    auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
-    FWPoint p;
-    p.Set(h, v);
-    view->LocalToGlobal(p);
-    const FWPointerState up{ws.MapPoint(ws.MainWindow(), 0, FWPixelPoint{p.h, p.v}), false};
-    ws.ScriptPointer({up});
-    FWEvent press(kMouseDownEvent, view, 0);
-    press.where.Set(h, v);
-    view->DoMouseDown(&press);
-    ws.EndPointerScript();
-  }
   Element* ImportCube(float side) {
     const std::filesystem::path file = scratch_ / "cube.fact";
     group_file::WriteCubeObjectFile(file, side);
@@ -82,7 +68,7 @@ TEST_F(ForceDialogRoad, ANewForceIsEditedInItsDialogUndoneAndKeptByTheProject) {
   ASSERT_EQ(App_ToolState().current, 290);
   TWWindowView* view = FindTWWindowViewByKind(1);
   ASSERT_NE(view, nullptr);
-  ClickIn(view);
+  program_test::ClickInViewMiddle(view);
   for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
   Element* force = Element_FirstOfKind(kKindForce);
   ASSERT_NE(force, nullptr) << "the click made a force";

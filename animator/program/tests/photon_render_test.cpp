@@ -221,23 +221,29 @@ TEST_F(PhotonRenderTest, AGlowShapedByASmokeElementCarriesTheSmokesTextureMatrix
   ASSERT_NE(smoke, nullptr);
   Element_AddToScene(smoke);
   SmokeRecord(smoke)->secondVector[0] = 2;  // the texture scale
+  // Placed by its position channel only: the frame's evaluation must carry
+  // it into the smoke's world matrix.
+  SetThree(smoke, 1010, 3, -1, 0.5);
   LightElement* l = Light_Record(light);
   l->flags[kLightGlowOn] = 1;
   l->glowSmoke = smoke;
   const std::string control = Render();
-  // The matrix that takes world points into the smoke, as 16 big-endian
-  // doubles, after the smoke's kind word and its channels.
-  Atlas::Matrix4 m;
-  SmokeWorldToTextureMatrix(smoke, &m);
-  ASSERT_EQ(m.m[0][0], 2) << "the texture scale makes it no identity";
+  // World points into the smoke: moved back by the position, then scaled by
+  // the texture scale; as 16 big-endian doubles after the smoke's kind word
+  // and its channels.
+  const double m[4][4] = {{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {-6, 2, -1, 1}};
   std::string expected;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) {
+  for (const auto& row : m)
+    for (double v : row) {
       std::uint64_t bits;
-      std::memcpy(&bits, &m.m[r][c], 8);
+      std::memcpy(&bits, &v, 8);
       for (int b = 7; b >= 0; --b) expected.push_back(char(bits >> (8 * b)));
     }
   EXPECT_NE(control.find(expected), std::string::npos);
+  Atlas::Matrix4 now;
+  SmokeWorldToTextureMatrix(smoke, &now);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(now.m[r][c], m[r][c], 1e-9) << r << c;
 }
 
 }  // namespace

@@ -3,16 +3,26 @@
 // editor notices that refill it, the title from the element's name, and
 // showing and closing it.
 #include <cstdint>
+#include <exception>
 
+#include "animator/scene/element.h"
+#include "animator/scene/element_editor_slot.h"
+#include "animator/scene/scene_owner_services.h"
 #include "animator/shell/dialog_notices.h"
 #include "animator/shell/tw_dialog.h"
 
 struct Element;
 
+// The first items of a dialog's transform fields, three each.
+struct ElementDialogTransformFields {
+  std::int32_t positionX = 6, scaleX = 11, rotationX = 16;
+};
+
 class RiggingElementDialog : public TWDialog, public ElementDialogNotices {
  public:
   // `titleEntry`: the entry of 'STR#' 25500 its title is made from.
-  RiggingElementDialog(std::int32_t id, std::int32_t layout, std::int16_t titleEntry = 1);
+  RiggingElementDialog(std::int32_t id, std::int32_t layout, std::int16_t titleEntry = 1,
+                       ElementDialogTransformFields fields = {});
 
   Element* ShownElement() const { return element_; }
   void SetElement(Element* element) { element_ = element; }
@@ -32,16 +42,18 @@ class RiggingElementDialog : public TWDialog, public ElementDialogNotices {
   void Notice_Update() override { Fill(); }
 
  protected:
-  // The transform fields the element dialogs share: position 6-8, scale
-  // 11-13, rotation 16-18.
-  static constexpr std::int32_t kFieldPositionX = 6, kFieldScaleX = 11, kFieldRotationX = 16;
-  static bool IsTransformField(std::int32_t item);
+  // The transform fields the element dialogs share (by default position
+  // 6-8, scale 11-13, rotation 16-18).
+  bool IsTransformField(std::int32_t item) const;
   void ShowNumber(std::int32_t item, double value);
   // A view drag's values: codes 1, 3 and 4 all three of a part, 10-12, 20-22
   // and 30-32 one component; false for any other code.
   bool ShowTransformDrag(std::int32_t code, const double* values);
   // Editable while nothing but keys drives the field's channel.
   void UpdateTransformFields();
+  // The position mode popup and the transform fields from the element,
+  // editable as UpdateTransformFields says.
+  void ShowTransform(std::int32_t positionModeItem);
   // One undo step from the shown position; `uniform`: the first scale field
   // sets all three, shown in the other two.
   void EditTransformField(std::int32_t item, double value, const double shownPosition[3], bool uniform);
@@ -50,4 +62,81 @@ class RiggingElementDialog : public TWDialog, public ElementDialogNotices {
 
  private:
   std::int16_t titleEntry_;
+  std::int32_t positionX_, scaleX_, rotationX_;
+};
+
+// The one instance of an element dialog made at start-up, the viewer through
+// which the scene closes it before deleting the element it shows, and the
+// editor through which the program's editor door opens it on an element
+// `kShows` accepts.  The dialog gives Fill and ShowDragValues.
+template <class Dialog, class EditorTag, SceneViewerId kViewer, bool (*kShows)(Element*)>
+class ElementDialogInstance {
+ public:
+  static Dialog* Get() { return Instance(); }
+  // A dialog whose construction throws stays null.
+  static bool Create() {
+    try {
+      Instance() = new Dialog;
+      SceneViewer_Register(kViewer, &TheViewer());
+    } catch (const std::exception&) {
+      Instance() = nullptr;
+    }
+    return true;
+  }
+  static void Destroy() {
+    if (SceneViewer_Get(kViewer) == &TheViewer()) SceneViewer_Register(kViewer, nullptr);
+    delete Instance();
+    Instance() = nullptr;
+  }
+  static void Show(Element* element) {
+    if (Dialog* d = Instance(); d && kShows(element)) d->ShowElement(element);
+  }
+  static void Close() {
+    if (Dialog* d = Instance()) d->CloseElement();
+  }
+  static void Refresh() {
+    if (Dialog* d = Instance()) d->Fill();
+  }
+  static bool Has(const Element* element) { return Instance() && element && Instance()->ShownElement() == element; }
+  static Element* Shown() { return Instance() ? Instance()->ShownElement() : nullptr; }
+  // A pending field edit goes to the element shown before.
+  static void SetElement(Element* element) {
+    if (Dialog* d = Instance()) {
+      d->FlushPendingControl();
+      d->SetElement(element);
+    }
+  }
+  // A running view drag's values, while the dialog shows that element.
+  static void DragPoint(Element* element, std::int32_t code, const double* values) {
+    Dialog* d = Instance();
+    if (d && d->IsVisible() && element && d->ShownElement() == element && values) d->ShowDragValues(code, values);
+  }
+  static void InstallEditor() {
+    static Editor editor;
+    ElementEditorSlot<EditorTag>::Install(&editor);
+  }
+
+ private:
+  static Dialog*& Instance() {
+    static Dialog* dialog = nullptr;
+    return dialog;
+  }
+  class Viewer : public SceneViewer {
+   public:
+    bool Shows(const Atlas::ObjectNode* object) override { return object && Has(static_cast<const Element*>(object)); }
+    void Close() override { ElementDialogInstance::Close(); }
+    void Refresh() override { ElementDialogInstance::Refresh(); }
+  };
+  class Editor : public ElementEditor<EditorTag> {
+   public:
+    bool OpenEditorFor(Element* element) override {
+      if (!Instance() || !kShows(element)) return false;
+      Show(element);
+      return true;
+    }
+  };
+  static Viewer& TheViewer() {
+    static Viewer viewer;
+    return viewer;
+  }
 };

@@ -58,16 +58,8 @@ constexpr ChannelField kChannelFields[] = {
 };
 constexpr std::int32_t kSampleChannel = 2120;
 
-DFWDialogForce*& TheDialog() {
-  static DFWDialogForce* dialog = nullptr;
-  return dialog;
-}
-
-double ChannelNow(Element* e, std::int32_t id) {
-  double v = 0;
-  Element_GetChannelValue(e, id, nullptr, ValueTypeDouble, &v);
-  return v;
-}
+bool IsForce(Element* e) { return Force_Record(e) != nullptr; }
+using Instance = ElementDialogInstance<DFWDialogForce, ForceEditorTag, kViewerForceDialog, IsForce>;
 
 // Shown forces only: a hidden one leaves the views as they are.
 void RedrawViews(Element* e) {
@@ -151,30 +143,6 @@ void ShowG(FWWindow* w, std::int32_t item, float value) {
   Dialog_SetControlText(w, item, FWDynamicString(text), nullptr);
 }
 
-class Editor : public ElementEditor<ForceEditorTag> {
- public:
-  bool OpenEditorFor(Element* element) override {
-    if (!TheDialog() || !Force_Record(element)) return false;
-    ForceDialogShow(element);
-    return true;
-  }
-};
-
-// The scene closes the dialog before it deletes the force shown.
-class Viewer : public SceneViewer {
- public:
-  bool Shows(const Atlas::ObjectNode* object) override {
-    return object && ForceDialogHasElement(static_cast<const Element*>(object));
-  }
-  void Close() override { ForceDialogClose(); }
-  void Refresh() override { ForceDialogRefresh(); }
-};
-
-Viewer& TheViewer() {
-  static Viewer viewer;
-  return viewer;
-}
-
 }  // namespace
 
 DFWDialogForce::DFWDialogForce() : RiggingElementDialog(kDialogForce, kWindowKind) {}
@@ -183,16 +151,7 @@ void DFWDialogForce::Fill() {
   ForceElement* f = Force_Record(element_);
   if (!f) return;
   EvaluateElementsAtCurrentFrame(element_);
-  FWSetPopupValue(this, kPositionMode,
-                  std::int32_t(TransformPart_Mode(Element_GetOptionBits(element_), TransformPosition)) - 1, nullptr);
-  double v[3];
-  Element_GetPosition(element_, nullptr, v);
-  for (int i = 0; i < 3; ++i) ShowNumber(kPositionX + i, v[i]);
-  Element_GetRotation(element_, nullptr, v);
-  for (int i = 0; i < 3; ++i) ShowNumber(kRotationX + i, v[i]);
-  Element_GetScale(element_, nullptr, v);
-  for (int i = 0; i < 3; ++i) ShowNumber(kScaleX + i, v[i]);
-  UpdateTransformFields();
+  ShowTransform(kPositionMode);
   for (std::int32_t item : {kUniformScale, kUseRegion, kLimitSpeed, kUseReferenceMass, kSampleSurface, kOcclusion,
                             kContactMode, kUseWeightMap})
     FWSetCheckBoxValue(this, item, SettingOf(*f, item) != 0, nullptr);
@@ -209,7 +168,7 @@ void DFWDialogForce::Fill() {
       Element_GetChannelValue(element_, c.channel, nullptr, ValueTypeInt32, &n);
       FWSetEditTextLong(this, c.item, n, nullptr);
     } else {
-      ShowNumber(c.item, ChannelNow(element_, c.channel));
+      ShowNumber(c.item, Element_CurrentChannelValue(element_, c.channel));
     }
   }
   FWSetEditTextLong(this, kSerial, f->serial, nullptr);
@@ -248,7 +207,7 @@ bool DFWDialogForce::EditChannel(std::int32_t item) {
       Channel_SetValue(channel, ValueTypeInt32, &n, kSetWithUndo);
       Undo_EndStep();
     } else {
-      double v = ChannelNow(element_, c.channel);
+      double v = Element_CurrentChannelValue(element_, c.channel);
       if (!Dialog_GetFloatField(this, item, c.rule, v, nullptr)) return true;
       Undo_BeginStep();
       Channel_SetValue(channel, ValueTypeDouble, &v, kSetWithUndo);
@@ -412,59 +371,21 @@ bool DFWDialogForce::DoControlContextClick(FWEventHandler* control) {
   }
 }
 
-bool ForceDialogCreate() {
-  try {
-    TheDialog() = new DFWDialogForce;
-    SceneViewer_Register(kViewerForceDialog, &TheViewer());
-  } catch (const std::exception&) {
-    TheDialog() = nullptr;
-  }
-  return true;
-}
-
-void ForceDialogFree() {
-  if (SceneViewer_Get(kViewerForceDialog) == &TheViewer()) SceneViewer_Register(kViewerForceDialog, nullptr);
-  delete TheDialog();
-  TheDialog() = nullptr;
-}
-
-DFWDialogForce* ForceDialog() { return TheDialog(); }
-
-void ForceDialogShow(Element* element) {
-  if (DFWDialogForce* d = TheDialog(); d && element) d->ShowElement(element);
-}
-
-void ForceDialogRefresh() {
-  if (DFWDialogForce* d = TheDialog()) d->Fill();
-}
-
-void ForceDialogClose() {
-  if (DFWDialogForce* d = TheDialog()) d->CloseElement();
-}
-
-bool ForceDialogHasElement(const Element* element) {
-  return TheDialog() && element && TheDialog()->ShownElement() == element;
-}
-
-Element* ForceDialogElement() { return TheDialog() ? TheDialog()->ShownElement() : nullptr; }
-
-void ForceDialogSetElement(Element* element) {
-  if (DFWDialogForce* d = TheDialog()) {
-    d->FlushPendingControl();
-    d->SetElement(element);
-  }
-}
-
+bool ForceDialogCreate() { return Instance::Create(); }
+void ForceDialogFree() { Instance::Destroy(); }
+DFWDialogForce* ForceDialog() { return Instance::Get(); }
+void ForceDialogShow(Element* element) { Instance::Show(element); }
+void ForceDialogRefresh() { Instance::Refresh(); }
+void ForceDialogClose() { Instance::Close(); }
+bool ForceDialogHasElement(const Element* element) { return Instance::Has(element); }
+Element* ForceDialogElement() { return Instance::Shown(); }
+void ForceDialogSetElement(Element* element) { Instance::SetElement(element); }
 void ForceDialogDragPoint(Element* element, std::int32_t code, const double* values) {
-  DFWDialogForce* d = TheDialog();
-  if (d && d->IsVisible() && element && d->ShownElement() == element && values) d->ShowDragValues(code, values);
+  Instance::DragPoint(element, code, values);
 }
 
 void ForceDialogReferencePicked(float mass, float area) {
-  if (DFWDialogForce* d = TheDialog()) d->SetReference(mass, area);
+  if (DFWDialogForce* d = Instance::Get()) d->SetReference(mass, area);
 }
 
-void ForceDialog_Install() {
-  static Editor editor;
-  ForceEditor::Install(&editor);
-}
+void ForceDialog_Install() { Instance::InstallEditor(); }

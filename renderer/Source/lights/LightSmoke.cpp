@@ -3,68 +3,29 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/smoke_texture.h"
 #include "renderer/services/math/Noise.h"
 
 namespace {
 
 void Transform(const SmokeRecord* s, double x, double y, double z, double out[3]) {
-  const auto& m = s->transform;
-  for (int k = 0; k < 3; ++k) out[k] = x * m[0][k] + y * m[1][k] + z * m[2][k] + m[3][k];
+  Atlas::SmokeTextureTransform(s, x, y, z, out);
 }
 
-float Raw(const SmokeRecord* s, double x, double y, double z) {
-  const auto fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
-  if (s->flags & kSmokeMarble)
-    return MarbleNoise(fx, fy, fz, s->gain, s->frequency + fy, s->marbleTurbulence, s->amplitude, s->octaves,
-                       s->lastOctave);
-  return FractalNoise(fx, fy, fz, s->gain, s->amplitude, s->octaves, s->lastOctave);
-}
-
-float Floor(const SmokeRecord* s, float m) { return s->flags & kSmokeFloor ? m + (1 - m) * s->floor : m; }
+float Floor(const SmokeRecord* s, float m) { return Atlas::SmokeTextureFloor(s, m); }
 
 }  // namespace
 
-void SetupSmoke(SmokeRecord* s) {
-  const float density = s->lowThreshold;
-  if (density > 0) {
-    const float d = std::min(density, 1.0f);
-    s->lowThreshold = 1 - d;
-    s->scale = 1 / d;
-  } else {
-    s->lowThreshold = 1;
-    s->scale = 1;
-  }
-  s->flags &= ~(kSmokeSampled | kSmokeFloor | kSmokePowerCurve | kSmokeNegativeExponent | kSmokeMinusOne);
-  if (!(s->amplitude > 0)) s->flags &= ~kSmokeMarble;
-  if (s->samplesPerUnit != 1 && s->samplesPerUnit != -1) s->flags |= kSmokeSampled;
-  if (s->samplesPerUnit == -1) s->flags |= kSmokeMinusOne;
-  s->samplesPerUnit = s->samplesPerUnit < 0 ? -s->samplesPerUnit : s->samplesPerUnit;
-  if (s->exponent < 0) {
-    s->flags |= kSmokeNegativeExponent;
-    s->exponent = -s->exponent;
-  }
-  if (s->exponent > 0 && s->exponent != 1) s->flags |= kSmokePowerCurve;
-  if (s->floor != 0) s->flags |= kSmokeFloor;
-  s->floor = std::clamp(s->floor, 0.0f, 1.0f);
-  s->frequency *= 6.2831855f;
-}
+void SetupSmoke(SmokeRecord* s) { Atlas::SmokeTextureNormalise(s); }
 
-float ShapeSmoke(const SmokeRecord* s, float raw) {
-  float v = raw - s->lowThreshold;
-  if (!(v > 0)) return 0;
-  v *= s->scale;
-  if (v > 1) return 1;
-  if (s->flags & kSmokePowerCurve)
-    v = s->flags & kSmokeNegativeExponent ? std::pow(v, s->exponent) : 1 - std::pow(1 - v, s->exponent);
-  return v;
-}
+float ShapeSmoke(const SmokeRecord* s, float raw) { return Atlas::SmokeTextureShape(s, raw); }
 
-float CalcSmokePoint(const SmokeRecord* s, double x, double y, double z) { return ShapeSmoke(s, Raw(s, x, y, z)); }
+float CalcSmokePoint(const SmokeRecord* s, double x, double y, double z) {
+  return ShapeSmoke(s, Atlas::SmokeTextureNoise(NoiseTable(), s, x, y, z));
+}
 
 float CalcSmoke2D(const SmokeRecord* s, double x, double y, double z) {
-  double p[3];
-  Transform(s, x, y, z, p);
-  return Floor(s, CalcSmokePoint(s, p[0], p[1], p[2]));
+  return Atlas::SmokeTextureAt(NoiseTable(), s, x, y, z);
 }
 
 float CalcSmoke3D(const SmokeRecord* s, double x0, double y0, double z0, double x1, double y1, double z1) {

@@ -3,29 +3,19 @@
 // passes, sampled at points or averaged along segments.
 #include <cstdint>
 
-struct SmokeRecord {
-  double transform[4][4];  // row vectors; the fourth row is the translation
-  float gain;              // per-octave amplitude factor of the noise
-  float lowThreshold;      // read as the density, then 1 - min(density, 1)
-  float scale;             // 1 / min(density, 1)
-  float exponent;          // made positive; its sign is a flag
-  float floor;             // 0 to 1
-  float marbleTurbulence;
-  float amplitude;         // the first octave's amplitude
-  float frequency;         // read in turns, kept in radians
-  std::uint32_t flags;
-  std::int32_t samplesPerUnit;
-  std::int32_t maxSamples;
-  std::int32_t octaves, lastOctave;
-};
+#include "base/smoke_texture.h"
+
+// The record and its preparation are the smoke texture the program's
+// preview evaluates too.
+using SmokeRecord = Atlas::SmokeTextureRecord;
 
 // Bits of SmokeRecord::flags.
-constexpr std::uint32_t kSmokeMarble = 0x80000000;
-constexpr std::uint32_t kSmokeSampled = 0x20000000;      // samples per unit other than 1 or -1
-constexpr std::uint32_t kSmokeFloor = 0x10000000;
-constexpr std::uint32_t kSmokePowerCurve = 0x08000000;
-constexpr std::uint32_t kSmokeNegativeExponent = 0x04000000;
-constexpr std::uint32_t kSmokeMinusOne = 0x02000000;     // samples per unit was -1
+constexpr std::uint32_t kSmokeMarble = Atlas::kSmokeTextureMarble;
+constexpr std::uint32_t kSmokeSampled = Atlas::kSmokeTextureSampled;
+constexpr std::uint32_t kSmokeFloor = Atlas::kSmokeTextureFloor;
+constexpr std::uint32_t kSmokePowerCurve = Atlas::kSmokeTexturePowerCurve;
+constexpr std::uint32_t kSmokeNegativeExponent = Atlas::kSmokeTextureNegativeExponent;
+constexpr std::uint32_t kSmokeMinusOne = Atlas::kSmokeTextureMinusOne;
 
 // Normalises a record once after it was read.
 void SetupSmoke(SmokeRecord* smoke);

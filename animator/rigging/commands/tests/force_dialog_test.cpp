@@ -63,24 +63,14 @@ class ForceDialogTest : public rigging_test::RiggingDialogTest {
     RiggingDialogTest::TearDown();
   }
   static D& Dialog() { return *ForceDialog(); }
-  static void Type(std::int32_t item, const char* text) {
-    FWSetEditTextString(&Dialog(), item, FWStr<255>(text), nullptr);
-    Dialog().HandleControl(Dialog().ViewMngr().FindViewById(item));
-  }
-  static void Click(std::int32_t item) { Dialog().DoControl(Dialog().ViewMngr().FindViewById(item)); }
-  static void Check(std::int32_t item, bool on) {
-    FWSetCheckBoxValue(&Dialog(), item, on, nullptr);
-    Click(item);
-  }
+  static void Type(std::int32_t item, const char* text) { TypeInto(&Dialog(), item, text); }
+  static void Click(std::int32_t item) { ClickOn(&Dialog(), item); }
+  static void Check(std::int32_t item, bool on) { CheckOn(&Dialog(), item, on); }
   static void Choose(std::int32_t item, std::int32_t entry) {
     FWSetPopupValue(&Dialog(), item, entry, nullptr);
     Click(item);
   }
-  static std::string Field(std::int32_t item) {
-    FWDynamicString s;
-    Dialog_GetFieldString(&Dialog(), item, &s);
-    return s.CString();
-  }
+  static std::string Field(std::int32_t item) { return FieldText(&Dialog(), item); }
   static std::string Label(std::int32_t item) { return FWFindControl<StaticText>(&Dialog(), item)->GetLabelText().CString(); }
   // The answer to the question the next click asks.
   void Answer(bool yes) {

@@ -13,11 +13,16 @@
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/shell/dialog_helpers.h"
 #include "animator/shell/dialog_notices.h"
 #include "base/files/resource_file.h"
 #include "framework/application.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/edit_text.h"
 #include "framework/dependable.h"
 #include "framework/headless/headless_window_system.h"
+#include "framework/view_manager.h"
+#include "framework/window.h"
 
 namespace rigging_test {
 
@@ -44,6 +49,26 @@ void RiggingDialogTest::TearDown() {
   if (FWHasApp()) FWDeleteApp();
   if (resources_) CloseResourceFile(resources_);
   SceneTest::TearDown();
+}
+
+void RiggingDialogTest::TypeInto(FWWindow* dialog, std::int32_t item, const char* text) {
+  FWSetEditTextString(dialog, item, FWStr<255>(text), nullptr);
+  dialog->HandleControl(dialog->ViewMngr().FindViewById(item));
+}
+
+void RiggingDialogTest::ClickOn(FWWindow* dialog, std::int32_t item) {
+  dialog->DoControl(dialog->ViewMngr().FindViewById(item));
+}
+
+void RiggingDialogTest::CheckOn(FWWindow* dialog, std::int32_t item, bool on) {
+  FWSetCheckBoxValue(dialog, item, on, nullptr);
+  ClickOn(dialog, item);
+}
+
+std::string RiggingDialogTest::FieldText(FWWindow* dialog, std::int32_t item) {
+  FWDynamicString s;
+  Dialog_GetFieldString(dialog, item, &s);
+  return s.CString();
 }
 
 void RiggingDialogTest::DeliverNotices() {
