@@ -24,6 +24,14 @@
 #include "animator/dynamics/link_gizmo.h"
 #include "animator/dynamics/sessions/rigid_body_properties.h"
 #include "animator/dynamics/tests/dynamics_test_fixture.h"
+#include "animator/files/project_reader.h"
+#include "animator/files/project_references.h"
+#include "animator/files/project_state.h"
+#include "animator/files/project_writer.h"
+#include "animator/files/tests/project_test_support.h"
+#include "animator/scene/element_find.h"
+#include "animator/scene/selection.h"
+#include "animator/shell/element_tools_menu.h"
 #include "animator/palettes/modifier_key_services.h"
 #include "animator/rigging/rigging_editors.h"
 #include "animator/scene/change_queue.h"
@@ -430,6 +438,47 @@ TEST_F(LinkDialogTest, AnAxisDragOfTheLinkPointStaysOnTheAxisLine) {
     LinkDragOffset(view, 1, FWPoint(60, 60), FWPoint(37, 95), start, free);
     EXPECT_TRUE(free[0] != start[0] || free[1] != start[1] || free[2] != start[2]);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// As a user goes: the element tools menu opens the dialog on the selected
+// group, two edits, Undo of the second, then the project saved and opened
+// again shows the first edit and not the second.
+TEST_F(LinkDialogTest, FromTheMenuThroughUndoToTheSavedAndReopenedProject) {
+  project_test::StartProjectFiles();
+  Project_State().open = true;
+  Element* g = Make<GroupElement>(kKindGroup);
+  Element_SetName(g, FWStr<63>("Arm"));
+  Selection_Add(g);
+  ElementToolsMenu_Command(kMenuElementTools, 8);
+  ASSERT_EQ(LinkDialogElement(), g);
+  EXPECT_TRUE(Dialog().IsVisible());
+  Type(D::kLinkRotationX + 1, "45");
+  Choose(D::kJointType, 4);
+  EXPECT_EQ(Joint(g).jointType, 3);
+  Undo_PerformStep();
+  EXPECT_EQ(Joint(g).jointType, 0);
+
+  Atlas::Strm_MemoryStream saved;
+  ASSERT_TRUE(WriteProject(saved, FWStr<15>("Arm.prj"), FWStr<15>("")));
+  LinkDialogClose();
+  Selection_Clear();
+  ElementList_DeleteAll();
+  saved.SetPosition(0);
+  ASSERT_EQ(ReadProjectStream(saved, FWStr<15>("Arm.prj"), false, nullptr), kProjectReadComplete);
+  ResolveProjectReferences();
+  Element* back = Element_FindNamed(nullptr, FWStr<63>("Arm"));
+  ASSERT_NE(back, nullptr);
+  Selection_Add(back);
+  ElementToolsMenu_Command(kMenuElementTools, 8);
+  ASSERT_EQ(LinkDialogElement(), back);
+  EXPECT_EQ(Number(D::kLinkRotationX + 1), 45);
+  EXPECT_EQ(FWGetPopupValue(&Dialog(), D::kJointType), 1);
+  Selection_Clear();
+  project_test::StopProjectFiles();
 }
 
 }  // namespace
