@@ -144,6 +144,12 @@ void LinkGizmoFrameView(DialogDrawEngine3D* view, Gnome* gizmo, Element* element
   view->SetBounds(bounds);
   record->SetExtentFromRegion(bounds);
   record->FitExtent(nullptr);
+  // Fitting keeps the extent at the viewport's left edge; the gizmo stands
+  // in the middle, with room for the handle around it.
+  record->CenterExtent(nullptr);
+  float cx, cy;
+  record->GetCenter(&cx, &cy);
+  record->ZoomAbout(cx, cy, 1.8);
   view->RestartDrawing();
   view->Redraw();
 }
