@@ -24,6 +24,7 @@
 #include "animator/scene/hierarchy_link.h"
 #include "animator/scene/scene_owner_services.h"
 #include "animator/scene/selection_set.h"
+#include "animator/scene/selection_set_popup.h"
 #include "animator/scene/undo_services.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/dialog_helpers.h"
@@ -49,8 +50,7 @@ constexpr std::int16_t kTitleEntry = 3;
 constexpr std::int32_t kLinkField = 6, kJointField = 7;
 constexpr std::int32_t kNotNegative = 3, kAnyValue = 4;
 constexpr std::int32_t kLimitMenu = 260, kCentreMenu = 261;
-constexpr std::int16_t kNoneTexts = 25206, kNoneEntry = 3;
-constexpr std::uint32_t kAlt = 1;
+constexpr std::int16_t kNoneTexts = 25206, kNoneEntry = 3, kToolTips = 25602;
 constexpr std::uint32_t kPreviewMask = kPreviewModelMask;
 
 // Number fields of the hierarchy link and of the joint, by their first item.
@@ -285,12 +285,7 @@ void DFWDialogLink::FillExclusionPopup() {
     menu->AppendItem(new FWOpItem("Parent", 2, 0));
     if (SelectionSet_ListHead()) {
       menu->AppendItem(new FWOpItem("", 3, kOpSeparator));
-      std::int32_t command = 3;
-      for (SelectionSet* s = SelectionSet_ListHead(); s; s = static_cast<SelectionSet*>(Atlas::ObjectNodeNext(s))) {
-        FWDynamicString name;
-        NamedEntry_GetName(s, name);
-        menu->AppendItem(new FWOpItem(name, ++command, 0));
-      }
+      SelectionSetPopup_AppendSets(menu.get(), 4);
     }
     popup->SetMenu(menu.release(), true);
   } catch (const std::bad_alloc&) {
@@ -643,6 +638,21 @@ bool DFWDialogLink::Resized() {
   SaveBounds();
   InvalidateRect(nullptr);
   return true;
+}
+
+bool DFWDialogLink::GetToolTip(FWPoint point, FWString& tip) {
+  static constexpr struct {
+    std::int32_t item;
+    std::int16_t text;
+  } kTips[] = {{kProjectionButton, 1}, {kFilterButton, 3}, {kViewDragButton, 2}};
+  for (const auto& t : kTips) {
+    FWView* v = ViewMngr().FindViewById(t.item);
+    if (v && v->GetFrame().Contains(point)) {
+      GetIndStringToFWString(tip, kToolTips, t.text);
+      return true;
+    }
+  }
+  return false;
 }
 
 // --- The process-wide dialog.

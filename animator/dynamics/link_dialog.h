@@ -77,6 +77,7 @@ class DFWDialogLink : public RiggingElementDialog {
   bool DoWindowKey(FWEvent* event) override;
   void DrawUserView(FWDrawContext* context, FWView* view) override;
   bool Resized() override;
+  bool GetToolTip(FWPoint point, FWString& tip) override;
   void Notice_RedrawPreview() override;
 
  private:

@@ -23,6 +23,7 @@
 #include "animator/display/preview/dialog_preview_interaction.h"
 #include "animator/dynamics/link_gizmo.h"
 #include "animator/dynamics/sessions/rigid_body_properties.h"
+#include "animator/dynamics/simulation/simulation_joints.h"
 #include "animator/dynamics/tests/dynamics_test_fixture.h"
 #include "animator/files/project_reader.h"
 #include "animator/files/project_references.h"
@@ -223,7 +224,10 @@ TEST_F(LinkDialogTest, EachEditIsOneUndoStep) {
       {"restitution", [] { Type(97, "0.5"); }, [&] { return double(body->restitution); }},
       {"body kind", [] { Choose(90, 2); }, [&] { return double(body->kind); }},
       {"start asleep", [] { Check(96, true); }, [&] { return double(body->startAsleep); }},
+      {"exclusion", [] { Choose(93, 4); }, [&] { return double(RigidBodyPropertiesExclusionCode(body)); }},
   };
+  // None, the parent, a separator, then the fixture's three sets.
+  ASSERT_EQ(FWFindControl<Popup>(&Dialog(), D::kExclusion)->GetItemCount(), 6);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const double before = c.read();
@@ -479,6 +483,27 @@ TEST_F(LinkDialogTest, FromTheMenuThroughUndoToTheSavedAndReopenedProject) {
   EXPECT_EQ(FWGetPopupValue(&Dialog(), D::kJointType), 1);
   Selection_Clear();
   project_test::StopProjectFiles();
+}
+
+}  // namespace
+
+namespace {
+
+// What the fields hold is what the simulation's joint takes.
+TEST_F(LinkDialogTest, TypedJointLimitsReachTheSimulationsJointUnchanged) {
+  Element* e = TransformedEffector();
+  Open(e);
+  Type(D::kRotationMinX, "-30");
+  Type(D::kRotationMaxX, "45");
+  Type(D::kPositionMinX + 2, "-0.25");
+  Type(D::kPositionMaxX + 2, "1.5");
+  Check(D::kRotationLimitsOn, true);
+  Check(D::kPositionLimitsOn, true);
+  const JointLimits limits = JointSimulationLimits(e);
+  EXPECT_EQ(limits.angularLower[0], -30);
+  EXPECT_EQ(limits.angularUpper[0], 45);
+  EXPECT_EQ(limits.linearLower[2], -0.25);
+  EXPECT_EQ(limits.linearUpper[2], 1.5);
 }
 
 }  // namespace
