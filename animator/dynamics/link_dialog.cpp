@@ -173,6 +173,7 @@ DFWDialogLink::DFWDialogLink() : RiggingElementDialog(kDialogLink, kLayout, kTit
   for (std::int32_t button : {kProjectionButton, kFilterButton, kViewDragButton})
     resize_->AddControl(button, kResizeMove, kResizeVertical);
   preview_ = std::make_unique<DialogDrawEngine3D>(this, FrameOf(this, kPreviewArea));
+  SetGrowBoxSize(12, 12);
 }
 
 DFWDialogLink::~DFWDialogLink() = default;

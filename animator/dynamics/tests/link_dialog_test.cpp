@@ -415,7 +415,8 @@ TEST_F(LinkDialogTest, ALinkOffsetPresetPlacesThePointOnTheGroupsBox) {
 }
 
 // A move along one axis of the handle leaves the other two coordinates of
-// the link point exactly where they were, in every view.
+// the link point exactly where they were, in every view; the point drag
+// follows the mouse.
 TEST_F(LinkDialogTest, AnAxisDragOfTheLinkPointStaysOnTheAxisLine) {
   Element* g = Make<GroupElement>(kKindGroup);
   Open(g);
@@ -441,6 +442,23 @@ TEST_F(LinkDialogTest, AnAxisDragOfTheLinkPointStaysOnTheAxisLine) {
     double free[3];
     LinkDragOffset(view, 1, FWPoint(60, 60), FWPoint(37, 95), start, free);
     EXPECT_TRUE(free[0] != start[0] || free[1] != start[1] || free[2] != start[2]);
+    // The point drag: the side views add the movement to the start (their
+    // mirrored axis turned back), the others put the point under the mouse.
+    double followed[3], moved[3];
+    LinkDragPoint(view, FWPoint(60, 60), FWPoint(37, 95), start, followed);
+    LinkDragOffset(view, 1, FWPoint(60, 60), FWPoint(37, 95), start, moved);
+    double under[3] = {0, 0, 0};
+    PreviewWindowToWorld(view, FWPoint(37, 95), under);
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(testing::Message() << "view " << kind << " axis " << i);
+      if (kind == 2 || kind == 6) {
+        EXPECT_NEAR(followed[i], moved[i], 1e-6);
+      } else if (kind == 4) {
+        EXPECT_NEAR(std::abs(followed[i] - start[i]), std::abs(moved[i] - start[i]), 1e-6);
+      } else if (kind != 7) {
+        EXPECT_NEAR(followed[i], under[i], 0.05);
+      }
+    }
   }
 }
 

@@ -149,6 +149,22 @@ class LinkGizmoGLTest : public dynamics_test::DynamicsTest {
     }
     return false;
   }
+  // A point of the preview where the rotate handle answers the part.
+  bool FindRotatePart(std::int32_t part, FWPoint* out) {
+    ViewRecord* record = view->GetViewRecord();
+    Atlas::Matrix4 m;
+    LinkGizmoMatrix(Link(), &m);
+    GeometryDrawer drawer(view->GetEngine());
+    for (int v = view->frame.top; v < view->frame.bottom; v += 2)
+      for (int h = view->frame.left; h < view->frame.right; h += 2) {
+        const FWPoint p{std::int16_t(v), std::int16_t(h)};
+        if (GetDialogRotator()->HitTest(record, &drawer, m, p) == part) {
+          *out = p;
+          return true;
+        }
+      }
+    return false;
+  }
   // The preview's pixels as a PPM, for a look.
   void Snapshot(const char* path) {
     if (!view->GetEngine()) return;
@@ -192,6 +208,27 @@ TEST_F(LinkGizmoGLTest, ADragOfTheMoveHandlesXAxisMovesTheLinkPointAlongItOnly) 
 
   Undo_PerformStep();
   EXPECT_EQ(Link().loff[0], before.loff[0]) << "the drag is one undo step";
+}
+
+TEST_F(LinkGizmoGLTest, TheRotateHandlePicksItsAxisOnAClickAndTurnsTheLinkOnADrag) {
+  App_ToolState().current = 1;
+  LinkDialog()->ReframePreview();
+  FWPoint ring;
+  ASSERT_TRUE(FindRotatePart(5, &ring)) << "the outer sphere of the rotate handle";
+  Click(ring);
+  LinkDialog()->PreviewClick(ring);
+  EXPECT_EQ(GetDialogRotator()->mode, 4) << "a click selects the part's axis";
+  const HierarchyLink before = Link();
+  Drag(ring, FWPoint(std::int16_t(ring.v + 25), std::int16_t(ring.h - 30)));
+  LinkDialog()->PreviewClick(ring);
+  const HierarchyLink after = Link();
+  EXPECT_TRUE(after.lrot[0] != before.lrot[0] || after.lrot[1] != before.lrot[1] || after.lrot[2] != before.lrot[2])
+      << "the link turned";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(after.loff[i], before.loff[i]) << "the link point stays";
+  Undo_PerformStep();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Link().lrot[i], before.lrot[i]);
+  GetDialogRotator()->SetMode(0);
+  App_ResetToolState();
 }
 
 TEST_F(LinkGizmoGLTest, TheZoomAndPanToolsNavigateAndFResetsTheView) {
