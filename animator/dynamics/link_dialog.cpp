@@ -245,6 +245,7 @@ void DFWDialogLink::Fill() {
   if (auto* picture = FWFindControl<PictureBox>(this, kJointPicture)) picture->SetPicture(LinkJointTypeIcon(element_));
   FillPhysics();
   DialogPreview_SyncProjectionButton(preview_.get(), kProjectionButton);
+  if (preview_) preview_->RestartDrawing();
   InvalidateRect(nullptr);
 }
 
@@ -601,18 +602,23 @@ void DFWDialogLink::PreviewClick(FWPoint at) {
   }
   Undo_EndStep();
   FillLinkFields();
+  preview_->RestartDrawing();
   Dialog_InvalidateControl(this, kPreviewArea);
 }
 
 void DFWDialogLink::DrawUserView(FWDrawContext*, FWView* view) {
   if (!view || view->GetItemId() != kPreviewArea || !preview_) return;
   if (preview_->viewKind < 1 || preview_->viewKind > 7) return;
-  preview_->RestartDrawing();
-  if (preview_->Draw(kPreviewMask) && gizmo_) LinkGizmoDraw(preview_.get(), gizmo_.get(), element_, nullptr);
+  // A finished picture stays; a new or resumed one gets the gizmo on top.
+  if (!preview_->Draw(kPreviewMask)) return;
+  if (gizmo_) LinkGizmoDraw(preview_.get(), gizmo_.get(), element_, nullptr);
   preview_->EndScene();
 }
 
-void DFWDialogLink::Notice_RedrawPreview() { Dialog_InvalidateControl(this, kPreviewArea); }
+void DFWDialogLink::Notice_RedrawPreview() {
+  if (preview_) preview_->RestartDrawing();
+  Dialog_InvalidateControl(this, kPreviewArea);
+}
 
 bool DFWDialogLink::DoWindowKey(FWEvent* event) {
   if (!event || event->IsControlDown() || !preview_) return false;
