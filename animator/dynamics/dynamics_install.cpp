@@ -1,5 +1,6 @@
 #include "animator/dynamics/dynamics_install.h"
 
+#include "animator/dynamics/link_dialog.h"
 #include "animator/dynamics/sessions/bullet_session_commands.h"
 #include "animator/dynamics/sessions/bullet_sessions.h"
 #include "animator/dynamics/sessions/rigid_body_properties.h"
@@ -8,6 +9,7 @@
 #include "animator/files/project_references.h"
 #include "animator/files/rigid_body_records.h"
 #include "animator/plugin_host/bullet_session_services.h"
+#include "animator/rigging/rigging_editors.h"
 #include "animator/scene/rigid_body_services.h"
 #include "animator/scene/rigid_body_sessions.h"
 #include "animator/shell/startup_sequence.h"
@@ -101,6 +103,17 @@ bool CreateSessionDialog() {
   return true;
 }
 
+bool CreateLinkDialog() {
+  LinkDialogCreate();
+  LinkDialog_Install();
+  return true;
+}
+
+void DestroyLinkDialog() {
+  LinkEditor::Install(nullptr);
+  LinkDialogDestroy();
+}
+
 }  // namespace
 
 void Dynamics_Install() {
@@ -117,8 +130,11 @@ void Dynamics_Install() {
   ProjectResolvers_Register(kResolveRigidBodyProperties, RigidBodyPropertiesResolveAll);
   // The settings dialog is made with the other element dialogs, once.
   App_AddStartUpWork(kElementDialogsStep, CreateSessionDialog);
+  App_AddStartUpWork(kElementDialogsStep, CreateLinkDialog);
   App_AddResetWork(ResetSessions);
+  App_AddResetWork(LinkDialogClose);
   App_AddTeardownWork(BulletSessionDialogDestroy);
+  App_AddTeardownWork(DestroyLinkDialog);
 }
 
 void Dynamics_Uninstall() {

@@ -23,20 +23,6 @@ constexpr std::int32_t kLinkField = 6;
 constexpr std::int32_t kJointField = 7;
 constexpr int kOffsetFamily = 1, kRotationFamily = 2;
 
-// The box a preset places the link point on; false for kinds without one.
-bool RegionOf(Element* e, RegionBox* box) {
-  switch (Atlas::ObjectNodeKind(e)) {
-    case kKindCamera:
-    case kKindLight:
-    case kKindIKHandle:
-    case kKindLightingStage: RegionSetUnitBox(box, 1); return true;
-    case kKindGroup: Group_GetBoundsRecord(e, box); return true;
-    case kKindEffector: EffectorGetRegion(e, box); return true;
-    case kKindSmoke: Group_GetReferenceBox(e, box); return true;
-    default: return false;  // forces: their region box is the force kind's own
-  }
-}
-
 struct ButtonRow {
   int firstItem;
   int firstCode;
@@ -61,6 +47,19 @@ bool HasRotation(const Element* e) {
 }
 
 }  // namespace
+
+bool LinkRegionOf(Element* e, RegionBox* box) {
+  switch (Atlas::ObjectNodeKind(e)) {
+    case kKindCamera:
+    case kKindLight:
+    case kKindIKHandle:
+    case kKindLightingStage: RegionSetUnitBox(box, 1); return true;
+    case kKindGroup: Group_GetBoundsRecord(e, box); return true;
+    case kKindEffector: EffectorGetRegion(e, box); return true;
+    case kKindSmoke: Group_GetReferenceBox(e, box); return true;
+    default: return false;  // forces: their region box is the force kind's own
+  }
+}
 
 int LinkLimitActionCode(int item, int entry) {
   for (const ButtonRow& row : kLimitButtons)
@@ -136,7 +135,7 @@ bool LinkPresetRotation(int n, double out[3]) {
 bool LinkApplyPreset(Element* element, int n, int family) {
   if (!element || (family != kOffsetFamily && family != kRotationFamily)) return false;
   RegionBox box;
-  if (!RegionOf(element, &box)) return false;
+  if (!LinkRegionOf(element, &box)) return false;
   HierarchyLink link;
   Element_GetBaseFrame(element, &link);
   const HierarchyLink old = link;

@@ -5,6 +5,11 @@
 
 struct Element;
 struct JointConstraint;
+struct RegionBox;
+
+// The box a preset places the link point on and the gizmo is sized to;
+// false for kinds without one.
+bool LinkRegionOf(Element* element, RegionBox* box);
 
 // The action code of a limit button and the entry chosen from its menu; 0
 // for no action.  Any entry of a minimum or maximum button sets that limit

@@ -16,6 +16,15 @@ constexpr int kNoneItem = 3;  // "No objects"
 
 }  // namespace
 
+void SelectionSetPopup_AppendSets(FWOpMenu* menu, std::int32_t firstCommand) {
+  std::int32_t command = firstCommand;
+  for (SelectionSet* s = SelectionSet_ListHead(); s; s = static_cast<SelectionSet*>(Atlas::ObjectNodeNext(s))) {
+    FWDynamicString name;
+    NamedEntry_GetName(s, name);
+    menu->AppendItem(new FWOpItem(name, command++, 0));
+  }
+}
+
 void FillSelectionSetPopup(Popup* popup, const SelectionSet* chosen) {
   if (!popup) return;
   try {
@@ -23,12 +32,7 @@ void FillSelectionSetPopup(Popup* popup, const SelectionSet* chosen) {
     FWDynamicString none;
     GetIndStringToFWString(none, kNoneTexts, kNoneItem);
     menu->AppendItem(new FWOpItem(none, 1, 0));
-    std::int32_t command = 1;
-    for (SelectionSet* s = SelectionSet_ListHead(); s; s = static_cast<SelectionSet*>(Atlas::ObjectNodeNext(s))) {
-      FWDynamicString name;
-      NamedEntry_GetName(s, name);
-      menu->AppendItem(new FWOpItem(name, ++command, 0));
-    }
+    SelectionSetPopup_AppendSets(menu.get(), 2);
     popup->SetMenu(menu.release(), true);
   } catch (const std::bad_alloc&) {
   }

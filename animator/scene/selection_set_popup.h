@@ -4,6 +4,7 @@
 // the set's 1-based position in the list.
 #include <cstdint>
 
+class FWOpMenu;
 class Popup;
 struct SelectionSet;
 
@@ -11,3 +12,6 @@ struct SelectionSet;
 // set no longer in the list). Out of memory, the popup keeps the menu it had
 // and only the selection moves.
 void FillSelectionSetPopup(Popup* popup, const SelectionSet* chosen);
+// One entry per set of the list by name, commands from firstCommand on; may
+// throw std::bad_alloc.
+void SelectionSetPopup_AppendSets(FWOpMenu* menu, std::int32_t firstCommand);

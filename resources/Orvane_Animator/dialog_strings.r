@@ -1,9 +1,9 @@
 # Dialog titles: 1 an element dialog, ^0 the element's name; 13 the
-# selection-sets dialog; 15 the time-marker dialog.
+# selection-sets dialog; 3 the link dialog; 15 the time-marker dialog.
 resource 'STR#' 25500 {
     "^0"  # 1
     ""  # 2
-    ""  # 3
+    "Link: ^0"  # 3 the link dialog
     ""  # 4
     ""  # 5
     "Material: ^0"  # 6 the material dialog
@@ -24,7 +24,7 @@ resource 'STR#' 25500 {
 resource 'STR#' 25105 {
     "Shadow map size"  # 1
     "Shadow samples"  # 2
-    ""  # 3
+    "Link: ^0"  # 3 the link dialog
     "Shadow density"  # 4
     "Shadow spot angle"  # 5
     "Shadow cone angle"  # 6

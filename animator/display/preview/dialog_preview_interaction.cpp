@@ -33,9 +33,6 @@ std::int32_t ShowWithPopup(std::int32_t menuId, FWPoint point, FWMenuPopupPrep* 
 
 PreviewMenuShower gShower = nullptr;
 
-std::int32_t Show(std::int32_t menuId, FWPoint point, FWMenuPopupPrep* prep) {
-  return (gShower ? gShower : ShowWithPopup)(menuId, point, prep);
-}
 
 FWOpMenu* SubMenu(FWOpMenu* menu, std::int32_t index) {
   return menu && index < menu->CountItems() ? dynamic_cast<FWOpMenu*>(menu->GetItem(index)) : nullptr;
@@ -75,6 +72,10 @@ double RoundToDecade(double value, double pixel) {
 }
 
 }  // namespace
+
+std::int32_t ShowPreviewMenuResource(std::int32_t menuId, FWPoint point, FWMenuPopupPrep* prep) {
+  return (gShower ? gShower : ShowWithPopup)(menuId, point, prep);
+}
 
 PreviewMenuShower SetPreviewMenuShower(PreviewMenuShower shower) {
   const PreviewMenuShower previous = gShower;
@@ -140,7 +141,7 @@ bool HandlePreviewCommand(std::int32_t command, DialogDrawView* view) {
 
 bool ShowPreviewMenu(DialogDrawView* view, FWPoint point) {
   FilterActionPopupModify prep(view);
-  const std::int32_t command = Show(kPreviewMenu, point, &prep);
+  const std::int32_t command = ShowPreviewMenuResource(kPreviewMenu, point, &prep);
   if (!command || !HandlePreviewCommand(command, view)) return false;
   AfterCommand(view);
   return true;
@@ -148,7 +149,7 @@ bool ShowPreviewMenu(DialogDrawView* view, FWPoint point) {
 
 std::int32_t ShowPreviewMenuWithClient(DialogDrawView* view, FWPoint point, FWMenuPopupPrep* client) {
   CustomActionPopupModify prep(view, client);
-  const std::int32_t command = Show(kPreviewMenu, point, &prep);
+  const std::int32_t command = ShowPreviewMenuResource(kPreviewMenu, point, &prep);
   if (!command || !HandlePreviewCommand(command, view)) return command;
   AfterCommand(view);
   return 0;

@@ -49,6 +49,9 @@ class CustomActionPopupModify : public FWMenuPopupPrep {
 // for none).  Tests install one that chooses; null puts the popup back.
 using PreviewMenuShower = std::int32_t (*)(std::int32_t menuId, FWPoint point, FWMenuPopupPrep* prep);
 PreviewMenuShower SetPreviewMenuShower(PreviewMenuShower shower);
+// Any menu of a dialog with a preview (its projection and own menus) shown
+// the same way.
+std::int32_t ShowPreviewMenuResource(std::int32_t menuId, FWPoint point, FWMenuPopupPrep* prep);
 
 // The menu at the point; a preview command is carried out and the preview
 // restarted, lit and redrawn.  Whether it was handled.
