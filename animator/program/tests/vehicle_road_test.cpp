@@ -265,14 +265,24 @@ TEST_F(VehicleRoad, UpdateAtFrameZeroSetsThePivotsAndTheRunDrivesTheCar) {
   Key(force, 61, 0);
   Key(brake, 60, 0);
   Key(brake, 61, 1000);
+  // A lamp on the chassis that does not take its position from it: the run
+  // asks, and OK hangs it on again with the options cleared.
+  Element* lamp = Import("Lamp", 0.2f, 0.2f, 0.2f);
+  ASSERT_NE(lamp, nullptr);
+  Place(lamp, 1.7, 1.3, 0);
+  ASSERT_TRUE(Element_LinkElementsTo(chassis_, {lamp}));
+  Element_SetHierarchyFlags(lamp, Element_GetHierarchyFlags(lamp) | 1u << 2);
   StartSession();
   answer_.boxes.clear();
   FWIdleTimer::Start(&answer_, 10);
   Run();
   FWIdleTimer::Stop(&answer_);
-  // The imported parts are animation-locked: the run asks, and OK frees them.
-  ASSERT_EQ(answer_.boxes.size(), 1u);
-  EXPECT_NE(answer_.boxes[0].find("vehicle parts are locked"), std::string::npos) << answer_.boxes[0];
+  // Then the imported parts are animation-locked: the run asks, and OK frees them.
+  ASSERT_EQ(answer_.boxes.size(), 2u);
+  EXPECT_NE(answer_.boxes[0].find("linked with options"), std::string::npos) << answer_.boxes[0];
+  EXPECT_NE(answer_.boxes[1].find("vehicle parts are locked"), std::string::npos) << answer_.boxes[1];
+  EXPECT_TRUE(ElementLinkFlagsClear(lamp));
+  EXPECT_EQ(Element_GetParent(lamp), chassis_);
   for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
   EXPECT_FALSE(BulletSessionRunning());
 
