@@ -48,6 +48,7 @@
 #include "framework/idle.h"
 #include "framework/modal_stack.h"
 #include "framework/view_manager.h"
+#include "simulation_road.h"
 #include "started_program.h"
 
 namespace {
@@ -122,29 +123,12 @@ class VehicleRoad : public started_program::StartedProgram {
     StartedProgram::TearDown();
   }
   Element* Import(const std::string& name, float x, float y, float z) {
-    const fs::path file = scratch_ / (name + ".fact");
-    group_file::WriteBoxObjectFile(file, {x, y, z});
-    EXPECT_NE(ImportObjectFile(kImportSilent, Atlas::FS_Locator(file.c_str()), Atlas::FS_Locator()), nullptr);
-    Element* last = nullptr;
-    for (Element* e = Element_ListHead(); e; e = Element_Next(e))
-      if (Atlas::ObjectNodeKind(e) == kKindGroup) last = e;
-    if (last) Element_SetName(last, FWDynamicString(name.c_str()));
-    return last;
+    Element* e = simulation_road::ImportBox(scratch_ / (name + ".fact"), {x, y, z});
+    if (e) Element_SetName(e, FWDynamicString(name.c_str()));
+    return e;
   }
-  static void Place(Element* e, double x, double y, double z) {
-    const double at[3] = {x, y, z};
-    Channel* position = Channel_FindById(Element_GetChannels(e), 1010);
-    ASSERT_NE(position, nullptr);
-    Channel_SetKeyAtFrame(position, 1, ValueTypeThree, at);
-    Channel_StoreCurrent(position, ValueTypeThree, at);
-    Element_Update(e);
-    Element_UpdateMatrices(e);
-  }
-  static void PositionAt(Element* e, std::int32_t frame, double out[3]) {
-    ChannelTiming timing;
-    ChannelTiming_Init(&timing, 2, 1, frame, Time_FrameToTime(frame), Time_FrameDuration());
-    Channel_Evaluate(Channel_FindById(Element_GetChannels(e), 1010), &timing, ValueTypeThree, out);
-  }
+  static void Place(Element* e, double x, double y, double z) { simulation_road::PlaceAt(e, x, y, z); }
+  static void PositionAt(Element* e, std::int32_t frame, double out[3]) { simulation_road::PositionAt(e, frame, out); }
   static void Key(Channel* c, std::int32_t frame, double v) { Channel_SetKeyAtFrame(c, frame, ValueTypeDouble, &v); }
 
   // A static floor whose top is at 0, a 3.6 x 0.4 x 1.8 chassis and four
@@ -190,31 +174,8 @@ class VehicleRoad : public started_program::StartedProgram {
     if (!VehicleFindChannels(record)) return nullptr;
     return record.controls.at(path);
   }
-  void StartSession() {
-    SelectionSet* set = SelectionSet_Create(nullptr);
-    SelectionSet_AddToList(nullptr, set);
-    SelectionSet_AddElement(set, floor_);
-    SelectionSet_AddElement(set, vehicle_);
-    AnimationMenu_Command(kMenu262, 2);  // New Session, shown in its settings
-    ASSERT_TRUE(BulletSessionDialogOpen());
-    BulletSessionRecord* session = BulletCurrentSession();
-    session->selectionSet = set;
-    session->wholeRange = 0;
-    session->startFrame = 0;
-    session->endFrame = kLastFrame - 1;
-  }
-  static void Run() {
-    TWWindowView* view = nullptr;
-    for (std::int32_t kind = 1; kind <= 4 && !view; ++kind) view = FindTWWindowViewByKind(kind);
-    ASSERT_NE(view, nullptr);
-    FWEvent press;
-    view->PreviewButtonClick(&press);
-  }
-  static void LinkOffset(Element* e, double out[3]) {
-    HierarchyLink link;
-    Element_GetBaseFrame(e, &link);
-    for (int a = 0; a < 3; ++a) out[a] = link.loff[a];
-  }
+  void StartSession() { ASSERT_NE(simulation_road::NewSessionOf({floor_, vehicle_}, kLastFrame), nullptr); }
+  static void Run() { simulation_road::PressPlay(); }
 
   AnswerVehicleDialogs answer_;
   Naming naming_;
