@@ -1,6 +1,7 @@
 #include "animator/dynamics/dynamics_install.h"
 
 #include "animator/dynamics/link_dialog.h"
+#include "animator/dynamics/link_apply.h"
 #include "animator/dynamics/sessions/bullet_session_commands.h"
 #include "animator/dynamics/sessions/bullet_sessions.h"
 #include "animator/dynamics/sessions/rigid_body_properties.h"
@@ -10,6 +11,7 @@
 #include "animator/files/rigid_body_records.h"
 #include "animator/plugin_host/bullet_session_services.h"
 #include "animator/rigging/rigging_editors.h"
+#include "animator/plugin_host/link_dialog_services.h"
 #include "animator/scene/rigid_body_services.h"
 #include "animator/scene/rigid_body_sessions.h"
 #include "animator/shell/startup_sequence.h"
@@ -89,7 +91,16 @@ class Simulation final : public BulletSessionServices, public SimulationPlayback
   bool SimulationRunning() override { return BulletSessionRunning(); }
 };
 
+// A plug-in's 'SLNK': the moved link point re-derives the pivot as the
+// link dialog's offset field does.
+class Links final : public LinkDialogServices {
+ public:
+  void LinkFreeTransformChannels(Element* element) override { LinkQueuePositionChannels(element); }
+  void LinkApplyDialog(Element* element) override { ::LinkApplyDialog(element); }
+};
+
 Bodies gBodies;
+Links gLinks;
 Sessions gSessions;
 Simulation gSimulation;
 
@@ -123,6 +134,7 @@ void Dynamics_Install() {
   RigidBodySessionCommands::Install(&gSessions);
   BulletSession::Install(&gSimulation);
   SimulationPlayback::Install(&gSimulation);
+  LinkDialogs::Install(&gLinks);
   ProjectForms_Register(
       Atlas::MakeFourCC("blst"), [](Atlas::Strm_Stream& s) { BulletSessionsWrite(s); },
       [](Atlas::Strm_Stream& s, std::uint32_t size, const ProjectReadContext&) { BulletSessionsRead(s, size); });
@@ -144,6 +156,7 @@ void Dynamics_Uninstall() {
   RigidBodySessionCommands::Install(nullptr);
   BulletSession::Install(nullptr);
   SimulationPlayback::Install(nullptr);
+  LinkDialogs::Install(nullptr);
   ProjectForms_Unregister(Atlas::MakeFourCC("blst"));
 }
 

@@ -32,6 +32,7 @@
 #include "animator/scene/layout_services.h"
 #include "animator/scene/linking.h"
 #include "animator/scene/model_file_element.h"
+#include "animator/scene/scene_evaluation.h"
 #include "animator/scene/transform_access.h"
 #include "base/env_exception.h"
 #include "base/files/fs_locator.h"
@@ -171,6 +172,12 @@ void PlaceImported(Element* modelFile, bool parentChosen) {
     Element_SetBaseFrame(e, link);
     Element_SetFlagBit19(e, false);
   }
+  // An element's active flag is otherwise recomputed only when it is
+  // evaluated at a time, which the views' pass skips for animation-locked
+  // groups: without it plug-ins would see the new elements as not shown.
+  const std::vector<Element*> loaded = LoadedFrom(modelFile);
+  for (Element* e : loaded)
+    if (std::find(loaded.begin(), loaded.end(), Element_GetParent(e)) == loaded.end()) Element_UpdateActiveBelow(e);
   Constraints_EvaluateForObject(modelFile);
 }
 

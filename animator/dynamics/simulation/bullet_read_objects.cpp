@@ -8,6 +8,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
+#include "animator/dynamics/link_apply.h"
 #include "animator/dynamics/sessions/bullet_sessions.h"
 #include "animator/dynamics/sessions/rigid_body_properties.h"
 #include "animator/dynamics/simulation/bullet_alerts.h"
@@ -20,15 +21,18 @@
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/dirty_channels.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/linking.h"
 #include "animator/scene/scene_undo_step.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/transform_access.h"
+#include "animator/scene/undo_part_records.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"
 #include "base/env_exception.h"
@@ -122,6 +126,32 @@ bool BulletTransformChannelsFree(Element* element, bool& controlled) {
     if (!Channel_IsEditable(channel)) return false;
   }
   return true;
+}
+
+namespace {
+
+constexpr std::uint32_t kNoParentRotationOrPosition = 1u << 1 | 1u << 2;
+
+}  // namespace
+
+bool ElementLinkFlagsClear(const Element* element) {
+  return (Element_GetHierarchyFlags(element) & kNoParentRotationOrPosition) == 0;
+}
+
+void BulletClearLinkFlags(Element* element) {
+  const std::uint32_t flags = Element_GetHierarchyFlags(element);
+  if (flags & kNoParentRotationOrPosition) {
+    Undo_RecordLinkFlags(element);
+    Element_SetHierarchyFlags(element, flags & ~kNoParentRotationOrPosition);
+  }
+  LinkQueuePositionChannels(element);
+  while (DirtyChannels_Count() > 0) DirtyChannels_Flush();
+}
+
+void BulletClearLinkFlagsAll(const std::vector<Element*>& elements) {
+  for (std::size_t i = 0; i < elements.size(); ++i)
+    Element_ModifyKeepingPose(
+        elements[i], [](Element* e, void*) { BulletClearLinkFlags(e); }, nullptr, i + 1 == elements.size());
 }
 
 void BulletFreeTransformChannels(Element* element, bool makeDynamic) {

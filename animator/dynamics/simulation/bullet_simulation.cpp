@@ -2,6 +2,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_windows.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/dynamics/sessions/bullet_sessions.h"
 #include "animator/dynamics/sessions/rigid_body_properties.h"
@@ -13,6 +15,8 @@
 #include "animator/files/project_state.h"
 #include "animator/handoff/preview_settings.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/layout_services.h"
 #include "animator/scene/scene_evaluation_services.h"
 #include "animator/scene/selection_set.h"
 #include "animator/shell/change_messages.h"
@@ -185,7 +189,25 @@ void BulletSimulation::UpdateKinematicBodies() {
 void BulletSimulation::BakeRemainder() { BulletBakeRemainder(links, currentFrame, endFrame); }
 
 void BulletSimulation::Finish() {
-  for (const auto& [element, link] : links) Element_PostChange(44, element, 0x5fffffffu);
+  // The keyed channels' layout rows and path-window curves, then each
+  // element's own rows.
+  LayoutServices* layout = Layout::Get();
+  ChannelWindowServices* windows = ChannelWindows::Get();
+  for (const auto& [element, link] : links) {
+    std::vector<std::int32_t> ids;
+    BulletTransformChannelIds(element, ids);
+    for (std::int32_t id : ids)
+      if (Channel* channel = Channel_FindById(Element_GetChannels(element), id)) {
+        if (layout) layout->Layout_UpdateElement(channel, false);
+        if (windows) windows->PathWindow_Select(channel);
+      }
+  }
+  if (windows && windows->PathWindow_HasSelection()) Element_PostChange(4, nullptr, 0x7fffff00u);
+  for (const auto& [element, link] : links) {
+    if (layout)
+      if (Channel* first = Element_GetChannels(element)) layout->Layout_UpdateElement(first, true);
+    Element_PostChange(44, element, 0x5fffffffu);
+  }
 }
 
 BulletSimulation* BulletRunningSimulation() { return gRunning; }

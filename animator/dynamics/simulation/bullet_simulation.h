@@ -123,6 +123,15 @@ void BulletTransformChannelIds(const Element* element, std::vector<std::int32_t>
 // driven by a constraint, an IK handle or the skin.
 bool BulletTransformChannelsFree(Element* element, bool& controlled);
 void BulletFreeTransformChannels(Element* element, bool makeDynamic);
+// Bits 1 and 2 of the link flag word keep an element from taking its
+// parent's rotation or position: a vehicle part so hung cannot ride on it.
+bool ElementLinkFlagsClear(const Element* element);
+// Clears both bits (undoably) and re-evaluates the position channels the
+// link drove, until nothing is pending.
+void BulletClearLinkFlags(Element* element);
+// Each element unlinked, cleared and linked again keeping its pose; the
+// hierarchy change is announced once, after the last.
+void BulletClearLinkFlagsAll(const std::vector<Element*>& elements);
 bool BulletCapsuleFromEffector(SimBody& body);
 void BulletAddMeshPart(RigidBodyMesh& record, SimBody& body);
 void RigidBodyMeshSplitPieces(RigidBodyMesh& record, SimBody& body);

@@ -91,11 +91,16 @@ bool BulletReadVehicles(BulletSimulation& simulation, std::set<Element*>& parts)
   }
   if (extras.vehicles.empty()) return true;
   std::vector<std::vector<Element*>> children(extras.vehicles.size());
+  std::vector<Element*> unlinked;
   for (Element* e = Element_ListHead(); e; e = Element_Next(e))
     for (std::size_t v = 0; v < extras.vehicles.size(); ++v) {
       Element* vehicle = extras.vehicles[v]->element;
       if (!ElementIsUnder(e, vehicle)) continue;
       parts.insert(e);
+      if (!ElementLinkFlagsClear(e)) {
+        unlinked.push_back(e);
+        continue;
+      }
       if (Element_GetParent(e) == vehicle) {
         children[v].push_back(e);
         break;
@@ -105,6 +110,10 @@ bool BulletReadVehicles(BulletSimulation& simulation, std::set<Element*>& parts)
     SimVehicle& record = *extras.vehicles[v];
     if (!VehicleMatchWheels(record, children[v], [](const Element* e) { return BulletElementEligible(e); }))
       return BulletVehicleError(kVehicleExchangeFailed, record.element);
+  }
+  if (!unlinked.empty()) {
+    if (!BulletBadElementsDialog(unlinked, kBadLinkedVehiclePart)) return false;
+    BulletClearLinkFlagsAll(unlinked);
   }
   std::vector<Element*> controlled, locked;
   for (auto& record : extras.vehicles) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "animator/dynamics/sessions/rigid_body_properties.h"
+#include "animator/dynamics/simulation/bullet_simulation.h"
+#include "animator/scene/linking.h"
 #include "animator/dynamics/tests/dynamics_test_fixture.h"
 #include "animator/rigging/ik_handle_record.h"
 #include "animator/scene/element.h"
@@ -165,6 +167,38 @@ TEST_F(LinkSettingsTest, CopiesRespectLocksAndTheModeOfItem29) {
   // A camera has no rotation order to take.
   Element* camera = Make<CameraElement>(kKindCamera);
   EXPECT_FALSE(LinkCopySetting(camera, source, 3, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// A vehicle part that does not take its parent's rotation or position is
+// hung on it again with both bits cleared, in one undoable step.
+TEST_F(LinkSettingsTest, ClearingAPartsLinkFlagsKeepsItsParentAndIsUndone) {
+  Element* parent = TransformedEffector();
+  Element* free = TransformedEffector();
+  Element* held = TransformedEffector();
+  Element_AttachToParent(free, parent, false);
+  Element_AttachToParent(held, parent, false);
+  Element_SetHierarchyFlags(free, 1u << 1 | 1u << 2 | 1u << 6);
+  Element_SetHierarchyFlags(held, 1u << 6);
+  EXPECT_FALSE(ElementLinkFlagsClear(free));
+  EXPECT_TRUE(ElementLinkFlagsClear(held));
+  for (std::uint32_t bit : {1u << 1, 1u << 2}) {
+    Element_SetHierarchyFlags(held, bit);
+    EXPECT_FALSE(ElementLinkFlagsClear(held)) << bit;
+  }
+  Element_SetHierarchyFlags(held, 1u << 6);
+  {
+    SceneUndoStep step;
+    BulletClearLinkFlagsAll({free});
+  }
+  EXPECT_EQ(Element_GetHierarchyFlags(free) & 0xFFu, 1u << 6) << "only bits 1 and 2 go";
+  EXPECT_EQ(Element_GetParent(free), parent);
+  EXPECT_EQ(Element_GetHierarchyFlags(held), 1u << 6);
+  Undo_PerformStep();
+  EXPECT_EQ(Element_GetHierarchyFlags(free) & 0xFFu, 1u << 1 | 1u << 2 | 1u << 6);
 }
 
 }  // namespace

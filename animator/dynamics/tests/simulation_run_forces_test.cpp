@@ -57,6 +57,27 @@ TEST_F(RunForcesTest, ADirectionalForcePushesTheFallingBoxAlongXAndOneUndoTakesT
   for (std::int32_t f : {2, 31, 90}) EXPECT_FALSE(KeyedAt(box_, f)) << f;
 }
 
+// With occlusion on, the force reaches a body only when nothing stands
+// before it along the force's direction: a wall upstream shadows the box.
+class OccludingForceTest : public RunForcesTest {
+ protected:
+  // The box's x at frame 31 under an occluding push along +X.
+  double PushedX() {
+    SelectionSet_AddElement(sets[1], box_);
+    Force(kForceDirectional, sets[1])->occlusion = 1;
+    EXPECT_TRUE(BulletRunCommand(nullptr));
+    EXPECT_NEAR(ValueAt(box_, 1010, 31, 1), 10 - 0.5 * 9.81, 0.1) << "it falls all the same";
+    return ValueAt(box_, 1010, 31, 0);
+  }
+};
+
+TEST_F(OccludingForceTest, NothingInTheWayPushesTheBox) { EXPECT_NEAR(PushedX(), 0.5, 0.01); }
+
+TEST_F(OccludingForceTest, AWallBeforeTheBoxShadowsIt) {
+  Box(kRigidBodyStatic, -3, 10, 0, 1, 40, 40);
+  EXPECT_NEAR(PushedX(), 0, 1e-4);
+}
+
 TEST_F(RunForcesTest, AForceOutsideTheSessionOrWithoutItsMembersPushesNothing) {
   // Affecting a set without the box: the box falls straight.
   Force(kForceDirectional, sets[2]);

@@ -7,6 +7,8 @@
 #include "animator/dynamics/tests/simulation_run_fixture.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_transform.h"
+#include "animator/scene/layout_services.h"
+#include "animator/scene/tests/scene_test_support.h"
 
 namespace {
 
@@ -46,6 +48,47 @@ TEST_F(FallingBoxTest, TheBoxFallsFreelyThenRestsOnTheFloorAndOneUndoTakesTheKey
   Undo_PerformStep();
   for (std::int32_t f : {2, 30, 90}) EXPECT_FALSE(KeyedAt(box_, f)) << f;
   EXPECT_FALSE(KeyedAt(box_, 50, 1130));
+}
+
+// The rows of what a layout window shows, as a run refreshes them.
+class RecordingLayout : public LayoutServices {
+ public:
+  void Layout_UpdateElement(Channel* channel, bool withElementRows) override {
+    (withElementRows ? elementRows : channelRows).push_back(channel->id);
+  }
+  void Layout_AddElement(Element*) override {}
+  void LayoutWindow_ForgetElement(Element*) override { ++forgotten; }
+  std::vector<std::int32_t> channelRows, elementRows;
+  int forgotten = 0;
+};
+
+// At the end the keyed channels are shown afresh: their layout rows, the
+// path window's curves and each keyed element's own rows, which stay.
+TEST_F(FallingBoxTest, TheEndOfARunRefreshesTheKeyedChannelsInTheWindows) {
+  RecordingLayout layout;
+  scene_test::RecordingChannelWindows windows;
+  Layout::Install(&layout);
+  ChannelWindows::Install(&windows);
+  // The frames played as the fixture does; what the windows were told
+  // before the end frame's step (the flushed keys of each frame) is let go.
+  BulletSetPlayback([&](TWWindowView*, bool) {
+    for (std::int32_t f = gProjectTime.rangeFirst; f <= gProjectTime.rangeLast; ++f) {
+      gProjectTime.currentFrame = f;
+      gProjectTime.currentTime = Time_FrameToTime(f);
+      BulletEvaluateSceneAt(f);
+      if (f == gProjectTime.rangeLast) layout = RecordingLayout{}, windows.pathSelected.clear();
+      if (BulletSession::Get()->BulletStepFrame(f) && f < gProjectTime.rangeLast) DirtyChannels_Flush();
+    }
+  });
+  const bool ran = BulletRunCommand(nullptr);
+  Layout::Install(nullptr);
+  ChannelWindows::Install(nullptr);
+  ASSERT_TRUE(ran);
+  const std::vector<std::int32_t> keyed = {1010, 1120, 1130, 1140};
+  EXPECT_EQ(windows.pathSelected, keyed) << "the box's channels only, once each";
+  EXPECT_EQ(layout.channelRows, keyed);
+  EXPECT_EQ(layout.elementRows.size(), 1u);
+  EXPECT_EQ(layout.forgotten, 0);
 }
 
 TEST_F(FallingBoxTest, AStepOutsideARunDoesNothingAndTheForcesClockIsTheSceneTime) {

@@ -42,6 +42,7 @@
 #include "framework/headless/headless_window_system.h"
 #include "framework/modal_stack.h"
 #include "framework/view_manager.h"
+#include "simulation_road.h"
 #include "started_program.h"
 
 namespace {
@@ -99,28 +100,12 @@ class SimulationRunRoad : public started_program::StartedProgram {
     StartedProgram::TearDown();
   }
   Element* Import(const char* name, float side) {
-    const std::filesystem::path file = scratch_ / (std::string(name) + ".fact");
-    group_file::WriteCubeObjectFile(file, side);
-    EXPECT_NE(ImportObjectFile(kImportSilent, Atlas::FS_Locator(file.c_str()), Atlas::FS_Locator()), nullptr);
-    Element* last = nullptr;
-    for (Element* e = Element_ListHead(); e; e = Element_Next(e))
-      if (Atlas::ObjectNodeKind(e) == kKindGroup) last = e;
-    return last;
+    return simulation_road::ImportBox(scratch_ / (std::string(name) + ".fact"), {side, side, side});
   }
-  static void Place(Element* e, double y) {
-    const double at[3] = {0, y, 0};
-    Channel* position = Channel_FindById(Element_GetChannels(e), 1010);
-    ASSERT_NE(position, nullptr);
-    Channel_SetKeyAtFrame(position, 1, ValueTypeThree, at);
-    Channel_StoreCurrent(position, ValueTypeThree, at);
-    Element_Update(e);
-    Element_UpdateMatrices(e);
-  }
+  static void Place(Element* e, double y) { simulation_road::PlaceAt(e, 0, y, 0); }
   static double HeightAt(Element* e, std::int32_t frame) {
-    ChannelTiming timing;
-    ChannelTiming_Init(&timing, 2, 1, frame, Time_FrameToTime(frame), Time_FrameDuration());
     double v[3] = {};
-    Channel_Evaluate(Channel_FindById(Element_GetChannels(e), 1010), &timing, ValueTypeThree, v);
+    simulation_road::PositionAt(e, frame, v);
     return v[1];
   }
   static bool KeyedAt(Element* e, std::int32_t frame) {
@@ -139,27 +124,10 @@ class SimulationRunRoad : public started_program::StartedProgram {
     Place(box_, 10);
     RigidBodyPropertiesOf(floor_)->kind = kRigidBodyStatic;
     RigidBodyPropertiesOf(box_)->kind = kRigidBodyDynamic;
-    SelectionSet* set = SelectionSet_Create(nullptr);
-    SelectionSet_AddToList(nullptr, set);
-    SelectionSet_AddElement(set, floor_);
-    SelectionSet_AddElement(set, box_);
-    AnimationMenu_Command(kMenu262, 2);  // New Session, shown in its settings
+    ASSERT_NE(simulation_road::NewSessionOf({floor_, box_}, kLastFrame), nullptr);
     ASSERT_EQ(BulletSessionCount(), 1);
-    ASSERT_TRUE(BulletSessionDialogOpen());
-    BulletSessionRecord* session = BulletCurrentSession();
-    session->selectionSet = set;
-    session->wholeRange = 0;
-    session->startFrame = 0;
-    session->endFrame = kLastFrame - 1;
   }
-  // A press of a world view's Play button (its strip's preview control).
-  static void Run() {
-    TWWindowView* view = nullptr;
-    for (std::int32_t kind = 1; kind <= 4 && !view; ++kind) view = FindTWWindowViewByKind(kind);
-    ASSERT_NE(view, nullptr);
-    FWEvent press;
-    view->PreviewButtonClick(&press);
-  }
+  static void Run() { simulation_road::PressPlay(); }
   // A click at the middle of a world view, as the pointer gives it.
   static void ClickInView(TWWindowView* view) {
     auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());

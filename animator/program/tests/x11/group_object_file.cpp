@@ -73,20 +73,23 @@ void WriteSquareObjectFile(const fs::path& path, float side, float centreX) {
   });
 }
 
-void WriteCubeObjectFile(const fs::path& path, float side) {
-  const float h = side / 2;
-  const float box[6] = {-h, -h, -h, h, h, h};
+void WriteBoxObjectFile(const fs::path& path, const float (&size)[3]) {
+  const float h[3] = {size[0] / 2, size[1] / 2, size[2] / 2};
+  const float box[6] = {-h[0], -h[1], -h[2], h[0], h[1], h[2]};
   // 1-based vertices; vertex v has bit a set where its axis a is +h.
   WriteGroupObjectFile(path, box, 8,
                        {WhiteFacet({1, 3, 4, 2}), WhiteFacet({5, 6, 8, 7}), WhiteFacet({1, 2, 6, 5}),
                         WhiteFacet({3, 7, 8, 4}), WhiteFacet({1, 5, 7, 3}), WhiteFacet({2, 4, 8, 6})},
-                       [h](Atlas::Strm_Stream& s) {
+                       [&h](Atlas::Strm_Stream& s) {
                          ChunkScope c(s, FactIds::kCORD);
                          for (int v = 0; v < 8; ++v)
-                           for (int axis = 0; axis < 3; ++axis) Atlas::Strm_WriteFloat(s, (v >> axis) & 1 ? h : -h);
+                           for (int axis = 0; axis < 3; ++axis)
+                             Atlas::Strm_WriteFloat(s, (v >> axis) & 1 ? h[axis] : -h[axis]);
                          c.Complete();
                        });
 }
+
+void WriteCubeObjectFile(const fs::path& path, float side) { WriteBoxObjectFile(path, {side, side, side}); }
 
 std::string SquareObjectFileBytes(float side, float centreX) {
   const fs::path model = fs::temp_directory_path() / ("square" + std::to_string(::getpid()) + ".fac");

@@ -34,5 +34,7 @@ std::string SquareObjectFileBytes(float side, float centreX = 0);
 // An object file of one group: a cube of `side` units centred on the origin,
 // its six faces opaque white and counter-clockwise seen from outside.
 void WriteCubeObjectFile(const std::filesystem::path& path, float side);
+// The same with the sides along x, y and z given apart.
+void WriteBoxObjectFile(const std::filesystem::path& path, const float (&size)[3]);
 
 }  // namespace group_file
