@@ -11,11 +11,11 @@ namespace {
 // Degrees to radians as the stored angles have always been turned.
 constexpr double kDegreesToRadians = double(0.017453292f);
 
-// The smoke element is placed as the force is: its channels give its
-// transform too.
+// Smoke elements and lighting stages are placed as the force is: their
+// channels give their transform too.
 bool HasForceTransform(const Element* e) {
   const std::int32_t kind = e ? Atlas::ObjectNodeKind(e) : 0;
-  return kind == kKindForce || kind == kKindSmoke;
+  return kind == kKindForce || kind == kKindSmoke || kind == kKindLightingStage;
 }
 }  // namespace
 

@@ -42,6 +42,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/element_transform.h"
 #include "animator/scene/fact_records.h"
 #include "animator/scene/world_record.h"
 #include "animator/scene/group_element.h"
@@ -595,6 +596,28 @@ TEST_F(RenderedProjectTest, ALightingStagesLightsAreReadByTheRenderer) {
   EXPECT_EQ(std::vector<double>(after, after + 3), std::vector<double>(before, before + 3));
   const Rgba frame = Render(camera);
   EXPECT_EQ(frame.width, Camera_Record(camera)->filmFormat.width);
+}
+
+}  // namespace
+
+namespace {
+
+// A lighting stage is placed by its channels as a force or a smoke is: its
+// update carries the position into the world matrix its lights are handed
+// off with.
+TEST_F(RenderedProjectTest, ALightingStagesPositionChannelPlacesItsLights) {
+  ASSERT_TRUE(NewScene("placed-stage.prj"));
+  Element* stage = Element_Create(kKindLightingStage);
+  ASSERT_NE(stage, nullptr);
+  Element_AddToScene(stage);
+  SetThree(stage, 1010, 3, -1, 0.5);
+  Element_Update(stage);
+  Element_UpdateMatrices(stage);
+  Atlas::Matrix4 world;
+  Element_GetWorldMatrix(stage, &world);
+  EXPECT_NEAR(world.m[3][0], 3, 1e-9);
+  EXPECT_NEAR(world.m[3][1], -1, 1e-9);
+  EXPECT_NEAR(world.m[3][2], 0.5, 1e-9);
 }
 
 }  // namespace
