@@ -55,7 +55,7 @@ class CompileProgress {
 
 }  // namespace
 
-ShockWaveSceneBuilder::ShockWaveSceneBuilder(const ShockWaveSettings& settings) {
+ShockWaveSceneBuilder::ShockWaveSceneBuilder(const ShockWaveSettings& settings) : settings(settings) {
   if (settings.normalsMode == 0) {
     creaseMode = 0;
   } else if (settings.normalsMode == 1) {
