@@ -9,7 +9,33 @@
 #include "animator/interchange/shockwave/shockwave_texture_layer.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/group_caches.h"
 #include "animator/scene/group_element.h"
+#include "animator/feedback/busy_cursor_services.h"
+
+namespace {
+
+// Static exports show the group as deformed at the current time: its
+// caches are brought there by the landed passes, in their order.  True
+// when the group deforms at all.
+bool BringDeformationsToNow(Element* group) {
+  const bool deforms = Element_HasDeformations(group) || Element_HasDeformationsAny(group);
+  const bool deformers = Element_HasDeformerData(group);
+  const bool skin = Element_HasSkin(group);
+  if (!deforms && !deformers && !skin) return false;
+  BusyCursorScope cursor(60, 5000);
+  if (deforms) Group_DeformCaches(group);
+  if (skin) Group_SkinVertexCache(group);
+  if (deformers) {
+    Group_ApplyDeformersToVertices(group);
+    Group_ApplyDeformersToNormals(group);
+  }
+  if (skin) Group_RefreshVertexCache(group);
+  if (deformers) Group_InvalidateVertexCache(group);
+  return true;
+}
+
+}  // namespace
 
 unsigned ShockWaveGroupMesh(ShockWaveSceneBuilder& builder, Element* group, bool staticMode) {
   GroupDisplayMesh* display = Group_GetModel(group);
@@ -28,6 +54,12 @@ unsigned ShockWaveGroupMesh(ShockWaveSceneBuilder& builder, Element* group, bool
   sources.ownVertices = vertices;
   sources.positions = vertices;
   sources.normals = MeshGetVertexNormals(display);
+  // The count and the face walk stay on the own vertices; only what is
+  // written comes from the deformed lists.
+  if (staticMode && BringDeformationsToNow(group)) {
+    if (VertexList* deformed = Group_GetVertexList(group)) sources.positions = deformed;
+    if (VertexList* normals = Group_GetDeformedNormals(group)) sources.normals = normals;
+  }
   sources.crease = builder.creaseMode != 0;
   sources.singleColour = single;
   if (!layers.empty()) {

@@ -18,6 +18,7 @@
 #include "animator/interchange/shockwave/shockwave_engine_exception.h"
 #include "animator/interchange/shockwave/shockwave_export.h"
 #include "animator/interchange/shockwave/tests/shockwave_test_support.h"
+#include "animator/rigging/constraint_engine.h"
 #include "animator/scene/element_records.h"
 #include "animator/scene/scene_evaluation_services.h"
 #include "base/math/matrix.h"
@@ -31,6 +32,7 @@ class Evaluation final : public SceneEvaluationServices {
   void Scene_EvaluateAt(double time, double, bool) override {
     if (!failure.empty()) throw std::runtime_error(failure);
     times.push_back(time);
+    constraintTimes.push_back(ConstraintCurrentTime());
     for (Element* e : elements) {
       Atlas::Matrix4 m;
       Atlas::MatrixRotateZ(m, 0.5 * time);
@@ -40,7 +42,7 @@ class Evaluation final : public SceneEvaluationServices {
   }
   void Scene_RestoreCurrentTime() override { ++restored; }
   std::vector<Element*> elements;
-  std::vector<double> times;
+  std::vector<double> times, constraintTimes;
   int restored = 0;
   std::string failure;
 };
@@ -54,6 +56,7 @@ class ShockWaveAnimationTest : public ShockWaveSceneTest {
     gProjectTime.rangeMode = 2;
     gProjectTime.rangeFirst = 1;
     gProjectTime.rangeLast = 3;
+    gProjectTime.currentTime = 7.5;
     SceneEvaluation::Install(&evaluation_);
     folder_ = std::filesystem::temp_directory_path() / ("shockwave_motion_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
@@ -92,6 +95,7 @@ TEST_F(ShockWaveAnimationTest, EveryElementHasAMotionWithAKeyPerFrameWithinHalfI
     for (int k = 0; k < 3; ++k) {
       const double time = Time_FrameToTime(k + 1);
       EXPECT_NEAR(evaluation_.times[k], time, 1e-12);
+      EXPECT_NEAR(evaluation_.constraintTimes[k], time, 1e-12) << "constraints evaluate at the frame";
       const double half = (k == 1) ? t.displacementFactor / 2 + 1e-6 : 1e-6;
       EXPECT_NEAR(t.keys[k].time, time, k == 1 ? m.timeFactor / 2 + 1e-6 : 1e-6) << k;
       EXPECT_NEAR(t.keys[k].displacement[0], 10 * time, half) << k;
@@ -106,6 +110,7 @@ TEST_F(ShockWaveAnimationTest, EveryElementHasAMotionWithAKeyPerFrameWithinHalfI
     EXPECT_EQ(f.Node("Cube_node")->matrix[12], 0.0f);
   }
   EXPECT_EQ(evaluation_.restored, 2) << "the scene is put back at the current time";
+  EXPECT_EQ(ConstraintCurrentTime(), 7.5) << "the constraints' override is cleared";
 }
 
 TEST_F(ShockWaveAnimationTest, OneFrameGivesOneKeyAndASharedMotionNameTakesEveryTrack) {
@@ -160,6 +165,7 @@ TEST_F(ShockWaveAnimationTest, AnyOtherFailureIsShownWithItsMessageAndNoFileIsWr
   EXPECT_NE(feedback.alerts[0].find("boom"), std::string::npos) << feedback.alerts[0];
   EXPECT_FALSE(std::filesystem::exists(folder_ / "motion.w3d"));
   EXPECT_EQ(evaluation_.restored, 1) << "the scene is back at the current time";
+  EXPECT_EQ(ConstraintCurrentTime(), 7.5) << "and the constraints with it";
 }
 
 }  // namespace
