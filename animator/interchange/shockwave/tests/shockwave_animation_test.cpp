@@ -37,6 +37,7 @@ class Evaluation final : public SceneEvaluationServices {
       Atlas::Matrix4 m;
       Atlas::MatrixRotateZ(m, 0.5 * time);
       Atlas::MatrixTranslate(m, 10 * time, 0, 0);
+      m.m[3][1] = far;
       e->transform.m[kWorldMatrixIndex] = m;
     }
   }
@@ -45,6 +46,7 @@ class Evaluation final : public SceneEvaluationServices {
   std::vector<double> times, constraintTimes;
   int restored = 0;
   std::string failure;
+  double far = 0;  // y of every position
 };
 
 class ShockWaveAnimationTest : public ShockWaveSceneTest {
@@ -166,6 +168,30 @@ TEST_F(ShockWaveAnimationTest, AnyOtherFailureIsShownWithItsMessageAndNoFileIsWr
   EXPECT_FALSE(std::filesystem::exists(folder_ / "motion.w3d"));
   EXPECT_EQ(evaluation_.restored, 1) << "the scene is back at the current time";
   EXPECT_EQ(ConstraintCurrentTime(), 7.5) << "and the constraints with it";
+}
+
+// A transform that is not finite (a broken rig, a value typed far out of
+// float range) cannot go into the file: the export stops with the range
+// alert and writes nothing, static or animated.
+TEST_F(ShockWaveAnimationTest, ATransformThatIsNotFiniteStopsTheExportAndWritesNothing) {
+  RecordingFeedback feedback;
+  UserFeedback::Install(&feedback);
+  Element* cube = Group("Cube");
+  evaluation_.elements = {cube};
+  for (const double far : {std::nan(""), 1e300}) {
+    for (const bool animated : {false, true}) {
+      evaluation_.far = far;
+      evaluation_.Scene_EvaluateAt(0, 0, false);
+      ShockWaveSettings settings;
+      settings.exportAnimation = animated;
+      feedback.alerts.clear();
+      ShockWaveExport(nullptr, settings, Atlas::FS_Locator((folder_ / "far.w3d").c_str()));
+      ASSERT_EQ(feedback.alerts.size(), 1u) << far << " " << animated;
+      EXPECT_NE(feedback.alerts[0].find("Invalid range specified"), std::string::npos) << feedback.alerts[0];
+      EXPECT_FALSE(std::filesystem::exists(folder_ / "far.w3d"));
+    }
+  }
+  UserFeedback::Install(nullptr);
 }
 
 }  // namespace
