@@ -49,12 +49,6 @@ class ShockWaveGroupTest : public ShockWaveSceneTest {
     MaterialRecords::Install(nullptr);
     ShockWaveSceneTest::TearDown();
   }
-  static void Colour(Element* e, std::int32_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    Channel* c = AddChannelOfKind(e, id, ChannelColour);
-    const std::uint8_t argb[4] = {255, r, g, b};
-    Channel_StoreValue(c, KeyAll, ValueTypeColour, argb);
-    Channel_StoreCurrent(c, ValueTypeColour, argb);
-  }
 };
 
 TEST_F(ShockWaveGroupTest, MaterialColoursComeFromTheSurfaceChannelsScaledByTheirFactors) {
@@ -110,14 +104,8 @@ TEST_F(ShockWaveGroupTest, MaterialColoursComeFromTheSurfaceChannelsScaledByThei
 TEST_F(ShockWaveGroupTest, AnEmptyGroupIsAPlainNodeAndItsChildCubeHangsBelowIt) {
   Element* empty = Group("Empty");
   Element* cube = Group("Cube", empty);
-  auto owned = std::make_unique<GroupDisplayMesh>();
-  GroupDisplayMesh* mesh = owned.get();
-  mesh->vertices = VertexList_New(12, 0);
-  for (const auto& p : std::vector<std::array<double, 3>>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})
-    mesh->vertices->PushBack(p.data());
-  mesh->faceSet = std::make_unique<PolygonSet>();
-  mesh->faceSet->Add({0, 1, 2, 3}, {255, 255, 0, 0}, 0, Fxyz{});
-  Group_SetModel(cube, mesh);
+  const std::unique_ptr<GroupDisplayMesh> owned = UnitQuad();
+  Group_SetModel(cube, owned.get());
   ShockWaveSettings settings;
   settings.normalsMode = 1;
   ShockWaveSceneBuilder b(settings);

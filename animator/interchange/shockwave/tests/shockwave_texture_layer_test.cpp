@@ -111,25 +111,13 @@ class ShockWaveTextureLayerTest : public ShockWaveSceneTest {
     maps_.push_back(std::move(map));
     return maps_.back().get();
   }
-  // A unit quad of two colours' worth of one face.
+  // A group showing the unit quad.
   Element* Quad(const char* name) {
     Element* g = Group(name);
-    auto* mesh = new GroupDisplayMesh;
-    owned_.emplace_back(mesh);
-    mesh->vertices = VertexList_New(12, 0);
-    for (const auto& p : std::vector<std::array<double, 3>>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})
-      mesh->vertices->PushBack(p.data());
-    mesh->faceSet = std::make_unique<PolygonSet>();
-    mesh->faceSet->Add({0, 1, 2, 3}, {255, 255, 0, 0}, 0, Fxyz{});
-    Group_SetModel(g, mesh);
+    owned_.push_back(UnitQuad());
+    Group_SetModel(g, owned_.back().get());
     meshed_.push_back(g);
     return g;
-  }
-  static void Colour(Element* e, std::int32_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    Channel* c = AddChannelOfKind(e, id, ChannelColour);
-    const std::uint8_t argb[4] = {255, r, g, b};
-    Channel_StoreValue(c, KeyAll, ValueTypeColour, argb);
-    Channel_StoreCurrent(c, ValueTypeColour, argb);
   }
 
   ScratchFolder folder_;
