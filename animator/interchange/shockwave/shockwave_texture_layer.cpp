@@ -113,6 +113,9 @@ std::vector<ShockWaveTextureLayer> ShockWaveTextureLayers(const ShockWaveSetting
                                                           ShockWaveSceneBuilder& builder, Element* group) {
   std::vector<ShockWaveTextureLayer> layers;
   for (Atlas::ObjectNode* node = Element_GetTextureMaps(group); node; node = Atlas::ObjectNodeNext(node)) {
+    // The mesh holds coordinates for at most that many layers; a shader
+    // layer beyond them would name coordinates the mesh does not have.
+    if (layers.size() >= U3D::kMaxLayers) break;
     if (node->kind != kObjectTextureMap) continue;
     auto* map = static_cast<MapRecord*>(node);
     if (ShockWaveTextureFilter(map)) ShockWaveMakeTextureLayer(settings, builder, group, *map, layers);

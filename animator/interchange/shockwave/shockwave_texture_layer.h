@@ -22,6 +22,7 @@ bool ShockWaveTextureFilter(const MapRecord* map);
 void ShockWaveMakeTextureLayer(const ShockWaveSettings& settings, ShockWaveSceneBuilder& builder, Element* group,
                                MapRecord& map, std::vector<ShockWaveTextureLayer>& layers);
 
-// The layers of the group's exported maps, in its map list's order.
+// The layers of the group's exported maps, in its map list's order; the
+// first 16 of them.
 std::vector<ShockWaveTextureLayer> ShockWaveTextureLayers(const ShockWaveSettings& settings,
                                                           ShockWaveSceneBuilder& builder, Element* group);

@@ -201,6 +201,22 @@ TEST_F(ShockWaveTextureLayerTest, AMappedGroupsLayerCarriesItsImageOnEveryShader
   EXPECT_EQ(mesh.coordinates.size(), 2u * 4u * 4u) << "four coordinates on each of two layers";
 }
 
+// A mesh has coordinates for 16 layers: the maps after the sixteenth
+// exported one add neither a layer nor a texture.
+TEST_F(ShockWaveTextureLayerTest, AtMostSixteenMapsBecomeLayers) {
+  const std::string tex = Png("tex.png", 4, 2, Distinct);
+  Element* quad = Quad("Quad");
+  for (int i = 0; i < 18; ++i) Map(quad, tex, 4, 2);
+  ShockWaveSettings settings;
+  ShockWaveSceneBuilder b(settings);
+  ShockWaveSceneRoot(b);
+  ShockWaveGroupMesh(b, quad, true);
+  const u3d_reference::File f = Written(b);
+  EXPECT_EQ(f.shaders.at("Quad_shader").layers.size(), 16u);
+  EXPECT_EQ(f.textures.size(), 16u);
+  EXPECT_EQ(f.meshes.at("Quad").coordinates.size(), 16u * 4u * 4u);
+}
+
 // An image that is there but cannot be read stops the export with the
 // file's name, and no file is written.
 TEST_F(ShockWaveTextureLayerTest, AnUnreadableImageStopsTheExportWithItsName) {
