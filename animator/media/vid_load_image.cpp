@@ -42,15 +42,9 @@ void FeedCrop(Vid_Input& input, std::int32_t frame, const FWRect& crop, Vid_RowR
   input.Close();
 }
 
-}  // namespace
-
-bool Vid_LoadImageBuffer(const Atlas::FS_Locator& file, std::int32_t frame, const FWRect& crop, const FWRect* fit,
-                         std::unique_ptr<ImageBuffer>& out) {
-  out.reset();
-  if (!Vid_ImageSizeAllowed(crop.Width(), crop.Height())) return false;
-  if (fit && !Vid_ImageSizeAllowed(fit->Width(), fit->Height())) return false;
-  FWRect dest = crop;
-  if (fit) dest.FitAspect(*fit, 0);
+// The crop of the frame scaled into a new image of the destination's size.
+bool LoadInto(const Atlas::FS_Locator& file, std::int32_t frame, const FWRect& crop, const FWRect& dest,
+              std::unique_ptr<ImageBuffer>& out) {
   if (!Vid_ImageSizeAllowed(dest.Width(), dest.Height())) return false;
   out = Vid_NewImage(dest);
   if (!out) return false;
@@ -63,6 +57,25 @@ bool Vid_LoadImageBuffer(const Atlas::FS_Locator& file, std::int32_t frame, cons
   } catch (...) {
     return false;
   }
+}
+
+}  // namespace
+
+bool Vid_LoadImageBuffer(const Atlas::FS_Locator& file, std::int32_t frame, const FWRect& crop, const FWRect* fit,
+                         std::unique_ptr<ImageBuffer>& out) {
+  out.reset();
+  if (!Vid_ImageSizeAllowed(crop.Width(), crop.Height())) return false;
+  if (fit && !Vid_ImageSizeAllowed(fit->Width(), fit->Height())) return false;
+  FWRect dest = crop;
+  if (fit) dest.FitAspect(*fit, 0);
+  return LoadInto(file, frame, crop, dest, out);
+}
+
+bool Vid_LoadImageStretched(const Atlas::FS_Locator& file, std::int32_t frame, const FWRect& crop,
+                            const FWRect& target, std::unique_ptr<ImageBuffer>& out) {
+  out.reset();
+  if (!Vid_ImageSizeAllowed(crop.Width(), crop.Height())) return false;
+  return LoadInto(file, frame, crop, target, out);
 }
 
 }  // namespace VideoImage

@@ -18,5 +18,9 @@ namespace VideoImage {
 // or when the file cannot be opened or read.
 bool Vid_LoadImageBuffer(const Atlas::FS_Locator& file, std::int32_t frame, const FWRect& crop, const FWRect* fit,
                          std::unique_ptr<ImageBuffer>& out);
+// The crop of frame n stretched to exactly the target's size (its shape
+// not kept), as textures of a fixed size need; false as above.
+bool Vid_LoadImageStretched(const Atlas::FS_Locator& file, std::int32_t frame, const FWRect& crop,
+                            const FWRect& target, std::unique_ptr<ImageBuffer>& out);
 
 }  // namespace VideoImage

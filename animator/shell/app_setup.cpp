@@ -1,5 +1,8 @@
 #include "animator/shell/app_setup.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "base/byte_order.h"
 #include "base/files/fs_actions.h"
 #include "base/files/fs_exceptions.h"
@@ -85,6 +88,16 @@ void App_SetUpFolders() {
 void App_RegisterFileTypes() {
   for (const FileTypeEntry& t : kFileTypes)
     Atlas::FS_RegisterFileType(MakeFourCC(t.type), t.extension, MakeFourCC(t.creator));
+  // The translators start first and may have named a type of the table
+  // (the art importer's 'TEXT' as "ai"): the table's first extension of a
+  // type stays the one its files are named with ("txt" for a text file).
+  std::vector<std::uint32_t> named;
+  for (const FileTypeEntry& t : kFileTypes) {
+    const std::uint32_t type = MakeFourCC(t.type);
+    if (std::find(named.begin(), named.end(), type) != named.end()) continue;
+    named.push_back(type);
+    Atlas::FS_PreferExtension(type, t.extension);
+  }
 }
 
 bool App_ReadRegion(FWString& region) {

@@ -49,6 +49,15 @@ void FS_RegisterFileType(std::uint32_t type, const char* extension, std::uint32_
   r.typeOfCreator[creator] = type;
 }
 
+void FS_PreferExtension(std::uint32_t type, const char* extension) {
+  if (!TheRegistry()) return;
+  auto it = TheRegistry()->extensionsOfType.find(type);
+  if (it == TheRegistry()->extensionsOfType.end()) return;
+  std::vector<std::string>& list = it->second;
+  const auto found = std::find(list.begin(), list.end(), Lower(extension));
+  if (found != list.end()) std::rotate(list.begin(), found, found + 1);
+}
+
 std::uint32_t FS_TypeForExtension(const char* extension) {
   if (!TheRegistry()) return 0;
   auto it = TheRegistry()->typeOfExtension.find(Lower(extension));

@@ -16,6 +16,10 @@ void FS_ClearFileTypes();
 // Adds an extension for a type (after those already registered for it) and
 // makes the type the owner of the extension and of the creator.
 void FS_RegisterFileType(std::uint32_t type, const char* extension, std::uint32_t creator);
+// Makes a registered extension the type's first, the one files of the type
+// are named with; a program names its own types' extensions this way over
+// any a module registered before it.
+void FS_PreferExtension(std::uint32_t type, const char* extension);
 std::uint32_t FS_TypeForExtension(const char* extension);
 std::uint32_t FS_TypeForExtension(const FWString& extension);
 // The first extension registered for the type, or an empty string.

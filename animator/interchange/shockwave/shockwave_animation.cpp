@@ -6,6 +6,7 @@
 #include "animator/interchange/shockwave/shockwave_element_conversion.h"
 #include "animator/interchange/shockwave/shockwave_engine_exception.h"
 #include "animator/interchange/shockwave/shockwave_scene_builder.h"
+#include "animator/rigging/constraint_engine.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/scene_evaluation_services.h"
 #include "base/math/matrix.h"
@@ -44,6 +45,7 @@ U3D::Key KeyOf(const Atlas::Matrix4& m, double time) {
 // The scene back at the current time however the sampling ends.
 struct RestoreCurrentTime {
   ~RestoreCurrentTime() {
+    ConstraintTimeOverrideClear();
     if (SceneEvaluationServices* scene = SceneEvaluation::Get()) scene->Scene_RestoreCurrentTime();
     Element_PostChange36(nullptr);
   }
@@ -101,6 +103,8 @@ void ShockWaveSampleFrames(ShockWaveSceneBuilder& builder, const std::vector<Ele
     if (BusyCursorServices* cursor = BusyCursor::Get()) cursor->AnimateBusyCursor();
     PollUserCancel();
     if (feedback) feedback->User_SetProgress(n + 1);
+    // Constraints read the sampled frame's time, not the current one.
+    ConstraintTimeOverrideSet(frame.time);
     // One evaluation per frame puts every element there.
     if (SceneEvaluationServices* scene = SceneEvaluation::Get()) scene->Scene_EvaluateAt(frame.time, 0, false);
     for (const Element* e : elements) ShockWaveElementKeys(builder, e, frame.time);

@@ -21,4 +21,4 @@ const char* ShockWaveEngineX::Message(std::int32_t code) {
   }
 }
 
-const char* ShockWaveEngineX::what() const noexcept { return Message(code_); }
+const char* ShockWaveEngineX::what() const noexcept { return text_.c_str(); }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "animator/display/drawing/projection_params.h"
 #include "animator/interchange/u3d/u3d_scene.h"
 
 struct Element;
@@ -20,6 +21,8 @@ struct ShockWaveTextureLayer {
   std::uint8_t repeat = 0;
   float intensity = 1.0f;
   float blendConstant = 1.0f;
+  // How the mesh's texture coordinates are projected from its positions.
+  ProjectionParams projection;
 };
 
 // The shader ids, by material index.

@@ -55,7 +55,7 @@ class CompileProgress {
 
 }  // namespace
 
-ShockWaveSceneBuilder::ShockWaveSceneBuilder(const ShockWaveSettings& settings) {
+ShockWaveSceneBuilder::ShockWaveSceneBuilder(const ShockWaveSettings& settings) : settings(settings) {
   if (settings.normalsMode == 0) {
     creaseMode = 0;
   } else if (settings.normalsMode == 1) {
@@ -215,6 +215,7 @@ void ShockWaveSceneBuilder::SetNodeMatrix(std::uint32_t node, const Atlas::Matri
   U3D::Node& n = Node(node);
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) n.matrix.m[4 * r + c] = float(matrix.m[r][c]);
+  if (!U3D::Finite(n.matrix.m, 16)) throw ShockWaveEngineX(U3D::kCodeInvalidRange);
 }
 
 void ShockWaveSceneBuilder::Write(Atlas::Strm_Stream& stream) const {

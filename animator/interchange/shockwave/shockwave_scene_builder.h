@@ -23,6 +23,8 @@ class ShockWaveSceneBuilder {
  public:
   explicit ShockWaveSceneBuilder(const ShockWaveSettings& settings);
 
+  // The run's settings (what the texture layers are sized by).
+  const ShockWaveSettings settings;
   ShockWaveNaming naming;
   std::int32_t creaseMode = 1;
   float creaseAngle = 75.0f;

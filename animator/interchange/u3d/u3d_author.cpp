@@ -101,19 +101,21 @@ Result AuthorMesh::SetTextureFace(std::uint32_t layer, std::uint32_t face, const
 }
 
 Result AuthorMesh::SetPosition(std::uint32_t index, const float xyz[3]) {
-  if (index >= description_.positions) return Failure(kCodeInvalidRange);
+  if (index >= description_.positions || !Finite(xyz, 3)) return Failure(kCodeInvalidRange);
   for (int i = 0; i < 3; ++i) positions_[std::size_t(index) * 3 + i] = xyz[i];
   return kOk;
 }
 
 Result AuthorMesh::SetNormal(std::uint32_t index, const float xyz[3]) {
-  if (index >= description_.normals) return Failure(kCodeInvalidRange);
+  if (index >= description_.normals || !Finite(xyz, 3)) return Failure(kCodeInvalidRange);
   for (int i = 0; i < 3; ++i) normals_[std::size_t(index) * 3 + i] = xyz[i];
   return kOk;
 }
 
 Result AuthorMesh::SetTextureCoordinate(std::uint32_t layer, std::uint32_t index, float u, float v) {
   if (layer >= description_.layers || index >= description_.layerCoordinates[layer]) return Failure(kCodeInvalidRange);
+  const float uv[2] = {u, v};
+  if (!Finite(uv, 2)) return Failure(kCodeInvalidRange);
   coordinates_[layer][std::size_t(index) * 2] = u;
   coordinates_[layer][std::size_t(index) * 2 + 1] = v;
   return kOk;

@@ -20,6 +20,10 @@ Result Motion::FindTrack(const std::string& name, std::uint32_t* index) const {
 
 Result Motion::InsertKeys(std::uint32_t track, const std::vector<Key>& keys) {
   if (track >= tracks_.size()) return Failure(kCodeInvalidRange);
+  // A key that is not finite has no quantised difference to any other.
+  for (const Key& k : keys)
+    if (!Finite(&k.time, 1) || !Finite(k.displacement, 3) || !Finite(k.rotation, 4) || !Finite(k.scale, 3))
+      return Failure(kCodeInvalidRange);
   tracks_[track].keys.insert(tracks_[track].keys.end(), keys.begin(), keys.end());
   return kOk;
 }

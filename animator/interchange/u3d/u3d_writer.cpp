@@ -8,6 +8,7 @@
 #include "animator/interchange/u3d/u3d_block.h"
 #include "animator/interchange/u3d/u3d_motion_encoding.h"
 #include "animator/interchange/u3d/u3d_png.h"
+#include "base/platform_text.h"
 
 namespace U3D {
 
@@ -443,10 +444,13 @@ std::vector<std::string> FileNames(const Scene& scene, Palette palette) {
   std::vector<std::string> names;
   std::set<std::string> taken;
   for (std::uint32_t id = 0; id < scene.Count(palette); ++id) {
-    std::string name = scene.Name(palette, id);
+    // The file declares its strings UTF-8: a name of other bytes (an old
+    // project's text) has each byte that starts no character replaced.
+    const std::string base = FWUtf16ToUtf8(FWUtf8ToUtf16(scene.Name(palette, id)));
+    std::string name = base;
     if (taken.count(name))
       for (int n = 1;; ++n) {
-        std::string candidate = scene.Name(palette, id) + "_" + std::to_string(n);
+        std::string candidate = base + "_" + std::to_string(n);
         if (!taken.count(candidate)) {
           name = std::move(candidate);
           break;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "animator/shell/tests/shell_test_support.h"
+#include "base/files/fs_file_types.h"
 #include "base/files/fs_folders.h"
 #include "base/fourcc.h"
 #include "base/small_settings.h"
@@ -26,6 +27,19 @@ TEST_F(AppSetup, ExtensionsNameTheirTypes) {
                {"ccn", "TWDC"}, {"png", "PNGf"}, {"unk", "????"}};
   for (const auto& c : cases)
     EXPECT_EQ(Atlas::FS_TypeForExtension(c.extension), MakeFourCC(c.type)) << c.extension;
+}
+
+// The art importer registers 'TEXT' as "ai" before the program's table:
+// text files (the Shockwave export's name list) are still named ".txt".
+TEST_F(AppSetup, TheTablesExtensionNamesATypeAModuleRegisteredFirst) {
+  Atlas::FS_RegisterFileType(MakeFourCC("TEXT"), "ai", MakeFourCC("ART5"));
+  App_RegisterFileTypes();
+  FWStr<31> extension;
+  Atlas::FS_ExtensionForType(MakeFourCC("TEXT"), extension);
+  EXPECT_STREQ(extension.CString(), "txt");
+  EXPECT_EQ(Atlas::FS_TypeForExtension("ai"), MakeFourCC("TEXT")) << "the importer's files keep their type";
+  Atlas::FS_ExtensionForType(MakeFourCC("PICT"), extension);
+  EXPECT_STREQ(extension.CString(), "pct");
 }
 
 std::vector<std::uint8_t> Version(std::int16_t region, bool whole) {

@@ -18,6 +18,7 @@
 #include "animator/interchange/shockwave/shockwave_engine_exception.h"
 #include "animator/interchange/shockwave/shockwave_export.h"
 #include "animator/interchange/shockwave/tests/shockwave_test_support.h"
+#include "animator/rigging/constraint_engine.h"
 #include "animator/scene/element_records.h"
 #include "animator/scene/scene_evaluation_services.h"
 #include "base/math/matrix.h"
@@ -31,18 +32,21 @@ class Evaluation final : public SceneEvaluationServices {
   void Scene_EvaluateAt(double time, double, bool) override {
     if (!failure.empty()) throw std::runtime_error(failure);
     times.push_back(time);
+    constraintTimes.push_back(ConstraintCurrentTime());
     for (Element* e : elements) {
       Atlas::Matrix4 m;
       Atlas::MatrixRotateZ(m, 0.5 * time);
       Atlas::MatrixTranslate(m, 10 * time, 0, 0);
+      m.m[3][1] = far;
       e->transform.m[kWorldMatrixIndex] = m;
     }
   }
   void Scene_RestoreCurrentTime() override { ++restored; }
   std::vector<Element*> elements;
-  std::vector<double> times;
+  std::vector<double> times, constraintTimes;
   int restored = 0;
   std::string failure;
+  double far = 0;  // y of every position
 };
 
 class ShockWaveAnimationTest : public ShockWaveSceneTest {
@@ -54,6 +58,7 @@ class ShockWaveAnimationTest : public ShockWaveSceneTest {
     gProjectTime.rangeMode = 2;
     gProjectTime.rangeFirst = 1;
     gProjectTime.rangeLast = 3;
+    gProjectTime.currentTime = 7.5;
     SceneEvaluation::Install(&evaluation_);
     folder_ = std::filesystem::temp_directory_path() / ("shockwave_motion_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
@@ -92,6 +97,7 @@ TEST_F(ShockWaveAnimationTest, EveryElementHasAMotionWithAKeyPerFrameWithinHalfI
     for (int k = 0; k < 3; ++k) {
       const double time = Time_FrameToTime(k + 1);
       EXPECT_NEAR(evaluation_.times[k], time, 1e-12);
+      EXPECT_NEAR(evaluation_.constraintTimes[k], time, 1e-12) << "constraints evaluate at the frame";
       const double half = (k == 1) ? t.displacementFactor / 2 + 1e-6 : 1e-6;
       EXPECT_NEAR(t.keys[k].time, time, k == 1 ? m.timeFactor / 2 + 1e-6 : 1e-6) << k;
       EXPECT_NEAR(t.keys[k].displacement[0], 10 * time, half) << k;
@@ -106,6 +112,7 @@ TEST_F(ShockWaveAnimationTest, EveryElementHasAMotionWithAKeyPerFrameWithinHalfI
     EXPECT_EQ(f.Node("Cube_node")->matrix[12], 0.0f);
   }
   EXPECT_EQ(evaluation_.restored, 2) << "the scene is put back at the current time";
+  EXPECT_EQ(ConstraintCurrentTime(), 7.5) << "the constraints' override is cleared";
 }
 
 TEST_F(ShockWaveAnimationTest, OneFrameGivesOneKeyAndASharedMotionNameTakesEveryTrack) {
@@ -160,6 +167,31 @@ TEST_F(ShockWaveAnimationTest, AnyOtherFailureIsShownWithItsMessageAndNoFileIsWr
   EXPECT_NE(feedback.alerts[0].find("boom"), std::string::npos) << feedback.alerts[0];
   EXPECT_FALSE(std::filesystem::exists(folder_ / "motion.w3d"));
   EXPECT_EQ(evaluation_.restored, 1) << "the scene is back at the current time";
+  EXPECT_EQ(ConstraintCurrentTime(), 7.5) << "and the constraints with it";
+}
+
+// A transform that is not finite (a broken rig, a value typed far out of
+// float range) cannot go into the file: the export stops with the range
+// alert and writes nothing, static or animated.
+TEST_F(ShockWaveAnimationTest, ATransformThatIsNotFiniteStopsTheExportAndWritesNothing) {
+  RecordingFeedback feedback;
+  UserFeedback::Install(&feedback);
+  Element* cube = Group("Cube");
+  evaluation_.elements = {cube};
+  for (const double far : {std::nan(""), 1e300}) {
+    for (const bool animated : {false, true}) {
+      evaluation_.far = far;
+      evaluation_.Scene_EvaluateAt(0, 0, false);
+      ShockWaveSettings settings;
+      settings.exportAnimation = animated;
+      feedback.alerts.clear();
+      ShockWaveExport(nullptr, settings, Atlas::FS_Locator((folder_ / "far.w3d").c_str()));
+      ASSERT_EQ(feedback.alerts.size(), 1u) << far << " " << animated;
+      EXPECT_NE(feedback.alerts[0].find("Invalid range specified"), std::string::npos) << feedback.alerts[0];
+      EXPECT_FALSE(std::filesystem::exists(folder_ / "far.w3d"));
+    }
+  }
+  UserFeedback::Install(nullptr);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/deformation_records.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "base/files/strm_memory_stream.h"
@@ -47,12 +48,6 @@ class ShockWaveGroupTest : public ShockWaveSceneTest {
   void TearDown() override {
     MaterialRecords::Install(nullptr);
     ShockWaveSceneTest::TearDown();
-  }
-  static void Colour(Element* e, std::int32_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    Channel* c = AddChannelOfKind(e, id, ChannelColour);
-    const std::uint8_t argb[4] = {255, r, g, b};
-    Channel_StoreValue(c, KeyAll, ValueTypeColour, argb);
-    Channel_StoreCurrent(c, ValueTypeColour, argb);
   }
 };
 
@@ -109,14 +104,8 @@ TEST_F(ShockWaveGroupTest, MaterialColoursComeFromTheSurfaceChannelsScaledByThei
 TEST_F(ShockWaveGroupTest, AnEmptyGroupIsAPlainNodeAndItsChildCubeHangsBelowIt) {
   Element* empty = Group("Empty");
   Element* cube = Group("Cube", empty);
-  auto owned = std::make_unique<GroupDisplayMesh>();
-  GroupDisplayMesh* mesh = owned.get();
-  mesh->vertices = VertexList_New(12, 0);
-  for (const auto& p : std::vector<std::array<double, 3>>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})
-    mesh->vertices->PushBack(p.data());
-  mesh->faceSet = std::make_unique<PolygonSet>();
-  mesh->faceSet->Add({0, 1, 2, 3}, {255, 255, 0, 0}, 0, Fxyz{});
-  Group_SetModel(cube, mesh);
+  const std::unique_ptr<GroupDisplayMesh> owned = UnitQuad();
+  Group_SetModel(cube, owned.get());
   ShockWaveSettings settings;
   settings.normalsMode = 1;
   ShockWaveSceneBuilder b(settings);
@@ -131,6 +120,37 @@ TEST_F(ShockWaveGroupTest, AnEmptyGroupIsAPlainNodeAndItsChildCubeHangsBelowIt) 
   EXPECT_EQ(f.meshes.at("Cube").faces.size(), 2u);
   EXPECT_EQ(f.meshes.at("Cube").normalCount, 6u) << "crease mode: one normal per corner";
   Group_SetModel(cube, nullptr);
+}
+
+// A static export shows a skinned group as its skin has it now: the
+// deformed cache's positions, the faces counted on the display mesh.
+TEST_F(ShockWaveGroupTest, AStaticExportWritesADeformedGroupsCurrentPositions) {
+  Element* body = Group("Body");
+  auto owned = std::make_unique<GroupDisplayMesh>();
+  owned->vertices = VertexList_New(12, 0);
+  for (const auto& p : std::vector<std::array<double, 3>>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})
+    owned->vertices->PushBack(p.data());
+  owned->faceSet = std::make_unique<PolygonSet>();
+  owned->faceSet->Add({0, 1, 2}, {255, 255, 0, 0}, 0, Fxyz{});
+  Group_SetModel(body, owned.get());
+  std::unique_ptr<VertexList> deformed(VertexList_New(12, 0));
+  for (const auto& p : std::vector<std::array<double, 3>>{{0, 0, 2}, {3, 0, 2}, {0, 3, 2}}) deformed->PushBack(p.data());
+  Skin skin;
+  Element_SetSkin(body, &skin);
+  Group_Record(body)->vertexCache.list = deformed.get();
+  Group_Record(body)->vertexCache.state = 1;
+  ShockWaveSettings settings;
+  settings.normalsMode = 1;
+  ShockWaveSceneBuilder b(settings);
+  ShockWaveSceneRoot(b);
+  ShockWaveGroupMesh(b, body, true);
+  Group_Record(body)->vertexCache.list = nullptr;
+  Element_SetSkin(body, nullptr);
+  Group_SetModel(body, nullptr);
+  const u3d_reference::File f = Written(b);
+  const u3d_reference::MeshRecord& m = f.meshes.at("Body");
+  ASSERT_EQ(m.faces.size(), 1u);
+  EXPECT_EQ(m.positions, (std::vector<float>{0, 0, 2, 3, 0, 2, 0, 3, 2}));
 }
 
 }  // namespace

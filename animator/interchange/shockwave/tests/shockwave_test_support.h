@@ -3,9 +3,16 @@
 // what a builder writes read back by the tests' own U3D reader.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/display/mesh/display_mesh.h"
+#include "animator/display/polygons/polygon_set.h"
+#include "animator/display/vertex/vertex_list.h"
 #include "animator/interchange/shockwave/shockwave_scene_builder.h"
 #include "animator/interchange/u3d/tests/reference_reader/u3d_reference_reader.h"
 #include "animator/scene/element.h"
@@ -23,6 +30,23 @@ class ShockWaveSceneTest : public scene_test::SceneTest {
     if (parent) Atlas::ObjectNodeSetParent(e, parent);
     Element_SetVisible(e, visible);
     return e;
+  }
+  // A display mesh of the unit quad (0, 1, 2, 3) in red.
+  static std::unique_ptr<GroupDisplayMesh> UnitQuad() {
+    auto mesh = std::make_unique<GroupDisplayMesh>();
+    mesh->vertices = VertexList_New(12, 0);
+    for (const auto& p : std::vector<std::array<double, 3>>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})
+      mesh->vertices->PushBack(p.data());
+    mesh->faceSet = std::make_unique<PolygonSet>();
+    mesh->faceSet->Add({0, 1, 2, 3}, {255, 255, 0, 0}, 0, Fxyz{});
+    return mesh;
+  }
+  // A colour channel of the element holding (r, g, b).
+  static void Colour(Element* e, std::int32_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    Channel* c = AddChannelOfKind(e, id, ChannelColour);
+    const std::uint8_t argb[4] = {255, r, g, b};
+    Channel_StoreValue(c, KeyAll, ValueTypeColour, argb);
+    Channel_StoreCurrent(c, ValueTypeColour, argb);
   }
   // Every file the tests read must be sound.
   static u3d_reference::File Checked(const std::vector<std::uint8_t>& bytes) {

@@ -297,4 +297,33 @@ TEST(U3DContent, AHugeStepCoarsensTheFactorAndNoKeyWraps) {
   for (int k = 1; k < 3; ++k) EXPECT_NEAR(t.keys[k].displacement[0], k == 1 ? 3e7 : -3e7, t.displacementFactor);
 }
 
+// A NaN or an infinity has no place in the file: a position, normal or
+// coordinate, or a key holding one, is refused and nothing of it is kept.
+TEST(U3DContent, ValuesThatAreNotFiniteAreRefused) {
+  const float nan = std::nanf(""), inf = INFINITY;
+  AuthorMeshGroup group;
+  group.Initialize(1);
+  AuthorMesh& m = *group.Mesh(0);
+  MeshDescription d;
+  d.faces = 1, d.positions = 3, d.normals = 3, d.layers = 1;
+  d.layerCoordinates[0] = 3;
+  ASSERT_EQ(m.Allocate(d), kOk);
+  for (const float bad : {nan, inf, -inf}) {
+    const float xyz[3] = {0, bad, 0};
+    EXPECT_TRUE(Failed(m.SetPosition(0, xyz))) << bad;
+    EXPECT_TRUE(Failed(m.SetNormal(0, xyz))) << bad;
+    EXPECT_TRUE(Failed(m.SetTextureCoordinate(0, 0, bad, 0))) << bad;
+  }
+  const float fine[3] = {1, 2, 3};
+  EXPECT_EQ(m.SetPosition(0, fine), kOk);
+
+  Motion motion;
+  const std::uint32_t track = motion.AddTrack("t");
+  Key timeless = MakeKey(nan, 0, 0, 1), far = MakeKey(1, inf, 0, 1), turned = MakeKey(1, 0, nan, 1),
+      scaled = MakeKey(1, 0, 0, -inf);
+  for (const Key& k : {timeless, far, turned, scaled}) EXPECT_TRUE(Failed(motion.InsertKeys(track, {MakeKey(0, 0, 0, 1), k})));
+  EXPECT_TRUE(motion.Tracks().at(0).keys.empty()) << "no key of a refused list is kept";
+  EXPECT_EQ(motion.InsertKeys(track, {MakeKey(0, 0, 0, 1)}), kOk);
+}
+
 }  // namespace

@@ -139,4 +139,20 @@ TEST(U3DFile, EntriesOfOneNameGetUniqueFileNamesAndReferencesFollowTheEntry) {
   EXPECT_EQ(f.Node("sw3d_root_1")->parent, "N");
 }
 
+// The file declares UTF-8: a name with bytes that start no character (a
+// Latin-1 "Café", a cut sequence) goes out with each replaced, and two
+// names that become equal so still get names of their own.
+TEST(U3DFile, NamesThatAreNotUTF8AreMadeUTF8AndStayUnique) {
+  Scene scene;
+  AddNode(scene, "Caf\xe9", NodeKind::kGroup);
+  AddNode(scene, "Caf\xe8", NodeKind::kGroup);
+  AddNode(scene, "a/b\xc3", NodeKind::kGroup);
+  AddNode(scene, "Caf\xc3\xa9", NodeKind::kGroup);
+  EXPECT_EQ(FileNames(scene, kNodePalette), (std::vector<std::string>{"sw3d_root", "Caf\xef\xbf\xbd",
+                                                                      "Caf\xef\xbf\xbd_1", "a/b\xef\xbf\xbd",
+                                                                      "Caf\xc3\xa9"}));
+  const u3d_reference::File f = ReadBack(scene);
+  EXPECT_NE(f.Node("Caf\xef\xbf\xbd_1"), nullptr);
+}
+
 }  // namespace
