@@ -15,6 +15,7 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
 #include "animator/deformers/apply_to_others_services.h"
+#include "animator/display/evaluation/element_evaluation.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/rigging/commands/ik_handle_binding.h"
@@ -28,6 +29,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/hierarchy.h"
+#include "animator/scene/scene_owner_services.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/scene/transform_access.h"
@@ -265,6 +267,47 @@ TEST_F(IKHandleDialogTest, TwistAndPoleFieldsSetTheirChannels) {
   Undo_PerformStep();
   EXPECT_EQ(value(2030), 0);
   EXPECT_EQ(value(2000), -90);
+}
+
+
+// A joint of the shown handle's chain deleted (with undo, as Edit > Clear
+// does): the handle names no element that is gone, the dialog's chain list
+// and the solve touch none, and Undo brings the chain back.
+TEST_F(IKHandleDialogTest, DeletingAJointOfTheShownChainLeavesNothingDangling) {
+  ConstraintSceneOwners owners;  // the program's: the removal reaches the handles
+  SceneOwners::Install(&owners);
+  for (int removed = 0; removed < 3; ++removed) {
+    SCOPED_TRACE(removed);
+    Element* root = Joint(nullptr, "Root");
+    Element* elbow = Joint(root, "Elbow");
+    Element* tip = Joint(elbow, "Tip");
+    Element* joints[3] = {root, elbow, tip};
+    Element* h = Shown({tip, root});
+    IKHandleSolve(h);
+    Undo_BeginStep();
+    ASSERT_TRUE(Element_RemoveFromScene(joints[removed], true));
+    Undo_EndStep();
+    DeliverNotices();
+    Dialog().Fill();
+    for (Element* e : {IKHandleGetChainRoot(h), IKHandleGetEndEffector(h)})
+      if (e) {
+        EXPECT_NE(Element_FindById(e->id), nullptr) << "an end that is gone";
+      }
+    IKHandleClearSolvedFlag(h);
+    IKHandleSolve(h);
+    EvaluateElementsAtCurrentFrame(h);
+    Undo_PerformStep();
+    DeliverNotices();
+    Dialog().Fill();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Tip", "Elbow", "Root"}));
+    ASSERT_NE(IKHandleGetChainRoot(h), nullptr);
+    FWDynamicString name;
+    Element_GetName(IKHandleGetChainRoot(h), name);
+    EXPECT_STREQ(name.CString(), "Root");
+    Selection_Clear();
+    ElementList_DeleteAll();
+  }
+  SceneOwners::Install(nullptr);
 }
 
 }  // namespace
