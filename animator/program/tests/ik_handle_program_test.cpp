@@ -5,6 +5,7 @@
 // program's shapes on the software engine, against its picture.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -32,6 +33,8 @@
 #include "animator/display/primitives/tests/pixel_view.h"
 #include "animator/rigging/ik_handle_record.h"
 #include "animator/scene/element_primitive.h"
+#include "animator/elements/ik_handle_primitive.h"
+#include "animator/scene/kind_pick_table.h"
 #include "base/object_list.h"
 #include "framework/tests/golden_image.h"
 
@@ -78,6 +81,39 @@ class IKHandleProgramTest : public rendered_scene::RenderedSceneTest {
         out.push_back(v);
       }
     return out;
+  }
+  // A handle (size 1) on its chain from the origin up to (0, 3, 0), where it
+  // follows the end effector, its twist disc (twist -90) and pole vector
+  // (2, 0, 0) shown; and the top view of ten pixels a unit that sees it.
+  Element* ShownHandle() {
+    EXPECT_TRUE(NewProject(Atlas::FS_Locator(File().c_str()))) << LastAlert();
+    Element* root = Joint(nullptr, 0);
+    Element* tip = Joint(root, 3);
+    Element_RenumberHierarchy();
+    Element* handle = Element_Create(kKindIKHandle);
+    EXPECT_NE(IKHandle_Record(handle), nullptr);
+    Element_AddToScene(handle);
+    IKHandleSetChainRoot(handle, root);
+    IKHandleSetEndEffector(handle, tip);
+    SetDouble(handle, 2000, -90);
+    SetDouble(handle, 2010, 2);
+    SetDouble(handle, 2020, 0);
+    SetDouble(handle, 2030, 0);
+    IKHandle_Record(handle)->optionWord = 3;
+    IKHandleDisplayValues display = IKHandleDisplaySettings();
+    display.size = 1;
+    IKHandleSetDisplaySettings(display);
+    GoTo(0);
+    return handle;
+  }
+  static std::array<double, 3> WorldPoint(const Element* e) {
+    const Atlas::Vector3 v = WorldOf(e);
+    return {v.x, v.y, v.z};
+  }
+  static ViewRecord TopView() {
+    ViewRecord view = pixel_view::PixelView(160, 120);
+    view.SetOriginAndScale(-8, -6, 10);
+    return view;
   }
   static void GoTo(std::int32_t frame) {
     // The frame evaluation the render hand-off and the previews use.
@@ -138,34 +174,14 @@ TEST_F(IKHandleProgramTest, TheArmReachesTheKeyedHandleAtEachFrame) {
   }
 }
 
-// A handle (size 1) on its chain from the origin up to (0, 3, 0), where it
-// follows the end effector, its twist disc (twist -90: green from 270 to
-// 360 degrees, the rest in the views' second colour) and pole vector
-// (2, 0, 0) shown, seen from the top at ten pixels a unit.
+// The shown handle on the software engine: twist -90 draws green from 270 to
+// 360 degrees, the rest in the views' second colour.
 TEST_F(IKHandleProgramTest, TheHandleDrawnOnTheSoftwareEngineMatchesItsPicture) {
-  ASSERT_TRUE(NewProject(Atlas::FS_Locator(File().c_str()))) << LastAlert();
-  Element* root = Joint(nullptr, 0);
-  Element* tip = Joint(root, 3);
-  Element_RenumberHierarchy();
-  Element* handle = Element_Create(kKindIKHandle);
-  ASSERT_NE(IKHandle_Record(handle), nullptr);
-  Element_AddToScene(handle);
-  IKHandleSetChainRoot(handle, root);
-  IKHandleSetEndEffector(handle, tip);
-  SetDouble(handle, 2000, -90);
-  SetDouble(handle, 2010, 2);
-  SetDouble(handle, 2020, 0);
-  SetDouble(handle, 2030, 0);
-  IKHandle_Record(handle)->optionWord = 3;
-  IKHandleDisplayValues display = IKHandleDisplaySettings();
-  display.size = 1;
-  IKHandleSetDisplaySettings(display);
-  GoTo(0);
+  Element* handle = ShownHandle();
   ASSERT_NE(handle->primitive, nullptr);
 
   pixel_view::Screen screen(160, 120);
-  ViewRecord view = pixel_view::PixelView(160, 120);
-  view.SetOriginAndScale(-8, -6, 10);
+  ViewRecord view = TopView();
   SetEngineCameraFromView(view, &screen.engine);
   Atlas::Matrix4 matrix;
   Element_GetWorldMatrix(handle, &matrix);
@@ -175,8 +191,41 @@ TEST_F(IKHandleProgramTest, TheHandleDrawnOnTheSoftwareEngineMatchesItsPicture) 
   screen.engine.EndScene();
   IKHandleDisplayDefaults();
   ASSERT_TRUE(drawn);
+  // The parts where they belong: the cross on the handle, the line's far end
+  // on the chain root, and the pole line running (2, 0, 0) from the handle
+  // (its last half unit lies under the box, a lit shape that the bare test
+  // engine draws dark).
+  const std::array<double, 3> at = WorldPoint(handle), root = WorldPoint(IKHandleGetChainRoot(handle));
+  const std::array<double, 3> pole = {at[0] + 1.4, at[1], at[2]};
+  for (const auto& [what, point] : {std::pair{"cross", at}, std::pair{"root", root}, std::pair{"pole", pole}}) {
+    FWPoint p;
+    ASSERT_TRUE(Kind_ProjectToWindow(&view, point.data(), &p)) << what;
+    const auto* pixel = static_cast<const std::uint8_t*>(screen.image.GetPixels()) + p.v * screen.image.GetRowBytes() + 4 * p.h;
+    EXPECT_GT(pixel[1], 200) << what << " at " << p.h << ", " << p.v;
+    EXPECT_LT(int(pixel[0]) + pixel[2], 60) << what << ": the handle's green";
+  }
   EXPECT_TRUE(MatchesGolden("ik_handle_primitive", screen.image.GetPixels(), 160, 120,
                             screen.image.GetRowBytes(), 2));
+}
+
+// Picking through the program's shapes in the same view: the point under the
+// handle's cross gives the handle with the move tool's code, a point well
+// off it nothing.
+TEST_F(IKHandleProgramTest, PickingTheCrossSelectsTheHandle) {
+  Element* handle = ShownHandle();
+  ASSERT_NE(handle->primitive, nullptr);
+  pixel_view::Screen screen(160, 120);
+  ViewRecord view = TopView();
+  SetEngineCameraFromView(view, &screen.engine);
+  auto* context = reinterpret_cast<DrawContext*>(&screen.drawer);
+  FWPoint cross;
+  ASSERT_TRUE(Kind_ProjectToWindow(&view, WorldPoint(handle).data(), &cross));
+  Element* hit = nullptr;
+  EXPECT_NE(IKHandlePickInView(&view, context, cross.h + 0.5, cross.v + 0.5, &hit), 0);
+  EXPECT_EQ(hit, handle);
+  EXPECT_EQ(IKHandlePickInView(&view, context, 150.5, 110.5, &hit), 0);
+  EXPECT_EQ(hit, nullptr);
+  IKHandleDisplayDefaults();
 }
 
 // The Geometry and Normal constraints search the program's groups: an

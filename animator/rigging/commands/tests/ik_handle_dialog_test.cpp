@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -308,6 +309,66 @@ TEST_F(IKHandleDialogTest, DeletingAJointOfTheShownChainLeavesNothingDangling) {
     ElementList_DeleteAll();
   }
   SceneOwners::Install(nullptr);
+}
+
+
+// Text no field can hold leaves the handle as it was and solvable; a number
+// past any scene's size is stored and the solve stays finite.
+TEST_F(IKHandleDialogTest, NonsenseInTheNumberFieldsKeepsTheHandleFinite) {
+  Element* root = Joint(nullptr, "Root");
+  Element* elbow = Joint(root, "Elbow");
+  Element* tip = Joint(elbow, "Tip");
+  Element* h = Shown({tip, root});
+  const std::string longText(300, '9');
+  const char* texts[] = {"abc", "nan", "inf", "-inf", "1e300", "-1e300", "1e400", longText.c_str(), "", "@*"};
+  const std::int32_t items[] = {D::kPositionX, D::kScaleX, D::kScaleX + 2, D::kRotationX + 1, D::kTwist,
+                                D::kPoleX, D::kPoleX + 1};
+  auto finite = [](Element* e) {
+    for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c)) {
+      double v[3] = {0, 0, 0};
+      Channel_GetCurrentValue(c, c->valueKind == ChannelThree ? ValueTypeThree : ValueTypeDouble, v);
+      for (double x : v)
+        if (!std::isfinite(x)) return false;
+    }
+    return true;
+  };
+  for (std::int32_t item : items)
+    for (const char* text : texts) {
+      SCOPED_TRACE(std::to_string(item) + " " + std::string(text).substr(0, 8));
+      Type(item, text);
+      IKHandleClearSolvedFlag(h);
+      IKHandleSolve(h);
+      EvaluateElementsAtCurrentFrame(h);
+      Dialog().Fill();
+      EXPECT_TRUE(finite(h));
+      for (Element* j : {root, elbow, tip}) EXPECT_TRUE(finite(j));
+      Type(item, "0.5");
+    }
+}
+
+// Chains of odd shape: every joint on one point, and a thousand joints.
+TEST_F(IKHandleDialogTest, CoincidentAndLongChainsSolveToFiniteAngles) {
+  for (const int count : {3, 1000}) {
+    SCOPED_TRACE(count);
+    std::vector<Element*> joints{Joint(nullptr, "Root")};
+    for (int i = 1; i < count; ++i) {
+      joints.push_back(Joint(joints.back(), "J"));
+      if (count == 3) WithVector(ChannelOf(joints.back(), 1010), 0, 0, 0);
+    }
+    Element* h = Shown({joints.back(), joints.front()});
+    EXPECT_EQ(Rows().size(), std::size_t(count));
+    WithVector(ChannelOf(h, 1010), 0.3, 0.4, 0.5);
+    IKHandleClearSolvedFlag(h);
+    IKHandleSolve(h);
+    for (Element* j : joints)
+      for (std::int32_t id : {1120, 1130, 1140}) {
+        double v = 0;
+        Channel_GetCurrentValue(ChannelOf(j, id), ValueTypeDouble, &v);
+        ASSERT_TRUE(std::isfinite(v));
+      }
+    Selection_Clear();
+    ElementList_DeleteAll();
+  }
 }
 
 }  // namespace
