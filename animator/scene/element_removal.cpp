@@ -215,6 +215,8 @@ void Remover::Remove(ObjectNode* object) {
   if (removable) DetachChildren(e);
   // Any full element can end a handle's chain or lie inside it.
   if (removable && object->kind != kKindIKHandle) ClearIKReferencesTo(e);
+  // Recorded before the element's own record, so that undo finds it again.
+  if (removable) owners_.GlowLayers_ForgetElement(e, Recording());
   switch (object->kind) {
     case kKindCamera:
       if (Element_CountOfKind(kKindCamera) < 2) break;
