@@ -84,7 +84,7 @@ class IKHandleProgramTest : public rendered_scene::RenderedSceneTest {
   }
   // A handle (size 1) on its chain from the origin up to (0, 3, 0), where it
   // follows the end effector, its twist disc (twist -90) and pole vector
-  // (2, 0, 0) shown; and the top view of ten pixels a unit that sees it.
+  // (2, 0, 0) shown.
   Element* ShownHandle() {
     EXPECT_TRUE(NewProject(Atlas::FS_Locator(File().c_str()))) << LastAlert();
     Element* root = Joint(nullptr, 0);
@@ -110,11 +110,16 @@ class IKHandleProgramTest : public rendered_scene::RenderedSceneTest {
     const Atlas::Vector3 v = WorldOf(e);
     return {v.x, v.y, v.z};
   }
-  static ViewRecord TopView() {
-    ViewRecord view = pixel_view::PixelView(160, 120);
-    view.SetOriginAndScale(-8, -6, 10);
-    return view;
-  }
+  // The top view of ten pixels a unit on an engine of its own.
+  struct TopView {
+    TopView() { SetEngineCameraFromView(view, &screen.engine); }
+    pixel_view::Screen screen{160, 120};
+    ViewRecord view = [] {
+      ViewRecord v = pixel_view::PixelView(160, 120);
+      v.SetOriginAndScale(-8, -6, 10);
+      return v;
+    }();
+  };
   static void GoTo(std::int32_t frame) {
     // The frame evaluation the render hand-off and the previews use.
     ASSERT_NE(SceneEvaluation::Get(), nullptr);
@@ -180,9 +185,9 @@ TEST_F(IKHandleProgramTest, TheHandleDrawnOnTheSoftwareEngineMatchesItsPicture) 
   Element* handle = ShownHandle();
   ASSERT_NE(handle->primitive, nullptr);
 
-  pixel_view::Screen screen(160, 120);
-  ViewRecord view = TopView();
-  SetEngineCameraFromView(view, &screen.engine);
+  TopView top;
+  pixel_view::Screen& screen = top.screen;
+  ViewRecord& view = top.view;
   Atlas::Matrix4 matrix;
   Element_GetWorldMatrix(handle, &matrix);
   screen.engine.BeginSceneClear();
@@ -209,15 +214,14 @@ TEST_F(IKHandleProgramTest, TheHandleDrawnOnTheSoftwareEngineMatchesItsPicture) 
 }
 
 // Picking through the program's shapes in the same view: the point under the
-// handle's cross gives the handle with the move tool's code, a point well
-// off it nothing.
+// handle's cross gives the handle with a part code, a point well off it
+// nothing.
 TEST_F(IKHandleProgramTest, PickingTheCrossSelectsTheHandle) {
   Element* handle = ShownHandle();
   ASSERT_NE(handle->primitive, nullptr);
-  pixel_view::Screen screen(160, 120);
-  ViewRecord view = TopView();
-  SetEngineCameraFromView(view, &screen.engine);
-  auto* context = reinterpret_cast<DrawContext*>(&screen.drawer);
+  TopView top;
+  ViewRecord& view = top.view;
+  auto* context = reinterpret_cast<DrawContext*>(&top.screen.drawer);
   FWPoint cross;
   ASSERT_TRUE(Kind_ProjectToWindow(&view, WorldPoint(handle).data(), &cross));
   Element* hit = nullptr;
