@@ -232,6 +232,34 @@ TEST_F(IKHandleProgramTest, PickingTheCrossSelectsTheHandle) {
   IKHandleDisplayDefaults();
 }
 
+// Pole vectors and twists no scene should hold, as the dialog's fields take
+// them: the drawing on the software engine ends, and the pick still finds
+// the handle.
+TEST_F(IKHandleProgramTest, HugePolesAndTwistsDrawAndPick) {
+  Element* handle = ShownHandle();
+  ASSERT_NE(handle->primitive, nullptr);
+  const double cases[][4] = {{1e300, 0, 0, -90}, {1e300, 1e300, 1e300, 1e300}, {1e-300, 0, 0, 0}, {0, 2, 0, 720}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0]);
+    for (int i = 0; i < 3; ++i) SetDouble(handle, 2010 + 10 * i, c[i]);
+    SetDouble(handle, 2000, c[3]);
+    GoTo(0);
+    TopView top;
+    Atlas::Matrix4 matrix;
+    Element_GetWorldMatrix(handle, &matrix);
+    auto* context = reinterpret_cast<DrawContext*>(&top.screen.drawer);
+    top.screen.engine.BeginSceneClear();
+    EXPECT_TRUE(handle->primitive->Draw(&top.view, context, matrix, false));
+    top.screen.engine.EndScene();
+    FWPoint cross;
+    ASSERT_TRUE(Kind_ProjectToWindow(&top.view, WorldPoint(handle).data(), &cross));
+    Element* hit = nullptr;
+    IKHandlePickInView(&top.view, context, cross.h + 0.5, cross.v + 0.5, &hit);
+    EXPECT_EQ(hit, handle);
+  }
+  IKHandleDisplayDefaults();
+}
+
 // The Geometry and Normal constraints search the program's groups: an
 // imported triangle (the unit box in z = 0) offers its surface.
 TEST_F(IKHandleProgramTest, AnImportedGroupOffersItsSurfaceToTheSearch) {
