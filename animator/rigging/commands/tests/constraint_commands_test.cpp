@@ -586,6 +586,36 @@ TEST_F(ConstraintDialogTest, ADropUndoneAndMadeAgainKeepsTheRowsOnTheNode) {
   }
 }
 
+// A second kind's node chosen in the popup, then undone while its panel
+// shows, and made again: the dialog follows the node list each time, and no
+// click on what the panel showed reaches a node.
+TEST_F(ConstraintDialogTest, AKindUndoneWhileItsPanelShowsLeavesNoStalePanel) {
+  auto choose = [](std::int32_t entry) {
+    FWSetPopupValue(&D(), DFWDialogConstraint::kConstraints, entry, nullptr);
+    Click(DFWDialogConstraint::kConstraints);
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ConstraintSetCurrentKind(kAim);
+    ConstraintDropTargets(second_, {constrained_});
+    DeliverNotices();
+    ASSERT_EQ(Targets(constrained_, kAim), std::vector<Element*>{second_});
+    for (std::int32_t entry : {0, 1})
+      if (choose(entry), Rows() == std::vector<std::string>{"Second"}) break;
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"Second"})) << "the Aim's node chosen";
+    Undo_PerformStep();
+    DeliverNotices();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"First", "Second"})) << "the one node left";
+    for (std::int32_t id = DFWDialogConstraint::kFirstOption; id < DFWDialogConstraint::kFirstOption + 12; ++id)
+      if (FWView* v = D().ViewMngr().FindViewById(id)) {
+        D().DoControl(v);
+        D().HandleControl(v);
+      }
+    EXPECT_TRUE(Targets(constrained_, kAim).empty());
+    EXPECT_EQ(Targets(constrained_, kPosition), (std::vector<Element*>{first_, second_}));
+  }
+}
+
 // The kinds' panels past the four of the transform kinds: one element each,
 // constrained by the kind, its dialog shown.
 class ConstraintPanelTest : public ConstraintDialogTest {
