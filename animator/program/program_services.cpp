@@ -205,6 +205,9 @@ class ProgramSceneOwners : public ConstraintSceneOwners {
   }
   void TextureMap_Remove(Atlas::ObjectNode* map, bool recordUndo) override { MapListProvider_RemoveMap(map, recordUndo); }
   void TextureMap_DeleteChannels(Atlas::ObjectNode* map) override { MapListProvider_DeleteChannels(map); }
+  void GlowLayers_ForgetElement(Element* element, bool recordUndo) override {
+    ::GlowLayers_ForgetElement(element, recordUndo);
+  }
   Element* Light_LinkedElement(Element* light) override { return LightOrStageGetMaster(light); }
   void Light_SetLinkedElement(Element* light, Element* linked) override { LightOrStageSetMaster(light, linked); }
   Element* Light_ElementReference(Element* light, int32_t n) override { return LightGetSmokeReference(light, n); }

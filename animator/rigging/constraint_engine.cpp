@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
@@ -171,7 +172,9 @@ double ConstraintWeightSum(const std::vector<ConstraintEvaluationEntry>& list) {
 
 void ConstraintWeightedTargetSet(ConstraintEvaluationEntry& entry, Element* target, double weight) {
   entry.element = target;
-  entry.weight = weight < 0.0 ? 0.0f : float(weight);
+  // The entries hold floats: a weight past their range (the weight field
+  // takes any finite number) stays the largest, so the shares stay numbers.
+  entry.weight = !(weight > 0.0) ? 0.0f : float(std::min(weight, double(std::numeric_limits<float>::max())));
 }
 
 std::vector<double> ConstraintShares(const std::vector<ConstraintEvaluationEntry>& list) {

@@ -52,6 +52,7 @@ class Services final : public RiggingServices {
   void IKHandleWriteTargetPosition(Element* handle) override { ::IKHandleWriteTargetPosition(handle); }
   Element* IKHandleGetTarget(Element* handle) override { return IKHandleGetEndEffector(handle); }
   Element* IKHandleGetChainEnd(Element* handle) override { return IKHandleGetChainRoot(handle); }
+  void IKHandleDropChainsWith(Element* element) override { ::IKHandleDropChainsWith(element); }
 };
 
 }  // namespace

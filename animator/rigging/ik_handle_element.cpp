@@ -493,6 +493,18 @@ void IKHandleDropChain(Element* handle) {
   h->solver = nullptr;
 }
 
+void IKHandleDropChainsWith(const Element* element) {
+  for (Element* e = Element_FirstOfKind(kKindIKHandle); e; e = Element_NextOfKind(e)) {
+    IKHandleElement* h = IKHandle_Record(e);
+    if (!h || !h->chain) continue;
+    for (const auto& joint : h->chain->joints)
+      if (joint->element == element) {
+        IKHandleDropChain(h);
+        break;
+      }
+  }
+}
+
 void IKHandleSizeSavedPose(Element* handle) {
   IKHandleElement* h = IKHandle_Record(handle);
   if (!h) return;

@@ -85,6 +85,8 @@ void IKHandleSetupGoal(Element* handle);
 void IKHandleRunSolver(Element* handle);
 void IKHandleWritePose(Element* handle);
 void IKHandleDropChain(Element* handle);
+// Drops the solved chain of every handle that holds the element as a joint.
+void IKHandleDropChainsWith(const Element* element);
 void IKHandleCapturePose(Element* handle);
 void IKHandleSizeSavedPose(Element* handle);
 Element* IKHandleFindForElement(Element* element);

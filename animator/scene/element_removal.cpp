@@ -152,6 +152,8 @@ class Remover {
   void ClearIKReferencesTo(Element* removed) {
     RiggingServices* rigging = Rigging::Get();
     if (!rigging) return;
+    // A joint inside a chain is no end, but the chain solved through it must go.
+    rigging->IKHandleDropChainsWith(removed);
     for (Element* h = Element_FirstOfKind(kKindIKHandle); h; h = Element_NextOfKind(h)) {
       const bool end = rigging->IKHandleGetChainEnd(h) == removed;
       const bool target = rigging->IKHandleGetTarget(h) == removed;
@@ -211,6 +213,10 @@ void Remover::Remove(ObjectNode* object) {
   auto* e = static_cast<Element*>(object);
   const bool removable = object->kind != kKindCamera || Element_CountOfKind(kKindCamera) >= 2;
   if (removable) DetachChildren(e);
+  // Any full element can end a handle's chain or lie inside it.
+  if (removable && object->kind != kKindIKHandle) ClearIKReferencesTo(e);
+  // Recorded before the element's own record, so that undo finds it again.
+  if (removable) owners_.GlowLayers_ForgetElement(e, Recording());
   switch (object->kind) {
     case kKindCamera:
       if (Element_CountOfKind(kKindCamera) < 2) break;
@@ -286,7 +292,6 @@ void Remover::Remove(ObjectNode* object) {
       }
       DetachFromConstraints(e);
       owners_.Radiosity_Forget(e, Recording());
-      ClearIKReferencesTo(e);
       RecordDeletion(e);
       for (SceneViewerId id : {kViewerTextureDialog, kViewerEffectorDialog, kViewerDeformationDialog,
                                kViewerLinkDialog, kViewerSkinDialog, kViewerConstraintDialog})

@@ -103,6 +103,9 @@ class RiggingServices {
   virtual void IKHandleWriteTargetPosition(Element* handle) = 0;
   virtual Element* IKHandleGetTarget(Element* handle) = 0;
   virtual Element* IKHandleGetChainEnd(Element* handle) = 0;
+  // Every handle's solved chain that holds the element is let go (built
+  // again from the hierarchy at its next solve): the element is going.
+  virtual void IKHandleDropChainsWith(Element* element) = 0;
 };
 
 using Rigging = ServiceSlot<RiggingServices>;

@@ -50,6 +50,9 @@ class SceneOwnerServices {
 
   // IK handles.
   virtual void IKHandle_SetChainEnd(Element* /*handle*/, Element* /*element*/) {}
+  // The element leaves every glow layer it is a member of (the list recorded
+  // first when asked).
+  virtual void GlowLayers_ForgetElement(Element* /*element*/, bool /*recordUndo*/) {}
   virtual void IKHandle_SetTarget(Element* /*handle*/, Element* /*element*/) {}
   virtual void IKHandle_ReleaseTarget(Element* /*handle*/) {}
   virtual void IKHandle_FollowTarget(Element* /*handle*/) {}

@@ -293,4 +293,16 @@ void GlowLayers_FreeAll() {
 
 void GlowLayers_RecordForUndo() { Undo_WriteGlowLayers(ListUndo()); }
 
+void GlowLayers_ForgetElement(const Element* element, bool recordUndo) {
+  const auto holds = [element](GlowLayer* l) {
+    return std::any_of(l->members.begin(), l->members.end(), [element](const GlowMember& m) { return m.element == element; });
+  };
+  bool held = false;
+  for (GlowLayer* l = gHead; l && !held; l = static_cast<GlowLayer*>(Atlas::ObjectNodeNext(l))) held = holds(l);
+  if (!held) return;
+  if (recordUndo) GlowLayers_RecordForUndo();
+  for (GlowLayer* l = gHead; l; l = static_cast<GlowLayer*>(Atlas::ObjectNodeNext(l)))
+    std::erase_if(l->members, [element](const GlowMember& m) { return m.element == element; });
+}
+
 void GlowLayers_InstallUndo() { Undo_SetGlowLayers(&ListUndo()); }

@@ -56,6 +56,9 @@ std::int32_t GlowLayer_MemberCount(const GlowLayer* layer);
 bool GlowLayer_AddMember(GlowLayer* layer, Element* element);
 // Removes the element's entry; false when it is no member.
 bool GlowLayer_RemoveMember(GlowLayer* layer, const Element* element);
+// The element out of every layer, the list recorded into the open undo step
+// first when asked and a layer holds it (an element that goes).
+void GlowLayers_ForgetElement(const Element* element, bool recordUndo);
 
 // The channel's value at the time when the layer has one, else the stored value.
 double GlowLayer_RadiusAt(const GlowLayer* layer, double time);

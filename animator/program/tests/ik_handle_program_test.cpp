@@ -5,6 +5,7 @@
 // program's shapes on the software engine, against its picture.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -32,6 +33,8 @@
 #include "animator/display/primitives/tests/pixel_view.h"
 #include "animator/rigging/ik_handle_record.h"
 #include "animator/scene/element_primitive.h"
+#include "animator/elements/ik_handle_primitive.h"
+#include "animator/scene/kind_pick_table.h"
 #include "base/object_list.h"
 #include "framework/tests/golden_image.h"
 
@@ -79,6 +82,44 @@ class IKHandleProgramTest : public rendered_scene::RenderedSceneTest {
       }
     return out;
   }
+  // A handle (size 1) on its chain from the origin up to (0, 3, 0), where it
+  // follows the end effector, its twist disc (twist -90) and pole vector
+  // (2, 0, 0) shown.
+  Element* ShownHandle() {
+    EXPECT_TRUE(NewProject(Atlas::FS_Locator(File().c_str()))) << LastAlert();
+    Element* root = Joint(nullptr, 0);
+    Element* tip = Joint(root, 3);
+    Element_RenumberHierarchy();
+    Element* handle = Element_Create(kKindIKHandle);
+    EXPECT_NE(IKHandle_Record(handle), nullptr);
+    Element_AddToScene(handle);
+    IKHandleSetChainRoot(handle, root);
+    IKHandleSetEndEffector(handle, tip);
+    SetDouble(handle, 2000, -90);
+    SetDouble(handle, 2010, 2);
+    SetDouble(handle, 2020, 0);
+    SetDouble(handle, 2030, 0);
+    IKHandle_Record(handle)->optionWord = 3;
+    IKHandleDisplayValues display = IKHandleDisplaySettings();
+    display.size = 1;
+    IKHandleSetDisplaySettings(display);
+    GoTo(0);
+    return handle;
+  }
+  static std::array<double, 3> WorldPoint(const Element* e) {
+    const Atlas::Vector3 v = WorldOf(e);
+    return {v.x, v.y, v.z};
+  }
+  // The top view of ten pixels a unit on an engine of its own.
+  struct TopView {
+    TopView() { SetEngineCameraFromView(view, &screen.engine); }
+    pixel_view::Screen screen{160, 120};
+    ViewRecord view = [] {
+      ViewRecord v = pixel_view::PixelView(160, 120);
+      v.SetOriginAndScale(-8, -6, 10);
+      return v;
+    }();
+  };
   static void GoTo(std::int32_t frame) {
     // The frame evaluation the render hand-off and the previews use.
     ASSERT_NE(SceneEvaluation::Get(), nullptr);
@@ -138,35 +179,15 @@ TEST_F(IKHandleProgramTest, TheArmReachesTheKeyedHandleAtEachFrame) {
   }
 }
 
-// A handle (size 1) on its chain from the origin up to (0, 3, 0), where it
-// follows the end effector, its twist disc (twist -90: green from 270 to
-// 360 degrees, the rest in the views' second colour) and pole vector
-// (2, 0, 0) shown, seen from the top at ten pixels a unit.
+// The shown handle on the software engine: twist -90 draws green from 270 to
+// 360 degrees, the rest in the views' second colour.
 TEST_F(IKHandleProgramTest, TheHandleDrawnOnTheSoftwareEngineMatchesItsPicture) {
-  ASSERT_TRUE(NewProject(Atlas::FS_Locator(File().c_str()))) << LastAlert();
-  Element* root = Joint(nullptr, 0);
-  Element* tip = Joint(root, 3);
-  Element_RenumberHierarchy();
-  Element* handle = Element_Create(kKindIKHandle);
-  ASSERT_NE(IKHandle_Record(handle), nullptr);
-  Element_AddToScene(handle);
-  IKHandleSetChainRoot(handle, root);
-  IKHandleSetEndEffector(handle, tip);
-  SetDouble(handle, 2000, -90);
-  SetDouble(handle, 2010, 2);
-  SetDouble(handle, 2020, 0);
-  SetDouble(handle, 2030, 0);
-  IKHandle_Record(handle)->optionWord = 3;
-  IKHandleDisplayValues display = IKHandleDisplaySettings();
-  display.size = 1;
-  IKHandleSetDisplaySettings(display);
-  GoTo(0);
+  Element* handle = ShownHandle();
   ASSERT_NE(handle->primitive, nullptr);
 
-  pixel_view::Screen screen(160, 120);
-  ViewRecord view = pixel_view::PixelView(160, 120);
-  view.SetOriginAndScale(-8, -6, 10);
-  SetEngineCameraFromView(view, &screen.engine);
+  TopView top;
+  pixel_view::Screen& screen = top.screen;
+  ViewRecord& view = top.view;
   Atlas::Matrix4 matrix;
   Element_GetWorldMatrix(handle, &matrix);
   screen.engine.BeginSceneClear();
@@ -175,8 +196,68 @@ TEST_F(IKHandleProgramTest, TheHandleDrawnOnTheSoftwareEngineMatchesItsPicture) 
   screen.engine.EndScene();
   IKHandleDisplayDefaults();
   ASSERT_TRUE(drawn);
+  // The parts where they belong: the cross on the handle, the line's far end
+  // on the chain root, and the pole line running (2, 0, 0) from the handle
+  // (its last half unit lies under the box, a lit shape that the bare test
+  // engine draws dark).
+  const std::array<double, 3> at = WorldPoint(handle), root = WorldPoint(IKHandleGetChainRoot(handle));
+  const std::array<double, 3> pole = {at[0] + 1.4, at[1], at[2]};
+  for (const auto& [what, point] : {std::pair{"cross", at}, std::pair{"root", root}, std::pair{"pole", pole}}) {
+    FWPoint p;
+    ASSERT_TRUE(Kind_ProjectToWindow(&view, point.data(), &p)) << what;
+    const auto* pixel = static_cast<const std::uint8_t*>(screen.image.GetPixels()) + p.v * screen.image.GetRowBytes() + 4 * p.h;
+    EXPECT_GT(pixel[1], 200) << what << " at " << p.h << ", " << p.v;
+    EXPECT_LT(int(pixel[0]) + pixel[2], 60) << what << ": the handle's green";
+  }
   EXPECT_TRUE(MatchesGolden("ik_handle_primitive", screen.image.GetPixels(), 160, 120,
                             screen.image.GetRowBytes(), 2));
+}
+
+// Picking through the program's shapes in the same view: the point under the
+// handle's cross gives the handle with a part code, a point well off it
+// nothing.
+TEST_F(IKHandleProgramTest, PickingTheCrossSelectsTheHandle) {
+  Element* handle = ShownHandle();
+  ASSERT_NE(handle->primitive, nullptr);
+  TopView top;
+  ViewRecord& view = top.view;
+  auto* context = reinterpret_cast<DrawContext*>(&top.screen.drawer);
+  FWPoint cross;
+  ASSERT_TRUE(Kind_ProjectToWindow(&view, WorldPoint(handle).data(), &cross));
+  Element* hit = nullptr;
+  EXPECT_NE(IKHandlePickInView(&view, context, cross.h + 0.5, cross.v + 0.5, &hit), 0);
+  EXPECT_EQ(hit, handle);
+  EXPECT_EQ(IKHandlePickInView(&view, context, 150.5, 110.5, &hit), 0);
+  EXPECT_EQ(hit, nullptr);
+  IKHandleDisplayDefaults();
+}
+
+// Pole vectors and twists no scene should hold, as the dialog's fields take
+// them: the drawing on the software engine ends, and the pick still finds
+// the handle.
+TEST_F(IKHandleProgramTest, HugePolesAndTwistsDrawAndPick) {
+  Element* handle = ShownHandle();
+  ASSERT_NE(handle->primitive, nullptr);
+  const double cases[][4] = {{1e300, 0, 0, -90}, {1e300, 1e300, 1e300, 1e300}, {1e-300, 0, 0, 0}, {0, 2, 0, 720}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0]);
+    for (int i = 0; i < 3; ++i) SetDouble(handle, 2010 + 10 * i, c[i]);
+    SetDouble(handle, 2000, c[3]);
+    GoTo(0);
+    TopView top;
+    Atlas::Matrix4 matrix;
+    Element_GetWorldMatrix(handle, &matrix);
+    auto* context = reinterpret_cast<DrawContext*>(&top.screen.drawer);
+    top.screen.engine.BeginSceneClear();
+    EXPECT_TRUE(handle->primitive->Draw(&top.view, context, matrix, false));
+    top.screen.engine.EndScene();
+    FWPoint cross;
+    ASSERT_TRUE(Kind_ProjectToWindow(&top.view, WorldPoint(handle).data(), &cross));
+    Element* hit = nullptr;
+    IKHandlePickInView(&top.view, context, cross.h + 0.5, cross.v + 0.5, &hit);
+    EXPECT_EQ(hit, handle);
+  }
+  IKHandleDisplayDefaults();
 }
 
 // The Geometry and Normal constraints search the program's groups: an

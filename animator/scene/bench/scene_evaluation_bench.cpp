@@ -64,6 +64,7 @@ class DepthRigging : public RiggingServices {
   void IKHandleWriteTargetPosition(Element*) override {}
   Element* IKHandleGetTarget(Element*) override { return nullptr; }
   Element* IKHandleGetChainEnd(Element*) override { return nullptr; }
+  void IKHandleDropChainsWith(Element*) override {}
 };
 
 // A keyed position and rotation on each of n effectors, hung ten deep.

@@ -143,6 +143,7 @@ class MockRigging : public RiggingServices {
   MOCK_METHOD(void, IKHandleWriteTargetPosition, (Element*), (override));
   MOCK_METHOD(Element*, IKHandleGetTarget, (Element*), (override));
   MOCK_METHOD(Element*, IKHandleGetChainEnd, (Element*), (override));
+  MOCK_METHOD(void, IKHandleDropChainsWith, (Element*), (override));
 };
 
 class MockViews : public ViewsServices {

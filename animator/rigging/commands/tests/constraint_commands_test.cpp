@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "base/math/matrix.h"
+
+#include "animator/scene/constraint_driver.h"
+
 #include <functional>
 
 #include <memory>
@@ -533,6 +539,80 @@ TEST_F(ConstraintDialogTest, TheWeightFieldRefusesWhatIsNoFiniteNumber) {
     FWSetEditTextString(&D(), DFWDialogConstraint::kWeight, FWStr<255>(c.text), nullptr);
     D().HandleControl(D().ViewMngr().FindViewById(DFWDialogConstraint::kWeight));
     EXPECT_EQ(Weight(0), c.weight) << c.text;
+  }
+}
+
+// Weights as large as a field takes, on both targets, and two elements that
+// constrain each other: the evaluation ends, and the position stays finite.
+TEST_F(ConstraintDialogTest, HugeWeightsAndACycleLeaveThePositionFinite) {
+  WithValue(ChannelOf(first_, 1030), 2);
+  WithValue(ChannelOf(second_, 1030), 4);
+  for (int row : {0, 1}) {
+    SelectRows({row});
+    FWSetEditTextString(&D(), DFWDialogConstraint::kWeight, FWStr<255>("1.5e308"), nullptr);
+    D().HandleControl(D().ViewMngr().FindViewById(DFWDialogConstraint::kWeight));
+    ASSERT_EQ(Weight(row), 1.5e308);
+  }
+  ConstraintDropTargets(constrained_, {first_});  // First follows the constrained element in turn
+  DeliverNotices();
+  for (Element* e : {constrained_, first_}) {
+    Constraints_EvaluateFor(e);
+    Atlas::Matrix4 m;
+    Element_GetWorldMatrix(e, &m);
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(std::isfinite(m.m[3][k])) << k;
+  }
+  D().RefreshAll();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"First", "Second"}));
+}
+
+// The second target's drop undone and made again, over and over, while the
+// dialog shows the element: the rows follow the node each time, and a
+// weight typed reaches its row's own target.
+TEST_F(ConstraintDialogTest, ADropUndoneAndMadeAgainKeepsTheRowsOnTheNode) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Undo_PerformStep();
+    DeliverNotices();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"First"}));
+    ConstraintDropTargets(second_, {constrained_});
+    DeliverNotices();
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"First", "Second"}));
+    SelectRows({1});
+    FWSetEditTextString(&D(), DFWDialogConstraint::kWeight, FWStr<255>("0.25"), nullptr);
+    D().HandleControl(D().ViewMngr().FindViewById(DFWDialogConstraint::kWeight));
+    EXPECT_EQ(Weight(1), 0.25);
+    EXPECT_EQ(Weight(0), 1.0);
+    Undo_PerformStep();  // the weight
+  }
+}
+
+// A second kind's node chosen in the popup, then undone while its panel
+// shows, and made again: the dialog follows the node list each time, and no
+// click on what the panel showed reaches a node.
+TEST_F(ConstraintDialogTest, AKindUndoneWhileItsPanelShowsLeavesNoStalePanel) {
+  auto choose = [](std::int32_t entry) {
+    FWSetPopupValue(&D(), DFWDialogConstraint::kConstraints, entry, nullptr);
+    Click(DFWDialogConstraint::kConstraints);
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ConstraintSetCurrentKind(kAim);
+    ConstraintDropTargets(second_, {constrained_});
+    DeliverNotices();
+    ASSERT_EQ(Targets(constrained_, kAim), std::vector<Element*>{second_});
+    for (std::int32_t entry : {0, 1})
+      if (choose(entry), Rows() == std::vector<std::string>{"Second"}) break;
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"Second"})) << "the Aim's node chosen";
+    Undo_PerformStep();
+    DeliverNotices();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"First", "Second"})) << "the one node left";
+    for (std::int32_t id = DFWDialogConstraint::kFirstOption; id < DFWDialogConstraint::kFirstOption + 12; ++id)
+      if (FWView* v = D().ViewMngr().FindViewById(id)) {
+        D().DoControl(v);
+        D().HandleControl(v);
+      }
+    EXPECT_TRUE(Targets(constrained_, kAim).empty());
+    EXPECT_EQ(Targets(constrained_, kPosition), (std::vector<Element*>{first_, second_}));
   }
 }
 

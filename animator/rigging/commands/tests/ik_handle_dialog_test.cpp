@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
 #include "animator/deformers/apply_to_others_services.h"
+#include "animator/display/evaluation/element_evaluation.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/rigging/commands/ik_handle_binding.h"
@@ -28,6 +30,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/hierarchy.h"
+#include "animator/scene/scene_owner_services.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/scene/transform_access.h"
@@ -265,6 +268,107 @@ TEST_F(IKHandleDialogTest, TwistAndPoleFieldsSetTheirChannels) {
   Undo_PerformStep();
   EXPECT_EQ(value(2030), 0);
   EXPECT_EQ(value(2000), -90);
+}
+
+
+// A joint of the shown handle's chain deleted (with undo, as Edit > Clear
+// does): the handle names no element that is gone, the dialog's chain list
+// and the solve touch none, and Undo brings the chain back.
+TEST_F(IKHandleDialogTest, DeletingAJointOfTheShownChainLeavesNothingDangling) {
+  ConstraintSceneOwners owners;  // the program's: the removal reaches the handles
+  SceneOwners::Install(&owners);
+  for (int removed = 0; removed < 3; ++removed) {
+    SCOPED_TRACE(removed);
+    Element* root = Joint(nullptr, "Root");
+    Element* elbow = Joint(root, "Elbow");
+    Element* tip = Joint(elbow, "Tip");
+    Element* joints[3] = {root, elbow, tip};
+    Element* h = Shown({tip, root});
+    IKHandleSolve(h);
+    Undo_BeginStep();
+    ASSERT_TRUE(Element_RemoveFromScene(joints[removed], true));
+    Undo_EndStep();
+    DeliverNotices();
+    Dialog().Fill();
+    for (Element* e : {IKHandleGetChainRoot(h), IKHandleGetEndEffector(h)})
+      if (e) {
+        EXPECT_NE(Element_FindById(e->id), nullptr) << "an end that is gone";
+      }
+    IKHandleClearSolvedFlag(h);
+    IKHandleSolve(h);
+    EvaluateElementsAtCurrentFrame(h);
+    Undo_PerformStep();
+    DeliverNotices();
+    Dialog().Fill();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Tip", "Elbow", "Root"}));
+    ASSERT_NE(IKHandleGetChainRoot(h), nullptr);
+    FWDynamicString name;
+    Element_GetName(IKHandleGetChainRoot(h), name);
+    EXPECT_STREQ(name.CString(), "Root");
+    Selection_Clear();
+    ElementList_DeleteAll();
+  }
+  SceneOwners::Install(nullptr);
+}
+
+
+// Text no field can hold leaves the handle as it was and solvable; a number
+// past any scene's size is stored and the solve stays finite.
+TEST_F(IKHandleDialogTest, NonsenseInTheNumberFieldsKeepsTheHandleFinite) {
+  Element* root = Joint(nullptr, "Root");
+  Element* elbow = Joint(root, "Elbow");
+  Element* tip = Joint(elbow, "Tip");
+  Element* h = Shown({tip, root});
+  const std::string longText(300, '9');
+  const char* texts[] = {"abc", "nan", "inf", "-inf", "1e300", "-1e300", "1e400", longText.c_str(), "", "@*"};
+  const std::int32_t items[] = {D::kPositionX, D::kScaleX, D::kScaleX + 2, D::kRotationX + 1, D::kTwist,
+                                D::kPoleX, D::kPoleX + 1};
+  auto finite = [](Element* e) {
+    for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c)) {
+      double v[3] = {0, 0, 0};
+      Channel_GetCurrentValue(c, c->valueKind == ChannelThree ? ValueTypeThree : ValueTypeDouble, v);
+      for (double x : v)
+        if (!std::isfinite(x)) return false;
+    }
+    return true;
+  };
+  for (std::int32_t item : items)
+    for (const char* text : texts) {
+      SCOPED_TRACE(std::to_string(item) + " " + std::string(text).substr(0, 8));
+      Type(item, text);
+      IKHandleClearSolvedFlag(h);
+      IKHandleSolve(h);
+      EvaluateElementsAtCurrentFrame(h);
+      Dialog().Fill();
+      EXPECT_TRUE(finite(h));
+      for (Element* j : {root, elbow, tip}) EXPECT_TRUE(finite(j));
+      Type(item, "0.5");
+    }
+}
+
+// Chains of odd shape: every joint on one point, and a thousand joints.
+TEST_F(IKHandleDialogTest, CoincidentAndLongChainsSolveToFiniteAngles) {
+  for (const int count : {3, 1000}) {
+    SCOPED_TRACE(count);
+    std::vector<Element*> joints{Joint(nullptr, "Root")};
+    for (int i = 1; i < count; ++i) {
+      joints.push_back(Joint(joints.back(), "J"));
+      if (count == 3) WithVector(ChannelOf(joints.back(), 1010), 0, 0, 0);
+    }
+    Element* h = Shown({joints.back(), joints.front()});
+    EXPECT_EQ(Rows().size(), std::size_t(count));
+    WithVector(ChannelOf(h, 1010), 0.3, 0.4, 0.5);
+    IKHandleClearSolvedFlag(h);
+    IKHandleSolve(h);
+    for (Element* j : joints)
+      for (std::int32_t id : {1120, 1130, 1140}) {
+        double v = 0;
+        Channel_GetCurrentValue(ChannelOf(j, id), ValueTypeDouble, &v);
+        ASSERT_TRUE(std::isfinite(v));
+      }
+    Selection_Clear();
+    ElementList_DeleteAll();
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "animator/scene/scene_owner_services.h"
+
 #include "framework/draw/disk_image.h"
 #include "framework/icon_cache.h"
 
@@ -417,6 +419,62 @@ TEST_F(WorldDialogTest, TheSelectedLayersValuesAndSwitchUndo) {
   Undo_PerformStep();
   EXPECT_DOUBLE_EQ(Named("Fire")->radius, 2);
   EXPECT_DOUBLE_EQ(GlowLayer_RadiusAt(Named("Fire"), 0), 2);
+}
+
+
+// An element of a layer deleted while the dialog shows the layer's members:
+// no row names it, and Undo puts it back in the layer.  The layers deleted
+// and undone again and again come back each time.
+TEST_F(WorldDialogTest, ADeletedMemberLeavesItsLayersAndUndoBringsItBack) {
+  // The program's removal owners, as far as the glow layers go.
+  class Owners : public SceneOwnerServices {
+    void GlowLayers_ForgetElement(Element* e, bool recordUndo) override { ::GlowLayers_ForgetElement(e, recordUndo); }
+  } owners;
+  SceneOwners::Install(&owners);
+  GlowLayer* fire = AddLayer("Fire");
+  AddLayer("Ice");
+  Element* lamp = Add(kKindGroup);
+  Element_SetName(lamp, FWDynamicString("Lamp"));
+  GlowLayer_AddMember(fire, lamp);
+  GlowLayer_AddMember(Named("Ice"), lamp);
+  GlowLayer_AddMember(fire, world_);
+  Dialog().Fill();
+  List(D::kGlowList)->SelectItem(0);
+  Dialog().GlowListEvent(kOutlineSelectionChanged);
+  ASSERT_EQ(Rows(D::kMemberList).size(), 2u);
+
+  Undo_BeginStep();
+  ASSERT_TRUE(Element_RemoveFromScene(lamp, true));
+  Undo_EndStep();
+  DeliverNotices();
+  Dialog().Fill();
+  EXPECT_EQ(GlowLayer_MemberCount(Named("Fire")), 1);
+  EXPECT_EQ(GlowLayer_MemberCount(Named("Ice")), 0);
+  EXPECT_EQ(Rows(D::kMemberList).size(), 1u);
+
+  Undo_PerformStep();
+  DeliverNotices();
+  Dialog().Fill();
+  ASSERT_EQ(GlowLayer_MemberCount(Named("Fire")), 2);
+  EXPECT_EQ(GlowLayer_MemberCount(Named("Ice")), 1);
+  FWDynamicString name;
+  Element_GetName(Named("Fire")->members[0].element, name);
+  EXPECT_STREQ(name.CString(), "Lamp");
+
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    Dialog().Fill();
+    List(D::kGlowList)->SelectItem(0);
+    List(D::kGlowList)->SelectItem(1);
+    Click(D::kGlowDelete);
+    ASSERT_TRUE(LayerNames().empty());
+    Undo_PerformStep();
+    DeliverNotices();
+    Dialog().Fill();
+    EXPECT_EQ(Rows(D::kGlowList), (std::vector<std::string>{"Fire", "Ice"}));
+    EXPECT_EQ(GlowLayer_MemberCount(Named("Fire")), 2);
+  }
+  SceneOwners::Install(nullptr);
 }
 
 }  // namespace
