@@ -219,6 +219,19 @@ TEST_F(Bridge32Test, APluginThatCrashesEndsItsBridgeAndTheRun) {
   EXPECT_EQ(Call(MakeFourCC("INIT")), 0);
 }
 
+// The client serves the bridge's requests only during a call: a plug-in's
+// host-API call while its library loads and its callback while it unloads
+// are answered in the bridge with their failure, and neither ends the run.
+TEST_F(Bridge32Test, RequestsOutsideACallAreRefusedInTheBridge) {
+  ASSERT_EQ(Open(kPlugins + "onload32.plm"), 0);
+  const pid_t bridge = client_.Process();
+  EXPECT_EQ(Call(MakeFourCC("INIT")), 0);
+  EXPECT_EQ(client_.Close(), 0);
+  EXPECT_EQ(kill(bridge, 0), -1);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"load width 0", "INIT data 0 size 0 sum 0", "unload GETG 3"}));
+  EXPECT_EQ(requests_.count(MakeFourCC("GETG")), 0u);
+}
+
 TEST_F(Bridge32Test, AHangIsEndedOnlyOnceTheAbortIsAsked) {
   ASSERT_EQ(Open(kPlugins + "hang32.plm"), 0);
   const pid_t bridge = client_.Process();
