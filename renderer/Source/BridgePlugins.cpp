@@ -157,7 +157,9 @@ std::int32_t BridgePluginEntry(std::uint32_t selector, std::uint32_t, void* reco
   Atlas::StoreLE32(command + kBRErrorCode, 0);
   Atlas::StoreLE32(command + kBRBody, size);
   Atlas::StoreLE64(command + kPlugInstance, reinterpret_cast<std::uintptr_t>(header.data));
-  SetBridgeCall(header.refcon, header.data,
+  // Model data is served only on a model plug-in's context: another kind's
+  // run (a flare's, whose callback is FlareHost) gets none.
+  SetBridgeCall(header.callback == ModelHost ? header.refcon : nullptr, header.data,
                 header.data && header.dataSize > 0 ? static_cast<std::uint64_t>(header.dataSize) : 0);
   SetBridgeCallHandler(ServeBridgeCallback);
   std::int32_t result = 0;

@@ -5,14 +5,20 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/byte_order.h"
+#include "renderer/Source/BridgePlugins.h"
+#include "renderer/Source/PluginCallbacks.h"
 #include "renderer/Source/host_api/BridgeClient.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/bridge32/BridgeChannel.h"
 #include "renderer_fixture.h"
 
@@ -230,6 +236,42 @@ TEST_F(Bridge32Test, RequestsOutsideACallAreRefusedInTheBridge) {
   EXPECT_EQ(kill(bridge, 0), -1);
   EXPECT_EQ(Log(), (std::vector<std::string>{"load width 0", "INIT data 0 size 0 sum 0", "unload GETG 3"}));
   EXPECT_EQ(requests_.count(MakeFourCC("GETG")), 0u);
+}
+
+// Any plug-in with only a 32-bit build opens in the bridge, but only a
+// model plug-in's run (its callback the model table) has a context the
+// model requests can use: a flare's context is no model plug-in's, and its
+// requests are refused, not served on it.
+TEST_F(Bridge32Test, ModelRequestsOfARunThatIsNoModelPluginsAreRefused) {
+  // The bridge beside the program, inside the host's process (no link).
+  std::filesystem::copy_file(kBridge, Home() + "PluginBridge32");
+  std::vector<unsigned char> host(kHostRecordSize, 0);
+  std::snprintf(reinterpret_cast<char*>(host.data() + kHRProgramPathBuffer), kHRPathCapacity, "%sRadeda",
+                Home().c_str());
+  SetHostRecord(host.data());
+  PlugInEntryProc entry = nullptr;
+  Atlas::SharedLibrary* library = nullptr;
+  std::int32_t status = -1;
+  OpenBridgePlugin((kPlugins + "convert32.plm").c_str(), &entry, &library, &status);
+  ASSERT_EQ(status, 0);
+  auto flare = std::make_unique<FlarePluginContext>();
+  flare->header.callback = FlareHost;
+  flare->header.refcon = flare.get();
+  PlugInGenerateModelRecord generate{};
+  generate.header = flare->header;
+  EXPECT_EQ(entry(kPlugIn_GENM, sizeof generate, &generate), 0);
+  std::int32_t closed = 0;
+  CloseBridgePlugin(&closed);
+  EXPECT_EQ(closed, 0);
+  SetHostRecord(nullptr);
+  const std::vector<std::string> log = Log();
+  ASSERT_GE(log.size(), 7u);
+  EXPECT_EQ(log[0], "GETG 3 3 same 0 placement 0");
+  for (const char* answer : {"GATR 3 3", "TATR 3", "ADDF 3", "GETC 3", "DUPG 3"}) {
+    bool seen = false;
+    for (const std::string& line : log) seen = seen || line.rfind(answer, 0) == 0;
+    EXPECT_TRUE(seen) << answer;
+  }
 }
 
 TEST_F(Bridge32Test, AHangIsEndedOnlyOnceTheAbortIsAsked) {
