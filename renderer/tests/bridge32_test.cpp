@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "renderer/Source/BridgePlugins.h"
 #include "renderer/Source/PluginCallbacks.h"
 #include "renderer/Source/host_api/BridgeClient.h"
+#include "renderer/Source/host_api/HostServices.h"
+#include "renderer/bridge/BridgeBlock.h"
 #include "renderer/bridge/HostRecord.h"
 #include "renderer/bridge32/BridgeChannel.h"
 #include "renderer_fixture.h"
@@ -272,6 +275,48 @@ TEST_F(Bridge32Test, ModelRequestsOfARunThatIsNoModelPluginsAreRefused) {
     for (const std::string& line : log) seen = seen || line.rfind(answer, 0) == 0;
     EXPECT_TRUE(seen) << answer;
   }
+}
+
+// This process's children of that name.
+std::vector<pid_t> Children(const std::string& name) {
+  std::vector<pid_t> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == getpid() && line.substr(open + 1, close - open - 1) == name) found.push_back(std::stoi(pid));
+  }
+  return found;
+}
+
+// A job whose renderer process died between 'OPLG' and 'CPLG' leaves its
+// bridge to the host's end of the job, which ends it.
+TEST_F(Bridge32Test, TheJobsEndEndsABridgeLeftOpen) {
+  std::filesystem::copy_file(kBridge, Home() + "PluginBridge32");
+  std::vector<unsigned char> host(kHostRecordSize, 0);
+  std::snprintf(reinterpret_cast<char*>(host.data() + kHRProgramPathBuffer), kHRPathCapacity, "%sRadeda",
+                Home().c_str());
+  SetHostRecord(host.data());
+  std::vector<unsigned char> command(kBridgeCommandRecordSize, 0);
+  StoreLE32(command.data() + kBRSubCode, kPlugOpenLibrary);
+  const std::string path = kPlugins + "convert32.plm";
+  std::memcpy(command.data() + kPlugPath, path.c_str(), path.size() + 1);
+  PluginLibraryExec(command.data());
+  ASSERT_EQ(LoadLE32(command.data() + kBRBody), 0u);
+  const std::vector<pid_t> bridges = Children("PluginBridge32");
+  ASSERT_EQ(bridges.size(), 1u);
+  EndPluginRuns();
+  EXPECT_EQ(kill(bridges[0], 0), -1) << "ended and reaped";
+  EndPluginRuns();  // nothing left to end
+  SetHostRecord(nullptr);
 }
 
 TEST_F(Bridge32Test, AHangIsEndedOnlyOnceTheAbortIsAsked) {

@@ -104,6 +104,8 @@ void StoreError(unsigned char* record, std::int32_t code, const unsigned char te
 
 void SetBridgeWaitHook(BridgeWaitHook hook) { gWaitHook = hook; }
 
+void EndPluginRuns() { Client().Close(); }
+
 void PluginLibraryExec(unsigned char* record) {
   const std::uint32_t sub = Atlas::LoadLE32(record + kBRSubCode);
   if (sub == kPlugCloseLibrary) {
