@@ -140,6 +140,31 @@ TEST_F(Bridge32Test, OpeningLibraries) {
   }
 }
 
+// A bridge program that is missing or cannot run is named with the
+// system's reason, in the answer and on standard error.
+TEST_F(Bridge32Test, ABridgeThatCannotStartIsNamedWithTheReason) {
+  const std::string plain = Home() + "PluginBridge32";
+  std::ofstream(plain) << "not a program";
+  const struct {
+    std::string program;
+    const char* why;
+  } cases[] = {
+      {Home() + "missing/PluginBridge32", "No such file or directory"},
+      {plain, "Permission denied"},
+  };
+  for (const auto& c : cases) {
+    BridgeClient client;
+    std::string reason;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(client.Open(c.program, kPlugins + "convert32.plm", &reason), 2) << c.program;
+    const std::string errors = testing::internal::GetCapturedStderr();
+    const std::string expected = "the 32-bit bridge " + c.program + " did not start (" + c.why + ")";
+    EXPECT_EQ(reason, expected);
+    EXPECT_NE(errors.find(expected), std::string::npos) << errors;
+    EXPECT_FALSE(client.Running());
+  }
+}
+
 TEST_F(Bridge32Test, TheInstanceDataIsPulledInPiecesAndNoneMeansNullAndZero) {
   ASSERT_EQ(Open(kPlugins + "convert32.plm"), 0);
   instance_.resize(10000);

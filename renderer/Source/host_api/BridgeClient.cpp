@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -57,9 +58,9 @@ BridgeClient::Wait BridgeClient::Expect(std::uint32_t kind, std::uint32_t select
   return wait;
 }
 
-bool BridgeClient::Start(const std::string& program, const std::vector<std::string>& arguments) {
+int BridgeClient::Start(const std::string& program, const std::vector<std::string>& arguments) {
   int ends[2];
-  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return errno;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   // dup2 onto 3 clears close-on-exec there; every other descriptor of ours
@@ -78,7 +79,7 @@ bool BridgeClient::Start(const std::string& program, const std::vector<std::stri
   close(ends[1]);
   if (spawned != 0) {
     close(ends[0]);
-    return false;
+    return spawned;
   }
   socket_ = ends[0];
   process_ = pid;
@@ -86,7 +87,7 @@ bool BridgeClient::Start(const std::string& program, const std::vector<std::stri
   peerSequence_ = 1;
   in_.assign(kMaxDatagram, 0);
   out_.assign(kMaxDatagram, 0);
-  return true;
+  return 0;
 }
 
 void BridgeClient::Kill() {
@@ -231,8 +232,11 @@ std::int32_t BridgeClient::Open(const std::string& program, const std::string& l
   library_ = library;
   if (reason) reason->clear();
   if (library.empty() || library.size() >= kMaxPathBody) return 2;
-  if (!Start(program, arguments)) {
-    if (reason) *reason = "the 32-bit bridge " + program + " did not start";
+  if (const int error = Start(program, arguments); error != 0) {
+    // Named here: the renderer only learns that the plug-in did not load.
+    const std::string why = "the 32-bit bridge " + program + " did not start (" + std::strerror(error) + ")";
+    std::fprintf(stderr, "Radeda: %s: %s\n", library.c_str(), why.c_str());
+    if (reason) *reason = why;
     return 2;
   }
   Wait wait = Expect(kFrameOpen, kFrameOpen);

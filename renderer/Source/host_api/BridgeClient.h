@@ -74,7 +74,8 @@ class BridgeClient {
   struct Wait;
   // The answer to the client's next request of that kind.
   Wait Expect(std::uint32_t kind, std::uint32_t selector);
-  bool Start(const std::string& program, const std::vector<std::string>& arguments);
+  // 0, or the system's error number when the process did not start.
+  int Start(const std::string& program, const std::vector<std::string>& arguments);
   void Kill();
   // The frame the client waits for; false with `failure` set.
   bool Await(Wait& wait, const BridgeRelay* relay, BridgeFailure* failure);
