@@ -51,8 +51,18 @@ class Bridge32Test : public RendererTest {
     setenv("BRIDGE_TEST_LOG", log_.c_str(), 1);
   }
   void TearDown() override {
+    if (!host_.empty()) SetHostRecord(nullptr);
     unsetenv("BRIDGE_TEST_LOG");
     RendererTest::TearDown();
+  }
+  // This process as the host that renders in its own process (no link),
+  // with the bridge beside its program.
+  void BeHostBesideTheBridge() {
+    std::filesystem::copy_file(kBridge, Home() + "PluginBridge32");
+    host_.assign(kHostRecordSize, 0);
+    std::snprintf(reinterpret_cast<char*>(host_.data() + kHRProgramPathBuffer), kHRPathCapacity, "%sRadeda",
+                  Home().c_str());
+    SetHostRecord(host_.data());
   }
 
   // The relay as the renderer would answer: groups by their handle, a
@@ -114,6 +124,7 @@ class Bridge32Test : public RendererTest {
   std::map<std::uint32_t, std::vector<std::vector<unsigned char>>> requests_;
   bool abort_ = false;
   std::string log_;
+  std::vector<unsigned char> host_;
 };
 
 TEST_F(Bridge32Test, OpeningLibraries) {
@@ -271,12 +282,7 @@ TEST_F(Bridge32Test, RequestsOutsideACallAreRefusedInTheBridge) {
 // model requests can use: a flare's context is no model plug-in's, and its
 // requests are refused, not served on it.
 TEST_F(Bridge32Test, ModelRequestsOfARunThatIsNoModelPluginsAreRefused) {
-  // The bridge beside the program, inside the host's process (no link).
-  std::filesystem::copy_file(kBridge, Home() + "PluginBridge32");
-  std::vector<unsigned char> host(kHostRecordSize, 0);
-  std::snprintf(reinterpret_cast<char*>(host.data() + kHRProgramPathBuffer), kHRPathCapacity, "%sRadeda",
-                Home().c_str());
-  SetHostRecord(host.data());
+  BeHostBesideTheBridge();
   PlugInEntryProc entry = nullptr;
   Atlas::SharedLibrary* library = nullptr;
   std::int32_t status = -1;
@@ -291,7 +297,6 @@ TEST_F(Bridge32Test, ModelRequestsOfARunThatIsNoModelPluginsAreRefused) {
   std::int32_t closed = 0;
   CloseBridgePlugin(&closed);
   EXPECT_EQ(closed, 0);
-  SetHostRecord(nullptr);
   const std::vector<std::string> log = Log();
   ASSERT_GE(log.size(), 7u);
   EXPECT_EQ(log[0], "GETG 3 3 same 0 placement 0");
@@ -325,11 +330,7 @@ std::vector<pid_t> Children(const std::string& name) {
 // A job whose renderer process died between 'OPLG' and 'CPLG' leaves its
 // bridge to the host's end of the job, which ends it.
 TEST_F(Bridge32Test, TheJobsEndEndsABridgeLeftOpen) {
-  std::filesystem::copy_file(kBridge, Home() + "PluginBridge32");
-  std::vector<unsigned char> host(kHostRecordSize, 0);
-  std::snprintf(reinterpret_cast<char*>(host.data() + kHRProgramPathBuffer), kHRPathCapacity, "%sRadeda",
-                Home().c_str());
-  SetHostRecord(host.data());
+  BeHostBesideTheBridge();
   std::vector<unsigned char> command(kBridgeCommandRecordSize, 0);
   StoreLE32(command.data() + kBRSubCode, kPlugOpenLibrary);
   const std::string path = kPlugins + "convert32.plm";
@@ -341,7 +342,6 @@ TEST_F(Bridge32Test, TheJobsEndEndsABridgeLeftOpen) {
   EndPluginRuns();
   EXPECT_EQ(kill(bridges[0], 0), -1) << "ended and reaped";
   EndPluginRuns();  // nothing left to end
-  SetHostRecord(nullptr);
 }
 
 TEST_F(Bridge32Test, AHangIsEndedOnlyOnceTheAbortIsAsked) {

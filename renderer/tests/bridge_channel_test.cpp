@@ -165,7 +165,16 @@ struct Bridge {
   }
 };
 
-class BridgeProcessTest : public RendererTest {};
+class BridgeProcessTest : public RendererTest {
+ protected:
+  // A 'GENM' of a 32-byte record; the client's answer.
+  static std::int32_t CallGenerate(BridgeClient& client, const BridgeRelay& relay, BridgeFailure* failure) {
+    unsigned char record[32] = {};
+    std::int32_t code = 0;
+    unsigned char text[256];
+    return client.Call(MakeFourCC("GENM"), record, sizeof record, 0, relay, &code, text, failure);
+  }
+};
 
 TEST_F(BridgeProcessTest, DamagedFramesEndTheBridgeWithStatus3) {
   std::vector<unsigned char> wrongMagic = MakeFrame(kFrameClose, 1, {});
@@ -235,13 +244,8 @@ TEST_F(BridgeProcessTest, DamagedFramesFailTheClientsCallAndEndThePeer) {
     std::string reason;
     ASSERT_EQ(client.Open(SCRIPTED_PEER_PATH, "peer.plm", &reason, {script}), 0) << c.name;
     const pid_t peer = client.Process();
-    unsigned char record[32] = {};
-    std::int32_t code = 0;
-    unsigned char text[256];
     BridgeFailure failure;
-    EXPECT_EQ(client.Call(MakeFourCC("GENM"), record, sizeof record, 0, BridgeRelay{}, &code, text, &failure),
-              kBridgeStopped)
-        << c.name;
+    EXPECT_EQ(CallGenerate(client, BridgeRelay{}, &failure), kBridgeStopped) << c.name;
     EXPECT_EQ(failure.code, c.code) << c.name;
     EXPECT_NE(failure.text.find(c.text), std::string::npos) << c.name << ": " << failure.text;
     EXPECT_EQ(kill(peer, 0), -1) << c.name << ": the peer is ended and reaped";
@@ -279,13 +283,8 @@ TEST_F(BridgeProcessTest, ABridgeThatHangsOrLoopsIsEndedOnceTheAbortIsAsked) {
     if (c.where == kCalling) {
       BridgeRelay relay;
       relay.abortRequested = [] { return true; };
-      unsigned char record[32] = {};
-      std::int32_t code = 0;
-      unsigned char text[256];
       BridgeFailure failure;
-      EXPECT_EQ(client.Call(MakeFourCC("GENM"), record, sizeof record, 0, relay, &code, text, &failure),
-                kBridgeStopped)
-          << c.name;
+      EXPECT_EQ(CallGenerate(client, relay, &failure), kBridgeStopped) << c.name;
       EXPECT_EQ(failure.code, 11) << c.name;
       EXPECT_EQ(failure.text, c.text) << c.name;
     }
@@ -305,12 +304,8 @@ TEST_F(BridgeProcessTest, ABridgeThatClosesItsChannelAndLivesOnIsEnded) {
   std::string reason;
   ASSERT_EQ(client.Open(SCRIPTED_PEER_PATH, "peer.plm", &reason, {"--stay=10", script}), 0);
   const pid_t peer = client.Process();
-  unsigned char record[32] = {};
-  std::int32_t code = 0;
-  unsigned char text[256];
   BridgeFailure failure;
-  EXPECT_EQ(client.Call(MakeFourCC("GENM"), record, sizeof record, 0, BridgeRelay{}, &code, text, &failure),
-            kBridgeStopped);
+  EXPECT_EQ(CallGenerate(client, BridgeRelay{}, &failure), kBridgeStopped);
   EXPECT_EQ(failure.code, 9);
   EXPECT_EQ(failure.text, "The plug-in peer.plm stopped in the 32-bit bridge during 'GENM' (signal 9).");
   EXPECT_EQ(kill(peer, 0), -1) << "the peer is ended and reaped";
