@@ -344,6 +344,28 @@ TEST_F(Bridge32Test, TheJobsEndEndsABridgeLeftOpen) {
   EndPluginRuns();  // nothing left to end
 }
 
+// A crash in the run's first or last call ends the bridge as one in
+// 'GENM' does, and the next run has a bridge of its own.
+TEST_F(Bridge32Test, ACrashInInitOrFiniEndsTheBridgeNamingTheSelector) {
+  for (const std::uint32_t code : {MakeFourCC("INIT"), MakeFourCC("FINI")}) {
+    const std::string selector = Atlas::FourCCText(code);
+    setenv("BRIDGE_TEST_CRASH_IN", selector.c_str(), 1);
+    ASSERT_EQ(Open(kPlugins + "crash32.plm"), 0) << selector;
+    const pid_t bridge = client_.Process();
+    if (code == MakeFourCC("FINI")) ASSERT_EQ(Call(MakeFourCC("INIT"), 0), 0);
+    EXPECT_EQ(Call(code), kBridgeStopped) << selector;
+    EXPECT_EQ(failure_.code, 9) << selector;
+    EXPECT_EQ(failure_.text,
+              "The plug-in crash32.plm stopped in the 32-bit bridge during '" + selector + "' (signal 11).");
+    EXPECT_EQ(kill(bridge, 0), -1) << selector;
+    EXPECT_EQ(client_.Close(), 0) << selector;
+  }
+  unsetenv("BRIDGE_TEST_CRASH_IN");
+  ASSERT_EQ(Open(kPlugins + "convert32.plm"), 0);
+  EXPECT_EQ(Call(MakeFourCC("INIT")), 0);
+  EXPECT_EQ(client_.Close(), 0);
+}
+
 TEST_F(Bridge32Test, AHangIsEndedOnlyOnceTheAbortIsAsked) {
   ASSERT_EQ(Open(kPlugins + "hang32.plm"), 0);
   const pid_t bridge = client_.Process();

@@ -1,5 +1,6 @@
 // i386 test plug-ins for the 32-bit bridge, one per define: CRASH adds four
-// vertices in 'GENM' and then writes through a null pointer, HANG sleeps
+// vertices in 'GENM' and then writes through a null pointer (or writes
+// there at once in the selector $BRIDGE_TEST_CRASH_IN names), HANG sleeps
 // in 'GENM' for ever, CONVERT makes the model-data requests whose
 // conversion the tests check and logs what came back (to the file
 // $BRIDGE_TEST_LOG), HOST_CALLS calls TW_GetRectWidth kHostCallsPerGenerate
@@ -113,6 +114,13 @@ __attribute__((destructor)) void Unloading() {
 std::int32_t Entry(std::uint32_t selector, std::uint32_t size, void* record) {
   if (size < sizeof(PlugIn32CallHeader)) return 3;
   auto& h = *static_cast<PlugIn32CallHeader*>(record);
+#if defined(CRASH)
+  // In the selector $BRIDGE_TEST_CRASH_IN names, when it names one.
+  const char* crashIn = std::getenv("BRIDGE_TEST_CRASH_IN");
+  if (crashIn && selector != kPlugIn_GENM && std::strlen(crashIn) == 4 &&
+      selector == static_cast<std::uint32_t>(crashIn[0] << 24 | crashIn[1] << 16 | crashIn[2] << 8 | crashIn[3]))
+    *static_cast<volatile int*>(DataOf(PlugIn32CallHeader{})) = 1;
+#endif
 #if defined(ONLOAD)
   if (selector == kPlugIn_INIT) gKept = h;
 #endif
