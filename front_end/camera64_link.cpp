@@ -319,6 +319,7 @@ std::int32_t HostSession64(unsigned char* record, const std::string& executable,
       }
     }
   }
+  EndPluginRuns();
   FinishCameraHost();
   ReapClient();
   // The watchdog may have seen a process ended on an abort as gone: that is

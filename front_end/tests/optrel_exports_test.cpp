@@ -8,7 +8,7 @@ TEST(OptrelExportsTest, OnlyTheEntryPointsAreVisible) {
   ASSERT_NE(library, nullptr) << ::dlerror();
   for (const char* entry : {"_Z10CameraMainPh", "_Z14InitCameraHostPhPFijS_E", "_Z16FinishCameraHostv",
                             "_Z16SetHostCallbacksPFvvEPFiPKcE", "_Z19SetHostPreviewImagePhm",
-                            "_Z17SetBridgeWaitHookPFbvE"})
+                            "_Z17SetBridgeWaitHookPFbvE", "_Z13EndPluginRunsv"})
     EXPECT_NE(::dlsym(library, entry), nullptr) << entry;
   // The base library's locator and the renderer's own functions stay inside.
   for (const char* hidden : {"_ZN5Atlas10FS_Locator11SetFromPathEPKc", "_Z13SetHostRecordPh"})

@@ -157,7 +157,9 @@ std::int32_t BridgePluginEntry(std::uint32_t selector, std::uint32_t, void* reco
   Atlas::StoreLE32(command + kBRErrorCode, 0);
   Atlas::StoreLE32(command + kBRBody, size);
   Atlas::StoreLE64(command + kPlugInstance, reinterpret_cast<std::uintptr_t>(header.data));
-  SetBridgeCall(header.refcon, header.data,
+  // Model data is served only on a model plug-in's context: another kind's
+  // run (a flare's, whose callback is FlareHost) gets none.
+  SetBridgeCall(header.callback == ModelHost ? header.refcon : nullptr, header.data,
                 header.data && header.dataSize > 0 ? static_cast<std::uint64_t>(header.dataSize) : 0);
   SetBridgeCallHandler(ServeBridgeCallback);
   std::int32_t result = 0;
@@ -190,7 +192,12 @@ std::int32_t ServeBridgeCallback(unsigned char* command) {
     std::memcpy(command + kPlugMemoryBytes, gRun.data + (address - start), size);
     return 0;
   }
-  if (size > kRequestRoom) return 3;
+  // Only the model-data requests a bridge carries, each at its own length:
+  // the memory, 'ALOC' and 'EXUV' records hold pointers the host could aim
+  // anywhere in this process, and the bridge answers those itself.
+  const std::int32_t wanted = Bridge32::ModelRequestLength(code);
+  if (wanted == -2) return 2;
+  if (size > kRequestRoom || (wanted == -1 ? size < 4 : size != static_cast<std::uint32_t>(wanted))) return 3;
   // The handlers work on an aligned copy: the record's place in the block
   // is only 4-aligned, and the host may not change it meanwhile.
   alignas(8) static unsigned char block[kRequestRoom];

@@ -28,5 +28,6 @@ std::int32_t BridgePluginEntry(std::uint32_t selector, std::uint32_t size, void*
 // instance data.
 std::int32_t ServeBridgeCallback(unsigned char* commandRecord);
 // The running call, as BridgePluginEntry sets it for the callbacks: the
-// run's refcon and the renderer's instance data (null after the call).
+// run's refcon (null for a run that is no model plug-in's) and the
+// renderer's instance data (null after the call).
 void SetBridgeCall(void* refcon, const void* data, std::uint64_t size);

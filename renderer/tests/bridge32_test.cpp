@@ -5,14 +5,23 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/byte_order.h"
+#include "renderer/Source/BridgePlugins.h"
+#include "renderer/Source/PluginCallbacks.h"
 #include "renderer/Source/host_api/BridgeClient.h"
+#include "renderer/Source/host_api/HostServices.h"
+#include "renderer/bridge/BridgeBlock.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/bridge32/BridgeChannel.h"
 #include "renderer_fixture.h"
 
@@ -42,8 +51,18 @@ class Bridge32Test : public RendererTest {
     setenv("BRIDGE_TEST_LOG", log_.c_str(), 1);
   }
   void TearDown() override {
+    if (!host_.empty()) SetHostRecord(nullptr);
     unsetenv("BRIDGE_TEST_LOG");
     RendererTest::TearDown();
+  }
+  // This process as the host that renders in its own process (no link),
+  // with the bridge beside its program.
+  void BeHostBesideTheBridge() {
+    std::filesystem::copy_file(kBridge, Home() + "PluginBridge32");
+    host_.assign(kHostRecordSize, 0);
+    std::snprintf(reinterpret_cast<char*>(host_.data() + kHRProgramPathBuffer), kHRPathCapacity, "%sRadeda",
+                  Home().c_str());
+    SetHostRecord(host_.data());
   }
 
   // The relay as the renderer would answer: groups by their handle, a
@@ -105,6 +124,7 @@ class Bridge32Test : public RendererTest {
   std::map<std::uint32_t, std::vector<std::vector<unsigned char>>> requests_;
   bool abort_ = false;
   std::string log_;
+  std::vector<unsigned char> host_;
 };
 
 TEST_F(Bridge32Test, OpeningLibraries) {
@@ -128,6 +148,31 @@ TEST_F(Bridge32Test, OpeningLibraries) {
     EXPECT_EQ(client_.Running(), c.status != 2) << c.library;
     EXPECT_EQ(client_.Close(), 0);
     EXPECT_FALSE(client_.Running());
+  }
+}
+
+// A bridge program that is missing or cannot run is named with the
+// system's reason, in the answer and on standard error.
+TEST_F(Bridge32Test, ABridgeThatCannotStartIsNamedWithTheReason) {
+  const std::string plain = Home() + "PluginBridge32";
+  std::ofstream(plain) << "not a program";
+  const struct {
+    std::string program;
+    const char* why;
+  } cases[] = {
+      {Home() + "missing/PluginBridge32", "No such file or directory"},
+      {plain, "Permission denied"},
+  };
+  for (const auto& c : cases) {
+    BridgeClient client;
+    std::string reason;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(client.Open(c.program, kPlugins + "convert32.plm", &reason), 2) << c.program;
+    const std::string errors = testing::internal::GetCapturedStderr();
+    const std::string expected = "the 32-bit bridge " + c.program + " did not start (" + c.why + ")";
+    EXPECT_EQ(reason, expected);
+    EXPECT_NE(errors.find(expected), std::string::npos) << errors;
+    EXPECT_FALSE(client.Running());
   }
 }
 
@@ -217,6 +262,108 @@ TEST_F(Bridge32Test, APluginThatCrashesEndsItsBridgeAndTheRun) {
   // The next run starts a fresh bridge.
   EXPECT_EQ(Open(kPlugins + "convert32.plm"), 0);
   EXPECT_EQ(Call(MakeFourCC("INIT")), 0);
+}
+
+// The client serves the bridge's requests only during a call: a plug-in's
+// host-API call while its library loads and its callback while it unloads
+// are answered in the bridge with their failure, and neither ends the run.
+TEST_F(Bridge32Test, RequestsOutsideACallAreRefusedInTheBridge) {
+  ASSERT_EQ(Open(kPlugins + "onload32.plm"), 0);
+  const pid_t bridge = client_.Process();
+  EXPECT_EQ(Call(MakeFourCC("INIT")), 0);
+  EXPECT_EQ(client_.Close(), 0);
+  EXPECT_EQ(kill(bridge, 0), -1);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"load width 0", "INIT data 0 size 0 sum 0", "unload GETG 3"}));
+  EXPECT_EQ(requests_.count(MakeFourCC("GETG")), 0u);
+}
+
+// Any plug-in with only a 32-bit build opens in the bridge, but only a
+// model plug-in's run (its callback the model table) has a context the
+// model requests can use: a flare's context is no model plug-in's, and its
+// requests are refused, not served on it.
+TEST_F(Bridge32Test, ModelRequestsOfARunThatIsNoModelPluginsAreRefused) {
+  BeHostBesideTheBridge();
+  PlugInEntryProc entry = nullptr;
+  Atlas::SharedLibrary* library = nullptr;
+  std::int32_t status = -1;
+  OpenBridgePlugin((kPlugins + "convert32.plm").c_str(), &entry, &library, &status);
+  ASSERT_EQ(status, 0);
+  auto flare = std::make_unique<FlarePluginContext>();
+  flare->header.callback = FlareHost;
+  flare->header.refcon = flare.get();
+  PlugInGenerateModelRecord generate{};
+  generate.header = flare->header;
+  EXPECT_EQ(entry(kPlugIn_GENM, sizeof generate, &generate), 0);
+  std::int32_t closed = 0;
+  CloseBridgePlugin(&closed);
+  EXPECT_EQ(closed, 0);
+  const std::vector<std::string> log = Log();
+  ASSERT_GE(log.size(), 7u);
+  EXPECT_EQ(log[0], "GETG 3 3 same 0 placement 0");
+  for (const char* answer : {"GATR 3 3", "TATR 3", "ADDF 3", "GETC 3", "DUPG 3"}) {
+    bool seen = false;
+    for (const std::string& line : log) seen = seen || line.rfind(answer, 0) == 0;
+    EXPECT_TRUE(seen) << answer;
+  }
+}
+
+// This process's children of that name.
+std::vector<pid_t> Children(const std::string& name) {
+  std::vector<pid_t> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == getpid() && line.substr(open + 1, close - open - 1) == name) found.push_back(std::stoi(pid));
+  }
+  return found;
+}
+
+// A job whose renderer process died between 'OPLG' and 'CPLG' leaves its
+// bridge to the host's end of the job, which ends it.
+TEST_F(Bridge32Test, TheJobsEndEndsABridgeLeftOpen) {
+  BeHostBesideTheBridge();
+  std::vector<unsigned char> command(kBridgeCommandRecordSize, 0);
+  StoreLE32(command.data() + kBRSubCode, kPlugOpenLibrary);
+  const std::string path = kPlugins + "convert32.plm";
+  std::memcpy(command.data() + kPlugPath, path.c_str(), path.size() + 1);
+  PluginLibraryExec(command.data());
+  ASSERT_EQ(LoadLE32(command.data() + kBRBody), 0u);
+  const std::vector<pid_t> bridges = Children("PluginBridge32");
+  ASSERT_EQ(bridges.size(), 1u);
+  EndPluginRuns();
+  EXPECT_EQ(kill(bridges[0], 0), -1) << "ended and reaped";
+  EndPluginRuns();  // nothing left to end
+}
+
+// A crash in the run's first or last call ends the bridge as one in
+// 'GENM' does, and the next run has a bridge of its own.
+TEST_F(Bridge32Test, ACrashInInitOrFiniEndsTheBridgeNamingTheSelector) {
+  for (const std::uint32_t code : {MakeFourCC("INIT"), MakeFourCC("FINI")}) {
+    const std::string selector = Atlas::FourCCText(code);
+    setenv("BRIDGE_TEST_CRASH_IN", selector.c_str(), 1);
+    ASSERT_EQ(Open(kPlugins + "crash32.plm"), 0) << selector;
+    const pid_t bridge = client_.Process();
+    if (code == MakeFourCC("FINI")) ASSERT_EQ(Call(MakeFourCC("INIT"), 0), 0);
+    EXPECT_EQ(Call(code), kBridgeStopped) << selector;
+    EXPECT_EQ(failure_.code, 9) << selector;
+    EXPECT_EQ(failure_.text,
+              "The plug-in crash32.plm stopped in the 32-bit bridge during '" + selector + "' (signal 11).");
+    EXPECT_EQ(kill(bridge, 0), -1) << selector;
+    EXPECT_EQ(client_.Close(), 0) << selector;
+  }
+  unsetenv("BRIDGE_TEST_CRASH_IN");
+  ASSERT_EQ(Open(kPlugins + "convert32.plm"), 0);
+  EXPECT_EQ(Call(MakeFourCC("INIT")), 0);
+  EXPECT_EQ(client_.Close(), 0);
 }
 
 TEST_F(Bridge32Test, AHangIsEndedOnlyOnceTheAbortIsAsked) {

@@ -123,4 +123,53 @@ TEST_F(BridgeCallbackTest, MadeUpGroupHandlesAreRefused) {
   EXPECT_EQ(Callback(kHost_DELG, 16), 3);
 }
 
+TEST_F(BridgeCallbackTest, OnlyTheModelRequestsABridgeCarriesAreServedAtTheirLengths) {
+  // A vertex, so that a texture read has something to write.
+  std::memset(command_.data() + kPlugRequestRecord, 0, 120);
+  ASSERT_EQ(Callback(kHost_ADDV, 120), 0);
+  unsigned char* x = command_.data() + kPlugRequestRecord;
+  float canary[3];
+  std::memset(canary, 0xEE, sizeof canary);
+  const std::uintptr_t made = 0x7fff00001000ull;
+  const void* const dataBefore = context_.header.data;
+  const struct {
+    const char* name;
+    std::uint32_t code, size;
+    std::uint32_t at;  // a pointer the host puts into the record
+    std::uintptr_t pointer;
+    std::int32_t answer;
+  } cases[] = {
+      // Records with pointers into this process are the bridge's own to answer.
+      {"'EXUV' read into the host's address", kHost_EXUV, 40, 32, reinterpret_cast<std::uintptr_t>(canary), 2},
+      {"'MMAL'", kHost_MMAL, 24, 16, 0, 2},
+      {"'MFRE' of the host's address", kHost_MFRE, 16, 8, made, 2},
+      {"'ALOC'", kHost_ALOC, 40, 16, 0, 2},
+      {"'SETD' of the host's block", kHost_SETD, 32, 16, made, 3},
+      {"'ADDV' one byte short", kHost_ADDV, 119, 0, 0, 3},
+      {"'ADDV' one byte long", kHost_ADDV, 121, 0, 0, 3},
+      {"'GATR' longer than its request", kHost_GATR, 32, 0, 0, 3},
+  };
+  for (const auto& c : cases) {
+    std::memset(x, 0, 424);
+    StoreLE64(x + 8, reinterpret_cast<std::uintptr_t>(source_));  // the group, where the record has one
+    if (c.code == kHost_EXUV) {
+      StoreLE64(x + 8, 0);
+      StoreLE32(x + 16, kTextureSetRead);
+      StoreLE32(x + 20, 1);  // set
+      StoreLE32(x + 24, 1);  // first
+      StoreLE32(x + 28, 1);  // count
+    }
+    if (c.code == kHost_MMAL || c.code == kHost_ALOC) StoreLE64(x + 8, 64);  // a size
+    if (c.at) StoreLE64(x + c.at, c.pointer);
+    const std::uint32_t coords = source_->coordCount;
+    EXPECT_EQ(Callback(c.code, c.size), c.answer) << c.name;
+    EXPECT_EQ(source_->coordCount, coords) << c.name;
+  }
+  unsigned char untouched[sizeof canary];
+  std::memset(untouched, 0xEE, sizeof untouched);
+  EXPECT_EQ(std::memcmp(canary, untouched, sizeof canary), 0) << "nothing written at the host's address";
+  EXPECT_EQ(source_->pluginData, nullptr);
+  EXPECT_EQ(context_.header.data, dataBefore);
+}
+
 }  // namespace

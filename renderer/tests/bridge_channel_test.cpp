@@ -165,7 +165,16 @@ struct Bridge {
   }
 };
 
-class BridgeProcessTest : public RendererTest {};
+class BridgeProcessTest : public RendererTest {
+ protected:
+  // A 'GENM' of a 32-byte record; the client's answer.
+  static std::int32_t CallGenerate(BridgeClient& client, const BridgeRelay& relay, BridgeFailure* failure) {
+    unsigned char record[32] = {};
+    std::int32_t code = 0;
+    unsigned char text[256];
+    return client.Call(MakeFourCC("GENM"), record, sizeof record, 0, relay, &code, text, failure);
+  }
+};
 
 TEST_F(BridgeProcessTest, DamagedFramesEndTheBridgeWithStatus3) {
   std::vector<unsigned char> wrongMagic = MakeFrame(kFrameClose, 1, {});
@@ -235,18 +244,72 @@ TEST_F(BridgeProcessTest, DamagedFramesFailTheClientsCallAndEndThePeer) {
     std::string reason;
     ASSERT_EQ(client.Open(SCRIPTED_PEER_PATH, "peer.plm", &reason, {script}), 0) << c.name;
     const pid_t peer = client.Process();
-    unsigned char record[32] = {};
-    std::int32_t code = 0;
-    unsigned char text[256];
     BridgeFailure failure;
-    EXPECT_EQ(client.Call(MakeFourCC("GENM"), record, sizeof record, 0, BridgeRelay{}, &code, text, &failure),
-              kBridgeStopped)
-        << c.name;
+    EXPECT_EQ(CallGenerate(client, BridgeRelay{}, &failure), kBridgeStopped) << c.name;
     EXPECT_EQ(failure.code, c.code) << c.name;
     EXPECT_NE(failure.text.find(c.text), std::string::npos) << c.name << ": " << failure.text;
     EXPECT_EQ(kill(peer, 0), -1) << c.name << ": the peer is ended and reaped";
     EXPECT_EQ(client.Close(), 0);
   }
+}
+
+// A bridge that stops answering in its library's code, or keeps asking,
+// holds the host only until the abort's grace has passed.
+TEST_F(BridgeProcessTest, ABridgeThatHangsOrLoopsIsEndedOnceTheAbortIsAsked) {
+  enum Where { kOpening, kCalling, kClosing };
+  const struct {
+    const char* name;
+    const char* option;
+    Where where;
+    const char* text;
+  } cases[] = {
+      {"a hang in opening", "--silent-open=10", kOpening, "The plug-in peer.plm did not answer in 'OPLG' and was ended."},
+      {"requests without end", "--status-loop=10", kCalling, "The plug-in peer.plm did not answer in 'GENM' and was ended."},
+      {"a hang in closing", "--silent-close=10", kClosing, nullptr},
+  };
+  for (const auto& c : cases) {
+    BridgeClient client;
+    client.SetAbortCheck([] { return true; });
+    std::string reason;
+    const std::int32_t opened = client.Open(SCRIPTED_PEER_PATH, "peer.plm", &reason, {c.option});
+    const pid_t peer = client.Process();
+    if (c.where == kOpening) {
+      EXPECT_EQ(opened, 2) << c.name;
+      EXPECT_EQ(reason, c.text) << c.name;
+      EXPECT_FALSE(client.Running()) << c.name;
+      continue;  // the client's end ends what is left
+    }
+    ASSERT_EQ(opened, 0) << c.name;
+    if (c.where == kCalling) {
+      BridgeRelay relay;
+      relay.abortRequested = [] { return true; };
+      BridgeFailure failure;
+      EXPECT_EQ(CallGenerate(client, relay, &failure), kBridgeStopped) << c.name;
+      EXPECT_EQ(failure.code, 11) << c.name;
+      EXPECT_EQ(failure.text, c.text) << c.name;
+    }
+    // Ended, not answered: the late status -1 never arrives.
+    EXPECT_EQ(client.Close(), 0) << c.name;
+    EXPECT_FALSE(client.Running()) << c.name;
+    EXPECT_EQ(kill(peer, 0), -1) << c.name << ": the peer is ended and reaped";
+  }
+}
+
+// The channel's end of file from a bridge that lives on: it is ended, not
+// waited for.
+TEST_F(BridgeProcessTest, ABridgeThatClosesItsChannelAndLivesOnIsEnded) {
+  const std::string script = Scratch() + "empty.bin";
+  std::ofstream(script, std::ios::binary).close();
+  BridgeClient client;
+  std::string reason;
+  ASSERT_EQ(client.Open(SCRIPTED_PEER_PATH, "peer.plm", &reason, {"--stay=10", script}), 0);
+  const pid_t peer = client.Process();
+  BridgeFailure failure;
+  EXPECT_EQ(CallGenerate(client, BridgeRelay{}, &failure), kBridgeStopped);
+  EXPECT_EQ(failure.code, 9);
+  EXPECT_EQ(failure.text, "The plug-in peer.plm stopped in the 32-bit bridge during 'GENM' (signal 9).");
+  EXPECT_EQ(kill(peer, 0), -1) << "the peer is ended and reaped";
+  EXPECT_EQ(client.Close(), 0);
 }
 
 TEST_F(BridgeProcessTest, QuitEndsTheBridgeWithStatus0) {

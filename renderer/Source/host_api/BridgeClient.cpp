@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -57,9 +58,9 @@ BridgeClient::Wait BridgeClient::Expect(std::uint32_t kind, std::uint32_t select
   return wait;
 }
 
-bool BridgeClient::Start(const std::string& program, const std::vector<std::string>& arguments) {
+int BridgeClient::Start(const std::string& program, const std::vector<std::string>& arguments) {
   int ends[2];
-  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return errno;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   // dup2 onto 3 clears close-on-exec there; every other descriptor of ours
@@ -78,7 +79,7 @@ bool BridgeClient::Start(const std::string& program, const std::vector<std::stri
   close(ends[1]);
   if (spawned != 0) {
     close(ends[0]);
-    return false;
+    return spawned;
   }
   socket_ = ends[0];
   process_ = pid;
@@ -86,7 +87,7 @@ bool BridgeClient::Start(const std::string& program, const std::vector<std::stri
   peerSequence_ = 1;
   in_.assign(kMaxDatagram, 0);
   out_.assign(kMaxDatagram, 0);
-  return true;
+  return 0;
 }
 
 void BridgeClient::Kill() {
@@ -109,12 +110,23 @@ void BridgeClient::Fail(BridgeFailure* failure, std::int32_t code, std::string t
 }
 
 std::string BridgeClient::EndedText(std::uint32_t selector) {
-  // The channel's end of file: the process has ended or is ending.
+  // The channel's end of file: the process has ended or is ending, or it
+  // closed its end and lives on, which must not hold the host.
   int status = 0;
   pid_t pid = process_;
   process_ = 0;
   std::string how = "(exit status ?)";
-  if (pid > 0 && waitpid(pid, &status, 0) == pid) {
+  bool reaped = false;
+  for (const auto end = Clock::now() + kQuitGrace; pid > 0 && !reaped;) {
+    reaped = waitpid(pid, &status, WNOHANG) == pid;
+    if (reaped || Clock::now() >= end) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (pid > 0 && !reaped) {
+    kill(pid, SIGKILL);
+    reaped = waitpid(pid, &status, 0) == pid;
+  }
+  if (reaped) {
     how = WIFSIGNALED(status) ? "(signal " + std::to_string(WTERMSIG(status)) + ")"
                               : "(exit status " + std::to_string(WEXITSTATUS(status)) + ")";
   }
@@ -123,22 +135,28 @@ std::string BridgeClient::EndedText(std::uint32_t selector) {
 }
 
 bool BridgeClient::Await(Wait& wait, const BridgeRelay* relay, BridgeFailure* failure) {
+  const std::function<bool()>& abortRequested = relay && relay->abortRequested ? relay->abortRequested : abortCheck_;
   Clock::time_point abortSince{};
+  Clock::time_point checked = Clock::now();
   bool aborting = false;
   for (;;) {
     const long n = ReceiveDatagram(socket_, in_.data(), kSliceMilliseconds);
-    if (n == kReceiveTimedOut) {
-      if (relay && relay->abortRequested && relay->abortRequested()) {
-        if (!aborting) abortSince = Clock::now();
+    // Asked at every slice, also while requests keep coming: a plug-in that
+    // loops on callbacks answers no more than one that sleeps.
+    const Clock::time_point now = Clock::now();
+    if (abortRequested && (n == kReceiveTimedOut || now - checked >= std::chrono::milliseconds(kSliceMilliseconds))) {
+      checked = now;
+      if (abortRequested()) {
+        if (!aborting) abortSince = now;
         aborting = true;
-        if (Clock::now() - abortSince >= kAbortGrace) {
+        if (now - abortSince >= kAbortGrace) {
           Fail(failure, 11, "The plug-in " + FileName(library_) + " did not answer in '" +
                                 Atlas::FourCCText(wait.selector) + "' and was ended.");
           return false;
         }
       }
-      continue;
     }
+    if (n == kReceiveTimedOut) continue;
     if (n == kReceiveClosed || n == kReceiveFailed) {
       const std::string text = EndedText(wait.selector);
       Fail(failure, 9, text);
@@ -155,11 +173,12 @@ bool BridgeClient::Await(Wait& wait, const BridgeRelay* relay, BridgeFailure* fa
         wait.frame.kind != kFrameStatus)
       return true;
     ++peerSequence_;
-    if (!relay || !Serve(in_.data(), *relay, failure)) return false;
+    if (!relay || !Serve(in_.data(), *relay, wait.selector, failure)) return false;
   }
 }
 
-bool BridgeClient::Serve(const unsigned char* data, const BridgeRelay& relay, BridgeFailure* failure) {
+bool BridgeClient::Serve(const unsigned char* data, const BridgeRelay& relay, std::uint32_t selector,
+                         BridgeFailure* failure) {
   const std::uint32_t kind = Atlas::LoadLE32(data + kFrameKindAt);
   const std::uint32_t sequence = Atlas::LoadLE32(data + kFrameSequenceAt);
   const std::uint32_t length = Atlas::LoadLE32(data + kFrameLengthAt);
@@ -199,7 +218,7 @@ bool BridgeClient::Serve(const unsigned char* data, const BridgeRelay& relay, Br
   }
   Atlas::StoreLE32(out + kAnswerResultAt, static_cast<std::uint32_t>(result));
   if (!SendFrame(socket_, kFrameAnswer, sequence, out, answerLength)) {
-    Fail(failure, 9, EndedText(0));
+    Fail(failure, 9, EndedText(selector));
     return false;
   }
   return true;
@@ -213,8 +232,11 @@ std::int32_t BridgeClient::Open(const std::string& program, const std::string& l
   library_ = library;
   if (reason) reason->clear();
   if (library.empty() || library.size() >= kMaxPathBody) return 2;
-  if (!Start(program, arguments)) {
-    if (reason) *reason = "the 32-bit bridge " + program + " did not start";
+  if (const int error = Start(program, arguments); error != 0) {
+    // Named here: the renderer only learns that the plug-in did not load.
+    const std::string why = "the 32-bit bridge " + program + " did not start (" + std::strerror(error) + ")";
+    std::fprintf(stderr, "Radeda: %s: %s\n", library.c_str(), why.c_str());
+    if (reason) *reason = why;
     return 2;
   }
   Wait wait = Expect(kFrameOpen, kFrameOpen);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What a call needs of the side that owns the plug-in's data.
@@ -60,6 +61,11 @@ class BridgeClient {
                     const BridgeRelay& relay, std::int32_t* errorCode, unsigned char errorText[256],
                     BridgeFailure* failure);
 
+  // Asked between waits of 'OPLG' and 'CPLG', whose library code (its
+  // initialisers and finalisers) may hang too, and of calls whose relay
+  // gives none.
+  void SetAbortCheck(std::function<bool()> check) { abortCheck_ = std::move(check); }
+
   bool Running() const { return process_ > 0; }
   bool Stopped() const { return stopped_; }
   pid_t Process() const { return process_; }
@@ -68,11 +74,12 @@ class BridgeClient {
   struct Wait;
   // The answer to the client's next request of that kind.
   Wait Expect(std::uint32_t kind, std::uint32_t selector);
-  bool Start(const std::string& program, const std::vector<std::string>& arguments);
+  // 0, or the system's error number when the process did not start.
+  int Start(const std::string& program, const std::vector<std::string>& arguments);
   void Kill();
   // The frame the client waits for; false with `failure` set.
   bool Await(Wait& wait, const BridgeRelay* relay, BridgeFailure* failure);
-  bool Serve(const unsigned char* frame, const BridgeRelay& relay, BridgeFailure* failure);
+  bool Serve(const unsigned char* frame, const BridgeRelay& relay, std::uint32_t selector, BridgeFailure* failure);
   void Fail(BridgeFailure* failure, std::int32_t code, std::string text);
   std::string EndedText(std::uint32_t selector);
 
@@ -82,5 +89,6 @@ class BridgeClient {
   std::uint32_t peerSequence_ = 1;
   bool stopped_ = false;
   std::string library_;
+  std::function<bool()> abortCheck_;
   std::vector<unsigned char> in_, out_;
 };

@@ -12,6 +12,10 @@ std::int32_t PluginExec(unsigned char* commandRecord);
 using PluginCallbackServer = std::int32_t (*)(unsigned char* commandRecord);
 std::int32_t PluginExec(unsigned char* commandRecord, PluginCallbackServer serve);
 
+// Ends a 32-bit bridge the job left open: a renderer process that died
+// before its 'CPLG' leaves none running for the next job.
+void EndPluginRuns();
+
 // Runs between the waits of at most 100 ms on the 32-bit bridge (the
 // host's window and abort requests); true while the job's abort is asked for.
 using BridgeWaitHook = bool (*)();

@@ -20,12 +20,22 @@
 
 namespace {
 
-BridgeClient& Client() {
-  static BridgeClient client;
-  return client;
+BridgeWaitHook gWaitHook = nullptr;
+
+// The user's stop, the slave's abort or a SIGTERM, asked while the bridge is waited for.
+bool AbortRequested() {
+  const bool asked = gWaitHook && gWaitHook();
+  return asked || HostRecordGet32(kHRAbortRequest) != 0;
 }
 
-BridgeWaitHook gWaitHook = nullptr;
+BridgeClient& Client() {
+  static BridgeClient& client = []() -> BridgeClient& {
+    static BridgeClient c;
+    c.SetAbortCheck(AbortRequested);
+    return c;
+  }();
+  return client;
+}
 
 std::string BridgeProgram() {
   std::string program = HostRecordPath(kHRProgramPathBuffer);
@@ -81,10 +91,7 @@ BridgeRelay RelayThrough(unsigned char* record, PluginCallbackServer serve) {
       return 0;
     }
   };
-  relay.abortRequested = [] {
-    const bool asked = gWaitHook && gWaitHook();
-    return asked || HostRecordGet32(kHRAbortRequest) != 0;
-  };
+  relay.abortRequested = AbortRequested;
   return relay;
 }
 
@@ -96,6 +103,8 @@ void StoreError(unsigned char* record, std::int32_t code, const unsigned char te
 }  // namespace
 
 void SetBridgeWaitHook(BridgeWaitHook hook) { gWaitHook = hook; }
+
+void EndPluginRuns() { Client().Close(); }
 
 void PluginLibraryExec(unsigned char* record) {
   const std::uint32_t sub = Atlas::LoadLE32(record + kBRSubCode);

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "base/byte_order.h"
 #include "renderer/bridge32/ChannelSocket.h"
 #include "renderer/bridge32/process/BridgeProcess.h"
+#include "renderer/process/HostCallRecord.h"
 
 namespace Bridge32 {
 namespace {
@@ -18,6 +20,14 @@ int gSocket = -1;
 std::uint32_t gOwnSequence = 0;   // the bridge's last request
 std::uint32_t gPeerSequence = 1;  // the client's next request
 bool gAborted = false;
+bool gInCall = false;  // changed and read under the host-call lock
+
+void SetInCall(bool running) {
+  // Taking the lock waits for a plug-in thread's request still on the
+  // channel, so that nothing of the call follows its 'DONE'.
+  const std::lock_guard<std::recursive_mutex> turn(HostCallLock());
+  gInCall = running;
+}
 unsigned char gIn[kMaxDatagram];
 unsigned char gOut[kMaxDatagram];
 
@@ -77,7 +87,9 @@ bool ServeRequest() {
       const std::uint32_t sequence = f.sequence;
       std::int32_t errorCode = 0;
       unsigned char text[256] = {0};
+      SetInCall(true);
       const std::int32_t result = CallPlugin(selector, record, size, instance, &errorCode, text);
+      SetInCall(false);
       Atlas::StoreLE32(gOut + kDoneResultAt, static_cast<std::uint32_t>(result));
       Atlas::StoreLE32(gOut + kDoneErrorAt, static_cast<std::uint32_t>(errorCode));
       StoreCounted(gOut + kDoneTextAt, text);
@@ -116,6 +128,11 @@ Frame AskClient(std::uint32_t kind, const unsigned char* body, std::size_t lengt
       kind != kFrameMemory && kind != kFrameHostApi)
     gAborted = true;
   return answer;
+}
+
+bool InCall() {
+  const std::lock_guard<std::recursive_mutex> turn(HostCallLock());
+  return gInCall;
 }
 
 bool BridgeAborted() { return gAborted; }

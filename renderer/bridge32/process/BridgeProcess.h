@@ -23,6 +23,11 @@ void SetChannel(int socket);
 // the answer may hold ('PMMM' count; 'MDAT' code and length).
 Frame AskClient(std::uint32_t kind, const unsigned char* body, std::size_t length, std::uint32_t count = 0,
                 std::uint32_t code = 0, std::uint32_t requestLength = 0);
+// Whether a 'CALL' runs: the bridge may ask the client only then, as the
+// client serves requests only while it waits for 'DONE'.  A plug-in's
+// request outside a call (a library initialiser's host-API call, a thread
+// after its call returned) is refused in the bridge.
+bool InCall();
 // The last 'ANSW' of 4 (the renderer's abort) holds until the next library.
 bool BridgeAborted();
 void SetBridgeAborted(bool aborted);

@@ -28,6 +28,8 @@ std::uint32_t PackedLength(const unsigned char* record) {
 }
 
 bool SendToClient(unsigned char* record, std::int32_t* result) {
+  // Not sent: the proxy answers the function's failure.
+  if (!InCall()) return false;
   const Frame answer = AskClient(kFrameHostApi, record, PackedLength(record));
   *result = static_cast<std::int32_t>(Atlas::LoadLE32(answer.body + kAnswerResultAt));
   const std::uint32_t m = Atlas::LoadLE32(answer.body + kAnswerLengthAt);

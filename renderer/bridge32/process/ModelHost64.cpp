@@ -148,6 +148,7 @@ std::int32_t ModelHost64(std::uint32_t code, std::uint32_t size, void* block) {
   if (BridgeAborted() && !IsMemoryCode(code)) return kAnswerAborted;
   if (!Handled(code)) return kAnswerUnsupported;
   if (!block) return kAnswerInvalid;
+  if ((IsModelData(code) || code == MakeFourCC("STAT")) && !InCall()) return kAnswerInvalid;
   if (IsModelData(code)) return ModelData(code, size, block);
   switch (code) {
     case MakeFourCC("CHEK"):

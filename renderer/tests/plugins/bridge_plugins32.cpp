@@ -1,10 +1,13 @@
 // i386 test plug-ins for the 32-bit bridge, one per define: CRASH adds four
-// vertices in 'GENM' and then writes through a null pointer, HANG sleeps
+// vertices in 'GENM' and then writes through a null pointer (or writes
+// there at once in the selector $BRIDGE_TEST_CRASH_IN names), HANG sleeps
 // in 'GENM' for ever, CONVERT makes the model-data requests whose
 // conversion the tests check and logs what came back (to the file
 // $BRIDGE_TEST_LOG), HOST_CALLS calls TW_GetRectWidth kHostCallsPerGenerate
 // times in 'GENM' for the benchmarks, GRID adds a grid of kGridVertices
-// vertices there; ENTRY_NAME is the name the entry is exported under.
+// vertices there, ONLOAD calls the host API while the library loads and its
+// callback (kept from 'INIT') while it unloads, outside any call, and logs
+// the answers; ENTRY_NAME is the name the entry is exported under.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -92,9 +95,35 @@ std::int32_t Call(const PlugIn32CallHeader& h, const char (&code)[5], std::uint3
   Log("ZZZZ %d", Call(h, "ZZZZ", 64, &v));
 }
 
+#if defined(ONLOAD)
+PlugIn32CallHeader gKept{};
+
+__attribute__((constructor)) void Loading() {
+  const auto width = reinterpret_cast<decltype(&TW_GetRectWidth)>(dlsym(RTLD_DEFAULT, "TW_GetRectWidth"));
+  const TW_Rect r{10, 20, 50, 80};
+  Log("load width %d", width ? width(&r) : -1);
+}
+
+__attribute__((destructor)) void Unloading() {
+  if (!gKept.callback) return;
+  Host32GroupBlock g{};
+  Log("unload GETG %d", Call(gKept, "GETG", sizeof g, &g));
+}
+#endif
+
 std::int32_t Entry(std::uint32_t selector, std::uint32_t size, void* record) {
   if (size < sizeof(PlugIn32CallHeader)) return 3;
   auto& h = *static_cast<PlugIn32CallHeader*>(record);
+#if defined(CRASH)
+  // In the selector $BRIDGE_TEST_CRASH_IN names, when it names one.
+  const char* crashIn = std::getenv("BRIDGE_TEST_CRASH_IN");
+  if (crashIn && selector != kPlugIn_GENM && std::strlen(crashIn) == 4 &&
+      selector == static_cast<std::uint32_t>(crashIn[0] << 24 | crashIn[1] << 16 | crashIn[2] << 8 | crashIn[3]))
+    *static_cast<volatile int*>(DataOf(PlugIn32CallHeader{})) = 1;
+#endif
+#if defined(ONLOAD)
+  if (selector == kPlugIn_INIT) gKept = h;
+#endif
   if (selector == kPlugIn_INIT) {
     const auto* data = static_cast<const unsigned char*>(DataOf(h));
     std::uint32_t sum = 0;
