@@ -10,7 +10,7 @@
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/RenderScene.h"
-#include "renderer/Source/lights/LightCustomCurve.h"
+#include "renderer/Source/lights/LightCustomize.h"
 #include "renderer/Source/photons/PhotonManager.h"
 #include "renderer/services/errors/UError.h"
 #include "renderer/services/files/BufferedFile.h"
@@ -54,14 +54,6 @@ bool AreaRecordsFit(std::int64_t length) {
   return true;
 }
 
-void ReadCaustics(LightRec* light) {
-  double c[4];
-  for (double& v : c) v = ReadReal(gControlFile);
-  ClampCustomCurvePoints(c);
-  for (int k = 0; k < 4; ++k) light->caustics[k] = static_cast<float>(c[k]);
-  light->hasCaustics = true;
-}
-
 void SubRecord(std::uint32_t code, std::int32_t length, LightRec* light) {
   UFFileRec* f = gControlFile;
   switch (code) {
@@ -70,11 +62,11 @@ void SubRecord(std::uint32_t code, std::int32_t length, LightRec* light) {
       if (!ReadAreaLight(length, light) && !UEAborted()) MemoryFailed(47, 8);
       return;
     case MakeFourCC("CSTB"):
-      if (Missing(StageReady(ReadLightCustomBouncedData), code)) return;
       if (!ReadLightCustomBouncedData(light) && !UEAborted()) MemoryFailed(52, 12);
       return;
     case MakeFourCC("CSTD"):
-      ReadCaustics(light);
+      light->directCurve = ReadLightCustomDirectData();
+      if (!light->directCurve && !UEAborted()) MemoryFailed(51, 12);
       return;
     case MakeFourCC("DSAT"):
       thePhotonManager.SetSaturation(ReadReal(f));
@@ -124,7 +116,6 @@ void ReadLightExtension(LightRec* light) {
     if (UEAborted()) return;
     const std::int64_t start = GetInFilePos(f);
     if (code == MakeFourCC("RMAP") || code == MakeFourCC("RMMN") || code == MakeFourCC("SHAD")) {
-      if (Missing(StageReady(ReadLightMap), code)) return;
       ReadLightMap(code, light);
       remaining -= GetInFilePos(f) - start + 4;
       if (remaining < 0 && !UEAborted()) Report(53, code);

@@ -8,8 +8,8 @@ src=$1
 binary=$2
 
 # Declared, not built yet: object lights, light maps and light customisation.
-waiting_lights="EvalMapGroup NewMapGroup AddLightAttachments LightCustomizeDirect
-AccumulateLightObject ReadLightMap InitLightCustomizeData ReadLightCustomBouncedData FinishLightCustomizeData
+waiting_lights="AddLightAttachments
+AccumulateLightObject
 PrepareFrameLights SetupPhotonLights SetupLightCaches SamplesObjectLight CalcPortal"
 waiting=" $(echo $waiting_lights) "
 
