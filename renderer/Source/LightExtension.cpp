@@ -54,6 +54,16 @@ bool AreaRecordsFit(std::int64_t length) {
   return true;
 }
 
+// A map or shader record opens with the length of its first block.
+bool MapBlockFits(std::int64_t room) {
+  if (room < 4) return false;
+  unsigned char head[4];
+  ExtractBlock(gControlFile, head, 4, GetInFilePos(gControlFile));
+  if (UEAborted()) return false;
+  const std::int64_t size = static_cast<std::int32_t>(Atlas::LoadBE32(head));
+  return size >= 0 && size <= room - 4;
+}
+
 void SubRecord(std::uint32_t code, std::int32_t length, LightRec* light) {
   UFFileRec* f = gControlFile;
   switch (code) {
@@ -116,6 +126,12 @@ void ReadLightExtension(LightRec* light) {
     if (UEAborted()) return;
     const std::int64_t start = GetInFilePos(f);
     if (code == MakeFourCC("RMAP") || code == MakeFourCC("RMMN") || code == MakeFourCC("SHAD")) {
+      // The override readers trust the block's own length word: one that
+      // reaches past the extension would read the records after the light.
+      if (!MapBlockFits(remaining - 4)) {
+        Report(53, code);
+        return;
+      }
       ReadLightMap(code, light);
       remaining -= GetInFilePos(f) - start + 4;
       if (remaining < 0 && !UEAborted()) Report(53, code);

@@ -95,4 +95,28 @@ TEST_F(LightTextureFramesTest, ASpotsMapFiltersTheLightItGivesTheGround) {
   EXPECT_GT(changed, 100) << "the lit ground keeps the spot's plain colour";
 }
 
+// A light's map record cut short ends the frame with a report naming it
+// instead of reading the records after the light as its own.
+TEST_F(LightTextureFramesTest, ABadLightMapIsReported) {
+  LightFields cut = CheckerSpot(true);
+  cut.extension.resize(cut.extension.size() / 2);
+  struct Case {
+    const char* name;
+    LightFields light;
+    const char* error;
+  } cases[] = {
+      {"a record cut short", cut, "CTRL 53"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteChecker("checker.img");
+    HostRecordSet32(kHRThreadCount, 2);
+    ControlJobFile file = lit_scene::Job(job_, {c.light});
+    file.table.push_back(PathEntry(job_ + "checker.img"));
+    WriteBytes(job_ + "job.ccn", file.Bytes());
+    CameraMain(record_.data());
+    EXPECT_EQ(JobError(), c.error);
+  }
+}
+
 }  // namespace
