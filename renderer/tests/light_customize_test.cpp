@@ -7,6 +7,9 @@
 
 #include <omp.h>
 
+#include "gi_box_scene.h"
+#include "gi_cgil_builder.h"
+#include "glass_scene.h"
 #include "job_record_fixture.h"
 #include "lit_scene.h"
 #include "override_fixture.h"
@@ -77,6 +80,49 @@ TEST_F(CustomFramesTest, ADirectCurveOfOneHalfHalvesAPointLightsLight) {
       EXPECT_NEAR(at(half, x, y), direct / 2, 1.0) << "pixel " << x << ", " << y;
     }
   EXPECT_GT(compared, 500);
+}
+
+class BouncedFramesTest : public JobFolderTest {
+ protected:
+  std::vector<std::uint8_t> Render(bool curve, bool gi) {
+    HostRecordSet32(kHRThreadCount, 2);
+    std::vector<LightFields> lights = gi_box::Lights();
+    if (curve) {
+      ByteWriter cstb, ext;
+      CurveRecord(cstb, kDoubling);
+      ext.Append(lights[0].extension).Text("CSTB").BE32(16).Append(cstb.Bytes());
+      lights[0].extension = ext.Bytes();
+    }
+    const CgilValues bounce = BounceCgil(48, 0);
+    WriteBytes(job_ + "job.ccn",
+               glass_scene::ObjectJob(job_, gi_box::Objects(), gi_box::Frame(lights, gi ? &bounce : nullptr)).Bytes());
+    EXPECT_EQ(CameraMain(record_.data()), 1);
+    EXPECT_EQ(JobError(), "none");
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &w, &h));
+    return rgba;
+  }
+};
+
+// A 'CSTB' curve that doubles small values doubles what the light's bounce
+// adds to the box; the light's direct light stays as it was.
+TEST_F(BouncedFramesTest, ABouncedCurveOfTwoDoublesTheLightsBounceAndLeavesItsDirectLight) {
+  const std::vector<std::uint8_t> direct = Render(false, false), directCurved = Render(true, false);
+  ASSERT_EQ(direct.size(), std::size_t(gi_box::kWidth * gi_box::kHeight * 4));
+  ASSERT_EQ(directCurved, direct);
+  const std::vector<std::uint8_t> plain = Render(false, true), doubled = Render(true, true);
+  ASSERT_EQ(plain.size(), direct.size());
+  ASSERT_EQ(doubled.size(), direct.size());
+  double added = 0, addedTwice = 0;
+  for (std::size_t i = 0; i < direct.size(); ++i) {
+    // Channels that reach white cannot show the whole doubling.
+    if (i % 4 == 3 || doubled[i] >= 250) continue;
+    added += double(plain[i]) - direct[i];
+    addedTwice += double(doubled[i]) - direct[i];
+  }
+  ASSERT_GT(added, 1000) << "the GI adds too little to compare";
+  EXPECT_NEAR(addedTwice / added, 2.0, 0.25);
 }
 
 class BouncedListsTest : public OverrideTest {
