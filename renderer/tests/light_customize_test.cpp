@@ -34,11 +34,12 @@ constexpr Points kDoubling = {0.4f, 0.8f, 0.9f, 0.95f};
 
 ByteWriter& CurveRecord(ByteWriter& w, const Points& p) { return w.F32(p.x1).F32(p.y1).F32(p.x2).F32(p.y2); }
 
-class CustomFramesTest : public JobFolderTest {
+// Renders a job on two threads; its frame's pixels.
+class CustomJobTest : public JobFolderTest {
  protected:
-  std::vector<std::uint8_t> Render(const LightFields& light) {
+  std::vector<std::uint8_t> RenderJob(const ControlJobFile& file) {
     HostRecordSet32(kHRThreadCount, 2);
-    WriteBytes(job_ + "job.ccn", lit_scene::Job(job_, {light}).Bytes());
+    WriteBytes(job_ + "job.ccn", file.Bytes());
     EXPECT_EQ(CameraMain(record_.data()), 1);
     EXPECT_EQ(JobError(), "none");
     std::vector<std::uint8_t> rgba;
@@ -46,6 +47,11 @@ class CustomFramesTest : public JobFolderTest {
     EXPECT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &w, &h));
     return rgba;
   }
+};
+
+class CustomFramesTest : public CustomJobTest {
+ protected:
+  std::vector<std::uint8_t> Render(const LightFields& light) { return RenderJob(lit_scene::Job(job_, {light})); }
 };
 
 // A point light whose light falls off with its range: its 'CSTD' curve
@@ -82,10 +88,9 @@ TEST_F(CustomFramesTest, ADirectCurveOfOneHalfHalvesAPointLightsLight) {
   EXPECT_GT(compared, 500);
 }
 
-class BouncedFramesTest : public JobFolderTest {
+class BouncedFramesTest : public CustomJobTest {
  protected:
   std::vector<std::uint8_t> Render(bool curve, bool gi) {
-    HostRecordSet32(kHRThreadCount, 2);
     std::vector<LightFields> lights = gi_box::Lights();
     if (curve) {
       ByteWriter cstb, ext;
@@ -94,14 +99,7 @@ class BouncedFramesTest : public JobFolderTest {
       lights[0].extension = ext.Bytes();
     }
     const CgilValues bounce = BounceCgil(48, 0);
-    WriteBytes(job_ + "job.ccn",
-               glass_scene::ObjectJob(job_, gi_box::Objects(), gi_box::Frame(lights, gi ? &bounce : nullptr)).Bytes());
-    EXPECT_EQ(CameraMain(record_.data()), 1);
-    EXPECT_EQ(JobError(), "none");
-    std::vector<std::uint8_t> rgba;
-    int w = 0, h = 0;
-    EXPECT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &w, &h));
-    return rgba;
+    return RenderJob(glass_scene::ObjectJob(job_, gi_box::Objects(), gi_box::Frame(lights, gi ? &bounce : nullptr)));
   }
 };
 
