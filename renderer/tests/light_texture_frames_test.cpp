@@ -1,5 +1,8 @@
 // Lights that carry maps of their own (their light textures), rendered: the
-// map is projected from the light and filters its colour.
+// map is projected from the light and filters its colour.  This program's
+// sky look-ups are a double (sky_shading_double.cpp) that gives every
+// planar look-up one colour: what is seen here is that the light's map group
+// is read, evaluated and applied, not the picture's texels.
 #include <gtest/gtest.h>
 
 #include <array>
