@@ -2380,8 +2380,8 @@ TEST_F(HostLinkTest, MapPlacementsOfHugeValuesAndOptionsOfNoNumberRenderOrEndWit
 
 // A spot straight down with a 2 x 2 checker of red and blue-green for its
 // light texture, through the renderer process: a ground pixel in each
-// quarter around the spot's centre takes that quarter's colour, the
-// quarters across from each other alike.
+// quarter around the spot's centre shows the plain spot's light times that
+// quarter's colour, the quarters across from each other alike.
 TEST_F(HostLinkTest, ASpotProjectsItsCheckerLightTextureOnTheGround) {
   OwnFrame f;
   f.right = f.bottom = 64;
@@ -2426,27 +2426,21 @@ TEST_F(HostLinkTest, ASpotProjectsItsCheckerLightTextureOnTheGround) {
     return int(p[4 * (std::size_t(y) * lit_scene::kWidth + std::size_t(x)) + std::size_t(k)]);
   };
   // The spot's centre falls on pixel (80, 76.7); one pixel in each quarter,
-  // clear of the cube that stands in front of its far half.
-  const int samples[4][2] = {{68, 80}, {92, 75}, {92, 80}, {68, 75}};
+  // clear of the cube that stands in front of its far half and of the map's
+  // edge, where the map covers a pixel only in part.
+  const int samples[4][2] = {{68, 78}, {92, 75}, {92, 78}, {68, 75}};
   // Which colour the first quarter has depends on the map's row order: the
   // first two samples share one colour, the last two the other.
-  const bool firstRed = at(textured, 68, 80, 0) > at(textured, 68, 80, 2);
+  const bool firstRed = at(textured, 68, 78, 0) > at(textured, 68, 78, 2);
   const int floor = int(std::lround(255 * 0.8 * 0.1));  // the ambient light on the grey ground
   for (int s = 0; s < 4; ++s) {
-    const bool isRed = (s < 2) == firstRed;
+    const auto& c = (s < 2) == firstRed ? red : teal;
     const int x = samples[s][0], y = samples[s][1];
-    const int light = at(plain, x, y, 0);
-    ASSERT_GT(light, 3 * floor) << "sample " << s << " is outside the spot";
-    SCOPED_TRACE(testing::Message() << "sample " << s << ": " << at(textured, x, y, 0) << "/" << at(textured, x, y, 1)
-                                    << "/" << at(textured, x, y, 2) << " under " << light);
-    // The checker's full channel keeps the spot's light, its empty ones lose
-    // most of it, and blue-green's half green lies between.
-    const int full = isRed ? 0 : 2;
-    EXPECT_NEAR(at(textured, x, y, full), light, 3);
-    for (int k : isRed ? std::vector<int>{1, 2} : std::vector<int>{0}) EXPECT_LT(at(textured, x, y, k), light * 0.4);
-    if (!isRed) {
-      EXPECT_GT(at(textured, x, y, 1), at(textured, x, y, 0) + 20);
-      EXPECT_LT(at(textured, x, y, 1), light - 20);
+    ASSERT_GT(at(plain, x, y, 0), 3 * floor) << "sample " << s << " is outside the spot";
+    for (int k = 0; k < 3; ++k) {
+      // The ground shows the larger of the ambient light and the spot's.
+      const double expected = std::max(double(floor), at(plain, x, y, k) * (c[std::size_t(k)] / 255.0));
+      EXPECT_NEAR(at(textured, x, y, k), expected, 3) << "sample " << s << " channel " << k;
     }
   }
 }
