@@ -7,7 +7,7 @@ set -euo pipefail
 src=$1
 binary=$2
 
-# Declared, not built yet: object lights, light maps and light customisation.
+# Declared, not built yet: object lights, light attachments and the frame's light tables.
 waiting_lights="AddLightAttachments
 AccumulateLightObject
 PrepareFrameLights SetupPhotonLights SetupLightCaches SamplesObjectLight CalcPortal"
