@@ -18,6 +18,7 @@
 #include "renderer/Source/RayTracer/RayThreads.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
+#include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/services/errors/UError.h"
 
 namespace {
@@ -248,10 +249,17 @@ float CalcShade(ShaderVarsRec* v) {
   if (Has(f, kNoSpecularAmount)) w[39] = 0;
   if (s.gActiveGI && !AddAmbientGI(v)) return 0;
 
-  // Every light is evaluated at the sample, the shadowing ones shadowed.
+  // Every light is evaluated at the sample, its light texture applied and
+  // the shadowing ones shadowed.  The shadow mask of the set-up has already
+  // filtered the lights it evaluated by their textures.
   const float opacityOnEntry = v->opacity;
+  const bool texturedByMask = !s.gGatherGI && !v->parent && Has(f, kOpacityFromShadow | kAlphaFromShadow);
   for (LightRec* l = s.lights; l && !UEAborted(); l = l->next) {
-    const bool reaches = CalcLight(v, l, v->normal[0], v->normal[1], v->normal[2]);
+    bool reaches = CalcLight(v, l, v->normal[0], v->normal[1], v->normal[2]);
+    if (reaches && l->maps && !texturedByMask) {
+      ApplyLightTexture(v, l);
+      reaches = l->threadSlots[thread].lit != 0;
+    }
     if (reaches && (l->shadow || (l->flags & kLightRayShadow))) {
       ApplyLightShadow(v, l);
     }
@@ -273,10 +281,7 @@ float CalcShade(ShaderVarsRec* v) {
     float c[3] = {p->colour[0], p->colour[1], p->colour[2]};
     if (p->attenuation != 1) Scale(c, 0, 3, p->attenuation);
     const bool filtered = l->maps != nullptr;
-    if (filtered) {
-      if (StageMissing(StageReady(LightCustomizeDirect))) return 0;
-      LightCustomizeDirect(l, nullptr, &c[0], &c[1], &c[2]);
-    }
+    LightCustomizeDirect(l, &l->intensity, &c[0], &c[1], &c[2]);
     const float cosine = p->cosine;
     if (specular && cosine > 0 && !(l->secondFlags & kLightSecondaryOnly)) {
       float r = 0;

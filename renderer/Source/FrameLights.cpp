@@ -367,7 +367,7 @@ void ReadLights() {
   s.lightCount = 0;
   s.FlareCount = 0;
   for (float& c : s.ambientColour) c = 0;
-  if (InitLightCustomizeData && !InitLightCustomizeData()) {
+  if (!InitLightCustomizeData()) {
     UEMemoryError(kControlTag, 47, 8, gControlFile);
     return;
   }

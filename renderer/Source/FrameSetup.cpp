@@ -47,12 +47,6 @@ using Atlas::MakeFourCC;
 constexpr ModuleTag kFrameTag = MakeFourCC("RFRM");
 constexpr ModuleTag kControlTag = MakeFourCC("CTRL");
 
-// A stage the frame needs for what it holds is not built yet.
-bool StageMissing(bool ready, std::uint32_t what) {
-  if (!ready) UEInternalError(kControlTag, 51, static_cast<std::int32_t>(what), nullptr);
-  return !ready;
-}
-
 // Groups in three runs, each in list order: opaque groups, then those of
 // the second flags word's bit 0x4000000, then transparent groups.  The
 // hidden bit of the record is the transparency bit here: no group is dropped.
@@ -417,6 +411,11 @@ void FinishFrame() {
   CloseShadersList(GetGroupCompositeBack());
   CloseShadersList(GetGroupCompositeFore());
   ReleaseSkyComposites();
+  // A light's map group is in no list: it goes with its light.
+  ForEachLight([](LightRec* l) {
+    if (l->maps) DeleteGroup(l->maps);
+    l->maps = nullptr;
+  });
   ReleaseShaderCustomData();
   ForEachLight([](LightRec* l) {
     if (!l->shadow) return;
@@ -428,5 +427,5 @@ void FinishFrame() {
   FinishPhotonManager();
   FinishCaustics();
   FinishRays();
-  if (FinishLightCustomizeData) FinishLightCustomizeData();
+  FinishLightCustomizeData();
 }

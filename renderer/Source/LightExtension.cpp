@@ -10,7 +10,7 @@
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/RenderScene.h"
-#include "renderer/Source/lights/LightCustomCurve.h"
+#include "renderer/Source/lights/LightCustomize.h"
 #include "renderer/Source/photons/PhotonManager.h"
 #include "renderer/services/errors/UError.h"
 #include "renderer/services/files/BufferedFile.h"
@@ -54,12 +54,14 @@ bool AreaRecordsFit(std::int64_t length) {
   return true;
 }
 
-void ReadCaustics(LightRec* light) {
-  double c[4];
-  for (double& v : c) v = ReadReal(gControlFile);
-  ClampCustomCurvePoints(c);
-  for (int k = 0; k < 4; ++k) light->caustics[k] = static_cast<float>(c[k]);
-  light->hasCaustics = true;
+// A map or shader record opens with the length of its first block.
+bool MapBlockFits(std::int64_t room) {
+  if (room < 4) return false;
+  unsigned char head[4];
+  ExtractBlock(gControlFile, head, 4, GetInFilePos(gControlFile));
+  if (UEAborted()) return false;
+  const std::int64_t size = static_cast<std::int32_t>(Atlas::LoadBE32(head));
+  return size >= 0 && size <= room - 4;
 }
 
 void SubRecord(std::uint32_t code, std::int32_t length, LightRec* light) {
@@ -70,11 +72,11 @@ void SubRecord(std::uint32_t code, std::int32_t length, LightRec* light) {
       if (!ReadAreaLight(length, light) && !UEAborted()) MemoryFailed(47, 8);
       return;
     case MakeFourCC("CSTB"):
-      if (Missing(StageReady(ReadLightCustomBouncedData), code)) return;
       if (!ReadLightCustomBouncedData(light) && !UEAborted()) MemoryFailed(52, 12);
       return;
     case MakeFourCC("CSTD"):
-      ReadCaustics(light);
+      light->directCurve = ReadLightCustomDirectData();
+      if (!light->directCurve && !UEAborted()) MemoryFailed(51, 12);
       return;
     case MakeFourCC("DSAT"):
       thePhotonManager.SetSaturation(ReadReal(f));
@@ -124,7 +126,12 @@ void ReadLightExtension(LightRec* light) {
     if (UEAborted()) return;
     const std::int64_t start = GetInFilePos(f);
     if (code == MakeFourCC("RMAP") || code == MakeFourCC("RMMN") || code == MakeFourCC("SHAD")) {
-      if (Missing(StageReady(ReadLightMap), code)) return;
+      // The override readers trust the block's own length word: one that
+      // reaches past the extension would read the records after the light.
+      if (!MapBlockFits(remaining - 4)) {
+        Report(53, code);
+        return;
+      }
       ReadLightMap(code, light);
       remaining -= GetInFilePos(f) - start + 4;
       if (remaining < 0 && !UEAborted()) Report(53, code);

@@ -14,6 +14,7 @@ struct GroupRec;
 struct AreaLightRec;
 struct DropoffRec;
 struct LightPixel;
+struct LightCustomCurve;
 
 // Bits of LightRec::flags, the light flags word of the record.
 constexpr std::uint32_t kLightRange = 0x1;
@@ -169,8 +170,8 @@ struct LightRec {
   GroupRec* maps = nullptr;            // holder of the maps and shaders of 'RMAP', 'RMMN' and 'SHAD'
   AreaLightRec* area = nullptr;
   DropoffRec* dropoff = nullptr;
-  float caustics[4] = {0, 0, 0, 0};    // 'CSTD'
-  bool hasCaustics = false;
+  const LightCustomCurve* directCurve = nullptr;  // 'CSTD'
+  std::int32_t bouncedEntry = -1;      // 'CSTB': its entry in every render thread's bounced list
   float photonReals[2] = {0, 0};       // 'PHOT'
   std::uint8_t photonKind = 0;
   float* photonColours = nullptr;      // three or six colour rows, built by the ray tracer

@@ -12,7 +12,7 @@ struct LightRec;
 
 
 // Light sub-records.  The readers that can fail answer false when memory is missing.
-LATER_STAGE void ReadLightMap(std::uint32_t code, LightRec* light);
+void ReadLightMap(std::uint32_t code, LightRec* light);
 bool ReadAreaLight(std::int32_t length, LightRec* light);
 bool ReadLightSoftShadowData(std::uint32_t code, LightRec* light);
 bool ReadLightDropoffData(std::uint32_t code, LightRec* light);
@@ -21,9 +21,9 @@ void ReadLightDataBaseParams();
 // The light customisation of the frame: its per-thread lists, made before
 // the lights are read (false when memory is missing), a 'CSTB' record read
 // for a light (false when memory is missing) and the lists' release.
-LATER_STAGE bool InitLightCustomizeData();
-LATER_STAGE bool ReadLightCustomBouncedData(LightRec* light);
-LATER_STAGE void FinishLightCustomizeData();
+bool InitLightCustomizeData();
+bool ReadLightCustomBouncedData(LightRec* light);
+void FinishLightCustomizeData();
 
 // The frame's lights once all records are read.
 LATER_STAGE void PrepareFrameLights();

@@ -13,6 +13,7 @@
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/Layers/LayerOutput.h"
 #include "renderer/Source/MapColourBlend.h"
+#include "renderer/Source/MapGroups.h"
 #include "renderer/Source/MapSampling.h"
 #include "renderer/Source/Projection.h"
 #include "renderer/Source/RenderScene.h"
@@ -254,7 +255,7 @@ bool ReadComposite(GroupRec** slot, bool background) {
   const std::int32_t count = ReadLong(f);
   if (UEAborted()) return false;
   if (count <= 0) return true;
-  GroupRec* g = InitSkyGroup();
+  GroupRec* g = NewMapGroup();
   if (!g) return false;
   *slot = g;
   if (background) gRenderScene.perPixelBackground = true;
@@ -350,25 +351,6 @@ GroupAttachment* GetShaderCompositeBack() { return gBack ? gBack->attachments : 
 GroupAttachment* GetShaderCompositeFore() { return gFore ? gFore->attachments : nullptr; }
 std::int32_t SkySampleCount() { return gSamples; }
 
-GroupRec* InitSkyGroup() {
-  RenderScene& s = gRenderScene;
-  GroupRec* first = s.firstGroup;
-  GroupRec* last = s.lastGroup;
-  const std::uint32_t created = s.counters.groupsCreated;
-  GroupRec* g = InitGroup(-1, nullptr, false);
-  s.firstGroup = first;
-  s.lastGroup = last;
-  s.counters.groupsCreated = created;
-  if (last) last->next = nullptr;
-  if (!g) return nullptr;
-  g->next = g->previous = nullptr;
-  if (g->parent) {
-    --g->parent->referenceCount;
-    g->parent = nullptr;
-  }
-  g->shadingMode = 3;
-  return g;
-}
 
 void ReleaseSkyComposites() {
   for (GroupRec** slot : {&gBack, &gFore}) {
@@ -420,8 +402,16 @@ void ShadeSkyScreen(float x, float y, GroupRec* composite, float colour[4], std:
 void ShadeSkyRT(GroupRec* group, const float* direction, float colour[4], std::int32_t shadingKind,
                 std::int32_t rayKind, const float* second, std::int32_t thread, std::uint32_t lookupData,
                 float lookupValue) {
+  static constexpr float kOpaqueBlack[4] = {1, 0, 0, 0};
+  ShadeCompositeRT(group, kOpaqueBlack, direction, colour, shadingKind, rayKind, second, thread, lookupData,
+                   lookupValue);
+}
+
+void ShadeCompositeRT(GroupRec* group, const float start[4], const float* direction, float colour[4],
+                      std::int32_t shadingKind, std::int32_t rayKind, const float* second, std::int32_t thread,
+                      std::uint32_t lookupData, float lookupValue) {
   if (!group) return;
-  float running[4] = {1, 0, 0, 0};
+  float running[4] = {start[0], start[1], start[2], start[3]};
   float shading[4] = {0, 0, 0, 0};
   float unit[3] = {0, 0, 0};
   if (direction) {

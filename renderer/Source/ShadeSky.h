@@ -38,9 +38,6 @@ GroupAttachment* GetShaderCompositeBack();
 GroupAttachment* GetShaderCompositeFore();
 // Sub-samples per pixel edge of screen-space components (0 to 64).
 std::int32_t SkySampleCount();
-// A group record of shading kind 3 that is not entered into the frame's
-// group list; null after a reported failure.
-GroupRec* InitSkyGroup();
 // Releases both composites and the sky records (the end of a frame).
 void ReleaseSkyComposites();
 
@@ -61,6 +58,11 @@ void ShadeSkyScreen(float x, float y, GroupRec* composite, float colour[4], std:
 void ShadeSkyRT(GroupRec* group, const float* direction, float colour[4], std::int32_t shadingKind,
                 std::int32_t rayKind, const float* second, std::int32_t thread, std::uint32_t lookupData,
                 float lookupValue);
+// The same walk from a given running colour (alpha, red, green, blue): a
+// light's map group starts uncovered.
+void ShadeCompositeRT(GroupRec* group, const float start[4], const float* direction, float colour[4],
+                      std::int32_t shadingKind, std::int32_t rayKind, const float* second, std::int32_t thread,
+                      std::uint32_t lookupData, float lookupValue);
 // Each component of both composites as a layer of its own ('BACK', then
 // 'FORE'), over the rectangle's rows and columns.
 void ShadeSky2Layers(const LRect* band);

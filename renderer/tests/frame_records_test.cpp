@@ -21,6 +21,7 @@
 #include "renderer/Source/FrameRecords.h"
 #include "renderer/Source/FrameSetup.h"
 #include "renderer/Source/LightRec.h"
+#include "renderer/Source/lights/LightCustomCurve.h"
 #include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
@@ -531,17 +532,18 @@ TEST_F(FrameRecordTest, LightExtensions) {
   ReadLights();
   EXPECT_NE(ErrorText().find(std::to_string(static_cast<std::int32_t>(Atlas::MakeFourCC("ASIZ")))), std::string::npos)
       << ErrorText();
-  // Caustics are kept in their ranges.
+  // A direct customisation curve keeps its points in their ranges.
   LightFields c;
   c.extension = SubRecord("CSTD", caustics.Bytes());
   Open(LightBytes({c}));
   ReadLights();
   const LightRec* light = gRenderScene.lights;
   ASSERT_NE(light, nullptr);
-  EXPECT_FLOAT_EQ(light->caustics[0], 0.0001f);
-  EXPECT_FLOAT_EQ(light->caustics[1], 1);
-  EXPECT_FLOAT_EQ(light->caustics[2], 0.0002f);
-  EXPECT_FLOAT_EQ(light->caustics[3], 0);
+  ASSERT_NE(light->directCurve, nullptr);
+  EXPECT_FLOAT_EQ(light->directCurve->x1, 0.0001f);
+  EXPECT_FLOAT_EQ(light->directCurve->y1, 1);
+  EXPECT_FLOAT_EQ(light->directCurve->x2, 0.0002f);
+  EXPECT_FLOAT_EQ(light->directCurve->y2, 0);
 }
 
 TEST_F(FrameRecordTest, AreaRecordsFillTheLightsOptions) {

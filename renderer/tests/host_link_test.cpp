@@ -2450,3 +2450,70 @@ TEST_F(HostLinkTest, MapPlacementsOfHugeValuesAndOptionsOfNoNumberRenderOrEndWit
     fs::remove(job_ + "frame.png");
   }
 }
+
+// A spot straight down with a 2 x 2 checker of red and blue-green for its
+// light texture, through the renderer process: a ground pixel in each
+// quarter around the spot's centre shows the plain spot's light times that
+// quarter's colour, the quarters across from each other alike.
+TEST_F(HostLinkTest, ASpotProjectsItsCheckerLightTextureOnTheGround) {
+  OwnFrame f;
+  f.right = f.bottom = 64;
+  const std::array<std::uint8_t, 3> red = {255, 0, 0}, teal = {0, 128, 255};
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const auto& c = (x / 32 + y / 32) % 2 == 0 ? red : teal;
+      f.data.insert(f.data.end(), c.begin(), c.end());
+    }
+  SaveFile(job_ + "checker.img", OwnImageBytes({f}));
+  auto render = [&](bool textured) {
+    LightFields spot = lit_scene::Light(2, 0x2, 0, -2, 9);  // a spot
+    ByteWriter fields;
+    fields.BE16(0).Zeros(24).F32(60).F32(1).F32(1);
+    spot.fields = fields.Bytes();
+    if (textured) {
+      // The map's 64 texels across the light's x/z and y/z from -0.5 to 0.5.
+      MapFields m;
+      m.rect[2] = m.rect[3] = 64;
+      m.centre[0] = m.centre[1] = 32;
+      m.scale[0] = m.scale[1] = 2;
+      m.fileIndex = 3;
+      ByteWriter ext;
+      Inline(ext, "RMAP", TMAPBody(m));
+      spot.extension = ext.Bytes();
+    }
+    ControlJobFile job = lit_scene::Job(job_, {spot});
+    job.table.push_back(PathEntry(job_ + "checker.img"));
+    HostRun run = RunHost({"--control", WriteJob(job), "--threads", "2"});
+    EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error");
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    EXPECT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &width, &height));
+    EXPECT_EQ(width, lit_scene::kWidth);
+    fs::remove(job_ + "frame.png");
+    return rgba;
+  };
+  const std::vector<std::uint8_t> plain = render(false), textured = render(true);
+  ASSERT_EQ(plain.size(), std::size_t(lit_scene::kWidth * lit_scene::kHeight * 4));
+  ASSERT_EQ(textured.size(), plain.size());
+  auto at = [](const std::vector<std::uint8_t>& p, int x, int y, int k) {
+    return int(p[4 * (std::size_t(y) * lit_scene::kWidth + std::size_t(x)) + std::size_t(k)]);
+  };
+  // The spot's centre falls on pixel (80, 76.7); one pixel in each quarter,
+  // clear of the cube that stands in front of its far half and of the map's
+  // edge, where the map covers a pixel only in part.
+  const int samples[4][2] = {{68, 78}, {92, 75}, {92, 78}, {68, 75}};
+  // Which colour the first quarter has depends on the map's row order: the
+  // first two samples share one colour, the last two the other.
+  const bool firstRed = at(textured, 68, 78, 0) > at(textured, 68, 78, 2);
+  const int floor = int(std::lround(255 * 0.8 * 0.1));  // the ambient light on the grey ground
+  for (int s = 0; s < 4; ++s) {
+    const auto& c = (s < 2) == firstRed ? red : teal;
+    const int x = samples[s][0], y = samples[s][1];
+    ASSERT_GT(at(plain, x, y, 0), 3 * floor) << "sample " << s << " is outside the spot";
+    for (int k = 0; k < 3; ++k) {
+      // The ground shows the larger of the ambient light and the spot's.
+      const double expected = std::max(double(floor), at(plain, x, y, k) * (c[std::size_t(k)] / 255.0));
+      EXPECT_NEAR(at(textured, x, y, k), expected, 3) << "sample " << s << " channel " << k;
+    }
+  }
+}

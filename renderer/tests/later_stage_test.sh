@@ -7,9 +7,9 @@ set -euo pipefail
 src=$1
 binary=$2
 
-# Declared, not built yet: object lights, light maps and light customisation.
-waiting_lights="EvalMapGroup NewMapGroup AddLightAttachments LightCustomizeDirect
-AccumulateLightObject ReadLightMap InitLightCustomizeData ReadLightCustomBouncedData FinishLightCustomizeData
+# Declared, not built yet: object lights, light attachments and the frame's light tables.
+waiting_lights="AddLightAttachments
+AccumulateLightObject
 PrepareFrameLights SetupPhotonLights SetupLightCaches SamplesObjectLight CalcPortal"
 waiting=" $(echo $waiting_lights) "
 

@@ -38,6 +38,8 @@ TEST(LightCustomCurve, DiagonalPointsGiveTheIdentity) {
   for (float v : {0.0f, 0.1f, 0.25f, 0.75f, 0.9f, 1.0f, 3.0f}) EXPECT_NEAR(ModulateCustomCurve(c, v), v, 1e-6f) << v;
   for (float v : {0.3f, 0.5f, 0.62f}) EXPECT_NEAR(ModulateCustomCurve(c, v), v, 2e-3f) << v;
   EXPECT_NEAR(CustomCurveGain(c, 0.5f), 1.0f, 4e-3f);
+  // A value that is no number reads no table entry; it passes as it is.
+  EXPECT_TRUE(std::isnan(ModulateCustomCurve(c, std::nanf(""))));
 }
 
 TEST(LightCustomCurve, RunsThroughItsPointsAndStaysMonotonic) {

@@ -14,9 +14,20 @@ void SetFogAmount(float amount) {
   b.fogAmountRange = 0;
 }
 
-void EvalMapGroup(GroupRec* holder, const float*, float out[4], std::uint32_t, std::int32_t mode,
-                  const double* coordinates, std::uint32_t, std::uint32_t*, float) {
+extern "C" void __real__Z12EvalMapGroupP8GroupRecPKfPfjiPKdjPjf(GroupRec*, const float*, float*, std::uint32_t, std::int32_t,
+                                                      const double*, std::uint32_t, std::uint32_t*, float);
+
+// The renderer's calls of EvalMapGroup come here (the link wraps them).
+extern "C" void __wrap__Z12EvalMapGroupP8GroupRecPKfPfjiPKdjPjf(GroupRec* holder, const float* direction, float out[4],
+                                                                std::uint32_t channels, std::int32_t mode,
+                                                                const double* coordinates, std::uint32_t thread,
+                                                                std::uint32_t* seed, float strength) {
   ++gLights.mapGroupCalls;
+  if (!gLights.mapGroup) {
+    __real__Z12EvalMapGroupP8GroupRecPKfPfjiPKdjPjf(holder, direction, out, channels, mode, coordinates, thread, seed,
+                                                   strength);
+    return;
+  }
   out[0] = out[1] = out[2] = out[3] = 0;
-  if (gLights.mapGroup) gLights.mapGroup(holder, mode, coordinates, out);
+  gLights.mapGroup(holder, mode, coordinates, out);
 }

@@ -9,6 +9,7 @@
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/MapColourBlend.h"
+#include "renderer/Source/MapGroups.h"
 #include "renderer/Source/Projection.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/TextureMap.h"
@@ -130,7 +131,7 @@ TEST_F(SkyTest, TheSkyBlockIsReadOnlyWhenTheFrameAsksForIt) {
 
 TEST_F(SkyTest, SkyGroupsStayOutOfTheFramesList) {
   GroupRec* scene = Group();
-  sky_ = InitSkyGroup();
+  sky_ = NewMapGroup();
   ASSERT_NE(sky_, nullptr);
   EXPECT_EQ(sky_->shadingMode, 3);
   EXPECT_EQ(gRenderScene.firstGroup, scene);
@@ -144,7 +145,7 @@ TEST_F(SkyTest, SkyGroupsStayOutOfTheFramesList) {
 }
 
 TEST_F(SkyTest, AShaderComponentShadesScreenSubSamples) {
-  sky_ = InitSkyGroup();
+  sky_ = NewMapGroup();
   ASSERT_NE(DirectionShader(sky_, 1), nullptr);
   const double s = gRenderScene.SubsampleCount;
   ByteWriter one;
@@ -181,7 +182,7 @@ TEST_F(SkyTest, RaysLeavingTheSceneSeeTheComposite) {
   const float up[3] = {0, 0, 2}, side[3] = {1, 0, 0};
   ShadeSkyRT(nullptr, up, colour, 11, 0, nullptr, 0, 0, 1);
   EXPECT_EQ(colour[0], 0.5f);  // no group: unchanged
-  sky_ = InitSkyGroup();
+  sky_ = NewMapGroup();
   ShadeSkyRT(sky_, up, colour, 11, 0, nullptr, 0, 0, 1);
   EXPECT_EQ(colour[0], 1);  // no components: opaque black
   EXPECT_EQ(colour[1] + colour[2] + colour[3], 0);
@@ -199,7 +200,7 @@ TEST_F(SkyTest, RaysLeavingTheSceneSeeTheComposite) {
 }
 
 TEST_F(SkyTest, MapComponentsAreLookedUpByRayKind) {
-  sky_ = InitSkyGroup();
+  sky_ = NewMapGroup();
   TextureMapRec map{};
   map.kind = kAttachReflectionMap;
   for (int k = 0; k < 3; ++k) map.normalTransform[4 * k] = 1;  // the horizon is the x-y plane
@@ -226,7 +227,7 @@ TEST_F(SkyTest, MapComponentsAreLookedUpByRayKind) {
 }
 
 TEST_F(SkyTest, AFlatImageComponentSamplesItsScreenPoint) {
-  sky_ = InitSkyGroup();
+  sky_ = NewMapGroup();
   TextureMapRec map{};
   map.kind = kAttachReflectionMap;
   map.projection = 1;

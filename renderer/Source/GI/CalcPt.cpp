@@ -15,6 +15,7 @@
 #include "renderer/Source/Projection.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
 #include "renderer/Source/RenderScene.h"
+#include "renderer/Source/lights/LightCustomize.h"
 #include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/services/errors/UError.h"
 
@@ -95,6 +96,8 @@ std::int32_t CBufferGI::CalcPt(CRPoint* p, bool primary, std::int32_t thread) {
   else
     a.glossy.active = 0;
   if (GIRayActive) GIRayActive[t] = 1;
+  const bool bounced = CustomBouncedActive();
+  if (bounced) OpenCustomRevIllum(a.baseCount + a.glossyCount, t);
   // The glossy rays follow the base rays once the base rays (and, in HDRI
   // mode, the environment's share of the glossy cone) are all in.
   std::int32_t count = a.baseCount;
@@ -120,6 +123,7 @@ std::int32_t CBufferGI::CalcPt(CRPoint* p, bool primary, std::int32_t thread) {
       }
     }
     if (bits) {
+      if (bounced) SetCustomRevIllumRayIndex(i, t);
       float distance = -1;
       CastRayGI(bits, p->facet, p->position, ray->worldDirection, settings.distanceAmount, result, &distance, t);
       ray->hitDistance = distance;
@@ -135,6 +139,16 @@ std::int32_t CBufferGI::CalcPt(CRPoint* p, bool primary, std::int32_t thread) {
       a.glossy.AddSample(*ray, glossyRay);
       if (i + 1 == count && !glossyRay) count += AddGlossyRays(&a);
     }
+  }
+  // The lights with a bounced curve: each ray's share of them through the
+  // gain of their mean share; rays cast after this record nothing.
+  if (bounced) {
+    CloseCustomRevIllum(t);
+    for (std::int32_t i = 0; i < count; ++i) {
+      CRayInfo* ray = nullptr;
+      if (a.GetRayInfo(i, &ray)) ApplyCustomRevIllum(ray->reverseLight, i, t);
+    }
+    SelectCustomRevIllumRayIndex(-1, t);
   }
   // More rays where the bounce light is bright against the point's mean;
   // points of low quality keep their base rays.

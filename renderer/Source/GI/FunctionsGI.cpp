@@ -8,6 +8,7 @@
 #include "renderer/Source/FrameUtilities.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/LightRec.h"
+#include "renderer/Source/MapGroups.h"
 #include "renderer/Source/MapSampling.h"
 #include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/Source/GroupOverrides.h"
@@ -76,7 +77,7 @@ void ReadSkySlot(GroupRec** slot) {
     UEInternalError(kControlTag, 53, static_cast<std::int32_t>(tag), gControlFile);
     return;
   }
-  *slot = InitSkyGroup();
+  *slot = NewMapGroup();
   if (UEAborted() || !*slot) return;
   // Maps are read while reflections are on, whatever the frame's switch.
   const bool reflections = gRenderScene.shadingSwitchB;

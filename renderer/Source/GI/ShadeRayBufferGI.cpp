@@ -10,6 +10,7 @@
 #include "renderer/Source/RayTracer/LightEvaluation.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
+#include "renderer/Source/lights/LightCustomize.h"
 #include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/services/errors/UError.h"
 
@@ -48,7 +49,11 @@ void CalcShadeRayBuffer(ShaderVarsRec* v) {
   if (Has(f, kNoSpecularAmount)) w[39] = 0;
   const float opacityOnEntry = v->opacity;
   for (LightRec* l = gRayBufferLights; l && !UEAborted(); l = l->rayBufferNext) {
-    const bool reaches = CalcLight(v, l, v->normal[0], v->normal[1], v->normal[2]);
+    bool reaches = CalcLight(v, l, v->normal[0], v->normal[1], v->normal[2]);
+    if (reaches && l->maps) {
+      ApplyLightTexture(v, l);
+      reaches = l->threadSlots[thread].lit != 0;
+    }
     if (reaches && (l->shadow || (l->flags & kLightRayShadow))) ApplyLightShadow(v, l);
   }
   if (v->opacity != opacityOnEntry) {
@@ -66,6 +71,12 @@ void CalcShadeRayBuffer(ShaderVarsRec* v) {
     if (Has(f, kDiffuseExponent)) x = std::pow(x, w[38]);
     float* sum = p->cosine < 0 ? back : front;
     for (int k = 0; k < 3; ++k) sum[k] += c[k] * x;
+    if (l->bouncedEntry >= 0) {
+      // The light's share of what the hit gives the GI point.
+      float share[3];
+      for (int k = 0; k < 3; ++k) share[k] = D[k] * c[k] * x * (p->cosine < 0 ? w[24 + k] : 1.0f);
+      AddCustomRevIllumShare(l, std::int32_t(thread), share);
+    }
   }
   float C[3];
   for (int k = 0; k < 3; ++k) {

@@ -8,6 +8,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/Source/lights/LightCustomize.h"
 
 RevIllumBias gRevIllumBias{};
 
@@ -142,5 +143,11 @@ bool CBufferGI::InitArrays() {
     std::memset(th.mStatistics, 0, sizeof th.mStatistics);
   }
   SetRevIllumBias(settings.diffuseBias, settings.luminanceBias, settings.saturation);
+  // Room for each bounced-light entry's share of every ray a point can cast.
+  if (CustomBouncedActive()) {
+    std::int32_t rays = 0;
+    for (const CRayArray& a : first) rays = std::max(rays, a.baseCount + a.glossyCount);
+    if (!AllocCustomRevIllumBuffers(rays)) return GIMemoryError(-7, std::int64_t(rays) * 12) != 0;
+  }
   return true;
 }

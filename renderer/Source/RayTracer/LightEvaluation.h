@@ -42,7 +42,7 @@ void ApplyLightShadow(ShaderVarsRec* sample, LightRec* light);
 // the lights that cast shadows; 1 for rays and GI points.
 float CalcShadowMask2(ShaderVarsRec* sample);
 // The colour divided by the scale (null: none) and passed through the light's customisation curve.
-LATER_STAGE void LightCustomizeDirect(LightRec* light, const float* scale, float* red, float* green, float* blue);
+void LightCustomizeDirect(LightRec* light, const float* scale, float* red, float* green, float* blue);
 // Whether the light's volume (glow or glow smoke) contributes along the
 // eye-space segment; its opacity and colour.  Mode 0 is a camera ray, open
 // beyond its end point; any other a closed segment.  May advance the seed.

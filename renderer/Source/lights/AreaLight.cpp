@@ -243,7 +243,7 @@ bool SetupArea(CLightSoftShadowRec* record, LightRec* light) {
   if (!AlignSamples(&samples, w, h)) return false;
   // Cells take the light's texture averaged over them (after the cut, so
   // that each colour stays with its own cell).
-  if (light->maps && !(light->secondFlags & kAreaMapInGI) && StageReady(EvalMapGroup)) TextureCells(&samples, light);
+  if (light->maps && !(light->secondFlags & kAreaMapInGI)) TextureCells(&samples, light);
   return true;
 }
 

@@ -55,7 +55,8 @@ void InitCustomCurve(LightCustomCurve* c, const double p[4]) {
 }
 
 float ModulateCustomCurve(const LightCustomCurve& c, float v) {
-  if (v >= 1.0f) return v;
+  // NaN passes unchanged too: it has no place in the table.
+  if (!(v < 1.0f)) return v;
   if (v <= c.x1) return c.y1 * v / c.x1;
   if (v >= c.x2) return (v - c.x2 + (1.0f - v) * c.y2) / (1.0f - c.x2);
   const float b = (v - c.x1) / (c.x2 - c.x1) * 400.0f;

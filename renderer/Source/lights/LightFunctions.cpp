@@ -17,6 +17,8 @@
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/lights/SoftShadowSampling.h"
 #include "renderer/Source/lights/SoftShadowSetup.h"
+#include "renderer/Source/photons/PhotonLightEntry.h"
+#include "renderer/Source/photons/PhotonManager.h"
 
 LightRec* gGILights = nullptr;
 LightRec* gGIAreaLights = nullptr;
@@ -36,7 +38,7 @@ bool BitSet(const std::uint8_t* set, std::int32_t index) {
 void EvalTexture(LightRec* light, const float* direction, std::int32_t mode, const double* xyz,
                  std::uint32_t thread, std::uint32_t* seed, float out[4]) {
   out[0] = out[1] = out[2] = out[3] = 0;
-  if (!light->maps || StageMissing(StageReady(EvalMapGroup))) return;
+  if (!light->maps) return;
   EvalMapGroup(light->maps, direction, out, 9, mode, xyz, thread, seed, 1.0f);
 }
 
@@ -171,6 +173,10 @@ bool InitLightPortals() {
   }
   for (LightRec* l = gGIAreaLights; l; l = l->next)
     if (l->photonMapIndex < 0 && !SetUpLight(l)) return false;
+  // Lights with a photon map: from the photon manager's table.
+  TVector<PhotonLightEntry>& table = thePhotonManager.Lights();
+  for (std::uint32_t i = 0; i < table.Count(); ++i)
+    if (table[i].light && !SetUpLight(table[i].light)) return false;
   return true;
 }
 

@@ -716,11 +716,7 @@ bool WriteEntry(CLightSoftShadowRec* r, LightRec* light, bool lit) {
   return false;
 }
 
-bool CustomCurveReady() { return StageReady(LightCustomizeDirect); }
-
-void ApplyCustomCurve(LightRec* light, float c[3]) {
-  if (light->maps && CustomCurveReady()) LightCustomizeDirect(light, nullptr, &c[0], &c[1], &c[2]);
-}
+void ApplyCustomCurve(LightRec* light, float c[3]) { LightCustomizeDirect(light, &light->intensity, &c[0], &c[1], &c[2]); }
 
 // The per-thread records of points the shading pass never visited.
 struct alignas(kCacheLine) LightVars {
