@@ -8,12 +8,17 @@
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/element_transform.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/scene/transform_access.h"
 #include "animator/scene/undo_services.h"
+#include "animator/scene/world_placement.h"
 #include "animator/shell/app_services.h"
+#include "base/math/matrix.h"
 #include "base/object_list.h"
 
 namespace {
@@ -133,6 +138,41 @@ bool IKHandleSetChainFromSelection(Element* handle, const std::vector<Element*>&
   Element_PostChange(1, nullptr, 0x7fffff00);
   Element_PostChange(16, nullptr, 0x7ffff0ff);
   return true;
+}
+
+void IKHandleResetPose(Element* handle) {
+  Element* end = IKHandleGetEndEffector(handle);
+  Element* root = IKHandleGetChainRoot(handle);
+  if (!end) return;
+  // End effector first; a root that is no ancestor ends the walk at the top.
+  std::vector<Element*> chain;
+  const std::int32_t limit = Element_CountAll() + 1;
+  for (Element* e = end; e && e != root && std::int32_t(chain.size()) < limit; e = Element_GetParent(e))
+    chain.push_back(e);
+  constexpr double kRest[3] = {0, 0, 0};
+  constexpr std::uint32_t kAllAxes = 7;
+  Undo_BeginStep();
+  for (Element* e : chain) {
+    Element_SetPosition(e, kRest, kAllAxes, 0);
+    Element_SetRotation(e, kRest, kAllAxes, 0);
+  }
+  if (!IKHandleIsActive(handle)) {
+    // Parents before children, so each takes its parent's new placement.
+    for (auto e = chain.rbegin(); e != chain.rend(); ++e) {
+      Element_Update(*e);
+      Element_UpdateMatrices(*e);
+    }
+    Atlas::Matrix4 world;
+    Element_GetWorldMatrix(end, &world);
+    double at[3] = {world.m[3][0], world.m[3][1], world.m[3][2]};
+    // A parented handle's channels hold the point in its parent's space.
+    if (Element_GetParent(handle)) Element_WorldToLocal(handle, at[0], at[1], at[2], &at[0], &at[1], &at[2]);
+    Element_SetPosition(handle, at, kAllAxes, 0);
+  }
+  Undo_EndStep();
+  Element_PostChange36(ChangeNumber(1));
+  Element_PostChange(1, nullptr, 0x7fffff00);
+  Element_PostChange(16, nullptr, 0x7ffff0ff);
 }
 
 void IKHandleBinding_Install() {

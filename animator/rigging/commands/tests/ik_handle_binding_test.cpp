@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/files/tests/project_test_support.h"
@@ -26,11 +27,14 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
+#include "animator/scene/element_transform.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/scene/undo_records.h"
+#include "animator/scene/transform_access.h"
 #include "animator/scene/undo_ring.h"
+#include "base/math/matrix.h"
 #include "base/files/resource_file.h"
 #include "base/object_list.h"
 #include "base/string_lists.h"
@@ -161,6 +165,84 @@ TEST_F(IKHandleBindingTest, UndoingARebindBringsBackTheOldChainAndItsAttachments
   EXPECT_EQ(Attached(elbow, kAttachChainRoot), h);
   EXPECT_EQ(Attached(otherTip, kAttachEndEffector), nullptr);
   EXPECT_EQ(Attached(root, kAttachChainRoot), nullptr);
+}
+
+// Resetting the pose of a bent arm: the joints from the end effector up to
+// the chain root go back to rest, the root keeps its place, the handle (one
+// on its own, one under an element outside the arm) lands on the end effector, and one
+// Undo brings the bent arm back.
+TEST_F(IKHandleBindingTest, ResettingThePosePutsTheChainToRestAndTheHandleOnItsEnd) {
+  const auto position = [](Element* e) {
+    std::vector<double> v(3);
+    Element_GetPosition(e, nullptr, v.data());
+    return v;
+  };
+  const auto rotation = [](Element* e) {
+    std::vector<double> v(3);
+    Element_GetRotation(e, nullptr, v.data());
+    return v;
+  };
+  // The current values again from what the channels hold, as the scene's
+  // evaluation after an Undo takes them.
+  const auto retime = [](std::initializer_list<Element*> elements) {
+    for (Element* e : elements)
+      for (std::int32_t id : {1010, 1120, 1130, 1140})
+        if (Channel* c = Channel_FindById(Element_GetChannels(e), id)) Channel_RetimeCurrent(c);
+  };
+  const auto place = [](Element* e) {
+    Group_UpdateTransform(e);
+    Element_UpdateMatrices(e);
+  };
+  const auto world = [](Element* e) {
+    Atlas::Matrix4 m;
+    Element_GetWorldMatrix(e, &m);
+    return std::vector<double>{m.m[3][0], m.m[3][1], m.m[3][2]};
+  };
+  const auto expectNear = [](const std::vector<double>& a, const std::vector<double>& b, const char* what) {
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[std::size_t(i)], b[std::size_t(i)], 1e-9) << what << " axis " << i;
+  };
+  for (const bool parented : {false, true}) {
+    SCOPED_TRACE(parented ? "handle under another element" : "handle on its own");
+    WithVector(ChannelOf(root, 1010), 2, 3, 4);
+    WithVector(ChannelOf(elbow, 1010), 0, 1, 0.5);
+    WithVector(ChannelOf(hand, 1010), 0.25, 1, 0);
+    WithVector(ChannelOf(tip, 1010), 0, 1.5, 0);
+    for (Element* e : {elbow, hand, tip})
+      for (std::int32_t id : {1120, 1130, 1140}) WithValue(ChannelOf(e, id), 30);
+    Element* stand = Joint(nullptr);  // at (0, 0, 0)
+    WithVector(ChannelOf(stand, 1010), 0, 1, 0);
+    for (Element* e : {root, elbow, hand, tip, stand}) place(e);
+    Element* h = Add(kKindIKHandle);
+    if (parented) Atlas::ObjectNodeSetParent(h, stand);
+    ASSERT_TRUE(IKHandleSetChainFromSelection(h, {tip, root}));
+    ASSERT_FALSE(IKHandleIsActive(h));
+    retime({h});  // the binding keyed it onto the bent arm's end
+    const std::vector<double> bentHand = position(hand), bentHandRotation = rotation(hand), handleAt = position(h);
+    expectNear(handleAt, world(tip), "bound on the bent arm");
+    const std::int32_t depth = Undo_Depth();
+
+    IKHandleResetPose(h);
+    EXPECT_EQ(Undo_Depth(), depth + 1) << "one step";
+    for (Element* e : {elbow, hand, tip}) {
+      expectNear(position(e), {0, 0, 0}, "joint position");
+      expectNear(rotation(e), {0, 0, 0}, "joint rotation");
+    }
+    expectNear(position(root), {2, 3, 4}, "the root stays");
+    place(h);
+    expectNear(world(tip), {2, 3, 4}, "the end effector at rest");
+    expectNear(world(h), world(tip), "the handle on the end effector");
+    if (parented) expectNear(position(h), {2, 2, 4}, "in its parent's space");
+
+    Undo_PerformStep();
+    retime({elbow, hand, tip, h});
+    expectNear(position(hand), bentHand, "undone position");
+    expectNear(rotation(hand), bentHandRotation, "undone rotation");
+    expectNear(position(h), handleAt, "undone handle");
+    for (Element* e : {h, stand}) {
+      ElementList_Remove(e);
+      Element_Delete(e);
+    }
+  }
 }
 
 // The program's command: New IK Handle makes a bound handle from the selection.
