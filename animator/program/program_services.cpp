@@ -82,6 +82,7 @@
 #include "animator/groups/group_scene_slot.h"
 #include "animator/groups/model_plugin_channels.h"
 #include "animator/groups/model_plugin_creation.h"
+#include "animator/rigging/bone_weight_transform.h"
 #include "animator/rigging/dependency_graph.h"
 #include "animator/plugin_host/shader_dialog.h"
 #include "animator/materials/texture_ui/texture_lists.h"
@@ -480,6 +481,8 @@ void InstallProgramServices() {
   App_AddTeardownWork(ForceDialogFree);
   ConstraintInventory::Install(&ConstraintRegistryServices());
   Rigging::Install(&ConstraintRiggingServices());
+  // Display meshes and written objects follow their skins' bones.
+  Skins::Install(&BoneWeightSkinServices());
   // The scene tells the plug-in host of channel changes of plug-in groups.
   PlugInHost_Install();
   ShaderDialogs_Install();
