@@ -77,6 +77,7 @@
 #include "animator/groups/model_plugin_marks.h"
 #include "animator/groups/group_dialog.h"
 #include "animator/groups/model_dialog.h"
+#include "animator/elements/records/skin_bone_records.h"
 #include "animator/groups/group_record_slots.h"
 #include "animator/groups/group_texture_set.h"
 #include "animator/groups/group_scene_slot.h"
@@ -483,6 +484,7 @@ void InstallProgramServices() {
   Rigging::Install(&ConstraintRiggingServices());
   // Display meshes and written objects follow their skins' bones.
   Skins::Install(&BoneWeightSkinServices());
+  SkinRecords::Install(&SkinBoneRecordServices());
   // The scene tells the plug-in host of channel changes of plug-in groups.
   PlugInHost_Install();
   ShaderDialogs_Install();

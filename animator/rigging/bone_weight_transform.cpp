@@ -31,10 +31,13 @@ class BoneWeightSkins final : public SkinServices {
     if (!skin) return false;
     return table == 1 ? !skin->fastBones.empty() : table == 2 && !skin->slowBones.empty();
   }
-  // A pass starts at vertex 0, which sets every weight list's cursor back;
-  // a pass that starts elsewhere must not take the last pass's place.
+  // Stale records are made again first; a pass that does not start at
+  // vertex 0 must not take the last pass's place in the weight lists.
   void Skin_Prepare(Element* element) override {
-    if (SkinData* skin = UsableSkin(element))
+    SkinData* skin = element ? Element_GetSkin(element) : nullptr;
+    if (!skin) return;
+    if (SkinRecordServices* records = SkinRecords::Get(); records && skin->state) records->Skin_UpdateRecords(skin);
+    if (UsableSkin(element))
       for (FastSkinBone& bone : skin->fastBones) bone.cursor = 0;
   }
   void BoneWeightTransform(Element* element, int table, std::int32_t vertex, double point[3]) override {

@@ -59,6 +59,7 @@ struct SkinData {
   std::uint32_t state = kSkinAllStale;
   Atlas::Matrix4 bind;
   std::vector<FastSkinBone> fastBones;  // one per active influence
+  std::vector<std::vector<SkinWeightEntry>> weightLists;  // the fast bones' lists
   std::vector<SkinBinding*> activeInfluences;
   std::vector<SlowSkinBone> slowBones;  // one per deforming influence
   std::vector<SkinBinding*> deformingInfluences;
@@ -71,6 +72,7 @@ struct SkinData {
 // Drops the bone records and marks everything stale.
 inline void SkinData_Invalidate(SkinData* skin) {
   skin->fastBones.clear();
+  skin->weightLists.clear();
   skin->slowBones.clear();
   skin->state = kSkinAllStale;
 }
