@@ -12,6 +12,7 @@
 #include "animator/rigging/bone_weight_transform.h"
 #include "animator/scene/deformation_records.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/linking.h"
 #include "animator/scene/selection_set.h"
 
 namespace {
@@ -138,6 +139,57 @@ TEST_F(SkinRecordsTest, PreparingAStaleSkinMakesItsRecordsAgain) {
   SkinData_Invalidate(skin_);
   BoneWeightSkinServices().Skin_Prepare(group_);
   EXPECT_EQ(skin_->slowBones.size(), 2u);
+}
+
+TEST_F(SkinRecordsTest, BindingAgainKeepsTheBoundBonesRestMatrices) {
+  Element* group = Make<GroupElement>(kKindGroup);
+  EffectorElement* a = Bone({0, 0, 0});
+  a->skinBindings.clear();
+  ASSERT_TRUE(SkinBindBones(group, {a}));
+  SkinData* skin = Element_GetSkin(group);
+  ASSERT_NE(skin, nullptr);
+  EXPECT_EQ(skin->owner, group);
+  ASSERT_EQ(a->skinBindings.size(), 1u);
+  // Standing for a pose taken at an earlier bind.
+  a->skinBindings[0].matrices[0] = Translation(1, 2, 3);
+  skin->state = 0;
+
+  EffectorElement* b = Bone({0, 0, 0});
+  b->skinBindings.clear();
+  ASSERT_TRUE(SkinBindBones(group, {a, b, a}));
+  EXPECT_EQ(Element_GetSkin(group), skin) << "one skin data";
+  EXPECT_EQ(skin->state, kSkinAllStale);
+  ASSERT_EQ(a->skinBindings.size(), 1u);
+  ASSERT_EQ(b->skinBindings.size(), 1u);
+  EXPECT_EQ(a->skinBindings[0].matrices[0].m[3][2], 3) << "marked: kept";
+  EXPECT_EQ(b->skinBindings[0].matrices[0].m[3][2], 0) << "the inverse of the bone's matrix now";
+  EXPECT_EQ(a->skinBindings[0].flags | b->skinBindings[0].flags, 0u) << "the marks are cleared";
+  Element_SetSkin(group, nullptr);
+  delete skin;
+}
+
+TEST_F(SkinRecordsTest, ABindThatCannotBeIsRefusedAndBindsNothing) {
+  EffectorElement* bone = Bone({0, 0, 0});
+  bone->skinBindings.clear();
+  Element* above = Make<GroupElement>(kKindGroup);
+  Element* below = Make<GroupElement>(kKindGroup);
+  EffectorElement* boneBelow = Bone({0, 0, 0});
+  boneBelow->skinBindings.clear();
+  Element_AttachToParent(boneBelow, above, false);
+  Element_AttachToParent(below, bone, false);
+  struct Case {
+    Element* element;
+    Element* bone;
+    int alert;  // 0: none
+  } cases[] = {{bone, bone, 141}, {below, bone, 142}, {above, boneBelow, 142}, {above, above, 0}};
+  for (const Case& c : cases) {
+    if (c.alert) EXPECT_CALL(shell_, ShowAlert(25102, c.alert));
+    EXPECT_FALSE(SkinBindBones(c.element, {c.bone})) << c.alert;
+    EXPECT_EQ(Element_GetSkin(c.element), nullptr);
+    testing::Mock::VerifyAndClearExpectations(&shell_);
+  }
+  EXPECT_TRUE(bone->skinBindings.empty());
+  EXPECT_TRUE(boneBelow->skinBindings.empty());
 }
 
 }  // namespace

@@ -28,6 +28,18 @@ std::vector<SkinInfluence> SkinCollectDeformingInfluences(const Element* group);
 // deforming bone, with the bones' current matrices.
 void SkinUpdateRecords(SkinData* skin);
 
+// The bind pose into every binding of the skin's group that is not marked:
+// the group's rest matrix is the skin's bind matrix, the bone's the inverse
+// of its matrix now.  Marked bindings keep theirs.
+void SkinTakeBindPose(SkinData* skin);
+
+// Binds the bones to the group in one undo step: a binding for each bone
+// that has none, the skin data when the group has none, and the bind pose
+// for the new bindings.  False, nothing bound, with an alert when the
+// element is no group or lies at or above one of the bones; false without
+// one when no bones are given.
+bool SkinBindBones(Element* group, const std::vector<Element*>& bones);
+
 class SkinRecordServices;
 // SkinUpdateRecords for the display meshes' skins.
 SkinRecordServices& SkinBoneRecordServices();
