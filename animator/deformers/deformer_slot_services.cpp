@@ -131,7 +131,7 @@ class SceneDeformers : public DeformersServices {
   }
   void GeometryBufferDelete(GeometryBuffer* buffer) override { delete buffer; }
   // The skin records of this program name no bones.
-  std::vector<Element*> Skin_CollectBones(Skin*) override { return {}; }
+  std::vector<Element*> Skin_CollectBones(SkinData*) override { return {}; }
   void UpdateDeformedElement(Element* element) override { ::UpdateDeformedElement(element); }
   void Element_RefreshDeformedGeometry(Element* element) override {
     if (GeometryBuffer* old = Element_GetDeformedGeometry(element)) {

@@ -680,7 +680,7 @@ void TransferDeformationList(Strm_Stream& s, Element* owner, int mode) {
 }
 
 void TransferSkin(Strm_Stream& s, Element* element, int mode) {
-  Skin* skin = Element_GetSkin(element);
+  SkinData* skin = Element_GetSkin(element);
   std::uint8_t present = skin ? 1 : 0;
   if (Skipping(mode)) {
     present = Atlas::Strm_Read8(s);
@@ -694,13 +694,24 @@ void TransferSkin(Strm_Stream& s, Element* element, int mode) {
     }
     return;
   }
-  Skin values = skin && Writing(mode) ? *skin : Skin{};
+  SkinData values = skin && Writing(mode) ? *skin : SkinData{};
+  float threshold = float(values.threshold);
   TransferDoubles(s, &values.bind.m[0][0], 16, mode);
-  TransferFloat(s, &values.value, mode);
-  TransferInt32s(s, values.words, 2, mode);
+  TransferFloat(s, &threshold, mode);
+  TransferInt32(s, &values.falloff, mode);
+  TransferInt32(s, &values.maxInfluences, mode);
+  TransferBool(s, &values.thresholdOn, mode);
   if (!Reading(mode)) return;
-  // The new record first, then the old one goes.
-  Element_SetSkin(element, new Skin(values));
+  // The new record first, then the old one goes; its bone records are made
+  // again from the influences.
+  auto* read = new SkinData;
+  read->owner = element;
+  read->bind = values.bind;
+  read->threshold = threshold;
+  read->falloff = values.falloff;
+  read->maxInfluences = values.maxInfluences;
+  read->thresholdOn = values.thresholdOn;
+  Element_SetSkin(element, read);
   delete skin;
 }
 

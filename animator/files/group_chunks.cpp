@@ -1,6 +1,8 @@
 #include "animator/files/morph_chunks.h"
 #include "animator/files/group_chunks.h"
 
+#include <algorithm>
+
 #include "animator/channels/channel.h"
 #include "animator/display/drawing/region.h"
 #include "animator/display/mesh/display_mesh.h"
@@ -35,6 +37,7 @@ namespace {
 constexpr std::int16_t kOptionBit14Version = 3011;
 constexpr std::uint32_t kSequenceBit = 1u << 27;
 constexpr std::int32_t kSkinVersion = 1;
+constexpr std::uint32_t kSkinChunkSize = 144;  // up to the bind matrix
 constexpr std::int32_t kTessVersion = 1;
 
 void WriteFloat(Strm_Stream& s, FourCC id, float v) {
@@ -122,14 +125,16 @@ void WriteGroupElement(Strm_Stream& s, Element* e) {
     WriteChunkU32(s, MakeFourCC("mmat"), std::uint32_t(Element_IndexInKind(g->linkedMaterial)));
     WriteChunkU32(s, MakeFourCC("mmde"), std::uint32_t(g->materialLinkMode));
   }
-  if (const Skin* skin = Element_GetSkin(g)) {
-    ChunkWriteHeader(s, MakeFourCC("skin"), 144);
+  if (const SkinData* skin = Element_GetSkin(g)) {
+    // The threshold switch trails the old 144 bytes; older readers skip it.
+    ChunkWriteHeader(s, MakeFourCC("skin"), kSkinChunkSize + 1);
     Atlas::Strm_Write32(s, std::uint32_t(kSkinVersion));
-    Atlas::Strm_WriteFloat(s, skin->value);
-    Atlas::Strm_Write32(s, std::uint32_t(skin->words[0]));
-    Atlas::Strm_Write32(s, std::uint32_t(skin->words[1]));
+    Atlas::Strm_WriteFloat(s, float(skin->threshold));
+    Atlas::Strm_Write32(s, std::uint32_t(skin->falloff));
+    Atlas::Strm_Write32(s, std::uint32_t(skin->maxInfluences));
     for (const auto& row : skin->bind.m)
       for (double v : row) Atlas::Strm_WriteDouble(s, v);
+    Atlas::Strm_Write8(s, skin->thresholdOn ? 1 : 0);
   }
   WriteChunkU32(s, MakeFourCC("dsps"), std::uint32_t(g->displayMode));
   WriteChunkU32(s, MakeFourCC("dspp"), std::uint32_t(g->displayParameter));
@@ -245,14 +250,16 @@ void ReadGroupElement(Strm_Stream& s, std::uint32_t size, Element* e, std::int16
       case MakeFourCC("mmde"): g->materialLinkMode = std::int32_t(Atlas::Strm_Read32(b)); return;
       case MakeFourCC("skin"): {
         Atlas::Strm_Read32(b);
-        auto* skin = new Skin;
-        skin->value = Atlas::Strm_ReadFloat(b);
-        skin->words[0] = std::int32_t(Atlas::Strm_Read32(b));
-        skin->words[1] = std::int32_t(Atlas::Strm_Read32(b));
-        if (skin->words[1] < 2) skin->words[1] = 2;
+        auto* skin = new SkinData;
+        skin->owner = g;
         try {
+          skin->threshold = Atlas::Strm_ReadFloat(b);
+          skin->falloff = std::int32_t(Atlas::Strm_Read32(b));
+          skin->maxInfluences = std::max<std::int32_t>(2, std::int32_t(Atlas::Strm_Read32(b)));
           for (auto& row : skin->bind.m)
             for (double& v : row) v = Atlas::Strm_ReadDouble(b);
+          // Chunks written before the switch was kept read as on.
+          skin->thresholdOn = c.size > kSkinChunkSize ? (Atlas::Strm_Read8(b) != 0) : 1;
         } catch (...) {
           delete skin;
           throw;

@@ -78,11 +78,13 @@
 #include "animator/groups/model_plugin_marks.h"
 #include "animator/groups/group_dialog.h"
 #include "animator/groups/model_dialog.h"
+#include "animator/elements/records/skin_bone_records.h"
 #include "animator/groups/group_record_slots.h"
 #include "animator/groups/group_texture_set.h"
 #include "animator/groups/group_scene_slot.h"
 #include "animator/groups/model_plugin_channels.h"
 #include "animator/groups/model_plugin_creation.h"
+#include "animator/rigging/bone_weight_transform.h"
 #include "animator/rigging/dependency_graph.h"
 #include "animator/plugin_host/shader_dialog.h"
 #include "animator/materials/texture_ui/texture_lists.h"
@@ -489,6 +491,9 @@ void InstallProgramServices() {
   App_AddTeardownWork(SmokeDialogDestroy);
   ConstraintInventory::Install(&ConstraintRegistryServices());
   Rigging::Install(&ConstraintRiggingServices());
+  // Display meshes and written objects follow their skins' bones.
+  Skins::Install(&BoneWeightSkinServices());
+  SkinRecords::Install(&SkinBoneRecordServices());
   // The scene tells the plug-in host of channel changes of plug-in groups.
   PlugInHost_Install();
   ShaderDialogs_Install();

@@ -6,6 +6,7 @@
 #include "base/service_slot.h"
 
 struct Element;
+struct SkinData;
 
 class SkinServices {
  public:
@@ -22,3 +23,13 @@ class SkinServices {
 };
 
 using Skins = ServiceSlot<SkinServices>;
+
+// What makes a skin's bone records again from its bones once they are
+// stale; the bones' owner installs it.
+class SkinRecordServices {
+ public:
+  virtual ~SkinRecordServices() = default;
+  virtual void Skin_UpdateRecords(SkinData* skin) = 0;
+};
+
+using SkinRecords = ServiceSlot<SkinRecordServices>;

@@ -11,7 +11,7 @@ struct GeometryBuffer;
 namespace Atlas {
 struct ObjectNode;
 }
-struct Skin;
+struct SkinData;
 
 // What the scene asks of the deformers.
 class DeformersServices {
@@ -37,7 +37,7 @@ class DeformersServices {
   virtual void GeometryBufferFree(GeometryBuffer* buffer) = 0;
   virtual void GeometryBufferDelete(GeometryBuffer* buffer) = 0;
 
-  virtual std::vector<Element*> Skin_CollectBones(Skin* skin) = 0;
+  virtual std::vector<Element*> Skin_CollectBones(SkinData* skin) = 0;
 
   // Re-evaluates the deformed geometry of an element and its hierarchy.
   virtual void UpdateDeformedElement(Element* element) = 0;

@@ -87,7 +87,7 @@ void AddEdgesOf(DependencyGraph& graph, Element* s) {
         if (t && t != s) graph.AddEdge(t, node, type);
     }
   }
-  if (Skin* skin = Element_GetSkin(s))
+  if (SkinData* skin = Element_GetSkin(s))
     if (DeformersServices* deformers = Deformers::Get())
       for (Element* bone : deformers->Skin_CollectBones(skin)) graph.AddEdge(bone, s, 6);
   if (ObjectNode* attached = Element_GetAttachment(s, kAttachLightOrMaterial)) {

@@ -13,7 +13,7 @@ class ElementPrimitive;  // the element's drawing and picking object, made and f
 struct Channel;         // channels
 struct DeformerContext;
 struct GeometryBuffer;  // deformed and render geometry caches
-struct Skin;            // skin data
+struct SkinData;        // skin data
 
 // Bits of the element flag word.
 enum ElementFlagBit : int {
@@ -79,7 +79,7 @@ struct Element : Atlas::ObjectNodeFull {
   HierarchyLink link;
   JointConstraint joint;
   TransformRecord transform;
-  Skin* skin = nullptr;                       // freed by the kind
+  SkinData* skin = nullptr;                   // freed by the kind
   DeformerContext* deformerData = nullptr;       // owned
   GeometryBuffer* deformedGeometry = nullptr; // owned cache of the bone deformers
   GeometryBuffer* renderGeometryA = nullptr;  // render hand-off caches

@@ -192,8 +192,8 @@ bool Element_HasDeformationsAny(const Element* element) {
   return Element_IsFull(element) && Element_HasDeformations(element->modelFile);
 }
 
-Skin* Element_GetSkin(const Element* element) { return Element_IsFull(element) ? element->skin : nullptr; }
-void Element_SetSkin(Element* element, Skin* skin) {
+SkinData* Element_GetSkin(const Element* element) { return Element_IsFull(element) ? element->skin : nullptr; }
+void Element_SetSkin(Element* element, SkinData* skin) {
   if (Element_IsFull(element)) element->skin = skin;
 }
 bool Element_HasSkin(const Element* element) { return Element_GetSkin(element) != nullptr; }

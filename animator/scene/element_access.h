@@ -14,7 +14,7 @@ namespace Atlas {
 struct Matrix4;
 struct ObjectNode;
 }  // namespace Atlas
-struct Skin;
+struct SkinData;
 struct TransformRecord;
 
 // Accessors of the element record. Each takes any element or null and
@@ -82,8 +82,8 @@ bool Element_HasDeformations(const Element* element);
 bool Element_HasDeformationsAny(const Element* element);
 
 // Full elements.
-Skin* Element_GetSkin(const Element* element);
-void Element_SetSkin(Element* element, Skin* skin);
+SkinData* Element_GetSkin(const Element* element);
+void Element_SetSkin(Element* element, SkinData* skin);
 bool Element_HasSkin(const Element* element);
 DeformerContext* Element_GetDeformerData(const Element* element);
 void Element_SetDeformerData(Element* element, DeformerContext* data);

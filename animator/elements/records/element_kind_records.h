@@ -60,6 +60,7 @@ struct InfluenceEntry {
 // weighted entries.  The group's 1-based place among groups finds the
 // element again after loading.
 struct SkinBinding {
+  std::uint32_t flags = 0;  // bit 0 marked during a bind (run time only)
   Element* bound = nullptr;
   std::int32_t groupPosition = 0;
   Atlas::Matrix4 matrices[2];

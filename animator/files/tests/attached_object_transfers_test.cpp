@@ -291,7 +291,7 @@ TEST_F(AttachedObjectTransfersTest, SmallRecordsWithNothingInThem) {
             (std::vector<std::uint8_t>{0, 0, 0, 0}));
 
   // Reading a presence byte of 0 takes the skin away.
-  Element_SetSkin(group, new Skin);
+  Element_SetSkin(group, new SkinData);
   std::uint8_t none = 0;
   Atlas::Strm_MemoryStream s(&none, 1);
   TransferSkin(s, group, 0);

@@ -112,9 +112,9 @@ class ElementTransfersTest : public ElementRecordTest {
     Channel* keyed = AddChannel(group, 2110);
     Channel_InsertKey(keyed, 0, ValueTypeDouble, &k0);
     Channel_InsertKey(keyed, 2, ValueTypeDouble, &k1);
-    auto* skin = new Skin;
+    auto* skin = new SkinData;
     skin->bind.m[2][3] = 6;
-    skin->words[1] = 8;
+    skin->maxInfluences = 8;
     Element_SetSkin(group, skin);
     auto* deformation = Deformation_New();
     deformation->name = FWStr<255>("bend");
@@ -308,7 +308,7 @@ TEST_F(ElementTransfersTest, EveryKindComesBackWholeAfterItsDeletionIsUndone) {
   EXPECT_EQ(backLight->photonMapSettings.file.PathString(), "/tmp/lights/a.phm");
   EXPECT_EQ(backLight->glowSmoke, parent_);
   EXPECT_EQ(backLight->shadow.values[1][0], 17);
-  EXPECT_EQ(Element_GetSkin(backGroup)->words[1], 8);
+  EXPECT_EQ(Element_GetSkin(backGroup)->maxInfluences, 8);
   EXPECT_EQ(Channel_GetMainCurve(Channel_FindById(Element_GetChannels(backGroup), 2110))->count, 2);
   auto* backDeformation = static_cast<Deformation*>(Element_GetDeformations(backGroup));
   EXPECT_STREQ(backDeformation->name.CString(), "bend");

@@ -80,9 +80,9 @@ TEST_F(GroupChunksTest, AGroupSavedOpenedAndSavedAgainGivesTheSameBytes) {
   g->material.factors[1] = 2.5;
   g->linkedMaterial = material;
   g->materialLinkMode = 1;
-  auto* skin = new Skin;
-  skin->value = 0.5f;
-  skin->words[1] = 4;
+  auto* skin = new SkinData;
+  skin->threshold = 0.5;
+  skin->maxInfluences = 4;
   skin->bind.m[3][0] = 9;
   Element_SetSkin(g, skin);
   g->tessellate = 1;
@@ -284,8 +284,34 @@ TEST_F(GroupChunksTest, ASkinWhoseSecondSettingIsBelowTwoReadsBackAsTwo) {
     WriteChunk(body, "skin", skin);
     GroupElement* g = ReadGroup(body, 4500);
     ASSERT_NE(Element_GetSkin(g), nullptr);
-    EXPECT_EQ(Element_GetSkin(g)->words[1], setting < 2 ? 2 : setting);
+    EXPECT_EQ(Element_GetSkin(g)->maxInfluences, setting < 2 ? 2 : setting);
+    EXPECT_EQ(Element_GetSkin(g)->thresholdOn, 1) << "a chunk without the switch reads as on";
   }
+}
+
+TEST_F(GroupChunksTest, ASkinKeepsItsSettingsAndItsThresholdSwitchOff) {
+  auto* g = Make<GroupElement>(kKindGroup);
+  auto* skin = new SkinData;
+  skin->thresholdOn = 0;
+  skin->threshold = 0.25;
+  skin->falloff = 6;
+  skin->maxInfluences = 3;
+  skin->bind.m[3][1] = -4;
+  Element_SetSkin(g, skin);
+  const Chunks chunks = GroupChunks(g);
+  const std::vector<std::uint8_t>* stored = Find(chunks, "skin");
+  ASSERT_NE(stored, nullptr);
+  ASSERT_EQ(stored->size(), 145u);
+
+  Strm_MemoryStream body;
+  WriteChunk(body, "skin", *stored);
+  const SkinData* back = Element_GetSkin(ReadGroup(body, 4500));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->thresholdOn, 0);
+  EXPECT_EQ(back->threshold, 0.25);
+  EXPECT_EQ(back->falloff, 6);
+  EXPECT_EQ(back->maxInfluences, 3);
+  EXPECT_EQ(back->bind.m[3][1], -4);
 }
 
 TEST_F(GroupChunksTest, OlderFilesGetTheirAttributeWordsUpgraded) {

@@ -131,8 +131,8 @@ TEST_F(UndoPartRecordsTest, GroupBytesAreStoredThirdFirstSecondFourthAndComeBack
 
 TEST_F(UndoPartRecordsTest, SkinsDeformersAndChannelContentsAreRestored) {
   auto* group = Make<GroupElement>(kKindGroup);
-  auto* skin = new Skin;
-  skin->words[0] = 5;
+  auto* skin = new SkinData;
+  skin->falloff = 5;
   Element_SetSkin(group, skin);
   group->deformerData = Chunks::Make({1, 2, 3});
   auto* effector = Make<EffectorElement>(kKindEffector);
@@ -151,14 +151,14 @@ TEST_F(UndoPartRecordsTest, SkinsDeformersAndChannelContentsAreRestored) {
   Undo_RecordDeformers(group);
   Undo_RecordChannelContents(group, 2000);
   Undo_EndStep();
-  Element_GetSkin(group)->words[0] = 9;
+  Element_GetSkin(group)->falloff = 9;
   effector->skinBindings.clear();
   Chunks::Of(group->deformerData) = {7};
   Channel_InsertKey(channel, 2, ValueTypeDouble, &v2);
   ASSERT_EQ(Channel_GetMainCurve(channel)->count, 3);
 
   Undo_PerformStep();
-  EXPECT_EQ(Element_GetSkin(group)->words[0], 5);
+  EXPECT_EQ(Element_GetSkin(group)->falloff, 5);
   ASSERT_EQ(effector->skinBindings.size(), 1u);
   EXPECT_EQ(effector->skinBindings[0].bound, group);
   EXPECT_EQ(effector->skinBindings[0].weights[0].weight, 0.25);

@@ -221,7 +221,7 @@ TEST(GroupRecords, SkinnedGroupsWriteIdentities) {
   Group group;
   group.g.transform.m[5] = Scaled(2, 10);
   group.g.transform.m[8] = Scaled(3, 1);
-  group.g.skin = reinterpret_cast<Skin*>(&group);  // only tested for presence
+  group.g.skin = reinterpret_cast<SkinData*>(&group);  // only tested for presence
   GroupInfoRecord ginf, gimn;
   MatrixRecord gblr;
   Group_MakeGINF(&ginf, group.e(), 1, true, nullptr, nullptr, 0, 0, -1);

@@ -182,7 +182,7 @@ TEST_F(DirtyChannelsTest, CollectionAddsTheEdgesOfEveryKindOfDependency) {
   Group_SetLinkedMaterial(parent, material);  // in link mode 2, the group's own settings
   MockDeformers deformers;
   Deformers::Install(&deformers);
-  Element_SetSkin(loner, reinterpret_cast<Skin*>(0x40));
+  Element_SetSkin(loner, reinterpret_cast<SkinData*>(0x40));
   EXPECT_CALL(deformers, Skin_CollectBones(_)).WillRepeatedly(Return(std::vector<Element*>{bone}));
 
   DependencyList list;

@@ -302,7 +302,7 @@ TEST_F(PickTest, PathCurvesNeedSeveralKeysAndHitsMapByTheMode) {
 
   // A skinned element is drawn with the identity.
   Atlas::MatrixTranslate(e->transform.m[kWorldMatrixIndex], 1, 2, 3);
-  Element_SetSkin(e, reinterpret_cast<Skin*>(0x10));
+  Element_SetSkin(e, reinterpret_cast<SkinData*>(0x10));
   Atlas::Matrix4 m;
   primitive.GetDrawMatrix(&m);
   EXPECT_TRUE(Atlas::MatrixIsIdentity(m));

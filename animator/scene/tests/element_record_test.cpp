@@ -197,7 +197,7 @@ TEST_F(ElementRecordTest, WorldMatricesAreTheIdentityForSkinnedAndOtherElements)
   Atlas::Matrix4 m;
   Element_GetWorldMatrix(e, &m);
   EXPECT_EQ(m.m[3][0], 5.0);
-  Element_SetSkin(e, reinterpret_cast<Skin*>(0x10));
+  Element_SetSkin(e, reinterpret_cast<SkinData*>(0x10));
   Element_GetWorldMatrix(e, &m);
   EXPECT_TRUE(Atlas::MatrixIsIdentity(m));
   Element_SetSkin(e, nullptr);

@@ -226,7 +226,7 @@ TEST_F(GroupTest, AGroupThatNothingDeformsHasNoCaches) {
 
 TEST_F(GroupTest, ASkinnedGroupIsSkinnedOncePerPassSequence) {
   Element* g = GroupWithMesh(5);
-  Element_SetSkin(g, reinterpret_cast<Skin*>(0x40));
+  Element_SetSkin(g, reinterpret_cast<SkinData*>(0x40));
   Group_RebuildDerivedGeometry(g);
   const GroupElement* r = Group_Record(g);
   ASSERT_NE(r->vertexCache.list, nullptr);

@@ -171,7 +171,7 @@ TEST_F(TransformAccessTest, ConstraintsSkinAndIKHandlesDriveTransformChannels) {
   EXPECT_FALSE(Element_TestRotationChannel(element_, 1));
 
   Element* skinned = MakeElement(kKindGroup);
-  Element_SetSkin(skinned, reinterpret_cast<Skin*>(&constraint));
+  Element_SetSkin(skinned, reinterpret_cast<SkinData*>(&constraint));
   EXPECT_TRUE(Element_TestPositionChannel(skinned, 7));
   EXPECT_TRUE(Element_IsSkinDriven(skinned));
 }
@@ -182,7 +182,7 @@ TEST_F(TransformAccessTest, LocalMatricesByKind) {
   EXPECT_NEAR(element_->transform.m[kLocalMatrixIndex].m[3][0], 11, 1e-6) << "about the pivot, then placed";
   EXPECT_EQ(element_->transform.ownScale[0], 2);
 
-  Element_SetSkin(element_, reinterpret_cast<Skin*>(element_));
+  Element_SetSkin(element_, reinterpret_cast<SkinData*>(element_));
   Group_SetTransform(element_, position, rotation, nullptr, pivot);
   EXPECT_TRUE(Atlas::MatrixIsIdentity(element_->transform.m[kLocalMatrixIndex]));
   EXPECT_EQ(element_->transform.ownScale[0], 1);

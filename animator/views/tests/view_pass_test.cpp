@@ -314,7 +314,7 @@ TEST_F(ViewPassTest, PreparingRunsTheStagesEachGroupNeedsUnderTheDeformationCurs
   Element* effector = Made(kKindEffector, "effector");
   Element* still = Made(kKindEffector, "still effector");
   Atlas::ObjectNode node{};
-  skinned->skin = reinterpret_cast<Skin*>(&node);
+  skinned->skin = reinterpret_cast<SkinData*>(&node);
   deformed->deformations = &node;
   deformed->deformerData = reinterpret_cast<DeformerContext*>(&node);
   hidden->deformations = &node;

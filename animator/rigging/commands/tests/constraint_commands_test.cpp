@@ -165,7 +165,7 @@ TEST_F(ConstraintCommandsTest, ASkinnedElementIsListedAndTheOthersTakeThePickedT
   Element* c = NewElement("C");
   Element* target = NewElement("Target");
   int skin = 0;
-  Element_SetSkin(skinned, reinterpret_cast<Skin*>(&skin));
+  Element_SetSkin(skinned, reinterpret_cast<SkinData*>(&skin));
   Select({a, skinned, c});
   ErrorListReader list;
   FWIdleTimer::StartOnce(&list, 0);

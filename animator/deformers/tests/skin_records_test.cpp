@@ -1,0 +1,195 @@
+// A skinned group's records from its bones: which bones deform it, their
+// weights from their envelopes over the group's points, and the blend of the
+// records carrying each point with the bones it is nearest.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "animator/elements/records/effector_links.h"
+#include "animator/elements/records/element_kind_records.h"
+#include "animator/elements/records/skin_bone_records.h"
+#include "animator/files/tests/element_record_fixture.h"
+#include "animator/rigging/bone_weight_transform.h"
+#include "animator/scene/deformation_records.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/linking.h"
+#include "animator/scene/selection_set.h"
+
+namespace {
+
+using element_records_test::ElementRecordTest;
+
+Atlas::Matrix4 Translation(double x, double y, double z) {
+  Atlas::Matrix4 m;
+  m.m[3][0] = x, m.m[3][1] = y, m.m[3][2] = z;
+  return m;
+}
+
+class SkinRecordsTest : public ElementRecordTest {
+ protected:
+  void SetUp() override {
+    ElementRecordTest::SetUp();
+    group_ = Make<GroupElement>(kKindGroup);
+    for (const auto& p : std::initializer_list<std::array<double, 3>>{{0, 0, 1}, {10, -3, 1}, {30, 0, 0}})
+      points_.PushBack(p.data());
+    group_->kindData.vertexList = &points_;
+    skin_ = new SkinData;
+    skin_->owner = group_;
+    Element_SetSkin(group_, skin_);
+  }
+  void TearDown() override {
+    SkinRecords::Install(nullptr);
+    group_->kindData.vertexList = nullptr;
+    Element_SetSkin(group_, nullptr);
+    delete skin_;
+    ElementRecordTest::TearDown();
+  }
+  // A bone of length 2 bound to the group where it stood at the bind, at
+  // the origin now.
+  EffectorElement* Bone(std::array<double, 3> boundAt, std::int16_t subtype = 4, std::uint32_t flags = 1) {
+    auto* b = Make<EffectorElement>(kKindEffector);
+    b->kindData.subtype = subtype;
+    b->kindData.optionWord = flags;
+    WithValue(AddChannel(b, 2010), 2);
+    WithValue(AddChannel(b, 2020), 1);
+    EXPECT_TRUE(EffectorAddSkinBinding(b, group_));
+    b->skinBindings.back().matrices[0] = Translation(-boundAt[0], -boundAt[1], -boundAt[2]);
+    return b;
+  }
+
+  CVertexListVec<Cxyz> points_;
+  GroupElement* group_ = nullptr;
+  SkinData* skin_ = nullptr;
+};
+
+TEST_F(SkinRecordsTest, OnlyDeformingBonesThatAdmitTheGroupAreCollected) {
+  EffectorElement* a = Bone({0, 0, 0});
+  Bone({0, 0, 0}, 4, 0);  // does not deform
+  Bone({0, 0, 0}, 3);     // a joint, not a bone
+  EffectorElement* b = Bone({10, -3, 0});
+  Make<EffectorElement>(kKindEffector)->kindData.subtype = 4;  // binds nothing
+  const auto found = SkinCollectDeformingInfluences(group_);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].bone, a);
+  EXPECT_EQ(found[1].bone, b);
+  EXPECT_EQ(found[1].binding, &b->skinBindings[0]);
+  EXPECT_TRUE(SkinCollectDeformingInfluences(Make<GroupElement>(kKindGroup)).empty());
+}
+
+TEST_F(SkinRecordsTest, ABoneWithSetsAdmitsTheGroupByItsRule) {
+  SelectionSet* holding = SelectionSet_Create(nullptr);
+  SelectionSet* other = SelectionSet_Create(nullptr);
+  ASSERT_TRUE(SelectionSet_AddElement(holding, group_));
+  struct Case {
+    std::int32_t mode;
+    SelectionSet* set;  // null: no sets listed
+    bool admitted;
+  } cases[] = {{1, nullptr, true}, {0, nullptr, true}, {1, holding, true},
+               {1, other, false},  {0, holding, false}, {0, other, true}};
+  for (const Case& c : cases) {
+    EffectorElement* bone = Bone({0, 0, 0});
+    EffectorSetSetMode(bone, c.mode);
+    if (c.set) ASSERT_GT(EffectorAddSet(bone, c.set), 0);
+    EXPECT_EQ(BoneAdmits(bone, group_), c.admitted) << c.mode << " " << (c.set == holding);
+    EXPECT_EQ(SkinCollectDeformingInfluences(group_).size(), c.admitted ? 1u : 0u);
+    bone->kindData.optionWord = 0;  // out of the next case
+  }
+  SelectionSet_Free(holding);
+  SelectionSet_Free(other);
+}
+
+TEST_F(SkinRecordsTest, TheRecordsCarryEachPointWithItsNearestBoneInBothTables) {
+  EffectorElement* a = Bone({0, 0, 0});
+  EffectorElement* b = Bone({10, -3, 0});
+  SkinUpdateRecords(skin_);
+  EXPECT_EQ(skin_->state, 0u);
+  ASSERT_EQ(skin_->slowBones.size(), 2u);
+  ASSERT_EQ(skin_->fastBones.size(), 2u);
+  // Each point on a bone: that bone's weight is the largest, the other's
+  // share falls below the threshold.
+  ASSERT_EQ(a->skinBindings[0].weights.size(), 2u);
+  EXPECT_EQ(a->skinBindings[0].weights[0].index, 0);
+  EXPECT_EQ(a->skinBindings[0].weights[0].weight, kSkinMaximumWeight);
+  ASSERT_GE(b->skinBindings[0].weights.size(), 1u);
+  EXPECT_EQ(b->skinBindings[0].weights[0].index, 1);
+
+  // The first bone has not moved; the second moved from (10, -3, 0) to the
+  // origin and takes its point along.
+  const std::array<double, 3> expected[] = {{0, 0, 1}, {0, 0, 1}};
+  for (int table : {1, 2}) {
+    BoneWeightSkinServices().Skin_Prepare(group_);
+    for (std::int32_t v = 0; v < 2; ++v) {
+      double p[4];
+      points_.Get(v, p);
+      BoneWeightSkinServices().BoneWeightTransform(group_, table, v, p);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], expected[v][k], 1e-9) << "table " << table << " vertex " << v;
+    }
+  }
+}
+
+TEST_F(SkinRecordsTest, PreparingAStaleSkinMakesItsRecordsAgain) {
+  Bone({0, 0, 0});
+  ASSERT_FALSE(BoneWeightSkinServices().Skin_HasBoneTable(group_, 2)) << "a new skin is stale";
+  SkinRecords::Install(&SkinBoneRecordServices());
+  BoneWeightSkinServices().Skin_Prepare(group_);
+  EXPECT_TRUE(BoneWeightSkinServices().Skin_HasBoneTable(group_, 1));
+  EXPECT_TRUE(BoneWeightSkinServices().Skin_HasBoneTable(group_, 2));
+
+  Bone({10, -3, 0});
+  SkinData_Invalidate(skin_);
+  BoneWeightSkinServices().Skin_Prepare(group_);
+  EXPECT_EQ(skin_->slowBones.size(), 2u);
+}
+
+TEST_F(SkinRecordsTest, BindingAgainKeepsTheBoundBonesRestMatrices) {
+  Element* group = Make<GroupElement>(kKindGroup);
+  EffectorElement* a = Bone({0, 0, 0});
+  a->skinBindings.clear();
+  ASSERT_TRUE(SkinBindBones(group, {a}));
+  SkinData* skin = Element_GetSkin(group);
+  ASSERT_NE(skin, nullptr);
+  EXPECT_EQ(skin->owner, group);
+  ASSERT_EQ(a->skinBindings.size(), 1u);
+  // Standing for a pose taken at an earlier bind.
+  a->skinBindings[0].matrices[0] = Translation(1, 2, 3);
+  skin->state = 0;
+
+  EffectorElement* b = Bone({0, 0, 0});
+  b->skinBindings.clear();
+  ASSERT_TRUE(SkinBindBones(group, {a, b, a}));
+  EXPECT_EQ(Element_GetSkin(group), skin) << "one skin data";
+  EXPECT_EQ(skin->state, kSkinAllStale);
+  ASSERT_EQ(a->skinBindings.size(), 1u);
+  ASSERT_EQ(b->skinBindings.size(), 1u);
+  EXPECT_EQ(a->skinBindings[0].matrices[0].m[3][2], 3) << "marked: kept";
+  EXPECT_EQ(b->skinBindings[0].matrices[0].m[3][2], 0) << "the inverse of the bone's matrix now";
+  EXPECT_EQ(a->skinBindings[0].flags | b->skinBindings[0].flags, 0u) << "the marks are cleared";
+  Element_SetSkin(group, nullptr);
+  delete skin;
+}
+
+TEST_F(SkinRecordsTest, ABindThatCannotBeIsRefusedAndBindsNothing) {
+  EffectorElement* bone = Bone({0, 0, 0});
+  bone->skinBindings.clear();
+  Element* above = Make<GroupElement>(kKindGroup);
+  Element* below = Make<GroupElement>(kKindGroup);
+  EffectorElement* boneBelow = Bone({0, 0, 0});
+  boneBelow->skinBindings.clear();
+  Element_AttachToParent(boneBelow, above, false);
+  Element_AttachToParent(below, bone, false);
+  struct Case {
+    Element* element;
+    Element* bone;
+    int alert;  // 0: none
+  } cases[] = {{bone, bone, 141}, {below, bone, 142}, {above, boneBelow, 142}, {above, above, 0}};
+  for (const Case& c : cases) {
+    if (c.alert) EXPECT_CALL(shell_, ShowAlert(25102, c.alert));
+    EXPECT_FALSE(SkinBindBones(c.element, {c.bone})) << c.alert;
+    EXPECT_EQ(Element_GetSkin(c.element), nullptr);
+    testing::Mock::VerifyAndClearExpectations(&shell_);
+  }
+  EXPECT_TRUE(bone->skinBindings.empty());
+  EXPECT_TRUE(boneBelow->skinBindings.empty());
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include "animator/elements/records/skin_bone_records.h"
+
+#include <algorithm>
+
+#include "animator/channels/channel_reads.h"
+#include "animator/deformers/skin_weights.h"
+#include "animator/elements/records/effector_links.h"
+#include "animator/elements/records/element_kind_records.h"
+#include "animator/rigging/skin_services.h"
+#include "animator/scene/deformation_records.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/group_caches.h"
+#include "animator/scene/scene_undo_step.h"
+#include "animator/scene/shell_services.h"
+#include "animator/scene/undo_part_records.h"
+#include "base/math/matrix.h"
+#include "base/object_list.h"
+
+namespace {
+
+constexpr std::int16_t kBoneSubtype = 4;
+constexpr std::uint32_t kBoneDeforms = 1u << 0;
+constexpr std::uint32_t kBoneFalloffOn = 1u << 1;
+constexpr std::uint32_t kBoneStrengthByLength = 1u << 2;
+constexpr std::uint32_t kBindingMarked = 1u << 0;
+constexpr std::int16_t kAlertList = 25102;
+constexpr std::int16_t kAlertNotAGroup = 141;
+constexpr std::int16_t kAlertGroupAboveBone = 142;
+
+Atlas::Matrix4 NormalOf(const Atlas::Matrix4& m) {
+  Atlas::Matrix4 n;
+  if (!Atlas::MatrixNormalMatrix(m, n)) n = Atlas::Matrix4();
+  return n;
+}
+
+// The bone's move since the bind: its rest matrix (the inverse of its matrix
+// then) times its matrix now, for points and for normals.
+void CurrentMatrices(const SkinInfluence& in, Atlas::Matrix4* points, Atlas::Matrix4* normals) {
+  Atlas::Matrix4 now;
+  Element_GetPivotFrame(in.bone, &now);
+  const Atlas::Matrix4& rest = in.binding->matrices[0];
+  Atlas::MatrixMultiply(rest, now, *points);
+  Atlas::MatrixMultiply(NormalOf(rest), NormalOf(now), *normals);
+}
+
+// The bone's envelope at time zero, in the group's bind space.
+SlowSkinBone EnvelopeBone(const SkinData& skin, const SkinInfluence& in) {
+  const auto* bone = static_cast<const EffectorElement*>(in.bone);
+  Channel* channels = in.bone->channels;
+  SlowSkinBone b;
+  b.length = ChannelList_DoubleAt(channels, 2010, 0);
+  b.strength = ChannelList_DoubleAt(channels, 2020, 0);
+  const double inner = ChannelList_DoubleAt(channels, 2040, 0);
+  const double outer = ChannelList_DoubleAt(channels, 2050, 0);
+  b.innerLimit = inner * inner;
+  b.outerLimit = outer * outer;
+  b.falloffRange = b.outerLimit - b.innerLimit;
+  const std::uint32_t flags = bone->kindData.optionWord;
+  b.boneFlags = (flags & kBoneFalloffOn ? kSlowBoneUseFalloff : 0) |
+                (flags & kBoneStrengthByLength ? kSlowBoneWeightByLength : 0);
+  b.falloffType = bone->falloffShape;
+  b.distancePower = skin.falloff;
+  b.maxInfluences = skin.maxInfluences;
+  b.threshold = skin.thresholdOn ? skin.threshold : 0;
+  b.meshMatrix = in.binding->matrices[1];
+  b.meshNormalMatrix = NormalOf(b.meshMatrix);
+  b.strengthMatrix = in.binding->matrices[0];
+  CurrentMatrices(in, &b.boneMatrix, &b.boneNormalMatrix);
+  return b;
+}
+
+EffectorElement* AsBone(Element* e) {
+  return e && e->kind == kKindEffector && e->kindData.subtype == kBoneSubtype ? static_cast<EffectorElement*>(e)
+                                                                               : nullptr;
+}
+
+// Every binding of the group, whatever its bone's switches.
+template <class Visit>
+void ForEachBindingOf(const Element* group, Visit visit) {
+  for (Element* e = Element_FirstOfKind(kKindEffector); e; e = Element_NextOfKind(e))
+    if (EffectorElement* bone = AsBone(e))
+      for (SkinBinding& b : bone->skinBindings)
+        if (b.bound == group) visit(bone, b);
+}
+
+bool AtOrAbove(const Element* element, Element* other) {
+  for (Element* e = other; e; e = Element_GetParent(e))
+    if (e == element) return true;
+  return false;
+}
+
+void ShowAlert(std::int16_t item) {
+  if (ShellServices* shell = Shell::Get()) shell->ShowAlert(kAlertList, item);
+}
+
+void StoreWeights(SkinBinding* binding, const std::vector<SkinWeightEntry>& list) {
+  binding->weights.clear();
+  binding->weights.reserve(list.size());
+  for (const SkinWeightEntry& e : list) binding->weights.push_back({e.vertex, 0, e.weight});
+}
+
+}  // namespace
+
+bool BoneAdmits(const Element* bone, const Element* element) {
+  return !EffectorHasSets(bone) || EffectorAffects(bone, element);
+}
+
+std::vector<SkinInfluence> SkinCollectDeformingInfluences(const Element* group) {
+  std::vector<SkinInfluence> out;
+  if (!group) return out;
+  for (Element* e = Element_FirstOfKind(kKindEffector); e; e = Element_NextOfKind(e)) {
+    auto* bone = static_cast<EffectorElement*>(e);
+    if (bone->kindData.subtype != kBoneSubtype || !(bone->kindData.optionWord & kBoneDeforms)) continue;
+    if (!BoneAdmits(bone, group)) continue;
+    for (SkinBinding& b : bone->skinBindings)
+      if (b.bound == group) out.push_back({bone, &b});
+  }
+  return out;
+}
+
+void SkinUpdateRecords(SkinData* skin) {
+  if (!skin || !skin->owner) return;
+  const std::vector<SkinInfluence> influences = SkinCollectDeformingInfluences(skin->owner);
+  std::vector<SlowSkinBone> slow;
+  slow.reserve(influences.size());
+  for (const SkinInfluence& in : influences) slow.push_back(EnvelopeBone(*skin, in));
+
+  if ((skin->state & kSkinWeightsStale) && skin->owner->kindData.vertexList) {
+    std::vector<SlowSkinBone> scratch = slow;
+    const auto lists = SkinEnvelopeWeights(scratch, *skin->owner->kindData.vertexList);
+    for (std::size_t i = 0; i < influences.size(); ++i) StoreWeights(influences[i].binding, lists[i]);
+  }
+
+  skin->deformingInfluences.clear();
+  skin->activeInfluences.clear();
+  skin->weightLists.assign(influences.size(), {});
+  std::vector<FastSkinBone> fast(influences.size());
+  for (std::size_t i = 0; i < influences.size(); ++i) {
+    SkinBinding* binding = influences[i].binding;
+    skin->deformingInfluences.push_back(binding);
+    skin->activeInfluences.push_back(binding);
+    for (const SkinBinding::Weight& w : binding->weights) skin->weightLists[i].push_back({w.index, w.weight});
+    FastSkinBone& f = fast[i];
+    f.weightList = skin->weightLists[i].data();
+    f.entryCount = std::int32_t(skin->weightLists[i].size());
+    f.meshMatrix = slow[i].meshMatrix;
+    f.meshNormalMatrix = slow[i].meshNormalMatrix;
+    f.boneMatrix = slow[i].boneMatrix;
+    f.boneNormalMatrix = slow[i].boneNormalMatrix;
+  }
+  skin->slowBones = std::move(slow);
+  skin->fastBones = std::move(fast);
+  skin->state = 0;
+}
+
+void SkinTakeBindPose(SkinData* skin) {
+  if (!skin || !skin->owner) return;
+  ForEachBindingOf(skin->owner, [&](EffectorElement* bone, SkinBinding& b) {
+    if (b.flags & kBindingMarked) return;
+    b.matrices[1] = skin->bind;
+    Atlas::Matrix4 now;
+    Element_GetPivotFrame(bone, &now);
+    if (!Atlas::MatrixInvert(now, b.matrices[0])) b.matrices[0] = Atlas::Matrix4();
+  });
+}
+
+bool SkinBindBones(Element* group, const std::vector<Element*>& bones) {
+  if (!group || group->kind != kKindGroup) {
+    ShowAlert(kAlertNotAGroup);
+    return false;
+  }
+  std::vector<Element*> found;
+  for (Element* e : bones)
+    if (AsBone(e) && std::find(found.begin(), found.end(), e) == found.end()) found.push_back(e);
+  if (found.empty()) return false;
+  // A group at or above a bone, or below one, would move with the skin
+  // twice over.
+  for (Element* bone : found)
+    if (AtOrAbove(group, bone) || AtOrAbove(bone, group)) {
+      ShowAlert(kAlertGroupAboveBone);
+      return false;
+    }
+  // The bones bound already keep their rest matrices.
+  ForEachBindingOf(group, [](EffectorElement*, SkinBinding& b) { b.flags |= kBindingMarked; });
+  {
+    SceneUndoStep step;
+    bool first = true;
+    for (Element* bone : found) {
+      if (EffectorFindSkinBinding(bone, group)) continue;
+      Undo_RecordSkin(bone);
+      if (first) Undo_RecordSkin(group);
+      first = false;
+      EffectorAddSkinBinding(bone, group);
+      if (!Element_GetSkin(group)) {
+        auto* skin = new SkinData;
+        skin->owner = group;
+        Element_GetWorldMatrix(group, &skin->bind);
+        Element_SetSkin(group, skin);
+        Element_PostChange(16, group, 0x7ffff0ffu);
+        Element_PostChange(17, ChangeNumber(2), 0x4fffff0u);
+        Element_PostChange(26, ChangeNumber(2), 0x4fffff0u);
+      }
+    }
+  }
+  SkinData* skin = Element_GetSkin(group);
+  if (skin) {
+    SkinTakeBindPose(skin);
+    SkinData_Invalidate(skin);
+  }
+  ForEachBindingOf(group, [](EffectorElement*, SkinBinding& b) { b.flags &= ~kBindingMarked; });
+  if (!skin) return false;
+  Group_RebuildDerivedGeometry(group);
+  Element_PostChange(9, nullptr, 0x7ffff000u);
+  Element_PostChange(1, nullptr, 0x7fffff00u);
+  Element_PostChange(18, ChangeNumber(418), 0x7ffff0ffu);
+  return true;
+}
+
+SkinRecordServices& SkinBoneRecordServices() {
+  struct Records final : SkinRecordServices {
+    void Skin_UpdateRecords(SkinData* skin) override { SkinUpdateRecords(skin); }
+  };
+  static Records records;
+  return records;
+}
