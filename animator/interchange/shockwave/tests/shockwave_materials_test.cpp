@@ -135,7 +135,7 @@ TEST_F(ShockWaveGroupTest, AStaticExportWritesADeformedGroupsCurrentPositions) {
   Group_SetModel(body, owned.get());
   std::unique_ptr<VertexList> deformed(VertexList_New(12, 0));
   for (const auto& p : std::vector<std::array<double, 3>>{{0, 0, 2}, {3, 0, 2}, {0, 3, 2}}) deformed->PushBack(p.data());
-  Skin skin;
+  SkinData skin;
   Element_SetSkin(body, &skin);
   Group_Record(body)->vertexCache.list = deformed.get();
   Group_Record(body)->vertexCache.state = 1;
