@@ -112,7 +112,11 @@ TEST_F(VehicleDriveTest, TheVehicleDrivesLevelItsWheelsTurnWithTheDistanceAndThe
   Set(3030, 0);
   Set(3040, 50);
   Drive(121, 90);
-  EXPECT_LT(r.chassis->body->getLinearVelocity().length(), 0.05f);
+  // Stopped along the ground; the suspension still bobs on the large ground box.
+  btVector3 v = r.chassis->body->getLinearVelocity();
+  v.setY(0);
+  EXPECT_LT(v.length(), 0.05f);
+  EXPECT_LT((ChassisAt() - end).length(), 1.0f) << "within a short way";
 }
 
 // The run writes steering keys: undoing its step takes them away too.
