@@ -139,6 +139,37 @@ TEST_F(ForceFieldsTest, AReferenceMassOfZeroMovesBodiesAsWithoutAReferenceMass) 
   }
 }
 
+// A strength that is no number (a damaged file, a keyed NaN) must not
+// reach Bullet: the body keeps the other fields' push and stays finite.
+TEST_F(ForceFieldsTest, AFieldOfNoNumberLeavesTheBodyToTheOtherFields) {
+  for (std::int32_t type : {kForceDirectional, kForcePoint, kForceAttractor, kForceDrag}) {
+    run_ = std::make_unique<ForceFields>();
+    run_->context.world = world_.get();
+    run_->context.framesPerSecond = 30;
+    for (auto& b : bodies_) {
+      world_->removeRigidBody(b->body);
+      delete b->body->getMotionState();
+      delete b->body;
+      b->body = nullptr;
+    }
+    bodies_.clear();
+    order_.clear();
+    members_.clear();
+    ElementList_DeleteAll();
+    SelectionSet_RemoveEntryAt(sets[0], 1);
+    ForceElement* bad = Force(type);
+    for (std::int32_t id : {2010, 2030, 2050, 2060}) SetScalar(bad, id, std::nan(""));  // strength, keep, drags
+    Force(kForceDirectional);
+    SimBody& b = Dynamic(btVector3(3, 1, 0));
+    SetUpRun();
+    Run(30);
+    const btVector3 v = b.body->getLinearVelocity();
+    EXPECT_NEAR(v.x(), 1.0, 0.02) << type;
+    EXPECT_NEAR(v.y(), 0.0, 1e-4) << type;
+    EXPECT_TRUE(std::isfinite(b.body->getAngularVelocity().length())) << type;
+  }
+}
+
 TEST_F(ForceFieldsTest, TheZAxisIsTheNegatedThirdBasisColumn) {
   ForceElement* f = Force(kForceDirectional);
   Dynamic(btVector3(0, 0, 0));
