@@ -138,6 +138,11 @@ TEST_F(FallingBoxTest, TheEndFramesStepTearsTheRunDown) {
   EXPECT_TRUE(KeyedAt(box_, 21));
 }
 
+void WholeRangeAt(double framesPerSecond) {
+  BulletCurrentSession()->wholeRange = 1;
+  gProjectTime.framesPerSecond = framesPerSecond;
+}
+
 TEST_F(FallingBoxTest, RefusedRangesAndSetsShowTheirMessageAndKeyNothing) {
   struct Case {
     const char* what;
@@ -157,6 +162,10 @@ TEST_F(FallingBoxTest, RefusedRangesAndSetsShowTheirMessageAndKeyNothing) {
          BulletCurrentSession()->endFrame = 10;
        },
        "must end after"},
+      // The whole range takes the stored frame count, whatever the rate.
+      {"frame rate 0", [](SimulationRunTest&) { WholeRangeAt(0); }, "frame rate"},
+      {"frame rate no number", [](SimulationRunTest&) { WholeRangeAt(std::nan("")); }, "frame rate"},
+      {"frame rate negative", [](SimulationRunTest&) { WholeRangeAt(-25); }, "frame rate"},
   };
   for (const Case& c : cases) {
     const ProjectTime time = gProjectTime;
