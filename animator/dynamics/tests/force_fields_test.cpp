@@ -73,10 +73,10 @@ class ForceFieldsTest : public BulletWorldTest {
   }
   SimForceField& Field(ForceElement* f) { return *run_->fields.at(f); }
   // A new run over no bodies and no forces, the set emptied of its one member.
-  void FreshRun(float framesPerSecond) {
+  void FreshRun() {
     run_ = std::make_unique<ForceFields>();
     run_->context.world = world_.get();
-    run_->context.framesPerSecond = framesPerSecond;
+    run_->context.framesPerSecond = 30;
     for (auto& b : bodies_) {
       world_->removeRigidBody(b->body);
       delete b->body->getMotionState();
@@ -124,7 +124,7 @@ TEST_F(ForceFieldsTest, AReferenceMassOfZeroMovesBodiesAsWithoutAReferenceMass) 
   for (const Case& c : {Case{kForceDirectional, 0}, Case{kForceAttractor, 0}, Case{kForceDrag, 0}}) {
     btVector3 velocity[2];
     for (int useReference = 0; useReference < 2; ++useReference) {
-      FreshRun(0);
+      FreshRun();
       ForceElement* f = Force(c.type);
       f->attractTarget = c.target;
       f->useReferenceMass = std::uint8_t(useReference);
@@ -148,7 +148,7 @@ TEST_F(ForceFieldsTest, AReferenceMassOfZeroMovesBodiesAsWithoutAReferenceMass) 
 // reach Bullet: the body keeps the other fields' push and stays finite.
 TEST_F(ForceFieldsTest, AFieldOfNoNumberLeavesTheBodyToTheOtherFields) {
   for (std::int32_t type : {kForceDirectional, kForcePoint, kForceAttractor, kForceDrag}) {
-    FreshRun(30);
+    FreshRun();
     ElementList_DeleteAll();
     ForceElement* bad = Force(type);
     for (std::int32_t id : {2010, 2030, 2050, 2060}) SetScalar(bad, id, std::nan(""));  // strength, keep, drags
