@@ -176,7 +176,7 @@ resource 'STR#' 25102 {
     "The camera image \"^0\" of \"^1\" cannot be found. Find it, or choose a blend that needs no image."  # 236 ^0 the image, ^1 the camera
     "A preview needs more than one frame to play: choose a range of frames for the output."  # 237 the preview control refused
     "The preferences file \"^0\" could not be read, nor kept aside; it was left as it is and the preferences start from their defaults."  # 238
-    ""  # 239
+    "The animation's frame rate is not a positive number, so a frame has no length to simulate. Set the frame rate first."  # 239
     "A panorama or object movie renders only the current frame: choose the current frame as the render range."  # 240
     "A panorama or object movie cannot be rendered on the farm."  # 241
     "The material link could not be made; the group keeps the link it had."  # 242 the material dialog's link buttons

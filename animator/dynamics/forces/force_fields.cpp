@@ -4,6 +4,8 @@
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
+
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
 #include "animator/dynamics/sessions/rigid_body_properties.h"
@@ -16,6 +18,25 @@ namespace {
 bool Dynamic(const SimBody& b) { return b.body && b.properties && b.properties->kind == kRigidBodyDynamic; }
 
 bool Holds(const SelectionSet* set, const Element* e) { return set && SelectionSet_IndexOf(set, e) > 0; }
+
+bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+// A field whose values are no number (a damaged file's strength, a keyed
+// NaN) would hand Bullet a NaN that spreads to every body it touches: such
+// a field leaves the body as it was.
+void ApplyKeepingFinite(btRigidBody& body, SimForceField& field, ForceBodyRecord& record) {
+  const btVector3 force = body.getTotalForce(), torque = body.getTotalTorque();
+  const btVector3 linear = body.getLinearVelocity(), angular = body.getAngularVelocity();
+  field.ApplyToBody(record);
+  if (Finite(body.getTotalForce()) && Finite(body.getTotalTorque()) && Finite(body.getLinearVelocity()) &&
+      Finite(body.getAngularVelocity()))
+    return;
+  body.clearForces();
+  body.applyCentralForce(force);
+  body.applyTorque(torque);
+  body.setLinearVelocity(linear);
+  body.setAngularVelocity(angular);
+}
 
 void DeleteShape(btCollisionShape* shape) {
   if (auto* compound = dynamic_cast<btCompoundShape*>(shape))
@@ -87,7 +108,7 @@ void ForceFieldsApply(ForceFields& run, std::int32_t frame, const std::vector<Si
     c.SetCurrentBody(b);
     for (ForceBodyRecord& r : found->second) {
       auto field = run.fields.find(r.force);
-      if (field != run.fields.end()) field->second->ApplyToBody(r);
+      if (field != run.fields.end()) ApplyKeepingFinite(*b->body, *field->second, r);
     }
   }
   c.SetCurrentBody(nullptr);

@@ -1,6 +1,7 @@
 #include "animator/dynamics/sessions/bullet_sessions.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/feedback/user_feedback_services.h"
@@ -84,13 +85,17 @@ void BulletSessionRead(BulletSessionRecord* r, Atlas::Strm_Stream& s) {
   r->wholeRange = std::int32_t(Atlas::Strm_Read32(s));
   r->startFrame = std::int32_t(Atlas::Strm_Read32(s));
   r->endFrame = std::int32_t(Atlas::Strm_Read32(s));
-  r->massScale = Atlas::Strm_ReadDouble(s);
-  r->worldScale = Atlas::Strm_ReadDouble(s);
+  // A value that is no number would make every body of a run no number
+  // and key that into the scene: such a field takes its default.
+  const BulletSessionRecord defaults;
+  auto finite = [](auto v, auto fallback) { return std::isfinite(v) ? v : fallback; };
+  r->massScale = finite(Atlas::Strm_ReadDouble(s), defaults.massScale);
+  r->worldScale = finite(Atlas::Strm_ReadDouble(s), defaults.worldScale);
   r->reservedDouble = Atlas::Strm_ReadDouble(s);
-  r->gravity = Atlas::Strm_ReadDouble(s);
-  r->linearSleep = Atlas::Strm_ReadFloat(s);
-  r->angularSleep = Atlas::Strm_ReadFloat(s);
-  r->deactivationTime = Atlas::Strm_ReadFloat(s);
+  r->gravity = finite(Atlas::Strm_ReadDouble(s), defaults.gravity);
+  r->linearSleep = finite(Atlas::Strm_ReadFloat(s), defaults.linearSleep);
+  r->angularSleep = finite(Atlas::Strm_ReadFloat(s), defaults.angularSleep);
+  r->deactivationTime = finite(Atlas::Strm_ReadFloat(s), defaults.deactivationTime);
   for (float& f : r->reservedFloats) f = Atlas::Strm_ReadFloat(s);
 }
 

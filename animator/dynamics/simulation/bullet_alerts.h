@@ -44,3 +44,4 @@ bool BulletVehicleError(std::int32_t code, const Element* element);
 
 constexpr std::int32_t kBulletNoSetMessage = 205;
 constexpr std::int32_t kBulletShortAnimationMessage = 223;
+constexpr std::int32_t kBulletFrameRateMessage = 239;

@@ -40,6 +40,22 @@
 namespace {
 
 constexpr std::int32_t kKindForceElement = 30;
+
+bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+// A body placed, sized or weighed by no number (a damaged file, a keyed
+// NaN) would spread NaN to every body it touches in Bullet.
+bool StartsFinite(const SimBody& body) {
+  if (!std::isfinite(body.mass)) return false;
+  const btTransform t = ElementToBtTransform(body.element);
+  for (int r = 0; r < 3; ++r)
+    if (!Finite(t.getBasis()[r])) return false;
+  if (!Finite(t.getOrigin())) return false;
+  if (!body.shape) return true;
+  btVector3 low, high;
+  body.shape->getAabb(btTransform::getIdentity(), low, high);
+  return Finite(low) && Finite(high);
+}
 constexpr float kPartMarginForCompound = 0.01f;
 
 // "Bullet" on the status stack with one progress phase, for a scope.
@@ -261,7 +277,7 @@ bool BulletSimulation::ReadObjects(SelectionSet* set) {
   // out, named, and the others simulated.
   std::vector<SimBody*> shapeless;
   for (const auto& [index, body] : bodies)
-    if (!body->shape && !RigidBodyIsPlainEffector(*body)) shapeless.push_back(body.get());
+    if ((!body->shape && !RigidBodyIsPlainEffector(*body)) || !StartsFinite(*body)) shapeless.push_back(body.get());
   for (SimBody* body : shapeless) {
     unusable.push_back(body->element);
     RemoveBody(body);

@@ -2,6 +2,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
+
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_windows.h"
 #include "animator/channels/curves/project_time.h"
@@ -146,6 +148,9 @@ bool BulletSimulation::Prepare() {
     startFrame = session->startFrame;
     endFrame = session->endFrame;
   }
+  // A damaged project can hold a rate of 0 or no number: no time step.
+  if (!(gProjectTime.framesPerSecond > 0) || !std::isfinite(gProjectTime.framesPerSecond))
+    return BulletAlert(kBulletFrameRateMessage, nullptr);
   timeStep = 1.0 / (double(session->stepsPerFrame) * gProjectTime.framesPerSecond);
   currentFrame = startFrame;
   BulletEvaluateSceneAt(startFrame + 1);

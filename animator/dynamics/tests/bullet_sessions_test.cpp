@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "animator/dynamics/tests/dynamics_test_fixture.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/tests/project_test_support.h"
@@ -136,6 +138,28 @@ TEST_F(BulletSessionsTest, AStoredIndexOfMinusOneMakesTheFirstSessionCurrentAndZ
   EXPECT_EQ(BulletCurrentSessionIndex(), 0);
   EXPECT_EQ(BulletSessionAt(1)->stepsPerFrame, 1);
   EXPECT_EQ(BulletSessionAt(1)->subSteps, 0);
+}
+
+// A stored value that is no number would make a run key no-numbers into
+// the scene: it reads as its default, the finite ones as stored.
+TEST_F(BulletSessionsTest, StoredValuesThatAreNoNumberReadAsTheirDefaults) {
+  Add("s", 1);
+  BulletSessionRecord* r = BulletSessionAt(0);
+  r->massScale = std::nan("");
+  r->worldScale = INFINITY;
+  r->gravity = std::nan("");
+  r->linearSleep = std::nanf("");
+  r->angularSleep = 0.25f;
+  r->deactivationTime = -INFINITY;
+  ReadForm(Form());
+  const BulletSessionRecord defaults;
+  r = BulletSessionAt(0);
+  EXPECT_EQ(r->massScale, defaults.massScale);
+  EXPECT_EQ(r->worldScale, defaults.worldScale);
+  EXPECT_EQ(r->gravity, defaults.gravity);
+  EXPECT_EQ(r->linearSleep, defaults.linearSleep);
+  EXPECT_EQ(r->angularSleep, 0.25f);
+  EXPECT_EQ(r->deactivationTime, defaults.deactivationTime);
 }
 
 // Bad data is a read error and leaves the open project's sessions as they were.

@@ -72,6 +72,22 @@ class ForceFieldsTest : public BulletWorldTest {
     }
   }
   SimForceField& Field(ForceElement* f) { return *run_->fields.at(f); }
+  // A new run over no bodies and no forces, the set emptied of its one member.
+  void FreshRun() {
+    run_ = std::make_unique<ForceFields>();
+    run_->context.world = world_.get();
+    run_->context.framesPerSecond = 30;
+    for (auto& b : bodies_) {
+      world_->removeRigidBody(b->body);
+      delete b->body->getMotionState();
+      delete b->body;
+      b->body = nullptr;
+    }
+    bodies_.clear();
+    order_.clear();
+    members_.clear();
+    SelectionSet_RemoveEntryAt(sets[0], 1);
+  }
 
   std::unique_ptr<ForceFields> run_;
   std::vector<Element*> members_;
@@ -108,18 +124,7 @@ TEST_F(ForceFieldsTest, AReferenceMassOfZeroMovesBodiesAsWithoutAReferenceMass) 
   for (const Case& c : {Case{kForceDirectional, 0}, Case{kForceAttractor, 0}, Case{kForceDrag, 0}}) {
     btVector3 velocity[2];
     for (int useReference = 0; useReference < 2; ++useReference) {
-      run_ = std::make_unique<ForceFields>();
-      run_->context.world = world_.get();
-      for (auto& b : bodies_) {
-        world_->removeRigidBody(b->body);
-        delete b->body->getMotionState();
-        delete b->body;
-        b->body = nullptr;
-      }
-      bodies_.clear();
-      order_.clear();
-      members_.clear();
-      SelectionSet_RemoveEntryAt(sets[0], 1);
+      FreshRun();
       ForceElement* f = Force(c.type);
       f->attractTarget = c.target;
       f->useReferenceMass = std::uint8_t(useReference);
@@ -136,6 +141,25 @@ TEST_F(ForceFieldsTest, AReferenceMassOfZeroMovesBodiesAsWithoutAReferenceMass) 
       EXPECT_TRUE(std::isfinite(velocity[1][i])) << c.type;
       EXPECT_NEAR(velocity[1][i], velocity[0][i], 1e-5) << c.type << " axis " << i;
     }
+  }
+}
+
+// A strength that is no number (a damaged file, a keyed NaN) must not
+// reach Bullet: the body keeps the other fields' push and stays finite.
+TEST_F(ForceFieldsTest, AFieldOfNoNumberLeavesTheBodyToTheOtherFields) {
+  for (std::int32_t type : {kForceDirectional, kForcePoint, kForceAttractor, kForceDrag}) {
+    FreshRun();
+    ElementList_DeleteAll();
+    ForceElement* bad = Force(type);
+    for (std::int32_t id : {2010, 2030, 2050, 2060}) SetScalar(bad, id, std::nan(""));  // strength, keep, drags
+    Force(kForceDirectional);
+    SimBody& b = Dynamic(btVector3(3, 1, 0));
+    SetUpRun();
+    Run(30);
+    const btVector3 v = b.body->getLinearVelocity();
+    EXPECT_NEAR(v.x(), 1.0, 0.02) << type;
+    EXPECT_NEAR(v.y(), 0.0, 1e-4) << type;
+    EXPECT_TRUE(std::isfinite(b.body->getAngularVelocity().length())) << type;
   }
 }
 

@@ -2,6 +2,7 @@
 // hook at 30 fps with 10 sub-steps, keyed, and undone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "animator/dynamics/tests/simulation_run_fixture.h"
@@ -138,6 +139,11 @@ TEST_F(FallingBoxTest, TheEndFramesStepTearsTheRunDown) {
   EXPECT_TRUE(KeyedAt(box_, 21));
 }
 
+void WholeRangeAt(double framesPerSecond) {
+  BulletCurrentSession()->wholeRange = 1;
+  gProjectTime.framesPerSecond = framesPerSecond;
+}
+
 TEST_F(FallingBoxTest, RefusedRangesAndSetsShowTheirMessageAndKeyNothing) {
   struct Case {
     const char* what;
@@ -157,6 +163,10 @@ TEST_F(FallingBoxTest, RefusedRangesAndSetsShowTheirMessageAndKeyNothing) {
          BulletCurrentSession()->endFrame = 10;
        },
        "must end after"},
+      // The whole range takes the stored frame count, whatever the rate.
+      {"frame rate 0", [](SimulationRunTest&) { WholeRangeAt(0); }, "frame rate"},
+      {"frame rate no number", [](SimulationRunTest&) { WholeRangeAt(std::nan("")); }, "frame rate"},
+      {"frame rate negative", [](SimulationRunTest&) { WholeRangeAt(-25); }, "frame rate"},
   };
   for (const Case& c : cases) {
     const ProjectTime time = gProjectTime;
@@ -236,6 +246,27 @@ TEST_F(MemberChecksTest, ALockedRotationChannelIsUnlockedOnOKWithUndoAndCancelSt
   EXPECT_FALSE(KeyedAt(box, 5));
   Undo_PerformStep();  // the unlock
   EXPECT_TRUE(rotation->flags & ChannelLockedBit);
+}
+
+// Placed or weighed by no number, a body would spread NaN through the
+// world: it is named among the unusable members and the others fall.
+TEST_F(MemberChecksTest, BodiesPlacedOrWeighedByNoNumberAreNamedAndTheOthersStillFall) {
+  Box(kRigidBodyStatic, 0, -0.5, 0, 20, 1, 20);
+  GroupElement* box = Box(kRigidBodyDynamic, 0, 10, 0);
+  GroupElement* lost = Box(kRigidBodyDynamic, std::nan(""), 3, 0);
+  Element_SetName(lost, FWDynamicString("lost"));
+  GroupElement* heavy = Box(kRigidBodyDynamic, 0, 3, 0);
+  Element_SetName(heavy, FWDynamicString("heavy"));
+  RigidBodyPropertiesOf(heavy)->density = std::nanf("");
+  ASSERT_TRUE(BulletRunCommand(nullptr));
+  ASSERT_EQ(answers_.size(), 1u);
+  EXPECT_EQ(answers_[0].kind, kBadMember);
+  std::vector<std::string> names = answers_[0].names;
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"heavy", "lost"}));
+  const double y = ValueAt(box, 1010, 20, 1);
+  EXPECT_TRUE(std::isfinite(y));
+  EXPECT_LT(y, 9.0);
 }
 
 TEST_F(MemberChecksTest, AGroupWithoutAModelIsNamedAndTheOthersStillFall) {

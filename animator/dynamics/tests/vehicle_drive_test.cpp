@@ -52,19 +52,23 @@ class VehicleDriveTest : public vehicle_test::VehicleSceneTest {
   }
   void Set(std::int32_t id, double v) { WithValue(Channel_FindById(Element_GetChannels(vehicle_), id), v); }
   // The rig as the plug-in would report it, bound, built, prepared and in the world.
-  void Build() {
+  // The rig as the plug-in would report it with this body box, bound.
+  void Bind(const float (&box)[6]) {
     record_ = std::make_unique<SimVehicle>();
     SimVehicle& r = *record_;
     VehicleRecordInit(r, vehicle_);
     ASSERT_TRUE(VehicleFindChannels(r));
     r.parameters = {1, 0, 3, 0, 20, 2.3f, 4.4f, 1000};
     r.body.chassisIndex = 0;
-    const float box[6] = {-1.8f, -0.2f, -0.9f, 1.8f, 0.2f, 0.9f};
     std::copy(box, box + 6, r.body.box);
     r.rigWheels.assign(4, VehicleRigWheel{kRadius, 0.3f, 1, {}});
     std::vector<Element*> children = {chassis_};
     children.insert(children.end(), wheels_.begin(), wheels_.end());
     ASSERT_TRUE(VehicleMatchWheels(r, children, nullptr));
+  }
+  void Build() {
+    Bind({-1.8f, -0.2f, -0.9f, 1.8f, 0.2f, 0.9f});
+    SimVehicle& r = *record_;
     ASSERT_TRUE(VehicleBuildChassis(r));
     // Prepared before it enters the world: the vehicle takes its tuning and axes then.
     VehiclePrepare(r);
@@ -112,7 +116,20 @@ TEST_F(VehicleDriveTest, TheVehicleDrivesLevelItsWheelsTurnWithTheDistanceAndThe
   Set(3030, 0);
   Set(3040, 50);
   Drive(121, 90);
-  EXPECT_LT(r.chassis->body->getLinearVelocity().length(), 0.05f);
+  // Stopped along the ground; the suspension still bobs on the large ground box.
+  btVector3 v = r.chassis->body->getLinearVelocity();
+  v.setY(0);
+  EXPECT_LT(v.length(), 0.05f);
+  EXPECT_LT((ChassisAt() - end).length(), 1.0f) << "within a short way";
+}
+
+// A box turned inside out would weigh less than nothing, and Bullet's
+// chassis would fly off: the chassis is not built, and the run stops.
+TEST_F(VehicleDriveTest, AnInsideOutBodyBoxBuildsNoChassis) {
+  Bind({1.8f, 0.2f, 0.9f, -1.8f, -0.2f, -0.9f});
+  EXPECT_FALSE(VehicleBuildChassis(*record_));
+  Bind({-1.8f, 0.2f, -0.9f, 1.8f, -0.2f, 0.9f});
+  EXPECT_FALSE(VehicleBuildChassis(*record_));
 }
 
 // The run writes steering keys: undoing its step takes them away too.

@@ -3,6 +3,7 @@
 // driven and steering wheels, and the path steering's limits.
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "animator/dynamics/tests/vehicle_test_support.h"
@@ -104,7 +105,16 @@ TEST_F(VehicleRigTest, ABadReplyIsRefused) {
   badLayout.Parameters(5).Body().End();
   Reply badHeader;
   badHeader.At(kVehicleRequestSize).Word(MakeFourCC("HOST")).Word(MakeFourCC("SHAP"));
+  Reply nanRadius;
+  nanRadius.Parameters().Body().Wheel(std::nanf(""), 2).End();
+  Reply hugeRadius;
+  hugeRadius.Parameters().Body().Wheel(1e30f, 2).End();
+  Reply infiniteStiffness;
+  infiniteStiffness.Word(MakeFourCC("PARM")).Word(32).Word(1).Word(0).Word(1).Word(2);
+  infiniteStiffness.Float(INFINITY).Float(2.3f).Float(4.4f).Float(1000).Body().End();
   for (const Case& c : {Case{"a wheel four bytes short", shortWheel}, Case{"an unknown tag", unknown},
+                        Case{"a radius that is no number", nanRadius}, Case{"a radius of 1e30", hugeRadius},
+                        Case{"an infinite stiffness", infiniteStiffness},
                         Case{"a body past the block", pastEnd}, Case{"no parameters", noParameters},
                         Case{"layout 5", badLayout}, Case{"another plug-in's header", badHeader}}) {
     SimVehicle r;

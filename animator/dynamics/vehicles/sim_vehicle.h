@@ -107,7 +107,8 @@ int VehicleQueryRig(SimVehicle& record);
 void VehicleWriteRigRequest(std::uint8_t* block);
 // The reply from block + length up to the block's end: every block's size
 // must be its own and lie within the reply; false for anything else, a
-// reply without 'PARM' or a layout outside 1-4 included.
+// reply without 'PARM', a layout outside 1-4 or a value that is no number
+// or beyond 1e18 included.
 bool VehicleReadRigReply(SimVehicle& record, const std::uint8_t* block, std::int32_t length);
 
 // The four control channels under the element's folder 3010.

@@ -105,6 +105,8 @@ bool VehicleBuildChassis(SimVehicle& record) {
     record.chassisBox[i] = record.body.box[i];
     record.chassisBox[i + 3] = record.body.box[i + 3];
     h[i] = (record.body.box[i + 3] - record.body.box[i]) * 0.5f;
+    // Inside out, the box would have a negative volume and so a negative mass.
+    if (h[i] < 0) return false;
   }
   record.chassisParts = std::make_unique<RigidBodyShapeList>();
   RigidBodyShapeListInit(*record.chassisParts, 0);

@@ -1,5 +1,6 @@
 // The rig exchange with the vehicle plug-in: the request, the 'GENM' call
 // and the reply, checked block by block against the exchange's end.
+#include <cmath>
 #include <cstring>
 
 #include "animator/dynamics/vehicles/sim_vehicle.h"
@@ -45,12 +46,18 @@ class ReplyReader {
     const std::uint32_t w = Take();
     float f;
     std::memcpy(&f, &w, 4);
+    // Bullet squares lengths in single precision: a value whose square
+    // overflows, or no number at all, poisons the whole world.
+    if (!(std::fabs(f) <= kLargestValue)) sane_ = false;
     return f;
   }
+  bool Sane() const { return sane_; }
 
  private:
+  static constexpr float kLargestValue = 1e18f;
   const std::uint8_t* at_;
   std::size_t left_;
+  bool sane_ = true;
 };
 
 }  // namespace
@@ -137,7 +144,7 @@ bool VehicleReadRigReply(SimVehicle& record, const std::uint8_t* block, std::int
   // Without parameters, or with a layout no axes belong to, the rig cannot
   // be driven.
   record.parametersRead = parameters;
-  return parameters && record.parameters.layout >= 1 && record.parameters.layout <= 4;
+  return parameters && r.Sane() && record.parameters.layout >= 1 && record.parameters.layout <= 4;
 }
 
 int VehicleQueryRig(SimVehicle& record) {

@@ -2,7 +2,7 @@
 // imported and linked under a group of the vehicle plug-in, its layout
 // found and its pivots set by the settings dialog's Update at frame 0, then
 // a simulation run from a view's Play button drives it forward under
-// "Control/Force".
+// "Control/Force" and stops it under "Control/Brake".
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
@@ -221,8 +221,8 @@ TEST_F(VehicleRoad, UpdateAtFrameZeroSetsThePivotsAndTheRunDrivesTheCar) {
   Element_SetFlagBit2WithUndo(vehicle_, true);
   Key(force, 1, 0);
   Key(force, 29, 0);
-  Key(force, 30, 20);
-  Key(force, 60, 20);
+  Key(force, 30, 6);
+  Key(force, 60, 6);
   Key(force, 61, 0);
   Key(brake, 60, 0);
   Key(brake, 61, 1000);
@@ -256,6 +256,13 @@ TEST_F(VehicleRoad, UpdateAtFrameZeroSetsThePivotsAndTheRunDrivesTheCar) {
   EXPECT_GT(driven[0] - settled[0], 1.0) << "the force drives it forward";
   EXPECT_LT(std::fabs(driven[2] - settled[2]), 0.1) << "straight ahead";
   EXPECT_GT(driven[1], 0.2) << "above the floor";
+  // Braked from frame 61 it comes to a stop, standing on its wheels.
+  double braked[3], stopped[3];
+  PositionAt(vehicle_, 105, braked);
+  PositionAt(vehicle_, kLastFrame, stopped);
+  EXPECT_LT(std::hypot(stopped[0] - braked[0], stopped[2] - braked[2]), 0.05) << "the brake stops it";
+  EXPECT_LT(braked[0] - driven[0], 0.5 * (driven[0] - settled[0])) << "in less than half the way it was driven";
+  EXPECT_GT(stopped[1], 0.6) << "on its wheels, not its box";
 }
 
 }  // namespace
