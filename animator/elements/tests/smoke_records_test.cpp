@@ -135,6 +135,26 @@ TEST_F(SmokeRecordsTest, MissingOrShortChunksKeepTheirDefaults) {
   EXPECT_EQ(cut.state.values[3], 0);
 }
 
+TEST_F(SmokeRecordsTest, ADamagedSettingsChunkKeepsTheNewSmokesBoxOffsetsAndScales) {
+  SmokeElement* a = NewSmoke();
+  SmokeFileRecords records;
+  SmokeRecords::Get()->SmokeRecordFromElement(a, &records);
+  const double inf = std::numeric_limits<double>::infinity();
+  const double read[9] = {std::nan(""), 2, -inf, inf, 4, std::nan(""), std::nan(""), 0.5, -inf};
+  for (int i = 0; i < 9; ++i) records.info.settings[i] = read[i];
+  SmokeElement* b = NewSmoke();
+  const double offset[3] = {b->point[0], b->point[1], b->point[2]};
+  SmokeRecords::Get()->SmokeRecordToElement(b, ThroughChunks(records));
+  const double box[3] = {1, 2, 1}, scales[3] = {5, 0.5, 1};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(b->sizes[i], box[i]) << i;
+    EXPECT_EQ(b->secondVector[i], scales[i]) << i;
+  }
+  EXPECT_EQ(b->point[0], offset[0]);
+  EXPECT_EQ(b->point[1], 4);
+  EXPECT_EQ(b->point[2], offset[2]);
+}
+
 TEST_F(SmokeRecordsTest, CountsAreWholeNumbersNotBelowZero) {
   SmokeElement* s = NewSmoke();
   const double keyed[4] = {std::numeric_limits<double>::quiet_NaN(), -3.5, 7.9, 1e12};
