@@ -11,6 +11,7 @@
 
 #include "animator/channels/channel_values.h"
 #include "animator/channels/channel_edit.h"
+#include "animator/display/drawing/region.h"
 #include "animator/elements/tests/smoke_test_support.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/object_element_records.h"
@@ -158,6 +159,26 @@ TEST_F(SmokeRecordsTest, ADamagedSettingsChunkKeepsTheNewSmokesBoxOffsetsAndScal
   EXPECT_EQ(b->point[0], offset[0]);
   EXPECT_EQ(b->point[1], 4);
   EXPECT_EQ(b->point[2], offset[2]);
+}
+
+TEST_F(SmokeRecordsTest, ABoxPastTheFloatRangeKeepsAFiniteRegionWithItsCentre) {
+  SmokeElement* a = NewSmoke();
+  SmokeFileRecords records;
+  SmokeRecords::Get()->SmokeRecordFromElement(a, &records);
+  records.info.settings[0] = 1e300;
+  records.info.settings[1] = 1e39;
+  SmokeElement* b = NewSmoke();
+  SmokeRecords::Get()->SmokeRecordToElement(b, ThroughChunks(records));
+  double o[3], f[3], m[3];
+  RegionGetOrigin(b->kindData.boxRegion, o);
+  RegionGetFarCorner(b->kindData.boxRegion, f);
+  RegionGetCenter(b->kindData.boxRegion, m);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(std::isfinite(o[i]) && std::isfinite(f[i])) << i;
+    EXPECT_EQ(m[i], 0) << i;
+  }
+  EXPECT_LT(o[0], -1e38);
+  EXPECT_GT(f[1], 1e38);
 }
 
 TEST_F(SmokeRecordsTest, CountsAreWholeNumbersNotBelowZero) {
