@@ -25,6 +25,10 @@ namespace {
 
 // Rows the preview renders per idle call.
 constexpr std::int32_t kRowsPerStep = 10;
+// Each octave doubles the point: past 277 doublings every float but 0 is
+// infinite and the noise no longer changes, so more octaves (a count may be
+// keyed up to 2^31) would only hold up the event loop.
+constexpr std::int32_t kMostOctaves = 300;
 
 FWPoint Centre(const FWRect& r) { return FWPoint(std::int16_t((r.top + r.bottom) / 2), std::int16_t((r.left + r.right) / 2)); }
 
@@ -50,8 +54,8 @@ void DFWDialogSmoker::RefreshPreview() {
   SmokeParticlesFromElement(element_, &whole, nullptr);
   p.texture.samplesPerUnit = whole.values[0];
   p.texture.maxSamples = whole.values[1];
-  p.texture.octaves = whole.values[2];
-  p.texture.lastOctave = whole.values[3];
+  p.texture.octaves = std::min(whole.values[2], kMostOctaves);
+  p.texture.lastOctave = std::min(whole.values[3], kMostOctaves);
   const double step = 1.0 / std::max(pane_.rect.Width(), 1);
   double scale[3] = {1, 1, 1};
   Element_GetScale(element_, nullptr, scale);

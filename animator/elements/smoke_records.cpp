@@ -88,10 +88,15 @@ void SmokeRecordToElement(const SmokeSettingsRecord& r, Element* element, std::i
     if (counted[0] > 31) counted[0] = 31;
     Element_SetNameRaw(smoke, counted);
   }
+  // A damaged file's non-numbers and infinities keep the element's own
+  // values: a box or scale of NaN would reach the views and the renderer.
+  auto take = [](double& field, double read) {
+    if (std::isfinite(read)) field = read;
+  };
   for (int axis = 0; axis < 3; ++axis) {
-    smoke->sizes[axis] = r.settings[axis];
-    smoke->point[axis] = r.settings[3 + axis];
-    smoke->secondVector[axis] = r.settings[6 + axis];
+    take(smoke->sizes[axis], r.settings[axis]);
+    take(smoke->point[axis], r.settings[3 + axis]);
+    take(smoke->secondVector[axis], r.settings[6 + axis]);
   }
   const double* s = smoke->sizes;
   RegionSetBox(&smoke->kindData.boxRegion, -s[0] / 2, -s[1] / 2, -s[2] / 2, s[0] / 2, s[1] / 2, s[2] / 2);

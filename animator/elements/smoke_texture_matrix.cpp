@@ -23,7 +23,8 @@ void SmokeWorldToTextureMatrix(Element* element, Atlas::Matrix4* out) {
   // Link modes 1 and 3 with the unit-scale bit do not scale at all.
   const bool unitScale =
       Atlas::ObjectNodeLinkMode(smoke) != 2 && (Element_GetHierarchyFlags(smoke) >> kLinkUnitScale & 1u) != 0;
-  const double k = unitScale ? 1.0 : std::max(smoke->secondVector[0], kMinimumTextureScale);
+  // Not a number counts as the minimum, as 0 and below do.
+  const double k = unitScale ? 1.0 : (smoke->secondVector[0] >= kMinimumTextureScale ? smoke->secondVector[0] : kMinimumTextureScale);
   Atlas::Matrix4 world, m;
   Element_GetWorldMatrix(smoke, &world);
   if (!Atlas::MatrixInvert(world, m)) return;

@@ -1,5 +1,6 @@
 #include "animator/files/object_form_common.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "animator/files/fact_record_transfer.h"
@@ -135,11 +136,25 @@ void ApplyLinkAndJoint(Element* element, const ObjectCommonRecords& r, std::uint
   Element_SetPivotRecord(element, joint);
 }
 
+namespace {
+using PartGetter = void (*)(Element*, const ChannelTiming*, double[3]);
+using PartSetter = void (*)(Element*, const double[3], std::uint32_t, std::int32_t);
+// A damaged file's non-numbers and infinities keep the new element's own
+// values on those axes (a vector channel takes all three at once).
+void SetFinitePart(Element* element, const double (&read)[3], PartGetter get, PartSetter set) {
+  double v[3];
+  get(element, nullptr, v);
+  for (int axis = 0; axis < 3; ++axis)
+    if (std::isfinite(read[axis])) v[axis] = read[axis];
+  set(element, v, 7, kQuietSet);
+}
+}  // namespace
+
 void ApplyScaleRecord(Element* element, const ScaleRecord& record) {
-  Element_SetPosition(element, record.vectors[0], 7, kQuietSet);
-  Element_SetPivot(element, record.vectors[1], 7, kQuietSet);
-  Element_SetRotation(element, record.vectors[2], 7, kQuietSet);
-  Element_SetScale(element, record.scale, 7, kQuietSet);
+  SetFinitePart(element, record.vectors[0], Element_GetPosition, Element_SetPosition);
+  SetFinitePart(element, record.vectors[1], Element_GetPivot, Element_SetPivot);
+  SetFinitePart(element, record.vectors[2], Element_GetRotation, Element_SetRotation);
+  SetFinitePart(element, record.scale, Element_GetScale, Element_SetScale);
 }
 
 void ApplyObjectName(Element* element, const std::uint8_t (&counted)[32], const ObjectCommonRecords& r) {

@@ -99,8 +99,10 @@ void RegionSetBox(RegionBox* region, double x0, double y0, double z0, double x1,
   float lo[3], hi[3];
   int kind = 0;
   for (int k = 0; k < 3; ++k) {
-    lo[k] = float(std::min(a[k], b[k]));
-    hi[k] = float(std::max(a[k], b[k]));
+    // Corners are floats: a larger box (a damaged file's) is held at the
+    // float range rather than overflowing to an infinite, centreless box.
+    lo[k] = Atlas::ClampToFloat(std::min(a[k], b[k]));
+    hi[k] = Atlas::ClampToFloat(std::max(a[k], b[k]));
     if (hi[k] - lo[k] != 0.0f) ++kind;
   }
   region->kind = kind;
@@ -234,7 +236,7 @@ void RegionTransformCopy(const RegionBox& source, RegionBox* destination, const 
   for (int c = 0; c < RegionCornerCount(*destination); ++c) {
     float* p = destination->corners[c];
     const double x = p[0], y = p[1], z = p[2];
-    for (int k = 0; k < 3; ++k) p[k] = float(x * m.m[0][k] + y * m.m[1][k] + z * m.m[2][k] + m.m[3][k]);
+    for (int k = 0; k < 3; ++k) p[k] = Atlas::ClampToFloat(x * m.m[0][k] + y * m.m[1][k] + z * m.m[2][k] + m.m[3][k]);
   }
 }
 

@@ -317,6 +317,24 @@ TEST_F(SmokeDialogTest, ThePreviewComesTenRowsAnIdleCallAndRestartsOnAnEdit) {
   EXPECT_FALSE(Dialog().PreviewDone()) << "an edit rebuilds the preview";
 }
 
+TEST_F(SmokeDialogTest, OctaveCountsOfTwoBillionStillLetThePreviewFinish) {
+  // Marble takes every smooth octave; the fractal form runs to the total.
+  for (bool marble : {true, false}) {
+    SCOPED_TRACE(marble);
+    Check(D::kVariant, marble);
+    Type(32, "2000000000");
+    Type(33, "2000000000");
+    EXPECT_EQ(Value(2090), 2000000000);
+    EXPECT_EQ(Field(33), "2000000000");
+    int calls = 0;
+    while (!Dialog().PreviewDone() && calls < 1000) {
+      Dialog().DoIdle();
+      ++calls;
+    }
+    EXPECT_TRUE(Dialog().PreviewDone());
+  }
+}
+
 TEST_F(SmokeDialogTest, AContextClickOnASwitchCopiesItToTheOtherSmokesInOneStep) {
   camera_test::AllOthers others;
   ApplyToOthers::Install(&others);

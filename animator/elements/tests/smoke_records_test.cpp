@@ -7,16 +7,22 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "animator/channels/channel_values.h"
 #include "animator/channels/channel_edit.h"
+#include "animator/display/drawing/region.h"
 #include "animator/elements/tests/smoke_test_support.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/object_element_records.h"
+#include "animator/files/object_file_format.h"
+#include "animator/files/object_form_common.h"
 #include "animator/files/object_light_smoke_forms.h"
 #include "animator/rigging/smoke_record_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
+#include "animator/scene/transform_access.h"
+#include "base/files/chunk_io.h"
 #include "base/files/strm_memory_stream.h"
 
 namespace {
@@ -135,6 +141,46 @@ TEST_F(SmokeRecordsTest, MissingOrShortChunksKeepTheirDefaults) {
   EXPECT_EQ(cut.state.values[3], 0);
 }
 
+TEST_F(SmokeRecordsTest, ADamagedSettingsChunkKeepsTheNewSmokesBoxOffsetsAndScales) {
+  SmokeElement* a = NewSmoke();
+  SmokeFileRecords records;
+  SmokeRecords::Get()->SmokeRecordFromElement(a, &records);
+  const double inf = std::numeric_limits<double>::infinity();
+  const double read[9] = {std::nan(""), 2, -inf, inf, 4, std::nan(""), std::nan(""), 0.5, -inf};
+  for (int i = 0; i < 9; ++i) records.info.settings[i] = read[i];
+  SmokeElement* b = NewSmoke();
+  const double offset[3] = {b->point[0], b->point[1], b->point[2]};
+  SmokeRecords::Get()->SmokeRecordToElement(b, ThroughChunks(records));
+  const double box[3] = {1, 2, 1}, scales[3] = {5, 0.5, 1};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(b->sizes[i], box[i]) << i;
+    EXPECT_EQ(b->secondVector[i], scales[i]) << i;
+  }
+  EXPECT_EQ(b->point[0], offset[0]);
+  EXPECT_EQ(b->point[1], 4);
+  EXPECT_EQ(b->point[2], offset[2]);
+}
+
+TEST_F(SmokeRecordsTest, ABoxPastTheFloatRangeKeepsAFiniteRegionWithItsCentre) {
+  SmokeElement* a = NewSmoke();
+  SmokeFileRecords records;
+  SmokeRecords::Get()->SmokeRecordFromElement(a, &records);
+  records.info.settings[0] = 1e300;
+  records.info.settings[1] = 1e39;
+  SmokeElement* b = NewSmoke();
+  SmokeRecords::Get()->SmokeRecordToElement(b, ThroughChunks(records));
+  double o[3], f[3], m[3];
+  RegionGetOrigin(b->kindData.boxRegion, o);
+  RegionGetFarCorner(b->kindData.boxRegion, f);
+  RegionGetCenter(b->kindData.boxRegion, m);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(std::isfinite(o[i]) && std::isfinite(f[i])) << i;
+    EXPECT_EQ(m[i], 0) << i;
+  }
+  EXPECT_LT(o[0], -1e38);
+  EXPECT_GT(f[1], 1e38);
+}
+
 TEST_F(SmokeRecordsTest, CountsAreWholeNumbersNotBelowZero) {
   SmokeElement* s = NewSmoke();
   const double keyed[4] = {std::numeric_limits<double>::quiet_NaN(), -3.5, 7.9, 1e12};
@@ -161,6 +207,58 @@ TEST_F(SmokeRecordsTest, ASmokeWithANonAsciiNameSurvivesTheObjectFile) {
   EXPECT_EQ(Element_NameString(r.element), Element_NameString(a));
   EXPECT_EQ(SmokeRecord(r.element)->sizes[0], 3);
   Element_Delete(r.element);
+}
+
+// A 'SMOK' FORM of a settings chunk and a scale chunk.
+std::vector<std::uint8_t> SmokeFormWithScale(Element* smoke, ScaleRecord scale) {
+  using namespace FactIds;
+  SmokeFileRecords records;
+  SmokeRecords::Get()->SmokeRecordFromElement(smoke, &records);
+  Atlas::Strm_MemoryStream s;
+  {
+    FormScope form(s, kSMOK);
+    FormScope header(s, kSHDR);
+    {
+      ChunkScope c(s, kSINF);
+      TransferSmokeInfo(s, &records.info, kSmokeInfoSize, 1);
+      c.Complete();
+    }
+    ChunkScope c(s, kGSTR);
+    TransferScaleRecord(s, &scale, kScaleRecordSize, 1);
+    c.Complete();
+    header.Complete();
+    form.Complete();
+  }
+  return std::vector<std::uint8_t>(s.Data(), s.Data() + s.GetSize());
+}
+
+TEST_F(SmokeRecordsTest, ADamagedScaleChunkKeepsTheNewSmokesTransformOnThoseAxes) {
+  SmokeElement* a = NewSmoke();
+  double start[3];
+  Element_GetPosition(a, nullptr, start);
+  for (double damaged : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(damaged);
+    ScaleRecord scale;
+    InitScaleRecord(&scale);
+    scale.vectors[0][0] = -damaged;
+    scale.vectors[0][1] = 2.5;
+    scale.scale[0] = damaged;
+    scale.scale[1] = 3;
+    const std::vector<std::uint8_t> bytes = SmokeFormWithScale(a, scale);
+    Atlas::Strm_MemoryStream in;
+    in.Write(bytes.data(), std::uint32_t(bytes.size()));
+    in.SetPosition(12);
+    const ObjectReadResult r = ReadObjectSmoke(in, std::uint32_t(bytes.size()) - 12, 0);
+    ASSERT_NE(r.element, nullptr);
+    double p[3], k[3];
+    Element_GetPosition(r.element, nullptr, p);
+    Element_GetScale(r.element, nullptr, k);
+    EXPECT_EQ(k[0], 1) << "the new smoke's own scale";
+    EXPECT_EQ(k[1], 3);
+    EXPECT_EQ(p[0], start[0]);
+    EXPECT_EQ(p[1], 2.5);
+    Element_Delete(r.element);
+  }
 }
 
 }  // namespace

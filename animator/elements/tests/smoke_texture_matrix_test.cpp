@@ -1,5 +1,5 @@
 // The smoke's texture matrix against the world matrix its scale divided by
-// the texture scale would give, and a texture scale of 0.
+// the texture scale would give, and texture scales it cannot divide by.
 #include "animator/elements/smoke_texture_matrix.h"
 
 #include <gtest/gtest.h>
@@ -70,14 +70,18 @@ TEST_F(SmokeTextureMatrixTest, IsTheInverseWorldMatrixWithTheScaleDividedByTheTe
   }
 }
 
-TEST_F(SmokeTextureMatrixTest, ATextureScaleOfZeroStaysFinite) {
-  SmokeElement* s = Placed(1);
-  s->secondVector[0] = 0;
-  Atlas::Matrix4 texture;
-  SmokeWorldToTextureMatrix(s, &texture);
-  for (auto& row : texture.m)
-    for (double v : row) EXPECT_TRUE(std::isfinite(v));
-  EXPECT_EQ(s->secondVector[0], 0);  // the stored value is what the file holds
+TEST_F(SmokeTextureMatrixTest, ATextureScaleOfZeroBelowOrNotANumberStaysFinite) {
+  for (double scale : {0.0, -3.0, std::nan("")}) {
+    SCOPED_TRACE(scale);
+    SmokeElement* s = Placed(1);
+    s->secondVector[0] = scale;
+    Atlas::Matrix4 texture;
+    SmokeWorldToTextureMatrix(s, &texture);
+    for (auto& row : texture.m)
+      for (double v : row) EXPECT_TRUE(std::isfinite(v));
+    // The stored value is what the file holds.
+    EXPECT_TRUE(s->secondVector[0] == scale || std::isnan(scale));
+  }
 }
 
 }  // namespace

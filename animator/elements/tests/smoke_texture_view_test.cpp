@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "animator/elements/records/element_kind_records.h"
 
 namespace {
@@ -64,6 +66,24 @@ TEST(SmokeTextureView, ResetPanAndZoomBy) {
   EXPECT_EQ(s.point[0], 0);
   EXPECT_EQ(s.point[1], 0);
   EXPECT_EQ(s.point[2], 7);
+}
+
+TEST(SmokeTextureView, ZoomsAtEitherEndStopWhereTheValuesStillHold) {
+  // Clicks without end: out until the scales would overflow, in until they
+  // would round to 0; one zoom back then answers again.
+  for (double f : {2.0, 0.5}) {
+    SCOPED_TRACE(f);
+    SmokeElement s = Viewed();
+    for (int i = 0; i < 3000; ++i) SmokeTextureViewZoomAt(&s, f, 3, -2);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_TRUE(std::isfinite(s.secondVector[i]));
+      EXPECT_GT(s.secondVector[i], 0);
+      EXPECT_TRUE(std::isfinite(s.point[i]));
+    }
+    const double held = s.secondVector[0];
+    SmokeTextureViewZoomBy(&s, 1 / f);
+    EXPECT_EQ(s.secondVector[0], held / f);
+  }
 }
 
 }  // namespace
