@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -550,6 +551,33 @@ TEST_F(SimulationHookTest, StartFailuresShowTheirTexts) {
   Evaluate(0);
   EXPECT_EQ(ErrorShown(), "Error creating folder");
   std::remove((sockets + "/Veltrix Files").c_str());
+}
+
+// A symbolic link put where the data folder goes is not followed: the run
+// does not empty the folder it names nor write into it, and deleting the
+// data files leaves that folder's files alone.
+TEST_F(SimulationHookTest, ALinkInPlaceOfTheDataFolderIsNeverFollowed) {
+  Atlas::FS_Locator root;
+  Atlas::FS_RendererFolder(root);
+  const std::string files = root.PathString() + "/TW Sockets/Veltrix Files";
+  const std::string elsewhere = root.PathString() + "/elsewhere";
+  ASSERT_EQ(std::system(("mkdir -p '" + files + "' '" + elsewhere + "'").c_str()), 0);
+  std::ofstream(elsewhere + "/notes.txt") << "the user's";
+  const std::string link = files + "/" + PStrChars(tag->FolderName);
+  ASSERT_EQ(::symlink(elsewhere.c_str(), link.c_str()), 0);
+  Evaluate(0);
+  EXPECT_EQ(ErrorShown(), "Error creating folder");
+  RunInCall(host, [&] {
+    const TW_DirectoryRef folder = GetDataFolder(*tag);
+    TVector<PStr255> names;
+    EXPECT_FALSE(ListFolder(folder, "*.*", names));
+    EXPECT_FALSE(DeleteFolder(folder));
+    TW_DestroyDirectoryRef(folder);
+  });
+  struct stat st {};
+  EXPECT_EQ(::stat((elsewhere + "/notes.txt").c_str(), &st), 0) << "the linked folder's file is kept";
+  EXPECT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 // A host error during a step: the host's positive 11002 is a negative run
