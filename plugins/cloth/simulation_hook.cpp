@@ -58,10 +58,7 @@ std::int32_t EvaluateRun(CVeltrixTag& tag) {
   if (run.runState < 0) return 0;
   if (tag.DataMode == 2) return LoadBakedFrames(tag);
   if (SharedProjectTable().lastNoticeKind != kTimeChangeNotice) {
-    if (run.runState == 1) {
-      run.runState = -2;
-      FinishRun(tag);
-    }
+    InterruptRun(tag);
     return LoadBakedFrames(tag);
   }
   const std::int32_t frame = ModelTransformState::Get().frame, previous = tag.LastFrame;
@@ -81,6 +78,12 @@ std::int32_t EvaluateRun(CVeltrixTag& tag) {
   if (frame == run.timeInfo.renderLast) return EndRun(tag, kRunRangeTooSmall);
   if (frame != run.timeInfo.renderFirst) return 0;
   return StartRun(tag);
+}
+
+void InterruptRun(CVeltrixTag& tag) {
+  if (tag.Bridge.runState != 1) return;
+  tag.Bridge.runState = -2;
+  FinishRun(tag);
 }
 
 void FinishRun(CVeltrixTag& tag) {

@@ -580,6 +580,54 @@ TEST_F(SimulationHookTest, ALinkInPlaceOfTheDataFolderIsNeverFollowed) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
+// The scene changed under a run, between frames 1 and 2: every frame
+// stored stands with its whole mesh, and the run does not go on over the
+// changed scene.
+class SceneChangedUnderARunTest : public SimulationHookTest {
+ protected:
+  void PlayAround(const std::function<void()>& change) {
+    Evaluate(0);
+    Evaluate(1);
+    ASSERT_EQ(tag->Bridge.runState, 1);
+    change();
+    for (std::int32_t f = 2; f <= 5; ++f) Evaluate(f);
+    EXPECT_NE(tag->Bridge.runState, 1);
+    EXPECT_EQ(tag->DataMode, 1);
+    const std::int32_t stored = StoredFrames("1.gnm");
+    EXPECT_GE(stored, 2);
+    RunInCall(host, [&] {
+      for (std::int32_t f = 0; f < stored; ++f) {
+        SCOPED_TRACE(f);
+        PlugInSetModelRecord setm{};
+        setm.frame = f;
+        for (auto& m : setm.matrix) SetIdentity(m);
+        ModelTransformState::Get().Set(setm);
+        host.addedVertices.clear();
+        TW_FileRef file = TW_MakeFileRef(TW_GetHomeDirectory(), "1.gnm", 0, "gnm");
+        EXPECT_EQ(ReadBakedFrame(TW_OpenFileStream(file, 0), 0, 0), 0);
+        TW_DestroyFileRef(file);
+        EXPECT_EQ(host.addedVertices.size(), 25u);
+      }
+    });
+  }
+};
+
+// The settings take the object list and meshes anew: the run ends as an
+// edit ends it, without a message.
+TEST_F(SceneChangedUnderARunTest, TheSettingsOpenedEndTheRunSilently) {
+  PlayAround([&] { host.Call(*instance, kPlugIn_INTF); });
+  EXPECT_EQ(ErrorShown(), "");
+  EXPECT_TRUE(tag->Bridge.objects.empty());
+}
+
+TEST_F(SceneChangedUnderARunTest, TheSheetDeletedEndsTheRunWithAnError) {
+  PlayAround([&] {
+    host.children.erase(host.children.begin());
+    host.objects.erase(host.objects.begin() + 1);
+  });
+  EXPECT_NE(ErrorShown(), "");
+}
+
 // A host error during a step: the host's positive 11002 is a negative run
 // state, so the failed run is not taken for a running or an idle one.
 TEST_F(SimulationHookTest, AHostFailureInAStepEndsTheRunAndStartsNothingNew) {
