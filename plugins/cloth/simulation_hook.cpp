@@ -75,7 +75,9 @@ std::int32_t EvaluateRun(CVeltrixTag& tag) {
   run.timeInfo = HostTimeInfoBlock{};
   if (!CallHost(kHost_TINF, sizeof run.timeInfo, &run.timeInfo))
     return EndRun(tag, HostErrorToRunState(LastHostError()));
-  if (frame == run.timeInfo.renderLast) return EndRun(tag, kRunRangeTooSmall);
+  // A last frame before the first would give a run that never reaches it.
+  if (frame == run.timeInfo.renderLast || (frame == run.timeInfo.renderFirst && run.timeInfo.renderLast < frame))
+    return EndRun(tag, kRunRangeTooSmall);
   if (frame != run.timeInfo.renderFirst) return 0;
   return StartRun(tag);
 }

@@ -464,6 +464,29 @@ TEST_F(SimulationHookTest, OnlyTheFirstFrameStartsARunAndTheLastIsTooLate) {
   EXPECT_EQ(StoredFrames("1.gnm"), 1);
 }
 
+// Ranges a host may answer: the widest one a whole number holds counts its
+// frames without overflowing, and a last frame before the first is too
+// small a range rather than a run with no end.
+TEST_F(SimulationHookTest, HugeAndBackwardRangesAreCountedOrRefused) {
+  range.renderFirst = -2147483647;
+  range.renderLast = 2147483647;
+  Evaluate(range.renderFirst);
+  ASSERT_EQ(tag->Bridge.runState, 1);
+  TestDialog* progress = ShownWindow(kProgressWindowId);
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(Text(progress, 7), "Total simulation (frame 1 of 4294967295)");
+  Evaluate(range.renderFirst + 1);
+  EXPECT_EQ(tag->Bridge.runState, 1);
+  Evaluate(0, 0);
+  ASSERT_EQ(tag->Bridge.runState, 0);
+
+  range.renderFirst = 10;
+  range.renderLast = 3;
+  Evaluate(10);
+  EXPECT_EQ(ErrorShown(), "Animation Range is too small");
+  EXPECT_EQ(tag->Bridge.objects.size(), 0u);
+}
+
 TEST_F(SimulationHookTest, AnEditBetweenFramesEndsTheRunSilently) {
   Evaluate(0);
   Evaluate(1);
