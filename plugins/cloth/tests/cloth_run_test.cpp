@@ -14,6 +14,9 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <limits>
+#include <cfloat>
 #include <vector>
 
 #include "base/files/fs_folders.h"
@@ -485,6 +488,70 @@ TEST_F(SimulationHookTest, HugeAndBackwardRangesAreCountedOrRefused) {
   Evaluate(10);
   EXPECT_EQ(ErrorShown(), "Animation Range is too small");
   EXPECT_EQ(tag->Bridge.objects.size(), 0u);
+}
+
+// Settings no dialog gives but a stored project or a host may: each run
+// of a few frames ends (or goes on) without a fault, and what it stores is
+// finite.
+TEST_F(SimulationHookTest, HostileSettingsRunWithoutAFault) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::function<void(CVeltrixTag&, CVXItem&)> set;
+  } cases[] = {
+      {"gravity NaN", [&](CVeltrixTag& t, CVXItem&) { t.Gravity = nan; }},
+      {"gravity infinite", [&](CVeltrixTag& t, CVXItem&) { t.Gravity = inf; }},
+      {"gravity the largest float", [&](CVeltrixTag& t, CVXItem&) { t.Gravity = FLT_MAX; }},
+      {"collision distance NaN and tolerance negative", [&](CVeltrixTag& t, CVXItem&) {
+         t.WorldValue1 = nan;
+         t.WorldValue2 = -1;
+       }},
+      {"counts at their ends", [&](CVeltrixTag& t, CVXItem&) {
+         t.WorldCount1 = INT32_MIN;
+         t.WorldCount2 = INT32_MAX;
+         t.SubSteps = INT32_MIN;
+       }},
+      {"scale NaN", [&](CVeltrixTag& t, CVXItem&) { t.WorldValue3 = nan; }},
+      {"mass negative", [&](CVeltrixTag&, CVXItem& o) { o.Param1 = -5; }},
+      {"mass NaN, drag infinite", [&](CVeltrixTag&, CVXItem& o) {
+         o.Param1 = nan;
+         o.Param3 = inf;
+       }},
+      {"stiffness negative, damping NaN", [&](CVeltrixTag&, CVXItem& o) {
+         o.Model3Stiffness = -1e30f;
+         o.Model3Damping = nan;
+         o.SecondModelValues[2][0] = FLT_MAX;
+       }},
+      {"models outside their lists", [&](CVeltrixTag&, CVXItem& o) {
+         o.Model = 99;
+         o.SecondModel = -3;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFiles().clear();
+    // The run takes the object list anew: the row is found again after it.
+    const auto sheet = [&]() -> CVXItem& { return tag->Objects.At(FindByObjectId(tag->Objects, 2001)); };
+    const CVXItem keptSheet = sheet();
+    const auto world = [&] {
+      return std::make_tuple(tag->Gravity, tag->WorldValue1, tag->WorldValue2, tag->WorldValue3, tag->WorldCount1,
+                             tag->WorldCount2, tag->SubSteps);
+    };
+    const auto kept = world();
+    c.set(*tag, sheet());
+    for (std::int32_t f = 0; f <= 3; ++f) Evaluate(f);
+    Evaluate(4, 0);
+    // Stepped to the end of the pass, or stopped with a message.
+    EXPECT_TRUE(StoredFrames("1.gnm") == 4 || !ErrorShown().empty()) << StoredFrames("1.gnm");
+    EXPECT_NE(tag->Bridge.runState, 1);
+    for (const HostAddVertexBlock& v : host.addedVertices)
+      for (double x : v.position) ASSERT_TRUE(std::isfinite(x));
+    sheet() = keptSheet;
+    std::tie(tag->Gravity, tag->WorldValue1, tag->WorldValue2, tag->WorldValue3, tag->WorldCount1, tag->WorldCount2,
+             tag->SubSteps) = kept;
+    if (TestDialog* error = ShownWindow(kErrorWindowId)) error->Click(1);
+    tag->DataMode = 1;
+  }
 }
 
 TEST_F(SimulationHookTest, AnEditBetweenFramesEndsTheRunSilently) {
