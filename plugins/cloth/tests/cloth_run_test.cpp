@@ -133,7 +133,9 @@ TEST(RunMessagesTest, TimesShowAtLeastOneSecond) {
     std::uint32_t ticks;
     const char* text;
   } cases[] = {{0, "00:00:01"}, {30, "00:00:01"}, {119, "00:00:01"}, {120, "00:00:02"},
-               {60 * 3661, "01:01:01"}, {60 * 36000, "10:00:00"}};
+               {60 * 3661, "01:01:01"}, {60 * 36000, "10:00:00"},
+               // A remaining time past 19 hours, up to the longest the window hands over.
+               {60u * 3600u * 30u, "30:00:00"}, {0xFFFFFFFFu, "19884:06:28"}};
   for (const auto& c : cases) {
     PStr255 text;
     TimeText(text, c.ticks);
