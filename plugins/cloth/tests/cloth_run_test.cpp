@@ -720,6 +720,38 @@ TEST_F(SceneChangedUnderARunTest, TheSheetDeletedEndsTheRunWithAnError) {
   EXPECT_NE(ErrorShown(), "");
 }
 
+// The disk fills during a run: the failed append ends the run with its
+// message, the frames before it stand, and once there is room again the
+// next playback bakes the whole range.
+TEST_F(SimulationHookTest, ADiskFullDuringARunEndsItAndKeepsTheFramesBefore) {
+  Evaluate(0);
+  Evaluate(1);
+  SetTestFileWriteBudget(200);
+  Evaluate(2);
+  SetTestFileWriteBudget(-1);
+  EXPECT_LT(tag->Bridge.runState, 0);
+  EXPECT_EQ(ErrorShown().rfind("Unrecognized error (-2)", 0), 0u) << ErrorShown();
+  // As the reader finds them: the broken append is a tail it stops at.
+  const auto readable = [&] {
+    std::int32_t count = -1;
+    RunInCall(host, [&] {
+      TW_FileRef file = TW_MakeFileRef(TW_GetHomeDirectory(), "1.gnm", 0, "gnm");
+      BakeIndex index;
+      if (ScanBakedFile(TW_OpenFileStream(file, 0), index, nullptr) == 0) count = index.frames.Count();
+      TW_DestroyFileRef(file);
+    });
+    return count;
+  };
+  EXPECT_EQ(readable(), 2);
+  const std::size_t size = TestFiles()["1.gnm"].size();
+  Evaluate(3);
+  EXPECT_EQ(TestFiles()["1.gnm"].size(), size) << "nothing goes on after the failure";
+  ShownWindow(kErrorWindowId)->Click(1);
+  for (std::int32_t f = 0; f <= 23; ++f) Evaluate(f);
+  EXPECT_EQ(readable(), 24);
+  EXPECT_EQ(tag->DataMode, 2);
+}
+
 // A host error during a step: the host's positive 11002 is a negative run
 // state, so the failed run is not taken for a running or an idle one.
 TEST_F(SimulationHookTest, AHostFailureInAStepEndsTheRunAndStartsNothingNew) {
