@@ -752,6 +752,19 @@ TEST_F(SimulationHookTest, ADiskFullDuringARunEndsItAndKeepsTheFramesBefore) {
   EXPECT_EQ(tag->DataMode, 2);
 }
 
+// A host that claims more children than the object list holds is asked
+// for no more groups than it has files for.
+TEST_F(SimulationHookTest, AnEnormousGroupCountAsksForTheListedChildrenOnly) {
+  for (std::int32_t f = 0; f <= 23; ++f) Evaluate(f);
+  ASSERT_EQ(tag->DataMode, 2);
+  const int asked = host.calls[kHost_GETG];
+  PlugInGenerateModelRecord genm{};
+  genm.groupCount = 2147483647;
+  host.CallRecord(*instance, kPlugIn_GENM, &genm, sizeof genm);
+  EXPECT_LE(host.calls[kHost_GETG] - asked, 2);
+  EXPECT_GE(host.calls[kHost_GETG] - asked, 1);
+}
+
 // A host error during a step: the host's positive 11002 is a negative run
 // state, so the failed run is not taken for a running or an idle one.
 TEST_F(SimulationHookTest, AHostFailureInAStepEndsTheRunAndStartsNothingNew) {
