@@ -765,6 +765,35 @@ TEST_F(SimulationHookTest, AnEnormousGroupCountAsksForTheListedChildrenOnly) {
   EXPECT_GE(host.calls[kHost_GETG] - asked, 1);
 }
 
+// Each callback a run makes answered with an error in turn, through a
+// whole played range: the run ends (with its message) or goes on as it
+// can, never faults, and once the host answers again the next playback
+// bakes the range.
+TEST_F(SimulationHookTest, EveryCallbackRefusedInTurnEndsCleanly) {
+  for (std::int32_t f = 0; f <= 23; ++f) Evaluate(f);
+  ASSERT_EQ(tag->DataMode, 2);
+  std::vector<std::uint32_t> used;
+  for (const auto& [selector, count] : host.calls)
+    if (selector != kHost_MMAL && selector != kHost_MFRE && !host.answers.count(selector)) used.push_back(selector);
+  ASSERT_GT(used.size(), 4u);
+  for (std::uint32_t selector : used) {
+    SCOPED_TRACE((std::string{char(selector >> 24), char(selector >> 16), char(selector >> 8), char(selector)}));
+    TestFiles().clear();
+    tag->DataMode = 1;
+    host.answers[selector] = [](void*) { return 5; };
+    for (std::int32_t f = 0; f <= 23; ++f) Evaluate(f);
+    host.answers.erase(selector);
+    EXPECT_NE(tag->Bridge.runState, 1);
+    if (TestDialog* error = ShownWindow(kErrorWindowId)) error->Click(1);
+    EXPECT_EQ(tag->Bridge.runState, 0);
+    TestFiles().clear();
+    tag->DataMode = 1;
+    for (std::int32_t f = 0; f <= 23; ++f) Evaluate(f);
+    EXPECT_EQ(StoredFrames("1.gnm"), 24);
+    EXPECT_EQ(tag->DataMode, 2);
+  }
+}
+
 // A host error during a step: the host's positive 11002 is a negative run
 // state, so the failed run is not taken for a running or an idle one.
 TEST_F(SimulationHookTest, AHostFailureInAStepEndsTheRunAndStartsNothingNew) {
