@@ -53,6 +53,9 @@ class TabControl : public FWBranchingControl, public FWDragReceiver {
   std::int32_t HitTab(FWPoint point) const;
   void DragSelect(FWPoint point);
   void EraseContent(FWDrawContext* context, const FWRect& rect);
+  // Shows the tab's page and redraws the control at once, the old page's
+  // face erased (as a click does).
+  void ShowTab(std::int32_t tab);
 
   std::int32_t GetTabCount() const { return tabCount_; }
   const Tab& GetTab(std::int32_t i) const { return tabs_[std::size_t(i)]; }
@@ -64,8 +67,6 @@ class TabControl : public FWBranchingControl, public FWDragReceiver {
  private:
   // Registers the tab strip while shown, else removes the drop area.
   void UpdateDropArea();
-  // Shows the tab's page and redraws the control at once.
-  void ShowTab(std::int32_t tab);
   void DrawTopTab(FWDrawContext* c, const Tab& tab, bool selected, bool disabled);
   void DrawSideTab(FWDrawContext* c, const Tab& tab, bool selected, bool disabled);
 

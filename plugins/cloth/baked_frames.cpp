@@ -52,7 +52,10 @@ std::int32_t LoadBakedFrames(CVeltrixTag& tag) {
   const PlugInCallContext* call = PlugInShell_Current();
   if (!call || call->selector != kPlugIn_GENM) return 1;
   const auto& record = *static_cast<const PlugInGenerateModelRecord*>(call->record);
-  for (std::int32_t i = 1; i <= record.groupCount; ++i) {
+  // The files are numbered by the children the object list holds: a larger
+  // count from the host would only ask it for groups no file belongs to.
+  const std::int32_t count = record.groupCount < tag.Objects.Count() ? record.groupCount : tag.Objects.Count();
+  for (std::int32_t i = 1; i <= count; ++i) {
     HostGroupBlock group{};
     group.selector = i;
     if (!CallHost(kHost_GETG, sizeof group, &group)) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,16 @@ bool IsRegularFile(const std::string& folder, const char* name) {
   struct stat s {};
   // lstat: a link is no file of the folder, wherever it points.
   return ::lstat((folder + "/" + name).c_str(), &s) == 0 && S_ISREG(s.st_mode);
+}
+
+// The folder itself, not what a link in its place names: a link put there
+// would have the run empty and fill a folder of the user's.
+enum class Found { kNothing, kFolder, kOther };
+Found LookUp(TW_DirectoryRef folder) {
+  std::string path;
+  struct stat s {};
+  if (!GetFolderPath(folder, path) || ::lstat(path.c_str(), &s) != 0) return Found::kNothing;
+  return S_ISDIR(s.st_mode) ? Found::kFolder : Found::kOther;
 }
 
 }  // namespace
@@ -61,25 +72,30 @@ bool GetFolderPath(TW_DirectoryRef folder, std::string& path) {
   return !path.empty();
 }
 
-bool FolderExists(TW_DirectoryRef folder) {
-  std::string path;
-  struct stat s {};
-  return GetFolderPath(folder, path) && ::stat(path.c_str(), &s) == 0;
-}
+bool FolderExists(TW_DirectoryRef folder) { return LookUp(folder) != Found::kNothing; }
 
 bool EnsureFolder(TW_DirectoryRef folder) {
-  if (FolderExists(folder)) {
-    DeleteFolderFiles(folder);
-    return true;
+  switch (LookUp(folder)) {
+    case Found::kFolder:
+      DeleteFolderFiles(folder);
+      return true;
+    case Found::kOther:
+      return false;
+    case Found::kNothing:
+      break;
   }
-  return folder && TW_CreateDirectory(folder) == 0 && FolderExists(folder);
+  return folder && TW_CreateDirectory(folder) == 0 && LookUp(folder) == Found::kFolder;
 }
 
 bool ListFolder(TW_DirectoryRef folder, const char* pattern, TVector<PStr255>& names) {
   std::string path;
   if (!GetFolderPath(folder, path)) return false;
-  DIR* dir = ::opendir(path.c_str());
-  if (!dir) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+  if (!dir) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
   const bool every = std::strcmp(pattern, "*.*") == 0;
   bool found = false;
   while (const dirent* entry = ::readdir(dir)) {

@@ -22,9 +22,10 @@ TW_DirectoryRef GetDataFolder(const CVeltrixTag& tag);
 // The folder's path without the trailing separator; false when the host
 // answers none.
 bool GetFolderPath(TW_DirectoryRef folder, std::string& path);
-// Anything at the path counts, files too.
+// Anything at the path counts, files and links too (not followed).
 bool FolderExists(TW_DirectoryRef folder);
-// Empties an existing folder (true), else makes it (true when made).
+// Empties an existing folder (true), else makes it (true when made); false
+// when a file or a link stands in its place.
 bool EnsureFolder(TW_DirectoryRef folder);
 // The regular files whose names match the pattern ("*.*" matches every
 // name, also one without a dot); false when none matches.

@@ -58,7 +58,8 @@ void CTWU_Indicator::SetValue(std::int32_t v) {
 }
 
 float CTWU_Indicator::Fraction() const {
-  return float(value_ - minimum_) / float(maximum_ - minimum_);
+  // Wide: a range of any two whole numbers has its width.
+  return float(double(std::int64_t(value_) - minimum_) / double(std::int64_t(maximum_) - minimum_));
 }
 
 std::int32_t CTWU_Indicator::Draw() {

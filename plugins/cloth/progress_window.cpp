@@ -13,7 +13,7 @@ constexpr std::int16_t kTotalBar = 4, kFrameBar = 6, kTotalText = 7, kFrameText 
 // "... (frame f of n)" over the bar's range; past the first value blanks
 // follow, so a shorter text wipes out a longer one on every host.
 void StepText(PStr255& out, const char* format, const CTWU_Indicator& bar, std::int32_t v) {
-  PStrPrintf(out, format, long(v - bar.Minimum() + 1), long(bar.Maximum() - bar.Minimum() + 1));
+  PStrPrintf(out, format, long(v) - bar.Minimum() + 1, long(bar.Maximum()) - bar.Minimum() + 1);
   if (v != bar.Minimum()) PStrAppend(out, "            ");
 }
 

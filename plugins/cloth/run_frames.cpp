@@ -5,5 +5,5 @@
 #include "plugins/cloth/veltrix_tag.h"
 
 bool IsAtLastFrame(const CVeltrixTag& tag) {
-  return tag.Bridge.timeInfo.renderFirst + 1 == ModelTransformState::Get().frame;
+  return std::int64_t(tag.Bridge.timeInfo.renderFirst) + 1 == ModelTransformState::Get().frame;
 }

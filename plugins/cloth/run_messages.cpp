@@ -81,8 +81,8 @@ void ErrorText(PStr255& out, std::int32_t code) {
 }
 
 void TimeText(PStr255& out, std::uint32_t ticks) {
-  const std::uint32_t ms = ticks * 1000u / 60u;
-  std::uint32_t s = ms / 1000u;
+  // Wide: ticks times 1000 passes 32 bits after 19 hours.
+  std::uint64_t s = std::uint64_t(ticks) * 1000u / 60u / 1000u;
   if (s == 0) s = 1;
   PStrPrintf(out, "%02ld:%02ld:%02ld", long(s / 3600), long(s / 60 % 60), long(s % 60));
 }

@@ -58,10 +58,7 @@ std::int32_t EvaluateRun(CVeltrixTag& tag) {
   if (run.runState < 0) return 0;
   if (tag.DataMode == 2) return LoadBakedFrames(tag);
   if (SharedProjectTable().lastNoticeKind != kTimeChangeNotice) {
-    if (run.runState == 1) {
-      run.runState = -2;
-      FinishRun(tag);
-    }
+    InterruptRun(tag);
     return LoadBakedFrames(tag);
   }
   const std::int32_t frame = ModelTransformState::Get().frame, previous = tag.LastFrame;
@@ -78,9 +75,17 @@ std::int32_t EvaluateRun(CVeltrixTag& tag) {
   run.timeInfo = HostTimeInfoBlock{};
   if (!CallHost(kHost_TINF, sizeof run.timeInfo, &run.timeInfo))
     return EndRun(tag, HostErrorToRunState(LastHostError()));
-  if (frame == run.timeInfo.renderLast) return EndRun(tag, kRunRangeTooSmall);
+  // A last frame before the first would give a run that never reaches it.
+  if (frame == run.timeInfo.renderLast || (frame == run.timeInfo.renderFirst && run.timeInfo.renderLast < frame))
+    return EndRun(tag, kRunRangeTooSmall);
   if (frame != run.timeInfo.renderFirst) return 0;
   return StartRun(tag);
+}
+
+void InterruptRun(CVeltrixTag& tag) {
+  if (tag.Bridge.runState != 1) return;
+  tag.Bridge.runState = -2;
+  FinishRun(tag);
 }
 
 void FinishRun(CVeltrixTag& tag) {

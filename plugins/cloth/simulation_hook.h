@@ -12,6 +12,10 @@ inline constexpr std::int32_t kRunFolderNotMade = -3004, kRunRangeTooSmall = -30
 
 // Called for every evaluation of the plug-in's element.
 std::int32_t EvaluateRun(CVeltrixTag& tag);
+// An edit between two frames (another mode of evaluation, the settings
+// opened) ends a run in progress without a message: the run's objects and
+// meshes would no longer be the scene's.
+void InterruptRun(CVeltrixTag& tag);
 // Releases the run's objects and meshes and ends it with its state.
 void FinishRun(CVeltrixTag& tag);
 // Hides the progress window, records the outcome (an error other than -2

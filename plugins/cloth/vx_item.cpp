@@ -26,8 +26,8 @@ PStr255 CVXItem::GetName() const {
 
 std::int32_t CVXItem::SubdivisionSteps() const {
   const std::int32_t value = GetHostKind() == kHostKindRenderer ? RenderSubdivision : ViewSubdivision;
-  const std::int32_t steps = value - 1;
-  return steps < 0 ? 0 : steps > 5 ? 5 : steps;
+  // The stored count is what the user typed, any whole number.
+  return value < 1 ? 0 : value > 6 ? 5 : value - 1;
 }
 
 void CVXItem::StoredWords(std::uint32_t (&w)[kStoredItemWords]) const {

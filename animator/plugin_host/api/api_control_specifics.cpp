@@ -10,6 +10,7 @@
 #include "framework/controls/color_button.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/push_button.h"
+#include "framework/controls/tab_control.h"
 #include "framework/controls/user_control.h"
 #include "framework/view_containers.h"
 
@@ -203,8 +204,12 @@ void TW_SetCurrentTabPanel(TW_Control control, std::int32_t index) {
   Guarded([&] {
     FWBranchingControl* panels = PanelsOf(control);
     if (!panels || index == panels->GetCurrentBranch() || index < 0 || index >= panels->GetBranchCount()) return;
+    const bool shown = panels->IsVisible() && panels->IsShown();
+    // A tab control in view redraws as a click on the tab redraws it: an
+    // invalidation alone leaves the old page's face under the new one.
+    if (auto* tabs = dynamic_cast<TabControl*>(panels); tabs && shown) return tabs->ShowTab(index);
     panels->SelectBranch(index);
-    if (panels->IsShown()) panels->Invalidate();
+    if (shown) panels->Invalidate();
   });
 }
 

@@ -56,6 +56,7 @@ std::int32_t Check(PlugInCallContext&) { return 0; }
 std::int32_t Interface(PlugInCallContext& call) {
   CVeltrixTag* tag = GetClothTag(call);
   if (!tag) return CallError(call);
+  InterruptRun(*tag);
   RefreshObjectSettings(*tag);
   LoadObjectMeshes(*tag);
   {

@@ -389,6 +389,56 @@ TEST_F(BakedFileTest, AFailedWriteIsReported) {
   });
 }
 
+// Every byte of a two-frame file with maps changed to values a damaged or
+// hostile file holds, and the file cut at every length: each read and the
+// append after it end with 0 or an error, allocate only what the file can
+// hold, and hand the host only faces whose corners it was given.
+TEST_F(BakedFileTest, EveryDamagedByteAndEveryCutEndsCleanly) {
+  InCall(host, [&] {
+    ObjectMesh second = QuadMesh(1);
+    VertexMap& normals = second.GetAttributeMap(kMapNormal, 4);
+    second.CopyFacetsInto(normals);
+    for (int i = 0; i < 4; ++i) *normals.values.ElemNew() = Vec3f{0, 0, 1};
+    ASSERT_EQ(Write(0, QuadMesh(0)), 0);
+    ASSERT_EQ(Write(1, second), 0);
+    const Bytes good = TestFiles()["1.gnm"];
+    const std::uint32_t every = kGenerateNormals | kGenerateTexture | kGenerateColours | kGenerateBlur;
+    const auto tryFile = [&](const Bytes& bad) {
+      for (std::int32_t frame : {0, 1}) {
+        TestFiles()["1.gnm"] = bad;
+        host.largestAllocation = 0;
+        host.addedFaces.clear();
+        ModelState state(frame);
+        host.addedVertices.clear();
+        const std::int32_t e = ReadBakedFrame(Open("1.gnm", 0), 2, every);
+        ASSERT_LE(e, 0);
+        ASSERT_LT(host.largestAllocation, 1 << 20);
+        for (const HostAddFaceBlock& f : host.addedFaces) {
+          ASSERT_TRUE(f.vertexCount >= 1 && f.vertexCount <= 4);
+          for (int k = 0; k < f.vertexCount; ++k)
+            ASSERT_TRUE(f.index[k] >= 1 && std::size_t(f.index[k]) <= host.addedVertices.size()) << f.index[k];
+        }
+      }
+      // The run's next append over the damage.
+      ASSERT_LE(Write(2, QuadMesh(2)), 0);
+    };
+    for (std::size_t at = 0; at < good.size(); ++at)
+      for (int change = 0; change < 5; ++change) {
+        Bytes bad = good;
+        const std::uint8_t values[] = {0x00, 0xFF, 0x80, 0x7F, std::uint8_t(good[at] ^ 1)};
+        bad[at] = values[change];
+        SCOPED_TRACE(testing::Message() << "byte " << at << " set to " << int(bad[at]));
+        tryFile(bad);
+        if (HasFatalFailure()) return;
+      }
+    for (std::size_t cut = 0; cut < good.size(); ++cut) {
+      SCOPED_TRACE(testing::Message() << "cut at " << cut);
+      tryFile(Bytes(good.begin(), good.begin() + std::ptrdiff_t(cut)));
+      if (HasFatalFailure()) return;
+    }
+  });
+}
+
 TEST_F(BakedFileTest, VerticesAreStoredInTheGroupsLocalSpaceAndTheLiveMeshIsKept) {
   struct Case {
     const char* name;

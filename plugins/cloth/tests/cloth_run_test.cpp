@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,9 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <limits>
+#include <cfloat>
 #include <vector>
 
 #include "base/files/fs_folders.h"
@@ -129,7 +133,9 @@ TEST(RunMessagesTest, TimesShowAtLeastOneSecond) {
     std::uint32_t ticks;
     const char* text;
   } cases[] = {{0, "00:00:01"}, {30, "00:00:01"}, {119, "00:00:01"}, {120, "00:00:02"},
-               {60 * 3661, "01:01:01"}, {60 * 36000, "10:00:00"}};
+               {60 * 3661, "01:01:01"}, {60 * 36000, "10:00:00"},
+               // A remaining time past 19 hours, up to the longest the window hands over.
+               {60u * 3600u * 30u, "30:00:00"}, {0xFFFFFFFFu, "19884:06:28"}};
   for (const auto& c : cases) {
     PStr255 text;
     TimeText(text, c.ticks);
@@ -463,6 +469,93 @@ TEST_F(SimulationHookTest, OnlyTheFirstFrameStartsARunAndTheLastIsTooLate) {
   EXPECT_EQ(StoredFrames("1.gnm"), 1);
 }
 
+// Ranges a host may answer: the widest one a whole number holds counts its
+// frames without overflowing, and a last frame before the first is too
+// small a range rather than a run with no end.
+TEST_F(SimulationHookTest, HugeAndBackwardRangesAreCountedOrRefused) {
+  range.renderFirst = -2147483647;
+  range.renderLast = 2147483647;
+  Evaluate(range.renderFirst);
+  ASSERT_EQ(tag->Bridge.runState, 1);
+  TestDialog* progress = ShownWindow(kProgressWindowId);
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(Text(progress, 7), "Total simulation (frame 1 of 4294967295)");
+  Evaluate(range.renderFirst + 1);
+  EXPECT_EQ(tag->Bridge.runState, 1);
+  Evaluate(0, 0);
+  ASSERT_EQ(tag->Bridge.runState, 0);
+
+  range.renderFirst = 10;
+  range.renderLast = 3;
+  Evaluate(10);
+  EXPECT_EQ(ErrorShown(), "Animation Range is too small");
+  EXPECT_EQ(tag->Bridge.objects.size(), 0u);
+}
+
+// Settings no dialog gives but a stored project or a host may: each run
+// of a few frames ends (or goes on) without a fault, and what it stores is
+// finite.
+TEST_F(SimulationHookTest, HostileSettingsRunWithoutAFault) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::function<void(CVeltrixTag&, CVXItem&)> set;
+  } cases[] = {
+      {"gravity NaN", [&](CVeltrixTag& t, CVXItem&) { t.Gravity = nan; }},
+      {"gravity infinite", [&](CVeltrixTag& t, CVXItem&) { t.Gravity = inf; }},
+      {"gravity the largest float", [&](CVeltrixTag& t, CVXItem&) { t.Gravity = FLT_MAX; }},
+      {"collision distance NaN and tolerance negative", [&](CVeltrixTag& t, CVXItem&) {
+         t.WorldValue1 = nan;
+         t.WorldValue2 = -1;
+       }},
+      {"counts at their ends", [&](CVeltrixTag& t, CVXItem&) {
+         t.WorldCount1 = INT32_MIN;
+         t.WorldCount2 = INT32_MAX;
+         t.SubSteps = INT32_MIN;
+       }},
+      {"scale NaN", [&](CVeltrixTag& t, CVXItem&) { t.WorldValue3 = nan; }},
+      {"mass negative", [&](CVeltrixTag&, CVXItem& o) { o.Param1 = -5; }},
+      {"mass NaN, drag infinite", [&](CVeltrixTag&, CVXItem& o) {
+         o.Param1 = nan;
+         o.Param3 = inf;
+       }},
+      {"stiffness negative, damping NaN", [&](CVeltrixTag&, CVXItem& o) {
+         o.Model3Stiffness = -1e30f;
+         o.Model3Damping = nan;
+         o.SecondModelValues[2][0] = FLT_MAX;
+       }},
+      {"models outside their lists", [&](CVeltrixTag&, CVXItem& o) {
+         o.Model = 99;
+         o.SecondModel = -3;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFiles().clear();
+    // The run takes the object list anew: the row is found again after it.
+    const auto sheet = [&]() -> CVXItem& { return tag->Objects.At(FindByObjectId(tag->Objects, 2001)); };
+    const CVXItem keptSheet = sheet();
+    const auto world = [&] {
+      return std::make_tuple(tag->Gravity, tag->WorldValue1, tag->WorldValue2, tag->WorldValue3, tag->WorldCount1,
+                             tag->WorldCount2, tag->SubSteps);
+    };
+    const auto kept = world();
+    c.set(*tag, sheet());
+    for (std::int32_t f = 0; f <= 3; ++f) Evaluate(f);
+    Evaluate(4, 0);
+    // Stepped to the end of the pass, or stopped with a message.
+    EXPECT_TRUE(StoredFrames("1.gnm") == 4 || !ErrorShown().empty()) << StoredFrames("1.gnm");
+    EXPECT_NE(tag->Bridge.runState, 1);
+    for (const HostAddVertexBlock& v : host.addedVertices)
+      for (double x : v.position) ASSERT_TRUE(std::isfinite(x));
+    sheet() = keptSheet;
+    std::tie(tag->Gravity, tag->WorldValue1, tag->WorldValue2, tag->WorldValue3, tag->WorldCount1, tag->WorldCount2,
+             tag->SubSteps) = kept;
+    if (TestDialog* error = ShownWindow(kErrorWindowId)) error->Click(1);
+    tag->DataMode = 1;
+  }
+}
+
 TEST_F(SimulationHookTest, AnEditBetweenFramesEndsTheRunSilently) {
   Evaluate(0);
   Evaluate(1);
@@ -550,6 +643,155 @@ TEST_F(SimulationHookTest, StartFailuresShowTheirTexts) {
   Evaluate(0);
   EXPECT_EQ(ErrorShown(), "Error creating folder");
   std::remove((sockets + "/Veltrix Files").c_str());
+}
+
+// A symbolic link put where the data folder goes is not followed: the run
+// does not empty the folder it names nor write into it, and deleting the
+// data files leaves that folder's files alone.
+TEST_F(SimulationHookTest, ALinkInPlaceOfTheDataFolderIsNeverFollowed) {
+  Atlas::FS_Locator root;
+  Atlas::FS_RendererFolder(root);
+  const std::string files = root.PathString() + "/TW Sockets/Veltrix Files";
+  const std::string elsewhere = root.PathString() + "/elsewhere";
+  ASSERT_EQ(std::system(("mkdir -p '" + files + "' '" + elsewhere + "'").c_str()), 0);
+  std::ofstream(elsewhere + "/notes.txt") << "the user's";
+  const std::string link = files + "/" + PStrChars(tag->FolderName);
+  ASSERT_EQ(::symlink(elsewhere.c_str(), link.c_str()), 0);
+  Evaluate(0);
+  EXPECT_EQ(ErrorShown(), "Error creating folder");
+  RunInCall(host, [&] {
+    const TW_DirectoryRef folder = GetDataFolder(*tag);
+    TVector<PStr255> names;
+    EXPECT_FALSE(ListFolder(folder, "*.*", names));
+    EXPECT_FALSE(DeleteFolder(folder));
+    TW_DestroyDirectoryRef(folder);
+  });
+  struct stat st {};
+  EXPECT_EQ(::stat((elsewhere + "/notes.txt").c_str(), &st), 0) << "the linked folder's file is kept";
+  EXPECT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// The scene changed under a run, between frames 1 and 2: every frame
+// stored stands with its whole mesh, and the run does not go on over the
+// changed scene.
+class SceneChangedUnderARunTest : public SimulationHookTest {
+ protected:
+  void PlayAround(const std::function<void()>& change) {
+    Evaluate(0);
+    Evaluate(1);
+    ASSERT_EQ(tag->Bridge.runState, 1);
+    change();
+    for (std::int32_t f = 2; f <= 5; ++f) Evaluate(f);
+    EXPECT_NE(tag->Bridge.runState, 1);
+    EXPECT_EQ(tag->DataMode, 1);
+    const std::int32_t stored = StoredFrames("1.gnm");
+    EXPECT_GE(stored, 2);
+    RunInCall(host, [&] {
+      for (std::int32_t f = 0; f < stored; ++f) {
+        SCOPED_TRACE(f);
+        PlugInSetModelRecord setm{};
+        setm.frame = f;
+        for (auto& m : setm.matrix) SetIdentity(m);
+        ModelTransformState::Get().Set(setm);
+        host.addedVertices.clear();
+        TW_FileRef file = TW_MakeFileRef(TW_GetHomeDirectory(), "1.gnm", 0, "gnm");
+        EXPECT_EQ(ReadBakedFrame(TW_OpenFileStream(file, 0), 0, 0), 0);
+        TW_DestroyFileRef(file);
+        EXPECT_EQ(host.addedVertices.size(), 25u);
+      }
+    });
+  }
+};
+
+// The settings take the object list and meshes anew: the run ends as an
+// edit ends it, without a message.
+TEST_F(SceneChangedUnderARunTest, TheSettingsOpenedEndTheRunSilently) {
+  PlayAround([&] { host.Call(*instance, kPlugIn_INTF); });
+  EXPECT_EQ(ErrorShown(), "");
+  EXPECT_TRUE(tag->Bridge.objects.empty());
+}
+
+TEST_F(SceneChangedUnderARunTest, TheSheetDeletedEndsTheRunWithAnError) {
+  PlayAround([&] {
+    host.children.erase(host.children.begin());
+    host.objects.erase(host.objects.begin() + 1);
+  });
+  EXPECT_NE(ErrorShown(), "");
+}
+
+// The disk fills during a run: the failed append ends the run with its
+// message, the frames before it stand, and once there is room again the
+// next playback bakes the whole range.
+TEST_F(SimulationHookTest, ADiskFullDuringARunEndsItAndKeepsTheFramesBefore) {
+  Evaluate(0);
+  Evaluate(1);
+  SetTestFileWriteBudget(200);
+  Evaluate(2);
+  SetTestFileWriteBudget(-1);
+  EXPECT_LT(tag->Bridge.runState, 0);
+  EXPECT_EQ(ErrorShown().rfind("Unrecognized error (-2)", 0), 0u) << ErrorShown();
+  // As the reader finds them: the broken append is a tail it stops at.
+  const auto readable = [&] {
+    std::int32_t count = -1;
+    RunInCall(host, [&] {
+      TW_FileRef file = TW_MakeFileRef(TW_GetHomeDirectory(), "1.gnm", 0, "gnm");
+      BakeIndex index;
+      if (ScanBakedFile(TW_OpenFileStream(file, 0), index, nullptr) == 0) count = index.frames.Count();
+      TW_DestroyFileRef(file);
+    });
+    return count;
+  };
+  EXPECT_EQ(readable(), 2);
+  const std::size_t size = TestFiles()["1.gnm"].size();
+  Evaluate(3);
+  EXPECT_EQ(TestFiles()["1.gnm"].size(), size) << "nothing goes on after the failure";
+  ShownWindow(kErrorWindowId)->Click(1);
+  for (std::int32_t f = 0; f <= 23; ++f) Evaluate(f);
+  EXPECT_EQ(readable(), 24);
+  EXPECT_EQ(tag->DataMode, 2);
+}
+
+// A host that claims more children than the object list holds is asked
+// for no more groups than it has files for.
+TEST_F(SimulationHookTest, AnEnormousGroupCountAsksForTheListedChildrenOnly) {
+  for (std::int32_t f = 0; f <= 23; ++f) Evaluate(f);
+  ASSERT_EQ(tag->DataMode, 2);
+  const int asked = host.calls[kHost_GETG];
+  PlugInGenerateModelRecord genm{};
+  genm.groupCount = 2147483647;
+  host.CallRecord(*instance, kPlugIn_GENM, &genm, sizeof genm);
+  EXPECT_LE(host.calls[kHost_GETG] - asked, 2);
+  EXPECT_GE(host.calls[kHost_GETG] - asked, 1);
+}
+
+// Each callback a run makes answered with an error in turn, through a
+// whole played range: the run ends (with its message) or goes on as it
+// can, never faults, and once the host answers again the next playback
+// bakes the range.
+TEST_F(SimulationHookTest, EveryCallbackRefusedInTurnEndsCleanly) {
+  for (std::int32_t f = 0; f <= 23; ++f) Evaluate(f);
+  ASSERT_EQ(tag->DataMode, 2);
+  std::vector<std::uint32_t> used;
+  for (const auto& [selector, count] : host.calls)
+    if (selector != kHost_MMAL && selector != kHost_MFRE && !host.answers.count(selector)) used.push_back(selector);
+  ASSERT_GT(used.size(), 4u);
+  for (std::uint32_t selector : used) {
+    SCOPED_TRACE((std::string{char(selector >> 24), char(selector >> 16), char(selector >> 8), char(selector)}));
+    TestFiles().clear();
+    tag->DataMode = 1;
+    host.answers[selector] = [](void*) { return 5; };
+    for (std::int32_t f = 0; f <= 23; ++f) Evaluate(f);
+    host.answers.erase(selector);
+    EXPECT_NE(tag->Bridge.runState, 1);
+    if (TestDialog* error = ShownWindow(kErrorWindowId)) error->Click(1);
+    EXPECT_EQ(tag->Bridge.runState, 0);
+    TestFiles().clear();
+    tag->DataMode = 1;
+    for (std::int32_t f = 0; f <= 23; ++f) Evaluate(f);
+    EXPECT_EQ(StoredFrames("1.gnm"), 24);
+    EXPECT_EQ(tag->DataMode, 2);
+  }
 }
 
 // A host error during a step: the host's positive 11002 is a negative run

@@ -5,16 +5,22 @@
 // and its face is painted with the object list's panel in view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
+#include "animator/plugin_host/api/dialog_access.h"
+#include "framework/view.h"
+#include "framework/window.h"
 #include "animator/plugin_host/api/tw_modal_dialog.h"
 #include "framework/idle.h"
 #include "base/files/fs_folders.h"
 #include "framework/modal_stack.h"
+#include "framework/tests/x11/x11_test_display.h"
+#include "framework/x11/x11_window_system.h"
 #include "plugins/cloth/tests/frames_only_file.h"
 #include "plugins/kit/tests/host/plugin_test_host.h"
 #include "plugins/kit/tests/program/plugin_test_program.h"
@@ -49,11 +55,38 @@ class CloseWhenShown : public FWIdleTimer {
       items += TW_FindControlByID(d, item) != nullptr;
     title = dialog->GetTitle().CString();
     drawn = plugin_test::PaintedPixels(*dialog);
+    strayPixels = StrayPixels(*dialog);
     // For a look at the face: the path to write it to.
     if (const char* shot = std::getenv("CLOTH_DIALOG_SHOT")) plugin_test::SaveShownFace(*dialog, shot);
     TW_StopDialog(d, 0);
   }
+  // Pixels unlike the panel's face where the world panel's first field
+  // stood, right of the object list: that field drawn over the objects
+  // panel.  -1 when the display cannot be read.
+  static int StrayPixels(TW_ModalDialog& dialog) {
+    const TW_Dialog d = dialog.Handle();
+    FWView* field = HostApi::ControlOf(TW_FindControlByID(d, 10));
+    FWView* list = HostApi::ControlOf(TW_FindControlByID(d, 3));
+    auto* x11 = dynamic_cast<FWX11WindowSystem*>(&FWGetWindowSystem());
+    if (!field || !list || !x11) return -1;
+    // Window pixels, as the window invalidates a view's frame.
+    const auto inWindow = [](FWView* v) {
+      FWRect r = v->GetFrame();
+      const FWPoint origin = v->GetContentOrigin();
+      r.Offset(origin.h + v->GetWindow()->GetOriginH(), origin.v + v->GetWindow()->GetOriginV());
+      return r;
+    };
+    const FWRect f = inWindow(field), l = inWindow(list);
+    const FWPixelRect area{std::max<int>(f.left, l.right + 2), f.top, f.right, f.bottom};
+    if (area.Width() <= 0 || area.Height() <= 0) return -1;
+    const std::vector<std::uint32_t> pixels = x11_test::ShownPixels(*x11, dialog.GetNativeWindow(), area);
+    if (pixels.empty()) return -1;
+    int stray = 0;
+    for (std::uint32_t p : pixels) stray += p != pixels.front();
+    return stray;
+  }
   bool shown = false;
+  int strayPixels = -1;
   int items = 0;
   std::string title;
   int drawn = 0;
@@ -190,6 +223,7 @@ TEST(ClothX11Test, TheSettingsDialogOpensAndDrawsOnX11) {
   EXPECT_EQ(user.items, 34);
   EXPECT_EQ(user.title, "Veltrix 1.0");
   EXPECT_GT(user.drawn, 500) << "the dialog's face was never painted";
+  EXPECT_EQ(user.strayPixels, 0) << "the world panel's field stays in the objects panel's picture";
   EXPECT_GE(host.Count(kHost_RSET), 1) << "the command ends by making the geometry again";
 }
 

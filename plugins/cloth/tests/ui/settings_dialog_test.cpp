@@ -1,9 +1,12 @@
 // The settings dialog headless: what its items show and enable for the
 // selected object, the role popup, the data folder's texts, the rename and
 // delete buttons on real folders, and what OK and Cancel keep.
+#include <cmath>
 #include <set>
+#include <string>
 
 #include "plugins/cloth/data_folder.h"
+#include "plugins/cloth/substeps_channel.h"
 #include "plugins/cloth/tests/ui/cloth_ui_host.h"
 #include "plugins/cloth/veltrix_dialog.h"
 
@@ -269,6 +272,32 @@ TEST_F(SettingsDialogTest, RenamingTheDataFolder) {
     EXPECT_FALSE(fs::exists(DataFoldersRoot().parent_path() / "x"));
     EXPECT_FALSE(fs::exists(DataFoldersRoot() / "a" / "b"));
     EXPECT_EQ(LiveDirectoryRefs(), 0);
+  }
+}
+
+// Nonsense typed into every number of the world and of a cloth row, each
+// read as the user leaves it: nothing faults, and what the run and the
+// reader take from them stays inside their ranges.
+TEST_F(SettingsDialogTest, NonsenseInEveryNumberLeavesUsableSettings) {
+  AddRows({"Drape"});
+  tag->Objects.At(0).Role = kRoleCloth;
+  CVeltrixDialog dialog(*tag);
+  ClickName(0);
+  const std::string digits(255, '9');
+  for (const char* text : {"abc", "", "-", "-99999999999999", "99999999999999", "1e9", "NaN", "0x10", " 4", "5 ",
+                           "1.2.3", "--1", digits.c_str()}) {
+    SCOPED_TRACE(text);
+    for (std::int16_t id : {10, 11, 12, 13, 14, 15, 18, 22, 25, 26, 30, 31, 33, 34, 35}) {
+      Item(id).text = text;
+      dialog.ItemHit(id);
+    }
+    const CVXItem& row = tag->Objects.At(0);
+    EXPECT_GE(row.SubdivisionSteps(), 0);
+    EXPECT_LE(row.SubdivisionSteps(), 5);
+    EXPECT_GE(EngineSubSteps(*tag), 1);
+    EXPECT_LE(EngineSubSteps(*tag), kMaxSubSteps);
+    for (float v : {tag->Gravity, row.Param1, row.Param2, row.Param3, row.Model3Stiffness, row.Model3Damping})
+      EXPECT_TRUE(std::isfinite(v)) << v;
   }
 }
 
