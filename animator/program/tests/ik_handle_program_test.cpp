@@ -20,6 +20,7 @@
 #include "animator/rigging/surface_mesh_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/group_caches.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
@@ -230,6 +231,24 @@ TEST_F(IKHandleProgramTest, AnImportedGroupOffersItsSurfaceToTheSearch) {
   EXPECT_NEAR(point.y, -0.3, 1e-6);
   EXPECT_NEAR(point.z, 0.0, 1e-6);
   EXPECT_FALSE(FindSurfacePoint(triangle, 0, Atlas::Vector3(0.2, 0.2, 5), point, normal));
+}
+
+// A skinned group is searched in its current, skinned vertices: the pending
+// skin pass runs before the search rather than at the next redraw.
+TEST_F(IKHandleProgramTest, TheSearchRunsASkinnedGroupsPendingSkinPassFirst) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator(File().c_str()))) << LastAlert();
+  Element* triangle = Joint(nullptr, 0);
+  GoTo(0);
+  Element_SetSkin(triangle, reinterpret_cast<Skin*>(0x40));
+  Group_RebuildDerivedGeometry(triangle);
+  ASSERT_TRUE(Group_VertexSkinPending(triangle));
+  Atlas::Vector3 point, normal;
+  const bool found = FindSurfacePoint(triangle, 1, Atlas::Vector3(-0.3, -0.3, 5), point, normal);
+  const bool pending = Group_VertexSkinPending(triangle);
+  Element_SetSkin(triangle, nullptr);
+  Group_RebuildDerivedGeometry(triangle);
+  ASSERT_TRUE(found);
+  EXPECT_FALSE(pending) << "the skin pass ran before the search";
 }
 
 }  // namespace
