@@ -21,7 +21,6 @@
 #include "animator/scene/element_name.h"
 #include "animator/scene/element_primitive.h"
 #include "animator/scene/element_registry.h"
-#include "animator/scene/shell_services.h"
 #include "animator/scene/map_record.h"
 #include "base/math/matrix.h"
 #include "base/math/rotation_order.h"
@@ -162,11 +161,9 @@ Element* NewCameraElement(const FWString* name) {
       Element_NumberedName(kKindNameList, kCameraNameItem, Element_CountOfKind(kKindCamera) + 1, text);
       Element_SetName(c, text);
     }
-    ShellServices* shell = Shell::Get();
-    const std::uint32_t preferred = shell ? shell->NewGroupDefaults().hierarchyWord : 0;
     constexpr std::uint32_t kTaken = 1u << 1 | 1u << 2 | 1u << 6;
     Element_SetHierarchyFlags(c, Element_GetHierarchyFlags(c) | 1u << 3);
-    Element_SetHierarchyFlags(c, (Element_GetHierarchyFlags(c) & ~kTaken) | (preferred & kTaken) | 1u << 3 | 1u << 29);
+    Element_SetHierarchyFlags(c, Element_HierarchyFlagsWithPreferred(c, kTaken) | 1u << 3 | 1u << 29);
     Element_SetRotationMode(c, kCameraRotationOrder);
     Element_SetDisplayOption(c, 1, true);
     Element_SetDisplayOption(c, 2, true);

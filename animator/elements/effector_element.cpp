@@ -15,7 +15,6 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/deformer_context_services.h"
 #include "animator/scene/kind_channel_tables.h"
-#include "animator/scene/shell_services.h"
 #include "base/fw_string.h"
 #include "base/math/rotation_order.h"
 
@@ -167,10 +166,8 @@ Element* NewEffectorElement(const FWString* name) {
     else Element_DefaultName(kKindEffector, text);
     Element_SetName(e, text);
     // Bits 0, 1, 2, 6 and 7 of the link word from the new elements' defaults.
-    ShellServices* shell = Shell::Get();
-    const std::uint32_t preferred = shell ? shell->NewGroupDefaults().hierarchyWord : 0;
     constexpr std::uint32_t kTaken = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 6 | 1u << 7;
-    Element_SetHierarchyFlags(e, ((Element_GetHierarchyFlags(e) & ~kTaken) | (preferred & kTaken)) & ~(1u << 29));
+    Element_SetHierarchyFlags(e, Element_HierarchyFlagsWithPreferred(e, kTaken) & ~(1u << 29));
     if (DeformerContextServices* contexts = DeformerContexts::Get()) e->deformerData = contexts->NewDeformerContext(e);
     Element_SetRotationMode(e, Atlas::kRotateZXY);
     Element_SetDisplayOption(e, 1, true);

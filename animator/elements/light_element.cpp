@@ -17,7 +17,6 @@
 #include "animator/elements/light_primitive.h"
 #include "animator/scene/element_primitive.h"
 #include "animator/scene/element_registry.h"
-#include "animator/scene/shell_services.h"
 #include "animator/scene/views_services.h"
 #include "base/object_list.h"
 
@@ -226,10 +225,8 @@ Element* NewLightElement(const FWString* name) {
                            Element_CountOfKind(kKindLightingStage) + Element_CountOfKind(kKindLight) + 1, text);
       Element_SetName(l, text);
     }
-    ShellServices* shell = Shell::Get();
-    const std::uint32_t preferred = shell ? shell->NewGroupDefaults().hierarchyWord : 0;
     constexpr std::uint32_t kTaken = 1u << 1 | 1u << 2 | 1u << 6;
-    Element_SetHierarchyFlags(l, (Element_GetHierarchyFlags(l) & ~kTaken) | (preferred & kTaken) | 1u << 3 | 1u << 29);
+    Element_SetHierarchyFlags(l, Element_HierarchyFlagsWithPreferred(l, kTaken) | 1u << 3 | 1u << 29);
     Element_SetRotationMode(l, kLightRotationOrder);
     Element_SetDisplayOption(l, 1, true);
     Element_SetDisplayOption(l, 2, true);

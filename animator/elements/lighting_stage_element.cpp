@@ -16,7 +16,6 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
-#include "animator/scene/shell_services.h"
 #include "base/math/matrix4.h"
 
 namespace {
@@ -166,10 +165,8 @@ Element* NewLightingStageElement(const FWString* name) {
                            Element_CountOfKind(kKindLightingStage) + Element_CountOfKind(kKindLight) + 1, text);
       Element_SetName(s, text);
     }
-    ShellServices* shell = Shell::Get();
-    const std::uint32_t preferred = shell ? shell->NewGroupDefaults().hierarchyWord : 0;
     constexpr std::uint32_t kTaken = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 6;
-    Element_SetHierarchyFlags(s, (Element_GetHierarchyFlags(s) & ~kTaken) | (preferred & kTaken) | 1u << 29);
+    Element_SetHierarchyFlags(s, Element_HierarchyFlagsWithPreferred(s, kTaken) | 1u << 29);
     Element_SetRotationMode(s, kStageRotationMode);
     Element_SetDisplayOption(s, 1, true);
     LightingStageCreateChannels(s);

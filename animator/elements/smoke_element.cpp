@@ -13,7 +13,6 @@
 #include "animator/scene/element_kind_routines.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/kind_channel_tables.h"
-#include "animator/scene/shell_services.h"
 #include "base/fw_string.h"
 #include "base/math/rotation_order.h"
 
@@ -156,10 +155,8 @@ Element* Smoke_Create(const FWString* name) {
     else Element_DefaultName(kKindSmoke, text);
     Element_SetName(e, text);
     // Bits 0, 1, 2 and 6 of the joint word from the new elements' defaults.
-    ShellServices* shell = Shell::Get();
-    const std::uint32_t preferred = shell ? shell->NewGroupDefaults().hierarchyWord : 0;
     constexpr std::uint32_t kTaken = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 6;
-    Element_SetHierarchyFlags(e, (Element_GetHierarchyFlags(e) & ~kTaken) | (preferred & kTaken) | 1u << 29);
+    Element_SetHierarchyFlags(e, Element_HierarchyFlagsWithPreferred(e, kTaken) | 1u << 29);
     Element_SetRotationMode(e, Atlas::kRotateZXY);
     Element_SetDisplayOption(e, 1, true);
     DeclareChannels(e);

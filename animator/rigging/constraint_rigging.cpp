@@ -50,8 +50,9 @@ class Services final : public RiggingServices {
   bool IKHandleSolve(Element* handle) override { return ::IKHandleSolve(handle); }
   void IKHandleClearSolvedFlag(Element* handle) override { ::IKHandleClearSolvedFlag(handle); }
   void IKHandleWriteTargetPosition(Element* handle) override { ::IKHandleWriteTargetPosition(handle); }
-  Element* IKHandleGetTarget(Element* handle) override { return IKHandleGetEndEffector(handle); }
-  Element* IKHandleGetChainEnd(Element* handle) override { return IKHandleGetChainRoot(handle); }
+  void IKHandleKeyTargetPosition(Element* handle) override { ::IKHandleKeyTargetPosition(handle); }
+  Element* IKHandleGetEndEffector(Element* handle) override { return ::IKHandleGetEndEffector(handle); }
+  Element* IKHandleGetChainRoot(Element* handle) override { return ::IKHandleGetChainRoot(handle); }
   void IKHandleDropChainsWith(Element* element) override { ::IKHandleDropChainsWith(element); }
 };
 

@@ -8,7 +8,6 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/scene_undo_step.h"
-#include "animator/scene/shell_services.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_stream.h"
 #include "base/math/rotation_order.h"
@@ -91,10 +90,8 @@ Element* ForceElementNew(const FWString* name) {
     else Element_NumberedName(kKindNameList, kForceNameItem, Element_CountOfKind(kKindForce) + 1, text);
     Element_SetName(f, text);
     // Bits 0, 1, 2 and 6 of the joint word from the new elements' defaults.
-    ShellServices* shell = Shell::Get();
-    const std::uint32_t preferred = shell ? shell->NewGroupDefaults().hierarchyWord : 0;
     constexpr std::uint32_t kTaken = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 6;
-    Element_SetHierarchyFlags(f, (Element_GetHierarchyFlags(f) & ~kTaken) | (preferred & kTaken) | 1u << 29);
+    Element_SetHierarchyFlags(f, Element_HierarchyFlagsWithPreferred(f, kTaken) | 1u << 29);
     Element_SetRotationMode(f, Atlas::kRotateZXY);
     Element_SetDisplayOption(f, 1, true);
     ForceDeclareChannels(f);

@@ -16,6 +16,7 @@
 #include "animator/rigging/ik_chain_end_services.h"
 #include "animator/rigging/ik_handle_offset_services.h"
 #include "animator/rigging/ik_solvers.h"
+#include "animator/scene/deformers_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
@@ -175,6 +176,10 @@ Element* IKHandleElementNew(const FWString* name) {
     if (name) text = *name;
     else Element_DefaultName(kKindIKHandle, text);
     Element_SetName(h, text);
+    // Bits 0, 1, 2 and 6 of the joint word from the new elements' defaults;
+    // bit 29 places the pre-rotation.
+    constexpr std::uint32_t kTaken = 1u << 0 | 1u << 1 | 1u << 2 | 1u << 6;
+    Element_SetHierarchyFlags(h, Element_HierarchyFlagsWithPreferred(h, kTaken) | 1u << 29);
     Element_SetRotationMode(h, Atlas::kRotateZXY);
     Element_SetDisplayOption(h, 1, true);
     IKHandleDeclareChannels(h);
@@ -631,6 +636,8 @@ void IKHandleWritePose(Element* handle) {
     Element_GetPosition(e, nullptr, position2);
     Element_GetScale(e, nullptr, scale);
     Element_DragTransform(e, position2, rotation, scale, pivot);
+    // Skins and deformers bound to the joint follow the new pose.
+    if (DeformersServices* deformers = Deformers::Get()) deformers->UpdateDeformedElement(e);
   }
 }
 

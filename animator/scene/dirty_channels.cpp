@@ -69,8 +69,8 @@ void UpdateMatrices(Element* element) { Element_UpdateMatrices(element); }
 void AddEdgesOf(DependencyGraph& graph, Element* s) {
   RiggingServices* rigging = Rigging::Get();
   if (Element* handle = static_cast<Element*>(Element_GetAttachment(s, kAttachIKHandle)); handle && handle != s && rigging) {
-    Element* target = rigging->IKHandleGetTarget(handle);
-    if (target != rigging->IKHandleGetChainEnd(handle)) {
+    Element* target = rigging->IKHandleGetEndEffector(handle);
+    if (target != rigging->IKHandleGetChainRoot(handle)) {
       graph.AddEdge(handle, s, 2);
       if (target) graph.AddEdge(handle, target, 3);
     }

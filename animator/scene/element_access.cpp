@@ -7,6 +7,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/scene/deformers_services.h"
 #include "animator/scene/plugin_host_services.h"
+#include "animator/scene/shell_services.h"
 #include "animator/scene/element.h"
 #include "base/math/matrix.h"
 
@@ -365,6 +366,12 @@ uint32_t Element_GetHierarchyFlags(const Element* element) {
 
 void Element_SetHierarchyFlags(Element* element, uint32_t flags) {
   if (Element_IsFull(element)) ObjectNodeSetOptionWord(element, flags);
+}
+
+uint32_t Element_HierarchyFlagsWithPreferred(const Element* element, uint32_t taken) {
+  ShellServices* shell = Shell::Get();
+  const uint32_t preferred = shell ? shell->NewGroupDefaults().hierarchyWord : 0;
+  return (Element_GetHierarchyFlags(element) & ~taken) | (preferred & taken);
 }
 
 ObjectNode* Element_GetAttachment(const Element* element, int32_t key) {

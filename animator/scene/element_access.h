@@ -140,4 +140,7 @@ Element* Element_FindDeformingAncestor(const Element* element);
 Element* Element_GetParent(const Element* element);
 uint32_t Element_GetHierarchyFlags(const Element* element);
 void Element_SetHierarchyFlags(Element* element, uint32_t flags);
+// The element's hierarchy word with the `taken` bits replaced by those of
+// the new elements' preferred word (the bits as they are without a shell).
+uint32_t Element_HierarchyFlagsWithPreferred(const Element* element, uint32_t taken);
 Atlas::ObjectNode* Element_GetAttachment(const Element* element, int32_t key);

@@ -155,8 +155,8 @@ class Remover {
     // A joint inside a chain is no end, but the chain solved through it must go.
     rigging->IKHandleDropChainsWith(removed);
     for (Element* h = Element_FirstOfKind(kKindIKHandle); h; h = Element_NextOfKind(h)) {
-      const bool end = rigging->IKHandleGetChainEnd(h) == removed;
-      const bool target = rigging->IKHandleGetTarget(h) == removed;
+      const bool end = rigging->IKHandleGetChainRoot(h) == removed;
+      const bool target = rigging->IKHandleGetEndEffector(h) == removed;
       if (!end && !target) continue;
       const int32_t zero = 0;
       RecordField(h, kFieldIKLinks, 4, &zero);
@@ -168,8 +168,8 @@ class Remover {
   void DropIKAttachments(Element* handle) {
     RiggingServices* rigging = Rigging::Get();
     if (!rigging) return;
-    if (Element* end = rigging->IKHandleGetChainEnd(handle)) Atlas::ObjectNodeSetAttachment(end, nullptr, kAttachIK1);
-    if (Element* target = rigging->IKHandleGetTarget(handle))
+    if (Element* end = rigging->IKHandleGetChainRoot(handle)) Atlas::ObjectNodeSetAttachment(end, nullptr, kAttachIK1);
+    if (Element* target = rigging->IKHandleGetEndEffector(handle))
       Atlas::ObjectNodeSetAttachment(target, nullptr, kAttachIK2);
   }
 
@@ -454,7 +454,13 @@ bool Element_SetFlagBit2WithUndo(Element* element, bool animationEnabled) {
     RiggingServices* rigging = Rigging::Get();
     const bool wasActive = rigging && rigging->IKHandleIsActive(element);
     Element_SetFlagBit2(element, !animationEnabled);
-    if (rigging && wasActive && !rigging->IKHandleIsActive(element)) rigging->IKHandleToggleFollow(element);
+    if (rigging && wasActive && !rigging->IKHandleIsActive(element)) {
+      // Keyed where the end effector is, so the handle does not jump and the
+      // chain stays.  Only now: while the bit is set its channels are locked
+      // and the value would go off the keys instead.
+      rigging->IKHandleKeyTargetPosition(element);
+      rigging->IKHandleToggleFollow(element);
+    }
     Element_SetChannelTiming(element, gProjectTime.timeMode);
     if (rigging) rigging->IKHandleUpdate(element);
     Constraints_EvaluateFor(element);

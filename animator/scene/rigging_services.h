@@ -101,8 +101,10 @@ class RiggingServices {
   virtual bool IKHandleSolve(Element* handle) = 0;
   virtual void IKHandleClearSolvedFlag(Element* handle) = 0;
   virtual void IKHandleWriteTargetPosition(Element* handle) = 0;
-  virtual Element* IKHandleGetTarget(Element* handle) = 0;
-  virtual Element* IKHandleGetChainEnd(Element* handle) = 0;
+  // The same position as a key at the current time (with undo).
+  virtual void IKHandleKeyTargetPosition(Element* handle) = 0;
+  virtual Element* IKHandleGetEndEffector(Element* handle) = 0;
+  virtual Element* IKHandleGetChainRoot(Element* handle) = 0;
   // Every handle's solved chain that holds the element is let go (built
   // again from the hierarchy at its next solve): the element is going.
   virtual void IKHandleDropChainsWith(Element* element) = 0;

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "rendered_scene_fixture.h"
+#include "animator/program/tests/x11/group_object_file.h"
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/files/project_operations.h"
@@ -20,6 +22,7 @@
 #include "animator/rigging/surface_mesh_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/group_caches.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
@@ -53,6 +56,9 @@ class IKHandleProgramTest : public rendered_scene::RenderedSceneTest {
   void TearDown() override {
     IKHandleSetTickSource(nullptr);
     RenderedSceneTest::TearDown();
+  }
+  void AdjustOutput(ImageOutputSpec& output) override {
+    output.qualityLevel = 7;  // no alpha channel: the background is painted
   }
   fs::path File() const { return folder_ / "arm.prj"; }
   int joints_ = 0;
@@ -142,13 +148,31 @@ TEST_F(IKHandleProgramTest, TheArmReachesTheKeyedHandleAtEachFrame) {
   IKHandleSetSolver(handle, 0);
   // A new handle follows its end effector; the animation switch lets it go.
   EXPECT_TRUE(IKHandleIsActive(handle));
+  // Bent first, so that a handle left where it was created would pull.
+  SetDouble(elbow, 1140, 0.5);
+  GoTo(1);
+  const std::vector<double> bent = ArmAngles();
+  const Atlas::Vector3 held = WorldOf(tip);
   Element_SetFlagBit2WithUndo(handle, true);
   EXPECT_FALSE(IKHandleIsActive(handle));
-  const double goals[2][3] = {{1.2, 1.9, 0.4}, {-0.8, 1.4, 1.1}};
   Channel* position = Channel_FindById(Element_GetChannels(handle), 1010);
   ASSERT_NE(position, nullptr);
-  ASSERT_TRUE(Channel_InsertKey(position, Time_FrameToTime(1), ValueTypeThree, goals[0]));
-  ASSERT_TRUE(Channel_InsertKey(position, Time_FrameToTime(20), ValueTypeThree, goals[1]));
+  {
+    SCOPED_TRACE("let go: keyed where the end effector is, the chain stays");
+    GoTo(1);
+    double keyed[3] = {0, 0, 0};
+    Channel_GetCurrentValue(position, ValueTypeThree, keyed);
+    EXPECT_NEAR(keyed[0], held.x, 1e-9);
+    EXPECT_NEAR(keyed[1], held.y, 1e-9);
+    EXPECT_NEAR(keyed[2], held.z, 1e-9);
+    const std::vector<double> after = ArmAngles();
+    ASSERT_EQ(after.size(), bent.size());
+    for (std::size_t k = 0; k < after.size(); ++k) EXPECT_NEAR(after[k], bent[k], 1e-6) << k;
+  }
+  // Keyed as the program keys: a key at a frame replaces what the frame held.
+  const double goals[2][3] = {{1.2, 1.9, 0.4}, {-0.8, 1.4, 1.1}};
+  Channel_SetKeyAtFrame(position, 1, ValueTypeThree, goals[0]);
+  Channel_SetKeyAtFrame(position, 20, ValueTypeThree, goals[1]);
   const std::int32_t frames[2] = {1, 20};
   std::vector<double> angles[2];
   for (int i = 0; i < 2; ++i) {
@@ -258,6 +282,68 @@ TEST_F(IKHandleProgramTest, HugePolesAndTwistsDrawAndPick) {
     EXPECT_EQ(hit, handle);
   }
   IKHandleDisplayDefaults();
+// Rendered through the renderer process at frames 1 and 20, a cube that
+// the arm's last joint carries is drawn where the end effector's evaluated
+// matrix projects: the render evaluates the handle as the scene does.
+TEST_F(IKHandleProgramTest, TheRenderShowsTheArmsEndWhereTheHandleIsAtEachFrame) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator(File().c_str()))) << LastAlert();
+  UseTestOutput();
+  MapsOff();
+  // Joints of a cube too small to cover a pixel: only the carried cube shows.
+  auto bone = [&](Element* parent, double y) {
+    const std::string name = "bone" + std::to_string(joints_++) + ".fact";
+    Element* g = Import(name.c_str(), [](const fs::path& file) { group_file::WriteCubeObjectFile(file, 0.001f); });
+    EXPECT_NE(g, nullptr);
+    SetThree(g, 1010, 0, y, 0);
+    if (parent) Atlas::ObjectNodeSetParent(g, parent);
+    return g;
+  };
+  Element* root = bone(nullptr, 0);
+  Element* tip = bone(bone(bone(root, 1), 1), 1);
+  Element* carried = Import("carried.fact", [](const fs::path& file) { group_file::WriteCubeObjectFile(file, 0.2f); });
+  ASSERT_NE(carried, nullptr);
+  Atlas::ObjectNodeSetParent(carried, tip);
+  Element_RenumberHierarchy();
+  AimCameraAtOrigin();
+  Element* handle = Element_Create(kKindIKHandle);
+  Element_AddToScene(handle);
+  IKHandleSetChainRoot(handle, root);
+  IKHandleSetEndEffector(handle, tip);
+  IKHandleSetSolver(handle, 0);
+  Element_SetFlagBit2WithUndo(handle, true);
+  Channel* position = Channel_FindById(Element_GetChannels(handle), 1010);
+  ASSERT_NE(position, nullptr);
+  const double goals[2][3] = {{1.2, 1.9, 0.4}, {-0.8, 1.4, 1.1}};
+  Channel_SetKeyAtFrame(position, 1, ValueTypeThree, goals[0]);
+  Channel_SetKeyAtFrame(position, 20, ValueTypeThree, goals[1]);
+  const std::int32_t frames[2] = {1, 20};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(frames[i]);
+    GoTo(frames[i]);
+    const Atlas::Vector3 end = WorldOf(tip);
+    EXPECT_LT(std::hypot(end.x - goals[i][0], end.y - goals[i][1], end.z - goals[i][2]), 1e-5 * 3);
+    // The camera at (10, 0, 0) looks at the origin: lens 2 on a film 4/3
+    // wide spread over 320 pixels, its right towards +Z, its up +Y.
+    const double f = 320 * 2 / (4.0 / 3.0), depth = 10 - end.x;
+    const double h = 160 + f * end.z / depth, v = 120 - f * end.y / depth;
+    gProjectTime.rangeMode = 2;
+    gProjectTime.rangeFirst = gProjectTime.rangeLast = frames[i];
+    const rendered_scene::Rgb frame = RenderFrameZero();
+    ASSERT_FALSE(frame.bytes.empty());
+    double sumH = 0, sumV = 0, count = 0;
+    for (int y = 0; y < frame.height; ++y)
+      for (int x = 0; x < frame.width; ++x) {
+        const std::uint8_t* p = frame.At(x, y);
+        if (p[0] == 0 && p[1] == 64 && p[2] == 128) continue;
+        sumH += x + 0.5;
+        sumV += y + 0.5;
+        ++count;
+      }
+    ASSERT_GT(count, 20) << "the carried cube is drawn";
+    ASSERT_LT(count, 0.1 * frame.width * frame.height) << "the background is painted";
+    EXPECT_NEAR(sumH / count, h, 2) << "expected at (" << h << ", " << v << ")";
+    EXPECT_NEAR(sumV / count, v, 2) << "expected at (" << h << ", " << v << ")";
+  }
 }
 
 // The Geometry and Normal constraints search the program's groups: an
@@ -274,6 +360,24 @@ TEST_F(IKHandleProgramTest, AnImportedGroupOffersItsSurfaceToTheSearch) {
   EXPECT_NEAR(point.y, -0.3, 1e-6);
   EXPECT_NEAR(point.z, 0.0, 1e-6);
   EXPECT_FALSE(FindSurfacePoint(triangle, 0, Atlas::Vector3(0.2, 0.2, 5), point, normal));
+}
+
+// A skinned group is searched in its current, skinned vertices: the pending
+// skin pass runs before the search rather than at the next redraw.
+TEST_F(IKHandleProgramTest, TheSearchRunsASkinnedGroupsPendingSkinPassFirst) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator(File().c_str()))) << LastAlert();
+  Element* triangle = Joint(nullptr, 0);
+  GoTo(0);
+  Element_SetSkin(triangle, reinterpret_cast<Skin*>(0x40));
+  Group_RebuildDerivedGeometry(triangle);
+  ASSERT_TRUE(Group_VertexSkinPending(triangle));
+  Atlas::Vector3 point, normal;
+  const bool found = FindSurfacePoint(triangle, 1, Atlas::Vector3(-0.3, -0.3, 5), point, normal);
+  const bool pending = Group_VertexSkinPending(triangle);
+  Element_SetSkin(triangle, nullptr);
+  Group_RebuildDerivedGeometry(triangle);
+  ASSERT_TRUE(found);
+  EXPECT_FALSE(pending) << "the skin pass ran before the search";
 }
 
 }  // namespace

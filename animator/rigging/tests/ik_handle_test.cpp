@@ -3,6 +3,7 @@
 // attachments, the attach and follow rules, and solving through the scene's
 // channels.
 #include <cmath>
+#include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
@@ -12,6 +13,7 @@
 #include "animator/rigging/constraint_nodes.h"
 #include "animator/rigging/ik_chain_end_services.h"
 #include "animator/rigging/ik_solvers.h"
+#include "animator/scene/deformers_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_registry.h"
@@ -141,6 +143,35 @@ TEST_F(IKHandleTest, EverySolverPutsTheEndEffectorOnTheHandle) {
     EXPECT_EQ(IKHandleChainJointAt(h, 3), nullptr);
     Remove(h);
   }
+}
+
+// The written pose reaches what deforms with the joints (skins, deformers
+// bound to them): each joint that was written is refreshed once, after its
+// channels hold the new angles; the end effector is not written.
+TEST_F(IKHandleTest, TheWrittenPoseRefreshesEachJointsDeformation) {
+  scene_test::NiceMockDeformers deformers;
+  DeformersServices* kept = Deformers::Get();
+  Deformers::Install(&deformers);
+  Element* h = Handle(1.2, 0.8, 0.3, 0);
+  std::vector<Element*> refreshed;
+  ON_CALL(deformers, UpdateDeformedElement(::testing::_)).WillByDefault([&](Element* e) {
+    refreshed.push_back(e);
+    EXPECT_FALSE(Angle(e, 1120) == 0.0 && Angle(e, 1130) == 0.0 && Angle(e, 1140) == 0.0)
+        << "refreshed before its angles were written";
+  });
+  EXPECT_TRUE(IKHandleSolve(h));
+  Deformers::Install(kept);
+  EXPECT_EQ(refreshed, (std::vector<Element*>{root, elbow}));
+}
+
+TEST_F(IKHandleTest, ANewHandleTakesTheDefaultLinkBits) {
+  NewGroupPreferences defaults;
+  defaults.hierarchyWord = 1u << 0 | 1u << 2 | 1u << 6 | 1u << 7 | 1u << 12;
+  ON_CALL(shell_, NewGroupDefaults()).WillByDefault(::testing::Return(defaults));
+  const std::uint32_t word = Element_GetHierarchyFlags(Add(kKindIKHandle));
+  EXPECT_EQ(word & (1u << 0 | 1u << 1 | 1u << 2 | 1u << 6), 1u << 0 | 1u << 2 | 1u << 6);
+  EXPECT_FALSE(word & (1u << 7 | 1u << 12)) << "only bits 0, 1, 2 and 6 are taken";
+  EXPECT_TRUE(word & 1u << 29);
 }
 
 TEST_F(IKHandleTest, LockedAxisKeepsItsChannel) {

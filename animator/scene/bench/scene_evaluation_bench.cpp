@@ -62,8 +62,9 @@ class DepthRigging : public RiggingServices {
   bool IKHandleSolve(Element*) override { return false; }
   void IKHandleClearSolvedFlag(Element*) override {}
   void IKHandleWriteTargetPosition(Element*) override {}
-  Element* IKHandleGetTarget(Element*) override { return nullptr; }
-  Element* IKHandleGetChainEnd(Element*) override { return nullptr; }
+  void IKHandleKeyTargetPosition(Element*) override {}
+  Element* IKHandleGetEndEffector(Element*) override { return nullptr; }
+  Element* IKHandleGetChainRoot(Element*) override { return nullptr; }
   void IKHandleDropChainsWith(Element*) override {}
 };
 

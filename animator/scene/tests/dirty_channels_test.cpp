@@ -178,7 +178,7 @@ TEST_F(DirtyChannelsTest, CollectionAddsTheEdgesOfEveryKindOfDependency) {
   Atlas::ObjectNodeSetAttachment(child, light, kAttachLightOrMaterial);
   Atlas::ObjectNodeSetAttachment(parent, material, kAttachLightOrMaterial);
   Atlas::ObjectNodeSetAttachment(target, handle, kAttachIKHandle);
-  ON_CALL(rigging_, IKHandleGetTarget(handle)).WillByDefault(Return(bone));
+  ON_CALL(rigging_, IKHandleGetEndEffector(handle)).WillByDefault(Return(bone));
   Group_SetLinkedMaterial(parent, material);  // in link mode 2, the group's own settings
   MockDeformers deformers;
   Deformers::Install(&deformers);
@@ -259,8 +259,8 @@ TEST_F(DirtyChannelsTest, ReevaluationBringsEachDependantUpToDate) {
   Element* handle = Add(kKindIKHandle);
   Element* chain = Add(kKindEffector);
   Atlas::ObjectNodeSetAttachment(chain, handle, kAttachIKHandle);
-  ON_CALL(rigging_, IKHandleGetTarget(handle)).WillByDefault(Return(nullptr));
-  ON_CALL(rigging_, IKHandleGetChainEnd(handle)).WillByDefault(Return(chain));
+  ON_CALL(rigging_, IKHandleGetEndEffector(handle)).WillByDefault(Return(nullptr));
+  ON_CALL(rigging_, IKHandleGetChainRoot(handle)).WillByDefault(Return(chain));
   EXPECT_CALL(rigging_, IKHandleToggleFollow(handle)).Times(::testing::AtLeast(1));
   Channel* c = AddChannel(chain, 1010);
   Element_SetOptionBlock(chain, 1);  // position from channel 1010

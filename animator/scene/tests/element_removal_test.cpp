@@ -461,5 +461,23 @@ TEST_F(RemovalTest, AGroupRowTakesItsColourChannelOnce) {
   EXPECT_EQ(undo.Of("object")[0].field, kFieldGroupOptions);
 }
 
+// Letting an attached IK handle go keys it where its end effector is; the
+// key is made once the bit is off, when the handle's channels take keys
+// (while it is set they are locked and the value would go off the keys).
+// Taking it back keys nothing.
+TEST_F(RemovalTest, LettingAnIKHandleGoKeysItOnceItsChannelsTakeKeys) {
+  Element* handle = Add(kKindIKHandle);
+  Element_SetFlagBit2(handle, true);
+  ON_CALL(rigging_, IKHandleIsActive(handle)).WillByDefault([](Element* h) { return Element_FlagBit2(h); });
+  EXPECT_CALL(rigging_, IKHandleKeyTargetPosition(handle)).WillOnce([](Element* h) {
+    EXPECT_FALSE(Element_FlagBit2(h));
+  });
+  EXPECT_TRUE(Element_SetFlagBit2WithUndo(handle, true));
+  ::testing::Mock::VerifyAndClearExpectations(&rigging_);
+  EXPECT_CALL(rigging_, IKHandleKeyTargetPosition(handle)).Times(0);
+  EXPECT_TRUE(Element_SetFlagBit2WithUndo(handle, false));
+  EXPECT_TRUE(Element_FlagBit2(handle));
+}
+
 }  // namespace
 }  // namespace scene_test

@@ -141,8 +141,9 @@ class MockRigging : public RiggingServices {
   MOCK_METHOD(bool, IKHandleSolve, (Element*), (override));
   MOCK_METHOD(void, IKHandleClearSolvedFlag, (Element*), (override));
   MOCK_METHOD(void, IKHandleWriteTargetPosition, (Element*), (override));
-  MOCK_METHOD(Element*, IKHandleGetTarget, (Element*), (override));
-  MOCK_METHOD(Element*, IKHandleGetChainEnd, (Element*), (override));
+  MOCK_METHOD(void, IKHandleKeyTargetPosition, (Element*), (override));
+  MOCK_METHOD(Element*, IKHandleGetEndEffector, (Element*), (override));
+  MOCK_METHOD(Element*, IKHandleGetChainRoot, (Element*), (override));
   MOCK_METHOD(void, IKHandleDropChainsWith, (Element*), (override));
 };
 
