@@ -26,6 +26,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/deformation_records.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/scene_evaluation_services.h"
@@ -282,6 +283,8 @@ TEST_F(IKHandleProgramTest, HugePolesAndTwistsDrawAndPick) {
     EXPECT_EQ(hit, handle);
   }
   IKHandleDisplayDefaults();
+}
+
 // Rendered through the renderer process at frames 1 and 20, a cube that
 // the arm's last joint carries is drawn where the end effector's evaluated
 // matrix projects: the render evaluates the handle as the scene does.
@@ -368,7 +371,8 @@ TEST_F(IKHandleProgramTest, TheSearchRunsASkinnedGroupsPendingSkinPassFirst) {
   ASSERT_TRUE(NewProject(Atlas::FS_Locator(File().c_str()))) << LastAlert();
   Element* triangle = Joint(nullptr, 0);
   GoTo(0);
-  Element_SetSkin(triangle, reinterpret_cast<Skin*>(0x40));
+  SkinData skin;  // no bones yet: its pass moves nothing
+  Element_SetSkin(triangle, &skin);
   Group_RebuildDerivedGeometry(triangle);
   ASSERT_TRUE(Group_VertexSkinPending(triangle));
   Atlas::Vector3 point, normal;
