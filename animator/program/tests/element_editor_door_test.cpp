@@ -81,9 +81,10 @@ class EditorDoor : public started_program::StartedProgram {
   void SetUp() override {
     StartedProgram::SetUp();
     ASSERT_TRUE(Start()->Started());
-    // The start-up installs the program's own player, effector and
-    // deformation dialogs.
+    // The start-up installs the program's own player, effector, deformation
+    // and link dialogs.
     SoundPlayer::Install(&play_);
+    LinkEditor::Install(&link_);
     EffectorEditor::Install(&effector_);
     DeformationEditor::Install(&deformation_);
     ColorPicker::Install(&picker_);

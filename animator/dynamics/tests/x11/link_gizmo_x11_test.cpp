@@ -149,20 +149,29 @@ class LinkGizmoGLTest : public dynamics_test::DynamicsTest {
     }
     return false;
   }
-  // A point of the preview where the rotate handle answers the part.
+  // A point of the preview where the rotate handle answers the part.  Each
+  // try is a picking pass of its own, so the middle row and column, which
+  // cross the framed handle's rings, go first and the whole preview after.
   bool FindRotatePart(std::int32_t part, FWPoint* out) {
     ViewRecord* record = view->GetViewRecord();
     Atlas::Matrix4 m;
     LinkGizmoMatrix(Link(), &m);
     GeometryDrawer drawer(view->GetEngine());
+    const auto answers = [&](int v, int h) {
+      const FWPoint p{std::int16_t(v), std::int16_t(h)};
+      if (GetDialogRotator()->HitTest(record, &drawer, m, p) != part) return false;
+      *out = p;
+      return true;
+    };
+    const int middleV = (view->frame.top + view->frame.bottom) / 2;
+    const int middleH = (view->frame.left + view->frame.right) / 2;
+    for (int h = view->frame.left; h < view->frame.right; ++h)
+      if (answers(middleV, h)) return true;
+    for (int v = view->frame.top; v < view->frame.bottom; ++v)
+      if (answers(v, middleH)) return true;
     for (int v = view->frame.top; v < view->frame.bottom; v += 2)
-      for (int h = view->frame.left; h < view->frame.right; h += 2) {
-        const FWPoint p{std::int16_t(v), std::int16_t(h)};
-        if (GetDialogRotator()->HitTest(record, &drawer, m, p) == part) {
-          *out = p;
-          return true;
-        }
-      }
+      for (int h = view->frame.left; h < view->frame.right; h += 2)
+        if (answers(v, h)) return true;
     return false;
   }
   // The preview's pixels as a PPM, for a look.
