@@ -1,6 +1,6 @@
 #include "animator/dynamics/link_dialog.h"
 
-#include <exception>
+#include <new>
 #include <memory>
 
 #include "animator/deformers/apply_to_others_services.h"
@@ -22,7 +22,6 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/hierarchy_link.h"
-#include "animator/scene/scene_owner_services.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/selection_set_popup.h"
 #include "animator/scene/undo_services.h"
@@ -60,10 +59,9 @@ constexpr std::int32_t kJointRows[] = {D::kRotationMinX, D::kRotationMaxX, D::kC
 constexpr std::int32_t kPageBoxes[] = {27, 28, 29, 30, 31, 33, 34, 35, 36};
 constexpr std::int32_t kJointBoxes[] = {D::kPositionLimitsOn, D::kRotationLimitsOn, D::kStiffnessOn, D::kViscosityOn};
 
-D*& TheDialog() {
-  static D* dialog = nullptr;
-  return dialog;
-}
+// Every full element hangs on the hierarchy and has a link to edit.
+bool IsFull(Element* e) { return e && Element_IsFull(e); }
+using Instance = ElementDialogInstance<DFWDialogLink, LinkEditorTag, kViewerLinkDialog, IsFull>;
 
 std::uint32_t Keys() {
   ModifierKeyServices* keys = ModifierKeys::Get();
@@ -140,29 +138,6 @@ std::int32_t& CopyEntry() {
 
 void CopyToOther(Element* shown, Element* other, std::int32_t item) {
   LinkCopySetting(other, shown, item, CopyEntry());
-}
-
-class Editor : public ElementEditor<LinkEditorTag> {
- public:
-  bool OpenEditorFor(Element* element) override {
-    if (!TheDialog() || !element || !Element_IsFull(element)) return false;
-    LinkDialogShow(element);
-    return true;
-  }
-};
-
-class Viewer : public SceneViewer {
- public:
-  bool Shows(const Atlas::ObjectNode* object) override {
-    return object && LinkDialogHasElement(static_cast<const Element*>(object));
-  }
-  void Close() override { LinkDialogClose(); }
-  void Refresh() override { LinkDialogRefresh(); }
-};
-
-Viewer& TheViewer() {
-  static Viewer viewer;
-  return viewer;
 }
 
 }  // namespace
@@ -664,71 +639,32 @@ bool DFWDialogLink::GetToolTip(FWPoint point, FWString& tip) {
 
 // --- The process-wide dialog.
 
-bool LinkDialogCreate() {
-  try {
-    TheDialog() = new DFWDialogLink;
-    SceneViewer_Register(kViewerLinkDialog, &TheViewer());
-  } catch (const std::exception&) {
-    TheDialog() = nullptr;
-  }
-  return true;
-}
-
-void LinkDialogDestroy() {
-  if (SceneViewer_Get(kViewerLinkDialog) == &TheViewer()) SceneViewer_Register(kViewerLinkDialog, nullptr);
-  delete TheDialog();
-  TheDialog() = nullptr;
-}
-
-DFWDialogLink* LinkDialog() { return TheDialog(); }
-
-void LinkDialogShow(Element* element) {
-  D* d = TheDialog();
-  if (!d || !element) return;
-  d->Bind(element);
-  d->ShowElement(element);
-  Element_PostChange(16, element, 0x7ffff0ff);
-}
-
-void LinkDialogSetElement(Element* element) {
-  if (D* d = TheDialog()) d->Bind(element);
-}
-
-void LinkDialogClose() {
-  if (D* d = TheDialog()) {
-    d->CloseElement();
-    d->Bind(nullptr);
-  }
-}
+bool LinkDialogCreate() { return Instance::Create(); }
+void LinkDialogDestroy() { Instance::Destroy(); }
+DFWDialogLink* LinkDialog() { return Instance::Get(); }
+void LinkDialogShow(Element* element) { Instance::Show(element); }
+void LinkDialogSetElement(Element* element) { Instance::SetElement(element); }
+void LinkDialogClose() { Instance::Close(); }
 
 void LinkDialogForgetElement() {
-  if (D* d = TheDialog()) d->SetElement(nullptr);
+  if (D* d = Instance::Get()) d->SetElement(nullptr);
 }
 
-bool LinkDialogHasElement(const Element* element) {
-  return TheDialog() && element && TheDialog()->ShownElement() == element;
-}
-
-Element* LinkDialogElement() { return TheDialog() ? TheDialog()->ShownElement() : nullptr; }
-
-void LinkDialogRefresh() {
-  if (D* d = TheDialog()) d->Fill();
-}
+bool LinkDialogHasElement(const Element* element) { return Instance::Has(element); }
+Element* LinkDialogElement() { return Instance::Shown(); }
+void LinkDialogRefresh() { Instance::Refresh(); }
 
 void LinkDialogReframePreview() {
-  if (D* d = TheDialog()) d->ReframePreview();
+  if (D* d = Instance::Get()) d->ReframePreview();
 }
 
 void LinkDialogUpdateTitle() {
-  if (D* d = TheDialog()) d->UpdateTitle();
+  if (D* d = Instance::Get()) d->UpdateTitle();
 }
 
 void LinkDialogDragUpdate(std::int32_t what, const double* values) {
-  D* d = TheDialog();
+  D* d = Instance::Get();
   if (d && d->IsVisible() && d->ShownElement()) d->DragUpdate(what, values);
 }
 
-void LinkDialog_Install() {
-  static Editor editor;
-  LinkEditor::Install(&editor);
-}
+void LinkDialog_Install() { Instance::InstallEditor(); }

@@ -3,12 +3,12 @@
 // editor notices that refill it, the title from the element's name, and
 // showing and closing it.
 #include <cstdint>
-#include <exception>
 
 #include "animator/scene/element.h"
 #include "animator/scene/element_editor_slot.h"
 #include "animator/scene/scene_owner_services.h"
 #include "animator/shell/dialog_notices.h"
+#include "animator/shell/modeless_dialog_holder.h"
 #include "animator/shell/tw_dialog.h"
 
 struct Element;
@@ -68,47 +68,55 @@ class RiggingElementDialog : public TWDialog, public ElementDialogNotices {
 // The one instance of an element dialog made at start-up, the viewer through
 // which the scene closes it before deleting the element it shows, and the
 // editor through which the program's editor door opens it on an element
-// `kShows` accepts.  The dialog gives Fill and ShowDragValues.
+// `kShows` accepts.  The dialog gives Fill and ShowDragValues.  A dialog
+// with a Bind step (one whose preview follows the element) is bound before
+// it is shown or given an element, and unbound once closed.
 template <class Dialog, class EditorTag, SceneViewerId kViewer, bool (*kShows)(Element*)>
 class ElementDialogInstance {
  public:
-  static Dialog* Get() { return Instance(); }
-  // A dialog whose construction throws stays null.
+  static Dialog* Get() { return Holder().Get(); }
+  // A dialog whose construction throws stays null, and no viewer stands
+  // for it.
   static bool Create() {
-    try {
-      Instance() = new Dialog;
-      SceneViewer_Register(kViewer, &TheViewer());
-    } catch (const std::exception&) {
-      Instance() = nullptr;
-    }
+    Holder().Create();
+    if (Get()) SceneViewer_Register(kViewer, &TheViewer());
     return true;
   }
   static void Destroy() {
     if (SceneViewer_Get(kViewer) == &TheViewer()) SceneViewer_Register(kViewer, nullptr);
-    delete Instance();
-    Instance() = nullptr;
+    Holder().Destroy();
   }
   static void Show(Element* element) {
-    if (Dialog* d = Instance(); d && kShows(element)) d->ShowElement(element);
+    Dialog* d = Get();
+    if (!d || !kShows(element)) return;
+    if constexpr (kBinds) d->Bind(element);
+    d->ShowElement(element);
   }
   static void Close() {
-    if (Dialog* d = Instance()) d->CloseElement();
+    if (Dialog* d = Get()) {
+      d->CloseElement();
+      if constexpr (kBinds) d->Bind(nullptr);
+    }
   }
   static void Refresh() {
-    if (Dialog* d = Instance()) d->Fill();
+    if (Dialog* d = Get()) d->Fill();
   }
-  static bool Has(const Element* element) { return Instance() && element && Instance()->ShownElement() == element; }
-  static Element* Shown() { return Instance() ? Instance()->ShownElement() : nullptr; }
+  static bool Has(const Element* element) { return Get() && element && Get()->ShownElement() == element; }
+  static Element* Shown() { return Get() ? Get()->ShownElement() : nullptr; }
   // A pending field edit goes to the element shown before.
   static void SetElement(Element* element) {
-    if (Dialog* d = Instance()) {
+    Dialog* d = Get();
+    if (!d) return;
+    if constexpr (kBinds) {
+      d->Bind(element);
+    } else {
       d->FlushPendingControl();
       d->SetElement(element);
     }
   }
   // A running view drag's values, while the dialog shows that element.
   static void DragPoint(Element* element, std::int32_t code, const double* values) {
-    Dialog* d = Instance();
+    Dialog* d = Get();
     if (d && d->IsVisible() && element && d->ShownElement() == element && values) d->ShowDragValues(code, values);
   }
   static void InstallEditor() {
@@ -117,9 +125,10 @@ class ElementDialogInstance {
   }
 
  private:
-  static Dialog*& Instance() {
-    static Dialog* dialog = nullptr;
-    return dialog;
+  static constexpr bool kBinds = requires(Dialog* d, Element* e) { d->Bind(e); };
+  static ModelessDialogHolder<Dialog>& Holder() {
+    static ModelessDialogHolder<Dialog> holder;
+    return holder;
   }
   class Viewer : public SceneViewer {
    public:
@@ -130,7 +139,7 @@ class ElementDialogInstance {
   class Editor : public ElementEditor<EditorTag> {
    public:
     bool OpenEditorFor(Element* element) override {
-      if (!Instance() || !kShows(element)) return false;
+      if (!Get() || !kShows(element)) return false;
       Show(element);
       return true;
     }
