@@ -313,11 +313,15 @@ bool DFWDialogLink::EditJointField(std::int32_t item) {
   if (!Dialog_GetFloatField(this, item, rule, value, nullptr)) return true;
   const JointConstraint old = joint;
   JointRow(joint, first)[item - first] = value;
+  const bool limit = first == kRotationMinX || first == kRotationMaxX || first == kPositionMinX ||
+                     first == kPositionMaxX;
+  if (limit) LinkOrderLimits(joint, first == kRotationMinX || first == kRotationMaxX, item - first);
   Undo_BeginStep();
   RecordObject(element_, kJointField, sizeof old, &old);
   Element_SetPivotRecord(element_, joint);
   LinkQueuePositionChannels(element_);
   Undo_EndStep();
+  if (limit) FillJointFields();
   return true;
 }
 

@@ -86,14 +86,18 @@ bool LinkApplyPoseCode(JointConstraint& j, int code, const double rotation[3], c
       case kCentreFromPose: j.rcnt[a] = rotation[a]; break;
       case kCentreBetween: j.rcnt[a] = (j.rmin[a] + j.rmax[a]) / 2; break;
     }
-    if (group == kPositionMin || group == kPositionMax) {
-      OrderPair(j.pmin[a], j.pmax[a]);
-      continue;
-    }
-    OrderPair(j.rmin[a], j.rmax[a]);
-    j.rcnt[a] = std::clamp(j.rcnt[a], j.rmin[a], j.rmax[a]);
+    LinkOrderLimits(j, group != kPositionMin && group != kPositionMax, a);
   }
   return true;
+}
+
+void LinkOrderLimits(JointConstraint& j, bool rotation, int axis) {
+  if (!rotation) {
+    OrderPair(j.pmin[axis], j.pmax[axis]);
+    return;
+  }
+  OrderPair(j.rmin[axis], j.rmax[axis]);
+  j.rcnt[axis] = std::clamp(j.rcnt[axis], j.rmin[axis], j.rmax[axis]);
 }
 
 bool LinkSetFromCurrentPose(Element* element, int code) {

@@ -23,6 +23,11 @@ int LinkLimitActionCode(int item, int entry);
 // codes outside 1-24.
 bool LinkApplyPoseCode(JointConstraint& joint, int code, const double rotation[3], const double position[3]);
 
+// One axis's rotation (or position) limits in order, the smaller the
+// minimum, and for rotations its centre clamped into them: a joint whose
+// minimum lies above its maximum is no limit to the simulation.
+void LinkOrderLimits(JointConstraint& joint, bool rotation, int axis);
+
 // The code applied to the element's joint record from its pose at the
 // current time, the old record kept for undo (field 7).  Cameras and lights
 // have no rotation here (0, 0, 0); full elements read both.

@@ -507,6 +507,63 @@ TEST_F(LinkDialogTest, FromTheMenuThroughUndoToTheSavedAndReopenedProject) {
 
 namespace {
 
+// A typed minimum above its maximum would leave the simulation's axis free:
+// the pair is put in order, as a limit from the pose is, in one undo step.
+TEST_F(LinkDialogTest, ATypedMinimumAboveItsMaximumSwapsThePair) {
+  auto lo = [](JointConstraint& j, bool rotation, int a) -> double& { return rotation ? j.rmin[a] : j.pmin[a]; };
+  auto hi = [](JointConstraint& j, bool rotation, int a) -> double& { return rotation ? j.rmax[a] : j.pmax[a]; };
+  const struct {
+    const char* name;
+    std::int32_t item;
+    const char* text;
+    bool rotation;
+    int axis;
+    double wantLo, wantHi;
+  } cases[] = {
+      {"rotation minimum x 50 under maximum 30", D::kRotationMinX, "50", true, 0, 30, 50},
+      {"rotation maximum y -40 over minimum -10", D::kRotationMaxX + 1, "-40", true, 1, -40, -10},
+      {"position minimum z 2 under maximum 1", D::kPositionMinX + 2, "2", false, 2, 1, 2},
+      {"position maximum x -3 over minimum -1", D::kPositionMaxX, "-3", false, 0, -3, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Element* e = TransformedEffector();
+    JointConstraint j = Joint(e);
+    j.rmin[0] = 0, j.rmax[0] = 30, j.rcnt[0] = 5;
+    j.rmin[1] = -10, j.rmax[1] = 20, j.rcnt[1] = 15;
+    j.pmin[2] = 0, j.pmax[2] = 1;
+    j.pmin[0] = -1, j.pmax[0] = 4;
+    Element_SetPivotRecord(e, j);
+    Open(e);
+    const std::int32_t depth = Undo_Depth();
+    Type(c.item, c.text);
+    j = Joint(e);
+    EXPECT_DOUBLE_EQ(lo(j, c.rotation, c.axis), c.wantLo);
+    EXPECT_DOUBLE_EQ(hi(j, c.rotation, c.axis), c.wantHi);
+    const std::int32_t first = c.rotation ? D::kRotationMinX : D::kPositionMinX;
+    const std::int32_t second = c.rotation ? D::kRotationMaxX : D::kPositionMaxX;
+    EXPECT_EQ(Number(first + c.axis), c.wantLo) << "the fields show the pair in order";
+    EXPECT_EQ(Number(second + c.axis), c.wantHi);
+    if (c.rotation) {
+      EXPECT_GE(j.rcnt[c.axis], c.wantLo) << "the rest angle stays inside the limits";
+      EXPECT_LE(j.rcnt[c.axis], c.wantHi);
+    }
+    Check(c.rotation ? D::kRotationLimitsOn : D::kPositionLimitsOn, true);
+    const JointLimits limits = JointSimulationLimits(e);
+    const float* lower = c.rotation ? limits.angularLower : limits.linearLower;
+    const float* upper = c.rotation ? limits.angularUpper : limits.linearUpper;
+    EXPECT_LT(lower[c.axis], upper[c.axis]) << "the simulation's axis is limited, not free";
+    EXPECT_EQ(Undo_Depth(), depth + 2) << "the edit and the check box, a step each";
+    Undo_PerformStep();
+    Undo_PerformStep();
+    j = Joint(e);
+    EXPECT_DOUBLE_EQ(j.rmax[0], 30) << "undo gives the pair back as it was";
+    EXPECT_DOUBLE_EQ(j.rcnt[1], 15);
+    EXPECT_DOUBLE_EQ(j.pmax[2], 1);
+    LinkDialogClose();
+  }
+}
+
 // What the fields hold is what the simulation's joint takes.
 TEST_F(LinkDialogTest, TypedJointLimitsReachTheSimulationsJointUnchanged) {
   Element* e = TransformedEffector();
