@@ -116,7 +116,15 @@ void WriteShapeElement(Atlas::Strm_Stream& stream, const Element* shape, double 
   LightShapeServices& settings = LightShapes::Require("shape elements");
   Word(stream, settings.ShapeElementKind(shape));
   for (std::int32_t id : {2060, 2030, 2020, 2010, 2040, 2050, 2000}) Float(stream, ChannelDouble(shape, id, time));
-  for (std::int32_t id : {2070, 2080, 2090, 2100}) Word(stream, ChannelInt(shape, id, time, 0));
+  // The smoke's samples per unit (2070), step limit (2080), smooth octaves
+  // (2090) and total octaves (2100), in the renderer's order: samples, smooth
+  // octaves, the octaves after those (which it adds to the smooth ones),
+  // step limit.  So the picture's smoke is the one the dialog previews.
+  const std::int32_t smooth = ChannelInt(shape, 2090, time, 0);
+  Word(stream, ChannelInt(shape, 2070, time, 0));
+  Word(stream, smooth);
+  Word(stream, std::int32_t(std::int64_t(ChannelInt(shape, 2100, time, 0)) - smooth));
+  Word(stream, ChannelInt(shape, 2080, time, 0));
   Atlas::Matrix4 m;
   settings.ShapeElementMatrix(shape, &m);
   WriteMatrix16(stream, m);
