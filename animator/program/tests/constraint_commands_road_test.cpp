@@ -99,12 +99,7 @@ TEST_F(ConstraintCommandsRoad, AKindFromTheMenuTakesThePickedTargetWhichUndoAndT
   Undo_PerformStep();
   ASSERT_EQ(AimTargets(constrained), 1);
 
-  Menu(9);  // Save
-  Menu(5);  // Close
-  files_.next = project;
-  Menu(2);  // Open
-  for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
-  ASSERT_TRUE(Project_State().open);
+  ASSERT_TRUE(SaveCloseReopen(project));
   Element* first = Element_FirstOfKind(kKindEffector);
   ASSERT_NE(first, nullptr);
   std::int32_t constrainedCount = 0;
@@ -154,13 +149,7 @@ TEST_F(ConstraintCommandsRoad, AnAimsPanelEditedInTheDialogIsUndoneAndKeptByTheP
   FWSetEditTextString(dialog, localX, FWStr<255>("0.5"), nullptr);
   dialog->HandleControl(dialog->ViewMngr().FindViewById(localX));
   ASSERT_EQ(Aim(constrained)->settings.localUp.x, 0.5);
-  Menu(9);  // Save
-  Menu(5);  // Close
-  EXPECT_FALSE(dialog->IsVisible());
-  files_.next = project;
-  Menu(2);  // Open
-  for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
-  ASSERT_TRUE(Project_State().open);
+  ASSERT_TRUE(SaveCloseReopen(project, [&] { EXPECT_FALSE(dialog->IsVisible()); }));
   Element* reopened = nullptr;
   for (Element* e = Element_ListHead(); e; e = Element_Next(e))
     if (e->kind == kKindEffector && Aim(e)) reopened = e;

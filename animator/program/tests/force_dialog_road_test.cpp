@@ -113,13 +113,7 @@ TEST_F(ForceDialogRoad, ANewForceIsEditedInItsDialogUndoneAndKeptByTheProject) {
   FWSetEditTextString(dialog, DFWDialogForce::kSerial, FWStr<255>("12"), nullptr);
   dialog->HandleControl(dialog->ViewMngr().FindViewById(DFWDialogForce::kSerial));
 
-  Menu(9);  // Save
-  Menu(5);  // Close
-  EXPECT_FALSE(dialog->IsVisible());
-  files_.next = project;
-  Menu(2);  // Open
-  for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
-  ASSERT_TRUE(Project_State().open);
+  ASSERT_TRUE(SaveCloseReopen(project, [&] { EXPECT_FALSE(dialog->IsVisible()); }));
   Element* reopened = Element_FirstOfKind(kKindForce);
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(Strength(reopened), 7.5);

@@ -132,13 +132,7 @@ TEST_F(IKHandleDialogRoad, ANewHandleFromTheMenuIsEditedUndoneAndKeptByTheProjec
   dialog->DoControl(dialog->ViewMngr().FindViewById(DFWDialogIKHandle::kSolver));
   ASSERT_EQ(IKHandleGetSolverKind(handle), 1);
 
-  Menu(9);  // Save
-  Menu(5);  // Close
-  EXPECT_FALSE(dialog->IsVisible());
-  files_.next = project;
-  Menu(2);  // Open
-  for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
-  ASSERT_TRUE(Project_State().open);
+  ASSERT_TRUE(SaveCloseReopen(project, [&] { EXPECT_FALSE(dialog->IsVisible()); }));
   Element* reopened = Element_FirstOfKind(kKindIKHandle);
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(IKHandleGetSolverKind(reopened), 1);

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "animator/files/project_state.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/palettes/import_questions.h"
 #include "animator/plugin_host/plugin_galleries.h"
@@ -150,6 +152,18 @@ class StartedProgram : public ::testing::Test {
   TWApp* Start() { return new TWApp; }
   // A File menu command by item (1 New, 2 Open, 5 Close).
   void Menu(std::int16_t item) { FileMenu_Command(128, item); }
+  // Save, Close and Open of `project` by the File menu, `whileClosed` run
+  // between Close and Open; every alert is a failure.  Whether the project
+  // is open again.
+  bool SaveCloseReopen(const std::string& project, const std::function<void()>& whileClosed = {}) {
+    Menu(9);  // Save
+    Menu(5);  // Close
+    if (whileClosed) whileClosed();
+    files_.next = project;
+    Menu(2);  // Open
+    for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
+    return Project_State().open;
+  }
 
   static inline int resources_ = 0;
   RecordingSplash splash_;

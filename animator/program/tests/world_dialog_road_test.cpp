@@ -90,13 +90,7 @@ TEST_F(WorldDialogRoad, FogSetInTheDialogIsUndoneAndKeptByTheProject) {
   dialog->DoControl(dialog->ViewMngr().FindViewById(DFWDialogWorld::kFogColour));
   ASSERT_TRUE(ElementFlagTest(world, 0));
 
-  Menu(9);  // Save
-  Menu(5);  // Close
-  EXPECT_FALSE(dialog->IsVisible());
-  files_.next = project;
-  Menu(2);  // Open
-  for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
-  ASSERT_TRUE(Project_State().open);
+  ASSERT_TRUE(SaveCloseReopen(project, [&] { EXPECT_FALSE(dialog->IsVisible()); }));
   Element* reopened = Element_FirstOfKind(kKindWorld);
   ASSERT_NE(reopened, nullptr);
   EXPECT_TRUE(ElementFlagTest(reopened, 0));
@@ -136,13 +130,7 @@ TEST_F(WorldDialogRoad, AGlowLayerMadeOnItsPageIsUndoneAndKeptByTheProject) {
   ASSERT_NE(GlowLayers_Head(), nullptr) << "the deleted layer is back";
   EXPECT_DOUBLE_EQ(GlowLayer_RadiusAt(GlowLayers_Head(), 0), 6);
 
-  Menu(9);  // Save
-  Menu(5);  // Close
-  EXPECT_EQ(GlowLayers_Head(), nullptr);
-  files_.next = project;
-  Menu(2);  // Open
-  for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
-  ASSERT_TRUE(Project_State().open);
+  ASSERT_TRUE(SaveCloseReopen(project, [&] { EXPECT_EQ(GlowLayers_Head(), nullptr); }));
   layer = GlowLayers_Head();
   ASSERT_NE(layer, nullptr);
   EXPECT_EQ(std::string(layer->name.Data(), layer->name.Length()), "Glow");
