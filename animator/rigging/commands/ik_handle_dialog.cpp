@@ -1,6 +1,5 @@
 #include "animator/rigging/commands/ik_handle_dialog.h"
 
-#include <exception>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
@@ -47,10 +46,8 @@ constexpr std::int32_t kFieldOrientationGoal = 25;
 constexpr std::int32_t kTwistChannel = 2000;
 constexpr std::int32_t kPoleChannels[3] = {2010, 2020, 2030};
 
-DFWDialogIKHandle*& TheDialog() {
-  static DFWDialogIKHandle* dialog = nullptr;
-  return dialog;
-}
+bool IsIKHandle(Element* e) { return IKHandle_Record(e) != nullptr; }
+using Instance = ElementDialogInstance<DFWDialogIKHandle, IKHandleEditorTag, kViewerIKHandleDialog, IsIKHandle>;
 
 double ChannelValue(Element* e, std::int32_t id) {
   double v = 0;
@@ -80,30 +77,6 @@ void AddRow(ListBox* list, Element* e) {
   FWDynamicString name;
   Element_GetName(e, name);
   list->AddItem(name, e->id, FindCachedIcon(ElementKindIconId(e)));
-}
-
-class Editor : public ElementEditor<IKHandleEditorTag> {
- public:
-  bool OpenEditorFor(Element* element) override {
-    if (!TheDialog() || !IKHandle_Record(element)) return false;
-    IKHandleDialogShow(element);
-    return true;
-  }
-};
-
-// The scene closes the dialog before it deletes the handle shown.
-class Viewer : public SceneViewer {
- public:
-  bool Shows(const Atlas::ObjectNode* object) override { return object && IKHandleDialogHasElement(static_cast<const Element*>(object)); }
-  void Close() override { IKHandleDialogClose(); }
-  void Refresh() override {
-    if (DFWDialogIKHandle* d = TheDialog()) d->Fill();
-  }
-};
-
-Viewer& TheViewer() {
-  static Viewer viewer;
-  return viewer;
 }
 
 }  // namespace
@@ -356,53 +329,21 @@ bool DFWDialogIKHandle::DoControlContextClick(FWEventHandler* control) {
   }
 }
 
-bool IKHandleDialogCreate() {
-  try {
-    TheDialog() = new DFWDialogIKHandle;
-    SceneViewer_Register(kViewerIKHandleDialog, &TheViewer());
-  } catch (const std::exception&) {
-    TheDialog() = nullptr;
-  }
-  return true;
-}
-
-void IKHandleDialogDestroy() {
-  if (SceneViewer_Get(kViewerIKHandleDialog) == &TheViewer()) SceneViewer_Register(kViewerIKHandleDialog, nullptr);
-  delete TheDialog();
-  TheDialog() = nullptr;
-}
-
-DFWDialogIKHandle* IKHandleDialog() { return TheDialog(); }
-
-void IKHandleDialogShow(Element* element) {
-  DFWDialogIKHandle* d = TheDialog();
-  if (!d || !element) return;
-  d->ShowElement(element);
-}
-
-void IKHandleDialogClose() {
-  DFWDialogIKHandle* d = TheDialog();
-  if (!d) return;
-  d->CloseElement();
-}
-
-bool IKHandleDialogHasElement(const Element* element) {
-  return TheDialog() && element && TheDialog()->ShownElement() == element;
-}
-
-Element* IKHandleDialogElement() { return TheDialog() ? TheDialog()->ShownElement() : nullptr; }
+bool IKHandleDialogCreate() { return Instance::Create(); }
+void IKHandleDialogDestroy() { Instance::Destroy(); }
+DFWDialogIKHandle* IKHandleDialog() { return Instance::Get(); }
+void IKHandleDialogShow(Element* element) { Instance::Show(element); }
+void IKHandleDialogClose() { Instance::Close(); }
+bool IKHandleDialogHasElement(const Element* element) { return Instance::Has(element); }
+Element* IKHandleDialogElement() { return Instance::Shown(); }
 
 void IKHandleDialogRefreshIfOpen() {
-  DFWDialogIKHandle* d = TheDialog();
+  DFWDialogIKHandle* d = Instance::Get();
   if (d && d->IsVisible() && d->ShownElement()) d->FillChainList();
 }
 
 void IKHandleDialogDragPoint(Element* element, std::int32_t code, const double* values) {
-  DFWDialogIKHandle* d = TheDialog();
-  if (d && d->IsVisible() && element && d->ShownElement() == element && values) d->ShowDragValues(code, values);
+  Instance::DragPoint(element, code, values);
 }
 
-void IKHandleDialog_Install() {
-  static Editor editor;
-  IKHandleEditor::Install(&editor);
-}
+void IKHandleDialog_Install() { Instance::InstallEditor(); }
