@@ -1,6 +1,5 @@
 #include "animator/rigging/commands/world_dialog.h"
 
-#include <exception>
 #include <memory>
 
 #include "animator/channels/channel.h"
@@ -18,6 +17,7 @@
 #include "animator/scene/world_record.h"
 #include "animator/shell/dialog_helpers.h"
 #include "animator/shell/element_dialog_edit.h"
+#include "animator/shell/modeless_dialog_holder.h"
 #include "base/string_lists.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/list_box.h"
@@ -41,9 +41,9 @@ constexpr std::int32_t kFactorChannel = 2500;
 // The channel each number field edits, from item 14 on.
 constexpr std::int32_t kFogChannels[4] = {2100, 2110, 2120, 2130};
 
-DFWDialogWorld*& TheDialog() {
-  static DFWDialogWorld* dialog = nullptr;
-  return dialog;
+ModelessDialogHolder<DFWDialogWorld>& TheDialog() {
+  static ModelessDialogHolder<DFWDialogWorld> holder;
+  return holder;
 }
 
 double Scalar(Element* e, std::int32_t id) {
@@ -286,19 +286,14 @@ bool DFWDialogWorld::DoControl(FWEventHandler* control) {
 }
 
 bool WorldDialogCreate() {
-  try {
-    TheDialog() = new DFWDialogWorld;
-    ElementDialogEdit_Install(&Edit());
-  } catch (const std::exception&) {
-    TheDialog() = nullptr;
-  }
+  TheDialog().Create();
+  if (TheDialog()) ElementDialogEdit_Install(&Edit());
   return true;
 }
 
 void WorldDialogDestroy() {
   ElementDialogEdit_Remove(&Edit());
-  delete TheDialog();
-  TheDialog() = nullptr;
+  TheDialog().Destroy();
 }
 
 DFWDialogWorld* WorldDialog() { return TheDialog(); }
