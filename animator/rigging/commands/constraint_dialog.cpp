@@ -1,7 +1,6 @@
 #include "animator/rigging/commands/constraint_dialog.h"
 
 #include <algorithm>
-#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -43,10 +42,9 @@ constexpr std::int16_t kPopupTexts = 25206;
 constexpr std::int16_t kNoConstraints = 5;
 constexpr std::int32_t kWeightRule = 3;  // a negative weight becomes 0
 
-DFWDialogConstraint*& TheDialog() {
-  static DFWDialogConstraint* dialog = nullptr;
-  return dialog;
-}
+// Any element may carry constraints; the dialog has no editor slot.
+bool AnyElement(Element* e) { return e != nullptr; }
+using Instance = ElementDialogInstance<DFWDialogConstraint, struct ConstraintDialogTag, kViewerConstraintDialog, AnyElement>;
 
 ConstraintNode* FirstNode(const Element* e) {
   return e ? static_cast<ConstraintNode*>(Element_GetLinkedObject(e)) : nullptr;
@@ -143,24 +141,6 @@ class DialogSlot : public ConstraintDialogServices {
  public:
   void ConstraintDialogShow(Element* element) override { ::ConstraintDialogShow(element); }
 };
-
-// The scene closes the dialog before it deletes the element shown.
-class Viewer : public SceneViewer {
- public:
-  bool Shows(const Atlas::ObjectNode* object) override {
-    DFWDialogConstraint* d = TheDialog();
-    return d && object && d->ShownElement() == object;
-  }
-  void Close() override { ConstraintDialogClose(); }
-  void Refresh() override {
-    if (DFWDialogConstraint* d = TheDialog()) d->RefreshAll();
-  }
-};
-
-Viewer& TheViewer() {
-  static Viewer viewer;
-  return viewer;
-}
 
 }  // namespace
 
@@ -410,39 +390,12 @@ void DFWDialogConstraint::HandleControl(FWView* view) {
   PostOptionNotices();
 }
 
-bool ConstraintDialogCreate() {
-  try {
-    TheDialog() = new DFWDialogConstraint;
-    SceneViewer_Register(kViewerConstraintDialog, &TheViewer());
-  } catch (const std::exception&) {
-    TheDialog() = nullptr;
-  }
-  return true;
-}
-
-void ConstraintDialogDestroy() {
-  if (SceneViewer_Get(kViewerConstraintDialog) == &TheViewer()) SceneViewer_Register(kViewerConstraintDialog, nullptr);
-  delete TheDialog();
-  TheDialog() = nullptr;
-}
-
-DFWDialogConstraint* ConstraintDialog() { return TheDialog(); }
-
-void ConstraintDialogShow(Element* element) {
-  DFWDialogConstraint* d = TheDialog();
-  if (!d || !element) return;
-  d->ShowElement(element);
-}
-
-bool ConstraintDialogHasElement(const Element* element) {
-  return TheDialog() && element && TheDialog()->ShownElement() == element;
-}
-
-void ConstraintDialogClose() {
-  DFWDialogConstraint* d = TheDialog();
-  if (!d) return;
-  d->CloseElement();
-}
+bool ConstraintDialogCreate() { return Instance::Create(); }
+void ConstraintDialogDestroy() { Instance::Destroy(); }
+DFWDialogConstraint* ConstraintDialog() { return Instance::Get(); }
+void ConstraintDialogShow(Element* element) { Instance::Show(element); }
+bool ConstraintDialogHasElement(const Element* element) { return Instance::Has(element); }
+void ConstraintDialogClose() { Instance::Close(); }
 
 void ConstraintDialog_Install() {
   static DialogSlot slot;
