@@ -21,6 +21,7 @@
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/shell/modeless_dialog_holder.h"
 #include "base/fw_string.h"
 #include "base/platform_text.h"
 #include "base/string_lists.h"
@@ -50,8 +51,8 @@ constexpr std::size_t kTitleCharacters = 30;
 constexpr std::int32_t kMaximumHeight = 32767;
 constexpr std::uint32_t kRowsMask = 0x4fffff0;
 
-DFWDialogTimeMarker*& TheDialog() {
-  static DFWDialogTimeMarker* dialog = nullptr;
+ModelessDialogHolder<DFWDialogTimeMarker>& TheDialog() {
+  static ModelessDialogHolder<DFWDialogTimeMarker> dialog;
   return dialog;
 }
 
@@ -236,19 +237,8 @@ void DFWDialogTimeMarker::FieldChanged(std::int32_t item) {
 // ---------------------------------------------------------------------------
 // Module operations
 
-bool TimeMarkerDialog_Create() {
-  try {
-    TheDialog() = new DFWDialogTimeMarker;
-  } catch (...) {
-    TheDialog() = nullptr;
-  }
-  return true;
-}
-
-void TimeMarkerDialog_Destroy() {
-  delete TheDialog();
-  TheDialog() = nullptr;
-}
+bool TimeMarkerDialog_Create() { return TheDialog().Create(); }
+void TimeMarkerDialog_Destroy() { TheDialog().Destroy(); }
 
 DFWDialogTimeMarker* TimeMarkerDialog() { return TheDialog(); }
 
