@@ -20,6 +20,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/scene_owner_services.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/shell/modeless_dialog_holder.h"
 #include "base/object_list.h"
 #include "base/string_lists.h"
 #include "framework/alerts.h"
@@ -39,8 +40,8 @@ namespace {
 constexpr std::int16_t kInfoTexts = 25501;
 constexpr std::int32_t kMultiplyPopups[] = {55, 59, 61, 64, 66, 70};
 
-DFWDialogTexture*& TheDialog() {
-  static DFWDialogTexture* dialog = nullptr;
+ModelessDialogHolder<DFWDialogTexture>& TheDialog() {
+  static ModelessDialogHolder<DFWDialogTexture> dialog;
   return dialog;
 }
 MapRecord*& TheMap() {
@@ -610,19 +611,14 @@ void DFWDialogTexture::ShowChannelValue(MapRecord* map, std::int32_t role, const
 
 bool TextureDialog_Create() {
   TheMap() = nullptr;
-  try {
-    TheDialog() = new DFWDialogTexture;
-    SceneViewer_Register(kViewerTextureDialog, &TheViewer());
-  } catch (...) {
-    TheDialog() = nullptr;
-  }
+  TheDialog().Create();
+  if (TheDialog()) SceneViewer_Register(kViewerTextureDialog, &TheViewer());
   return true;
 }
 
 void TextureDialog_Close() {
   if (TheDialog()) SceneViewer_Register(kViewerTextureDialog, nullptr);
-  delete TheDialog();
-  TheDialog() = nullptr;
+  TheDialog().Destroy();
   TheMap() = nullptr;
   MultiplyBaseCount() = -1;
 }
