@@ -121,6 +121,10 @@ TEST_F(SmokeGlowRenderTest, ASavedAndReopenedSmokeShapesTheGlowInThePicture) {
   ASSERT_GE(Channel_MainKeyCount(Channel_FindById(Element_GetChannels(smoke), kDensity)), 2);
 
   const rendered_scene::Rgb shaped = RenderFrameZero();
+  // A thinner density keyed at the rendered frame thins the smoke there.
+  const double thin = 0.3;
+  Channel_SetKeyAtFrame(Channel_FindById(Element_GetChannels(smoke), kDensity), 1, ValueTypeDouble, &thin);
+  const rendered_scene::Rgb thinner = RenderFrameZero();
   Light()->glowSmoke = nullptr;
   const rendered_scene::Rgb plain = RenderFrameZero();
   Light()->flags[kLightGlowOn] = 0;
@@ -137,6 +141,8 @@ TEST_F(SmokeGlowRenderTest, ASavedAndReopenedSmokeShapesTheGlowInThePicture) {
   const Difference shape = Compare(shaped, plain, plain, dark);
   EXPECT_GE(shape.insideAbs, 5) << "the smoke's density shapes the glow";
   EXPECT_LE(shape.outsideMax, 1);
+  ASSERT_FALSE(thinner.bytes.empty());
+  EXPECT_LE(Compare(thinner, shaped, plain, dark).inside, -5) << "the keyed density reaches the picture";
 }
 
 }  // namespace
