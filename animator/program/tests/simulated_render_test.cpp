@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rendered_scene_fixture.h"
+#include "simulation_road.h"
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
@@ -55,20 +56,9 @@ class SimulatedRenderTest : public rendered_scene::RenderedSceneTest {
   Element* ImportBox(const char* name, float side) {
     return Import(name, [side](const fs::path& file) { group_file::WriteCubeObjectFile(file, side); });
   }
-  static void KeyAt(Element* e, double x, double y, double z) {
-    const double at[3] = {x, y, z};
-    Channel* position = Channel_FindById(Element_GetChannels(e), 1010);
-    ASSERT_NE(position, nullptr);
-    Channel_SetKeyAtFrame(position, 1, ValueTypeThree, at);
-    Channel_StoreCurrent(position, ValueTypeThree, at);
-    Element_Update(e);
-    Element_UpdateMatrices(e);
-  }
   static double HeightAt(Element* e, std::int32_t frame) {
-    ChannelTiming timing;
-    ChannelTiming_Init(&timing, 2, 1, frame, Time_FrameToTime(frame), Time_FrameDuration());
     double v[3] = {};
-    Channel_Evaluate(Channel_FindById(Element_GetChannels(e), 1010), &timing, ValueTypeThree, v);
+    simulation_road::PositionAt(e, frame, v);
     return v[1];
   }
   // The cube: a unit box at y = 10 over a 20-unit static floor whose top is
@@ -76,10 +66,10 @@ class SimulatedRenderTest : public rendered_scene::RenderedSceneTest {
   void BuildFallingBox() {
     Element* floor = ImportBox("floor.fact", 20);
     ASSERT_NE(floor, nullptr);
-    KeyAt(floor, 0, -10, 0);
+    simulation_road::PlaceAt(floor, 0, -10, 0);
     Element* box = ImportBox("box.fact", 1);
     ASSERT_NE(box, nullptr);
-    KeyAt(box, 0, 10, 0);
+    simulation_road::PlaceAt(box, 0, 10, 0);
     RigidBodyPropertiesOf(floor)->kind = kRigidBodyStatic;
     RigidBodyPropertiesOf(box)->kind = kRigidBodyDynamic;
     SelectionSet* set = SelectionSet_Create(nullptr);
