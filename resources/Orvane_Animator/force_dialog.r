@@ -36,7 +36,7 @@ resource 'WINT' 422 {
         view Popup { frame 280 334 520 354 id 40 label "Axis:" labelwidth 60 selected 0 entry "X" entry "Y" entry "Z" }
         view StaticText { frame 20 360 120 376 text "Attractor" }
         view Popup { frame 20 380 300 400 id 42 label "Target:" labelwidth 90 selected 0 entry "Its position" entry "Target set" entry "Polygons" entry "Vertices" }
-        view RadioButtonSet { frame 310 380 520 400 id 45 button "Model" button "Set" button "Point" }
+        view RadioButtonSet { frame 460 380 535 400 id 45 button "Model" button "Set" button "Point" }
         view Popup { frame 20 406 270 426 id 43 label "Target set:" labelwidth 90 selected 0 entry "None" }
         view EditText { frame 280 406 450 425 id 44 focusable box 370 406 450 425 label "Keep:" numbermode kind 3 }
         view CheckBox { frame 20 432 180 448 id 47 title "Use weight map" }

@@ -274,10 +274,13 @@ bool BulletSimulation::ReadObjects(SelectionSet* set) {
   }
   BuildShapes();
   // Bodies of which no shape could be made (no hull of their mesh) are left
-  // out, named, and the others simulated.
+  // out, named, and the others simulated.  So are dynamic bodies that the
+  // session's mass factor (a stored 0 or less) leaves without a mass: Bullet
+  // would take them for static or kinematic bodies.
   std::vector<SimBody*> shapeless;
   for (const auto& [index, body] : bodies)
-    if ((!body->shape && !RigidBodyIsPlainEffector(*body)) || !StartsFinite(*body)) shapeless.push_back(body.get());
+    if ((!body->shape && !RigidBodyIsPlainEffector(*body)) || !StartsFinite(*body) || !MassUsable(*body))
+      shapeless.push_back(body.get());
   for (SimBody* body : shapeless) {
     unusable.push_back(body->element);
     RemoveBody(body);
@@ -438,9 +441,18 @@ bool BulletSimulation::BuildWorld() {
 void BulletSimulation::AddBodies() {
   for (auto& [index, body] : bodies) {
     if (RigidBodyIsPlainEffector(*body) || !body->shape) continue;
-    const float mass = body->mass < 0 ? body->mass : float(body->mass * session->massScale);
-    world->AddRigidBody(mass, *body, *session, links);
+    world->AddRigidBody(WorldMass(*body), *body, *session, links);
   }
+}
+
+float BulletSimulation::WorldMass(const SimBody& body) const {
+  return body.mass < 0 ? body.mass : float(body.mass * (session ? session->massScale : 1.0));
+}
+
+bool BulletSimulation::MassUsable(const SimBody& body) const {
+  if (KindOf(body) != kRigidBodyDynamic || RigidBodyIsPlainEffector(body)) return true;
+  const float mass = WorldMass(body);
+  return std::isfinite(mass) && mass > 0;
 }
 
 void BulletSimulation::ApplySleepUntilTouched() {

@@ -49,6 +49,11 @@ class BulletSimulation {
   void RemoveBody(SimBody* body);
   bool BuildWorld();
   void AddBodies();
+  // The mass a body's rigid body is made with: a dynamic body's times the
+  // session's factor, a kinematic body's -1 as it is.
+  float WorldMass(const SimBody& body) const;
+  // False for a dynamic body whose world mass is 0, below or no number.
+  bool MassUsable(const SimBody& body) const;
   void ApplySleepUntilTouched();
   void ApplyForces(std::int32_t frame);
   void UpdateKinematicBodies();

@@ -29,7 +29,12 @@ class FallingBoxTest : public SimulationRunTest {
 
 TEST_F(FallingBoxTest, TheBoxFallsFreelyThenRestsOnTheFloorAndOneUndoTakesTheKeysBack) {
   ContactAddedCallback before = gContactAddedCallback;
+  int lastState = 0;
+  onFrame_ = [&](std::int32_t f) {
+    if (f == 89) lastState = RigidBodyOf(box_)->getActivationState();  // the last frame before the end's step
+  };
   ASSERT_TRUE(BulletRunCommand(nullptr));
+  EXPECT_EQ(lastState, ISLAND_SLEEPING) << "at rest for over the session's second of deactivation time";
   EXPECT_FALSE(BulletSessionRunning());
   EXPECT_EQ(gContactAddedCallback, before) << "a later world must not call into the finished run";
   EXPECT_EQ(stepped_, 89);  // frames 2 to 90; frame 1 is the start pose
@@ -375,18 +380,61 @@ TEST_F(RunBodiesTest, TheSessionsMassScaleAndKinematicBodies) {
 
 // Each hull's margin lies outside its points: with the default 0.02 the
 // boxes would stand 0.04 apart.
-TEST_F(RunBodiesTest, AStackOfFiveComesToRestInPlace) {
+TEST_F(RunBodiesTest, AStackOfFiveComesToRestInPlaceAsleepAndAlikeInEveryRun) {
   Box(kRigidBodyStatic, 0, -0.5, 0, 20, 1, 20);
   std::vector<GroupElement*> stack;
   for (int i = 0; i < 5; ++i) stack.push_back(Box(kRigidBodyDynamic, 0, 0.5 + i, 0));
   for (auto& p : properties_) p->margin = 0.001;
+  std::vector<int> states;
+  onFrame_ = [&](std::int32_t f) {
+    if (f != 89) return;
+    for (GroupElement* g : stack) states.push_back(RigidBodyOf(g)->getActivationState());
+  };
   ASSERT_TRUE(BulletRunCommand(nullptr));
+  EXPECT_EQ(states, std::vector<int>(5, ISLAND_SLEEPING));
+  std::vector<double> first;
   for (int i = 0; i < 5; ++i) {
     EXPECT_NEAR(ValueAt(stack[std::size_t(i)], 1010, 90, 1), 0.5 + i, 0.05) << i;
     EXPECT_LT(std::hypot(ValueAt(stack[std::size_t(i)], 1010, 90, 0), ValueAt(stack[std::size_t(i)], 1010, 90, 2)),
               0.05)
         << i;
+    for (std::int32_t f = 2; f <= 90; ++f)
+      for (int c = 0; c < 3; ++c) first.push_back(ValueAt(stack[std::size_t(i)], 1010, f, c));
   }
+  Undo_PerformStep();
+  for (int i = 0; i < 5; ++i) Place(stack[std::size_t(i)], 0, 0.5 + i, 0);
+  onFrame_ = nullptr;
+  ASSERT_TRUE(BulletRunCommand(nullptr));
+  std::size_t n = 0;
+  for (int i = 0; i < 5; ++i)
+    for (std::int32_t f = 2; f <= 90; ++f)
+      for (int c = 0; c < 3; ++c) ASSERT_EQ(ValueAt(stack[std::size_t(i)], 1010, f, c), first[n++]) << i << " " << f;
+}
+
+// A static slab turned about x so that, by the scene's own matrix, its top
+// faces partly towards +z: a box dropped on it slides down towards +z.  A
+// mirror that went wrong between the scene and Bullet sends it to -z.
+TEST_F(RunBodiesTest, ABoxSlidesDownARampTowardsTheSideItsTopFaces) {
+  GroupElement* ramp = Box(kRigidBodyStatic, 0, 0, 0, 20, 1, 20);
+  const double tilt = 30;
+  Element_SetOptionBlock(ramp, 1 | 3 << 4);  // the rotation in its three angle channels
+  Element_SetRotationMode(ramp, Atlas::kRotateZXY);
+  Channel* turn = Channel_FindById(Element_GetChannels(ramp), 1120);
+  Channel_SetKeyAtFrame(turn, 1, 4, &tilt);
+  Channel_StoreCurrent(turn, 4, &tilt);
+  Pose(ramp);
+  Atlas::Matrix4 m;
+  Element_GetWorldMatrix(ramp, &m);
+  const double up[3] = {m.m[1][0], m.m[1][1], m.m[1][2]};  // the slab's own +y in the scene
+  ASSERT_GT(up[1], 0.8);
+  const double side = up[2] > 0 ? 1 : -1;
+  ASSERT_GT(std::abs(up[2]), 0.3);
+  GroupElement* box = Box(kRigidBodyDynamic, 0, 3, 0);
+  for (auto& p : properties_) p->friction = 0.1;
+  ASSERT_TRUE(BulletRunCommand(nullptr));
+  const double along = side * ValueAt(box, 1010, 90, 2);
+  EXPECT_GT(along, 1.0) << "down the slope the top faces";
+  EXPECT_LT(std::abs(ValueAt(box, 1010, 90, 0)), 0.1 * along) << "hardly across it";
 }
 
 }  // namespace

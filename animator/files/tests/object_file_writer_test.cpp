@@ -9,6 +9,7 @@
 #include "animator/files/object_file_import.h"
 #include "animator/files/object_group_forms.h"
 #include "animator/files/tests/object_file_test_support.h"
+#include "animator/rigging/force_element.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/linking.h"
 #include "animator/scene/transform_access.h"
@@ -16,6 +17,7 @@
 #include "base/env_exception.h"
 #include "base/file_info_record.h"
 #include "base/files/fs_locator.h"
+#include "base/files/strm_memory_stream.h"
 
 namespace {
 
@@ -175,6 +177,31 @@ TEST_F(ObjectFileWriterTest, ALightAndASoundWriteOneLightAndNoObjects) {
   EXPECT_FALSE(WriteObjectFile(Atlas::FS_Locator(out.c_str()), {sound}, kObjectListGiven, 0));
   EXPECT_FALSE(WriteObjectFile(Atlas::FS_Locator(out.c_str()), {}, kObjectListGiven, 0));
   EXPECT_EQ(ReadBytes(out), b);
+}
+
+// Forces go into object files (and are not read back from them): a FORM
+// 'FORC' whose header opens with 'FRNF', the force's settings and then its
+// current parameters.
+TEST_F(ObjectFileWriterTest, AForceWritesItsFormWithItsSettingsFirst) {
+  Element* force = Make(kKindForce);
+  Force_Record(force)->serial = 7;
+  const fs::path out = Path("force");
+  ASSERT_TRUE(WriteObjectFile(Atlas::FS_Locator(out.c_str()), {force}, kObjectListGiven, 0));
+  const Bytes b = ReadBytes(out);
+  const std::vector<Piece> top = Pieces(b, 12, b.size());
+  ASSERT_EQ(top.size(), 2u);
+  ASSERT_EQ(top[1].id, "FORC");
+  const std::vector<Piece> form = Pieces(b, top[1].body, top[1].body + top[1].size);
+  ASSERT_FALSE(form.empty());
+  ASSERT_EQ(form[0].id, "SHDR");
+  const std::vector<Piece> header = Pieces(b, form[0].body, form[0].body + form[0].size);
+  ASSERT_FALSE(header.empty());
+  ASSERT_EQ(header[0].id, "FRNF");
+  Atlas::Strm_MemoryStream record;
+  ForceObjectRecordWrite(record, force);
+  ASSERT_EQ(header[0].size, record.GetSize());
+  EXPECT_EQ(Bytes(b.begin() + long(header[0].body), b.begin() + long(header[0].body + header[0].size)),
+            Bytes(record.Data(), record.Data() + record.GetSize()));
 }
 
 TEST_F(ObjectFileWriterTest, AFailingWriterLeavesTheTargetAsItWas) {

@@ -263,6 +263,31 @@ TEST_F(VehicleRoad, UpdateAtFrameZeroSetsThePivotsAndTheRunDrivesTheCar) {
   EXPECT_LT(std::hypot(stopped[0] - braked[0], stopped[2] - braked[2]), 0.05) << "the brake stops it";
   EXPECT_LT(braked[0] - driven[0], 0.5 * (driven[0] - settled[0])) << "in less than half the way it was driven";
   EXPECT_GT(stopped[1], 0.6) << "on its wheels, not its box";
+
+  // The run's keys are the project's: saved, closed and opened again, the
+  // vehicle (the same place among the groups) moves as it was keyed.
+  int place = 0;
+  for (Element* g = Element_FirstOfKind(kKindGroup); g != vehicle_; g = Element_NextOfKind(g)) ++place;
+  std::vector<double> keyed;
+  for (std::int32_t f = 1; f <= kLastFrame; ++f) {
+    double at[3];
+    PositionAt(vehicle_, f, at);
+    keyed.insert(keyed.end(), at, at + 3);
+  }
+  Menu(9);  // Save
+  Menu(5);  // Close
+  files_.next = (scratch_ / "car.prj").string();
+  Menu(2);  // Open
+  ASSERT_TRUE(Project_State().open);
+  for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
+  Element* read = Element_FirstOfKind(kKindGroup);
+  for (int i = 0; i < place && read; ++i) read = Element_NextOfKind(read);
+  ASSERT_NE(read, nullptr);
+  for (std::int32_t f = 1; f <= kLastFrame; ++f) {
+    double at[3];
+    PositionAt(read, f, at);
+    for (int a = 0; a < 3; ++a) ASSERT_NEAR(at[a], keyed[std::size_t(f - 1) * 3 + std::size_t(a)], 1e-5) << f << " " << a;
+  }
 }
 
 }  // namespace
