@@ -182,6 +182,7 @@ TEST_F(DeformerOptionsDialogTest, StretchCapturesTheRegionAndClosesAsOK) {
 }
 
 // Counts outside their ranges keep the value shown; numbers go in as typed.
+// The octaves take the range a project reads, 1 to 16.
 TEST_F(DeformerOptionsDialogTest, RingAndNoiseDialogsKeepTheirRanges) {
   for (const auto& [count, want] : std::vector<std::pair<const char*, std::uint32_t>>{
            {"12", 12}, {"0", 3}, {"10001", 3}, {"1e999", 3}}) {
@@ -200,7 +201,7 @@ TEST_F(DeformerOptionsDialogTest, RingAndNoiseDialogsKeepTheirRanges) {
   }
   for (const auto& [octaves, frequency, wantOctaves, wantFrequency] :
        std::vector<std::tuple<const char*, const char*, std::uint32_t, double>>{
-           {"10", "250", 10, 250}, {"11", "-1", 4, 4}, {"0", "100001", 4, 4}}) {
+           {"16", "250", 16, 250}, {"10", "0", 10, 0}, {"17", "-1", 4, 4}, {"0", "100001", 4, 4}}) {
     DeformerRecord record;
     record.settings.runWave = {4, 4, 1, {}, {1, 1, 1}};
     DeformFWModalRunWave dialog;
@@ -214,6 +215,26 @@ TEST_F(DeformerOptionsDialogTest, RingAndNoiseDialogsKeepTheirRanges) {
     EXPECT_EQ(record.settings.runWave.octaves, wantOctaves) << octaves;
     EXPECT_EQ(record.settings.runWave.scale, wantFrequency);
     EXPECT_EQ(record.settings.runWave.size[1], 3);
+  }
+}
+
+// A context click on the frequency or the octaves runs a test dialog of
+// its own, which takes the Escape queued before it; elsewhere the Escape
+// is left for the Run Wave dialog.
+TEST_F(DeformerOptionsDialogTest, RunWaveContextClicksOpenTheControlTestDialogs) {
+  for (const auto& [item, opens] : std::vector<std::pair<std::int32_t, bool>>{
+           {DeformFWModalRunWave::kFrequencyField, true}, {DeformFWModalRunWave::kOctavesField, true},
+           {DeformFWModalRunWave::kExponentField, false}}) {
+    DeformerRecord record;
+    record.settings.runWave = {4, 4, 1, {}, {1, 1, 1}};
+    DeformFWModalRunWave dialog;
+    ASSERT_TRUE(dialog.Build(DeformFWModalRunWave::kLayout));
+    dialog.Setup(record);
+    Press(FWKey::kEscape);
+    dialog.DoControlContextClick(dialog.ViewMngr().FindViewById(item));
+    EXPECT_FALSE(dialog.IsDone()) << item;
+    Press(FWKey::kReturn);
+    EXPECT_EQ(dialog.RunModal(), opens ? 1 : 0) << item;
   }
 }
 
