@@ -294,14 +294,23 @@ std::size_t Find(const Bytes& in, const char* tag) {
 
 // The body's pooled stream damaged inside the control file: the renderer
 // walks none of it, reports 'RRTN' and ends the job with the control file
-// kept.
+// kept.  The body's region also holds a Bezier, a Bezier II and a Run Wave,
+// last in that order.
 TEST_F(DeformedRenderTest, ADamagedStreamInTheControlFileEndsTheJobAndKeepsIt) {
+  extraKinds_ = {{9, 80}, {10, 60}, {13, 0.1}};
   HandOff();
   ASSERT_FALSE(HasFailure());
   const Bytes body = StreamAt(body_, 1);
   const std::size_t at = Find(control_, body);
   ASSERT_NE(at, std::string::npos) << "the body's stream is pooled whole";
   const std::uint32_t total = Atlas::LoadBE32(body.data() + 8);
+  // The settings bodies of the Run Wave and the Bezier II, and the Bezier's
+  // lattice body.
+  const std::string text(body.begin(), body.end());
+  const std::size_t runWave = text.rfind("DCLS") + 8, bezier2 = text.rfind("DCLS", runWave - 9) + 8;
+  const std::size_t work = Find(body, "WORK") + 4;
+  // The segment count is the last byte of the word that ends it.
+  const std::size_t segments = bezier2 + 32 + 20 * 24 + 16 + 1 - 3;
   const struct {
     const char* what;
     std::size_t offset;
@@ -315,7 +324,12 @@ TEST_F(DeformedRenderTest, ADamagedStreamInTheControlFileEndsTheJobAndKeepsIt) {
       {"version 5", 0, 5, 8},
       {"an unknown tag", Find(body, "OPRC"), Atlas::MakeFourCC("XXXX"), 7},
       {"'HPRC' with a length", Find(body, "HPRC") + 4, 8, 7},
+      {"a Bezier's 'WORK' cut by one", work, Atlas::LoadBE32(body.data() + work) - 1, 7},
+      {"a Run Wave of octaves -1", runWave + 40, 0xFFFFFFFF, 7},
+      {"a Bezier II of 5 segments", segments, (Atlas::LoadBE32(body.data() + segments) & 0xFFFFFF00u) | 5, 7},
   };
+  ASSERT_EQ(body[segments + 3], 4) << "a new Bezier II has four segments";
+  ASSERT_EQ(Atlas::LoadBE32(body.data() + runWave + 40), 4u) << "and a new Run Wave four octaves";
   for (const auto& c : cases) {
     ASSERT_LT(c.offset + 4, body.size()) << c.what;
     std::string damaged = control_;
