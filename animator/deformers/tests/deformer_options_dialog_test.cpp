@@ -7,6 +7,7 @@
 #include "animator/deformers/deformer_options_dialog.h"
 #include "animator/deformers/deformer_table.h"
 #include "animator/deformers/tests/deformers_test_support.h"
+#include "animator/deformers/tests/kind_cases.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/radio_button_set.h"
@@ -235,6 +236,27 @@ TEST_F(DeformerOptionsDialogTest, RunWaveContextClicksOpenTheControlTestDialogs)
     EXPECT_FALSE(dialog.IsDone()) << item;
     Press(FWKey::kReturn);
     EXPECT_EQ(dialog.RunModal(), opens ? 1 : 0) << item;
+  }
+}
+
+// Every kind's dialog through 'DINT', on settings away from the defaults:
+// Cancel answers unchanged and keeps every byte, OK with nothing typed
+// answers changed and keeps the values it showed.
+TEST_F(DeformerOptionsDialogTest, EachKindsDialogMarksOKAndKeepsItsValues) {
+  std::vector<deformers_test::KindCase> kinds = {{3, [](DeformerSettings& d) { d.taper = {1, 0}; }},
+                                                 {4, [](DeformerSettings& d) { d.centred = 1; }}};
+  for (const auto& k : deformers_test::KindsWithParameters())
+    if (k.kind != 9 && k.kind != 10) kinds.push_back(k);
+  for (const auto& k : kinds) {
+    for (bool ok : {false, true}) {
+      DeformerRecord record;
+      record.settings.kind = static_cast<std::int16_t>(k.kind);
+      k.set(record.settings);
+      const std::vector<std::uint8_t> before = deformers_test::SettingsBytes(record.settings);
+      Press(ok ? FWKey::kReturn : FWKey::kEscape);
+      EXPECT_EQ(RunOptions(k.kind, record), ok ? 1 : 0) << k.kind;
+      EXPECT_EQ(deformers_test::SettingsBytes(record.settings), before) << k.kind << (ok ? " OK" : " Cancel");
+    }
   }
 }
 

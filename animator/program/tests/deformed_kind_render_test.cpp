@@ -7,8 +7,6 @@
 // both, so that each kind is seen to move the render.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
