@@ -5,45 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "base/files/resource_file.h"
 #include "framework/controls/check_box.h"
-#include "framework/controls/control_access.h"
 #include "framework/controls/graph_control.h"
 #include "framework/controls/popup.h"
-#include "framework/tests/headless_fixture.h"
+#include "framework/tests/control_test_dialog_fixture.h"
 #include "framework/view_manager.h"
 
 namespace {
 
-class GraphTestDialog : public HeadlessTest {
- protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    resources = OpenResourceFileByName(std::string(TEST_BINARY_DIR) + "/framework_tests.rsrc");
-    ASSERT_NE(resources, 0) << "the tests' resource file is missing";
-    dialog = std::make_unique<CGraphTestDialog>();
-    ASSERT_TRUE(dialog->Create(nullptr, CGraphTestDialog::kLayout));
-    ASSERT_TRUE(dialog->Prepare());
-    control = dialog->Control();
-    ASSERT_NE(control, nullptr);
-  }
-  void TearDown() override {
-    dialog.reset();
-    if (resources) CloseResourceFile(resources);
-    HeadlessTest::TearDown();
-  }
-  template <class T>
-  T* Item(std::int32_t id) {
-    return FWFindControl<T>(dialog.get(), id);
-  }
-
-  std::unique_ptr<CGraphTestDialog> dialog;
-  int resources = 0;
-  GraphControl* control = nullptr;
-};
+using GraphTestDialog = ControlTestDialogTest<CGraphTestDialog, GraphControl>;
 
 TEST_F(GraphTestDialog, TheControlTakesTheGroupsPlace) {
   EXPECT_EQ(std::string(dialog->GetTitle().CString()), "Test Graph");
