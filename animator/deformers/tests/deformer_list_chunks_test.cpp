@@ -213,6 +213,22 @@ TEST_F(DeformerListChunksTest, BezierIIBlocksWithTooManySegmentsAreRefused) {
   }
 }
 
+// A Bezier's work block is 576 bytes both ways: reading takes exactly those,
+// whatever follows them.
+TEST_F(DeformerListChunksTest, ABeziersWorkBlockIsReadToItsLastByteAndNoFurther) {
+  DeformerRecord record;
+  record.settings.kind = 9;
+  Atlas::Strm_MemoryStream written;
+  BezierPrivateTransfer(written, DeformMessage::kWriteWork, record);
+  ASSERT_EQ(written.Size(), 576u);
+  Bytes block(written.Data(), written.Data() + written.Size());
+  for (std::uint8_t marker : {0x11, 0x22, 0x33, 0x44}) block.push_back(marker);
+  Atlas::Strm_MemoryStream read(block.data(), std::uint32_t(block.size()));
+  BezierPrivateTransfer(read, DeformMessage::kReadWork, record);
+  EXPECT_EQ(read.GetPosition(), 576u);
+  EXPECT_EQ(Atlas::Strm_Read32(read), 0x11223344u);
+}
+
 TEST_F(DeformerListChunksTest, RunWaveOctavesReadFromAFileAreBounded) {
   for (const auto& [stored, kept] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{
            {0xFFFFFFFFu, 1}, {0x7FFFFFFFu, 16}, {0, 1}, {9, 9}}) {
