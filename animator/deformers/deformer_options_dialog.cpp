@@ -10,10 +10,13 @@
 #include "base/number_format.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/edit_text.h"
+#include "framework/controls/gradient_test_dialog.h"
+#include "framework/controls/graph_test_dialog.h"
 #include "framework/controls/radio_button_set.h"
 #include "framework/draw_context.h"
 #include "framework/controls/group.h"
 #include "framework/shell_hooks.h"
+#include "renderer/DeformMgr/source/DeformSteps.h"
 
 namespace {
 
@@ -158,13 +161,20 @@ std::uint8_t DeformFWModalRunWave::GetOKResult(FWView*) {
   if (!record_) return 1;
   RunWaveParameters& w = record_->settings.runWave;
   ReadNumberInRange(kFrequencyField, w.scale, 0, 100000);
-  ReadIntegerInRange(kOctavesField, w.octaves, 1, 10);
+  ReadIntegerInRange(kOctavesField, w.octaves, 1, std::int32_t(kRunWaveMostOctaves));
   ReadNumber(kExponentField, w.exponent, 4);
   for (int k = 0; k < 3; ++k) {
     ReadNumber(kExponentField + 1 + k, w.offset[k], 4);
     ReadNumber(kExponentField + 4 + k, w.size[k], 4);
   }
   return 1;
+}
+
+bool DeformFWModalRunWave::DoControlContextClick(FWEventHandler* control) {
+  const std::int32_t item = ItemOf(control);
+  if (item == kFrequencyField) RunGraphTestDialog();
+  else if (item == kOctavesField) RunGradientTestDialog();
+  return FWModalDialog::DoControlContextClick(control);
 }
 
 void DeformFWModalBend::Setup(DeformerRecord& record) {

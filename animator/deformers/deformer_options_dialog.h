@@ -111,13 +111,17 @@ class DeformFWModalCircleWave_II : public DeformerOptionsDialog {
   std::uint8_t GetOKResult(FWView* button) override;
 };
 
-// Run Wave: frequency (3, 0 to 100000), octaves (4, 1 to 10), exponent
+// Run Wave: frequency (3, 0 to 100000), octaves (4, 1 to 16, as a project
+// reads them), exponent
 // (5), the noise offset (6 to 8) and scale (9 to 11).
 class DeformFWModalRunWave : public DeformerOptionsDialog {
  public:
   static constexpr std::int32_t kLayout = 8115, kFrequencyField = 3, kOctavesField = 4, kExponentField = 5;
   void Setup(DeformerRecord& record) override;
   std::uint8_t GetOKResult(FWView* button) override;
+  // A context click on the frequency opens the graph control's test
+  // dialog, on the octaves the gradient control's.
+  bool DoControlContextClick(FWEventHandler* control) override;
 };
 
 // The preview of a Linear Wave over a picture of the width and height:

@@ -344,6 +344,14 @@ GraphControl* MakeGraphControl(FWWindow* window, std::int32_t placeholderId, std
   return graph;
 }
 
+GraphControl* ReplaceGroupWithGraphControl(FWView* view) {
+  auto* group = dynamic_cast<Group*>(view);
+  if (!group) return nullptr;
+  auto* graph = new GraphControl(group->GetWindow(), group->GetFrame());
+  ReplaceGroupWith(group, graph);
+  return graph;
+}
+
 std::int32_t GraphControlRequest(FWView* view, std::int32_t selector, std::int32_t flags, void* argument,
                                  FWView** made) {
   constexpr std::int32_t kDone = 0, kBadView = -1, kUnknown = -2, kBadFlags = -3, kBadArgument = -4, kFailed = -5;
@@ -351,10 +359,8 @@ std::int32_t GraphControlRequest(FWView* view, std::int32_t selector, std::int32
   if (flags != 0) return kBadFlags;
   try {
     if (selector == 101) {
-      auto* group = dynamic_cast<Group*>(view);
-      if (!group) return kBadView;
-      auto* graph = new GraphControl(group->GetWindow(), group->GetFrame());
-      ReplaceGroupWith(group, graph);
+      GraphControl* graph = ReplaceGroupWithGraphControl(view);
+      if (!graph) return kBadView;
       *made = graph;
       return kDone;
     }

@@ -98,6 +98,10 @@ inline constexpr std::uint8_t kGraphControlRecordVersion = 1;
 // is the same); null without such a view.
 GraphControl* MakeGraphControl(FWWindow* window, std::int32_t placeholderId, std::int32_t itemId);
 
+// A graph control in the group's place (its frame, item id and place among
+// its siblings); null when the view is not a group.
+GraphControl* ReplaceGroupWithGraphControl(FWView* group);
+
 // A plug-in's request on the view its handle names (null for a null or
 // stale handle).  Request 101 puts the new control in `made`, for the host
 // to lend a handle for it.  Request 105's argument is a GraphBackgroundCallback

@@ -6,45 +6,20 @@
 #include <gtest/gtest.h>
 
 #include "framework/controls/check_box.h"
-#include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/gradient_control.h"
 #include "framework/controls/radio_button_set.h"
 #include "framework/controls/slider.h"
-#include "framework/tests/headless_fixture.h"
+#include "framework/tests/control_test_dialog_fixture.h"
 #include "framework/view_manager.h"
-#include "base/files/resource_file.h"
 
-#include <memory>
 #include <string>
 
 namespace {
 
-class GradientTestDialog : public HeadlessTest {
+class GradientTestDialog : public ControlTestDialogTest<CGradientTestDialog, GradientControl> {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    resources = OpenResourceFileByName(std::string(TEST_BINARY_DIR) + "/framework_tests.rsrc");
-    ASSERT_NE(resources, 0) << "the tests' resource file is missing";
-    dialog = std::make_unique<CGradientTestDialog>();
-    ASSERT_TRUE(dialog->Create(nullptr, CGradientTestDialog::kLayout));
-    ASSERT_TRUE(dialog->Prepare());
-    control = dialog->Control();
-  }
-  void TearDown() override {
-    dialog.reset();
-    if (resources) CloseResourceFile(resources);
-    HeadlessTest::TearDown();
-  }
-  template <class T>
-  T* Item(std::int32_t id) {
-    return FWFindControl<T>(dialog.get(), id);
-  }
   double Field(std::int32_t id) { return FWGetEditTextFloat(dialog.get(), id); }
-
-  std::unique_ptr<CGradientTestDialog> dialog;
-  int resources = 0;
-  GradientControl* control = nullptr;
 };
 
 TEST_F(GradientTestDialog, TheControlTakesTheGroupsPlaceAndTheFieldsStartAtOne) {

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/curves/project_time.h"
 #include "animator/deformers/deform_evaluation.h"
 #include "animator/deformers/deform_render_services.h"
 #include "animator/deformers/deformer_contexts.h"
@@ -15,6 +17,7 @@
 #include "animator/deformers/deformer_table.h"
 #include "animator/deformers/element_context_callback.h"
 #include "animator/deformers/element_deformation.h"
+#include "animator/deformers/region_editing.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/deformer_element_chunks.h"
 #include "animator/files/element_chunks.h"
@@ -23,6 +26,7 @@
 #include "animator/files/project_writer.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/tests/project_test_support.h"
+#include "animator/deformers/tests/kind_cases.h"
 #include "animator/scene/element_find.h"
 #include "animator/scene/hierarchy.h"
 #include "base/byte_order.h"
@@ -189,6 +193,108 @@ TEST_F(DeformedProjectTest, SavedOpenedAndHandedOffTheDeformedPointsAreTheSame) 
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], direct[k], 1e-9) << "vertex " << i << " axis " << k;
   }
   Atlas::ObjectNodeSetParent(arm, nullptr);
+}
+
+// One group with a region for each kind but Bones, each set away from its
+// defaults (the Bezier kinds with moved points): saved and opened again,
+// the settings, the lattice kinds' work blocks, the regions' display
+// lattices and the values of every deformer's channels come back.
+TEST_F(DeformedProjectTest, ARegionOfEachKindSavesAndOpensEqual) {
+  std::vector<deformers_test::KindCase> kinds = {
+      {0, [](DeformerSettings& d) { d.deformed[1] = 0; }},
+      {1, [](DeformerSettings& d) { d.axis = 2; }},
+      {2, [](DeformerSettings& d) { d.deformed[2] = 1; }},
+      {3, [](DeformerSettings& d) { d.taper = {1, 1}; }},
+      {4, [](DeformerSettings& d) { d.centred = 1; }}};
+  for (const auto& k : deformers_test::KindsWithParameters())
+    if (k.kind != 9 && k.kind != 10) kinds.push_back(k);
+  kinds.push_back({9, [](DeformerSettings& d) {
+                     for (int i : {2, 3, 5}) d.bezier.controls[std::size_t(i)][1] += 2;
+                   }});
+  kinds.push_back({10, [](DeformerSettings& d) {
+                     for (int i : {7, 8, 9, 10}) d.bezier2.controls[std::size_t(i)][2] += 0.5;
+                     // Its roll length and scale are kept in single precision.
+                     for (double& v : d.bezier2.values) v = float(v);
+                   }});
+  ASSERT_EQ(kinds.size(), 13u);
+  GroupElement* g = NewGroup("Kinds");
+  DeformerContext* c = Context(g);
+  for (const auto& k : kinds) {
+    DeformRegion* last = c->firstRegion;
+    while (last && last->next) last = last->next;
+    DeformRegion* region =
+        DeformRegionCreate(c, last, "Kind " + std::to_string(k.kind), {0, 0.5, 0}, {0, 15, 0}, {-1, 0, -1}, {1, 10, 1}, false);
+    ASSERT_NE(region, nullptr);
+    // The region's own Bend gives way to a new instance set before its
+    // channels are made, so that they start from its values.
+    DeformerNode* bend = region->firstDeformer;
+    ASSERT_NE(bend, nullptr);
+    DeformerNode* n = DeformerNodeNew(c, region, bend, k.kind);
+    ASSERT_NE(n, nullptr) << k.kind;
+    n->record.settings.amount = 10 + k.kind;
+    k.set(n->record.settings);
+    DeformerNodeRemove(c, region, bend);
+    ASSERT_EQ(DeformerCreateChannels(c, region, n, nullptr), 0) << k.kind;
+    // The Bezier kinds' lattices from their moved points.
+    DeformerInit(c, n, region, false);
+  }
+  DeformRegionsRefreshAll(c);
+
+  // What each region and deformer holds.
+  struct Kept {
+    std::string name;
+    Bytes settings, work;
+    std::vector<double> lattice;
+  };
+  auto keep = [](Element* e) {
+    std::vector<Kept> out;
+    for (DeformRegion* r = Context(e)->firstRegion; r; r = r->next) {
+      EXPECT_EQ(r->deformerCount, 1);
+      const DeformerNode* n = r->firstDeformer;
+      if (!n) continue;
+      Kept k{r->record.name, deformers_test::SettingsBytes(n->record.settings),
+             Bytes(n->record.work.get(), n->record.work.get() + n->record.workSize), {}};
+      for (const auto* list : {r->baseLattice.get(), r->deformedLattice.get()}) {
+        EXPECT_NE(list, nullptr) << r->record.name;
+        for (std::int32_t i = 0; list && i < list->Count(); ++i) {
+          double p[4];
+          list->Get(i, p);
+          k.lattice.insert(k.lattice.end(), p, p + 3);
+        }
+      }
+      out.push_back(std::move(k));
+    }
+    return out;
+  };
+  const std::vector<Kept> before = keep(g);
+  ASSERT_EQ(before.size(), 13u);
+
+  Atlas::Strm_MemoryStream file;
+  ASSERT_TRUE(Save(file));
+  ASSERT_EQ(Open(file), kProjectReadComplete);
+  Element* back = Named("Kinds");
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(Context(back), nullptr);
+  // As read: the lattices too, built from the boxes and deformed, before
+  // anything is edited.
+  std::vector<Kept> after = keep(back);
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(before[i].name);
+    EXPECT_EQ(after[i].name, before[i].name);
+    EXPECT_EQ(after[i].settings, before[i].settings);
+    EXPECT_EQ(after[i].work, before[i].work);
+    EXPECT_EQ(after[i].lattice, before[i].lattice);
+  }
+  // The channels hold the values: loaded over forgotten amounts, they give
+  // every record back.
+  for (DeformRegion* r = Context(back)->firstRegion; r; r = r->next) r->firstDeformer->record.settings.amount = -1;
+  {
+    DeformerChannelTime at(0);
+    DeformersLoadChannels(Context(back));
+  }
+  after = keep(back);
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i].settings, before[i].settings) << before[i].name;
 }
 
 // An old file's list that cannot be read leaves the group the list it had.

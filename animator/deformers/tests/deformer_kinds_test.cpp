@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "animator/deformers/deform_evaluation.h"
 #include "animator/deformers/deformer_contexts.h"
@@ -381,6 +382,41 @@ TEST_F(DeformerKindsTest, BezierAxesExtentsAndHandlesThatGiveNoDirection) {
     for (const DeformPoint& p : {DeformPoint{11, 1, 1}, {14, 3, 1}, {-1, 1, 1}, {6, 0, 2}}) {
       const DeformPoint q = Deform(p);
       for (double v : q) EXPECT_TRUE(std::isfinite(v)) << roll;
+    }
+  }
+}
+
+// An end whose roll handle gives no direction (on the end point, along the
+// end's tangent) or a roll length of 0 keeps the box's roll there: both
+// lattice kinds build finite lattices and deform every point to finite
+// values.
+TEST_F(DeformerKindsTest, RollHandlesThatGiveNoDirectionKeepTheLatticeFinite) {
+  // The slots of the far end's point, its inner point and its roll handle.
+  struct Kind {
+    std::int32_t kind;
+    std::size_t end, inner, roll;
+  };
+  for (const Kind& k : {Kind{9, 3, 2, 5}, Kind{10, 4, 3, 5}}) {
+    for (const char* how : {"on the end", "along the tangent", "no roll length"}) {
+      SCOPED_TRACE(std::to_string(k.kind) + " " + how);
+      DeformerNode* n = Single(k.kind, {0, 0, 0}, {12, 4, 2});
+      DeformerSettings& d = n->record.settings;
+      if (k.kind == 10) d.bezier2.segments = 1;
+      DeformPoint* P = k.kind == 9 ? d.bezier.controls.data() : d.bezier2.controls.data();
+      P[k.end][1] += 1;  // the end raised, so that the lattice bends
+      const std::string what = how;
+      if (what == "on the end") P[k.roll] = P[k.end];
+      if (what == "along the tangent")
+        for (int a = 0; a < 3; ++a) P[k.roll][a] = P[k.end][a] + 2 * (P[k.end][a] - P[k.inner][a]);
+      if (what == "no roll length") (k.kind == 9 ? d.bezier.value : d.bezier2.values[0]) = 0;
+      for (const DeformPoint& p : {DeformPoint{11, 1, 1}, {14, 3, 1}, {-1, 1, 1}, {6, 0, 2}, {12, 4, 2}}) {
+        const DeformPoint q = Deform(p);
+        for (double v : q) EXPECT_TRUE(std::isfinite(v));
+      }
+      const double* lattice = k.kind == 9 ? &reinterpret_cast<const BezierWork*>(n->record.work.get())->lattice[0][0]
+                                          : &reinterpret_cast<const Bezier2Work*>(n->record.work.get())->lattice[0][0];
+      const int count = k.kind == 9 ? 16 * 3 : 4 * 4 * 3;  // one segment: four layers of four
+      for (int i = 0; i < count; ++i) EXPECT_TRUE(std::isfinite(lattice[i])) << i;
     }
   }
 }

@@ -13,6 +13,7 @@
 #include "renderer/DeformMgr/source/DeformLattices.h"
 #include "renderer/DeformMgr/source/DeformStreamFormat.h"
 #include "animator/deformers/tests/deformers_test_support.h"
+#include "animator/deformers/tests/kind_cases.h"
 #include "animator/files/deformer_list_chunks.h"
 #include "base/byte_order.h"
 #include "base/files/chunk_io.h"
@@ -122,47 +123,9 @@ TEST_F(DeformerListChunksTest, ACentredBendAndATaperSaveAndOpenEqual) {
   EXPECT_TRUE(Written(NewContext()).empty()) << "a list without regions writes nothing";
 }
 
-// Each kind with parameters of its own, set away from its defaults.
-struct KindCase {
-  std::int32_t kind;
-  void (*set)(DeformerSettings&);
-};
-const KindCase kKindCases[] = {
-    {5, [](DeformerSettings& d) { d.squared = 1; }},
-    {6, [](DeformerSettings& d) { d.linearWave = {3.5, -40, 1}; }},
-    {7, [](DeformerSettings& d) { d.circularWaves = -2; }},
-    {8,
-     [](DeformerSettings& d) {
-       d.stretch.boxMinimum = {1, 2, 3};
-       d.stretch.boxMaximum = {4, 5, 6};
-       d.stretch.capturedMatrix.m[3][1] = 7;
-       d.stretch.capturedInverse.m[3][1] = -7;
-       d.stretch.fade = 0.5;
-       d.stretch.captured = 1;
-     }},
-    {9,
-     [](DeformerSettings& d) {
-       d.bezier.controls = {DeformPoint{0, 0, 0}, {1, 2, 0}, {2, 3, 1}, {3, 3, 3}, {0, 1, 0}, {3, 4, 3}};
-       d.bezier.value = 0.75;
-       d.bezier.followAnchor = 1;
-     }},
-    {10,
-     [](DeformerSettings& d) {
-       for (std::size_t i = 0; i < 20; ++i) d.bezier2.controls[i] = {double(i), 0.5 * double(i), 1};
-       d.bezier2.values[0] = 0.25;
-       d.bezier2.values[1] = 2;
-       d.bezier2.latticeFlags = 5;
-       d.bezier2.segments = 3;
-     }},
-    {12, [](DeformerSettings& d) { d.circularWave2 = {5, 2, 0.5, 0.25, 0.75, 2}; }},
-    {13, [](DeformerSettings& d) { d.runWave = {8, 6, 2, {1, 2, 3}, {0.5, 1, 2}}; }},
-};
-
-Bytes SettingsBytes(const DeformerSettings& d) {
-  GeometryBuffer b;
-  WriteDeformerBody(b, d);
-  return b.bytes();
-}
+using deformers_test::KindCase;
+using deformers_test::SettingsBytes;
+const std::vector<KindCase>& kKindCases = deformers_test::KindsWithParameters();
 
 TEST_F(DeformerListChunksTest, EveryKindsParametersSaveAndOpenEqual) {
   DeformerContext* list = NewContext();
@@ -248,6 +211,22 @@ TEST_F(DeformerListChunksTest, BezierIIBlocksWithTooManySegmentsAreRefused) {
     EXPECT_EQ(p.segments, 1) << int(count);  // the record's own default
     EXPECT_EQ(p.values[0], 0);
   }
+}
+
+// A Bezier's work block is 576 bytes both ways: reading takes exactly those,
+// whatever follows them.
+TEST_F(DeformerListChunksTest, ABeziersWorkBlockIsReadToItsLastByteAndNoFurther) {
+  DeformerRecord record;
+  record.settings.kind = 9;
+  Atlas::Strm_MemoryStream written;
+  BezierPrivateTransfer(written, DeformMessage::kWriteWork, record);
+  ASSERT_EQ(written.Size(), 576u);
+  Bytes block(written.Data(), written.Data() + written.Size());
+  for (std::uint8_t marker : {0x11, 0x22, 0x33, 0x44}) block.push_back(marker);
+  Atlas::Strm_MemoryStream read(block.data(), std::uint32_t(block.size()));
+  BezierPrivateTransfer(read, DeformMessage::kReadWork, record);
+  EXPECT_EQ(read.GetPosition(), 576u);
+  EXPECT_EQ(Atlas::Strm_Read32(read), 0x11223344u);
 }
 
 TEST_F(DeformerListChunksTest, RunWaveOctavesReadFromAFileAreBounded) {

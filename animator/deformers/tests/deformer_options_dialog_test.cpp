@@ -7,6 +7,7 @@
 #include "animator/deformers/deformer_options_dialog.h"
 #include "animator/deformers/deformer_table.h"
 #include "animator/deformers/tests/deformers_test_support.h"
+#include "animator/deformers/tests/kind_cases.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/radio_button_set.h"
@@ -182,6 +183,7 @@ TEST_F(DeformerOptionsDialogTest, StretchCapturesTheRegionAndClosesAsOK) {
 }
 
 // Counts outside their ranges keep the value shown; numbers go in as typed.
+// The octaves take the range a project reads, 1 to 16.
 TEST_F(DeformerOptionsDialogTest, RingAndNoiseDialogsKeepTheirRanges) {
   for (const auto& [count, want] : std::vector<std::pair<const char*, std::uint32_t>>{
            {"12", 12}, {"0", 3}, {"10001", 3}, {"1e999", 3}}) {
@@ -200,7 +202,7 @@ TEST_F(DeformerOptionsDialogTest, RingAndNoiseDialogsKeepTheirRanges) {
   }
   for (const auto& [octaves, frequency, wantOctaves, wantFrequency] :
        std::vector<std::tuple<const char*, const char*, std::uint32_t, double>>{
-           {"10", "250", 10, 250}, {"11", "-1", 4, 4}, {"0", "100001", 4, 4}}) {
+           {"16", "250", 16, 250}, {"10", "0", 10, 0}, {"17", "-1", 4, 4}, {"0", "100001", 4, 4}}) {
     DeformerRecord record;
     record.settings.runWave = {4, 4, 1, {}, {1, 1, 1}};
     DeformFWModalRunWave dialog;
@@ -214,6 +216,47 @@ TEST_F(DeformerOptionsDialogTest, RingAndNoiseDialogsKeepTheirRanges) {
     EXPECT_EQ(record.settings.runWave.octaves, wantOctaves) << octaves;
     EXPECT_EQ(record.settings.runWave.scale, wantFrequency);
     EXPECT_EQ(record.settings.runWave.size[1], 3);
+  }
+}
+
+// A context click on the frequency or the octaves runs a test dialog of
+// its own, which takes the Escape queued before it; elsewhere the Escape
+// is left for the Run Wave dialog.
+TEST_F(DeformerOptionsDialogTest, RunWaveContextClicksOpenTheControlTestDialogs) {
+  for (const auto& [item, opens] : std::vector<std::pair<std::int32_t, bool>>{
+           {DeformFWModalRunWave::kFrequencyField, true}, {DeformFWModalRunWave::kOctavesField, true},
+           {DeformFWModalRunWave::kExponentField, false}}) {
+    DeformerRecord record;
+    record.settings.runWave = {4, 4, 1, {}, {1, 1, 1}};
+    DeformFWModalRunWave dialog;
+    ASSERT_TRUE(dialog.Build(DeformFWModalRunWave::kLayout));
+    dialog.Setup(record);
+    Press(FWKey::kEscape);
+    dialog.DoControlContextClick(dialog.ViewMngr().FindViewById(item));
+    EXPECT_FALSE(dialog.IsDone()) << item;
+    Press(FWKey::kReturn);
+    EXPECT_EQ(dialog.RunModal(), opens ? 1 : 0) << item;
+  }
+}
+
+// Every kind's dialog through 'DINT', on settings away from the defaults:
+// Cancel answers unchanged and keeps every byte, OK with nothing typed
+// answers changed and keeps the values it showed.
+TEST_F(DeformerOptionsDialogTest, EachKindsDialogMarksOKAndKeepsItsValues) {
+  std::vector<deformers_test::KindCase> kinds = {{3, [](DeformerSettings& d) { d.taper = {1, 0}; }},
+                                                 {4, [](DeformerSettings& d) { d.centred = 1; }}};
+  for (const auto& k : deformers_test::KindsWithParameters())
+    if (k.kind != 9 && k.kind != 10) kinds.push_back(k);
+  for (const auto& k : kinds) {
+    for (bool ok : {false, true}) {
+      DeformerRecord record;
+      record.settings.kind = static_cast<std::int16_t>(k.kind);
+      k.set(record.settings);
+      const std::vector<std::uint8_t> before = deformers_test::SettingsBytes(record.settings);
+      Press(ok ? FWKey::kReturn : FWKey::kEscape);
+      EXPECT_EQ(RunOptions(k.kind, record), ok ? 1 : 0) << k.kind;
+      EXPECT_EQ(deformers_test::SettingsBytes(record.settings), before) << k.kind << (ok ? " OK" : " Cancel");
+    }
   }
 }
 

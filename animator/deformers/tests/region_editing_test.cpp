@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
+#include "animator/deformers/deform_dialog_state.h"
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/deformer_list_services.h"
 #include "animator/deformers/deformer_table.h"
@@ -307,6 +309,13 @@ TEST_F(RegionEditingUndoTest, OneUndoRestoresTheDeformationAfterEachEdit) {
   const std::vector<std::pair<const char*, std::function<void()>>> edits = {
       {"create", [&] { DeformRegionCreate(Context(), Region(), "New", {}, {}, {0, 0, 0}, {2, 2, 2}, true); }},
       {"add", [&] { DeformerNodeAdd(Context(), Region(), nullptr, 4, true); }},
+      {"insert after", [&] { DeformerNodeAdd(Context(), Region(), Region()->firstDeformer, 5, true); }},
+      {"move within",
+       [&] {
+         std::vector<DeformerNode*> order;
+         for (DeformerNode* n = Region()->firstDeformer; n; n = n->next) order.insert(order.begin(), n);
+         DeformDialogReorderInstances(Context(), Region(), order);
+       }},
       {"re-kind", [&] { DeformerNodeSetKind(Context(), Region(), Region()->firstDeformer, 3); }},
       {"axis", [&] { DeformerNodeSetAxis(Context(), Region(), Region()->firstDeformer, 0); }},
       {"flag", [&] { DeformerNodeSetAxisFlagZ(Context(), Region(), Region()->firstDeformer, true); }},

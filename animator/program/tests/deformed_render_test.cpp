@@ -14,10 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "deform_calls.h"
 #include "rendered_scene_fixture.h"
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
@@ -71,45 +71,9 @@ void WriteBoxFile(const fs::path& path, double height) {
   });
 }
 
-// What the renderer's walk wrote down: each stream the first time it was
-// walked, and the calls made with it.
-struct Call {
-  std::int32_t vertex = 0, result = 0;
-  std::vector<double> before, after;  // point, then the normal when one was passed
-};
-struct Walked {
-  Bytes stream;
-  std::vector<Call> calls;
-};
-
-std::vector<Walked> ReadCalls(const fs::path& path) {
-  std::vector<Walked> out;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream words(line);
-    std::string what;
-    words >> what;
-    if (what == "stream") {
-      std::size_t size = 0;
-      std::string hex;
-      words >> size >> hex;
-      Walked w;
-      for (std::size_t i = 0; i + 1 < hex.size(); i += 2) w.stream.push_back(std::uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
-      EXPECT_EQ(w.stream.size(), size);
-      out.push_back(std::move(w));
-    } else if (what == "call" && !out.empty()) {
-      Call c;
-      words >> c.vertex >> c.result;
-      std::vector<double>* into = &c.before;
-      for (std::string word; words >> word;) {
-        if (word == "->") into = &c.after;
-        else into->push_back(std::strtod(word.c_str(), nullptr));
-      }
-      out.back().calls.push_back(std::move(c));
-    }
-  }
-  return out;
-}
+using deform_calls::Call;
+using deform_calls::ReadCalls;
+using deform_calls::Walked;
 
 class DeformedRenderTest : public rendered_scene::RenderedSceneTest {
  protected:
@@ -330,14 +294,23 @@ std::size_t Find(const Bytes& in, const char* tag) {
 
 // The body's pooled stream damaged inside the control file: the renderer
 // walks none of it, reports 'RRTN' and ends the job with the control file
-// kept.
+// kept.  The body's region also holds a Bezier, a Bezier II and a Run Wave,
+// last in that order.
 TEST_F(DeformedRenderTest, ADamagedStreamInTheControlFileEndsTheJobAndKeepsIt) {
+  extraKinds_ = {{9, 80}, {10, 60}, {13, 0.1}};
   HandOff();
   ASSERT_FALSE(HasFailure());
   const Bytes body = StreamAt(body_, 1);
   const std::size_t at = Find(control_, body);
   ASSERT_NE(at, std::string::npos) << "the body's stream is pooled whole";
   const std::uint32_t total = Atlas::LoadBE32(body.data() + 8);
+  // The settings bodies of the Run Wave and the Bezier II, and the Bezier's
+  // lattice body.
+  const std::string text(body.begin(), body.end());
+  const std::size_t runWave = text.rfind("DCLS") + 8, bezier2 = text.rfind("DCLS", runWave - 9) + 8;
+  const std::size_t work = Find(body, "WORK") + 4;
+  // The segment count is the last byte of the word that ends it.
+  const std::size_t segments = bezier2 + 32 + 20 * 24 + 16 + 1 - 3;
   const struct {
     const char* what;
     std::size_t offset;
@@ -351,7 +324,12 @@ TEST_F(DeformedRenderTest, ADamagedStreamInTheControlFileEndsTheJobAndKeepsIt) {
       {"version 5", 0, 5, 8},
       {"an unknown tag", Find(body, "OPRC"), Atlas::MakeFourCC("XXXX"), 7},
       {"'HPRC' with a length", Find(body, "HPRC") + 4, 8, 7},
+      {"a Bezier's 'WORK' cut by one", work, Atlas::LoadBE32(body.data() + work) - 1, 7},
+      {"a Run Wave of octaves -1", runWave + 40, 0xFFFFFFFF, 7},
+      {"a Bezier II of 5 segments", segments, (Atlas::LoadBE32(body.data() + segments) & 0xFFFFFF00u) | 5, 7},
   };
+  ASSERT_EQ(body[segments + 3], 4) << "a new Bezier II has four segments";
+  ASSERT_EQ(Atlas::LoadBE32(body.data() + runWave + 40), 4u) << "and a new Run Wave four octaves";
   for (const auto& c : cases) {
     ASSERT_LT(c.offset + 4, body.size()) << c.what;
     std::string damaged = control_;

@@ -179,10 +179,10 @@ Rgb RenderedSceneTest::RenderFrameZero() {
   return RenderWith(camera);
 }
 
-Rgb RenderedSceneTest::RenderWith(Element* camera) {
+Rgb RenderedSceneTest::RenderWith(Element* camera, const char* client) {
   if (fs::exists(folder_ / "out"))
     for (const auto& e : fs::directory_iterator(folder_ / "out")) fs::remove_all(e.path());
-  PlaceRenderer(REZARO_PATH);
+  PlaceRenderer(client ? client : REZARO_PATH);
   if (!RenderToRenderer(camera, Atlas::FS_Locator(Control().c_str()), 0)) {
     ADD_FAILURE() << LastAlert();
     return {};

@@ -61,8 +61,9 @@ class RenderedSceneTest : public ::testing::Test {
   // picture, with a failure, when there is none of 320 x 240.
   Rgb RenderFrameZero();
   // The same for the camera, of the frames the project's range names; the
-  // pictures of an earlier render are removed first.
-  Rgb RenderWith(Element* camera);
+  // pictures of an earlier render are removed first.  `client` runs as
+  // Rezaro_64 (the renderer itself when null).
+  Rgb RenderWith(Element* camera, const char* client = nullptr);
   // Texture, reflection and shader maps off (output flags 6, 5 and 3): the
   // scene has none, and the hand-off of map records waits for the
   // materials' map services.  The map quality stays: it is the frame's
