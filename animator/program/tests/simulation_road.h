@@ -24,6 +24,7 @@
 #include "animator/scene/element_transform.h"
 #include "animator/scene/selection_set.h"
 #include "animator/shell/animation_menu.h"
+#include "animator/shell/menu_dispatch.h"
 #include "animator/views/tw_window_view.h"
 #include "framework/event.h"
 

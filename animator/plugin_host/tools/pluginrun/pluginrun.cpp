@@ -26,7 +26,8 @@
 // (printed as "child <name> <id>"); --range sets the project's frames
 // (zero-based, 24 a second, default 0-0).  'PINF' sends a time notice of
 // the current frame; 'PLAY' plays the range as the preview does: per frame
-// a time-record notice (mode 2), 'SETM' and 'GENM' (printed "PLAY -> ...",
+// a time-record notice (mode 2), 'SETM' and 'GENM', then the waiting
+// window events (printed "PLAY -> ...",
 // with the mesh per frame under --mesh).  --renderer answers 'CREA' as the
 // renderer does.  --save-data writes the instance's main data block to the
 // file after the last selector, as a saved project keeps it.

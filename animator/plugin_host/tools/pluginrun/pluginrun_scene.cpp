@@ -23,6 +23,9 @@
 #include "animator/scene/group_element.h"
 #include "base/fw_string.h"
 #include "base/object_list.h"
+#include "framework/event.h"
+#include "framework/event_dispatcher.h"
+#include "framework/event_manager.h"
 #include "plugins/abi/plugin_records.h"
 
 namespace {
@@ -172,6 +175,13 @@ bool PluginRunScene::Play(PlugInInstance* instance, const std::function<bool()>&
     instance->stateFlags |= 1u << kPlugInTransformsStale;
     good = PlugInCallSetModel(instance, frame + 1, gProjectTime.currentTime) && good;
     good = generate() && good;
+    // Between frames the program's loop runs: windows paint, clicks land.
+    for (int guard = 0; guard < 10000; ++guard) {
+      FWEvent event;
+      PumpMessageNonBlocking(&event);
+      if (event.kind == kNoEvent) break;
+      FWGetEventDispatcher()->Dispatch(&event);
+    }
   }
   return good;
 }
