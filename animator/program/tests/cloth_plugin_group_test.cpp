@@ -160,9 +160,9 @@ std::vector<std::string> TopChunks(const fs::path& file) {
 // dialog stores them); the output range played from a view's Play button
 // bakes every frame into the sheet's file, and the project saved after the
 // run comes back showing its stored frames.  Disabled: the program's
-// playback sends the plug-in its time notice each frame but evaluates a
-// model plug-in's group ('GENM') only when its geometry was reset, which no
-// time change does, so the run never advances past its first evaluation.
+// playback sends the plug-in its time notice each frame but neither sets
+// the model ('SETM') nor evaluates the group ('GENM') again after the first
+// frame, so the run never advances past its start.
 TEST_F(ClothPlugInGroup, DISABLED_APlayedRangeBakesTheSheetAndTheSavedProjectKeepsTheBake) {
   for (const char* file : {"Veltrix.plm", "Veltrix.rsc"})
     fs::copy_file(fs::path(CLOTH_MODULE_DIR) / file, sockets_ / file);
