@@ -178,7 +178,10 @@ bool SendPass() {
   Run& run = N().run;
   run.collecting = false;
   MergeQueue(run);
-  if (run.collected.empty()) return !run.channelNotices.empty();
+  // A played frame's record is the news itself: it goes out where nothing
+  // changed too (a plug-in that simulates over the range steps on it).
+  const bool played = run.record.mode == kNoticeModeTimeRecord && run.record.passes == 0;
+  if (run.collected.empty() && !played) return !run.channelNotices.empty();
   Describe(run);
   if (run.solving && run.drag) RedrawDescribedInDragJobs(run);
   run.sent.clear();

@@ -99,6 +99,10 @@ std::int32_t EndRun(CVeltrixTag& tag, std::int32_t code) {
   if (CModelessWindowBase* progress = tag.Find(kProgressWindowId, true)) progress->Hide();
   tag.Bridge.runState = shown ? code : 0;
   if (code == 0 || (code == -2 && tag.StopRequested)) tag.DataMode = 2;
+  // The data mode and the children's file numbers are what the renderer and
+  // a reopened project find the stored frames by: a project saved after the
+  // run keeps them.
+  tag.Store();
   if (shown) ShowError(tag, code);
   return code;
 }

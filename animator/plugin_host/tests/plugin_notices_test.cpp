@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "animator/channels/curves/timing.h"
 #include "animator/plugin_host/host_callbacks.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/plugin_libraries.h"
@@ -114,6 +115,26 @@ TEST_F(PlugInNoticeTest, TheRecordIsLaidOutForThisHost) {
   ASSERT_EQ(passes.size(), 1u);
   EXPECT_THAT(passes[0], HasSubstr("PINF version 65536 mode 0 pass 0"));
   EXPECT_THAT(passes[0], HasSubstr("notices 1 channels 0 (" + Id(made) + " 0 20001) id " + Id(made)));
+}
+
+// Each played frame's pass reaches the watchers with its time even in a
+// scene where nothing changed (a plug-in that simulates over the played
+// range advances on it); a time pass of nothing sends nothing.
+TEST_F(PlugInNoticeTest, APlayedFrameIsSentWhereNothingChangedAndAnEmptyTimePassIsNot) {
+  Watcher(kWatchScene);
+  OpenProject();
+  TimePass();
+  EXPECT_TRUE(TakePasses().empty());
+  ChannelTiming played{};
+  played.frame = 6;
+  played.time = 0.25;
+  played.frameDuration = 1 / 24.0;
+  PlugInBeginTimeRecordPass(&played);
+  PlugInDeliverTimePass();
+  const auto passes = TakePasses();
+  ASSERT_EQ(passes.size(), 1u);
+  EXPECT_THAT(passes[0], HasSubstr("PINF version 65536 mode 2 pass 0"));
+  EXPECT_THAT(passes[0], HasSubstr("notices 0"));
 }
 
 TEST_F(PlugInNoticeTest, ACreateAndRenameBeforeThePassDeliverOnlyTheRename) {

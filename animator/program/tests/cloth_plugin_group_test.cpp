@@ -7,23 +7,35 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 
+#include "animator/channels/curves/project_time.h"
+#include "animator/files/object_file_import.h"
 #include "animator/files/project_operations.h"
 #include "animator/files/project_state.h"
 #include "animator/groups/model_plugin_channels.h"
+#include "animator/handoff/preview_settings.h"
 #include "animator/groups/model_plugin_creation.h"
 #include "animator/plugin_host/plugin_galleries.h"
 #include "animator/plugin_host/api/tw_modal_dialog.h"
 #include "animator/plugin_host/plugin_instance.h"
+#include "animator/program/tests/simulation_road.h"
 #include "animator/program/tests/started_program.h"
+#include "animator/program/tests/x11/group_object_file.h"
+#include "animator/scene/linking.h"
+#include "animator/views/view_preview.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
 #include "base/byte_order.h"
+#include "base/counted_alloc.h"
 
 namespace {
 
@@ -114,6 +126,136 @@ TEST_F(ClothPlugInGroup, AGroupStartsEditsAndComesBackWithItsTag) {
   for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
   EXPECT_FALSE(Tag(back).empty());
   FWIdleTimer::Stop(&ok_);
+  Menu(5);
+}
+
+// Stops the preview's playback once it reached the range's last frame (or
+// after a bound of looks, when it never does).
+class StopAfterLastFrame : public FWIdleTimer {
+ public:
+  void Fire() override {
+    reachedLast = reachedLast || gProjectTime.currentFrame == gProjectTime.rangeLast;
+    if ((reachedLast || ++looks > 100000) && Preview_Window()) Preview_Window()->StopPreview();
+  }
+  bool reachedLast = false;
+  int looks = 0;
+};
+
+// The top-level chunk ids of a baked frame file: id, big-endian size of
+// what follows the size field, then that many bytes.
+std::vector<std::string> TopChunks(const fs::path& file) {
+  std::vector<std::string> ids;
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (std::size_t at = 0; at + 8 <= bytes.size();) {
+    ids.push_back(bytes.substr(at, 4));
+    const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data() + at + 4);
+    at += 8 + Atlas::LoadBE32(b);
+  }
+  return ids;
+}
+
+// A sheet over a box, the children of a cloth group whose stored settings
+// give the first the cloth's role and the second the deflector's (as its
+// dialog stores them); the output range played from a view's Play button
+// bakes every frame into the sheet's file, and the project saved after the
+// run comes back showing its stored frames.  Disabled: the program's
+// playback sends the plug-in its time notice each frame but neither sets
+// the model ('SETM') nor evaluates the group ('GENM') again after the first
+// frame, so the run never advances past its start.
+TEST_F(ClothPlugInGroup, DISABLED_APlayedRangeBakesTheSheetAndTheSavedProjectKeepsTheBake) {
+  for (const char* file : {"Veltrix.plm", "Veltrix.rsc"})
+    fs::copy_file(fs::path(CLOTH_MODULE_DIR) / file, sockets_ / file);
+  ASSERT_TRUE(Start()->Started());
+  feedback_.answer = kAnswerSecond;
+  files_.next = (scratch_ / "drape.prj").string();
+  Menu(1);
+  ASSERT_TRUE(Project_State().open);
+  const std::int32_t index = PlugInGetGallery(PlugInGalleryId::kModel)->IndexOfName(FWStr<255>("Veltrix.plm"));
+  ASSERT_GT(index, 0);
+  FWIdleTimer::Start(&ok_, 10);
+  Element* cloth = CreateModelPlugInGroup(index);
+  FWIdleTimer::Stop(&ok_);
+  ASSERT_NE(cloth, nullptr);
+  Element_AddToScene(cloth);
+  group_file::WriteSquareObjectFile(scratch_ / "sheet.obj", 40);
+  ASSERT_NE(ImportObjectFile(kImportSilent, Atlas::FS_Locator((scratch_ / "sheet.obj").c_str()), Atlas::FS_Locator()),
+            nullptr);
+  Element* sheet = nullptr;
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+    if (Atlas::ObjectNodeKind(e) == kKindGroup && e != cloth) sheet = e;
+  ASSERT_NE(sheet, nullptr);
+  const float size[3] = {20, 20, 20};
+  Element* box = simulation_road::ImportBox(scratch_ / "box.obj", size);
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box, sheet);
+  simulation_road::PlaceAt(sheet, 0, 30, 0);
+  Element_LinkTo(sheet, cloth, false);
+  Element_LinkTo(box, cloth, false);
+  for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
+  PlugInInstance* instance = Element_GetPlugInInstance(cloth);
+  ASSERT_NE(instance, nullptr);
+  ASSERT_GE(instance->dataSize, 24);
+  // The stored form with two rows: what its dialog's OK stores after the
+  // user gave the roles.
+  std::vector<std::uint8_t> data(static_cast<const std::uint8_t*>(instance->data),
+                                 static_cast<const std::uint8_t*>(instance->data) + instance->dataSize);
+  const std::uint32_t name = Atlas::LoadBE32(data.data() + 16);
+  const std::size_t counted = 20 + name + 8 * 4;
+  ASSERT_LE(counted + 4, data.size());
+  data.resize(counted);
+  const auto word = [&](std::uint32_t w) {
+    for (int shift = 24; shift >= 0; shift -= 8) data.push_back(std::uint8_t(w >> shift));
+  };
+  word(2);
+  for (std::uint32_t role : {3u, 2u}) {
+    // Flags, role, file number, then the row's defaults.
+    const float f[] = {1, 250, 1};
+    std::uint32_t words[23] = {0, role, std::uint32_t(-1)};
+    std::memcpy(&words[3], &f[0], 4);
+    std::memcpy(&words[4], &f[1], 4);
+    std::memcpy(&words[5], &f[2], 4);
+    words[6] = words[7] = 1;
+    words[8] = 3;
+    const float model[] = {200, 1, 100, 50, 1, 200, 1};
+    for (int k = 0; k < 7; ++k) std::memcpy(&words[9 + k], &model[k], 4);
+    words[16] = 4;
+    const float second[] = {10, 0.1f, 1, 0.1f, 0.1f, 0.1f};
+    for (int k = 0; k < 6; ++k) std::memcpy(&words[17 + k], &second[k], 4);
+    for (std::uint32_t w : words) word(w);
+  }
+  Atlas::FreeWithHeader(instance->data);
+  instance->data = Atlas::AllocWithHeader(data.size());
+  std::memcpy(instance->data, data.data(), data.size());
+  instance->dataSize = std::int32_t(data.size());
+  ASSERT_TRUE(SaveProject(FWStr<1>("")));
+  Menu(5);
+  files_.next = (scratch_ / "drape.prj").string();
+  Menu(2);
+  for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
+  ASSERT_TRUE(Project_State().open);
+  const std::string folder = Tag(Element_FirstOfKind(kKindGroup));
+  ASSERT_FALSE(folder.empty());
+
+  gProjectTime.framesPerSecond = 24;
+  gProjectTime.rangeMode = 2;
+  gProjectTime.rangeFirst = 1;
+  gProjectTime.rangeLast = 24;
+  // Every frame played, none dropped; the user stops the playback once the
+  // last frame was shown.
+  GetPreviewSettings().loop = false;
+  StopAfterLastFrame stop;
+  FWIdleTimer::Start(&stop, 1);
+  simulation_road::PressPlay();
+  FWIdleTimer::Stop(&stop);
+  EXPECT_TRUE(stop.reachedLast);
+  for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
+  const fs::path baked = sockets_ / "Veltrix Files" / folder / "1.gnm";
+  ASSERT_TRUE(fs::exists(baked)) << baked;
+  const auto chunks = TopChunks(baked);
+  ASSERT_FALSE(chunks.empty());
+  EXPECT_EQ(chunks.front(), "HEAD");
+  EXPECT_EQ(std::count(chunks.begin(), chunks.end(), "FRAM"), 24);
   Menu(5);
 }
 

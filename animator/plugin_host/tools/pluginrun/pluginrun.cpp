@@ -3,7 +3,8 @@
 //
 //   pluginrun <folder> <plug-in file name> [--display <X display>] [--screen <width>x<height>]
 //             [--element <name>] [--script <text>] [--data <file>] [--mesh [<file>.obj]]
-//             [--answer ok|cancel] <selector>...
+//             [--answer ok|cancel] [--child <name> <file>.obj]... [--range <first>-<last>]
+//             [--renderer] [--save-data <file>] <selector>...
 //
 // Scans the folder into the galleries, makes an instance of the named file on
 // a new group element, optionally replaces the instance's main data block
@@ -21,6 +22,15 @@
 // may drive the headless host's keys and mouse through pluginrun_input.cpp.
 // With --answer, every plug-in dialog is ended so once it is up, after its
 // title and the text of its item 3 are printed ("dialog <title>: <text>").
+// Each --child makes a group of the OBJ file's mesh a child of the element
+// (printed as "child <name> <id>"); --range sets the project's frames
+// (zero-based, 24 a second, default 0-0).  'PINF' sends a time notice of
+// the current frame; 'PLAY' plays the range as the preview does: per frame
+// a time-record notice (mode 2), 'SETM' and 'GENM', then the waiting
+// window events (printed "PLAY -> ...",
+// with the mesh per frame under --mesh).  --renderer answers 'CREA' as the
+// renderer does.  --save-data writes the instance's main data block to the
+// file after the last selector, as a saved project keeps it.
 // Exits 0 when the instance was made, 1 otherwise.
 #include <cstdio>
 #include <cstring>
@@ -32,6 +42,7 @@
 #include <vector>
 
 #include "animator/channels/channel.h"
+#include "animator/channels/curves/project_time.h"
 #include "animator/channels/custom_channels.h"
 #include "animator/channels/view_projection_services.h"
 #include "animator/display/mesh/display_mesh.h"
@@ -48,6 +59,7 @@
 #include "animator/plugin_host/plugin_instance_calls.h"
 #include "animator/plugin_host/plugin_libraries.h"
 #include "animator/plugin_host/plugin_protocol.h"
+#include "animator/plugin_host/tools/pluginrun/pluginrun_scene.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_records.h"
@@ -134,6 +146,7 @@ class FlareView : public DisplayRenderServices, public ViewProjectionServices {
 };
 
 std::string gMeshFile;  // empty: no mesh output
+PluginRunScene gScene;
 
 // Ends each plug-in dialog that comes up, as a user would who reads it.
 class DialogAnswer : public FWIdleTimer {
@@ -194,6 +207,17 @@ void GenerateFlare(PlugInInstance* instance) {
   Print(kPlugIn_GENF, good);
 }
 
+// 'GENM' as the group code sends it: the geometry a reset ('RSET') marked
+// stale is built and then current, so the next reset empties it again.
+bool Generate(PlugInInstance* instance) {
+  const bool good = PlugInCallGenerateModel(instance);
+  instance->stateFlags &= ~(1u << kPlugInGeometryStale);
+  if (!gMeshFile.empty()) PrintMesh(instance->element);
+  return good;
+}
+
+constexpr std::uint32_t kPluginRunPlay = Atlas::MakeFourCC("PLAY");
+
 void Send(PlugInInstance* instance, std::uint32_t selector) {
   switch (selector) {
     case kPlugIn_INIT: return Print(selector, PlugInCallInit(instance));
@@ -201,12 +225,15 @@ void Send(PlugInInstance* instance, std::uint32_t selector) {
     case kPlugIn_INTF: return Print(selector, PlugInCallInterface(instance));
     case kPlugIn_LCHN: return Print(selector, PlugInLoadChannels(instance));
     case kPlugIn_UCHN: return Print(selector, PlugInCallUpdateChannels(instance));
-    case kPlugIn_GENM: {
-      const bool good = PlugInCallGenerateModel(instance);
-      if (!gMeshFile.empty()) PrintMesh(instance->element);
-      return Print(selector, good);
-    }
+    case kPlugIn_GENM: return Print(selector, Generate(instance));
     case kPlugIn_GENF: return GenerateFlare(instance);
+    case kPlugIn_PINF: {
+      PluginRunScene::Notice(instance, kNoticeModeTime, gProjectTime.currentFrame - 1);
+      return Print(selector, true);
+    }
+    case kPluginRunPlay: {
+      return Print(selector, gScene.Play(instance, [instance] { return Generate(instance); }));
+    }
     case kPlugIn_SETF: {
       auto* view = static_cast<FlareView*>(ViewProjection::Get());
       return Print(selector, PlugInCallSetFlare(instance, instance->element, view->view, view->frame,
@@ -269,6 +296,9 @@ int main(int argc, char** argv) {
   const char* display = nullptr;
   FWScreenInfo screen{1280, 1024, 339, 271, 24};  // the headless default, 96 dots an inch
   int answer = -1;  // -1: dialogs wait for the user
+  std::vector<std::pair<std::string, std::string>> children;  // name, OBJ file
+  bool renderer = false;
+  std::string saveData;
   for (int i = 3; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--display") && i + 1 < argc) {
       display = argv[++i];
@@ -293,6 +323,18 @@ int main(int argc, char** argv) {
       dataFile = argv[++i];
     } else if (!std::strcmp(argv[i], "--answer") && i + 1 < argc) {
       answer = std::strcmp(argv[++i], "ok") == 0 ? 1 : 0;
+    } else if (!std::strcmp(argv[i], "--child") && i + 2 < argc) {
+      children.push_back({argv[i + 1], argv[i + 2]});
+      i += 2;
+    } else if (!std::strcmp(argv[i], "--range") && i + 1 < argc) {
+      if (!gScene.SetRange(argv[++i])) {
+        std::fprintf(stderr, "pluginrun: %s is no frame range\n", argv[i]);
+        return 2;
+      }
+    } else if (!std::strcmp(argv[i], "--save-data") && i + 1 < argc) {
+      saveData = argv[++i];
+    } else if (!std::strcmp(argv[i], "--renderer")) {
+      renderer = true;
     } else if (!std::strcmp(argv[i], "--mesh")) {
       gMeshFile = "mesh.obj";
       if (i + 1 < argc && std::filesystem::path(argv[i + 1]).extension() == ".obj") gMeshFile = argv[++i];
@@ -331,7 +373,7 @@ int main(int argc, char** argv) {
   if (!CreatePlugInGalleries(nullptr)) return 1;
   const FWStr<255> name(argv[2]);
   PlugInGallery* gallery = PlugInGetGallery(PlugInGalleryId::kModel);
-  HostCallbackProc callback = PlugInHostCallbackModel;
+  HostCallbackProc callback = PluginRunScene::ModelCallback(renderer);
   if (gallery->IndexOfName(name) == 0) {
     gallery = PlugInGetGallery(PlugInGalleryId::kFlare);
     callback = PlugInHostCallbackFlare;
@@ -389,10 +431,30 @@ int main(int argc, char** argv) {
   groups.weightMaps = 0;
   if (!DisplayMeshes::Get()) DisplayMeshes::Install(&meshes);
   if (!GroupPlugIns::Get()) GroupPlugIns::Install(&groups);
+  bool sceneMade = true;
+  for (const auto& [childName, file] : children) {
+    std::string error;
+    if (!gScene.AddChild(childName, file, error)) {
+      std::fprintf(stderr, "pluginrun: %s\n", error.c_str());
+      sceneMade = false;
+      break;
+    }
+  }
+  if (sceneMade) gScene.Link(&element);
   DialogAnswer answerer(answer == 1);
   if (answer >= 0) FWIdleTimer::Start(&answerer, 20);
-  for (std::uint32_t selector : selectors) Send(instance, selector);
+  if (sceneMade)
+    for (std::uint32_t selector : selectors) Send(instance, selector);
   FWIdleTimer::Stop(&answerer);
+  gScene.Clear();
+  bool saved = true;
+  if (sceneMade && !saveData.empty()) {
+    std::ofstream out(saveData, std::ios::binary | std::ios::trunc);
+    if (instance->data && instance->dataSize > 0) out.write(static_cast<const char*>(instance->data), instance->dataSize);
+    out.close();
+    saved = bool(out);
+    if (!saved) std::fprintf(stderr, "pluginrun: cannot write %s\n", saveData.c_str());
+  }
   DisplayRender::Install(nullptr);
   ViewProjection::Install(nullptr);
   if (DisplayMeshes::Get() == &meshes) DisplayMeshes::Install(nullptr);
@@ -404,5 +466,5 @@ int main(int argc, char** argv) {
   ChannelList_Free(element.channels);
   element.channels = nullptr;
   Scene_Stop();
-  return 0;
+  return sceneMade && saved ? 0 : 1;
 }
