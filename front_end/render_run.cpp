@@ -17,6 +17,7 @@
 #include "front_end/statistics_view.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/StatusReport.h"
+#include "renderer/Source/host_api/HostServices.h"
 
 namespace Radeda {
 
@@ -137,6 +138,13 @@ RenderOutcome RunRender(const Atlas::FS_Locator& controlFile, Rs_CameraBlock* bl
     ReportFailure(block, -1, 0, 0, errorText);
     return RenderOutcome::kFailed;
   }
+  // While a 32-bit plug-in runs in the bridge, on either route, the window
+  // stays alive and the user's or the slave's stop reaches the bridge client.
+  SetBridgeWaitHook([] {
+    TakeWindowEvent();
+    TakeAbortRequests();
+    return RecordGet32(kHRAbortRequest) != 0;
+  });
   RenderOutcome outcome = RenderOutcome::kDone;
   try {
     ImageBuffer* preview = gView ? gView->Preview() : nullptr;

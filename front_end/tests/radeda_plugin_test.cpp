@@ -1,0 +1,159 @@
+// The front end rendering model plug-in objects: a 32-bit plug-in that hangs
+// in the bridge while the job renders in the program's own process, stopped
+// by the slave's abort; and the test probe making and using host-API objects
+// of the program itself through the renderer process, in its 64-bit build
+// and in its i386 build through the bridge.
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "framework/image_codec/png_file.h"
+#include "radeda_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RadedaPluginTest : public RadedaRunTest {
+ protected:
+  void SetUp() override {
+    RadedaRunTest::SetUp();
+    log_ = scratch_ + "plugin.log";
+  }
+  void TearDown() override {
+    ::unsetenv("BRIDGE_TEST_LOG");
+    RadedaRunTest::TearDown();
+  }
+  std::vector<std::string> LogLines() const {
+    std::istringstream in(ReadFile(log_));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  // The bridge processes whose parent is `parent`.
+  static std::vector<pid_t> BridgesOf(pid_t parent) {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      std::ifstream stat(entry.path() / "stat");
+      std::string pid, name, state, ppid;
+      if (!(stat >> pid >> name >> state >> ppid)) continue;
+      if (name == "(PluginBridge32)" && ppid == std::to_string(parent)) found.push_back(std::stoi(pid));
+    }
+    return found;
+  }
+  // The picture's pixels (alpha, red, green, blue), empty when there is none.
+  std::vector<std::uint32_t> Picture() const {
+    FWDecodedImage image;
+    std::string error;
+    if (!FWReadPng(JobFolder() + "plugin.png", image, error)) return {};
+    return image.pixels;
+  }
+  // Pixels of the cube's front face, in the colour the job gives it (the
+  // renderer tests' first cube face), within 1/255.
+  static int FrontFacePixels(const std::vector<std::uint32_t>& pixels) {
+    const int face[4] = {255, 200, 40, 10};
+    int n = 0;
+    for (const std::uint32_t p : pixels) {
+      bool near = true;
+      for (int k = 0; k < 4; ++k) near = near && std::abs(int(p >> (24 - 8 * k) & 255) - face[k]) <= 1;
+      n += near;
+    }
+    return n;
+  }
+
+  std::string log_;
+};
+
+#if defined(HANG32_PATH) && defined(MODEL_PROBE32_PATH)
+TEST_F(RadedaPluginTest, AHangingBridgedPluginRenderedInTheProgramsProcessIsEndedByTheSlavesAbort) {
+  // The hanging plug-in logs once it is in 'GENM', so the abort is sent
+  // while it hangs, not at a guessed time.
+  ::setenv("BRIDGE_TEST_LOG", log_.c_str(), 1);
+  Rs_CameraBlock_AttachSlave(block_);
+  WriteJob("plugin", {HANG32_PATH});
+  const std::string job = ReadFile(ControlFile());
+  Rs_CameraBlock_RequestRender(block_, true);
+  const pid_t radeda = Start();
+  ASSERT_TRUE(WaitFor([&] { return ReadFile(log_).find("GENM hangs") != std::string::npos; }, 60));
+  const std::vector<pid_t> bridges = BridgesOf(radeda);
+  ASSERT_EQ(bridges.size(), 1u);
+  Rs_CameraBlock_SetAbort(block_, true);
+  const Run run = Wait(radeda, 30);
+  EXPECT_EQ(run.status, 1) << run.errors;
+  const std::string message = "The plug-in hang32.plm did not answer in 'GENM' and was ended.";
+  EXPECT_NE(run.errors.find(message), std::string::npos) << run.errors;
+  Rs_CameraBlockResult r;
+  EXPECT_EQ(Rs_CameraBlock_ReadResult(block_, r), kRenderError);
+  EXPECT_EQ(r.errorCode, 11);
+  EXPECT_NE(r.errorText.find(message), std::string::npos) << r.errorText;
+  EXPECT_EQ(ReadFile(ControlFile()), job);
+  EXPECT_FALSE(Exists(JobFolder() + "plugin.png"));
+  const bool bridgeGone = !fs::exists("/proc/" + std::to_string(bridges[0]));
+  EXPECT_TRUE(bridgeGone);
+  if (!bridgeGone) ::kill(bridges[0], SIGKILL);  // it would hang on for ever
+
+  // The next job, with the probe's i386 build in a bridge of its own, renders its cube.
+  ::unsetenv("BRIDGE_TEST_LOG");
+  Rs_CameraBlock_SetAbort(block_, false);
+  Rs_CameraBlock_SetSlaveAttached(block_, false);
+  WriteJob("plugin", {MODEL_PROBE32_PATH, log_});
+  const Run next = RunToEnd();
+  ASSERT_EQ(next.status, 0) << next.errors;
+  EXPECT_GT(FrontFacePixels(Picture()), 50);
+}
+#endif
+
+#if defined(MODEL_PROBE_PATH)
+// The probe's host-API calls reach the program's own host API behind the
+// renderer process: objects made, used and destroyed, each answer as that
+// API gives it; and the cube it builds through the callbacks is in the
+// picture.  Its i386 build, through the bridge, logs and draws the same.
+TEST_F(RadedaPluginTest, ThroughTheRendererProcessTheProbeUsesTheProgramsHostApi) {
+  InstallWithProcess(REZARO_PATH);
+  std::vector<std::string> plugins = {MODEL_PROBE_PATH};
+#if defined(MODEL_PROBE32_PATH)
+  plugins.push_back(MODEL_PROBE32_PATH);
+#endif
+  std::vector<std::vector<std::string>> logs;
+  std::vector<std::string> pictures;
+  for (const std::string& plugin : plugins) {
+    SCOPED_TRACE(plugin);
+    fs::remove(log_);
+    fs::remove(JobFolder() + "plugin.png");
+    WriteJob("plugin_objects", {plugin, log_});
+    const pid_t radeda = Start();
+    const Run run = Wait(radeda);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(LinkLeftovers(radeda).empty());
+    EXPECT_TRUE(BridgesOf(radeda).empty());
+    std::vector<std::string> lines = LogLines();
+    for (const char* line : {
+             // 16 pixels of 4 bytes a row.
+             "0 OBJECTS image 1 rows 64 bounds 0 0 16 16",
+             // 0x1234 and 1.0 read back from the 10 bytes written.
+             "0 OBJECTS file 1 1 write 0 0 read 0 0 1234 1 size 10", "0 OBJECTS file deleted 0",
+             "0 OBJECTS timer 1 start 0 stop 0",
+             "0 OBJECTS rect width 40 offset 1 15 15 55 75",
+         })
+      EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n"
+                                                                            << ::testing::PrintToString(lines);
+    // Only 'SETM' differs between the builds: its 32-bit record is 816 bytes.
+    for (std::string& line : lines)
+      if (const std::size_t at = line.find("record 816"); at != std::string::npos) line.replace(at, 10, "record 840");
+    logs.push_back(lines);
+    pictures.push_back(ReadFile(JobFolder() + "plugin.png"));
+    EXPECT_GT(FrontFacePixels(Picture()), 50);
+  }
+  for (std::size_t k = 1; k < plugins.size(); ++k) {
+    EXPECT_EQ(logs[k], logs[0]);
+    EXPECT_TRUE(pictures[k] == pictures[0]);
+  }
+}
+#endif
+
+}  // namespace
