@@ -4,6 +4,7 @@
 #include <csignal>
 #include <exception>
 
+#include "animator/plugin_host/api/host_handles.h"
 #include "farm/slave_block/camera_block.h"
 #include "framework/event.h"
 #include "framework/event_dispatcher.h"
@@ -145,6 +146,9 @@ RenderOutcome RunRender(const Atlas::FS_Locator& controlFile, Rs_CameraBlock* bl
     TakeAbortRequests();
     return RecordGet32(kHRAbortRequest) != 0;
   });
+  // What the job's plug-ins make through the host API and leave is theirs:
+  // it goes with the job, not with the program.
+  HostHandleBeginJob();
   RenderOutcome outcome = RenderOutcome::kDone;
   try {
     ImageBuffer* preview = gView ? gView->Preview() : nullptr;
@@ -181,6 +185,7 @@ RenderOutcome RunRender(const Atlas::FS_Locator& controlFile, Rs_CameraBlock* bl
     ReportFailure(block, -1, 0, 0, errorText);
     outcome = RenderOutcome::kFailed;
   }
+  HostHandleEndJob();
   RecordSetPath(kHRControlFileBuffer, "");
   return outcome;
 }

@@ -66,6 +66,17 @@ class RadedaPluginTest : public RadedaRunTest {
     return n;
   }
 
+  // The files of the probe's streams that the process holds open.
+  static std::vector<std::string> OpenProbeFiles(pid_t pid) {
+    std::vector<std::string> open;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+      const std::string target = fs::read_symlink(entry.path(), error).string();
+      if (target.find("/probe-") != std::string::npos) open.push_back(target);
+    }
+    return open;
+  }
+
   std::string log_;
 };
 
@@ -153,6 +164,39 @@ TEST_F(RadedaPluginTest, ThroughTheRendererProcessTheProbeUsesTheProgramsHostApi
     EXPECT_EQ(logs[k], logs[0]);
     EXPECT_TRUE(pictures[k] == pictures[0]);
   }
+}
+#endif
+
+#if defined(MODEL_PROBE_PATH)
+// A plug-in's image buffer, timer and file stream left open in the program's
+// own host API go at the end of the job, while the program waits for the
+// next: the stream's file is closed.  The 64-bit probe renders in the
+// program's process and calls its host API directly; the i386 one through
+// the bridge, whose stream calls the program carries out.
+TEST_F(RadedaPluginTest, HostApiObjectsAPluginLeavesGoAtTheJobsEnd) {
+  std::vector<std::string> plugins = {MODEL_PROBE_PATH};
+#if defined(MODEL_PROBE32_PATH)
+  plugins.push_back(MODEL_PROBE32_PATH);
+#endif
+  Rs_CameraBlock_AttachSlave(block_);
+  const pid_t radeda = Start();
+  for (const std::string& plugin : plugins) {
+    SCOPED_TRACE(plugin);
+    fs::remove(log_);
+    WriteJob("plugin_leaves", {plugin, log_});
+    Rs_CameraBlock_RequestRender(block_, true);
+    // The finished job takes its control file with it.
+    ASSERT_TRUE(WaitFor([&] { return !Exists(ControlFile()); }, 60));
+    Rs_CameraBlockResult r;
+    EXPECT_EQ(Rs_CameraBlock_ReadResult(block_, r), kRenderDone) << r.errorText;
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "0 OBJECTS left 1 write 0 0"), lines.end())
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(OpenProbeFiles(radeda), std::vector<std::string>{});
+  }
+  ::kill(radeda, SIGTERM);
+  const Run run = Wait(radeda, 20);
+  EXPECT_EQ(run.status, 0) << run.errors;
 }
 #endif
 

@@ -182,8 +182,11 @@ void CallBulkStream(const ModelProbeSettings* s) {
       count);
 }
 
-// Objects the host makes and the plug-in destroys, each used in between.
+// Objects the host makes and the plug-in destroys, each used in between;
+// with hostObjects 2 it leaves an image buffer, a timer and a file stream
+// open for writing.
 void CallHostObjects(const ModelProbeSettings* s) {
+  const bool leave = s->hostObjects == 2;
   const auto makeBuffer = Find<decltype(&TW_MakeImageBuffer)>("TW_MakeImageBuffer");
   const auto rowBytes = Find<decltype(&TW_GetBufferRowBytes)>("TW_GetBufferRowBytes");
   const auto bufferBounds = Find<decltype(&TW_GetBufferBounds)>("TW_GetBufferBounds");
@@ -195,7 +198,7 @@ void CallHostObjects(const ModelProbeSettings* s) {
     bufferBounds(buffer, &bounds);
     Log(s, "OBJECTS image %d rows %d bounds %d %d %d %d", buffer != nullptr, rowBytes(buffer), bounds.left,
         bounds.top, bounds.right, bounds.bottom);
-    destroyBuffer(buffer);
+    if (!leave) destroyBuffer(buffer);
   }
   const auto temporary = Find<decltype(&TW_GetTemporaryDirectory)>("TW_GetTemporaryDirectory");
   const auto makeFile = Find<decltype(&TW_MakeFileRef)>("TW_MakeFileRef");
@@ -217,17 +220,21 @@ void CallHostObjects(const ModelProbeSettings* s) {
     TW_FileRef file = makeFile(folder, name, 0, "dat");
     TW_Stream out = open(file, 1);
     const std::int32_t w16 = write16(out, 0x1234), w64 = write64(out, 1.0);
-    close(out);
-    TW_Stream in = open(file, 0);
-    std::uint16_t a = 0;
-    double b = 0;
-    const std::int32_t r16 = read16(in, &a), r64 = read64(in, &b);
-    Log(s, "OBJECTS file %d %d write %d %d read %d %d %x %g size %d", folder != nullptr, file != nullptr, w16, w64,
-        r16, r64, a, b, size(in));
-    close(in);
-    Log(s, "OBJECTS file deleted %d", remove(file));
-    destroyFile(file);
-    destroyDirectory(folder);
+    if (leave) {
+      Log(s, "OBJECTS left %d write %d %d", out != nullptr, w16, w64);
+    } else {
+      close(out);
+      TW_Stream in = open(file, 0);
+      std::uint16_t a = 0;
+      double b = 0;
+      const std::int32_t r16 = read16(in, &a), r64 = read64(in, &b);
+      Log(s, "OBJECTS file %d %d write %d %d read %d %d %x %g size %d", folder != nullptr, file != nullptr, w16,
+          w64, r16, r64, a, b, size(in));
+      close(in);
+      Log(s, "OBJECTS file deleted %d", remove(file));
+      destroyFile(file);
+      destroyDirectory(folder);
+    }
   }
   const auto makeTimer = Find<decltype(&TW_MakeTimer)>("TW_MakeTimer");
   const auto start = Find<decltype(&TW_StartOneShotTimer)>("TW_StartOneShotTimer");
@@ -237,7 +244,7 @@ void CallHostObjects(const ModelProbeSettings* s) {
     TW_Timer timer = makeTimer();
     const std::int32_t started = start(timer, 10), stopped = stop(timer);
     Log(s, "OBJECTS timer %d start %d stop %d", timer != nullptr, started, stopped);
-    destroyTimer(timer);
+    if (!leave) destroyTimer(timer);
   }
   const auto width = Find<decltype(&TW_GetRectWidth)>("TW_GetRectWidth");
   const auto offset = Find<decltype(&TW_OffsetRect)>("TW_OffsetRect");
