@@ -68,6 +68,16 @@ void ClearOutcomeFields() {
   RecordSetText(kHRErrorText, "");
 }
 
+// What the job's plug-ins make through the host API and leave is theirs:
+// it goes when the render returns, before its outcome is told, not with
+// the program.
+struct JobHostObjects {
+  JobHostObjects() { HostHandleBeginJob(); }
+  ~JobHostObjects() { HostHandleEndJob(); }
+  JobHostObjects(const JobHostObjects&) = delete;
+  JobHostObjects& operator=(const JobHostObjects&) = delete;
+};
+
 }  // namespace
 
 void SetProgressBlock(Rs_CameraBlock* block) { gBlock = block; }
@@ -146,23 +156,24 @@ RenderOutcome RunRender(const Atlas::FS_Locator& controlFile, Rs_CameraBlock* bl
     TakeAbortRequests();
     return RecordGet32(kHRAbortRequest) != 0;
   });
-  // What the job's plug-ins make through the host API and leave is theirs:
-  // it goes with the job, not with the program.
-  HostHandleBeginJob();
   RenderOutcome outcome = RenderOutcome::kDone;
   try {
     ImageBuffer* preview = gView ? gView->Preview() : nullptr;
     if (!preview || !preview->HasPixels()) RecordSet32(kHRPreviewBase, 0);
     std::int32_t result = 0;
-    if (is64) {
-      result = RunCamera64(CurrentHostRecord());
-    } else {
-      SetHostCallbacks(RenderProgressCallback, RenderTextCallback);
-      if (preview && preview->HasPixels())
-        SetHostPreviewImage(preview->GetPixels(), static_cast<std::size_t>(preview->GetRowBytes()) * kPreviewHeight);
-      else
-        SetHostPreviewImage(nullptr, 0);
-      result = CameraMain(CurrentHostRecord());
+    {
+      const JobHostObjects objects;
+      if (is64) {
+        result = RunCamera64(CurrentHostRecord());
+      } else {
+        SetHostCallbacks(RenderProgressCallback, RenderTextCallback);
+        if (preview && preview->HasPixels())
+          SetHostPreviewImage(preview->GetPixels(),
+                              static_cast<std::size_t>(preview->GetRowBytes()) * kPreviewHeight);
+        else
+          SetHostPreviewImage(nullptr, 0);
+        result = CameraMain(CurrentHostRecord());
+      }
     }
     if (!is64 && result == 0) {
       errorText = "Radeda Error: The control file could not be opened: " + path;
@@ -185,7 +196,6 @@ RenderOutcome RunRender(const Atlas::FS_Locator& controlFile, Rs_CameraBlock* bl
     ReportFailure(block, -1, 0, 0, errorText);
     outcome = RenderOutcome::kFailed;
   }
-  HostHandleEndJob();
   RecordSetPath(kHRControlFileBuffer, "");
   return outcome;
 }

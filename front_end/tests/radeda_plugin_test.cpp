@@ -125,6 +125,11 @@ TEST_F(RadedaPluginTest, AHangingBridgedPluginRenderedInTheProgramsProcessIsEnde
 // API gives it; and the cube it builds through the callbacks is in the
 // picture.  Its i386 build, through the bridge, logs and draws the same.
 TEST_F(RadedaPluginTest, ThroughTheRendererProcessTheProbeUsesTheProgramsHostApi) {
+  // The same cube rendered in the program's own process, for the picture.
+  WriteJob("plugin", {MODEL_PROBE_PATH});
+  const Run own = RunToEnd();
+  ASSERT_EQ(own.status, 0) << own.errors;
+  const std::string inProcess = ReadFile(JobFolder() + "plugin.png");
   InstallWithProcess(REZARO_PATH);
   std::vector<std::string> plugins = {MODEL_PROBE_PATH};
 #if defined(MODEL_PROBE32_PATH)
@@ -150,6 +155,10 @@ TEST_F(RadedaPluginTest, ThroughTheRendererProcessTheProbeUsesTheProgramsHostApi
              "0 OBJECTS file 1 1 write 0 0 read 0 0 1234 1 size 10", "0 OBJECTS file deleted 0",
              "0 OBJECTS timer 1 start 0 stop 0",
              "0 OBJECTS rect width 40 offset 1 15 15 55 75",
+             // Its own 300 bytes (byte i being i * 7), summed as the probe sums them.
+             "0 OBJECTS resource 1 size 300 sum 3329360922",
+             // The window and its two views; the button's title cut to 7 characters and a zero.
+             "0 OBJECTS dialog 1 controls 3 title Generat length 8",
          })
       EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n"
                                                                             << ::testing::PrintToString(lines);
@@ -160,6 +169,7 @@ TEST_F(RadedaPluginTest, ThroughTheRendererProcessTheProbeUsesTheProgramsHostApi
     pictures.push_back(ReadFile(JobFolder() + "plugin.png"));
     EXPECT_GT(FrontFacePixels(Picture()), 50);
   }
+  EXPECT_TRUE(pictures[0] == inProcess);
   for (std::size_t k = 1; k < plugins.size(); ++k) {
     EXPECT_EQ(logs[k], logs[0]);
     EXPECT_TRUE(pictures[k] == pictures[0]);
@@ -184,11 +194,12 @@ TEST_F(RadedaPluginTest, HostApiObjectsAPluginLeavesGoAtTheJobsEnd) {
     SCOPED_TRACE(plugin);
     fs::remove(log_);
     WriteJob("plugin_leaves", {plugin, log_});
+    Rs_CameraBlock_ClearOutcome(block_);
     Rs_CameraBlock_RequestRender(block_, true);
-    // The finished job takes its control file with it.
-    ASSERT_TRUE(WaitFor([&] { return !Exists(ControlFile()); }, 60));
     Rs_CameraBlockResult r;
+    ASSERT_TRUE(WaitFor([&] { return Rs_CameraBlock_ReadResult(block_, r) != kRenderRunning; }, 60));
     EXPECT_EQ(Rs_CameraBlock_ReadResult(block_, r), kRenderDone) << r.errorText;
+    EXPECT_FALSE(Exists(ControlFile()));
     const std::vector<std::string> lines = LogLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "0 OBJECTS left 1 write 0 0"), lines.end())
         << ::testing::PrintToString(lines);

@@ -182,6 +182,50 @@ void CallBulkStream(const ModelProbeSettings* s) {
       count);
 }
 
+// The probe's own resource file, beside it in its home folder: 'TEST' 1
+// read back, and the dialog of 'WINT' 128 made, retitled and read.
+void CallResources(const ModelProbeSettings* s) {
+  const auto home = Find<decltype(&TW_GetHomeDirectory)>("TW_GetHomeDirectory");
+  const auto makeFile = Find<decltype(&TW_MakeFileRef)>("TW_MakeFileRef");
+  const auto destroyFile = Find<decltype(&TW_DestroyFileRef)>("TW_DestroyFileRef");
+  const auto destroyDirectory = Find<decltype(&TW_DestroyDirectoryRef)>("TW_DestroyDirectoryRef");
+  const auto openResources = Find<decltype(&TW_OpenResourceFile)>("TW_OpenResourceFile");
+  const auto closeResources = Find<decltype(&TW_CloseResourceFile)>("TW_CloseResourceFile");
+  const auto resource = Find<decltype(&TW_GetResource)>("TW_GetResource");
+  const auto release = Find<decltype(&TW_ReleaseResource)>("TW_ReleaseResource");
+  const auto makeDialog = Find<decltype(&TW_MakeDialog)>("TW_MakeDialog");
+  const auto setTitle = Find<decltype(&TW_SetDialogTitle)>("TW_SetDialogTitle");
+  const auto count = Find<decltype(&TW_CountControls)>("TW_CountControls");
+  const auto find = Find<decltype(&TW_FindControlByID)>("TW_FindControlByID");
+  const auto controlTitle = Find<decltype(&TW_GetControlTitle)>("TW_GetControlTitle");
+  const auto destroyDialog = Find<decltype(&TW_DestroyDialog)>("TW_DestroyDialog");
+  if (!home || !makeFile || !destroyFile || !destroyDirectory || !openResources || !closeResources || !resource ||
+      !release || !makeDialog || !setTitle || !count || !find || !controlTitle || !destroyDialog) {
+    Log(s, "OBJECTS resources missing");
+    return;
+  }
+  TW_DirectoryRef folder = home();
+  TW_FileRef file = makeFile(folder, "model_probe", 0, "rsc");
+  TW_ResourceFileRef resources = openResources(file);
+  std::int32_t size = 0;
+  void* bytes = resource(resources, 0x54455354, 1, &size);
+  unsigned sum = 0;
+  for (std::int32_t i = 0; bytes && i < size; ++i) sum = sum * 31 + static_cast<unsigned char*>(bytes)[i];
+  Log(s, "OBJECTS resource %d size %d sum %u", resources != nullptr, size, sum);
+  if (bytes) release(bytes);
+  TW_Dialog dialog = makeDialog(resources, 128);
+  setTitle(dialog, "Probe");
+  char title[8];
+  std::memset(title, '#', sizeof title);
+  std::int32_t length = sizeof title;
+  controlTitle(find(dialog, 4), title, &length);
+  Log(s, "OBJECTS dialog %d controls %d title %.8s length %d", dialog != nullptr, count(dialog), title, length);
+  destroyDialog(dialog);
+  closeResources(resources);
+  destroyFile(file);
+  destroyDirectory(folder);
+}
+
 // Objects the host makes and the plug-in destroys, each used in between;
 // with hostObjects 2 it leaves an image buffer, a timer and a file stream
 // open for writing.
@@ -246,6 +290,7 @@ void CallHostObjects(const ModelProbeSettings* s) {
     Log(s, "OBJECTS timer %d start %d stop %d", timer != nullptr, started, stopped);
     if (!leave) destroyTimer(timer);
   }
+  if (!leave) CallResources(s);
   const auto width = Find<decltype(&TW_GetRectWidth)>("TW_GetRectWidth");
   const auto offset = Find<decltype(&TW_OffsetRect)>("TW_OffsetRect");
   if (width && offset) {
