@@ -81,41 +81,50 @@ class RadedaPluginTest : public RadedaRunTest {
 };
 
 #if defined(HANG32_PATH) && defined(MODEL_PROBE32_PATH)
-TEST_F(RadedaPluginTest, AHangingBridgedPluginRenderedInTheProgramsProcessIsEndedByTheSlavesAbort) {
-  // The hanging plug-in logs once it is in 'GENM', so the abort is sent
-  // while it hangs, not at a guessed time.
-  ::setenv("BRIDGE_TEST_LOG", log_.c_str(), 1);
-  Rs_CameraBlock_AttachSlave(block_);
-  WriteJob("plugin", {HANG32_PATH});
-  const std::string job = ReadFile(ControlFile());
-  Rs_CameraBlock_RequestRender(block_, true);
-  const pid_t radeda = Start();
-  ASSERT_TRUE(WaitFor([&] { return ReadFile(log_).find("GENM hangs") != std::string::npos; }, 60));
-  const std::vector<pid_t> bridges = BridgesOf(radeda);
-  ASSERT_EQ(bridges.size(), 1u);
-  Rs_CameraBlock_SetAbort(block_, true);
-  const Run run = Wait(radeda, 30);
-  EXPECT_EQ(run.status, 1) << run.errors;
-  const std::string message = "The plug-in hang32.plm did not answer in 'GENM' and was ended.";
-  EXPECT_NE(run.errors.find(message), std::string::npos) << run.errors;
-  Rs_CameraBlockResult r;
-  EXPECT_EQ(Rs_CameraBlock_ReadResult(block_, r), kRenderError);
-  EXPECT_EQ(r.errorCode, 11);
-  EXPECT_NE(r.errorText.find(message), std::string::npos) << r.errorText;
-  EXPECT_EQ(ReadFile(ControlFile()), job);
-  EXPECT_FALSE(Exists(JobFolder() + "plugin.png"));
-  const bool bridgeGone = !fs::exists("/proc/" + std::to_string(bridges[0]));
-  EXPECT_TRUE(bridgeGone);
-  if (!bridgeGone) ::kill(bridges[0], SIGKILL);  // it would hang on for ever
+// In the program's own process and through the renderer process alike.
+TEST_F(RadedaPluginTest, AHangingBridgedPluginIsEndedByTheSlavesAbortAndTheNextJobRenders) {
+  for (const char* process : {static_cast<const char*>(nullptr), REZARO_PATH}) {
+    SCOPED_TRACE(process ? "through the renderer process" : "in the program's process");
+    if (process) InstallWithProcess(process);
+    fs::remove(log_);
+    // The hanging plug-in logs once it is in 'GENM', so the abort is sent
+    // while it hangs, not at a guessed time.
+    ::setenv("BRIDGE_TEST_LOG", log_.c_str(), 1);
+    Rs_CameraBlock_AttachSlave(block_);
+    Rs_CameraBlock_SetAbort(block_, false);
+    WriteJob("plugin", {HANG32_PATH});
+    const std::string job = ReadFile(ControlFile());
+    Rs_CameraBlock_RequestRender(block_, true);
+    const pid_t radeda = Start();
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log_).find("GENM hangs") != std::string::npos; }, 60));
+    const std::vector<pid_t> bridges = BridgesOf(radeda);
+    ASSERT_EQ(bridges.size(), 1u);
+    Rs_CameraBlock_SetAbort(block_, true);
+    const Run run = Wait(radeda, 30);
+    EXPECT_EQ(run.status, 1) << run.errors;
+    const std::string message = "The plug-in hang32.plm did not answer in 'GENM' and was ended.";
+    EXPECT_NE(run.errors.find(message), std::string::npos) << run.errors;
+    Rs_CameraBlockResult r;
+    EXPECT_EQ(Rs_CameraBlock_ReadResult(block_, r), kRenderError);
+    EXPECT_EQ(r.errorCode, 11);
+    EXPECT_NE(r.errorText.find(message), std::string::npos) << r.errorText;
+    EXPECT_EQ(ReadFile(ControlFile()), job);
+    EXPECT_FALSE(Exists(JobFolder() + "plugin.png"));
+    EXPECT_TRUE(LinkLeftovers(radeda).empty());
+    const bool bridgeGone = !fs::exists("/proc/" + std::to_string(bridges[0]));
+    EXPECT_TRUE(bridgeGone);
+    if (!bridgeGone) ::kill(bridges[0], SIGKILL);  // it would hang on for ever
 
-  // The next job, with the probe's i386 build in a bridge of its own, renders its cube.
-  ::unsetenv("BRIDGE_TEST_LOG");
-  Rs_CameraBlock_SetAbort(block_, false);
-  Rs_CameraBlock_SetSlaveAttached(block_, false);
-  WriteJob("plugin", {MODEL_PROBE32_PATH, log_});
-  const Run next = RunToEnd();
-  ASSERT_EQ(next.status, 0) << next.errors;
-  EXPECT_GT(FrontFacePixels(Picture()), 50);
+    // The next job, with the probe's i386 build in a bridge of its own, renders its cube.
+    ::unsetenv("BRIDGE_TEST_LOG");
+    Rs_CameraBlock_SetAbort(block_, false);
+    Rs_CameraBlock_SetSlaveAttached(block_, false);
+    WriteJob("plugin", {MODEL_PROBE32_PATH, log_});
+    const Run next = RunToEnd();
+    ASSERT_EQ(next.status, 0) << next.errors;
+    EXPECT_GT(FrontFacePixels(Picture()), 50);
+    fs::remove(JobFolder() + "plugin.png");
+  }
 }
 #endif
 
