@@ -77,6 +77,19 @@ class RadedaPluginTest : public RadedaRunTest {
     return open;
   }
 
+  // Bridge processes started from the installed program's folder, wherever they are now.
+  std::vector<pid_t> InstalledBridges() const {
+    std::vector<pid_t> found;
+    const std::string program = ProgramFolder() + "PluginBridge32";
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      std::ifstream cmdline(entry.path() / "cmdline");
+      std::string first;
+      if (cmdline && std::getline(cmdline, first, '\0') && first == program)
+        found.push_back(std::stoi(entry.path().filename().string()));
+    }
+    return found;
+  }
+
   std::string log_;
 };
 
@@ -217,6 +230,43 @@ TEST_F(RadedaPluginTest, HostApiObjectsAPluginLeavesGoAtTheJobsEnd) {
   ::kill(radeda, SIGTERM);
   const Run run = Wait(radeda, 20);
   EXPECT_EQ(run.status, 0) << run.errors;
+}
+#endif
+
+#if defined(CRASH32_PATH) && defined(MODEL_PROBE32_PATH)
+// Frame 1 of the probe, frame 2 of a plug-in that crashes in the bridge:
+// the job stops naming it, frame 1's picture stays as the probe drew it,
+// and the next job in a fresh program draws the same.
+TEST_F(RadedaPluginTest, ABridgedPluginThatCrashesStopsTheJobAndKeepsTheFrameBefore) {
+  InstallWithProcess(REZARO_PATH);
+  WriteJob("plugin", {MODEL_PROBE32_PATH});
+  const Run alone = RunToEnd();
+  ASSERT_EQ(alone.status, 0) << alone.errors;
+  const std::string probe = ReadFile(JobFolder() + "plugin.png");
+  ASSERT_FALSE(probe.empty());
+  fs::remove(JobFolder() + "plugin.png");
+
+  WriteJob("plugin_frames", {MODEL_PROBE32_PATH, CRASH32_PATH});
+  const std::string job = ReadFile(ControlFile());
+  const pid_t radeda = Start();
+  const Run run = Wait(radeda);
+  EXPECT_EQ(run.status, 1) << run.errors;
+  const std::string message = "The plug-in crash32.plm stopped in the 32-bit bridge during 'GENM' (signal 11).";
+  EXPECT_NE(run.errors.find("Radeda Error: "), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find(message), std::string::npos) << run.errors;
+  EXPECT_TRUE(ReadFile(JobFolder() + "plugin.png") == probe);
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(JobFolder())) files.push_back(entry.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"plugin.png"});
+  EXPECT_EQ(ReadFile(ControlFile()), job);
+  EXPECT_TRUE(LinkLeftovers(radeda).empty());
+  EXPECT_EQ(InstalledBridges(), std::vector<pid_t>{});
+
+  fs::remove(JobFolder() + "plugin.png");
+  WriteJob("plugin", {MODEL_PROBE32_PATH});
+  const Run next = RunToEnd();
+  ASSERT_EQ(next.status, 0) << next.errors;
+  EXPECT_TRUE(ReadFile(JobFolder() + "plugin.png") == probe);
 }
 #endif
 

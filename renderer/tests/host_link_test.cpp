@@ -361,7 +361,7 @@ class BridgedPluginTest : public HostLinkTest {
   }
   HostRun Render(const std::string& plugin, const std::string& name) {
     std::remove(log_.c_str());
-    control_ = WriteJob(ModelProbeJob(job_, plugin, job_ + name + ".png", Settings()));
+    control_ = WriteJob(ModelProbeJob(job_, {plugin}, job_ + name + ".png", Settings()));
     return RunHost({"--control", control_, "--resource", "300"});
   }
   std::vector<std::uint8_t> Png(const std::string& name) {

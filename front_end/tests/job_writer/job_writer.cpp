@@ -13,7 +13,9 @@
 // "plugin", "plugin_objects" and "plugin_leaves" (a model plug-in object of
 // the library the fourth argument names, as the test probe's cube logging
 // into the file the fifth names, into "plugin.png"; the second kind's probe
-// also makes, uses and destroys host-API objects, the third's leaves them).
+// also makes, uses and destroys host-API objects, the third's leaves them),
+// "plugin_frames" (two such frames, of the plug-ins the fourth and the fifth
+// arguments name, without a log).
 #include <array>
 #include <cstring>
 #include <cstdio>
@@ -224,7 +226,10 @@ int main(int argc, char** argv) {
   } else if ((kind == "plugin" || kind == "plugin_objects" || kind == "plugin_leaves") && argc >= 5) {
     ModelProbeSettings settings = CubeProbeSettings(argc == 6 ? argv[5] : "");
     settings.hostObjects = kind == "plugin_objects" ? 1 : kind == "plugin_leaves" ? 2 : 0;
-    file = ModelProbeJob(folder, argv[4], folder + "plugin.png", settings);
+    file = ModelProbeJob(folder, {argv[4]}, folder + "plugin.png", settings);
+  } else if (kind == "plugin_frames" && argc == 6) {
+    // One frame of each of the two plug-ins.
+    file = ModelProbeJob(folder, {argv[4], argv[5]}, folder + "plugin.png", CubeProbeSettings(""));
   } else if (kind == "slow") {
     file = CubeJob(folder, 640, 480, 24);
   } else if (kind == "endless") {
