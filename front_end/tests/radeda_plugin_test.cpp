@@ -156,6 +156,13 @@ TEST_F(RadedaPluginTest, ThroughTheRendererProcessTheProbeUsesTheProgramsHostApi
   std::vector<std::string> plugins = {MODEL_PROBE_PATH};
 #if defined(MODEL_PROBE32_PATH)
   plugins.push_back(MODEL_PROBE32_PATH);
+  // The bridge and the probe's second build are i386 code (where readelf is installed).
+  for (const std::string& file : {std::string(MODEL_PROBE32_PATH), ProgramFolder() + "PluginBridge32"}) {
+    const std::string header = ToolOutput("readelf", "-h '" + file + "'");
+    if (header.empty()) continue;
+    EXPECT_NE(header.find("ELF32"), std::string::npos) << file;
+    EXPECT_NE(header.find("Intel 80386"), std::string::npos) << file;
+  }
 #endif
   std::vector<std::vector<std::string>> logs;
   std::vector<std::string> pictures;
