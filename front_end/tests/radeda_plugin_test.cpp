@@ -1,8 +1,9 @@
 // The front end rendering model plug-in objects: a 32-bit plug-in that hangs
-// in the bridge while the job renders in the program's own process, stopped
-// by the slave's abort; and the test probe making and using host-API objects
-// of the program itself through the renderer process, in its 64-bit build
-// and in its i386 build through the bridge.
+// in the bridge, stopped by the slave's abort or a termination, in the
+// program's own process and through the renderer process; one that crashes
+// in a job's second frame; the test probe using the program's own host API
+// through the renderer process, in its 64-bit build and in its i386 build
+// through the bridge; and what a plug-in leaves of that API going with the job.
 #include <signal.h>
 #include <unistd.h>
 
@@ -94,13 +95,19 @@ class RadedaPluginTest : public RadedaRunTest {
 };
 
 #if defined(HANG32_PATH) && defined(MODEL_PROBE32_PATH)
-// In the program's own process and through the renderer process alike.
-TEST_F(RadedaPluginTest, AHangingBridgedPluginIsEndedByTheSlavesAbortAndTheNextJobRenders) {
-  for (const char* process : {static_cast<const char*>(nullptr), REZARO_PATH}) {
-    SCOPED_TRACE(process ? "through the renderer process" : "in the program's process");
-    if (process) InstallWithProcess(process);
+// In the program's own process and through the renderer process alike,
+// stopped by the slave's abort or by a termination of the program.
+TEST_F(RadedaPluginTest, AHangingBridgedPluginIsEndedByTheStopAndTheNextJobRenders) {
+  struct Case {
+    const char* process;  // null: the program's own process
+    bool terminate;       // SIGTERM, not the slave's abort
+  };
+  for (const Case c : {Case{nullptr, false}, Case{nullptr, true}, Case{REZARO_PATH, false}}) {
+    SCOPED_TRACE(std::string(c.process ? "through the renderer process" : "in the program's process") +
+                 (c.terminate ? ", terminated" : ", aborted"));
+    if (c.process) InstallWithProcess(c.process);
     fs::remove(log_);
-    // The hanging plug-in logs once it is in 'GENM', so the abort is sent
+    // The hanging plug-in logs once it is in 'GENM', so the stop comes
     // while it hangs, not at a guessed time.
     ::setenv("BRIDGE_TEST_LOG", log_.c_str(), 1);
     Rs_CameraBlock_AttachSlave(block_);
@@ -112,7 +119,10 @@ TEST_F(RadedaPluginTest, AHangingBridgedPluginIsEndedByTheSlavesAbortAndTheNextJ
     ASSERT_TRUE(WaitFor([&] { return ReadFile(log_).find("GENM hangs") != std::string::npos; }, 60));
     const std::vector<pid_t> bridges = BridgesOf(radeda);
     ASSERT_EQ(bridges.size(), 1u);
-    Rs_CameraBlock_SetAbort(block_, true);
+    if (c.terminate)
+      ::kill(radeda, SIGTERM);
+    else
+      Rs_CameraBlock_SetAbort(block_, true);
     const Run run = Wait(radeda, 30);
     EXPECT_EQ(run.status, 1) << run.errors;
     const std::string message = "The plug-in hang32.plm did not answer in 'GENM' and was ended.";
@@ -276,5 +286,6 @@ TEST_F(RadedaPluginTest, ABridgedPluginThatCrashesStopsTheJobAndKeepsTheFrameBef
   EXPECT_TRUE(ReadFile(JobFolder() + "plugin.png") == probe);
 }
 #endif
+
 
 }  // namespace
