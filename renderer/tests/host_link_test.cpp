@@ -362,7 +362,9 @@ class BridgedPluginTest : public HostLinkTest {
   HostRun Render(const std::string& plugin, const std::string& name) {
     std::remove(log_.c_str());
     control_ = WriteJob(ModelProbeJob(job_, {plugin}, job_ + name + ".png", Settings()));
-    return RunHost({"--control", control_, "--resource", "300"});
+    std::vector<std::string> options = {"--control", control_, "--resource", "300"};
+    options.insert(options.end(), hostOptions_.begin(), hostOptions_.end());
+    return RunHost(options);
   }
   std::vector<std::uint8_t> Png(const std::string& name) {
     std::vector<std::uint8_t> rgba;
@@ -387,6 +389,7 @@ class BridgedPluginTest : public HostLinkTest {
   }
 
   std::string log_, control_;
+  std::vector<std::string> hostOptions_;
   bool hostCalls_ = true;
   std::int32_t bulkBytes_ = 0;
 };
@@ -434,6 +437,21 @@ TEST_F(BridgedPluginTest, The32BitBuildRendersAsThe64BitBuildThroughTheBridge) {
   EXPECT_GT(cube, 100u);
   EXPECT_FALSE(BridgeRunning());
   ExpectNothingLeft(bridged);
+}
+
+// A hostile host's callbacks during a bridged 'GENM' ('PCMD' on the 'PLUG'
+// record) are refused without a copy, and the run goes on to its picture.
+TEST_F(BridgedPluginTest, HostileCallbacksFromTheHostAreRefusedWithoutACopy) {
+  hostOptions_ = {"--plug-faults"};
+  HostRun run = Render(std::string(TEST_PLUGIN32_DIR) + "/model_probe.plm", "faults");
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+  EXPECT_EQ(run.log.back(), "client-exit 0");
+  for (const char* line : {// A read inside the running call's instance data is the one copied.
+                           "FAULT PMMM inside 0 untouched 0", "FAULT PMMM before 3 untouched 1",
+                           "FAULT PMMM across-end 3 untouched 1", "FAULT PMMM beyond-4096 3 untouched 1",
+                           "FAULT GATR made-up 3 untouched 1", "FAULT GATR size 50000 3"})
+    EXPECT_TRUE(run.Has(line)) << line;
+  EXPECT_FALSE(Png("faults").empty());
 }
 
 TEST_F(BridgedPluginTest, StreamReadsAndWritesBeyondTheRecordCrossInPieces) {
