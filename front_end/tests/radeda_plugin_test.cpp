@@ -198,6 +198,8 @@ TEST_F(RadedaPluginTest, ThroughTheRendererProcessTheProbeUsesTheProgramsHostApi
              "0 OBJECTS resource 1 size 300 sum 3329360922",
              // The window and its two views; the button's title cut to 7 characters and a zero.
              "0 OBJECTS dialog 1 controls 3 title Generat length 8",
+             "0 OBJECTS missing resource size 0 null 1", "0 OBJECTS control same 1 short title 0 #",
+             "0 OBJECTS union 0 0 20 30 intersect 1 5 5 10 10 apart 0",
          })
       EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n"
                                                                             << ::testing::PrintToString(lines);

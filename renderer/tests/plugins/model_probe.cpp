@@ -213,6 +213,10 @@ void CallResources(const ModelProbeSettings* s) {
   for (std::int32_t i = 0; bytes && i < size; ++i) sum = sum * 31 + static_cast<unsigned char*>(bytes)[i];
   Log(s, "OBJECTS resource %d size %d sum %u", resources != nullptr, size, sum);
   if (bytes) release(bytes);
+  std::int32_t missingSize = 77;
+  void* missing = resource(resources, 0x54455354, 2, &missingSize);
+  Log(s, "OBJECTS missing resource size %d null %d", missingSize, missing == nullptr);
+  if (missing) release(missing);
   TW_Dialog dialog = makeDialog(resources, 128);
   setTitle(dialog, "Probe");
   char title[8];
@@ -220,6 +224,12 @@ void CallResources(const ModelProbeSettings* s) {
   std::int32_t length = sizeof title;
   controlTitle(find(dialog, 4), title, &length);
   Log(s, "OBJECTS dialog %d controls %d title %.8s length %d", dialog != nullptr, count(dialog), title, length);
+  // A control's handle is the same on every look-up; a buffer of 1 holds only the zero.
+  char one[2] = {'#', '#'};
+  std::int32_t oneLength = 1;
+  controlTitle(find(dialog, 4), one, &oneLength);
+  Log(s, "OBJECTS control same %d short title %d %c", find(dialog, 4) == find(dialog, 4) && find(dialog, 4),
+      one[0], one[1]);
   destroyDialog(dialog);
   closeResources(resources);
   destroyFile(file);
@@ -298,6 +308,18 @@ void CallHostObjects(const ModelProbeSettings* s) {
     const std::int32_t w = width(&r);
     const bool same = offset(&r, 5, -5) == &r;
     Log(s, "OBJECTS rect width %d offset %d %d %d %d %d", w, same, r.left, r.top, r.right, r.bottom);
+    const auto unite = Find<decltype(&TW_UnionRects)>("TW_UnionRects");
+    const auto intersect = Find<decltype(&TW_IntersectRects)>("TW_IntersectRects");
+    if (unite && intersect) {
+      const TW_Rect a{0, 0, 10, 10}, b{5, 5, 20, 30};
+      TW_Rect u{}, i{}, none{-1, -1, -1, -1};
+      unite(&a, &b, &u);
+      const std::int32_t meets = intersect(&a, &b, &i);
+      const TW_Rect far{50, 50, 60, 60};
+      const std::int32_t apart = intersect(&a, &far, &none);
+      Log(s, "OBJECTS union %d %d %d %d intersect %d %d %d %d %d apart %d", u.left, u.top, u.right, u.bottom, meets,
+          i.left, i.top, i.right, i.bottom, apart);
+    }
   }
 }
 
