@@ -269,13 +269,6 @@ std::int32_t HostSession64(unsigned char* record, const std::string& executable,
   link.clientName.clear();
   if (!link.host.Create(name)) return SetBridgeError(record, kLinkSemaphoreCreate, link.host.LastError(), name);
   InitCameraHost(link.block + kBBHostRecord, HostCallClient64);
-  // While a 32-bit plug-in runs in the bridge the window stays alive and the
-  // user's or the slave's stop reaches the bridge client.
-  SetBridgeWaitHook([] {
-    TakeWindowEvent();
-    TakeAbortRequests();
-    return RecordGet32(kHRAbortRequest) != 0;
-  });
 
   std::int32_t result = 0;
   if (gWaitForClient) {

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <exception>
 
+#include "animator/plugin_host/api/host_handles.h"
 #include "farm/slave_block/camera_block.h"
 #include "framework/event.h"
 #include "framework/event_dispatcher.h"
@@ -17,6 +18,7 @@
 #include "front_end/statistics_view.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/StatusReport.h"
+#include "renderer/Source/host_api/HostServices.h"
 
 namespace Radeda {
 
@@ -65,6 +67,16 @@ void ClearOutcomeFields() {
   RecordSet32(kHRErrorKind, 0);
   RecordSetText(kHRErrorText, "");
 }
+
+// What the job's plug-ins make through the host API and leave is theirs:
+// it goes when the render returns, before its outcome is told, not with
+// the program.
+struct JobHostObjects {
+  JobHostObjects() { HostHandleBeginJob(); }
+  ~JobHostObjects() { HostHandleEndJob(); }
+  JobHostObjects(const JobHostObjects&) = delete;
+  JobHostObjects& operator=(const JobHostObjects&) = delete;
+};
 
 }  // namespace
 
@@ -137,20 +149,31 @@ RenderOutcome RunRender(const Atlas::FS_Locator& controlFile, Rs_CameraBlock* bl
     ReportFailure(block, -1, 0, 0, errorText);
     return RenderOutcome::kFailed;
   }
+  // While a 32-bit plug-in runs in the bridge, on either route, the window
+  // stays alive and the user's or the slave's stop reaches the bridge client.
+  SetBridgeWaitHook([] {
+    TakeWindowEvent();
+    TakeAbortRequests();
+    return RecordGet32(kHRAbortRequest) != 0;
+  });
   RenderOutcome outcome = RenderOutcome::kDone;
   try {
     ImageBuffer* preview = gView ? gView->Preview() : nullptr;
     if (!preview || !preview->HasPixels()) RecordSet32(kHRPreviewBase, 0);
     std::int32_t result = 0;
-    if (is64) {
-      result = RunCamera64(CurrentHostRecord());
-    } else {
-      SetHostCallbacks(RenderProgressCallback, RenderTextCallback);
-      if (preview && preview->HasPixels())
-        SetHostPreviewImage(preview->GetPixels(), static_cast<std::size_t>(preview->GetRowBytes()) * kPreviewHeight);
-      else
-        SetHostPreviewImage(nullptr, 0);
-      result = CameraMain(CurrentHostRecord());
+    {
+      const JobHostObjects objects;
+      if (is64) {
+        result = RunCamera64(CurrentHostRecord());
+      } else {
+        SetHostCallbacks(RenderProgressCallback, RenderTextCallback);
+        if (preview && preview->HasPixels())
+          SetHostPreviewImage(preview->GetPixels(),
+                              static_cast<std::size_t>(preview->GetRowBytes()) * kPreviewHeight);
+        else
+          SetHostPreviewImage(nullptr, 0);
+        result = CameraMain(CurrentHostRecord());
+      }
     }
     if (!is64 && result == 0) {
       errorText = "Radeda Error: The control file could not be opened: " + path;

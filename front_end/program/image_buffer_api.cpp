@@ -17,6 +17,9 @@ bool FitsShort(std::int32_t v) {
   return v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max();
 }
 
+// Owned by its handle: a buffer a plug-in leaves goes at the job's end.
+void DeleteBuffer(void* buffer) { delete static_cast<ImageBuffer*>(buffer); }
+
 }  // namespace
 
 extern "C" {
@@ -34,7 +37,7 @@ TW_ImageBuffer TW_MakeImageBuffer(const TW_Rect* rect) {
       delete buffer;
       return nullptr;
     }
-    const std::uint32_t handle = HostHandleAdd(kImageBufferKind, buffer);
+    const std::uint32_t handle = HostHandleAdd(kImageBufferKind, buffer, DeleteBuffer);
     if (handle == 0) delete buffer;
     return HostApi::ToHandle<TW_ImageBuffer>(handle);
   } catch (const std::exception&) {

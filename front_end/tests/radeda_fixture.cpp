@@ -50,9 +50,9 @@ void RadedaRunTest::TearDown() {
   fs::remove_all(scratch_);
 }
 
-void RadedaRunTest::WriteJob(const std::string& kind) {
-  const std::string command =
-      std::string(JOB_WRITER_PATH) + " " + kind + " '" + JobFolder() + "' '" + ControlFile() + "'";
+void RadedaRunTest::WriteJob(const std::string& kind, const std::vector<std::string>& arguments) {
+  std::string command = std::string(JOB_WRITER_PATH) + " " + kind + " '" + JobFolder() + "' '" + ControlFile() + "'";
+  for (const std::string& a : arguments) command += " '" + a + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
@@ -134,6 +134,9 @@ void RadedaRunTest::InstallWithProcess(const char* process) {
   Place(OPTREL_PATH, bin + fs::path(OPTREL_PATH).filename().string());
   Place(RADEDA_RESOURCES_PATH, bin + "Radeda.rsrc");
   if (process) Place(process, bin + "Rezaro_64");
+  // The 32-bit bridge lies beside the program, as the build puts it.
+  const fs::path bridge = fs::path(RADEDA_PATH).parent_path() / "PluginBridge32";
+  if (fs::exists(bridge)) Place(bridge.string(), bin + "PluginBridge32");
   program_ = bin + "Radeda";
   // Big-endian "CPRF", version 2, memory automatic, architecture 64, threads automatic.
   const std::string preferences = std::string(std::getenv("XDG_CONFIG_HOME")) + "/Radeda/Preferences/";

@@ -23,8 +23,9 @@ class RadedaRunTest : public ::testing::Test {
   const std::string& RendererFolder() const { return renderer_; }
   std::string JobFolder() const { return renderer_ + "job/"; }
   std::string ControlFile() const { return renderer_ + "Radeda.ccn"; }
-  // Writes a job of the job writer's kind as "Radeda.ccn".
-  void WriteJob(const std::string& kind);
+  // Writes a job of the job writer's kind as "Radeda.ccn", with the kind's
+  // further arguments.
+  void WriteJob(const std::string& kind, const std::vector<std::string>& arguments = {});
 
   struct Run {
     int status = -1;     // exit status, -1 when it did not end by itself

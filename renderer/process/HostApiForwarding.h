@@ -157,7 +157,8 @@ R FirstOfType(const Tuple& args, std::index_sequence<I...>) {
 // call that could not be sent (no link, or data beyond the record's room);
 // the caller's outputs are then untouched.  A function that the host
 // answers without a result but that returns one of its pointer arguments
-// (the rectangle setters) returns that argument.
+// (the rectangle setters) returns that argument; one that returns a number
+// (the timers') answers the host's word, never an argument of the caller.
 template <int Spec, class R, class Failure, class... A>
 R ForwardHostCall(Failure failure, A... args) {
   static_assert(Spec >= 0, "a name the host's table answers");
@@ -187,7 +188,7 @@ R ForwardHostCall(Failure failure, A... args) {
   }
   if constexpr (std::is_void_v<R>) {
     return;
-  } else if constexpr (sig[0] == 'v') {
+  } else if constexpr (sig[0] == 'v' && std::is_pointer_v<R>) {
     return host_forwarding::FirstOfType<R>(args_, std::index_sequence_for<A...>{});
   } else if constexpr (std::is_pointer_v<R>) {
     return reinterpret_cast<R>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(result)));

@@ -55,10 +55,11 @@ class Bridge32Test : public RendererTest {
     unsetenv("BRIDGE_TEST_LOG");
     RendererTest::TearDown();
   }
-  // This process as the host that renders in its own process (no link),
-  // with the bridge beside its program.
+  // This process as the host that renders in its own process (no link);
+  // the bridge it starts is the built one beside this program.
   void BeHostBesideTheBridge() {
-    std::filesystem::copy_file(kBridge, Home() + "PluginBridge32");
+    ASSERT_TRUE(std::filesystem::exists(std::filesystem::read_symlink("/proc/self/exe").parent_path() /
+                                        "PluginBridge32"));
     host_.assign(kHostRecordSize, 0);
     std::snprintf(reinterpret_cast<char*>(host_.data() + kHRProgramPathBuffer), kHRPathCapacity, "%sRadeda",
                   Home().c_str());

@@ -40,6 +40,7 @@
 #include "graph_probe_data.h"
 #include "layer_test_support.h"
 #include "lit_scene.h"
+#include "model_probe_job.h"
 #include "override_fixture.h"
 #include "own_image_reader.h"
 #include "plugins/abi/effect_output.h"
@@ -223,17 +224,6 @@ class HostLinkTest : public RendererTest {
     return names;
   }
   // No block, temporary block or semaphore of this job is left in the system.
-  // The frame's one object: a model plug-in object (table entry 2) with
-  // the probe's settings as its instance data, at z = 6.
-  static void AddProbeObject(ByteWriter& w, const ModelProbeSettings& settings) {
-    w.BE32(1).BE32(0).BE32(0).BE32(2).BE32(1);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&settings);
-    w.BE32(sizeof settings).Append({bytes, bytes + sizeof settings});
-    Matrix4Values place = kIdentityValues;
-    place[14] = 6;
-    AddObjectRecords(w, place, {-1, -1, -1, 1, 1, 1}, 0x400000);
-  }
-
   void ExpectNothingLeft(const HostRun& run) {
     const std::string block = ConvertName((folder_ + "Mem64").c_str()).substr(1);
     const std::string temp = ConvertName((folder_ + "Temp64").c_str()).substr(1);
@@ -364,34 +354,17 @@ class BridgedPluginTest : public HostLinkTest {
     log_ = Scratch() + "probe.log";
   }
   ModelProbeSettings Settings() const {
-    ModelProbeSettings s{};
-    std::strncpy(s.log, log_.c_str(), sizeof s.log - 1);
-    s.build = kProbeOwnGroup;
+    ModelProbeSettings s = CubeProbeSettings(log_);
     s.hostCalls = hostCalls_;
     s.bulkBytes = bulkBytes_;
-    for (int k = 0; k < 6; ++k) {
-      const Colour& c = kCubeFaceColours[k];
-      const std::uint8_t bytes[4] = {c.a, c.r, c.g, c.b};
-      std::memcpy(s.colours[k], bytes, 4);
-    }
     return s;
   }
   HostRun Render(const std::string& plugin, const std::string& name) {
     std::remove(log_.c_str());
-    ControlJobFile file;
-    file.table = {PathEntry(job_, true), PathEntry(job_ + name + ".png"), PathEntry(plugin)};
-    file.flags = 1u << 18;  // PNG files
-    file.frameData.assign(128, 0);
-    AddInit(file.commands, 1, 0, 1);
-    file.commands.Text("MAIN").BE32(1);
-    RenderOptionsFields options;
-    options.output = 3 | (4u << 14);
-    options.flags = 0;
-    AddAmbientScene(file.commands, options);
-    AddProbeObject(file.commands, Settings());
-    file.commands.Text("QUIT");
-    control_ = WriteJob(file);
-    return RunHost({"--control", control_, "--resource", "300"});
+    control_ = WriteJob(ModelProbeJob(job_, {plugin}, job_ + name + ".png", Settings()));
+    std::vector<std::string> options = {"--control", control_, "--resource", "300"};
+    options.insert(options.end(), hostOptions_.begin(), hostOptions_.end());
+    return RunHost(options);
   }
   std::vector<std::uint8_t> Png(const std::string& name) {
     std::vector<std::uint8_t> rgba;
@@ -416,6 +389,7 @@ class BridgedPluginTest : public HostLinkTest {
   }
 
   std::string log_, control_;
+  std::vector<std::string> hostOptions_;
   bool hostCalls_ = true;
   std::int32_t bulkBytes_ = 0;
 };
@@ -463,6 +437,21 @@ TEST_F(BridgedPluginTest, The32BitBuildRendersAsThe64BitBuildThroughTheBridge) {
   EXPECT_GT(cube, 100u);
   EXPECT_FALSE(BridgeRunning());
   ExpectNothingLeft(bridged);
+}
+
+// A hostile host's callbacks during a bridged 'GENM' ('PCMD' on the 'PLUG'
+// record) are refused without a copy, and the run goes on to its picture.
+TEST_F(BridgedPluginTest, HostileCallbacksFromTheHostAreRefusedWithoutACopy) {
+  hostOptions_ = {"--plug-faults"};
+  HostRun run = Render(std::string(TEST_PLUGIN32_DIR) + "/model_probe.plm", "faults");
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+  EXPECT_EQ(run.log.back(), "client-exit 0");
+  for (const char* line : {// A read inside the running call's instance data is the one copied.
+                           "FAULT PMMM inside 0 untouched 0", "FAULT PMMM before 3 untouched 1",
+                           "FAULT PMMM across-end 3 untouched 1", "FAULT PMMM beyond-4096 3 untouched 1",
+                           "FAULT GATR made-up 3 untouched 1", "FAULT GATR size 50000 3"})
+    EXPECT_TRUE(run.Has(line)) << line;
+  EXPECT_FALSE(Png("faults").empty());
 }
 
 TEST_F(BridgedPluginTest, StreamReadsAndWritesBeyondTheRecordCrossInPieces) {

@@ -14,6 +14,7 @@
 #include "control_file_builder.h"
 #include "frame_builder.h"
 #include "job_record_fixture.h"
+#include "model_probe_job.h"
 #include "renderer/tests/plugins/model_probe_settings.h"
 
 namespace {
@@ -40,15 +41,9 @@ class ModelPluginJobTest : public JobFolderTest {
   }
 
   ModelProbeSettings Settings(std::int32_t id, std::int32_t build = 0) const {
-    ModelProbeSettings s{};
-    std::strncpy(s.log, log_.c_str(), sizeof s.log - 1);
+    ModelProbeSettings s = CubeProbeSettings(log_);
     s.id = id;
     s.build = build;
-    for (int k = 0; k < 6; ++k) {
-      const Colour& c = kCubeFaceColours[k];
-      const std::uint8_t bytes[4] = {c.a, c.r, c.g, c.b};
-      std::memcpy(s.colours[k], bytes, 4);
-    }
     return s;
   }
 

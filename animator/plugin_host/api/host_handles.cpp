@@ -12,12 +12,14 @@ struct Entry {
   void* object;
   HostHandleDeleter destroy;
   std::uint32_t owner;
+  bool inJob;  // added while a job ran
 };
 
 std::mutex gLock;
 std::unordered_map<std::uint32_t, Entry> gHandles;
 std::unordered_multimap<std::uint32_t, std::uint32_t> gDependents;  // owner -> handle
 std::uint32_t gNext = 1;
+bool gInJob = false;
 
 std::uint32_t FindLocked(Atlas::FourCC kind, const void* object, std::uint32_t owner) {
   if (owner != 0) {
@@ -39,7 +41,7 @@ std::uint32_t AddLocked(Atlas::FourCC kind, void* object, HostHandleDeleter dest
   if (gHandles.size() >= 0xFFFFFFFEu) return 0;
   while (gNext == 0 || gHandles.count(gNext)) ++gNext;
   const std::uint32_t handle = gNext++;
-  gHandles[handle] = {kind, object, destroy, owner};
+  gHandles[handle] = {kind, object, destroy, owner, gInJob};
   if (owner != 0) gDependents.emplace(owner, handle);
   return handle;
 }
@@ -134,4 +136,27 @@ bool HostHandleDestroy(std::uint32_t handle, const Atlas::FourCC* kinds, int kin
 std::size_t HostHandleCount() {
   std::lock_guard<std::mutex> lock(gLock);
   return gHandles.size();
+}
+
+void HostHandleBeginJob() {
+  std::lock_guard<std::mutex> lock(gLock);
+  gInJob = true;
+}
+
+std::size_t HostHandleEndJob() {
+  std::vector<Entry> owned;
+  std::size_t before = 0, after = 0;
+  {
+    std::lock_guard<std::mutex> lock(gLock);
+    gInJob = false;
+    before = gHandles.size();
+    std::vector<std::uint32_t> left;
+    for (const auto& [handle, e] : gHandles)
+      if (e.inJob) left.push_back(handle);
+    // A handle may already have gone with its owner.
+    for (std::uint32_t handle : left) RemoveLocked(handle, owned);
+    after = gHandles.size();
+  }
+  DestroyAll(owned);
+  return before - after;
 }

@@ -38,3 +38,11 @@ void* HostHandleRemove(Atlas::FourCC kind, std::uint32_t handle);
 bool HostHandleDestroy(std::uint32_t handle, const Atlas::FourCC* kinds, int kindCount);
 // Live handles (for tests and leak checks).
 std::size_t HostHandleCount();
+
+// A host that outlives its jobs (the front end) brackets each job: the
+// handles added in between are the job's plug-ins', which end with it, so
+// its end frees what they left: the owned ones (and their dependents) are
+// destroyed, the borrowed ones forgotten.  Handles added outside a job are
+// never swept.  Answers how many handles left the table.
+void HostHandleBeginJob();
+std::size_t HostHandleEndJob();

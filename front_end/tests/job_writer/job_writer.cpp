@@ -9,7 +9,13 @@
 // run-length coded at depth 24 and 30 frames a second), "vertex" and
 // "vertex_traced" (the cubes greyed by the probe shader from the vertices
 // it reads, into "vertex.png", with ray tracing off and on), "textured" (the
-// renderer tests' square under a flat checker map, 64 x 64 into "frame.png").
+// renderer tests' square under a flat checker map, 64 x 64 into "frame.png"),
+// "plugin", "plugin_objects" and "plugin_leaves" (a model plug-in object of
+// the library the fourth argument names, as the test probe's cube logging
+// into the file the fifth names, into "plugin.png"; the second kind's probe
+// also makes, uses and destroys host-API objects, the third's leaves them),
+// "plugin_frames" (two such frames, of the plug-ins the fourth and the fifth
+// arguments name, without a log).
 #include <array>
 #include <cstring>
 #include <cstdio>
@@ -23,6 +29,7 @@
 #include "renderer_fixture.h"
 #include "frame_builder.h"
 #include "graph_probe_data.h"
+#include "model_probe_job.h"
 #include "renderer/tests/shaders/probe_shader.h"
 #include "textured_square_job.h"
 #include "vertex_probe_job.h"
@@ -182,8 +189,8 @@ ControlJobFile SceneJob(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: job_writer <kind> <job folder/> <control file>\n");
+  if (argc < 4 || argc > 6) {
+    std::fprintf(stderr, "usage: job_writer <kind> <job folder/> <control file> [plug-in [log]]\n");
     return 2;
   }
   const std::string kind = argv[1], folder = argv[2], control = argv[3];
@@ -216,6 +223,13 @@ int main(int argc, char** argv) {
     file = GIJob(folder);
   } else if (kind == "textured") {
     file = TexturedSquareJob(folder, SquareChecker());
+  } else if ((kind == "plugin" || kind == "plugin_objects" || kind == "plugin_leaves") && argc >= 5) {
+    ModelProbeSettings settings = CubeProbeSettings(argc == 6 ? argv[5] : "");
+    settings.hostObjects = kind == "plugin_objects" ? 1 : kind == "plugin_leaves" ? 2 : 0;
+    file = ModelProbeJob(folder, {argv[4]}, folder + "plugin.png", settings);
+  } else if (kind == "plugin_frames" && argc == 6) {
+    // One frame of each of the two plug-ins.
+    file = ModelProbeJob(folder, {argv[4], argv[5]}, folder + "plugin.png", CubeProbeSettings(""));
   } else if (kind == "slow") {
     file = CubeJob(folder, 640, 480, 24);
   } else if (kind == "endless") {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/byte_order.h"
+#include "base/files/process_info.h"
 #include "plugins/abi/plugin_records.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/PluginCallbacks.h"
@@ -37,10 +38,12 @@ BridgeClient& Client() {
   return client;
 }
 
+// Beside the running program: the host record's program path names the
+// renderer folder, where no program is installed.
 std::string BridgeProgram() {
-  std::string program = HostRecordPath(kHRProgramPathBuffer);
-  const std::size_t slash = program.rfind('/');
-  return (slash == std::string::npos ? std::string() : program.substr(0, slash + 1)) + "PluginBridge32";
+  std::string folder;
+  if (!GetAppPath(&folder)) return {};
+  return folder + "PluginBridge32";
 }
 
 bool Carried(std::uint32_t selector) {

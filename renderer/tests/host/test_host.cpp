@@ -64,6 +64,7 @@ struct Options {
   bool quickTime = false;
   int resource = 0;  // bytes of the host's 'TEST' 1, byte i being i * 7
   std::string filePath, fileExtension;  // of every file reference
+  bool plugFaults = false;  // hostile callbacks towards the renderer in a bridged 'GENM'
 };
 
 FILE* gLog = stdout;
@@ -94,6 +95,10 @@ bool ParseOptions(int argc, char** argv, Options* o) {
     }
     if (a == "--quicktime") {
       o->quickTime = true;
+      continue;
+    }
+    if (a == "--plug-faults") {
+      o->plugFaults = true;
       continue;
     }
     if (!v) return false;
@@ -133,6 +138,7 @@ class Host {
   void FillRecord();
   bool StartClient();
   bool ClientAlive();
+  void PlugFaults(unsigned char* record);
   BridgeHostSide Side() { return {block_, &host_, &client_}; }
   // Waits for the client's signal, watching that it still runs.
   bool WaitForClient();
@@ -258,10 +264,53 @@ bool Host::StartLibrary() {
   });
 }
 
+// Callbacks a hostile host sends the renderer during a bridged 'GENM': the
+// running call's instance data read around its ends and beyond 4096 bytes,
+// a record size beyond the room, and a 'GATR' of a made-up group with garbage
+// where a reply would point.  Each answer is logged with whether anything
+// came back into the record.
+void Host::PlugFaults(unsigned char* record) {
+  const std::uint64_t data = Atlas::LoadLE64(record + kPlugInstance);
+  const std::uint32_t size = Atlas::LoadLE32(record + kPlugRecord + 4);
+  const auto call = [&](std::uint32_t code, std::uint32_t length) {
+    Atlas::StoreLE32(record + kPlugRequestCode, code);
+    Atlas::StoreLE32(record + kPlugRequestLength, length);
+    return HostCallClient(Side(), nullptr, [this] { return ClientAlive(); });
+  };
+  const auto untouched = [&](std::uint32_t from, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i)
+      if (record[from + i] != 0xAB) return 0;
+    return 1;
+  };
+  const struct {
+    const char* what;
+    std::uint64_t address;
+    std::uint32_t count;
+  } reads[] = {{"inside", data, 16}, {"before", data - 8, 8}, {"across-end", data + size - 100, 200},
+               {"beyond-4096", data, 5000}};
+  for (const auto& r : reads) {
+    std::memset(record + kPlugMemoryBytes, 0xAB, 64);
+    Atlas::StoreLE64(record + kPlugRequestRecord, r.address);
+    const std::int32_t answer = call(Atlas::MakeFourCC("PMMM"), r.count);
+    Log("FAULT PMMM %s %d untouched %d", r.what, answer, untouched(kPlugMemoryBytes, 64));
+  }
+  std::memset(record + kPlugRequestRecord, 0xAB, 24 + 264);
+  Atlas::StoreLE64(record + kPlugRequestRecord + 8, 0x1234);
+  const std::int32_t refused = call(Atlas::MakeFourCC("GATR"), 24);
+  Log("FAULT GATR made-up %d untouched %d", refused, untouched(kPlugRequestRecord + 24, 264));
+  Log("FAULT GATR size 50000 %d", call(Atlas::MakeFourCC("GATR"), 50000));
+}
+
 std::int32_t Host::Plugin() {
   unsigned char* record = Command();
   const Atlas::FourCC sub = Atlas::LoadLE32(record);
   if (!StartLibrary()) return 2;
+  if (options_.plugFaults && sub == Atlas::MakeFourCC("GENM")) {
+    // The call's own record goes back as it came: the faults use only the request area.
+    std::vector<unsigned char> kept(record, record + kBridgeCommandRecordSize);
+    PlugFaults(record);
+    std::memcpy(record + kPlugRequestCode, kept.data() + kPlugRequestCode, kBridgeCommandRecordSize - kPlugRequestCode);
+  }
   const std::int32_t result = CommandCameraHost(kCmdPlugin, record);
   Log("PLUG %s %d status %d error %d", Atlas::FourCCText(sub).c_str(), result,
       static_cast<std::int32_t>(Atlas::LoadLE32(record + kBRBody)),

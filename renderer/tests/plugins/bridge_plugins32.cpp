@@ -136,6 +136,7 @@ std::int32_t Entry(std::uint32_t selector, std::uint32_t size, void* record) {
   AddVertices(h, 4);
   *static_cast<volatile int*>(DataOf(PlugIn32CallHeader{})) = 1;
 #elif defined(HANG)
+  Log("GENM hangs");
   for (;;) usleep(10000);
 #elif defined(CONVERT)
   Convert(h);

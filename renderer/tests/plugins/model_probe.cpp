@@ -4,6 +4,7 @@
 // callback answer into the log its instance data names.  Built for x86-64
 // and for i386 (run in the 32-bit bridge) from this one source.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdint>
@@ -181,6 +182,147 @@ void CallBulkStream(const ModelProbeSettings* s) {
       count);
 }
 
+// The probe's own resource file, beside it in its home folder: 'TEST' 1
+// read back, and the dialog of 'WINT' 128 made, retitled and read.
+void CallResources(const ModelProbeSettings* s) {
+  const auto home = Find<decltype(&TW_GetHomeDirectory)>("TW_GetHomeDirectory");
+  const auto makeFile = Find<decltype(&TW_MakeFileRef)>("TW_MakeFileRef");
+  const auto destroyFile = Find<decltype(&TW_DestroyFileRef)>("TW_DestroyFileRef");
+  const auto destroyDirectory = Find<decltype(&TW_DestroyDirectoryRef)>("TW_DestroyDirectoryRef");
+  const auto openResources = Find<decltype(&TW_OpenResourceFile)>("TW_OpenResourceFile");
+  const auto closeResources = Find<decltype(&TW_CloseResourceFile)>("TW_CloseResourceFile");
+  const auto resource = Find<decltype(&TW_GetResource)>("TW_GetResource");
+  const auto release = Find<decltype(&TW_ReleaseResource)>("TW_ReleaseResource");
+  const auto makeDialog = Find<decltype(&TW_MakeDialog)>("TW_MakeDialog");
+  const auto setTitle = Find<decltype(&TW_SetDialogTitle)>("TW_SetDialogTitle");
+  const auto count = Find<decltype(&TW_CountControls)>("TW_CountControls");
+  const auto find = Find<decltype(&TW_FindControlByID)>("TW_FindControlByID");
+  const auto controlTitle = Find<decltype(&TW_GetControlTitle)>("TW_GetControlTitle");
+  const auto destroyDialog = Find<decltype(&TW_DestroyDialog)>("TW_DestroyDialog");
+  if (!home || !makeFile || !destroyFile || !destroyDirectory || !openResources || !closeResources || !resource ||
+      !release || !makeDialog || !setTitle || !count || !find || !controlTitle || !destroyDialog) {
+    Log(s, "OBJECTS resources missing");
+    return;
+  }
+  TW_DirectoryRef folder = home();
+  TW_FileRef file = makeFile(folder, "model_probe", 0, "rsc");
+  TW_ResourceFileRef resources = openResources(file);
+  std::int32_t size = 0;
+  void* bytes = resource(resources, 0x54455354, 1, &size);
+  unsigned sum = 0;
+  for (std::int32_t i = 0; bytes && i < size; ++i) sum = sum * 31 + static_cast<unsigned char*>(bytes)[i];
+  Log(s, "OBJECTS resource %d size %d sum %u", resources != nullptr, size, sum);
+  if (bytes) release(bytes);
+  std::int32_t missingSize = 77;
+  void* missing = resource(resources, 0x54455354, 2, &missingSize);
+  Log(s, "OBJECTS missing resource size %d null %d", missingSize, missing == nullptr);
+  if (missing) release(missing);
+  TW_Dialog dialog = makeDialog(resources, 128);
+  setTitle(dialog, "Probe");
+  char title[8];
+  std::memset(title, '#', sizeof title);
+  std::int32_t length = sizeof title;
+  controlTitle(find(dialog, 4), title, &length);
+  Log(s, "OBJECTS dialog %d controls %d title %.8s length %d", dialog != nullptr, count(dialog), title, length);
+  // A control's handle is the same on every look-up; a buffer of 1 holds only the zero.
+  char one[2] = {'#', '#'};
+  std::int32_t oneLength = 1;
+  controlTitle(find(dialog, 4), one, &oneLength);
+  Log(s, "OBJECTS control same %d short title %d %c", find(dialog, 4) == find(dialog, 4) && find(dialog, 4),
+      one[0], one[1]);
+  destroyDialog(dialog);
+  closeResources(resources);
+  destroyFile(file);
+  destroyDirectory(folder);
+}
+
+// Objects the host makes and the plug-in destroys, each used in between;
+// with hostObjects 2 it leaves an image buffer, a timer and a file stream
+// open for writing.
+void CallHostObjects(const ModelProbeSettings* s) {
+  const bool leave = s->hostObjects == 2;
+  const auto makeBuffer = Find<decltype(&TW_MakeImageBuffer)>("TW_MakeImageBuffer");
+  const auto rowBytes = Find<decltype(&TW_GetBufferRowBytes)>("TW_GetBufferRowBytes");
+  const auto bufferBounds = Find<decltype(&TW_GetBufferBounds)>("TW_GetBufferBounds");
+  const auto destroyBuffer = Find<decltype(&TW_DestroyImageBuffer)>("TW_DestroyImageBuffer");
+  const TW_Rect square{0, 0, 16, 16};
+  if (makeBuffer && rowBytes && bufferBounds && destroyBuffer) {
+    TW_ImageBuffer buffer = makeBuffer(&square);
+    TW_Rect bounds{-1, -1, -1, -1};
+    bufferBounds(buffer, &bounds);
+    Log(s, "OBJECTS image %d rows %d bounds %d %d %d %d", buffer != nullptr, rowBytes(buffer), bounds.left,
+        bounds.top, bounds.right, bounds.bottom);
+    if (!leave) destroyBuffer(buffer);
+  }
+  const auto temporary = Find<decltype(&TW_GetTemporaryDirectory)>("TW_GetTemporaryDirectory");
+  const auto makeFile = Find<decltype(&TW_MakeFileRef)>("TW_MakeFileRef");
+  const auto destroyFile = Find<decltype(&TW_DestroyFileRef)>("TW_DestroyFileRef");
+  const auto destroyDirectory = Find<decltype(&TW_DestroyDirectoryRef)>("TW_DestroyDirectoryRef");
+  const auto open = Find<decltype(&TW_OpenFileStream)>("TW_OpenFileStream");
+  const auto close = Find<decltype(&TW_CloseStream)>("TW_CloseStream");
+  const auto write16 = Find<decltype(&TW_WriteUInt16)>("TW_WriteUInt16");
+  const auto write64 = Find<decltype(&TW_WriteFloat64)>("TW_WriteFloat64");
+  const auto read16 = Find<decltype(&TW_ReadUInt16)>("TW_ReadUInt16");
+  const auto read64 = Find<decltype(&TW_ReadFloat64)>("TW_ReadFloat64");
+  const auto size = Find<decltype(&TW_GetStreamSize)>("TW_GetStreamSize");
+  const auto remove = Find<decltype(&TW_DeleteFile)>("TW_DeleteFile");
+  if (temporary && makeFile && destroyFile && destroyDirectory && open && close && write16 && write64 && read16 &&
+      read64 && size && remove) {
+    TW_DirectoryRef folder = temporary();
+    char name[32];
+    std::snprintf(name, sizeof name, "probe-%d", static_cast<int>(getpid()));
+    TW_FileRef file = makeFile(folder, name, 0, "dat");
+    TW_Stream out = open(file, 1);
+    const std::int32_t w16 = write16(out, 0x1234), w64 = write64(out, 1.0);
+    if (leave) {
+      Log(s, "OBJECTS left %d write %d %d", out != nullptr, w16, w64);
+    } else {
+      close(out);
+      TW_Stream in = open(file, 0);
+      std::uint16_t a = 0;
+      double b = 0;
+      const std::int32_t r16 = read16(in, &a), r64 = read64(in, &b);
+      Log(s, "OBJECTS file %d %d write %d %d read %d %d %x %g size %d", folder != nullptr, file != nullptr, w16,
+          w64, r16, r64, a, b, size(in));
+      close(in);
+      Log(s, "OBJECTS file deleted %d", remove(file));
+      destroyFile(file);
+      destroyDirectory(folder);
+    }
+  }
+  const auto makeTimer = Find<decltype(&TW_MakeTimer)>("TW_MakeTimer");
+  const auto start = Find<decltype(&TW_StartOneShotTimer)>("TW_StartOneShotTimer");
+  const auto stop = Find<decltype(&TW_StopTimer)>("TW_StopTimer");
+  const auto destroyTimer = Find<decltype(&TW_DestroyTimer)>("TW_DestroyTimer");
+  if (makeTimer && start && stop && destroyTimer) {
+    TW_Timer timer = makeTimer();
+    const std::int32_t started = start(timer, 10), stopped = stop(timer);
+    Log(s, "OBJECTS timer %d start %d stop %d", timer != nullptr, started, stopped);
+    if (!leave) destroyTimer(timer);
+  }
+  if (!leave) CallResources(s);
+  const auto width = Find<decltype(&TW_GetRectWidth)>("TW_GetRectWidth");
+  const auto offset = Find<decltype(&TW_OffsetRect)>("TW_OffsetRect");
+  if (width && offset) {
+    TW_Rect r{10, 20, 50, 80};
+    const std::int32_t w = width(&r);
+    const bool same = offset(&r, 5, -5) == &r;
+    Log(s, "OBJECTS rect width %d offset %d %d %d %d %d", w, same, r.left, r.top, r.right, r.bottom);
+    const auto unite = Find<decltype(&TW_UnionRects)>("TW_UnionRects");
+    const auto intersect = Find<decltype(&TW_IntersectRects)>("TW_IntersectRects");
+    if (unite && intersect) {
+      const TW_Rect a{0, 0, 10, 10}, b{5, 5, 20, 30};
+      TW_Rect u{}, i{}, none{-1, -1, -1, -1};
+      unite(&a, &b, &u);
+      const std::int32_t meets = intersect(&a, &b, &i);
+      const TW_Rect far{50, 50, 60, 60};
+      const std::int32_t apart = intersect(&a, &far, &none);
+      Log(s, "OBJECTS union %d %d %d %d intersect %d %d %d %d %d apart %d", u.left, u.top, u.right, u.bottom, meets,
+          i.left, i.top, i.right, i.bottom, apart);
+    }
+  }
+}
+
 std::int32_t Entry(std::uint32_t selector, std::uint32_t size, void* record) {
   if (size < sizeof(PlugInCallHeader)) return 3;
   auto& h = *static_cast<PlugInCallHeader*>(record);
@@ -216,6 +358,7 @@ std::int32_t Entry(std::uint32_t selector, std::uint32_t size, void* record) {
       if (s && s->hostCalls) CallHost(s);
       if (s && s->streamCalls) CallStreams(s);
       if (s && s->bulkBytes > 0) CallBulkStream(s);
+      if (s && s->hostObjects) CallHostObjects(s);
       if (s && s->build) BuildCube(h, s);
       return s ? s->answers[2] : 0;
     }

@@ -14,6 +14,8 @@ struct ModelProbeSettings {
   std::uint8_t colours[6][4];    // the cube's faces (alpha, red, green, blue)
   std::int32_t streamCalls;      // 'GENM' writes and reads a file stream of the host's file 0x80000004
   std::int32_t bulkBytes;        // 'GENM' writes this many bytes to the host's stream 0x80000005 and reads them back
+  std::int32_t hostObjects;      // 'GENM' makes, uses and destroys an image buffer, a file stream and a timer;
+                                 // 2: leaves them open
 };
 
 inline constexpr std::int32_t kProbeOwnGroup = 1;

@@ -3,6 +3,7 @@
 // answers its failure value and nothing faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <tuple>
@@ -50,6 +51,36 @@ TEST(HostHandles, DependentsLeaveWithTheirOwnerAndOnlyOwnedOnesAreDestroyed) {
   EXPECT_NE(next, o);
   EXPECT_EQ(HostHandleAdd(kB, &owned, nullptr, o), 0u);
   EXPECT_EQ(HostHandleRemove(kA, next), &owner);
+}
+
+TEST(HostHandles, AJobsEndFreesWhatItsPluginsLeftAndOnlyThat) {
+  gDestroyed.clear();
+  std::string before = "before", left = "left", child = "child", borrowed = "borrowed", freed = "freed",
+              under = "under", after = "after";
+  const std::uint32_t kept = HostHandleAdd(kA, &before, Destroy);
+  const std::size_t outside = HostHandleCount();
+  HostHandleBeginJob();
+  const std::uint32_t l = HostHandleAdd(kA, &left, Destroy);
+  const std::uint32_t c = HostHandleAdd(kB, &child, Destroy, l);
+  const std::uint32_t b = HostHandleLend(kB, &borrowed, 0);
+  const std::uint32_t f = HostHandleAdd(kA, &freed, Destroy);
+  const std::uint32_t u = HostHandleAdd(kB, &under, Destroy, kept);  // made in the job under an older owner
+  ASSERT_TRUE(l && c && b && f && u);
+  EXPECT_TRUE(HostHandleDestroy(f, &kA, 1));  // freed by its plug-in: not freed again
+  EXPECT_EQ(HostHandleEndJob(), 4u);
+  std::vector<std::string> destroyed = gDestroyed;
+  std::sort(destroyed.begin(), destroyed.end());
+  EXPECT_EQ(destroyed, (std::vector<std::string>{"child", "freed", "left", "under"}));
+  for (std::uint32_t h : {l, c, b, u}) EXPECT_EQ(HostHandleGet(kB, h) ?: HostHandleGet(kA, h), nullptr) << h;
+  EXPECT_EQ(HostHandleGet(kA, kept), &before);
+  EXPECT_EQ(HostHandleCount(), outside);
+  // After the job, handles are the host's own again: the next end leaves them.
+  const std::uint32_t later = HostHandleAdd(kA, &after, Destroy);
+  HostHandleBeginJob();
+  EXPECT_EQ(HostHandleEndJob(), 0u);
+  EXPECT_EQ(HostHandleGet(kA, later), &after);
+  EXPECT_EQ(HostHandleRemove(kA, later), &after);
+  EXPECT_EQ(HostHandleRemove(kA, kept), &before);
 }
 
 TEST(HostHandles, RemovingHandsTheObjectBackUndestroyed) {
