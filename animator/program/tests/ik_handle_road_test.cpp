@@ -123,9 +123,7 @@ class IKHandleRoad : public started_program::StartedProgram {
 
 TEST_F(IKHandleRoad, AChainClickedInAViewFollowsItsHandleDraggedAndKeyedAtTwoFramesAndReopens) {
   ASSERT_TRUE(Start()->Started());
-  const std::string project = (scratch_ / "arm.prj").string();
-  files_.next = project;
-  Menu(1);
+  const std::string project = NewProjectNamed("arm.prj");
   ASSERT_TRUE(Project_State().open);
   TWWindowView* view = FindTWWindowViewByKind(kFrontView);
   ASSERT_NE(view, nullptr);

@@ -150,6 +150,12 @@ class StartedProgram : public ::testing::Test {
   TWApp* Start() { return new TWApp; }
   // A File menu command by item (1 New, 2 Open, 5 Close).
   void Menu(std::int16_t item) { FileMenu_Command(128, item); }
+  // File > New with the project named `leaf` in the scratch folder; its path.
+  std::string NewProjectNamed(const std::string& leaf) {
+    files_.next = (scratch_ / leaf).string();
+    Menu(1);
+    return files_.next;
+  }
 
   static inline int resources_ = 0;
   RecordingSplash splash_;
