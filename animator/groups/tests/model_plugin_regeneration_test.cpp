@@ -146,7 +146,8 @@ TEST_F(CubeRegeneration, AFailedGenerationLeavesAnEmptyMeshAndExtentAndBit4) {
 }
 
 // The Geometry and Normal constraints' search takes a model plug-in group
-// as it is now: a stale cube is regenerated before its surface is offered.
+// as it is now: a stale cube is regenerated before its surface is offered;
+// hidden, it offers none.
 TEST_F(CubeRegeneration, TheSurfaceSearchRegeneratesAStaleGroupFirst) {
   instance_->stateFlags = Bit(3);
   ASSERT_TRUE(RegenerateModelPlugInGroup(&group_, 1, 0, 0, nullptr));  // a cube to search
@@ -158,6 +159,10 @@ TEST_F(CubeRegeneration, TheSurfaceSearchRegeneratesAStaleGroupFirst) {
   TakeLog();
   SurfaceMesh mesh;
   const bool offered = SurfaceMeshes::Get()->SurfaceMeshOf(&group_, mesh);
+  group_.flagWord &= ~1u;
+  SurfaceMesh none;
+  const bool hiddenOffered = SurfaceMeshes::Get()->SurfaceMeshOf(&group_, none);
+  group_.flagWord |= 1u;
   SurfaceMeshes::Install(nullptr);
   Element_SetSkin(&group_, nullptr);
   const auto log = TakeLog();
@@ -166,6 +171,7 @@ TEST_F(CubeRegeneration, TheSurfaceSearchRegeneratesAStaleGroupFirst) {
   ASSERT_TRUE(offered);
   ASSERT_NE(mesh.vertices, nullptr);
   EXPECT_EQ(mesh.vertices->Count(), 8);
+  EXPECT_FALSE(hiddenOffered) << "a hidden group offers no surface";
 }
 
 TEST_F(CubeRegeneration, GatesLetNothingThroughUnlessAsked) {
