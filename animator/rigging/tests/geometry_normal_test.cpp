@@ -16,6 +16,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/hierarchy_link.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/math/rotation_order.h"
@@ -135,22 +136,29 @@ TEST_F(GeometryNormalTest, SurfaceNormalTurnsTheElementOnlyWhenAsked) {
 }
 
 // Two quads weighted 3 and 1 put the element three quarters of the way to
-// the first; an unchecked component keeps its channel's value.
+// the first; an unchecked component, or one its joint locks, keeps its
+// channel's value.
 TEST_F(GeometryNormalTest, WeightsBlendTheSurfacePointsAndUncheckedComponentsStay) {
   ::Element* second = Add(kKindGroup);
   meshes.raised = second;
   Place(probe, 0.5, 0.5, 3);
   const struct {
     std::uint32_t options;
+    std::int32_t jointType;
     std::vector<ConstraintEvaluationEntry> targets;
     std::vector<double> position;  // in the parent's frame
   } cases[] = {
-      {0, {{quad, 3}, {second, 1}}, {0, 0, 0.5 - 3}},
-      {0, {{quad, 1}, {second, 3}}, {0, 0, 1.5 - 3}},
-      {1u << 1, {{quad, 1}}, {0, 8, -3}},  // Y unchecked
+      {0, 0, {{quad, 3}, {second, 1}}, {0, 0, 0.5 - 3}},
+      {0, 0, {{quad, 1}, {second, 3}}, {0, 0, 1.5 - 3}},
+      {1u << 1, 0, {{quad, 1}}, {0, 8, -3}},   // Y unchecked
+      {0, 0x8000 | 0x04, {{quad, 1}}, {0, 0, 9}},  // a joint whose z does not move
   };
   for (const auto& c : cases) {
     WithVector(Channel_FindById(Element_GetChannels(e), 1010), 7, 8, 9);
+    JointConstraint joint;
+    Element_GetPivotRecord(e, &joint);
+    joint.jointType = c.jointType;
+    Element_SetPivotRecord(e, joint);
     auto geometry = Geometry();
     geometry->options = c.options;
     geometry->Evaluate(c.targets);
