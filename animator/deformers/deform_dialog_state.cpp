@@ -78,6 +78,11 @@ void Reorder(DeformerContext* c, Item*& first, std::int32_t count, const std::ve
 
 }  // namespace
 
+DeformDialogSettings& DeformDialog_Settings() {
+  static DeformDialogSettings settings;
+  return settings;
+}
+
 DeformDialogBox DeformDialogCentredBox(const double box[6]) {
   DeformDialogBox out;
   for (int i = 0; i < 3; ++i) {

@@ -22,6 +22,16 @@ DeformDialogBox DeformDialogCentredBox(const double box[6]);
 // region count + 1 for its parameter.
 std::string DeformDialogProposedRegionName(std::int32_t regionCount);
 
+// The dialog's settings, each on at start: every region drawn in the views
+// (else only the current one), groups deformed in the views, deforming
+// while dragging (read by what deforms during a view drag).
+struct DeformDialogSettings {
+  bool showAllRegions = true;
+  bool deformInViews = true;
+  bool deformWhileDragging = true;
+};
+DeformDialogSettings& DeformDialog_Settings();
+
 struct DeformDialogSelection {
   DeformRegion* region = nullptr;
   DeformerNode* instance = nullptr;

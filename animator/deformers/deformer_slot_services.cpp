@@ -2,6 +2,8 @@
 // render hand-off ask of them.
 #include "animator/deformers/deformer_slot_services.h"
 
+#include "animator/deformers/deform_dialog_state.h"
+
 #include "animator/deformers/deform_evaluation.h"
 #include "animator/deformers/deform_render_services.h"
 #include "animator/scene/deformation_records.h"
@@ -133,6 +135,7 @@ class SceneDeformers : public DeformersServices {
   // The skin records of this program name no bones.
   std::vector<Element*> Skin_CollectBones(SkinData*) override { return {}; }
   void UpdateDeformedElement(Element* element) override { ::UpdateDeformedElement(element); }
+  bool DeformsWhileDragging() override { return DeformDialog_Settings().deformWhileDragging; }
   void Element_RefreshDeformedGeometry(Element* element) override {
     if (GeometryBuffer* old = Element_GetDeformedGeometry(element)) {
       Element_SetDeformedGeometry(element, nullptr);

@@ -1,6 +1,8 @@
 #include "animator/groups/group_surface_meshes.h"
 
+#include "animator/channels/curves/project_time.h"
 #include "animator/groups/mesh_accessors.h"
+#include "animator/groups/model_plugin_regeneration.h"
 #include "animator/rigging/surface_mesh_services.h"
 #include "animator/scene/deformers_services.h"
 #include "animator/scene/element_access.h"
@@ -14,10 +16,11 @@
 
 namespace {
 
-// A deformed, driven or skinned group's current geometry brought up to date
-// before it is searched: the pending passes would otherwise run only at the
-// next redraw and the search would find the pose of the last one.  False for
-// a group whose own mesh lists are its geometry.
+// A deformed, driven or skinned group's current geometry (a model plug-in
+// group's regenerated at the current frame) brought up to date before it is
+// searched: the pending passes would otherwise run only at the next redraw
+// and the search would find the pose of the last one.  False for a group
+// whose own mesh lists are its geometry.
 bool RefreshDeformedGeometry(Element* group) {
   const bool skinned = Element_HasSkin(group);
   const bool deformed = Element_HasDeformations(group) || Element_HasDeformationsAny(group);
@@ -29,6 +32,10 @@ bool RefreshDeformedGeometry(Element* group) {
       deformers->DeformersLoadChannels(Element_GetDeformerData(group));
     Element_SetFlagBit21(group, false);
   }
+  // A model plug-in group's geometry as it is at the current frame.
+  if (Element_HasAttachment(group))
+    RegenerateModelPlugInGroup(group, gProjectTime.currentFrame, gProjectTime.currentTime, Time_FrameDuration(),
+                               nullptr);
   if (deformed && (Group_VertexDeformPending(group) || Group_NormalDeformPending(group))) Group_DeformCaches(group);
   if (driven) {
     Group_InvalidateVertexCache(group);

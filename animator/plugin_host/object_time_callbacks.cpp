@@ -52,7 +52,7 @@ void SyncGroup(Element* group, const HostObjectSyncBlock& b) {
   if ((state & 1u << kPlugInGeometryStale) && !(state & 1u << kPlugInRegenerating))
     GroupPlugIns::Require("plug-in group regeneration")
         .RegenerateModelPlugInGroup(group, b.frame, b.time, b.secondTime);
-  if (Element_HasDeformations(group) || Element_HasSkin(group) || Element_HasPlugInInstance(group)) {
+  if (Element_HasDeformations(group) || Element_HasSkin(group) || Element_HasAttachment(group)) {
     RefreshCursor cursor;
     Group_RebuildDerivedGeometry(group);
     Element_RefreshGeometry(group);

@@ -4,12 +4,15 @@
 #include "animator/elements/smoke_placement.h"
 #include "animator/program/force_reference_pick.h"
 #include "animator/rigging/commands/constraint_commands.h"
+#include "animator/scene/bone_chain_tool.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/views/view_tools.h"
 
 namespace {
 
 constexpr std::int16_t kToolSmoke = 170;
+// The Skin & IK menu's bone tool: every click adds a joint to the chain.
+constexpr std::int16_t kToolBoneChain = kToolSkin;
 constexpr std::int16_t kToolForce = 290;
 // The force dialog's reference mass and area from a rigid body.
 constexpr std::int16_t kToolReferencePick = 280;
@@ -21,7 +24,9 @@ class ProgramViewTools final : public ViewToolServices {
     else if (tool == kToolReferencePick) ForceReferencePick(picked);
   }
   void Tool_CreateAt(std::int16_t tool, TWWindowView* view, FWPoint point, const FWRect* rect) override {
-    if (tool == kToolSmoke) {
+    if (tool == kToolBoneChain) {
+      Element_CreateEffectorInView(view, point);
+    } else if (tool == kToolSmoke) {
       if (rect) PlaceSmokeInRect(view, *rect);
       else PlaceSmokeAtPoint(view, point);
     } else if (tool == kToolForce) {

@@ -19,6 +19,7 @@
 #include "animator/scene/deformers_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_drag.h"
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
@@ -463,6 +464,12 @@ void IKHandleFollowTarget(Element* handle) {
   if (!h) return;
   h->following = 1;
   IKHandleUpdate(h);
+  // The drag is over: what waited for it deforms with the pose it left.
+  if (!h->deformationHeld) return;
+  h->deformationHeld = 0;
+  DeformersServices* deformers = Deformers::Get();
+  for (int n = 0; deformers && h->chain && n < h->chain->ParameterJoints(); ++n)
+    if (Element* e = h->chain->joints[std::size_t(n)]->element) deformers->UpdateDeformedElement(e);
 }
 
 void IKHandleWriteTargetPosition(Element* handle) {
@@ -636,8 +643,14 @@ void IKHandleWritePose(Element* handle) {
     Element_GetPosition(e, nullptr, position2);
     Element_GetScale(e, nullptr, scale);
     Element_DragTransform(e, position2, rotation, scale, pivot);
-    // Skins and deformers bound to the joint follow the new pose.
-    if (DeformersServices* deformers = Deformers::Get()) deformers->UpdateDeformedElement(e);
+    // Skins and deformers bound to the joint follow the new pose, during a
+    // view drag only when the deformation dialog asks for it.
+    if (DeformersServices* deformers = Deformers::Get()) {
+      if (!Drag_IsRunning() || deformers->DeformsWhileDragging())
+        deformers->UpdateDeformedElement(e);
+      else
+        h->deformationHeld = 1;
+    }
   }
 }
 

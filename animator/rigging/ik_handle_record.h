@@ -35,4 +35,7 @@ struct IKHandleElement : Element {
   std::uint8_t scaleOption = 0;
   std::uint32_t optionWord = 0;     // bit 0 twist disc shown, bit 1 pole vector shown
   std::uint8_t solveEnabled = 1;
+  // A pose written during a view drag whose deformation waits for the
+  // drag's end (not kept by files or copies).
+  std::uint8_t deformationHeld = 0;
 };

@@ -41,6 +41,10 @@ class DeformersServices {
 
   // Re-evaluates the deformed geometry of an element and its hierarchy.
   virtual void UpdateDeformedElement(Element* element) = 0;
+  // Whether what a view drag moves is deformed at each step of it (the
+  // deformation dialog's setting); when not, the deformation waits for the
+  // drag's end.
+  virtual bool DeformsWhileDragging() = 0;
   // Rebuilds the element's deformation.
   virtual void Element_RefreshDeformedGeometry(Element* element) = 0;
   virtual void Effector_UpdateDeformation(Element* effector) = 0;

@@ -9,6 +9,7 @@
 #include "animator/scene/plugin_host_services.h"
 #include "animator/scene/shell_services.h"
 #include "animator/scene/element.h"
+#include "animator/scene/group_element.h"
 #include "base/math/matrix.h"
 
 using namespace Atlas;
@@ -198,6 +199,7 @@ void Element_SetSkin(Element* element, SkinData* skin) {
   if (Element_IsFull(element)) element->skin = skin;
 }
 bool Element_HasSkin(const Element* element) { return Element_GetSkin(element) != nullptr; }
+bool Element_HasAttachment(const Element* element) { return Element_GetPlugInInstance(element) != nullptr; }
 
 DeformerContext* Element_GetDeformerData(const Element* element) {
   return Element_IsFull(element) ? element->deformerData : nullptr;

@@ -313,8 +313,6 @@ void Element_SetPlugInInstance(Element* element, PlugInInstance* instance) {
   if (GroupElement* g = Group_Record(element)) g->plugIn = instance;
 }
 
-bool Element_HasPlugInInstance(const Element* element) { return Element_GetPlugInInstance(element) != nullptr; }
-
 bool Group_ShowsPlugInGeometry(const Element* group) {
   const GroupElement* g = Group_Record(group);
   return g && g->plugIn && !Bit(PlugInFlags(g->plugIn, 1), 31) && Element_IsVisible(g);

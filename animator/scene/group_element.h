@@ -156,7 +156,6 @@ ElementKindRoutines& Group_KindRoutines();
 // Plug-in instance (any element).
 PlugInInstance* Element_GetPlugInInstance(const Element* element);
 void Element_SetPlugInInstance(Element* element, PlugInInstance* instance);
-bool Element_HasPlugInInstance(const Element* element);
 bool Group_ShowsPlugInGeometry(const Element* group);
 bool Group_HasPlugInParent(const Element* group);
 bool Group_PlugInFlag2(const Element* group);

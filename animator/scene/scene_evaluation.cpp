@@ -114,7 +114,7 @@ bool UpdateActive(Element* e, int depth) {
   bool active = ActiveThroughParent(e, Element_IsShownFull(e));
   if (active) active = ActiveThroughMaster(e, depth);
   Element_SetFlagBit29(e, active);
-  if (!active && ObjectNodeKind(e) == kKindGroup && Element_HasPlugInInstance(e)) Group_ClearPlugInParentRefs(e);
+  if (!active && ObjectNodeKind(e) == kKindGroup && Element_HasAttachment(e)) Group_ClearPlugInParentRefs(e);
   return active;
 }
 

@@ -202,11 +202,6 @@ class DeformationDialogEditor final : public ElementEditor<DeformationEditorTag>
 
 }  // namespace
 
-DeformDialogSettings& DeformDialog_Settings() {
-  static DeformDialogSettings settings;
-  return settings;
-}
-
 DFWDialogDeform::DFWDialogDeform() : TWDialog(kDeformDialogId, 0) {
   if (!CreateFromLayout()) throw std::bad_alloc();
   regions_ = FWFindControl<ListBox>(this, kRegionList);

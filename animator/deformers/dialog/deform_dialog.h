@@ -58,16 +58,6 @@ class DFWDialogDeform : public TWDialog {
   bool rebuild_ = true;
 };
 
-// The dialog's settings, each on at start: every region drawn in the views
-// (else only the current one), groups deformed in the views, deforming
-// while dragging.
-struct DeformDialogSettings {
-  bool showAllRegions = true;
-  bool deformInViews = true;
-  bool deformWhileDragging = true;
-};
-DeformDialogSettings& DeformDialog_Settings();
-
 // Module operations; each does nothing harmful without a dialog or element.
 // Start-up: true always (a dialog that cannot be made stays none).
 bool DeformDialogInit();

@@ -20,6 +20,7 @@
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/groups/group_count_callbacks.h"
 #include "animator/groups/group_plugin_slot.h"
+#include "animator/groups/group_surface_meshes.h"
 #include "animator/groups/group_scene_slot.h"
 #include "animator/groups/model_plugin_channels.h"
 #include "animator/groups/model_plugin_creation.h"
@@ -27,7 +28,9 @@
 #include "animator/plugin_host/plugin_galleries.h"
 #include "animator/plugin_host/tests/geometry_test_doubles.h"
 #include "animator/plugin_host/tests/plugin_test_support.h"
+#include "animator/rigging/surface_mesh_services.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/deformation_records.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
@@ -140,6 +143,35 @@ TEST_F(CubeRegeneration, AFailedGenerationLeavesAnEmptyMeshAndExtentAndBit4) {
   EXPECT_EQ(group_.source.extent.kind, -1);
   EXPECT_EQ(group_.source.extent.value, 1);
   EXPECT_TRUE(instance_->stateFlags & Bit(4));
+}
+
+// The Geometry and Normal constraints' search takes a model plug-in group
+// as it is now: a stale cube is regenerated before its surface is offered;
+// hidden, it offers none.
+TEST_F(CubeRegeneration, TheSurfaceSearchRegeneratesAStaleGroupFirst) {
+  instance_->stateFlags = Bit(3);
+  ASSERT_TRUE(RegenerateModelPlugInGroup(&group_, 1, 0, 0, nullptr));  // a cube to search
+  SkinData skin;  // no bones: the group is searched in its current geometry
+  Element_SetSkin(&group_, &skin);
+  GroupSurfaceMeshes_Install();
+  group_.transform.m[0].m[3][0] = 5;
+  instance_->stateFlags |= Bit(3);
+  TakeLog();
+  SurfaceMesh mesh;
+  const bool offered = SurfaceMeshes::Get()->SurfaceMeshOf(&group_, mesh);
+  group_.flagWord &= ~1u;
+  SurfaceMesh none;
+  const bool hiddenOffered = SurfaceMeshes::Get()->SurfaceMeshOf(&group_, none);
+  group_.flagWord |= 1u;
+  SurfaceMeshes::Install(nullptr);
+  Element_SetSkin(&group_, nullptr);
+  const auto log = TakeLog();
+  EXPECT_TRUE(Logged(log, "GENM built")) << ::testing::PrintToString(log);
+  EXPECT_FALSE(instance_->stateFlags & Bit(3)) << "no longer stale";
+  ASSERT_TRUE(offered);
+  ASSERT_NE(mesh.vertices, nullptr);
+  EXPECT_EQ(mesh.vertices->Count(), 8);
+  EXPECT_FALSE(hiddenOffered) << "a hidden group offers no surface";
 }
 
 TEST_F(CubeRegeneration, GatesLetNothingThroughUnlessAsked) {

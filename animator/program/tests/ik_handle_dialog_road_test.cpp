@@ -76,9 +76,7 @@ class IKHandleDialogRoad : public started_program::StartedProgram {
 
 TEST_F(IKHandleDialogRoad, ANewHandleFromTheMenuIsEditedUndoneAndKeptByTheProject) {
   ASSERT_TRUE(Start()->Started());
-  const std::string project = (scratch_ / "ik.prj").string();
-  files_.next = project;
-  Menu(1);
+  const std::string project = NewProjectNamed("ik.prj");
   ASSERT_TRUE(Project_State().open);
   Element* root = EffectorCreateFor(nullptr);
   Element* middle = EffectorCreateFor(nullptr);

@@ -164,6 +164,12 @@ class StartedProgram : public ::testing::Test {
     for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
     return Project_State().open;
   }
+  // File > New with the project named `leaf` in the scratch folder; its path.
+  std::string NewProjectNamed(const std::string& leaf) {
+    files_.next = (scratch_ / leaf).string();
+    Menu(1);
+    return files_.next;
+  }
 
   static inline int resources_ = 0;
   RecordingSplash splash_;

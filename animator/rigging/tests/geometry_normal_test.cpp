@@ -16,6 +16,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/hierarchy_link.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/math/rotation_order.h"
@@ -35,9 +36,12 @@ class QuadMeshes : public SurfaceMeshServices {
     out.normals = &quad.normals;
     out.polygons = &quad.polygons;
     out.edges = quad.edges;
+    out.pointMatrix.SetIdentity();
+    if (group == raised) out.pointMatrix.m[3][2] = 2;
     return true;
   }
   UnitQuad quad;
+  Element* raised = nullptr;  // its quad lies in z = 2
   CVertexListVec<Fxyz> none;
   PolygonSet noPolygons;
   Element* empty = nullptr;
@@ -129,6 +133,38 @@ TEST_F(GeometryNormalTest, SurfaceNormalTurnsTheElementOnlyWhenAsked) {
   normal->Evaluate({{quad, 1}});
   EXPECT_NEAR(std::fabs(Angle(e, 1120)), 90.0, 1e-3);
   EXPECT_EQ(Position(e), before);  // the normal kind leaves the position
+}
+
+// Two quads weighted 3 and 1 put the element three quarters of the way to
+// the first; an unchecked component, or one its joint locks, keeps its
+// channel's value.
+TEST_F(GeometryNormalTest, WeightsBlendTheSurfacePointsAndUncheckedComponentsStay) {
+  ::Element* second = Add(kKindGroup);
+  meshes.raised = second;
+  Place(probe, 0.5, 0.5, 3);
+  const struct {
+    std::uint32_t options;
+    std::int32_t jointType;
+    std::vector<ConstraintEvaluationEntry> targets;
+    std::vector<double> position;  // in the parent's frame
+  } cases[] = {
+      {0, 0, {{quad, 3}, {second, 1}}, {0, 0, 0.5 - 3}},
+      {0, 0, {{quad, 1}, {second, 3}}, {0, 0, 1.5 - 3}},
+      {1u << 1, 0, {{quad, 1}}, {0, 8, -3}},   // Y unchecked
+      {0, 0x8000 | 0x04, {{quad, 1}}, {0, 0, 9}},  // a joint whose z does not move
+  };
+  for (const auto& c : cases) {
+    WithVector(Channel_FindById(Element_GetChannels(e), 1010), 7, 8, 9);
+    JointConstraint joint;
+    Element_GetPivotRecord(e, &joint);
+    joint.jointType = c.jointType;
+    Element_SetPivotRecord(e, joint);
+    auto geometry = Geometry();
+    geometry->options = c.options;
+    geometry->Evaluate(c.targets);
+    const std::vector<double> p = Position(e);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(p[k], c.position[k], 1e-9) << c.options << " " << k;
+  }
 }
 
 // Mended: a group with no vertices offers no surface; the element stays.

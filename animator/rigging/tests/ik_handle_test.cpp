@@ -10,6 +10,7 @@
 #include "animator/rigging/ik_chain.h"
 #include "animator/rigging/ik_handle_element.h"
 #include "animator/rigging/ik_handle_offset_services.h"
+#include "animator/scene/element_drag.h"
 #include "animator/rigging/constraint_nodes.h"
 #include "animator/rigging/ik_chain_end_services.h"
 #include "animator/rigging/ik_solvers.h"
@@ -162,6 +163,42 @@ TEST_F(IKHandleTest, TheWrittenPoseRefreshesEachJointsDeformation) {
   EXPECT_TRUE(IKHandleSolve(h));
   Deformers::Install(kept);
   EXPECT_EQ(refreshed, (std::vector<Element*>{root, elbow}));
+}
+
+// A view drag refreshes the joints' deformation at each step only while the
+// deformation dialog says to deform while dragging, else once when the drag
+// ends and the handle follows again; the pose is written either way.
+TEST_F(IKHandleTest, ADragWithoutDeformingWhileDraggingLeavesTheDeformationForItsEnd) {
+  struct Case {
+    bool dragging, deformWhileDragging, refreshed;
+  };
+  for (const Case c : {Case{true, false, false}, Case{true, true, true}, Case{false, false, true}}) {
+    SCOPED_TRACE(::testing::Message() << "dragging " << c.dragging << ", setting " << c.deformWhileDragging);
+    scene_test::NiceMockDeformers deformers;
+    DeformersServices* kept = Deformers::Get();
+    Deformers::Install(&deformers);
+    ON_CALL(deformers, DeformsWhileDragging()).WillByDefault(::testing::Return(c.deformWhileDragging));
+    std::int32_t refreshes = 0;
+    ON_CALL(deformers, UpdateDeformedElement(::testing::_)).WillByDefault([&](Element*) { ++refreshes; });
+    for (Element* e : {root, elbow})
+      for (int32_t id : {1120, 1130, 1140}) WithValue(ChannelOf(e, id), 0);
+    PoseAll();
+    Element* h = Handle(1.2, 0.8, 0.3, 0);
+    Drag_SetRunning(c.dragging);
+    const bool solved = IKHandleSolve(h);
+    Drag_SetRunning(false);
+    Deformers::Install(kept);
+    EXPECT_TRUE(solved);
+    EXPECT_NE(Angle(elbow, 1140), 0.0) << "written";
+    EXPECT_EQ(refreshes, c.refreshed ? 2 : 0);
+    // The drag's end refreshes what waited, once.
+    Deformers::Install(&deformers);
+    IKHandleFollowTarget(h);
+    IKHandleFollowTarget(h);
+    Deformers::Install(kept);
+    EXPECT_EQ(refreshes, 2);
+    Remove(h);
+  }
 }
 
 TEST_F(IKHandleTest, ANewHandleTakesTheDefaultLinkBits) {

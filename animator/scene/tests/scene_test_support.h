@@ -178,6 +178,7 @@ class MockDeformers : public DeformersServices {
   MOCK_METHOD(void, GeometryBufferDelete, (GeometryBuffer*), (override));
   MOCK_METHOD(std::vector<Element*>, Skin_CollectBones, (SkinData*), (override));
   MOCK_METHOD(void, UpdateDeformedElement, (Element*), (override));
+  MOCK_METHOD(bool, DeformsWhileDragging, (), (override));
   MOCK_METHOD(void, Element_RefreshDeformedGeometry, (Element*), (override));
   MOCK_METHOD(void, Effector_UpdateDeformation, (Element*), (override));
 };

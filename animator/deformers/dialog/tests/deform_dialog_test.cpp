@@ -1,6 +1,7 @@
 // The deformation dialog on a real group: opened through the editor slot,
 // its lists filled from the context, the new-region button with its
-// proposed name, check marks, selections and the live values of a drag.
+// proposed name, check marks, selections, the live values of a drag and the
+// deform-while-dragging box.
 #include "animator/deformers/dialog/deform_dialog.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "animator/files/deformer_element_chunks.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/scene/deformer_context_services.h"
+#include "animator/scene/deformers_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/scene_owner_services.h"
 #include "animator/scene/undo_ring.h"
@@ -150,6 +152,20 @@ TEST_F(DeformDialogTest, TheNewRegionButtonProposesTheNextNumberAndMakesABendCur
   names_.accept = false;
   Click(6);
   EXPECT_EQ(Context()->regionCount, 4);
+}
+
+// The deform-while-dragging box is what the scene's deformers answer to the
+// drags (the IK write-back asks them at each step).
+TEST_F(DeformDialogTest, TheDragBoxTellsTheSceneWhetherToDeformWhileDragging) {
+  Open();
+  ASSERT_NE(Deformers::Get(), nullptr);
+  EXPECT_TRUE(Deformers::Get()->DeformsWhileDragging());
+  FWSetCheckBoxValue(D(), 47, false, nullptr);
+  Click(47);
+  EXPECT_FALSE(Deformers::Get()->DeformsWhileDragging());
+  FWSetCheckBoxValue(D(), 47, true, nullptr);
+  Click(47);
+  EXPECT_TRUE(Deformers::Get()->DeformsWhileDragging());
 }
 
 TEST_F(DeformDialogTest, UncheckingARegionSwitchesItOffAndKeepsTheCurrentOne) {
