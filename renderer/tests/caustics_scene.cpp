@@ -10,12 +10,6 @@
 
 namespace caustics_scene {
 
-namespace {
-
-using lit_scene::kHeight;
-using lit_scene::kWidth;
-
-
 // A 'GATR' record from the decoded one, field by field in stored order.
 std::vector<std::uint8_t> AttributeRecord(const GATRRecord& r) {
   ByteWriter body;
@@ -38,6 +32,11 @@ std::vector<std::uint8_t> AttributeRecord(const GATRRecord& r) {
   w.Text("GATR").BE32(static_cast<std::uint32_t>(body.Bytes().size())).Append(body.Bytes());
   return w.Bytes();
 }
+
+namespace {
+
+using lit_scene::kHeight;
+using lit_scene::kWidth;
 
 std::int32_t Bits(float f) {
   std::int32_t v;

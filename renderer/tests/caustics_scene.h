@@ -23,6 +23,9 @@ struct Model {
   GATRRecord attributes;
 };
 
+// The 'GATR' record of the decoded one, field by field in stored order.
+std::vector<std::uint8_t> AttributeRecord(const GATRRecord& record);
+
 // A grey floor at y = 1.5 from z = 3 to 13, receiving caustics.
 Model Floor();
 // A glass sphere (index 1.5) of radius 0.6 about (0, 0.6, 6): the floor 1.5
