@@ -18,6 +18,10 @@
 #include "renderer/Source/GI/ThreadGI.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RayTracerStage.h"
+#include "renderer/Source/ShadeContext.h"
+#include "renderer/Source/lights/LightFunctions.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/RayTracer/LightEvaluation.h"
 #include "renderer/Source/lights/LightCustomCurve.h"
 #include "renderer/Source/lights/LightCustomize.h"
 #include "renderer/bridge/HostRecord.h"
@@ -268,6 +272,39 @@ TEST_F(BouncedListsTest, RaysAreCorrectedByTheGainOfTheLightsMeanShare) {
   float colour[3] = {0.5f, 0.5f, 0.5f};
   ApplyCustomRevIllum(colour, 0, 0);
   for (float v : colour) EXPECT_EQ(v, 0.5f);
+}
+
+// Once its photons are baked, a light's share of a GI ray's hit is the
+// hit's ambient light beyond the ambient lights', times the surface colour.
+TEST_F(BouncedListsTest, ABakedLightsShareIsTheAmbientBeyondTheAmbientLights) {
+  Read(1, {kDoubling});
+  ASSERT_TRUE(AllocCustomRevIllumBuffers(1));
+  SetCustomRevIllumBaked(&lights_[0]);
+  ASSERT_EQ(CustomRevIllumBakedIndex(0), 0);
+  const std::int32_t entry = CustomRevIllumBakedIndex(0);
+  LightRec* const savedLights = gRayBufferLights;
+  gRayBufferLights = nullptr;
+  const float savedAmbient[3] = {gRenderScene.ambientColour[0], gRenderScene.ambientColour[1],
+                                 gRenderScene.ambientColour[2]};
+  for (float& a : gRenderScene.ambientColour) a = 0.1f;
+  GroupAttributes material{};
+  material.word[0] = 0.5f, material.word[1] = 0.25f, material.word[2] = 1;
+  ShaderVarsRec v{};
+  v.attributes = &material;
+  for (float& a : v.ambient) a = 0.3f;
+  OpenCustomRevIllum(1, 0);
+  SetCustomRevIllumRayIndex(0, 0);
+  CalcShadeRayBuffer(&v);
+  gRayBufferLights = savedLights;
+  std::copy(savedAmbient, savedAmbient + 3, gRenderScene.ambientColour);
+  CloseCustomRevIllum(0);
+  CustomBouncedView view{};
+  ASSERT_TRUE(ViewCustomBounced(0, entry, 0, &view));
+  const float expected[3] = {0.1f, 0.05f, 0.2f};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(view.ray[k], expected[k], 1e-6f) << k;
+    EXPECT_NEAR(view.sum[k], expected[k], 1e-6f) << k;
+  }
 }
 
 }  // namespace
