@@ -30,101 +30,33 @@
 #include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/Source/lights/SoftShadowSampling.h"
 #include "renderer/Source/lights/SoftShadowSetup.h"
+#include "renderer/bench/soft_shadow_scene.h"
 #include "renderer/services/errors/UError.h"
-#include "renderer/tests/ray_scene.h"
 
 namespace {
 
-constexpr std::uint32_t kCastsShadows = 0x200;
 constexpr std::uint32_t kLuminousColour = 0x8;
 constexpr int kPointsPerSide = 12;
+std::uint8_t gPortals[8] = {0x80};  // the portal set of light 0
 
-// The floor and, for the object light, its portal group; the light above
-// it; one thread's ray records and traversal stack.
-struct LightScene {
-  std::unique_ptr<RayScene> scene;
-  std::vector<RayRecord> pool;
-  RayRecord* poolTable[1] = {};
-  std::uint32_t depth[1] = {};
-  std::unique_ptr<DistanceList> path;
-  DistanceList* pathTable[1] = {};
-  std::unique_ptr<TraversalEntry[]> stack;
-  TraversalEntry* stackTable[1] = {};
-  LightRec light{};
-  LightPixel slot{};
-  AreaOptions options;
-  std::uint8_t portals[8] = {0x80};  // the light is light 0
-  ShaderVarsRec v{};
-  GroupRec* floor = nullptr;
-  Facet* floorFacet = nullptr;
-  bool ready = false;
-
-  explicit LightScene(bool object) {
-    UEInitialize();
-    InitMemory(1ull << 30);
-    gRenderScene = RenderScene{};
-    RendererPreferences().threadCount = 1;
-    theRayFrame = RayTracerFrame{};
-    scene = std::make_unique<RayScene>();
-    floor = scene->AddGroup();
-    floor->attributeFlags = kCastsShadows;
-    floorFacet = scene->AddFacet(floor, {{-10, 3, -10}, {10, 3, -10}, {10, 3, 10}, {-10, 3, 10}});
-    if (object) {
-      GroupRec* square = scene->AddGroup();
-      square->attributeFlags = kCastsShadows | kLuminousColour;
-      for (int k = 18; k < 21; ++k) square->attributes.word[k] = 1;
-      square->lightPortals = portals;
-      // 3 x 2 cells of the square, each cut into two triangles facing +y.
-      for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 2; ++j) {
-          const double x0 = -2 + 4.0 * i / 3, x1 = -2 + 4.0 * (i + 1) / 3, z0 = -2 + 2.0 * j, z1 = z0 + 2;
-          scene->AddFacet(square, {{x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}});
-          scene->AddFacet(square, {{x0, 0, z0}, {x1, 0, z1}, {x1, 0, z0}});
-        }
-    }
-    scene->Finish();
-    stack.reset(new TraversalEntry[kTraversalDepth]());
-    stackTable[0] = stack.get();
-    RayTracerFrame& f = theRayFrame;
-    f.traversalStacks = stackTable;
-    BuildBSPTree();
-    pool.assign(3, RayRecord{});
-    poolTable[0] = pool.data();
-    path = std::make_unique<DistanceList>();
-    pathTable[0] = path.get();
-    f.recursionDepth = 2;
-    f.threadCount = 1;
-    f.rayPools = poolTable;
-    f.poolDepth = depth;
-    f.distanceLists = pathTable;
-    gRenderScene.RayTracingActive = true;
-
-    const double m[4][4] = {{1, 0, 0, 0}, {0, 0, -1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}};
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) light.matrix[0].m[r][c] = m[r][c];
-    light.direction[1] = -1, light.direction[2] = 0;
-    for (float& c : light.colour) c = 1;
-    light.intensity = 1;
-    light.flags = kLightRayShadow;
-    light.secondFlags = kAreaRectangle | (object ? kAreaObjectLight : 0);
-    light.threadSlots = &slot;
-    AllocateSoftShadowData(&light);
-    options.mWidth = options.mHeight = 4;
-    options.mNumSamples = options.mNumSecondary = 100;
-    FinishAreaOptions(&options);
-    light.area->records[0].mOptions = &options;
-    ready = SetupAreaLight(&light) && SetupSoftShadowPortals(&light);
-
-    v.normal[1] = -1;
-    v.facet = floorFacet;
-    v.group = floor;
-    v.attributes = &floor->attributes;
-    v.opacity = 1;
-    BuildOriginVolumeList(&v);
-  }
-  ~LightScene() {
-    theRayFrame = RayTracerFrame{};
-    PurgeMemoryBlocks(nullptr);
+// The floor under the light and, for the object light, its portal group.
+struct LightScene : SoftShadowScene {
+  explicit LightScene(bool object)
+      : SoftShadowScene(kAreaRectangle | (object ? kAreaObjectLight : 0), [&](RayScene& scene) {
+          if (!object) return;
+          GroupRec* square = scene.AddGroup();
+          square->attributeFlags = kBenchCastsShadows | kLuminousColour;
+          for (int k = 18; k < 21; ++k) square->attributes.word[k] = 1;
+          square->lightPortals = gPortals;
+          // 3 x 2 cells of the square, each cut into two triangles facing +y.
+          for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 2; ++j) {
+              const double x0 = -2 + 4.0 * i / 3, x1 = -2 + 4.0 * (i + 1) / 3, z0 = -2 + 2.0 * j, z1 = z0 + 2;
+              scene.AddFacet(square, {{x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}});
+              scene.AddFacet(square, {{x0, 0, z0}, {x1, 0, z1}, {x1, 0, z0}});
+            }
+        }) {
+    ready = ready && SetupSoftShadowPortals(&light);
   }
 
   // Seconds for the floor's grid of points; the lit points in `lit`.

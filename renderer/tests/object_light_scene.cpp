@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "caustics_scene.h"
 #include "lit_scene.h"
@@ -101,15 +100,7 @@ ControlJobFile Job(const std::string& folder, const std::vector<Model>& models, 
     forms.push_back(GroupForm({{"CORD", Coordinates(m.points)}, {"ELEM", elements.Bytes()}}));
   }
   std::vector<std::int64_t> offsets;
-  const std::vector<std::uint8_t> file = ObjectFile(forms, &offsets);
-  std::ofstream out(folder + "scene.fact", std::ios::binary);
-  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  ControlJobFile job;
-  job.table = {PathEntry(folder, true), PathEntry(folder + "frame.png"), PathEntry(folder + "scene.fact")};
-  job.flags = 1u << 18;
-  job.frameData.assign(128, 0);
-  AddInit(job.commands, 1, 0, 1);
-  job.commands.Text("MAIN").BE32(1);
+  ControlJobFile job = caustics_scene::StartJob(folder, forms, &offsets);
   RenderOptionsFields options;
   options.width = options.height = kSize;
   options.output = 3 | (4u << 14);
