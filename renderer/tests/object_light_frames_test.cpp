@@ -92,4 +92,20 @@ TEST_F(ObjectLightFramesTest, APortalOfFacetsWithoutAreaGivesNoLight) {
   }
 }
 
+// A shader on the floor that asks the host for the light at its point gets
+// the object light's: lit under the square, black without a light.
+TEST_F(ObjectLightFramesTest, AShaderAskingForTheLightGetsTheObjectLights) {
+  Model probed = Floor();
+  probed.records = LightProbeShader();
+  LightFields none = RectangleLight(64);
+  none.rgb[0] = none.rgb[1] = none.rgb[2] = 0;
+  const double dark = FloorMean(Render({probed, FlatSquare()}, none));
+  const double lit = FloorMean(Render({probed, Square()}, ObjectLight(64)));
+  const double plain = FloorMean(Render({Floor(), Square()}, ObjectLight(64)));
+  EXPECT_LT(dark, 3);
+  // The shader's colour is the light times its cosine; the plain floor shows
+  // it times its grey of 0.8.
+  EXPECT_NEAR(lit * 0.8, plain, 0.1 * plain);
+}
+
 }  // namespace

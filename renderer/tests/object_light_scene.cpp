@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "caustics_scene.h"
+#include "renderer/tests/shaders/probe_shader.h"
 #include "lit_scene.h"
 
 namespace object_light_scene {
@@ -101,6 +103,7 @@ ControlJobFile Job(const std::string& folder, const std::vector<Model>& models, 
   }
   std::vector<std::int64_t> offsets;
   ControlJobFile job = caustics_scene::StartJob(folder, forms, &offsets);
+  job.table.push_back(PathEntry(std::string(TEST_SHADER_DIR) + "/probe.so"));
   RenderOptionsFields options;
   options.width = options.height = kSize;
   options.output = 3 | (4u << 14);
@@ -118,6 +121,7 @@ ControlJobFile Job(const std::string& folder, const std::vector<Model>& models, 
   for (std::size_t i = 0; i < offsets.size(); ++i) {
     job.commands.BE32(0).BE32(static_cast<std::uint32_t>(offsets[i])).BE32(2).BE32(0);
     std::vector<std::uint8_t> records = Attributes(models[i]);
+    records.insert(records.end(), models[i].records.begin(), models[i].records.end());
     if (models[i].portal) {
       // The light is the frame's second light record (index 1).
       ByteWriter port;
@@ -164,6 +168,17 @@ LightFields WithPhotons(LightFields light) {
   ext.Append(light.extension).Text("PHMP").BE32(static_cast<std::uint32_t>(phmp.Bytes().size())).Append(phmp.Bytes());
   light.extension = ext.Bytes();
   return light;
+}
+
+std::vector<std::uint8_t> LightProbeShader() {
+  ProbeParameters p;
+  p.flags = kShaderColourResult | kShaderUsesLighting;
+  p.mode = kProbeLights;
+  std::vector<std::uint8_t> parameters(sizeof p);
+  std::memcpy(parameters.data(), &p, sizeof p);
+  ByteWriter w;
+  w.Text("SHAD").Append(ShaderBlock(3, parameters));
+  return w.Bytes();
 }
 
 double MeanRed(const std::vector<std::uint8_t>& rgba, int firstRow, int lastRow, int firstColumn, int lastColumn) {

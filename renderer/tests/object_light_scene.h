@@ -21,6 +21,7 @@ struct Model {
   std::array<std::uint8_t, 3> colour = {204, 204, 204};
   std::array<std::uint8_t, 3> luminous = {0, 0, 0};  // the luminous colour; black for none
   bool portal = false;                                // a portal of the light
+  std::vector<std::uint8_t> records;                  // further override records (after 'GATR')
 };
 
 // The floor, 40 units wide from z = 3 to 13.
@@ -35,7 +36,8 @@ Model Ball();
 // ((c1 - c0) x (c2 - c1)) is shorter than 1e-5.
 Model FlatSquare();
 Model Speck();
-// The frame's job, writing folder + "scene.fact"; the frame goes to folder + "frame.png".
+// The frame's job, writing folder + "scene.fact"; the frame goes to folder +
+// "frame.png".  File-table entry 3 is the tests' probe shader.
 ControlJobFile Job(const std::string& folder, const std::vector<Model>& models, const LightFields& light);
 // A rectangular area light 1 x 1 over (0, y, 6) shining down, with its
 // sample counts, emitting by the cosine from its face as a surface does.
@@ -44,6 +46,10 @@ LightFields RectangleLight(std::int32_t samples, float y = -1.5f);
 LightFields ObjectLight(std::int32_t samples);
 // The light lighting through photons that stand for its direct light (photon mode 3).
 LightFields WithPhotons(LightFields light);
+
+// The probe shader (renderer/tests/shaders/probe_shader.h) returning the
+// diffuse light its point receives, as the model's override record.
+std::vector<std::uint8_t> LightProbeShader();
 
 // The mean red level of the rows given over the columns given.
 double MeanRed(const std::vector<std::uint8_t>& rgba, int firstRow, int lastRow, int firstColumn, int lastColumn);
