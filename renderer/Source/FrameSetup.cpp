@@ -255,7 +255,6 @@ void SetupShaders(std::int32_t steps) {
 
 void SetupLights() {
   RenderScene& s = gRenderScene;
-  if (PrepareFrameLights) PrepareFrameLights();
   for (LightRec** link = &s.lights; *link && !UEAborted();) {
     LightRec* l = *link;
     const bool photons = thePhotonManager.AlwaysBaked(l) != 0;
@@ -271,8 +270,6 @@ void SetupLights() {
       link = &l->next;
     }
   }
-  if (UEAborted()) return;
-  if (SetupPhotonLights) SetupPhotonLights();
 }
 
 void PrepareGroups() {
@@ -392,7 +389,6 @@ void SetupFrame() {
   if (UEAborted()) return;
   InitExcludedGroups();
   s.SeparateTransparency = s.LayeredTransparency && s.perPixelBackground;
-  if (SetupLightCaches) SetupLightCaches();
   if (s.shadingLevel > 3 && !s.rayTracerNeeded && CheckPhotonLights && CheckPhotonLights()) s.rayTracerNeeded = true;
   const CameraPreferences& prefs = RendererPreferences();
   // The ray tracer ignores the BSP preference.  Each level of recursion is a

@@ -25,8 +25,5 @@ bool InitLightCustomizeData();
 bool ReadLightCustomBouncedData(LightRec* light);
 void FinishLightCustomizeData();
 
-// The frame's lights once all records are read.
-LATER_STAGE void PrepareFrameLights();
+// The area light's soft-shadow data for the frame; false after a reported failure.
 bool SetupAreaLight(LightRec* light);
-LATER_STAGE void SetupPhotonLights();
-LATER_STAGE void SetupLightCaches();

@@ -38,6 +38,7 @@
 #include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/Source/lights/SoftShadowSampling.h"
 #include "renderer/bench/bench_job_folder.h"
+#include "renderer/bench/soft_shadow_scene.h"
 #include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
 #include "renderer/services/files/UFile.h"
@@ -46,82 +47,16 @@
 
 namespace {
 
-constexpr std::uint32_t kCastsShadows = 0x200;
-
 // A floor at y = 3 with a box beside the point, lit from a 4 x 4 light at the
-// origin shining along +y; one thread's ray records and traversal stack.
-struct PointScene {
-  std::unique_ptr<RayScene> scene;
-  std::vector<RayRecord> pool;
-  RayRecord* poolTable[1] = {};
-  std::uint32_t depth[1] = {};
-  std::unique_ptr<DistanceList> path;
-  DistanceList* pathTable[1] = {};
-  std::unique_ptr<TraversalEntry[]> stack;
-  TraversalEntry* stackTable[1] = {};
-  LightRec light{};
-  LightPixel slot{};
-  AreaOptions options;
-  ShaderVarsRec v{};
-  GroupRec* floor = nullptr;
-  Facet* floorFacet = nullptr;
-
-  PointScene() {
-    UEInitialize();
-    InitMemory(1ull << 30);
-    gRenderScene = RenderScene{};
-    RendererPreferences().threadCount = 1;
-    theRayFrame = RayTracerFrame{};
-    scene = std::make_unique<RayScene>();
-    floor = scene->AddGroup();
-    floor->attributeFlags = kCastsShadows;
-    floorFacet = scene->AddFacet(floor, {{-10, 3, -10}, {10, 3, -10}, {10, 3, 10}, {-10, 3, 10}});
-    GroupRec* box = scene->AddGroup();
-    box->attributeFlags = kCastsShadows;
-    scene->AddBox(box, 1.5, 2.5, -0.5, 0.5);
-    scene->Finish();
-    stack.reset(new TraversalEntry[kTraversalDepth]());
-    stackTable[0] = stack.get();
-    RayTracerFrame& f = theRayFrame;
-    f.traversalStacks = stackTable;
-    BuildBSPTree();
-    pool.assign(3, RayRecord{});
-    poolTable[0] = pool.data();
-    path = std::make_unique<DistanceList>();
-    pathTable[0] = path.get();
-    f.recursionDepth = 2;
-    f.threadCount = 1;
-    f.rayPools = poolTable;
-    f.poolDepth = depth;
-    f.distanceLists = pathTable;
-    gRenderScene.RayTracingActive = true;
-
-    const double m[4][4] = {{1, 0, 0, 0}, {0, 0, -1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}};
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) light.matrix[0].m[r][c] = m[r][c];
-    light.direction[1] = -1, light.direction[2] = 0;
-    for (float& c : light.colour) c = 1;
-    light.flags = kLightRayShadow;
-    light.secondFlags = kAreaRectangle;
-    light.threadSlots = &slot;
-    AllocateSoftShadowData(&light);
-    options.mWidth = options.mHeight = 4;
-    options.mNumSamples = options.mNumSecondary = 100;
-    FinishAreaOptions(&options);
-    light.area->records[0].mOptions = &options;
-    SetupAreaLight(&light);
-
+// origin shining along +y.
+struct PointScene : SoftShadowScene {
+  PointScene()
+      : SoftShadowScene(kAreaRectangle, [](RayScene& scene) {
+          GroupRec* box = scene.AddGroup();
+          box->attributeFlags = kBenchCastsShadows;
+          scene.AddBox(box, 1.5, 2.5, -0.5, 0.5);
+        }) {
     v.position[0] = -1, v.position[1] = 3, v.position[2] = 0.5;
-    v.normal[1] = -1;
-    v.facet = floorFacet;
-    v.group = floor;
-    v.attributes = &floor->attributes;
-    v.opacity = 1;
-    BuildOriginVolumeList(&v);
-  }
-  ~PointScene() {
-    theRayFrame = RayTracerFrame{};
-    PurgeMemoryBlocks(nullptr);
   }
 };
 

@@ -10,12 +10,6 @@
 
 namespace caustics_scene {
 
-namespace {
-
-using lit_scene::kHeight;
-using lit_scene::kWidth;
-
-
 // A 'GATR' record from the decoded one, field by field in stored order.
 std::vector<std::uint8_t> AttributeRecord(const GATRRecord& r) {
   ByteWriter body;
@@ -38,6 +32,11 @@ std::vector<std::uint8_t> AttributeRecord(const GATRRecord& r) {
   w.Text("GATR").BE32(static_cast<std::uint32_t>(body.Bytes().size())).Append(body.Bytes());
   return w.Bytes();
 }
+
+namespace {
+
+using lit_scene::kHeight;
+using lit_scene::kWidth;
 
 std::int32_t Bits(float f) {
   std::int32_t v;
@@ -114,6 +113,20 @@ Model Wall() {
   return {{{2, -1, 3}, {2, 1.5f, 3}, {2, 1.5f, 9}, {2, -1, 9}}, {{1, 2, 3, 4}}, {204, 204, 204}, Opaque()};
 }
 
+ControlJobFile StartJob(const std::string& folder, const std::vector<std::vector<std::uint8_t>>& forms,
+                        std::vector<std::int64_t>* offsets) {
+  const std::vector<std::uint8_t> file = ObjectFile(forms, offsets);
+  std::ofstream out(folder + "scene.fact", std::ios::binary);
+  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  ControlJobFile job;
+  job.table = {PathEntry(folder, true), PathEntry(folder + "frame.png"), PathEntry(folder + "scene.fact")};
+  job.flags = 1u << 18;
+  job.frameData.assign(128, 0);
+  AddInit(job.commands, 1, 0, 1);
+  job.commands.Text("MAIN").BE32(1);
+  return job;
+}
+
 ControlJobFile Job(const std::string& folder, const std::vector<Model>& models, const LightFields& light) {
   std::vector<std::vector<std::uint8_t>> forms;
   for (const Model& m : models) {
@@ -124,15 +137,7 @@ ControlJobFile Job(const std::string& folder, const std::vector<Model>& models, 
     forms.push_back(GroupForm({{"CORD", Coordinates(m.points)}, {"ELEM", elements.Bytes()}}));
   }
   std::vector<std::int64_t> offsets;
-  const std::vector<std::uint8_t> file = ObjectFile(forms, &offsets);
-  std::ofstream out(folder + "scene.fact", std::ios::binary);
-  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  ControlJobFile job;
-  job.table = {PathEntry(folder, true), PathEntry(folder + "frame.png"), PathEntry(folder + "scene.fact")};
-  job.flags = 1u << 18;
-  job.frameData.assign(128, 0);
-  AddInit(job.commands, 1, 0, 1);
-  job.commands.Text("MAIN").BE32(1);
+  ControlJobFile job = StartJob(folder, forms, &offsets);
   RenderOptionsFields options;
   options.width = kWidth;
   options.height = kHeight;

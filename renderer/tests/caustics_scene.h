@@ -23,6 +23,9 @@ struct Model {
   GATRRecord attributes;
 };
 
+// The 'GATR' record of the decoded one, field by field in stored order.
+std::vector<std::uint8_t> AttributeRecord(const GATRRecord& record);
+
 // A grey floor at y = 1.5 from z = 3 to 13, receiving caustics.
 Model Floor();
 // A glass sphere (index 1.5) of radius 0.6 about (0, 0.6, 6): the floor 1.5
@@ -32,6 +35,11 @@ Model Sphere();
 // down (+y) towards +x, and a wall at x = 2 facing it.
 Model MirrorQuad();
 Model Wall();
+// Writes the groups (FACT forms) as folder + "scene.fact" and starts a PNG
+// job of one frame to folder + "frame.png", up to its 'MAIN' record; the
+// groups' FORM offsets in `offsets`.
+ControlJobFile StartJob(const std::string& folder, const std::vector<std::vector<std::uint8_t>>& forms,
+                        std::vector<std::int64_t>* offsets);
 // The frame's job, writing folder + "scene.fact"; the frame goes to folder +
 // "frame.png".
 ControlJobFile Job(const std::string& folder, const std::vector<Model>& models, const LightFields& light);

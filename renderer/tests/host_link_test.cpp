@@ -41,6 +41,7 @@
 #include "layer_test_support.h"
 #include "lit_scene.h"
 #include "model_probe_job.h"
+#include "object_light_scene.h"
 #include "override_fixture.h"
 #include "own_image_reader.h"
 #include "plugins/abi/effect_output.h"
@@ -2505,4 +2506,34 @@ TEST_F(HostLinkTest, ASpotProjectsItsCheckerLightTextureOnTheGround) {
       EXPECT_NEAR(at(textured, x, y, k), expected, 3) << "sample " << s << " channel " << k;
     }
   }
+}
+
+// Object lights through the process: a square, a ball of twelve facets and
+// the square's photons (mode 3) light the floor in a 128 x 128 frame, and
+// the square lights it as a rectangular light of its size does.
+TEST_F(HostLinkTest, ObjectLightsRenderThroughTheProcess) {
+  namespace ols = object_light_scene;
+  auto render = [&](const std::vector<ols::Model>& models, const LightFields& light) {
+    HostRun run = RunHost({"--control", WriteJob(ols::Job(job_, models, light)), "--threads", "2"});
+    EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+    EXPECT_EQ(run.Starting("error ").find("CTRL  51"), std::string::npos) << run.Starting("error ");
+    EXPECT_EQ(run.log.back(), "client-exit 0");
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    EXPECT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &width, &height));
+    EXPECT_EQ(width, ols::kSize);
+    EXPECT_EQ(height, ols::kSize);
+    fs::remove(job_ + "frame.png");
+    if (rgba.size() != std::size_t(ols::kSize * ols::kSize * 4)) rgba.assign(std::size_t(ols::kSize * ols::kSize * 4), 0);
+    // The floor below the lights.
+    return ols::MeanRed(rgba, 78, 104, 16, 111);
+  };
+  const double ambient = 255 * 0.8 * 0.1;
+  const double rectangle = render({ols::Floor()}, ols::RectangleLight(64));
+  const double square = render({ols::Floor(), ols::Square()}, ols::ObjectLight(64));
+  EXPECT_NEAR(square, rectangle, 0.03 * rectangle);
+  LightFields bright = ols::ObjectLight(48);
+  bright.intensity = 5;
+  EXPECT_GT(render({ols::Floor(), ols::Ball()}, bright), ambient + 20);
+  EXPECT_GT(render({ols::Floor(), ols::Square()}, ols::WithPhotons(ols::ObjectLight(64))), ambient + 10);
 }

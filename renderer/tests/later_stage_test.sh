@@ -7,10 +7,8 @@ set -euo pipefail
 src=$1
 binary=$2
 
-# Declared, not built yet: object lights, light attachments and the frame's light tables.
-waiting_lights="AddLightAttachments
-AccumulateLightObject
-PrepareFrameLights SetupPhotonLights SetupLightCaches SamplesObjectLight CalcPortal"
+# Declared, not built yet: the light-attached layer records.
+waiting_lights="AddLightAttachments"
 waiting=" $(echo $waiting_lights) "
 
 declared=$(grep -rhE '^\s*LATER_STAGE\b' --include='*.h' --include='*.cpp' "$src/renderer/Source" |

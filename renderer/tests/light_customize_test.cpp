@@ -18,6 +18,10 @@
 #include "renderer/Source/GI/ThreadGI.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RayTracerStage.h"
+#include "renderer/Source/ShadeContext.h"
+#include "renderer/Source/lights/LightFunctions.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/RayTracer/LightEvaluation.h"
 #include "renderer/Source/lights/LightCustomCurve.h"
 #include "renderer/Source/lights/LightCustomize.h"
 #include "renderer/bridge/HostRecord.h"
@@ -90,7 +94,7 @@ TEST_F(CustomFramesTest, ADirectCurveOfOneHalfHalvesAPointLightsLight) {
 
 class BouncedFramesTest : public CustomJobTest {
  protected:
-  std::vector<std::uint8_t> Render(bool curve, bool gi) {
+  std::vector<std::uint8_t> Render(bool curve, bool gi, float accuracy = 1) {
     std::vector<LightFields> lights = gi_box::Lights();
     if (curve) {
       ByteWriter cstb, ext;
@@ -98,29 +102,37 @@ class BouncedFramesTest : public CustomJobTest {
       ext.Append(lights[0].extension).Text("CSTB").BE32(16).Append(cstb.Bytes());
       lights[0].extension = ext.Bytes();
     }
-    const CgilValues bounce = BounceCgil(48, 0);
+    CgilValues bounce = BounceCgil(48, 0);
+    bounce.reverseAccuracy = accuracy;
     return RenderJob(glass_scene::ObjectJob(job_, gi_box::Objects(), gi_box::Frame(lights, gi ? &bounce : nullptr)));
   }
 };
 
 // A 'CSTB' curve that doubles small values doubles what the light's bounce
-// adds to the box; the light's direct light stays as it was.
+// adds to the box; the light's direct light stays as it was.  At the highest
+// accuracy the GI casts more rays where the bounce is bright: their shares
+// count as those of the rays they refine.
 TEST_F(BouncedFramesTest, ABouncedCurveOfTwoDoublesTheLightsBounceAndLeavesItsDirectLight) {
-  const std::vector<std::uint8_t> direct = Render(false, false), directCurved = Render(true, false);
-  ASSERT_EQ(direct.size(), std::size_t(gi_box::kWidth * gi_box::kHeight * 4));
-  ASSERT_EQ(directCurved, direct);
-  const std::vector<std::uint8_t> plain = Render(false, true), doubled = Render(true, true);
-  ASSERT_EQ(plain.size(), direct.size());
-  ASSERT_EQ(doubled.size(), direct.size());
-  double added = 0, addedTwice = 0;
-  for (std::size_t i = 0; i < direct.size(); ++i) {
-    // Channels that reach white cannot show the whole doubling.
-    if (i % 4 == 3 || doubled[i] >= 250) continue;
-    added += double(plain[i]) - direct[i];
-    addedTwice += double(doubled[i]) - direct[i];
+  for (const float accuracy : {1.0f, 7.0f}) {
+    SCOPED_TRACE(accuracy);
+    const std::vector<std::uint8_t> direct = Render(false, false, accuracy);
+    const std::vector<std::uint8_t> directCurved = Render(true, false, accuracy);
+    ASSERT_EQ(direct.size(), std::size_t(gi_box::kWidth * gi_box::kHeight * 4));
+    ASSERT_EQ(directCurved, direct);
+    const std::vector<std::uint8_t> plain = Render(false, true, accuracy);
+    const std::vector<std::uint8_t> doubled = Render(true, true, accuracy);
+    ASSERT_EQ(plain.size(), direct.size());
+    ASSERT_EQ(doubled.size(), direct.size());
+    double added = 0, addedTwice = 0;
+    for (std::size_t i = 0; i < direct.size(); ++i) {
+      // Channels that reach white cannot show the whole doubling.
+      if (i % 4 == 3 || doubled[i] >= 250) continue;
+      added += double(plain[i]) - direct[i];
+      addedTwice += double(doubled[i]) - direct[i];
+    }
+    ASSERT_GT(added, 1000) << "the GI adds too little to compare";
+    EXPECT_NEAR(addedTwice / added, 2.0, 0.25);
   }
-  ASSERT_GT(added, 1000) << "the GI adds too little to compare";
-  EXPECT_NEAR(addedTwice / added, 2.0, 0.25);
 }
 
 class BouncedListsTest : public OverrideTest {
@@ -260,6 +272,39 @@ TEST_F(BouncedListsTest, RaysAreCorrectedByTheGainOfTheLightsMeanShare) {
   float colour[3] = {0.5f, 0.5f, 0.5f};
   ApplyCustomRevIllum(colour, 0, 0);
   for (float v : colour) EXPECT_EQ(v, 0.5f);
+}
+
+// Once its photons are baked, a light's share of a GI ray's hit is the
+// hit's ambient light beyond the ambient lights', times the surface colour.
+TEST_F(BouncedListsTest, ABakedLightsShareIsTheAmbientBeyondTheAmbientLights) {
+  Read(1, {kDoubling});
+  ASSERT_TRUE(AllocCustomRevIllumBuffers(1));
+  SetCustomRevIllumBaked(&lights_[0]);
+  ASSERT_EQ(CustomRevIllumBakedIndex(0), 0);
+  const std::int32_t entry = CustomRevIllumBakedIndex(0);
+  LightRec* const savedLights = gRayBufferLights;
+  gRayBufferLights = nullptr;
+  const float savedAmbient[3] = {gRenderScene.ambientColour[0], gRenderScene.ambientColour[1],
+                                 gRenderScene.ambientColour[2]};
+  for (float& a : gRenderScene.ambientColour) a = 0.1f;
+  GroupAttributes material{};
+  material.word[0] = 0.5f, material.word[1] = 0.25f, material.word[2] = 1;
+  ShaderVarsRec v{};
+  v.attributes = &material;
+  for (float& a : v.ambient) a = 0.3f;
+  OpenCustomRevIllum(1, 0);
+  SetCustomRevIllumRayIndex(0, 0);
+  CalcShadeRayBuffer(&v);
+  gRayBufferLights = savedLights;
+  std::copy(savedAmbient, savedAmbient + 3, gRenderScene.ambientColour);
+  CloseCustomRevIllum(0);
+  CustomBouncedView view{};
+  ASSERT_TRUE(ViewCustomBounced(0, entry, 0, &view));
+  const float expected[3] = {0.1f, 0.05f, 0.2f};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(view.ray[k], expected[k], 1e-6f) << k;
+    EXPECT_NEAR(view.sum[k], expected[k], 1e-6f) << k;
+  }
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
+#include "base/byte_order.h"
 #include "control_file_builder.h"
 #include "job_record_fixture.h"
 #include "lit_scene.h"
@@ -99,20 +101,25 @@ TEST_F(LightTextureFramesTest, ASpotsMapFiltersTheLightItGivesTheGround) {
 }
 
 // A light's map record cut short ends the frame with a report naming it
-// instead of reading the records after the light as its own.
+// instead of reading the records after the light as its own; a map whose
+// image is missing ends it with the map's error.
 TEST_F(LightTextureFramesTest, ABadLightMapIsReported) {
   LightFields cut = CheckerSpot(true);
   cut.extension.resize(cut.extension.size() / 2);
   struct Case {
     const char* name;
     LightFields light;
+    bool image;  // the map's image is there
     const char* error;
   } cases[] = {
-      {"a record cut short", cut, "CTRL 53"},
+      {"a record cut short", cut, true, "CTRL 53"},
+      {"a map whose image is missing", CheckerSpot(true), false, "ANIO 9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteChecker("checker.img");
+    std::filesystem::remove(job_ + "checker.img");
+    if (c.image) WriteChecker("checker.img");
+    Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
     HostRecordSet32(kHRThreadCount, 2);
     ControlJobFile file = lit_scene::Job(job_, {c.light});
     file.table.push_back(PathEntry(job_ + "checker.img"));

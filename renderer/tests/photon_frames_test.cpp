@@ -235,6 +235,47 @@ TEST_F(PhotonVertexBakeTest, BakedVerticesMatchTheLivePhotonsAndALaterFrameLoads
   EXPECT_LE(Worst(baked, Frame(1)), 1);
 }
 
+// The doubling of a bounced curve that doubles values below 0.4: where the
+// plain frame is dark, the curved one is twice as bright: on the whole, and
+// byte by byte within `tolerance` (0: not compared byte by byte, for the
+// database, whose mesh follows the light it bakes).
+void ExpectDoubledWhereDark(const std::vector<std::uint8_t>& plain, const std::vector<std::uint8_t>& doubled,
+                            int tolerance) {
+  ASSERT_EQ(doubled.size(), plain.size());
+  int compared = 0;
+  double sumPlain = 0, sumDoubled = 0;
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    if (i % 4 == 3 || plain[i] < 10 || plain[i] > 35) continue;
+    ++compared;
+    sumPlain += plain[i];
+    sumDoubled += doubled[i];
+    if (tolerance > 0) {
+      EXPECT_NEAR(doubled[i], 2 * plain[i], tolerance) << "byte " << i;
+    }
+  }
+  ASSERT_GT(compared, 200);
+  EXPECT_NEAR(sumDoubled / sumPlain, 2.0, 0.05);
+}
+
+LightFields WithDoublingCurve(LightFields light) {
+  ByteWriter ext;
+  ext.Append(light.extension).Text("CSTB").BE32(16).F32(0.4f).F32(0.8f).F32(0.9f).F32(0.95f);
+  light.extension = ext.Bytes();
+  return light;
+}
+
+// A light with a bounced curve whose photons are baked: its baked light goes
+// through the curve, which doubles values below 0.4 (below 82 on the 0.8 grey
+// floor), vertex by vertex before the colours are interpolated.
+TEST_F(PhotonVertexBakeTest, ABakedLightsColoursGoThroughItsBouncedCurve) {
+  ASSERT_EQ(RenderFloor({Light(1, 0x400)}), "none") << ErrorText();
+  const std::vector<std::uint8_t> plain = Frame(1);
+  // A fresh bake, not the file of the light without its curve.
+  std::filesystem::remove(job_ + "light.phm");
+  ASSERT_EQ(RenderFloor({WithDoublingCurve(Light(1, 0x400))}), "none") << ErrorText();
+  ExpectDoubledWhereDark(plain, Frame(1), 3);
+}
+
 // A photon list or a vertex bake whose write fails (a full disk) fails the
 // job and keeps the earlier file, with nothing left beside it.
 TEST_F(PhotonVertexBakeTest, AFailedWriteKeepsTheEarlierFile) {
@@ -350,6 +391,15 @@ TEST_F(PhotonDataBaseBakeTest, ABakedFloorMatchesTheLivePhotonsAndALaterFrameLoa
   EXPECT_EQ(Inode(), inode);
   EXPECT_EQ(ReadBytes(job_ + "light.phm"), written);
   EXPECT_LE(Worst(baked, Frame(1)), 1);
+}
+
+// The database bake of a light with a bounced curve goes through the curve too.
+TEST_F(PhotonDataBaseBakeTest, ABakedLightsDataBaseGoesThroughItsBouncedCurve) {
+  ASSERT_EQ(RenderFloor({Baked(1)}), "none") << ErrorText();
+  const std::vector<std::uint8_t> plain = Frame(1);
+  std::filesystem::remove(job_ + "light.phm");
+  ASSERT_EQ(RenderFloor({WithDoublingCurve(Baked(1))}), "none") << ErrorText();
+  ExpectDoubledWhereDark(plain, Frame(1), 0);
 }
 
 // Damaged database files, their facet words included: refused by the check,

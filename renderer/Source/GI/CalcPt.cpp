@@ -140,6 +140,11 @@ std::int32_t CBufferGI::CalcPt(CRPoint* p, bool primary, std::int32_t thread) {
       if (i + 1 == count && !glossyRay) count += AddGlossyRays(&a);
     }
   }
+  // More rays where the bounce light is bright against the point's mean;
+  // points of low quality keep their base rays.  The refined rays record the
+  // lights' shares in the rays they refine.
+  if ((F & kCastScene) && !a.hdriMode && th.mShadeWeight >= 0.1f && !UEAborted())
+    a.AdaptiveReversed(CCellCalcInfo{kCastScene, settings.distanceAmount, t, p->facet, p->position});
   // The lights with a bounced curve: each ray's share of them through the
   // gain of their mean share; rays cast after this record nothing.
   if (bounced) {
@@ -150,10 +155,6 @@ std::int32_t CBufferGI::CalcPt(CRPoint* p, bool primary, std::int32_t thread) {
     }
     SelectCustomRevIllumRayIndex(-1, t);
   }
-  // More rays where the bounce light is bright against the point's mean;
-  // points of low quality keep their base rays.
-  if ((F & kCastScene) && !a.hdriMode && th.mShadeWeight >= 0.1f && !UEAborted())
-    a.AdaptiveReversed(CCellCalcInfo{kCastScene, settings.distanceAmount, t, p->facet, p->position});
   if (GIRayActive) GIRayActive[t] = 0;
   float glossy[3];
   a.Result(p->irradiance, p->lightDirection, glossy);

@@ -6,6 +6,7 @@
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/FunctionsGI.h"
 #include "renderer/Source/GI/RayArray.h"
+#include "renderer/Source/lights/LightCustomize.h"
 #include "renderer/services/errors/UError.h"
 
 namespace {
@@ -28,7 +29,8 @@ bool MeanOfChildren(const CRayCell* cell, float mean[3]) {
 
 class Refinement {
  public:
-  Refinement(CRayArray& a, const CCellCalcInfo& info, float threshold) : a_(a), info_(info), threshold_(threshold) {}
+  Refinement(CRayArray& a, const CCellCalcInfo& info, float threshold)
+      : a_(a), info_(info), threshold_(threshold), bounced_(CustomBouncedActive()) {}
 
   void Queue(CRayCell* c) {
     c->stamp = a_.stamp;
@@ -45,27 +47,35 @@ class Refinement {
       std::memcpy(c->colour, ray.reverseLight, sizeof c->colour);
       c->hitDistance = ray.hitDistance;
       c->rejected = 0;
-      for (int q = 0; q < 4; ++q) CastChild(c, q);
+      // The lights' shares of the new rays join the ray's own, and the ray's
+      // share becomes their mean as its colour does: each ray the cell casts
+      // stands for one leaf of its mean.
+      if (bounced_) SelectCustomRevIllumRayIndex(c->index, info_.thread);
+      std::int32_t leaves = 1;
+      for (int q = 0; q < 4; ++q) leaves += CastChild(c, q);
       MarkNeighbours(c);
       if (IsBigDiff(c, threshold_)) {
         for (CRayCell* x : c->children) {
-          for (int q = 0; q < 4; ++q) CastChild(x, q);
+          for (int q = 0; q < 4; ++q) leaves += CastChild(x, q);
           MeanOfChildren(x, x->colour);
         }
       }
+      if (bounced_) ScaleCustomRevIllumRayIndex(c->index, info_.thread, 1.0f / float(leaves));
       // The own quadrant is never rejected here, so the mean is never empty.
       MeanOfChildren(c, ray.reverseLight);
     }
   }
 
  private:
-  void CastChild(CRayCell* parent, int q) {
+  // Whether a ray was cast for the child (not its parent's own quadrant,
+  // not below the horizon).
+  std::int32_t CastChild(CRayCell* parent, int q) {
     CRayCell* x = parent->children[q];
     if (q == parent->ownQuadrant) {
       std::memcpy(x->colour, parent->colour, sizeof x->colour);
       x->hitDistance = parent->hitDistance;
       x->rejected = parent->rejected;
-      return;
+      return 0;
     }
     float world[3];
     for (int k = 0; k < 3; ++k)
@@ -77,6 +87,7 @@ class Refinement {
                 info_.thread);
     }
     std::memcpy(x->colour, out + 3, sizeof x->colour);
+    return x->rejected ? 0 : 1;
   }
 
   // The neighbours beside a bright child's quadrant, in ring then sector
@@ -103,6 +114,7 @@ class Refinement {
   CRayArray& a_;
   const CCellCalcInfo& info_;
   float threshold_;
+  bool bounced_;
   CRayCell* list_ = nullptr;
 };
 

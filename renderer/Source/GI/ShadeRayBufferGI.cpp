@@ -78,6 +78,14 @@ void CalcShadeRayBuffer(ShaderVarsRec* v) {
       AddCustomRevIllumShare(l, std::int32_t(thread), share);
     }
   }
+  // A light whose photons were baked lights the hit through the ambient
+  // light: the ambient beyond the ambient lights' is its share.
+  if (CustomRevIllumBakedIndex(std::int32_t(thread)) != kNoBouncedEntry) {
+    float share[3];
+    for (int k = 0; k < 3; ++k)
+      share[k] = (v->ambient[k] - gRenderScene.ambientColour[k]) * (Has(f, kAmbientColour) ? w[3 + k] : 1.0f) * D[k];
+    AddCustomRevIllumBakedShare(std::int32_t(thread), share);
+  }
   float C[3];
   for (int k = 0; k < 3; ++k) {
     const float L = Has(f, kAmbientColour) ? std::max(v->ambient[k] * w[3 + k], front[k] + w[3 + k] * v->indirect[k])

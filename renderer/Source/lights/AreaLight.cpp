@@ -307,17 +307,13 @@ double Falloff(const AreaOptions& o, const double X[3], const double Z[3], const
 bool SetupAreaLight(LightRec* light) {
   AreaLightRec* data = light->area;
   if (!data || data->records.Count() == 0) return true;
-  // Object lights take their cells from facets, which are not built.  Lights
+  // Object lights take their facets when the light portals are set up.  Lights
   // whose photons stand in for them at every point (baked for good, or
   // photon lights of photon mode 3 that the GI does not take) keep the
   // photon route; every other light is sampled at the shading points.
   const CPhotonManager& m = thePhotonManager;
   const bool giTakes = gRenderScene.gActiveGI && (light->secondFlags & kAreaGILight);
   const bool photons = m.AlwaysBaked(light) || (light->photonMapIndex >= 0 && m.PhotonMode() == 3 && !giTakes);
-  if (light->secondFlags & kAreaObjectLight) {
-    UEInternalError(MakeFourCC("CTRL"), 51, static_cast<std::int32_t>(MakeFourCC("AREA")), nullptr);
-    return false;
-  }
   CLightSoftShadowRec& first = data->records[0];
   if (photons) {
     if (!first.mOptions || SetupArea(&first, light)) return true;

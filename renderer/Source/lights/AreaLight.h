@@ -11,6 +11,7 @@
 #include "renderer/Source/lights/SoftShadowSampling.h"
 #include "renderer/services/memory/TVector.h"
 
+struct Facet;
 struct LightRec;
 struct ShaderVarsRec;
 
@@ -60,6 +61,54 @@ struct TSamplesVec : TVector<TSample> {
   float mColorScale = 0;
 };
 
+// One emitting facet of an object light: a scene facet of three or four
+// corners in eye space, with what the sampler last worked out for it at the
+// current point.
+struct TLightFacet {
+  float mCenter[3] = {0, 0, 0};
+  float mColor[3] = {0, 0, 0};      // emitted colour
+  float mTrans[3] = {1, 1, 1};      // transmission towards the point
+  const TPosFacet* mRef = nullptr;  // the position it is seen from
+  double mDir[3] = {0, 0, 0};
+  double mDist = 0;
+  double mSolid = 0;                // emission weight
+  double mWeight = 0;               // geometric weight, then importance
+  double mCosRecv = 0;
+  std::uint32_t mRand = 0;
+  Facet* mSource[2] = {nullptr, nullptr};  // scene facets of the first and second triangle
+  float mTriArea[2] = {0, 0};       // triangles (0, 1, 2) and (0, 2, 3)
+  float mNormal[3] = {0, 0, 1};     // towards the emitting side
+  float mCorner[4][3] = {};
+  float mMaxEdge = 0;
+  float mEdge[6] = {};
+  std::uint8_t mQuad = 0, mSplit = 0;
+  std::int32_t mTriangle = 0;       // the triangle whose sub-triangles are sampled
+  SoftShadowAccum mSums[3];         // diffuse, second, highlight at the current point
+  TLightFacet* mNextFacet = nullptr;
+};
+
+// A scene facet and the light facet made from it.
+struct TFacetLookup {
+  const Facet* facet = nullptr;
+  std::int32_t index = 0;
+};
+
+// The light facets with the lookup from scene facets, sorted by address.
+struct CLightFacetVec : TVector<TLightFacet> {
+  TVector<TFacetLookup> mLookup;
+  bool CopyFrom(const CLightFacetVec& other) {
+    const bool facets = TVector<TLightFacet>::CopyFrom(other);
+    return mLookup.CopyFrom(other.mLookup) && facets;
+  }
+};
+
+// The emission cone of an object light for the GI's secondary cache.
+struct TObjectCone {
+  double point[3] = {0, 0, 0};
+  double direction[3] = {0, 0, 0};
+  double cosThreshold = 1, falloff = 1, size = 1;
+};
+
 // A light's soft-shadow record, one per render thread: the per-frame
 // samples, average and shape constants (identical in every copy), and the
 // state of the one point its thread is shading.
@@ -91,6 +140,13 @@ struct CLightSoftShadowRec {
   double mConeCos = 1, mConeSinNeg = 0;
   AreaOptions* mOptions = nullptr;  // null for radial and parallel lights
   double mArea = 0;
+  // Object lights.
+  CLightFacetVec mFacets;
+  TObjectCone mObjCone;
+  TLightFacet* mCurFacet = nullptr;  // the facet the shadow ray in flight aims at
+  std::int32_t mCurTriangle = 0;
+  std::uint8_t mObjSampling = 0;     // inside the sampler: shadow rays credit the facets they meet
+  std::uint8_t mObjCredited = 0;     // the shadow ray in flight met a facet of the light and credited it
   // The records of the render threads lie side by side and are written at
   // every point: a cache line's worth of space keeps two threads' fields off
   // one line (the budget's blocks are not aligned to lines).

@@ -32,6 +32,49 @@ bool CheckFront(CLightSoftShadowRec* record, LightRec* light, std::uint32_t thre
 bool SampleBound(CLightSoftShadowRec* record, LightRec* light, bool shadows);
 bool OutDiffuse(const CLightSoftShadowRec& record, LightRec* light, float colour[3], float direction[3]);
 bool OutSpecular(const CLightSoftShadowRec& record, LightRec* light, float colour[3], float direction[3]);
+
+// The sampler's steps that every kind of light shares.
+// The budget share of a point that a ray reached.
+float SecondaryFactor(const CLightSoftShadowRec& record);
+// A point bound without positions takes its own.
+void EnsurePositions(CLightSoftShadowRec* record);
+// Sample j's random state and the position it is seen from.
+void PlaceSample(CLightSoftShadowRec* record, std::uint32_t j, std::uint32_t* rand, const TPosFacet** ref);
+const double* PositionAt(const CLightSoftShadowRec& record, const TPosFacet* ref);
+// The shadow ray from the position to the target on the colour; GI points
+// cast it from the facet the position lies on.
+bool CastSampleShadow(CLightSoftShadowRec* record, LightRec* light, const TPosFacet* ref, const double P[3],
+                      float colour[3]);
+// A sample's light into the diffuse and second sums given, and its highlight.
+void AddColors(CLightSoftShadowRec* record, SoftShadowAccum* diffuse, SoftShadowAccum* second,
+               const double direction[3], double cosine, const float colour[3], const float Ct[3]);
+void AddHighlight(CLightSoftShadowRec* record, SoftShadowAccum* sum, const double direction[3], double cosine,
+                  const float colour[3]);
+void ClearSums(CLightSoftShadowRec* record);
+// Normalises the record's sums once the point's samples are in.
+void CloseSums(CLightSoftShadowRec* record);
+// Whether the point takes the light's standard highlight.
+bool HighlightWanted(const LightRec* light, const ShaderVarsRec* vars);
+
+// While it lives the thread's shaders see only the light.
+class CLightSaver {
+ public:
+  CLightSaver(LightRec* light, std::int32_t thread);
+  ~CLightSaver();
+  CLightSaver(const CLightSaver&) = delete;
+  CLightSaver& operator=(const CLightSaver&) = delete;
+
+ private:
+  void Set(LightRec* light);
+  std::int32_t mIndex;
+};
+
+// Object lights: the per-frame set-up of the light facets on the first
+// record (false after a reported failure), and the sampling of the bound
+// point (false when no light arrives).
+bool SetupAreaObj(CLightSoftShadowRec* record, LightRec* light);
+bool SamplePortal(CLightSoftShadowRec* record, LightRec* light, bool shadows);
+
 // The per-thread shading records of GI points, made on the main thread
 // before the GI passes.
 bool SetupLightShaderVars();

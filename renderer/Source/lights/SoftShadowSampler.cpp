@@ -97,7 +97,8 @@ Frame FacingFrame(const LightRec* light, const double v[3]) {
 
 const float kQuality[4] = {0.0f, 0.5f, 0.75f, 1.0f};
 
-// The budget share of a point that a ray reached.
+}  // namespace
+
 float SecondaryFactor(const CLightSoftShadowRec& r) {
   const ShaderVarsRec* v = r.mVars;
   if (r.mGIPoint) return 1;
@@ -106,32 +107,42 @@ float SecondaryFactor(const CLightSoftShadowRec& r) {
   return std::clamp(w, 0.0f, 1.0f) * (1 - std::clamp(t, 0.0f, 1.0f));
 }
 
-// Every sampler gives the samples it uses their own random state and position.
-void PlaceSamples(CLightSoftShadowRec* r, TSample* samples, std::uint32_t count) {
-  if (r->mPositionCount == 0) {
-    DebugText("Missed area pixel");
-    InitPosFacet(r);
-  }
-  for (std::uint32_t j = 0; j < count; ++j) {
-    r->mSeed = Step(r->mSeed);
-    samples[j].mRand = r->mSeed ^ 0xAAAAAAAAu;
-    samples[j].mRef = r->mPositionCount ? &r->mPositions[j % r->mPositionCount] : nullptr;
-  }
+void EnsurePositions(CLightSoftShadowRec* r) {
+  if (r->mPositionCount != 0) return;
+  DebugText("Missed area pixel");
+  InitPosFacet(r);
 }
 
-const double* PositionOf(const CLightSoftShadowRec& r, const TSample& s) {
-  return s.mRef ? s.mRef->position : r.mPoint;
+void PlaceSample(CLightSoftShadowRec* r, std::uint32_t j, std::uint32_t* rand, const TPosFacet** ref) {
+  r->mSeed = Step(r->mSeed);
+  *rand = r->mSeed ^ 0xAAAAAAAAu;
+  *ref = r->mPositionCount ? &r->mPositions[j % r->mPositionCount] : nullptr;
 }
 
-// The shadow ray from the sample's position to the target on the colour;
-// GI points cast it from the facet the position lies on.
-bool CastShadow(CLightSoftShadowRec* r, LightRec* light, const TSample& s, const double P[3], float colour[3]) {
+const double* PositionAt(const CLightSoftShadowRec& r, const TPosFacet* ref) { return ref ? ref->position : r.mPoint; }
+
+bool CastSampleShadow(CLightSoftShadowRec* r, LightRec* light, const TPosFacet* ref, const double P[3],
+                      float colour[3]) {
   ShaderVarsRec* v = r->mVars;
   Facet* saved = v->facet;
-  if (r->mGIPoint && s.mRef && s.mRef->facet) v->facet = s.mRef->facet;
-  const bool reached = AliasedShadowRay(v, light, PositionOf(*r, s), P, colour);
+  if (r->mGIPoint && ref && ref->facet) v->facet = ref->facet;
+  const bool reached = AliasedShadowRay(v, light, PositionAt(*r, ref), P, colour);
   v->facet = saved;
   return reached;
+}
+
+namespace {
+
+// Every sampler gives the samples it uses their own random state and position.
+void PlaceSamples(CLightSoftShadowRec* r, TSample* samples, std::uint32_t count) {
+  EnsurePositions(r);
+  for (std::uint32_t j = 0; j < count; ++j) PlaceSample(r, j, &samples[j].mRand, &samples[j].mRef);
+}
+
+const double* PositionOf(const CLightSoftShadowRec& r, const TSample& s) { return PositionAt(r, s.mRef); }
+
+bool CastShadow(CLightSoftShadowRec* r, LightRec* light, const TSample& s, const double P[3], float colour[3]) {
+  return CastSampleShadow(r, light, s.mRef, P, colour);
 }
 
 void HighlightTerm(const CLightSoftShadowRec& r, const double L[3], double c, const float colour[3], float out[3]) {
@@ -146,11 +157,13 @@ void HighlightTerm(const CLightSoftShadowRec& r, const double L[3], double c, co
   for (int k = 0; k < 3; ++k) out[k] = float(colour[k] * B);
 }
 
-void AddHighlight(CLightSoftShadowRec* r, const double dir[3], double c, const float colour[3]) {
+}  // namespace
+
+void AddHighlight(CLightSoftShadowRec* r, SoftShadowAccum* sum, const double dir[3], double c, const float colour[3]) {
   if (!r->mHighlight || c < 0) return;
   float hl[3];
   HighlightTerm(*r, dir, c, colour, hl);
-  SoftShadowAccum& a = r->mAccHighlight;
+  SoftShadowAccum& a = *sum;
   a.count += 1;
   const float m = Max3(hl);
   for (int k = 0; k < 3; ++k) {
@@ -159,27 +172,30 @@ void AddHighlight(CLightSoftShadowRec* r, const double dir[3], double c, const f
   }
 }
 
-void AddColors(CLightSoftShadowRec* r, const double dir[3], double c, const float colour[3], const float Ct[3]) {
+void AddColors(CLightSoftShadowRec* r, SoftShadowAccum* diffuse, SoftShadowAccum* second, const double dir[3],
+               double c, const float colour[3], const float Ct[3]) {
   if (c >= 0) {
     float d[3];
     for (int k = 0; k < 3; ++k) d[k] = float(colour[k] * std::abs(c));
-    r->mAccDiffuse.count += 1;
+    diffuse->count += 1;
     const float m = Max3(colour);
     for (int k = 0; k < 3; ++k) {
-      r->mAccDiffuse.direction[k] += dir[k] * m;
-      r->mAccDiffuse.colour[k] += d[k];
+      diffuse->direction[k] += dir[k] * m;
+      diffuse->colour[k] += d[k];
     }
   }
-  if (r->mTranslucent) AddC(&r->mAccSecond, dir, Ct);
+  if (r->mTranslucent) AddC(second, dir, Ct);
   if (r->mBackLight) {
     const ShaderVarsRec* v = r->mVars;
     const float* w = v->attributes ? v->attributes->word : nullptr;
     const double b = (v->groupFlags & kDiffuseExponent) && w ? std::pow(std::abs(c), double(w[kWordDiffuseExponent])) : c;
     float B[3];
     for (int k = 0; k < 3; ++k) B[k] = float(colour[k] * (w ? w[kWordBackLight + k] : 1.0f) * std::abs(b));
-    AddC(&r->mAccSecond, dir, B);
+    AddC(second, dir, B);
   }
 }
+
+namespace {
 
 // One shadow-tested (or transmission-reusing) sample towards the target.
 // `weight` scales the colour; the direction and cosine are the sample's.
@@ -214,8 +230,8 @@ bool Finish1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool sha
     Ct[k] = float(Ct[k] * weight);
   }
   if (shadows && std::min({s->mTrans[0], s->mTrans[1], s->mTrans[2]}) < 0.9999f) ++r->mBlockedCount;
-  AddColors(r, s->mDir, s->mCosRecv, colour, Ct);
-  if (highlight) AddHighlight(r, s->mDir, s->mCosRecv, colour);
+  AddColors(r, &r->mAccDiffuse, &r->mAccSecond, s->mDir, s->mCosRecv, colour, Ct);
+  if (highlight) AddHighlight(r, &r->mAccHighlight, s->mDir, s->mCosRecv, colour);
   return true;
 }
 
@@ -291,6 +307,8 @@ double DropoffAt(const LightRec* light, double distance) {
   return light->dropoff ? DropoffBlend(*light->dropoff, distance) : 1.0;
 }
 
+}  // namespace
+
 void ClearSums(CLightSoftShadowRec* r) {
   r->mBlockedCount = 0;
   r->mAccDiffuse = r->mAccSecond = r->mAccHighlight = SoftShadowAccum{};
@@ -300,31 +318,24 @@ void ClearSums(CLightSoftShadowRec* r) {
   }
 }
 
-// While it lives the thread's shaders see only the light.
-class CLightSaver {
- public:
-  CLightSaver(LightRec* light, std::int32_t thread) : mIndex(thread) { Set(light); }
-  ~CLightSaver() { Set(nullptr); }
-  CLightSaver(const CLightSaver&) = delete;
-  CLightSaver& operator=(const CLightSaver&) = delete;
-
- private:
-  void Set(LightRec* light) {
-    if (!SingleLightActive) return;
-    if (mIndex >= 0) {
-      SingleLightActive[mIndex].light = light;
-      return;
-    }
-    for (std::int32_t t = 0; t < std::max(1, RendererPreferences().threadCount); ++t) SingleLightActive[t].light = light;
-  }
-  std::int32_t mIndex;
-};
-
 bool HighlightWanted(const LightRec* light, const ShaderVarsRec* v) {
   if ((light->flags & kLightNoSpecular) || !v->attributes) return false;
   if (!(v->groupFlags & 0x2)) return false;
   return v->attributes->word[kWordHighlight] > 1e-4f;
 }
+
+CLightSaver::CLightSaver(LightRec* light, std::int32_t thread) : mIndex(thread) { Set(light); }
+CLightSaver::~CLightSaver() { Set(nullptr); }
+void CLightSaver::Set(LightRec* light) {
+  if (!SingleLightActive) return;
+  if (mIndex >= 0) {
+    SingleLightActive[mIndex].light = light;
+    return;
+  }
+  for (std::int32_t t = 0; t < std::max(1, RendererPreferences().threadCount); ++t) SingleLightActive[t].light = light;
+}
+
+namespace {
 
 // The sub-samples of a cell that gets k of the budget.
 void ExecMSample(CLightSoftShadowRec* r, LightRec* light, TSample* s, std::int32_t k, bool shadows, const Frame& f) {
@@ -347,6 +358,8 @@ void ExecMSample(CLightSoftShadowRec* r, LightRec* light, TSample* s, std::int32
     }
 }
 
+}  // namespace
+
 void CloseSums(CLightSoftShadowRec* r) {
   Close(&r->mAccDiffuse, r->mNormal);
   Close(&r->mAccSecond, r->mNormal);
@@ -357,6 +370,8 @@ void CloseSums(CLightSoftShadowRec* r) {
       for (int k = 0; k < 3; ++k) d[k] /= l;
   }
 }
+
+namespace {
 
 // The group of small samples fires through its representative.
 void FireGroup(CLightSoftShadowRec* r, LightRec* light, TSample* pending, TSample* representative, TSample* current,
@@ -660,6 +675,8 @@ bool FrontArea(const CLightSoftShadowRec& r, const LightRec* light, std::uint32_
 }  // namespace
 
 bool CheckFront(CLightSoftShadowRec* r, LightRec* light, std::uint32_t thread) {
+  // The facets of an object light face every way; the sampler sorts them out.
+  if (light->secondFlags & kAreaObjectLight) return r->mFacets.Count() != 0;
   if (light->secondFlags & kAreaRectangle) return FrontArea(*r, light, thread);
   if (light->flags & kLightParallel) return r->mBothSides || Dot(light->direction, r->mNormal) > r->mConeSinNeg;
   const bool spot = (light->flags & kLightSpot) != 0;
@@ -901,8 +918,13 @@ void Close(SoftShadowAccum* a, const double normal[3]) {
 
 bool SampleBound(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   if (!r->mGIPoint) InitPosFacet(r);
-  bool result = (light->secondFlags & kAreaRectangle) && r->mOptions ? SampleArea(r, light, shadows)
-                                                                     : SampleRadial(r, light);
+  bool result;
+  if ((light->secondFlags & kAreaObjectLight) && r->mOptions)
+    result = SamplePortal(r, light, shadows);
+  else if ((light->secondFlags & kAreaRectangle) && r->mOptions)
+    result = SampleArea(r, light, shadows);
+  else
+    result = SampleRadial(r, light);
   if (result && !r->mGIPoint && r->mAccSecond.count) {
     float c[3] = {r->mAccSecond.colour[0], r->mAccSecond.colour[1], r->mAccSecond.colour[2]};
     ApplyCustomCurve(light, c);

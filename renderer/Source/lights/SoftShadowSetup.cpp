@@ -26,6 +26,7 @@
 #include "renderer/Source/lights/AreaLight.h"
 #include "renderer/Source/lights/LightDropoff.h"
 #include "renderer/Source/lights/LightFunctions.h"
+#include "renderer/Source/lights/SoftShadowPoint.h"
 #include "renderer/Source/photons/LightEmission.h"
 #include "renderer/services/errors/DebugText.h"
 #include "renderer/services/errors/UError.h"
@@ -94,9 +95,15 @@ bool CLightSoftShadowRec::CopyFrom(const CLightSoftShadowRec& o) {
   mConeCos = o.mConeCos, mConeSinNeg = o.mConeSinNeg;
   mOptions = o.mOptions;
   mArea = o.mArea;
+  const bool facets = mFacets.CopyFrom(o.mFacets);
+  mObjCone = o.mObjCone;
+  mCurFacet = nullptr;
+  mCurTriangle = 0;
+  mObjSampling = mObjCredited = 0;
+  for (TLightFacet& f : mFacets) f.mRef = nullptr;
   // The samples' positions of reference point into the source's lists.
   for (TSample& s : mSamples) s.mRef = nullptr;
-  return samples && positions;
+  return samples && positions && facets;
 }
 
 bool Dup2Threads(LightRec* light) {
@@ -258,6 +265,8 @@ bool SetupSoftShadowPortals(LightRec* light) {
   AreaLightRec* data = light->area;
   if (!data || data->records.Count() == 0) return true;
   CLightSoftShadowRec& first = data->records[0];
+  // An object light's facets exist once the groups are ready; a failure was reported.
+  if ((light->secondFlags & kAreaObjectLight) && first.mOptions && !SetupAreaObj(&first, light)) return false;
   if (first.mOptions && first.mOptions->mBlockDist != 0 && !(light->secondFlags & kAreaObjectLight)) {
     if (!ChkBlockDist(&first, light)) return false;
     InitAreaAvrg(&first, light);

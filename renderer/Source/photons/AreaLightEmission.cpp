@@ -5,6 +5,10 @@
 #include <cstdint>
 
 #include "base/fourcc.h"
+#include "renderer/Source/Facets.h"
+#include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/RayTracer/RayTracerFrame.h"
+#include "renderer/Source/RenderScene.h"
 #include "renderer/Source/lights/AreaLight.h"
 #include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/Source/photons/PhotonEmitter.h"
@@ -56,11 +60,7 @@ bool EmitSpotSoft(CLightSoftShadowRec* record, PhotonLightEntry* entry, const un
 }
 
 bool EmitPhArea(CLightSoftShadowRec* record, PhotonLightEntry* entry, const unsigned char* label) {
-  // Object lights emit from their facets, which are not built.
-  if (entry->light->secondFlags & kAreaObjectLight) {
-    UEInternalError(Atlas::MakeFourCC("CTRL"), 51, static_cast<std::int32_t>(Atlas::MakeFourCC("AREA")), nullptr);
-    return false;
-  }
+  if (entry->light->secondFlags & kAreaObjectLight) return EmitPhObject(record, entry, label);
   Emitter em(entry, label);
   const AreaOptions& o = *record->mOptions;
   const TSamplesVec& cells = record->mSamples;
@@ -100,6 +100,140 @@ bool EmitPhArea(CLightSoftShadowRec* record, PhotonLightEntry* entry, const unsi
       }
       s = PhotonStep(s);
       if (!em.Queue(s, from, d, p) || !em.Progress(t)) return false;
+    }
+  }
+  return em.Finish();
+}
+
+void BuildRandMatrix(const double n[3], double frame[3][3], std::uint32_t seed) {
+  const Matrix4& M = gRenderScene.camera.viewMatrix;
+  for (;;) {
+    double r[3];
+    for (double& x : r) {
+      seed = PhotonStep(seed);
+      x = PhotonSigned(seed);
+    }
+    double e[3], T[3];
+    for (int k = 0; k < 3; ++k) e[k] = r[0] * M[0][k] + r[1] * M[1][k] + r[2] * M[2][k];
+    T[0] = e[1] * n[2] - e[2] * n[1];
+    T[1] = e[2] * n[0] - e[0] * n[2];
+    T[2] = e[0] * n[1] - e[1] * n[0];
+    const double l = std::sqrt(T[0] * T[0] + T[1] * T[1] + T[2] * T[2]);
+    if (l < 1e-5) continue;
+    for (double& x : T) x /= l;
+    frame[0][0] = T[1] * n[2] - T[2] * n[1];
+    frame[0][1] = T[2] * n[0] - T[0] * n[2];
+    frame[0][2] = T[0] * n[1] - T[1] * n[0];
+    for (int k = 0; k < 3; ++k) {
+      frame[1][k] = T[k];
+      frame[2][k] = n[k];
+    }
+    return;
+  }
+}
+
+namespace {
+
+// The normal at barycentric (a, b) of the triangle (V0, V2, Vx) of the facet:
+// the blend of the scene facet's vertex normals when its group keeps them.
+void EmissionNormal(const TLightFacet& f, int triangle, double a, double b, bool invert, double n[3]) {
+  const Facet* ref = f.mSource[triangle == 1 && f.mSource[1] ? 1 : 0];
+  const GroupRec* g = ref ? ref->group : nullptr;
+  for (int k = 0; k < 3; ++k) n[k] = f.mNormal[k];
+  if (!g || !(g->flags & kGroupStoresNormals)) return;
+  // Weights (1 - a - b, a, b) on the corners the triangle was built from.
+  int v[3] = {0, 2, 1};
+  if (triangle == 1) {
+    if (f.mSource[1]) v[0] = 2, v[1] = 0, v[2] = 1;
+    else v[0] = 0, v[1] = 2, v[2] = 3;
+  }
+  const double w[3] = {1 - a - b, a, b};
+  double s[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    if (!ref->vertex[v[i]]) return;
+    double c[3];
+    CoordNormal(g, ref->vertex[v[i]], c);
+    for (int k = 0; k < 3; ++k) s[k] += w[i] * c[k];
+  }
+  const double l = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+  if (!(l > 0)) return;
+  for (int k = 0; k < 3; ++k) n[k] = (invert ? -s[k] : s[k]) / l;
+}
+
+}  // namespace
+
+bool EmitPhObject(CLightSoftShadowRec* record, PhotonLightEntry* entry, const unsigned char* label) {
+  Emitter em(entry, label);
+  const CLightFacetVec& facets = record->mFacets;
+  const std::uint32_t n = facets.Count();
+  // A light without facets of any area has nothing to emit from.
+  if (n == 0 || !(record->mArea > 0) || !record->mOptions) return em.Finish();
+  const AreaOptions& o = *record->mOptions;
+  const bool invert = (em.light->secondFlags & 0x20) != 0;
+  std::uint32_t s = n + em.N;
+  const auto D = double(std::max({std::uint32_t(std::max(o.mNumSamples, 0)), n,
+                                  std::uint32_t(std::max(o.mNumSecondary, 0))}));
+  const double L = em.N / D;
+  // Photons leave the facet a hair off its plane, so that their first hit is not their own facet.
+  const double lift = 1e-5 * std::max(theRayFrame.sceneDiameter, 1.0);
+  std::uint64_t t = 0, h = 0;
+  double S = 0;
+  for (const TLightFacet& f : facets) {
+    S += double(f.mTriArea[0]) + f.mTriArea[1];
+    const auto H = std::uint64_t(em.N * S / record->mArea);
+    const std::uint64_t share = H > h ? H - h : 0;
+    h = H;
+    std::uint64_t C[2] = {share, 0};
+    if (f.mQuad) {
+      C[0] = std::uint64_t(double(share) * f.mTriArea[0] / (f.mTriArea[0] + f.mTriArea[1]) + 0.5);
+      C[0] = std::min(C[0], share);
+      C[1] = share - C[0];
+    }
+    for (int T = 0; T < 2; ++T) {
+      if (C[T] == 0) continue;
+      const float* V0 = f.mCorner[0];
+      const float* V2 = f.mCorner[2];
+      const float* Vx = f.mCorner[T == 0 ? 1 : 3];
+      const std::uint64_t w = std::max<std::uint64_t>(1, std::uint64_t(double(C[T]) / L + 0.5));
+      const std::uint64_t p = C[T] / w;
+      for (std::uint64_t k = 0; k < w; ++k) {
+        double a = 1.0 / 3, b = 1.0 / 3;
+        if (w > 1) {
+          a = std::clamp(RadicalInverse(std::uint32_t(k)), 0.01, 0.99);
+          b = std::clamp((k + 0.5) / double(w), 0.01, 0.99);
+          if (a + b > 1) (a > b ? a : b) = 1 - std::max(a, b);
+        }
+        float from[3];
+        for (int i = 0; i < 3; ++i) from[i] = float(V0[i] * (1 - a - b) + V2[i] * a + Vx[i] * b);
+        double normal[3];
+        if (w > 1)
+          EmissionNormal(f, T, a, b, invert, normal);
+        else
+          for (int i = 0; i < 3; ++i) normal[i] = f.mNormal[i];
+        double frame[3][3];
+        BuildRandMatrix(normal, frame, s);
+        s = PhotonStep(s);
+        const double offset = PhotonUnsigned(s);
+        for (std::uint64_t j = 0; j < p; ++j) {
+          ++t;
+          const double c = RadicalInverse(std::uint32_t(t)) * (1 - kCos88) + kCos88;
+          const double az = (j + 0.5) / double(C[T]) * kTwoPi + offset;
+          const double sn = std::sqrt(std::max(0.0, 1 - c * c));
+          const double l[3] = {std::cos(az) * sn, std::sin(az) * sn, c};
+          float d[3];
+          for (int i = 0; i < 3; ++i) d[i] = float(l[0] * frame[0][i] + l[1] * frame[1][i] + l[2] * frame[2][i]);
+          s = PhotonStep(s);
+          if (o.mTwoSided && PhotonUnsigned(s) > 0.5)
+            for (float& x : d) x = -x;
+          const double cosine = std::abs(d[0] * f.mNormal[0] + d[1] * f.mNormal[1] + d[2] * f.mNormal[2]);
+          float power[3], start[3];
+          for (int i = 0; i < 3; ++i) {
+            power[i] = float(f.mColor[i] * cosine / em.light->intensity);
+            start[i] = float(from[i] + d[i] * lift);
+          }
+          if (!em.Queue(s, start, d, power) || !em.Progress(t)) return false;
+        }
+      }
     }
   }
   return em.Finish();

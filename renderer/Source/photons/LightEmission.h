@@ -21,6 +21,10 @@ struct CLightSoftShadowRec;
 bool ExecEmission(CLightSoftShadowRec* record, PhotonLightEntry* entry, const unsigned char* label);
 bool EmitSpotSoft(CLightSoftShadowRec* record, PhotonLightEntry* entry, const unsigned char* label);
 bool EmitPhArea(CLightSoftShadowRec* record, PhotonLightEntry* entry, const unsigned char* label);
+// An object light's facets, by their areas.
+bool EmitPhObject(CLightSoftShadowRec* record, PhotonLightEntry* entry, const unsigned char* label);
+// A frame about the unit normal n turned at random by the seed: rows T x n, T, n.
+void BuildRandMatrix(const double n[3], double frame[3][3], std::uint32_t seed);
 bool EmitPhRadial(CLightSoftShadowRec* record, PhotonLightEntry* entry, const unsigned char* label);
 
 // Whether the light has power to share out: a light of intensity 0 emits nothing.

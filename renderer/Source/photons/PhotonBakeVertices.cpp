@@ -13,6 +13,7 @@
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/StatusReport.h"
+#include "renderer/Source/lights/LightCustomize.h"
 #include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/Source/photons/PhotonFile.h"
 #include "renderer/Source/photons/PhotonManager.h"
@@ -86,6 +87,7 @@ bool BakeVertices(PhotonLightEntry* e) {
         std::memcpy(normal, reinterpret_cast<unsigned char*>(v) + g->normalOffset, sizeof normal);
       float c[3];
       VertexLight(*e, R, v->eyePosition, normal, c, t);
+      if (m.BakesThroughCurve(*e)) CustomizeBakedIllum(c);
       unsigned char* slot = reinterpret_cast<unsigned char*>(v) + g->colorOffset;
       if (f) {
         unsigned char packed[4];

@@ -25,6 +25,7 @@
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/lights/AreaLight.h"
+#include "renderer/Source/lights/LightCustomize.h"
 #include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/Source/photons/LightEmission.h"
 #include "renderer/Source/photons/PhotonBaker.h"
@@ -232,14 +233,18 @@ bool CPhotonManager::StorePhotons() {
     if (!(mLights[0].flags & kPhotonBakedDataBase) && !PrepareVertexColors()) return false;
     for (std::uint32_t i = 0; i < baked; ++i) {
       PhotonLightEntry& e = mLights[i];
+      // A light with a bounced curve whose photons are baked: its baked
+      // colours go through the curve, and its share of the GI reaches the
+      // curve through the ambient term.
+      const bool curved = e.light && e.light->bouncedEntry >= 0;
+      if (curved) SetCustomRevIllumBaked(e.light);
       if (e.file && CheckFile(&e)) continue;
       if (UEAborted()) return false;
       if (!SetupRadii(i) || !EmitLight(i) || !BalanceAll()) return false;
-      if (e.flags & kPhotonBakedDataBase) {
-        if (!BakeDataBase(&e)) return false;
-      } else if (!BakeVertices(&e)) {
-        return false;
-      }
+      mCustomisedEntry = curved ? std::int32_t(i) : -1;
+      const bool done = (e.flags & kPhotonBakedDataBase) ? BakeDataBase(&e) : BakeVertices(&e);
+      mCustomisedEntry = -1;
+      if (!done) return false;
       ClearPhotons();
     }
     for (std::uint32_t j = 0; j < baked; ++j)
@@ -367,6 +372,10 @@ void CPhotonManager::Calc1Bake(std::uint32_t entry, const float p[3], const floa
   e.blocks[t].Setup(normal, nullptr, kBakerMarker, false);
   locate_photons(1, p, M, t);
   e.IrradDbl(fb, t);
+  if (BakesThroughCurve(e)) {
+    CustomizeBakedIllum(fb);
+    CustomizeBakedIllum(fb + 3);
+  }
 }
 
 void CPhotonManager::CalcBakeMulti(std::uint32_t entry, CPoint* first, std::uint32_t t) {
@@ -392,6 +401,13 @@ void CPhotonManager::CalcBakeMulti(std::uint32_t entry, CPoint* first, std::uint
   e.blocks[t].Setup(first->normal, nullptr, kBakerMarker, false);
   locate_raw_photons(1, q, M, t);
   e.IrradDblMulti(first, t);
+  if (!BakesThroughCurve(e)) return;
+  for (CPoint* p = first; p; p = p->next) {
+    CustomizeBakedIllum(p->data->front);
+    CustomizeBakedIllum(p->data->back);
+    std::copy(p->data->front, p->data->front + 3, p->data->out->front);
+    std::copy(p->data->back, p->data->back + 3, p->data->out->back);
+  }
 }
 
 std::int32_t CPhotonManager::CheckBaking(GroupRec* g) const {

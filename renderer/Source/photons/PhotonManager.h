@@ -67,6 +67,11 @@ class CPhotonManager : public PhotonMap {
   // The frame's photon mode from a 'PHMP' record's flags (the last record read wins).
   void TakeMode(std::int32_t flags) { mPhotonMode = (flags & kPhotonMode2) ? 2 : (flags & kPhotonMode3) ? 3 : 1; }
   std::int32_t BakedCount() const { return mBakedCount; }
+  // Whether the entry is being baked through its light's bounced curve.
+  bool BakesThroughCurve(const PhotonLightEntry& e) const {
+    return mCustomisedEntry >= 0 && std::uint32_t(mCustomisedEntry) < mLights.Count() &&
+           &mLights[std::uint32_t(mCustomisedEntry)] == &e;
+  }
   bool ErrorReported() const { return mErrorReported != 0; }
   bool PhotonMapsUsed() const { return mPhotonMapsUsed; }
   float Saturation() const { return mSaturation; }
@@ -93,6 +98,8 @@ class CPhotonManager : public PhotonMap {
   TVector<CBInfo> mBakeInfo;
   std::int32_t mErrorReported = 0;
   std::int32_t mBakedCount = 0;
+  // The entry being baked through its light's bounced curve; -1 for none.
+  std::int32_t mCustomisedEntry = -1;
   std::int32_t mPhotonMode = 1;
   bool mPhotonMapsUsed = false;
   float mSaturation = 1;  // 'DSAT'

@@ -15,6 +15,7 @@ enum ProbeMode : std::uint32_t {
   kProbeGraph = 3,         // returns the grey of its custom graph at 0.25, through the host's TW_GraphDataRequest
   kProbeDirection = 4,     // returns its point (a sky direction) as its colour
   kProbeVertex = 5,        // reads a vertex through the model callback: grey by its distance from the eye
+  kProbeLights = 6,        // returns the diffuse light of the lights at its point, through the host's light loop
 };
 
 struct ProbeRecord {
