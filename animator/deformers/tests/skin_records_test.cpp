@@ -12,7 +12,10 @@
 #include "animator/rigging/bone_weight_transform.h"
 #include "animator/scene/deformation_records.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/hierarchy.h"
 #include "animator/scene/linking.h"
+#include "animator/scene/selection.h"
+#include "animator/scene/undo_ring.h"
 #include "animator/scene/selection_set.h"
 
 namespace {
@@ -190,6 +193,92 @@ TEST_F(SkinRecordsTest, ABindThatCannotBeIsRefusedAndBindsNothing) {
   }
   EXPECT_TRUE(bone->skinBindings.empty());
   EXPECT_TRUE(boneBelow->skinBindings.empty());
+}
+
+TEST_F(SkinRecordsTest, TheSelectionGivesTheSelectedBonesOrTheWholeHierarchiesOfTheHighestBones) {
+  // a above b above c; d alone; a joint j below a.
+  EffectorElement* a = Bone({0, 0, 0});
+  EffectorElement* b = Bone({0, 0, 0});
+  EffectorElement* c = Bone({0, 0, 0});
+  EffectorElement* d = Bone({0, 0, 0});
+  EffectorElement* j = Bone({0, 0, 0}, 3);
+  Element_AttachToParent(b, a, false);
+  Element_AttachToParent(c, b, false);
+  Element_AttachToParent(j, a, false);
+  Element_RenumberHierarchy();
+  struct Case {
+    std::vector<Element*> selected;
+    int mode;
+    std::vector<Element*> bones;
+  } cases[] = {
+      {{c, group_, j, d}, 1, {c, d}},
+      {{c, group_, d}, 2, {a, b, c, d}},
+      {{b, a, c}, 2, {a, b, c}},  // one hierarchy, each bone once
+      {{j}, 2, {a, b, c}},        // a joint below a bone reaches that bone
+      {{group_}, 2, {}},
+      {{a}, 3, {}},
+  };
+  for (const Case& k : cases) {
+    Selection_Reset();
+    for (Element* e : k.selected) Selection_Add(e);
+    EXPECT_EQ(SkinBonesOfSelection(k.mode), k.bones) << "mode " << k.mode << ", " << k.selected.size() << " selected";
+  }
+  Selection_Reset();
+}
+
+TEST_F(SkinRecordsTest, BindingByModeBindsTheSelectionsBonesToTheGroup) {
+  Element* group = Make<GroupElement>(kKindGroup);
+  EffectorElement* a = Bone({0, 0, 0});
+  EffectorElement* b = Bone({0, 0, 0});
+  Element_AttachToParent(b, a, false);
+  Element_RenumberHierarchy();
+  Selection_Reset();
+  Selection_Add(b);
+  Selection_Add(group);
+  ASSERT_TRUE(SkinBindBones(group, 1));
+  EXPECT_TRUE(EffectorFindSkinBinding(b, group));
+  EXPECT_FALSE(EffectorFindSkinBinding(a, group)) << "mode 1: only the selected bones";
+  ASSERT_TRUE(SkinBindBones(group, 2));
+  EXPECT_TRUE(EffectorFindSkinBinding(a, group)) << "mode 2: the hierarchy from its highest bone";
+  // No group: the alert, whatever is selected.
+  EXPECT_CALL(shell_, ShowAlert(25102, 141));
+  EXPECT_FALSE(SkinBindBones(a, 1));
+  Selection_Reset();
+}
+
+TEST_F(SkinRecordsTest, RemovingFromTheSelectionUnbindsItsBonesAndDropsItsSkinInOneStepThatUndoes) {
+  Element* g = Make<GroupElement>(kKindGroup);
+  Element* h = Make<GroupElement>(kKindGroup);
+  EffectorElement* a = Bone({0, 0, 0});
+  EffectorElement* b = Bone({0, 0, 0});
+  ASSERT_TRUE(SkinBindBones(g, {a, b}));
+  ASSERT_TRUE(SkinBindBones(h, {a}));
+  Selection_Reset();
+  Selection_Add(g);
+  Selection_Add(b);  // no skin: left alone
+  const std::int32_t depth = Undo_Depth();
+  SkinRemoveFromSelection();
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  EXPECT_EQ(Element_GetSkin(g), nullptr);
+  EXPECT_FALSE(EffectorFindSkinBinding(a, g));
+  EXPECT_FALSE(EffectorFindSkinBinding(b, g));
+  EXPECT_TRUE(EffectorFindSkinBinding(a, h)) << "another group's binding stays";
+  EXPECT_NE(Element_GetSkin(h), nullptr);
+
+  Undo_PerformStep();
+  ASSERT_NE(Element_GetSkin(g), nullptr);
+  EXPECT_EQ(Element_GetSkin(g)->owner, g);
+  EXPECT_TRUE(EffectorFindSkinBinding(a, g));
+  EXPECT_TRUE(EffectorFindSkinBinding(b, g));
+  EXPECT_TRUE(EffectorFindSkinBinding(a, h));
+  // Nothing skinned selected: no step.
+  Selection_Reset();
+  Selection_Add(b);
+  const std::int32_t after = Undo_Depth();
+  SkinRemoveFromSelection();
+  EXPECT_EQ(Undo_Depth(), after);
+  Selection_Reset();
+  // The groups free their skins with themselves.
 }
 
 }  // namespace

@@ -13,6 +13,10 @@
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_caches.h"
+#include "animator/scene/hierarchy.h"
+#include "animator/scene/selection.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_transform.h"
 #include "animator/scene/scene_undo_step.h"
 #include "animator/scene/shell_services.h"
 #include "animator/scene/undo_part_records.h"
@@ -217,6 +221,86 @@ bool SkinBindBones(Element* group, const std::vector<Element*>& bones) {
   Element_PostChange(1, nullptr, 0x7fffff00u);
   Element_PostChange(18, ChangeNumber(418), 0x7ffff0ffu);
   return true;
+}
+
+std::vector<Element*> SkinBonesOfSelection(int mode) {
+  std::vector<Element*> selected;
+  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next)) selected.push_back(n->element);
+  std::vector<Element*> out;
+  const auto add = [&out](Element* e) {
+    if (AsBone(e) && std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+  };
+  if (mode == 1) {
+    for (Element* e : selected) add(e);
+    return out;
+  }
+  if (mode != 2) return out;
+  std::vector<Element*> tops;
+  for (Element* e : selected) {
+    Element* top = nullptr;
+    for (Element* up = e; up; up = Element_GetParent(up))
+      if (AsBone(up)) top = up;
+    if (top && std::find(tops.begin(), tops.end(), top) == tops.end()) tops.push_back(top);
+  }
+  for (Element* top : tops) {
+    add(top);
+    ElementStack stack;
+    for (Element* e = HierarchyWalkAll_Begin(top, stack); e; e = HierarchyWalkAll_Next(stack)) add(e);
+  }
+  return out;
+}
+
+bool SkinBindBones(Element* element, int mode) {
+  // The group is judged before the bones are looked for.
+  if (!element || element->kind != kKindGroup) {
+    ShowAlert(kAlertNotAGroup);
+    return false;
+  }
+  return SkinBindBones(element, SkinBonesOfSelection(mode));
+}
+
+bool SkinUnbindBone(Element* bone, Element* group) {
+  if (!EffectorFindSkinBinding(bone, group)) return false;
+  Undo_RecordSkin(bone);
+  return EffectorRemoveSkinBinding(bone, group);
+}
+
+void SkinRemoveSkinData(Element* group) {
+  SkinData* skin = Element_GetSkin(group);
+  if (!skin) return;
+  Undo_RecordSkin(group);
+  Element_SetSkin(group, nullptr);
+  delete skin;
+}
+
+void SkinRemoveFromSelection() {
+  std::vector<Element*> skinned;
+  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next))
+    if (Element_GetSkin(n->element)) skinned.push_back(n->element);
+  if (skinned.empty()) return;
+  SceneUndoStep step;
+  // A bone met again is recorded once, with every binding it had.
+  std::vector<Element*> recorded;
+  for (Element* element : skinned) {
+    for (Element* e = Element_FirstOfKind(kKindEffector); e; e = Element_NextOfKind(e)) {
+      if (!AsBone(e) || !EffectorFindSkinBinding(e, element)) continue;
+      if (std::find(recorded.begin(), recorded.end(), e) == recorded.end()) {
+        Undo_RecordSkin(e);
+        recorded.push_back(e);
+      }
+      EffectorRemoveSkinBinding(e, element);
+    }
+    SkinRemoveSkinData(element);
+    Element_Update(element);
+    Group_RebuildDerivedGeometry(element);
+    Element_UpdateMatrices(element);
+    Element_PostChange(9, nullptr, 0x7ffff000u);
+    Element_PostChange(1, nullptr, 0x7fffff00u);
+    Element_PostChange(18, ChangeNumber(418), 0x7ffff0ffu);
+    Element_PostChange(17, ChangeNumber(2), 0x4fffff0u);
+    Element_PostChange(16, element, 0x7ffff0ffu);
+    Element_PostChange(26, ChangeNumber(2), 0x4fffff0u);
+  }
 }
 
 SkinRecordServices& SkinBoneRecordServices() {
