@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "animator/deformers/element_deformation.h"
 #include "animator/elements/records/effector_links.h"
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/elements/records/skin_bone_records.h"
@@ -17,6 +18,7 @@
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/selection_set.h"
+#include "renderer/DeformMgr/source/DeformationWalk.h"
 
 namespace {
 
@@ -193,6 +195,38 @@ TEST_F(SkinRecordsTest, ABindThatCannotBeIsRefusedAndBindsNothing) {
   }
   EXPECT_TRUE(bone->skinBindings.empty());
   EXPECT_TRUE(boneBelow->skinBindings.empty());
+}
+
+// The renderer's walk of the group's stream moves every point where the
+// program's blend does: the weight lists for a plain group, the envelopes
+// (normals too) for one with an attachment record.
+TEST_F(SkinRecordsTest, TheStreamCarriesTheSkinTheWalkBlendsAsTheProgramDoes) {
+  SkinRecords::Install(&SkinBoneRecordServices());
+  Bone({0, 0, 0});
+  Bone({10, -3, 0});
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(ElementIsDeformed(group_)) << "a skin alone deforms";
+  for (int table : {1, 2}) {
+    if (table == 2) group_->attachments.push_back({});
+    ASSERT_TRUE(GeometryBufferBuildForElement(group_, 0, &bytes));
+    BoneWeightSkinServices().Skin_Prepare(group_);
+    for (std::int32_t v = 0; v < points_.Count(); ++v) {
+      double p[4];
+      points_.Get(v, p);
+      double q[3] = {p[0], p[1], p[2]};
+      double n[3] = {0, 0, 1}, m[3] = {0, 0, 1};
+      if (table == 2) BoneWeightSkinServices().BoneWeightTransformNormals(group_, 2, v, p, n);
+      else BoneWeightSkinServices().BoneWeightTransform(group_, 1, v, p);
+      ASSERT_EQ(ParseDeformationData(bytes.data(), bytes.size(), v, q, m, nullptr), 0) << "table " << table;
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(q[k], p[k], 1e-9) << "table " << table << " vertex " << v << " axis " << k;
+        EXPECT_NEAR(m[k], n[k], 1e-9) << "table " << table << " vertex " << v << " axis " << k;
+      }
+      // The second bone moved from (10, -3, 0) to the origin with its point.
+      if (v == 1) EXPECT_NEAR(q[0], 0, 1e-9) << "table " << table;
+    }
+  }
+  group_->attachments.clear();
 }
 
 TEST_F(SkinRecordsTest, TheSelectionGivesTheSelectedBonesOrTheWholeHierarchiesOfTheHighestBones) {
