@@ -13,6 +13,8 @@
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_caches.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/groups_services.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/element_lifecycle.h"
@@ -106,6 +108,15 @@ void StoreWeights(SkinBinding* binding, const std::vector<SkinWeightEntry>& list
   for (const SkinWeightEntry& e : list) binding->weights.push_back({e.vertex, 0, e.weight});
 }
 
+// The points the weights are made for: the group's display mesh's, as the
+// blend takes them.
+const VertexList* SkinPoints(Element* group) {
+  if (group->kindData.vertexList) return group->kindData.vertexList;
+  GroupElement* g = Group_Record(group);
+  GroupsServices* groups = Groups::Get();
+  return g && g->mesh && groups ? groups->MeshGetVertices(g->mesh) : nullptr;
+}
+
 }  // namespace
 
 bool BoneAdmits(const Element* bone, const Element* element) {
@@ -132,10 +143,16 @@ void SkinUpdateRecords(SkinData* skin) {
   slow.reserve(influences.size());
   for (const SkinInfluence& in : influences) slow.push_back(EnvelopeBone(*skin, in));
 
-  if ((skin->state & kSkinWeightsStale) && skin->owner->kindData.vertexList) {
-    std::vector<SlowSkinBone> scratch = slow;
-    const auto lists = SkinEnvelopeWeights(scratch, *skin->owner->kindData.vertexList);
-    for (std::size_t i = 0; i < influences.size(); ++i) StoreWeights(influences[i].binding, lists[i]);
+  // Without points the weights stay stale, to be made once the mesh is in.
+  std::uint32_t stillStale = 0;
+  if (skin->state & kSkinWeightsStale) {
+    if (const VertexList* points = SkinPoints(skin->owner)) {
+      std::vector<SlowSkinBone> scratch = slow;
+      const auto lists = SkinEnvelopeWeights(scratch, *points);
+      for (std::size_t i = 0; i < influences.size(); ++i) StoreWeights(influences[i].binding, lists[i]);
+    } else {
+      stillStale = kSkinWeightsStale;
+    }
   }
 
   skin->deformingInfluences.clear();
@@ -157,7 +174,7 @@ void SkinUpdateRecords(SkinData* skin) {
   }
   skin->slowBones = std::move(slow);
   skin->fastBones = std::move(fast);
-  skin->state = 0;
+  skin->state = stillStale;
 }
 
 void SkinTakeBindPose(SkinData* skin) {

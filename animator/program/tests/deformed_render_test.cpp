@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "rendered_scene_fixture.h"
+#include "animator/program/tests/deform_calls.h"
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
@@ -43,7 +44,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using deform_calls::Bytes;
+using deform_calls::Call;
+using deform_calls::ReadCalls;
+using deform_calls::Walked;
 
 // An object file of one group: the box from (-1, 0, -1) to (1, height, 1) as
 // doubles ('DCOR'), each corner with the unit normal pointing out of it.
@@ -69,46 +73,6 @@ void WriteBoxFile(const fs::path& path, double height) {
       for (int a = 0; a < 3; ++a) Atlas::Strm_WriteFloat(s, a == 1 ? (p[1] > 0 ? k : -k) : float(p[a]) * k);
     c.Complete();
   });
-}
-
-// What the renderer's walk wrote down: each stream the first time it was
-// walked, and the calls made with it.
-struct Call {
-  std::int32_t vertex = 0, result = 0;
-  std::vector<double> before, after;  // point, then the normal when one was passed
-};
-struct Walked {
-  Bytes stream;
-  std::vector<Call> calls;
-};
-
-std::vector<Walked> ReadCalls(const fs::path& path) {
-  std::vector<Walked> out;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream words(line);
-    std::string what;
-    words >> what;
-    if (what == "stream") {
-      std::size_t size = 0;
-      std::string hex;
-      words >> size >> hex;
-      Walked w;
-      for (std::size_t i = 0; i + 1 < hex.size(); i += 2) w.stream.push_back(std::uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
-      EXPECT_EQ(w.stream.size(), size);
-      out.push_back(std::move(w));
-    } else if (what == "call" && !out.empty()) {
-      Call c;
-      words >> c.vertex >> c.result;
-      std::vector<double>* into = &c.before;
-      for (std::string word; words >> word;) {
-        if (word == "->") into = &c.after;
-        else into->push_back(std::strtod(word.c_str(), nullptr));
-      }
-      out.back().calls.push_back(std::move(c));
-    }
-  }
-  return out;
 }
 
 class DeformedRenderTest : public rendered_scene::RenderedSceneTest {
