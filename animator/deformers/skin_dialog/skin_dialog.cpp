@@ -281,7 +281,11 @@ void DFWDialogSkin::Notice_MakeCurrent(Element* element) { SkinDialogBind(elemen
 void DFWDialogSkin::Notice_UpdateTitle() { CreateSkinDialog(); }
 void DFWDialogSkin::Notice_Refresh() { Rebuild(); }
 void DFWDialogSkin::Notice_Update() { Rebuild(); }
-void DFWDialogSkin::Notice_Redraw() { InvalidateRect(nullptr); }
+// Binds, removals and their undo ask the dialog to redraw: its lists and
+// fields show the skin as it is now.
+void DFWDialogSkin::Notice_Redraw() {
+  if (IsVisible()) Rebuild();
+}
 
 // ---------------------------------------------------------------------------
 // Module operations

@@ -147,15 +147,7 @@ class DeformedRenderTest : public rendered_scene::RenderedSceneTest {
 
   // Hands frames 1 and 2 off into the renderer folder's control file.
   void WriteJob() {
-    PlaceRenderer(DEFORM_CLIENT_PATH);
-    Element* camera = Element_FirstOfKind(kKindCamera);
-    ASSERT_NE(camera, nullptr);
-    SetThree(camera, 1010, 40, 5, 0);
-    SetThree(camera, 1100, 0, 5, 0);
-    gProjectTime.rangeMode = 2;
-    gProjectTime.rangeFirst = 1;
-    gProjectTime.rangeLast = 2;
-    ASSERT_TRUE(RenderToRenderer(camera, Atlas::FS_Locator(Control().c_str()), 0)) << LastAlert();
+    HandOffFramesOneAndTwo(DEFORM_CLIENT_PATH);
     control_ = ControlBytes();
   }
   // Runs the walk-recording renderer process on the control file; the

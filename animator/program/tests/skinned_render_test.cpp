@@ -168,15 +168,8 @@ TEST_F(SkinnedRenderTest, TheRendererSkinsTheBoundCylinderToTheProgramsPointsAtB
   EXPECT_LT(Farthest(frames[0], SkinnedAt(cylinder_, 1)), 1e-12) << "the pose at the bind leaves the points";
   EXPECT_GT(Farthest(frames[0], frames[1]), 0.5) << "the turned bone takes the upper rings along";
 
-  PlaceRenderer(DEFORM_CLIENT_PATH);
-  Element* camera = Element_FirstOfKind(kKindCamera);
-  ASSERT_NE(camera, nullptr);
-  SetThree(camera, 1010, 40, 5, 0);
-  SetThree(camera, 1100, 0, 5, 0);
-  gProjectTime.rangeMode = 2;
-  gProjectTime.rangeFirst = 1;
-  gProjectTime.rangeLast = 2;
-  ASSERT_TRUE(RenderToRenderer(camera, Atlas::FS_Locator(Control().c_str()), 0)) << LastAlert();
+  HandOffFramesOneAndTwo(DEFORM_CLIENT_PATH);
+  ASSERT_FALSE(HasFailure());
   EXPECT_NE(ControlBytes().find("SKND"), std::string::npos) << "the skin travels in the stream";
   fs::remove(Renderer() / "DeformCalls.txt");
   const std::string log = RunHost();

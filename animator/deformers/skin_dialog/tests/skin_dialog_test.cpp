@@ -20,6 +20,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/shell/dialog_notices.h"
 #include "framework/application.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
@@ -135,6 +136,10 @@ TEST_F(SkinDialogTest, BindShowsTheSelectedBonesAndTheNewSkinsSettingsAndUndoes)
   Undo_PerformStep();
   EXPECT_EQ(Element_GetSkin(group_), nullptr);
   EXPECT_FALSE(EffectorFindSkinBinding(first_, group_));
+  // The undo's notice empties the shown dialog.
+  DialogNotice_Redraw(kSkinDialogId);
+  EXPECT_TRUE(Rows(1011).empty());
+  EXPECT_EQ(FWGetEditTextLong(D(), 8), 0);
 }
 
 TEST_F(SkinDialogTest, TheSettingsAreStoredWithUndoAndTheWeightsMadeAgain) {
