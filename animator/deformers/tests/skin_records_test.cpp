@@ -18,6 +18,7 @@
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/selection_set.h"
+#include "animator/scene/skin_preferences.h"
 #include "renderer/DeformMgr/source/DeformationWalk.h"
 
 namespace {
@@ -171,6 +172,34 @@ TEST_F(SkinRecordsTest, BindingAgainKeepsTheBoundBonesRestMatrices) {
   EXPECT_EQ(a->skinBindings[0].flags | b->skinBindings[0].flags, 0u) << "the marks are cleared";
   Element_SetSkin(group, nullptr);
   delete skin;
+}
+
+TEST_F(SkinRecordsTest, NewSkinDataStartsFromTheSkinPreferences) {
+  struct Case {
+    bool reset;
+    std::uint8_t on;
+    double threshold;
+    std::int32_t falloff, most;
+  } cases[] = {{true, 1, 0.0001, 3, 5}, {false, 0, 0.5, 6, 2}};
+  for (const Case& c : cases) {
+    SkinPrefs_Reset();
+    if (!c.reset) {
+      SkinPrefs_SetThresholdOn(c.on);
+      SkinPrefs_SetThreshold(c.threshold);
+      SkinPrefs_SetFalloff(c.falloff);
+      SkinPrefs_SetMaxInfluences(c.most);
+    }
+    Element* group = Make<GroupElement>(kKindGroup);
+    EffectorElement* bone = Bone({0, 0, 0});
+    ASSERT_TRUE(SkinBindBones(group, {bone}));
+    const SkinData* skin = Element_GetSkin(group);
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->thresholdOn, c.on);
+    EXPECT_EQ(skin->threshold, c.threshold);
+    EXPECT_EQ(skin->falloff, c.falloff);
+    EXPECT_EQ(skin->maxInfluences, c.most);
+  }
+  SkinPrefs_Reset();
 }
 
 TEST_F(SkinRecordsTest, ABindThatCannotBeIsRefusedAndBindsNothing) {

@@ -21,6 +21,7 @@
 #include "animator/scene/element_transform.h"
 #include "animator/scene/scene_undo_step.h"
 #include "animator/scene/shell_services.h"
+#include "animator/scene/skin_preferences.h"
 #include "animator/scene/undo_part_records.h"
 #include "base/math/matrix.h"
 #include "base/object_list.h"
@@ -218,6 +219,7 @@ bool SkinBindBones(Element* group, const std::vector<Element*>& bones) {
       if (!Element_GetSkin(group)) {
         auto* skin = new SkinData;
         skin->owner = group;
+        SkinData_TakePreferences(skin);
         Element_GetWorldMatrix(group, &skin->bind);
         Element_SetSkin(group, skin);
         Element_PostChange(16, group, 0x7ffff0ffu);
