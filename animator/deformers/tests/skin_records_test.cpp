@@ -202,6 +202,31 @@ TEST_F(SkinRecordsTest, NewSkinDataStartsFromTheSkinPreferences) {
   SkinPrefs_Reset();
 }
 
+TEST_F(SkinRecordsTest, ABoneChangeMakesTheWeightsOfItsGroupsOnlyAgain) {
+  EffectorElement* a = Bone({0, 0, 0});
+  Element* other = Make<GroupElement>(kKindGroup);
+  EffectorElement* b = Bone({0, 0, 0});
+  b->skinBindings.clear();
+  ASSERT_TRUE(SkinBindBones(other, {b}));
+  SkinUpdateRecords(skin_);
+  SkinUpdateRecords(Element_GetSkin(other));
+  // The bone alone weighs each point by its strength.
+  const auto weightAt = [&](std::int32_t vertex) {
+    for (const SkinBinding::Weight& w : a->skinBindings[0].weights)
+      if (w.index == vertex) return w.weight;
+    return 0.0;
+  };
+  ASSERT_EQ(weightAt(1), 1);
+  WithValue(Channel_FindById(Element_GetChannels(a), 2020), 4);
+  BoneChanged(a);
+  EXPECT_EQ(skin_->state, kSkinAllStale);
+  EXPECT_EQ(Element_GetSkin(other)->state & kSkinRecordsStale, 0u) << "a group the bone does not bind keeps its records";
+  SkinUpdateRecords(skin_);
+  EXPECT_EQ(weightAt(1), 4) << "the strength the bone has now";
+  BoneChanged(group_);  // no bone: nothing
+  EXPECT_EQ(skin_->state, 0u);
+}
+
 TEST_F(SkinRecordsTest, ABindThatCannotBeIsRefusedAndBindsNothing) {
   EffectorElement* bone = Bone({0, 0, 0});
   bone->skinBindings.clear();

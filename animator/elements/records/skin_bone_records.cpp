@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "animator/channels/channel_reads.h"
+#include "animator/deformers/element_deformation.h"
 #include "animator/deformers/skin_weights.h"
 #include "animator/elements/records/effector_links.h"
 #include "animator/elements/records/element_kind_records.h"
@@ -290,6 +291,18 @@ void SkinRemoveSkinData(Element* group) {
   Undo_RecordSkin(group);
   Element_SetSkin(group, nullptr);
   delete skin;
+}
+
+void BoneChanged(Element* bone) {
+  EffectorElement* b = AsBone(bone);
+  if (!b) return;
+  std::vector<Element*> groups;
+  for (const SkinBinding& binding : b->skinBindings)
+    if (binding.bound) groups.push_back(binding.bound);
+  for (Element* group : groups)
+    if (SkinData* skin = Element_GetSkin(group)) SkinData_Invalidate(skin);
+  ReevaluateElementHierarchy(bone);
+  for (Element* group : groups) Group_RebuildDerivedGeometry(group);
 }
 
 void SkinRemoveFromSelection() {

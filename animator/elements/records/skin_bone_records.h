@@ -52,6 +52,10 @@ bool SkinBindBones(Element* element, int mode);
 // skin data goes.
 bool SkinUnbindBone(Element* bone, Element* group);
 void SkinRemoveSkinData(Element* group);
+// After a change of the bone's envelope, switches or sets: the skins of the
+// groups it binds weigh again, and their geometry follows.
+void BoneChanged(Element* bone);
+
 // Every bone's binding of each selected skinned element and its skin data
 // go, in one undo step.
 void SkinRemoveFromSelection();
