@@ -109,6 +109,7 @@ TEST_F(SkinRecordsTest, TheRecordsCarryEachPointWithItsNearestBoneInBothTables) 
   EffectorElement* b = Bone({10, -3, 0});
   SkinUpdateRecords(skin_);
   EXPECT_EQ(skin_->state, 0u);
+  EXPECT_EQ(skin_->deformingBones, (std::vector<Element*>{a, b})) << "what the scene evaluates first";
   ASSERT_EQ(skin_->slowBones.size(), 2u);
   ASSERT_EQ(skin_->fastBones.size(), 2u);
   // Each point on a bone: that bone's weight is the largest, the other's

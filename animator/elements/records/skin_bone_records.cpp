@@ -158,12 +158,14 @@ void SkinUpdateRecords(SkinData* skin) {
   }
 
   skin->deformingInfluences.clear();
+  skin->deformingBones.clear();
   skin->activeInfluences.clear();
   skin->weightLists.assign(influences.size(), {});
   std::vector<FastSkinBone> fast(influences.size());
   for (std::size_t i = 0; i < influences.size(); ++i) {
     SkinBinding* binding = influences[i].binding;
     skin->deformingInfluences.push_back(binding);
+    skin->deformingBones.push_back(influences[i].bone);
     skin->activeInfluences.push_back(binding);
     for (const SkinBinding::Weight& w : binding->weights) skin->weightLists[i].push_back({w.index, w.weight});
     FastSkinBone& f = fast[i];
