@@ -132,8 +132,11 @@ class SceneDeformers : public DeformersServices {
     if (buffer) (void)buffer->Take();
   }
   void GeometryBufferDelete(GeometryBuffer* buffer) override { delete buffer; }
-  // The skin records of this program name no bones.
-  std::vector<Element*> Skin_CollectBones(SkinData*) override { return {}; }
+  // The bones of the skin's records as last made: the scene evaluates them
+  // before the group they skin.
+  std::vector<Element*> Skin_CollectBones(SkinData* skin) override {
+    return skin ? skin->deformingBones : std::vector<Element*>{};
+  }
   void UpdateDeformedElement(Element* element) override { ::UpdateDeformedElement(element); }
   bool DeformsWhileDragging() override { return DeformDialog_Settings().deformWhileDragging; }
   void Element_RefreshDeformedGeometry(Element* element) override {

@@ -1,6 +1,10 @@
 // The stream writer over a live context.
 #include "animator/deformers/deformer_stream_writer.h"
 
+#include "animator/scene/deformation_records.h"
+#include "animator/scene/skin_record_services.h"
+#include "renderer/DeformMgr/source/DeformationData.h"
+
 void DeformerObjectPass(GeometryBuffer& buffer, const DeformerContext& context, const Atlas::Matrix4* matrix) {
   std::vector<DeformStreamRegion> regions;
   for (const DeformRegion* r = context.firstRegion; r; r = r->next) {
@@ -12,4 +16,27 @@ void DeformerObjectPass(GeometryBuffer& buffer, const DeformerContext& context, 
     regions.push_back(std::move(region));
   }
   WriteObjectSection(buffer, matrix, context.flags, context.origin, regions);
+}
+
+void DeformerSkinPass(GeometryBuffer& buffer, SkinData& skin, bool envelopes) {
+  if (SkinRecordServices* records = SkinRecords::Get()) records->Skin_UpdateRecords(&skin);
+  if (skin.state & (kSkinRecordsStale | kSkinWeightMapsStale)) return;
+  DeformSkinSection section;
+  section.kind = envelopes ? kSkinSlow : kSkinFast;
+  if (envelopes) {
+    for (const SlowSkinBone& bone : skin.slowBones) section.slow.push_back({bone, 0});
+  } else {
+    // Each bone's own list, numbered in bone order; a bone weighing no
+    // point names none.
+    for (std::size_t i = 0; i < skin.fastBones.size(); ++i) {
+      DeformSkinSection::Fast f{skin.fastBones[i], 0, 0};
+      f.bone.cursor = 0;
+      if (i < skin.weightLists.size() && !skin.weightLists[i].empty()) {
+        section.lists.push_back(skin.weightLists[i]);
+        f.list = std::int32_t(section.lists.size());
+      }
+      section.fast.push_back(f);
+    }
+  }
+  WriteSkinSection(buffer, section);
 }

@@ -7,3 +7,9 @@
 // 'OCLS' when a matrix is given (the element's points into the context's
 // space).  The caller brings the context's channels up to date first.
 void DeformerObjectPass(GeometryBuffer& buffer, const DeformerContext& context, const Atlas::Matrix4* matrix);
+
+struct SkinData;
+// The skin's 'SKIN' section, its records first made again for the bones
+// now: the envelope records for `envelopes`, else the weight-list records
+// with their lists.  Nothing when the records cannot be made.
+void DeformerSkinPass(GeometryBuffer& buffer, SkinData& skin, bool envelopes);

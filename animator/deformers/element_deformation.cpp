@@ -49,7 +49,8 @@ void DeformerContextRebind(Element* element) {
 }
 
 bool ElementIsDeformed(const Element* element) {
-  return Element_HasDeformerData(element) || Element_FindDeformingAncestor(element) != nullptr;
+  return Element_HasDeformerData(element) || Element_FindDeformingAncestor(element) != nullptr ||
+         Element_HasSkin(element);
 }
 
 bool GeometryBufferBuildForElement(const Element* element, std::size_t capacity, std::vector<std::uint8_t>* out) {
@@ -79,6 +80,12 @@ bool GeometryBufferBuildForElement(const Element* element, std::size_t capacity,
       }
       if (!InheritsFromParent(a)) break;
     }
+  }
+  if (SkinData* skin = Element_GetSkin(element)) {
+    // A group with an attachment record follows the envelopes, as its
+    // display mesh does.
+    const bool attached = Atlas::ObjectNodeKind(element) == kKindGroup && !element->attachments.empty();
+    DeformerSkinPass(buffer, *skin, attached);
   }
   *out = buffer.Take();
   return true;

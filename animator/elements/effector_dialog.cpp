@@ -15,6 +15,7 @@
 #include "animator/elements/effector_element.h"
 #include "animator/elements/element_editors.h"
 #include "animator/elements/light_dialog_parts.h"
+#include "animator/elements/records/skin_bone_records.h"
 #include "animator/elements/records/effector_links.h"
 #include "animator/elements/records/effector_region.h"
 #include "animator/elements/records/element_kind_records.h"
@@ -101,10 +102,12 @@ EffectorDialogEditor& Editor() {
   return editor;
 }
 
-// The bones' deformers read the bound elements again after a bone edit.
+// The bones' deformers read the bound elements again after a bone edit,
+// and the skins they bind weigh again.
 void ReevaluateBound(Element* e) {
   EffectorElement* r = EffectorRecord(e);
   if (!r) return;
+  BoneChanged(e);
   for (const SkinBinding& b : r->skinBindings)
     if (b.bound) Element_RefreshGeometry(b.bound);
 }

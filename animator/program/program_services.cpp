@@ -75,6 +75,7 @@
 #include "animator/files/scratch_file.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/deformers/dialog/deform_dialog.h"
+#include "animator/deformers/skin_dialog/skin_dialog.h"
 #include "animator/groups/model_plugin_marks.h"
 #include "animator/groups/group_dialog.h"
 #include "animator/groups/model_dialog.h"
@@ -590,6 +591,10 @@ void InstallProgramServices() {
   App_AddResetWork(DeformDialogReset);
   App_AddTeardownWork(DeformDialogShutdown);
   DeformDialog_Install();
+  App_AddStartUpWork(11, SkinDialogStartup);
+  App_AddResetWork(CloseSkinDialog);
+  App_AddTeardownWork(SkinDialogShutdown);
+  SkinDialog_Install();
   App_AddStartUpWork(11, CreateLightDialog);
   App_AddResetWork(CloseLightDialog);
   App_AddTeardownWork(DestroyLightDialog);

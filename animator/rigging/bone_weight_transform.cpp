@@ -31,12 +31,13 @@ class BoneWeightSkins final : public SkinServices {
     if (!skin) return false;
     return table == 1 ? !skin->fastBones.empty() : table == 2 && !skin->slowBones.empty();
   }
-  // Stale records are made again first; a pass that does not start at
-  // vertex 0 must not take the last pass's place in the weight lists.
+  // The records are made again for the bones where they stand now (the
+  // weights only when stale); a pass that does not start at vertex 0 must
+  // not take the last pass's place in the weight lists.
   void Skin_Prepare(Element* element) override {
     SkinData* skin = element ? Element_GetSkin(element) : nullptr;
     if (!skin) return;
-    if (SkinRecordServices* records = SkinRecords::Get(); records && skin->state) records->Skin_UpdateRecords(skin);
+    if (SkinRecordServices* records = SkinRecords::Get()) records->Skin_UpdateRecords(skin);
     if (UsableSkin(element))
       for (FastSkinBone& bone : skin->fastBones) bone.cursor = 0;
   }

@@ -1,5 +1,5 @@
 #pragma once
-// The bone, IK handle and skin commands of the Skin & IK menu.  While
+// The bone and IK handle commands of the Skin & IK menu.  While
 // nothing is installed their menu items are disabled.
 #include "base/service_slot.h"
 
@@ -13,8 +13,6 @@ class SkinBoneCommandServices {
   virtual void IKHandles_UpdateAll() = 0;
   // Keeps the handle's solved pose in its chain; inside an open undo step.
   virtual void IKHandle_ApplyPose(Element* handle) = 0;
-  virtual void Skin_Detach(Element* element) = 0;
-  virtual void SkinDialog_Open(Element* element) = 0;
 };
 
 using SkinBoneCommands = ServiceSlot<SkinBoneCommandServices>;

@@ -3,6 +3,7 @@
 // skin and the weighted bone transform of one vertex.
 #include <cstdint>
 
+#include "animator/scene/skin_record_services.h"
 #include "base/service_slot.h"
 
 struct Element;
@@ -24,12 +25,3 @@ class SkinServices {
 
 using Skins = ServiceSlot<SkinServices>;
 
-// What makes a skin's bone records again from its bones once they are
-// stale; the bones' owner installs it.
-class SkinRecordServices {
- public:
-  virtual ~SkinRecordServices() = default;
-  virtual void Skin_UpdateRecords(SkinData* skin) = 0;
-};
-
-using SkinRecords = ServiceSlot<SkinRecordServices>;

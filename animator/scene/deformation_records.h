@@ -63,6 +63,7 @@ struct SkinData {
   std::vector<SkinBinding*> activeInfluences;
   std::vector<SlowSkinBone> slowBones;  // one per deforming influence
   std::vector<SkinBinding*> deformingInfluences;
+  std::vector<Element*> deformingBones;  // the bone of each deforming influence
   std::uint8_t thresholdOn = 1;
   double threshold = 0.0001;
   std::int32_t falloff = 3;  // 1 to 6

@@ -1,6 +1,7 @@
 #include "animator/scene/element.h"
 
 #include "animator/channels/channel.h"
+#include "animator/scene/deformation_records.h"
 #include "animator/scene/deformers_services.h"
 #include "animator/scene/materials_services.h"
 #include "animator/scene/rigging_services.h"
@@ -107,6 +108,10 @@ void Element_FreeParts(Element* element) {
   if (full && element->deformerData) {
     Deformers::Require("deformers").DeformerContextDelete(element->deformerData);
     element->deformerData = nullptr;
+  }
+  if (full && element->skin) {
+    delete element->skin;
+    element->skin = nullptr;
   }
   if (element->deformations) element->deformations = Deformers::Require("deformers").DeformationList_Free(element->deformations);
   if (element->textureMaps) element->textureMaps = Materials::Require("materials").MapRecordListFree(element->textureMaps);

@@ -10,6 +10,7 @@
 #include "animator/channels/curves/animation_prefs.h"
 #include "animator/files/project_preferences.h"
 #include "animator/scene/map_record_defaults.h"
+#include "animator/scene/skin_preferences.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/app_services.h"
 #include "animator/shell/dialog_settings.h"
@@ -189,6 +190,10 @@ void Prefs_ApplyRecord() {
 
   App_SetToolTipsEnabled(r.interfaceOptions.toolTips);
   Prefs_ApplyIconSizes(r.icons);
+  SkinPrefs_SetMaxInfluences(r.skinning.count);
+  SkinPrefs_SetThresholdOn(r.skinning.flag == 1);
+  SkinPrefs_SetThreshold(r.skinning.tolerance);
+  SkinPrefs_SetFalloff(std::int32_t(r.skinning.choice));
   ApplyFieldChart(r.framework);
   ApplyGrids(r.grid);
   if (PrefsViewDisplayOwnerServices* views = PrefsViewDisplayOwners::Get()) views->ApplyViewDisplay(r);
@@ -215,6 +220,10 @@ void Prefs_GatherRecord() {
 
   r.interfaceOptions.toolTips = App_ToolTipsEnabled();
   GatherIconSizes(r.icons);
+  r.skinning.count = SkinPrefs_GetMaxInfluences();
+  r.skinning.flag = SkinPrefs_GetThresholdOn() ? 1 : 0;
+  r.skinning.tolerance = SkinPrefs_GetThreshold();
+  r.skinning.choice = SkinPrefs_GetFalloff();
   GatherFieldChart(r.framework);
   GatherGrids(r.grid);
   if (PrefsViewDisplayOwnerServices* views = PrefsViewDisplayOwners::Get()) views->GatherViewDisplay(r);

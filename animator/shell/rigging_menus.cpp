@@ -4,6 +4,7 @@
 #include "animator/rigging/constraint_dialog_services.h"
 #include "animator/rigging/constraint_kind_services.h"
 #include "animator/rigging/skin_bone_command_services.h"
+#include "animator/rigging/skin_command_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -46,6 +47,7 @@ ConstraintMenuState gConstraintMenu;
 bool ProjectOpen() { return Project_State().open; }
 
 SkinBoneCommandServices* BoneCommands() { return ProjectOpen() ? SkinBoneCommands::Get() : nullptr; }
+SkinCommandServices* SkinCommandsOpen() { return ProjectOpen() ? SkinCommands::Get() : nullptr; }
 
 Element* FirstSelected() {
   SelectionNode* n = Selection_Head();
@@ -77,13 +79,12 @@ bool SkinIKItemEnabled(std::int16_t item) {
     SceneCommandServices* commands = SceneCommands::Get();
     return ProjectOpen() && commands && commands->CanRun(SceneCommand::kNewIKHandle) && Selection_ContainsKind(kSelectFull);
   }
+  if (item == kItemDetachSkins || item == kItemSkinDialog) return SkinCommandsOpen() && Selection_ContainsKind(kSelectSkinned);
   if (!BoneCommands()) return false;
   switch (item) {
     case kItemBonesFromEffectors: return Selection_ContainsKind(kKindEffector);
     case kItemUpdateIKHandles: return Selection_ContainsKind(kSelectFull);
     case kItemApplyIKHandles: return Selection_ContainsKind(kKindIKHandle);
-    case kItemDetachSkins:
-    case kItemSkinDialog: return Selection_ContainsKind(kSelectSkinned);
     default: return false;
   }
 }
@@ -147,11 +148,8 @@ void SkinIKMenu_Command(std::int16_t, std::int16_t item) {
       break;
     case kItemBoneTool1: App_ToggleToolMode(kToolBoneEffector1); break;
     case kItemBoneTool2: App_ToggleToolMode(kToolBoneEffector2); break;
-    case kItemDetachSkins:
-      for (Element* e : SelectedElements())
-        if (Element_GetSkin(e)) BoneCommands()->Skin_Detach(e);
-      break;
-    case kItemSkinDialog: BoneCommands()->SkinDialog_Open(FirstSkinned()); break;
+    case kItemDetachSkins: SkinCommandsOpen()->Skin_RemoveFromSelection(); break;
+    case kItemSkinDialog: SkinCommandsOpen()->SkinDialog_Open(FirstSkinned()); break;
     case kItemNewIKHandle: SceneCommands::Get()->NewIKHandleCommand(); break;
     default: break;
   }

@@ -82,7 +82,8 @@ resource 'STR#' 25102 {
     "The group cannot be linked to this material: the link would make the scene depend on itself."  # 137 a material link that makes a cycle
     "" ""  # 138-139
     "The icon model \"^0\" could not be read."  # 140 ^0 the model's name
-    "" ""  # 141-142
+    "Bones can be bound only to a group."  # 141 the skin's bind
+    "The group cannot be bound to these bones: it stands at, above or below one of them in the hierarchy."  # 142 the skin's bind
     "The file is neither a picture or movie the program reads nor a shader plug-in: no map was made."  # 143 a map added from a file (texture lists, the group dialog's new image map)
     "An IK handle needs a chain of more than its end element."  # 144 the new IK handle
     "The two elements of an IK handle's chain must be one above the other in the hierarchy."  # 145 the new IK handle

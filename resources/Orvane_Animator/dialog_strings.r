@@ -2,7 +2,7 @@
 # selection-sets dialog; 3 the link dialog; 15 the time-marker dialog.
 resource 'STR#' 25500 {
     "^0"  # 1
-    ""  # 2
+    "Skin: ^0"  # 2 the skin dialog
     "Link: ^0"  # 3 the link dialog
     ""  # 4
     ""  # 5
@@ -78,7 +78,7 @@ resource 'STR#' 25105 {
     "Reflection limit"  # 54
     "Strength"  # 55
     "Hue"  # 56
-    ""  # 57
+    "Most bones per point"  # 57 the skin dialog
     "Quality"  # 58 the Shockwave 3D export dialog
     "Window width"  # 59 the view window's size
     "Window height"  # 60

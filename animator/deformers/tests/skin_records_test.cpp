@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "animator/deformers/element_deformation.h"
 #include "animator/elements/records/effector_links.h"
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/elements/records/skin_bone_records.h"
@@ -12,8 +13,13 @@
 #include "animator/rigging/bone_weight_transform.h"
 #include "animator/scene/deformation_records.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/hierarchy.h"
 #include "animator/scene/linking.h"
+#include "animator/scene/selection.h"
+#include "animator/scene/undo_ring.h"
 #include "animator/scene/selection_set.h"
+#include "animator/scene/skin_preferences.h"
+#include "renderer/DeformMgr/source/DeformationWalk.h"
 
 namespace {
 
@@ -103,6 +109,7 @@ TEST_F(SkinRecordsTest, TheRecordsCarryEachPointWithItsNearestBoneInBothTables) 
   EffectorElement* b = Bone({10, -3, 0});
   SkinUpdateRecords(skin_);
   EXPECT_EQ(skin_->state, 0u);
+  EXPECT_EQ(skin_->deformingBones, (std::vector<Element*>{a, b})) << "what the scene evaluates first";
   ASSERT_EQ(skin_->slowBones.size(), 2u);
   ASSERT_EQ(skin_->fastBones.size(), 2u);
   // Each point on a bone: that bone's weight is the largest, the other's
@@ -168,6 +175,59 @@ TEST_F(SkinRecordsTest, BindingAgainKeepsTheBoundBonesRestMatrices) {
   delete skin;
 }
 
+TEST_F(SkinRecordsTest, NewSkinDataStartsFromTheSkinPreferences) {
+  struct Case {
+    bool reset;
+    std::uint8_t on;
+    double threshold;
+    std::int32_t falloff, most;
+  } cases[] = {{true, 1, 0.0001, 3, 5}, {false, 0, 0.5, 6, 2}};
+  for (const Case& c : cases) {
+    SkinPrefs_Reset();
+    if (!c.reset) {
+      SkinPrefs_SetThresholdOn(c.on);
+      SkinPrefs_SetThreshold(c.threshold);
+      SkinPrefs_SetFalloff(c.falloff);
+      SkinPrefs_SetMaxInfluences(c.most);
+    }
+    Element* group = Make<GroupElement>(kKindGroup);
+    EffectorElement* bone = Bone({0, 0, 0});
+    ASSERT_TRUE(SkinBindBones(group, {bone}));
+    const SkinData* skin = Element_GetSkin(group);
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->thresholdOn, c.on);
+    EXPECT_EQ(skin->threshold, c.threshold);
+    EXPECT_EQ(skin->falloff, c.falloff);
+    EXPECT_EQ(skin->maxInfluences, c.most);
+  }
+  SkinPrefs_Reset();
+}
+
+TEST_F(SkinRecordsTest, ABoneChangeMakesTheWeightsOfItsGroupsOnlyAgain) {
+  EffectorElement* a = Bone({0, 0, 0});
+  Element* other = Make<GroupElement>(kKindGroup);
+  EffectorElement* b = Bone({0, 0, 0});
+  b->skinBindings.clear();
+  ASSERT_TRUE(SkinBindBones(other, {b}));
+  SkinUpdateRecords(skin_);
+  SkinUpdateRecords(Element_GetSkin(other));
+  // The bone alone weighs each point by its strength.
+  const auto weightAt = [&](std::int32_t vertex) {
+    for (const SkinBinding::Weight& w : a->skinBindings[0].weights)
+      if (w.index == vertex) return w.weight;
+    return 0.0;
+  };
+  ASSERT_EQ(weightAt(1), 1);
+  WithValue(Channel_FindById(Element_GetChannels(a), 2020), 4);
+  BoneChanged(a);
+  EXPECT_EQ(skin_->state, kSkinAllStale);
+  EXPECT_EQ(Element_GetSkin(other)->state & kSkinRecordsStale, 0u) << "a group the bone does not bind keeps its records";
+  SkinUpdateRecords(skin_);
+  EXPECT_EQ(weightAt(1), 4) << "the strength the bone has now";
+  BoneChanged(group_);  // no bone: nothing
+  EXPECT_EQ(skin_->state, 0u);
+}
+
 TEST_F(SkinRecordsTest, ABindThatCannotBeIsRefusedAndBindsNothing) {
   EffectorElement* bone = Bone({0, 0, 0});
   bone->skinBindings.clear();
@@ -190,6 +250,124 @@ TEST_F(SkinRecordsTest, ABindThatCannotBeIsRefusedAndBindsNothing) {
   }
   EXPECT_TRUE(bone->skinBindings.empty());
   EXPECT_TRUE(boneBelow->skinBindings.empty());
+}
+
+// The renderer's walk of the group's stream moves every point where the
+// program's blend does: the weight lists for a plain group, the envelopes
+// (normals too) for one with an attachment record.
+TEST_F(SkinRecordsTest, TheStreamCarriesTheSkinTheWalkBlendsAsTheProgramDoes) {
+  SkinRecords::Install(&SkinBoneRecordServices());
+  Bone({0, 0, 0});
+  Bone({10, -3, 0});
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(ElementIsDeformed(group_)) << "a skin alone deforms";
+  for (int table : {1, 2}) {
+    if (table == 2) group_->attachments.push_back({});
+    ASSERT_TRUE(GeometryBufferBuildForElement(group_, 0, &bytes));
+    BoneWeightSkinServices().Skin_Prepare(group_);
+    for (std::int32_t v = 0; v < points_.Count(); ++v) {
+      double p[4];
+      points_.Get(v, p);
+      double q[3] = {p[0], p[1], p[2]};
+      double n[3] = {0, 0, 1}, m[3] = {0, 0, 1};
+      if (table == 2) BoneWeightSkinServices().BoneWeightTransformNormals(group_, 2, v, p, n);
+      else BoneWeightSkinServices().BoneWeightTransform(group_, 1, v, p);
+      ASSERT_EQ(ParseDeformationData(bytes.data(), bytes.size(), v, q, m, nullptr), 0) << "table " << table;
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(q[k], p[k], 1e-9) << "table " << table << " vertex " << v << " axis " << k;
+        EXPECT_NEAR(m[k], n[k], 1e-9) << "table " << table << " vertex " << v << " axis " << k;
+      }
+      // The second bone moved from (10, -3, 0) to the origin with its point.
+      if (v == 1) EXPECT_NEAR(q[0], 0, 1e-9) << "table " << table;
+    }
+  }
+  group_->attachments.clear();
+}
+
+TEST_F(SkinRecordsTest, TheSelectionGivesTheSelectedBonesOrTheWholeHierarchiesOfTheHighestBones) {
+  // a above b above c; d alone; a joint j below a.
+  EffectorElement* a = Bone({0, 0, 0});
+  EffectorElement* b = Bone({0, 0, 0});
+  EffectorElement* c = Bone({0, 0, 0});
+  EffectorElement* d = Bone({0, 0, 0});
+  EffectorElement* j = Bone({0, 0, 0}, 3);
+  Element_AttachToParent(b, a, false);
+  Element_AttachToParent(c, b, false);
+  Element_AttachToParent(j, a, false);
+  Element_RenumberHierarchy();
+  struct Case {
+    std::vector<Element*> selected;
+    int mode;
+    std::vector<Element*> bones;
+  } cases[] = {
+      {{c, group_, j, d}, 1, {c, d}},
+      {{c, group_, d}, 2, {a, b, c, d}},
+      {{b, a, c}, 2, {a, b, c}},  // one hierarchy, each bone once
+      {{j}, 2, {a, b, c}},        // a joint below a bone reaches that bone
+      {{group_}, 2, {}},
+      {{a}, 3, {}},
+  };
+  for (const Case& k : cases) {
+    Selection_Reset();
+    for (Element* e : k.selected) Selection_Add(e);
+    EXPECT_EQ(SkinBonesOfSelection(k.mode), k.bones) << "mode " << k.mode << ", " << k.selected.size() << " selected";
+  }
+  Selection_Reset();
+}
+
+TEST_F(SkinRecordsTest, BindingByModeBindsTheSelectionsBonesToTheGroup) {
+  Element* group = Make<GroupElement>(kKindGroup);
+  EffectorElement* a = Bone({0, 0, 0});
+  EffectorElement* b = Bone({0, 0, 0});
+  Element_AttachToParent(b, a, false);
+  Element_RenumberHierarchy();
+  Selection_Reset();
+  Selection_Add(b);
+  Selection_Add(group);
+  ASSERT_TRUE(SkinBindBones(group, 1));
+  EXPECT_TRUE(EffectorFindSkinBinding(b, group));
+  EXPECT_FALSE(EffectorFindSkinBinding(a, group)) << "mode 1: only the selected bones";
+  ASSERT_TRUE(SkinBindBones(group, 2));
+  EXPECT_TRUE(EffectorFindSkinBinding(a, group)) << "mode 2: the hierarchy from its highest bone";
+  // No group: the alert, whatever is selected.
+  EXPECT_CALL(shell_, ShowAlert(25102, 141));
+  EXPECT_FALSE(SkinBindBones(a, 1));
+  Selection_Reset();
+}
+
+TEST_F(SkinRecordsTest, RemovingFromTheSelectionUnbindsItsBonesAndDropsItsSkinInOneStepThatUndoes) {
+  Element* g = Make<GroupElement>(kKindGroup);
+  Element* h = Make<GroupElement>(kKindGroup);
+  EffectorElement* a = Bone({0, 0, 0});
+  EffectorElement* b = Bone({0, 0, 0});
+  ASSERT_TRUE(SkinBindBones(g, {a, b}));
+  ASSERT_TRUE(SkinBindBones(h, {a}));
+  Selection_Reset();
+  Selection_Add(g);
+  Selection_Add(b);  // no skin: left alone
+  const std::int32_t depth = Undo_Depth();
+  SkinRemoveFromSelection();
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  EXPECT_EQ(Element_GetSkin(g), nullptr);
+  EXPECT_FALSE(EffectorFindSkinBinding(a, g));
+  EXPECT_FALSE(EffectorFindSkinBinding(b, g));
+  EXPECT_TRUE(EffectorFindSkinBinding(a, h)) << "another group's binding stays";
+  EXPECT_NE(Element_GetSkin(h), nullptr);
+
+  Undo_PerformStep();
+  ASSERT_NE(Element_GetSkin(g), nullptr);
+  EXPECT_EQ(Element_GetSkin(g)->owner, g);
+  EXPECT_TRUE(EffectorFindSkinBinding(a, g));
+  EXPECT_TRUE(EffectorFindSkinBinding(b, g));
+  EXPECT_TRUE(EffectorFindSkinBinding(a, h));
+  // Nothing skinned selected: no step.
+  Selection_Reset();
+  Selection_Add(b);
+  const std::int32_t after = Undo_Depth();
+  SkinRemoveFromSelection();
+  EXPECT_EQ(Undo_Depth(), after);
+  Selection_Reset();
+  // The groups free their skins with themselves.
 }
 
 }  // namespace

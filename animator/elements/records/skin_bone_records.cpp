@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "animator/channels/channel_reads.h"
+#include "animator/deformers/element_deformation.h"
 #include "animator/deformers/skin_weights.h"
 #include "animator/elements/records/effector_links.h"
 #include "animator/elements/records/element_kind_records.h"
@@ -13,8 +14,15 @@
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_caches.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/groups_services.h"
+#include "animator/scene/hierarchy.h"
+#include "animator/scene/selection.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_transform.h"
 #include "animator/scene/scene_undo_step.h"
 #include "animator/scene/shell_services.h"
+#include "animator/scene/skin_preferences.h"
 #include "animator/scene/undo_part_records.h"
 #include "base/math/matrix.h"
 #include "base/object_list.h"
@@ -102,6 +110,15 @@ void StoreWeights(SkinBinding* binding, const std::vector<SkinWeightEntry>& list
   for (const SkinWeightEntry& e : list) binding->weights.push_back({e.vertex, 0, e.weight});
 }
 
+// The points the weights are made for: the group's display mesh's, as the
+// blend takes them.
+const VertexList* SkinPoints(Element* group) {
+  if (group->kindData.vertexList) return group->kindData.vertexList;
+  GroupElement* g = Group_Record(group);
+  GroupsServices* groups = Groups::Get();
+  return g && g->mesh && groups ? groups->MeshGetVertices(g->mesh) : nullptr;
+}
+
 }  // namespace
 
 bool BoneAdmits(const Element* bone, const Element* element) {
@@ -128,19 +145,27 @@ void SkinUpdateRecords(SkinData* skin) {
   slow.reserve(influences.size());
   for (const SkinInfluence& in : influences) slow.push_back(EnvelopeBone(*skin, in));
 
-  if ((skin->state & kSkinWeightsStale) && skin->owner->kindData.vertexList) {
-    std::vector<SlowSkinBone> scratch = slow;
-    const auto lists = SkinEnvelopeWeights(scratch, *skin->owner->kindData.vertexList);
-    for (std::size_t i = 0; i < influences.size(); ++i) StoreWeights(influences[i].binding, lists[i]);
+  // Without points the weights stay stale, to be made once the mesh is in.
+  std::uint32_t stillStale = 0;
+  if (skin->state & kSkinWeightsStale) {
+    if (const VertexList* points = SkinPoints(skin->owner)) {
+      std::vector<SlowSkinBone> scratch = slow;
+      const auto lists = SkinEnvelopeWeights(scratch, *points);
+      for (std::size_t i = 0; i < influences.size(); ++i) StoreWeights(influences[i].binding, lists[i]);
+    } else {
+      stillStale = kSkinWeightsStale;
+    }
   }
 
   skin->deformingInfluences.clear();
+  skin->deformingBones.clear();
   skin->activeInfluences.clear();
   skin->weightLists.assign(influences.size(), {});
   std::vector<FastSkinBone> fast(influences.size());
   for (std::size_t i = 0; i < influences.size(); ++i) {
     SkinBinding* binding = influences[i].binding;
     skin->deformingInfluences.push_back(binding);
+    skin->deformingBones.push_back(influences[i].bone);
     skin->activeInfluences.push_back(binding);
     for (const SkinBinding::Weight& w : binding->weights) skin->weightLists[i].push_back({w.index, w.weight});
     FastSkinBone& f = fast[i];
@@ -153,7 +178,7 @@ void SkinUpdateRecords(SkinData* skin) {
   }
   skin->slowBones = std::move(slow);
   skin->fastBones = std::move(fast);
-  skin->state = 0;
+  skin->state = stillStale;
 }
 
 void SkinTakeBindPose(SkinData* skin) {
@@ -197,6 +222,7 @@ bool SkinBindBones(Element* group, const std::vector<Element*>& bones) {
       if (!Element_GetSkin(group)) {
         auto* skin = new SkinData;
         skin->owner = group;
+        SkinData_TakePreferences(skin);
         Element_GetWorldMatrix(group, &skin->bind);
         Element_SetSkin(group, skin);
         Element_PostChange(16, group, 0x7ffff0ffu);
@@ -217,6 +243,98 @@ bool SkinBindBones(Element* group, const std::vector<Element*>& bones) {
   Element_PostChange(1, nullptr, 0x7fffff00u);
   Element_PostChange(18, ChangeNumber(418), 0x7ffff0ffu);
   return true;
+}
+
+std::vector<Element*> SkinBonesOfSelection(int mode) {
+  std::vector<Element*> selected;
+  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next)) selected.push_back(n->element);
+  std::vector<Element*> out;
+  const auto add = [&out](Element* e) {
+    if (AsBone(e) && std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+  };
+  if (mode == 1) {
+    for (Element* e : selected) add(e);
+    return out;
+  }
+  if (mode != 2) return out;
+  std::vector<Element*> tops;
+  for (Element* e : selected) {
+    Element* top = nullptr;
+    for (Element* up = e; up; up = Element_GetParent(up))
+      if (AsBone(up)) top = up;
+    if (top && std::find(tops.begin(), tops.end(), top) == tops.end()) tops.push_back(top);
+  }
+  for (Element* top : tops) {
+    add(top);
+    ElementStack stack;
+    for (Element* e = HierarchyWalkAll_Begin(top, stack); e; e = HierarchyWalkAll_Next(stack)) add(e);
+  }
+  return out;
+}
+
+bool SkinBindBones(Element* element, int mode) {
+  // The group is judged before the bones are looked for.
+  if (!element || element->kind != kKindGroup) {
+    ShowAlert(kAlertNotAGroup);
+    return false;
+  }
+  return SkinBindBones(element, SkinBonesOfSelection(mode));
+}
+
+bool SkinUnbindBone(Element* bone, Element* group) {
+  if (!EffectorFindSkinBinding(bone, group)) return false;
+  Undo_RecordSkin(bone);
+  return EffectorRemoveSkinBinding(bone, group);
+}
+
+void SkinRemoveSkinData(Element* group) {
+  SkinData* skin = Element_GetSkin(group);
+  if (!skin) return;
+  Undo_RecordSkin(group);
+  Element_SetSkin(group, nullptr);
+  delete skin;
+}
+
+void BoneChanged(Element* bone) {
+  EffectorElement* b = AsBone(bone);
+  if (!b) return;
+  std::vector<Element*> groups;
+  for (const SkinBinding& binding : b->skinBindings)
+    if (binding.bound) groups.push_back(binding.bound);
+  for (Element* group : groups)
+    if (SkinData* skin = Element_GetSkin(group)) SkinData_Invalidate(skin);
+  ReevaluateElementHierarchy(bone);
+  for (Element* group : groups) Group_RebuildDerivedGeometry(group);
+}
+
+void SkinRemoveFromSelection() {
+  std::vector<Element*> skinned;
+  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next))
+    if (Element_GetSkin(n->element)) skinned.push_back(n->element);
+  if (skinned.empty()) return;
+  SceneUndoStep step;
+  // A bone met again is recorded once, with every binding it had.
+  std::vector<Element*> recorded;
+  for (Element* element : skinned) {
+    for (Element* e = Element_FirstOfKind(kKindEffector); e; e = Element_NextOfKind(e)) {
+      if (!AsBone(e) || !EffectorFindSkinBinding(e, element)) continue;
+      if (std::find(recorded.begin(), recorded.end(), e) == recorded.end()) {
+        Undo_RecordSkin(e);
+        recorded.push_back(e);
+      }
+      EffectorRemoveSkinBinding(e, element);
+    }
+    SkinRemoveSkinData(element);
+    Element_Update(element);
+    Group_RebuildDerivedGeometry(element);
+    Element_UpdateMatrices(element);
+    Element_PostChange(9, nullptr, 0x7ffff000u);
+    Element_PostChange(1, nullptr, 0x7fffff00u);
+    Element_PostChange(18, ChangeNumber(418), 0x7ffff0ffu);
+    Element_PostChange(17, ChangeNumber(2), 0x4fffff0u);
+    Element_PostChange(16, element, 0x7ffff0ffu);
+    Element_PostChange(26, ChangeNumber(2), 0x4fffff0u);
+  }
 }
 
 SkinRecordServices& SkinBoneRecordServices() {

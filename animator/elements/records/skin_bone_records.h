@@ -40,6 +40,26 @@ void SkinTakeBindPose(SkinData* skin);
 // one when no bones are given.
 bool SkinBindBones(Element* group, const std::vector<Element*>& bones);
 
+// The bones a bind takes from the selection: mode 1 the selected bones, in
+// selection order; mode 2, for each selected element, the highest bone at
+// or above it (each once), then every bone at or below those, in walk order.
+std::vector<Element*> SkinBonesOfSelection(int mode);
+// SkinBindBones with the bones of the selection by that mode.
+bool SkinBindBones(Element* element, int mode);
+
+// Each inside the caller's undo step, each recording what it changes: the
+// bone's binding of the group goes (false when it had none); the group's
+// skin data goes.
+bool SkinUnbindBone(Element* bone, Element* group);
+void SkinRemoveSkinData(Element* group);
+// After a change of the bone's envelope, switches or sets: the skins of the
+// groups it binds weigh again, and their geometry follows.
+void BoneChanged(Element* bone);
+
+// Every bone's binding of each selected skinned element and its skin data
+// go, in one undo step.
+void SkinRemoveFromSelection();
+
 class SkinRecordServices;
 // SkinUpdateRecords for the display meshes' skins.
 SkinRecordServices& SkinBoneRecordServices();

@@ -137,8 +137,6 @@ class TypedRoutines : public ElementKindRoutines {
       if (record->strengthMaps) Groups::Require("groups").FreeGroupMapEntryList(record->strengthMaps);
       record->strengthMaps = nullptr;
     }
-    delete Element_GetSkin(element);
-    Element_SetSkin(element, nullptr);
     Element_FreeParts(element);
     delete record;
     --alive;

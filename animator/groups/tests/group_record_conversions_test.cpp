@@ -1,3 +1,4 @@
+#include "animator/scene/deformation_records.h"
 #include "animator/groups/group_record_conversions.h"
 
 #include <gtest/gtest.h>
@@ -221,7 +222,8 @@ TEST(GroupRecords, SkinnedGroupsWriteIdentities) {
   Group group;
   group.g.transform.m[5] = Scaled(2, 10);
   group.g.transform.m[8] = Scaled(3, 1);
-  group.g.skin = reinterpret_cast<SkinData*>(&group);  // only tested for presence
+  SkinData skin;
+  group.g.skin = &skin;
   GroupInfoRecord ginf, gimn;
   MatrixRecord gblr;
   Group_MakeGINF(&ginf, group.e(), 1, true, nullptr, nullptr, 0, 0, -1);

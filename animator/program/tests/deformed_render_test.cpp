@@ -43,7 +43,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using deform_calls::Bytes;
+using deform_calls::Call;
+using deform_calls::ReadCalls;
+using deform_calls::Walked;
 
 // An object file of one group: the box from (-1, 0, -1) to (1, height, 1) as
 // doubles ('DCOR'), each corner with the unit normal pointing out of it.
@@ -70,10 +73,6 @@ void WriteBoxFile(const fs::path& path, double height) {
     c.Complete();
   });
 }
-
-using deform_calls::Call;
-using deform_calls::ReadCalls;
-using deform_calls::Walked;
 
 class DeformedRenderTest : public rendered_scene::RenderedSceneTest {
  protected:
@@ -147,15 +146,7 @@ class DeformedRenderTest : public rendered_scene::RenderedSceneTest {
 
   // Hands frames 1 and 2 off into the renderer folder's control file.
   void WriteJob() {
-    PlaceRenderer(DEFORM_CLIENT_PATH);
-    Element* camera = Element_FirstOfKind(kKindCamera);
-    ASSERT_NE(camera, nullptr);
-    SetThree(camera, 1010, 40, 5, 0);
-    SetThree(camera, 1100, 0, 5, 0);
-    gProjectTime.rangeMode = 2;
-    gProjectTime.rangeFirst = 1;
-    gProjectTime.rangeLast = 2;
-    ASSERT_TRUE(RenderToRenderer(camera, Atlas::FS_Locator(Control().c_str()), 0)) << LastAlert();
+    HandOffFramesOneAndTwo(DEFORM_CLIENT_PATH);
     control_ = ControlBytes();
   }
   // Runs the walk-recording renderer process on the control file; the

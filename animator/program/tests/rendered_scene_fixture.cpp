@@ -252,6 +252,18 @@ void PlaceProgram(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
+void RenderedSceneTest::HandOffFramesOneAndTwo(const char* client) {
+  PlaceRenderer(client);
+  Element* camera = Element_FirstOfKind(kKindCamera);
+  ASSERT_NE(camera, nullptr);
+  SetThree(camera, 1010, 40, 5, 0);
+  SetThree(camera, 1100, 0, 5, 0);
+  gProjectTime.rangeMode = 2;
+  gProjectTime.rangeFirst = 1;
+  gProjectTime.rangeLast = 2;
+  ASSERT_TRUE(RenderToRenderer(camera, Atlas::FS_Locator(Control().c_str()), 0)) << LastAlert();
+}
+
 void RenderedSceneTest::PlaceRenderer(const char* client) {
   PlaceProgram(client, Renderer() / "Rezaro_64");
   PlaceProgram(TEST_HOST_PATH, Renderer() / "Radeda");

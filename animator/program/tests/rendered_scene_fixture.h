@@ -78,6 +78,9 @@ class RenderedSceneTest : public ::testing::Test {
   Element* ImportTriangle(const char* name);
   // `client` as Rezaro_64 beside the test host as Radeda.
   void PlaceRenderer(const char* client);
+  // With `client` placed, frames 1 and 2 handed off through the scene's
+  // camera (at (40, 5, 0) looking at (0, 5, 0)) into Control().
+  void HandOffFramesOneAndTwo(const char* client);
   std::filesystem::path Renderer() const { return folder_ / "renderer"; }
   std::filesystem::path Control() const { return Renderer() / "Radeda.ccn"; }
   std::string ControlBytes() const;

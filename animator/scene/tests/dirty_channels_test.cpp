@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "animator/scene/deformation_records.h"
 #include "animator/scene/channel_change.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/scene/camera_view_sync_services.h"
@@ -182,7 +183,8 @@ TEST_F(DirtyChannelsTest, CollectionAddsTheEdgesOfEveryKindOfDependency) {
   Group_SetLinkedMaterial(parent, material);  // in link mode 2, the group's own settings
   MockDeformers deformers;
   Deformers::Install(&deformers);
-  Element_SetSkin(loner, reinterpret_cast<SkinData*>(0x40));
+  SkinData skin;
+  Element_SetSkin(loner, &skin);
   EXPECT_CALL(deformers, Skin_CollectBones(_)).WillRepeatedly(Return(std::vector<Element*>{bone}));
 
   DependencyList list;

@@ -2,6 +2,7 @@
 // names and the primitives' path operations.
 #include <set>
 
+#include "animator/scene/deformation_records.h"
 #include "animator/scene/element_find.h"
 #include "animator/scene/element_pick.h"
 #include "animator/scene/element_primitive.h"
@@ -302,7 +303,8 @@ TEST_F(PickTest, PathCurvesNeedSeveralKeysAndHitsMapByTheMode) {
 
   // A skinned element is drawn with the identity.
   Atlas::MatrixTranslate(e->transform.m[kWorldMatrixIndex], 1, 2, 3);
-  Element_SetSkin(e, reinterpret_cast<SkinData*>(0x10));
+  SkinData skin;
+  Element_SetSkin(e, &skin);
   Atlas::Matrix4 m;
   primitive.GetDrawMatrix(&m);
   EXPECT_TRUE(Atlas::MatrixIsIdentity(m));

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "animator/scene/deformation_records.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "base/math/matrix.h"
 
@@ -197,7 +198,8 @@ TEST_F(ElementRecordTest, WorldMatricesAreTheIdentityForSkinnedAndOtherElements)
   Atlas::Matrix4 m;
   Element_GetWorldMatrix(e, &m);
   EXPECT_EQ(m.m[3][0], 5.0);
-  Element_SetSkin(e, reinterpret_cast<SkinData*>(0x10));
+  SkinData skin;
+  Element_SetSkin(e, &skin);
   Element_GetWorldMatrix(e, &m);
   EXPECT_TRUE(Atlas::MatrixIsIdentity(m));
   Element_SetSkin(e, nullptr);

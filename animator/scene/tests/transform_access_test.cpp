@@ -2,6 +2,7 @@
 // drives a transform channel, and the local matrices by kind.
 #include <gmock/gmock.h>
 
+#include "animator/scene/deformation_records.h"
 #include "animator/channels/tests/channel_test_support.h"
 #include "animator/channels/transform_channels.h"
 #include "animator/scene/camera_light_services.h"
@@ -171,7 +172,8 @@ TEST_F(TransformAccessTest, ConstraintsSkinAndIKHandlesDriveTransformChannels) {
   EXPECT_FALSE(Element_TestRotationChannel(element_, 1));
 
   Element* skinned = MakeElement(kKindGroup);
-  Element_SetSkin(skinned, reinterpret_cast<SkinData*>(&constraint));
+  SkinData skin;
+  Element_SetSkin(skinned, &skin);
   EXPECT_TRUE(Element_TestPositionChannel(skinned, 7));
   EXPECT_TRUE(Element_IsSkinDriven(skinned));
 }
@@ -182,7 +184,8 @@ TEST_F(TransformAccessTest, LocalMatricesByKind) {
   EXPECT_NEAR(element_->transform.m[kLocalMatrixIndex].m[3][0], 11, 1e-6) << "about the pivot, then placed";
   EXPECT_EQ(element_->transform.ownScale[0], 2);
 
-  Element_SetSkin(element_, reinterpret_cast<SkinData*>(element_));
+  SkinData skin;
+  Element_SetSkin(element_, &skin);
   Group_SetTransform(element_, position, rotation, nullptr, pivot);
   EXPECT_TRUE(Atlas::MatrixIsIdentity(element_->transform.m[kLocalMatrixIndex]));
   EXPECT_EQ(element_->transform.ownScale[0], 1);

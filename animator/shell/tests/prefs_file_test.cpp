@@ -1,5 +1,6 @@
 // The preferences file on disk: its names, the start-up read with its
 // fallbacks, and writes that fail.
+#include "animator/scene/skin_preferences.h"
 #include "animator/shell/prefs_file.h"
 
 #include <array>
@@ -339,6 +340,36 @@ TEST_F(PrefsFile, TheFieldChartSettingsSurviveAQuitAndAStart) {
   EXPECT_EQ(FieldChart_Divisions(), 0);
   EXPECT_EQ(FieldChart_StoredColor(1).red, 0);
   FieldChart_Reset();
+}
+
+}  // namespace
+
+namespace {
+
+// The skin preferences go into the first 'skin' block and come back from it
+// on the next start; a file of the defaults gives the reset ones.
+TEST_F(PrefsFile, TheSkinPreferencesSurviveAQuitAndAStart) {
+  Prefs_Load();
+  SkinPrefs_SetThresholdOn(0);
+  SkinPrefs_SetThreshold(0.25);
+  SkinPrefs_SetFalloff(6);
+  SkinPrefs_SetMaxInfluences(2);
+  ASSERT_TRUE(Prefs_Write());
+
+  SkinPrefs_Reset();
+  Prefs_Load();
+  EXPECT_FALSE(SkinPrefs_GetThresholdOn());
+  EXPECT_EQ(SkinPrefs_GetThreshold(), 0.25);
+  EXPECT_EQ(SkinPrefs_GetFalloff(), 6);
+  EXPECT_EQ(SkinPrefs_GetMaxInfluences(), 2);
+
+  Put(Current(), Written(PreferencesRecord{}));
+  Prefs_Load();
+  EXPECT_TRUE(SkinPrefs_GetThresholdOn());
+  EXPECT_EQ(SkinPrefs_GetThreshold(), 0.0001);
+  EXPECT_EQ(SkinPrefs_GetFalloff(), 3);
+  EXPECT_EQ(SkinPrefs_GetMaxInfluences(), 5);
+  SkinPrefs_Reset();
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "animator/rigging/constraint_kind_services.h"
 #include "animator/rigging/constraint_node.h"
 #include "animator/rigging/skin_bone_command_services.h"
+#include "animator/rigging/skin_command_services.h"
+#include "animator/scene/deformation_records.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -55,14 +57,19 @@ class BoneCommandsDouble : public SkinBoneCommandServices {
   void Effector_BoneOperation(Element* e) override { run.push_back({"bones", e}); }
   void IKHandles_UpdateAll() override { run.push_back({"update", nullptr}); }
   void IKHandle_ApplyPose(Element* e) override { run.push_back({"pose", e}); }
-  void Skin_Detach(Element* e) override { run.push_back({"detach", e}); }
-  void SkinDialog_Open(Element* e) override { run.push_back({"skin dialog", e}); }
   struct Call {
     std::string what;
     Element* element;
     bool operator==(const Call&) const = default;
   };
   std::vector<Call> run;
+};
+
+class SkinCommandsDouble : public SkinCommandServices {
+ public:
+  void Skin_RemoveFromSelection() override { run.push_back({"remove", nullptr}); }
+  void SkinDialog_Open(Element* e) override { run.push_back({"skin dialog", e}); }
+  std::vector<BoneCommandsDouble::Call> run;
 };
 
 class RiggingMenus : public shell_test::ProjectTest {
@@ -81,10 +88,12 @@ class RiggingMenus : public shell_test::ProjectTest {
     }
   }
   void TearDown() override {
+    for (Element* e : made) Element_SetSkin(e, nullptr);
     Selection_Reset();
     App_ResetToolState();
     ConstraintKinds::Install(nullptr);
     SkinBoneCommands::Install(nullptr);
+    SkinCommands::Install(nullptr);
     shell_test::ProgramMenus_Remove();
     ProjectTest::TearDown();
   }
@@ -101,6 +110,8 @@ class RiggingMenus : public shell_test::ProjectTest {
   shell_test::MenuStateDouble state;
   ConstraintKindsDouble kinds;
   BoneCommandsDouble bones;
+  SkinCommandsDouble skins;
+  SkinData skin;
   std::vector<Element*> made;  // effector, group, effector
 };
 
@@ -170,6 +181,17 @@ TEST_F(RiggingMenus, SkinAndIKItemsNeedTheirServiceAndTheSelectionKind) {
     EXPECT_EQ(App_FindEnabledCommand(kMenuSkinIK, c.item) != nullptr, c.enabled)
         << "item " << c.item << ", " << c.selected.size() << " selected, service " << c.withService;
   }
+}
+
+TEST_F(RiggingMenus, TheSkinItemsTakeTheSkinsOffTheWholeSelectionAtOnceAndOpenTheFirstSkinnedElementsDialog) {
+  Element_SetSkin(made[1], &skin);
+  for (Element* e : made) Selection_Add(e);
+  EXPECT_FALSE(App_FindEnabledCommand(kMenuSkinIK, 10)) << "no skin commands installed";
+  EXPECT_FALSE(App_FindEnabledCommand(kMenuSkinIK, 12));
+  SkinCommands::Install(&skins);
+  ASSERT_TRUE(Run(kMenuSkinIK, 10));
+  ASSERT_TRUE(Run(kMenuSkinIK, 12));
+  EXPECT_EQ(skins.run, (std::vector<BoneCommandsDouble::Call>{{"remove", nullptr}, {"skin dialog", made[1]}}));
 }
 
 TEST_F(RiggingMenus, BonesFromEffectorsRunsForEachSelectedEffectorInOneUndoStep) {

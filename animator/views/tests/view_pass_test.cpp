@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "animator/scene/deformation_records.h"
 #include "animator/channels/channel.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/deformers/deform_dialog_services.h"
@@ -314,7 +315,8 @@ TEST_F(ViewPassTest, PreparingRunsTheStagesEachGroupNeedsUnderTheDeformationCurs
   Element* effector = Made(kKindEffector, "effector");
   Element* still = Made(kKindEffector, "still effector");
   Atlas::ObjectNode node{};
-  skinned->skin = reinterpret_cast<SkinData*>(&node);
+  SkinData skin;
+  skinned->skin = &skin;
   deformed->deformations = &node;
   deformed->deformerData = reinterpret_cast<DeformerContext*>(&node);
   hidden->deformations = &node;

@@ -15,6 +15,7 @@
 #include "animator/rigging/constraint_kind_services.h"
 #include "animator/rigging/rigging_editors.h"
 #include "animator/rigging/skin_bone_command_services.h"
+#include "animator/rigging/skin_command_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -199,7 +200,8 @@ bool Available(Op op, Element* e) {
     case kMasterMaterialDialog: return MaterialDialogs::Get() && MasterOf(e);
     case kMorphDialog: return MorphDialogs::Get() != nullptr;
     case kConstraintDialog: return ConstraintDialogs::Get() != nullptr;
-    case kSkinDialog: case kBoneOperation: case kSolveIK: return SkinBoneCommands::Get() != nullptr;
+    case kSkinDialog: return SkinCommands::Get() != nullptr;
+    case kBoneOperation: case kSolveIK: return SkinBoneCommands::Get() != nullptr;
     case kLinkDialog: return LinkEditor::Get() != nullptr;
     case kDeformDialog: return DeformationEditor::Get() != nullptr;
     case kSoundWindow: return SoundEditor::Get() != nullptr;
@@ -237,7 +239,7 @@ void Run(Op op, Element* e) {
     case kMasterMaterialDialog: MaterialDialogs::Get()->OpenMaterialDialogFor(MasterOf(e)); break;
     case kMorphDialog: MorphDialogs::Get()->OpenMorphDialogFor(e); break;
     case kConstraintDialog: ConstraintDialogs::Get()->ConstraintDialogShow(e); break;
-    case kSkinDialog: SkinBoneCommands::Get()->SkinDialog_Open(e); break;
+    case kSkinDialog: SkinCommands::Get()->SkinDialog_Open(e); break;
     case kClear: EditCommands_Run(kEditItemClear); break;
     case kFileBrowser: {
       Atlas::FS_Locator file;

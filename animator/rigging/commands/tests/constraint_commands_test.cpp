@@ -1,6 +1,7 @@
 // The constraint menu's commands on a scene of effectors: which selected
 // elements wait for the target, what the picked target does to each, the
 // one alert or the error list of the refusals, and the menu states.
+#include "animator/scene/deformation_records.h"
 #include "animator/rigging/commands/constraint_commands.h"
 
 #include <algorithm>
@@ -164,8 +165,8 @@ TEST_F(ConstraintCommandsTest, ASkinnedElementIsListedAndTheOthersTakeThePickedT
   Element* skinned = NewElement("Skinned");
   Element* c = NewElement("C");
   Element* target = NewElement("Target");
-  int skin = 0;
-  Element_SetSkin(skinned, reinterpret_cast<SkinData*>(&skin));
+  SkinData skin;
+  Element_SetSkin(skinned, &skin);
   Select({a, skinned, c});
   ErrorListReader list;
   FWIdleTimer::StartOnce(&list, 0);
