@@ -9,6 +9,7 @@
 
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/deformer_kinds.h"
+#include "animator/deformers/deformer_stream_writer.h"
 #include "animator/deformers/deformer_table.h"
 #include "renderer/DeformMgr/source/DeformLattices.h"
 #include "renderer/DeformMgr/source/DeformStreamFormat.h"
@@ -274,6 +275,30 @@ TEST_F(DeformerListChunksTest, RunWaveOctavesReadFromAFileAreBounded) {
     b.point = p;
     EXPECT_EQ(DeformerSend(13, nullptr, DeformMessage::kDeform, b), 0);
     EXPECT_TRUE(std::isfinite(p[1]));
+  }
+}
+
+TEST_F(DeformerListChunksTest, AKindNamedAgainAfterItsWorkGetsTheWorkOfTheKindItEndsAs) {
+  // 'type' Bezier, its 'work', then 'type' Bezier II: the deformer must not
+  // keep the Bezier's smaller work block, which the stream writer and the
+  // project writer would read as a Bezier II's.
+  DeformerRecord bezier;
+  bezier.settings.kind = 9;
+  Atlas::Strm_MemoryStream work;
+  BezierPrivateTransfer(work, DeformMessage::kWriteWork, bezier);
+  const Bytes workBytes(work.Data(), work.Data() + work.Size());
+  for (const auto& [first, last] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{{9, 10}, {10, 9}}) {
+    DeformerContext* read = Read(Form(
+        "dfrm", Form("drgn", Cat({Chunk("maxi", Bytes(24, 0x40)),
+                                  Form("dfrm", Cat({Chunk("type", Word(first)), Chunk("work", workBytes),
+                                                    Chunk("type", Word(last))}))}))));
+    ASSERT_NE(read, nullptr);
+    const DeformerRecord& r = read->firstRegion->firstDeformer->record;
+    EXPECT_EQ(r.settings.kind, std::int16_t(last));
+    EXPECT_EQ(r.workSize, last == 10 ? sizeof(Bezier2Work) : sizeof(BezierWork)) << first << " then " << last;
+    GeometryBuffer stream;
+    DeformerObjectPass(stream, *read, nullptr);
+    EXPECT_FALSE(Written(read).empty());
   }
 }
 
