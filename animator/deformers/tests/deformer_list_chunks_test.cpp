@@ -8,6 +8,7 @@
 #include <string>
 
 #include "animator/deformers/deformer_contexts.h"
+#include "animator/deformers/deform_evaluation.h"
 #include "animator/deformers/deformer_kinds.h"
 #include "animator/deformers/deformer_stream_writer.h"
 #include "animator/deformers/deformer_table.h"
@@ -362,6 +363,50 @@ TEST_F(DeformerListChunksTest, EveryDamagedByteIsReadInsideTheFormOrRefused) {
       }
     }
   EXPECT_GT(refused, 0) << "sizes pointing past their FORM are refused";
+}
+
+// A list holding every kind with a step, set away from its defaults, cut
+// at every length and with every byte set to 0xFF or 0x00: what is read is
+// whole, deforms a point, ships to the renderer's stream and saves again
+// (the sanitizers watch every read of the settings and work blocks).
+TEST_F(DeformerListChunksTest, EveryKindDamagedOrCutReadsIntoARecordThatDeformsShipsAndSaves) {
+  DeformerContext* list = NewContext();
+  list->callback = nullptr;
+  DeformRegion* r = DeformRegionInsertWithBox(list, nullptr, "All", {}, {}, {-1, 0, -1}, {1, 10, 1});
+  for (std::int32_t kind : {0, 1, 2, 3, 4}) DeformerNodeNew(list, r, nullptr, kind)->record.settings.amount = 30;
+  for (const KindCase& k : kKindCases) {
+    DeformerNode* n = DeformerNodeNew(list, r, nullptr, k.kind);
+    k.set(n->record.settings);
+    n->record.settings.amount = 30;
+  }
+  const Bytes whole = Written(list);
+  auto use = [&](const Bytes& bytes, const std::string& what) {
+    try {
+      DeformerContext* back = Read(bytes);
+      ASSERT_NE(back, nullptr) << what;
+      for (DeformRegion* region = back->firstRegion; region; region = region->next) {
+        std::int32_t deformers = 0;
+        for (const DeformerNode* d = region->firstDeformer; d; d = d->next) ++deformers;
+        EXPECT_EQ(deformers, region->deformerCount) << what;
+      }
+      double p[3] = {0.5, 5, 0.25};
+      DeformPointDirect(back, 0, p, nullptr, nullptr);
+      GeometryBuffer stream;
+      DeformerObjectPass(stream, *back, nullptr);
+      Written(back);
+    } catch (const Atlas::FS_EndOfDataX&) {
+    }
+  };
+  for (std::size_t n = 12; n < whole.size(); ++n) {
+    Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(n));
+    Atlas::StoreBE32(cut.data() + 4, std::uint32_t(n - 8));  // the FORM ends where the cut does
+    use(cut, "cut to " + std::to_string(n));
+    for (std::uint8_t value : {std::uint8_t(0xFF), std::uint8_t(0)}) {
+      Bytes damaged = whole;
+      damaged[n] = value;
+      use(damaged, "byte " + std::to_string(n) + " set to " + std::to_string(value));
+    }
+  }
 }
 
 // A legacy image: 'dlst', version 4, the centre, one region, one deformer.
