@@ -299,12 +299,15 @@ class RegionEditingUndoTest : public element_records_test::ElementRecordTest {
     return b.bytes();
   }
 
+  std::vector<std::pair<const char*, std::function<void()>>> Edits();
+
   Element* group_ = nullptr;
   DeformerNode* bezier_ = nullptr;
 };
 
-TEST_F(RegionEditingUndoTest, OneUndoRestoresTheDeformationAfterEachEdit) {
-  const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+// Every edit the deformation takes, one user step each.
+std::vector<std::pair<const char*, std::function<void()>>> RegionEditingUndoTest::Edits() {
+  return {
       {"create", [&] { DeformRegionCreate(Context(), Region(), "New", {}, {}, {0, 0, 0}, {2, 2, 2}, true); }},
       {"add", [&] { DeformerNodeAdd(Context(), Region(), nullptr, 4, true); }},
       {"re-kind", [&] { DeformerNodeSetKind(Context(), Region(), Region()->firstDeformer, 3); }},
@@ -328,8 +331,18 @@ TEST_F(RegionEditingUndoTest, OneUndoRestoresTheDeformationAfterEachEdit) {
          DeformerNodeRemove(c, Region(), n);
          DeformerNotifyChannelUpdate(c, DeformRequest::kCloseUndo);
        }},
+      {"inverted box",
+       [&] {
+         DeformerNode* last = Region()->firstDeformer;
+         while (last->next) last = last->next;
+         DeformRegionSetBox(Context(), Region(), last, {1, 10, 1}, {-1, 0, -1});
+       }},
+      {"re-kind to Bezier II", [&] { DeformerNodeSetKind(Context(), Region(), Region()->firstDeformer, 10); }},
   };
-  for (const auto& [name, edit] : edits) {
+}
+
+TEST_F(RegionEditingUndoTest, OneUndoRestoresTheDeformationAfterEachEdit) {
+  for (const auto& [name, edit] : Edits()) {
     SCOPED_TRACE(name);
     const std::vector<std::uint8_t> before = Snapshot();
     const std::int32_t depth = Undo_Depth();
@@ -338,6 +351,38 @@ TEST_F(RegionEditingUndoTest, OneUndoRestoresTheDeformationAfterEachEdit) {
     EXPECT_EQ(Undo_Depth(), depth + 1);
     Undo_PerformStep();
     EXPECT_EQ(Snapshot(), before);
+  }
+}
+
+TEST_F(RegionEditingUndoTest, StackedEditsUndoOneByOneAndRepeatedCyclesDoNotDrift) {
+  // All edits on top of each other, three rounds, past the ring's depth:
+  // each Undo the ring holds gives back the state before its own edit, and
+  // one more changes nothing.
+  std::vector<std::vector<std::uint8_t>> states;
+  for (int round = 0; round < 3; ++round)
+    for (const auto& [name, edit] : Edits()) {
+      states.push_back(Snapshot());
+      edit();
+    }
+  const std::int32_t depth = Undo_Depth();
+  ASSERT_GT(depth, 0);
+  ASSERT_LT(std::size_t(depth), states.size());
+  for (std::int32_t i = 0; i < depth; ++i) {
+    Undo_PerformStep();
+    EXPECT_EQ(Snapshot(), states.back()) << "undo " << i + 1;
+    states.pop_back();
+  }
+  const std::vector<std::uint8_t> start = Snapshot();
+  Undo_PerformStep();
+  EXPECT_EQ(Snapshot(), start) << "nothing left to undo";
+  // The same edit made and undone many times ends where it began.
+  for (const auto& [name, edit] : Edits()) {
+    SCOPED_TRACE(name);
+    for (int i = 0; i < 20; ++i) {
+      edit();
+      Undo_PerformStep();
+    }
+    EXPECT_EQ(Snapshot(), start);
   }
 }
 
