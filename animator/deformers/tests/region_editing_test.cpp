@@ -3,10 +3,13 @@
 // deformation as it was.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
+#include "animator/deformers/deform_evaluation.h"
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/deformer_list_services.h"
+#include "animator/deformers/deformer_stream_writer.h"
 #include "animator/deformers/deformer_table.h"
 #include "animator/deformers/element_context_callback.h"
 #include "animator/deformers/region_editing.h"
@@ -17,6 +20,7 @@
 #include "animator/scene/deformer_context_services.h"
 #include "framework/headless/headless_window_system.h"
 #include "renderer/DeformMgr/source/DeformStreamFormat.h"
+#include "renderer/DeformMgr/source/DeformationWalk.h"
 
 namespace {
 
@@ -117,6 +121,45 @@ TEST_F(RegionEditingTest, ACreatedRegionHoldsOneBendAndSixChannelsInOneStep) {
   EXPECT_EQ(element.sent[element.sent.size() - 2].code, "IIUN");
   EXPECT_EQ(element.sent[element.sent.size() - 2].id, r->record.settings.id);
   EXPECT_EQ(DeformRegionCreate(nullptr, nullptr, "", {}, {}, {}, {}, true), nullptr);
+}
+
+// Boxes a user or a file can give: flat, inverted, not a number, huge.
+// Every kind is made on each, at full amount; the lattices, the direct
+// evaluation and the renderer's walk of the shipped stream all finish, and
+// the walk moves a point as the program does.
+TEST_F(RegionEditingTest, EveryKindOnDegenerateBoxesDeformsAndShipsAsTheProgramDoes) {
+  const double nan = std::nan("");
+  const struct {
+    const char* what;
+    DeformPoint minimum, maximum;
+  } boxes[] = {{"zero", {0, 0, 0}, {0, 0, 0}},          {"flat", {-1, 2, -1}, {1, 2, 1}},
+               {"inverted", {1, 10, 1}, {-1, 0, -1}},  {"not a number", {nan, 0, -1}, {1, nan, 1}},
+               {"huge", {-1e300, -1e300, -1e300}, {1e300, 1e300, 1e300}}};
+  for (const auto& box : boxes) {
+    DeformerContext* c = NewContext();
+    DeformRegion* r = DeformRegionCreate(c, nullptr, box.what, {}, {}, box.minimum, box.maximum, false);
+    ASSERT_NE(r, nullptr) << box.what;
+    for (std::int32_t kind = 0; kind < DeformerKindCount(); ++kind) {
+      DeformerNode* n = DeformerNodeAdd(c, r, nullptr, kind, false);
+      if (kind == 11) {
+        EXPECT_EQ(n, nullptr) << "the bones have no handler here";
+        continue;
+      }
+      ASSERT_NE(n, nullptr) << box.what << " kind " << kind;
+      DeformerNodeTrackAmount(c, n, 100);
+    }
+    DeformRegionsRefresh(c, r);
+    GeometryBuffer b;
+    DeformerObjectPass(b, *c, nullptr);
+    std::vector<std::uint8_t> stream = b.Take();
+    for (const DeformPoint& start : {DeformPoint{0.5, 5, 0.25}, DeformPoint{0, 0, 0}, box.maximum}) {
+      double direct[3] = {start[0], start[1], start[2]}, walked[3] = {start[0], start[1], start[2]};
+      DeformPointDirect(c, 0, direct, nullptr, nullptr);
+      ASSERT_EQ(ParseDeformationData(stream.data(), stream.size(), 0, walked, nullptr, nullptr), 0) << box.what;
+      for (int k = 0; k < 3; ++k)
+        if (!std::isnan(direct[k]) || !std::isnan(walked[k])) EXPECT_EQ(walked[k], direct[k]) << box.what << " " << k;
+    }
+  }
 }
 
 TEST_F(RegionEditingTest, InstancesGoFirstAfterTheirPredecessorOrAtTheEnd) {
