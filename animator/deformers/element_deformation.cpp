@@ -5,6 +5,7 @@
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/deformer_stream_writer.h"
 #include "animator/deformers/element_context_callback.h"
+#include "animator/deformers/region_editing.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_geometry.h"
@@ -41,6 +42,14 @@ void DeformerContextRebind(Element* element) {
   context->owner = element;
   context->callback = gElementDeformerContextCallback;
   DeformerContextRefreshNames(context);
+  // A list read back was made region by region before its boxes: the
+  // lattices are laid on the boxes now, and deformed.
+  bool deforms = false;
+  for (DeformRegion* r = context->firstRegion; r; r = r->next) {
+    DeformRegionRebuildLattice(r);
+    deforms = deforms || r->firstDeformer;
+  }
+  if (deforms) DeformRegionsRefreshAll(context);
 }
 
 bool ElementIsDeformed(const Element* element) {

@@ -397,6 +397,25 @@ TEST_F(RegionEditingUndoTest, OneUndoRestoresTheDeformationAfterEachEdit) {
   }
 }
 
+TEST_F(RegionEditingUndoTest, RegionsComeBackFromUndoWithTheirLatticesOnTheirBoxes) {
+  // The context an Undo reads back (as a project opened) draws every
+  // region's lattice on its box, deformed, not collapsed on the origin.
+  DeformRegionCreate(Context(), Region(), "Leg", {}, {}, {2, 3, 4}, {5, 7, 9}, false);
+  DeformerNodeSetAxis(Context(), Region(), Region()->firstDeformer, 0);
+  Undo_PerformStep();
+  for (const DeformRegion* r = Context()->firstRegion; r; r = r->next) {
+    SCOPED_TRACE(r->record.name);
+    ASSERT_TRUE(r->baseLattice && r->deformedLattice);
+    const DeformRegionBox& box = r->record.settings.box;
+    // Point 16 starts edge 2: the minimum's x and z at the maximum's y.
+    EXPECT_DOUBLE_EQ(Coord(*r->baseLattice, 16, 0), box.minimum[0]);
+    EXPECT_DOUBLE_EQ(Coord(*r->baseLattice, 16, 1), box.maximum[1]);
+    EXPECT_DOUBLE_EQ(Coord(*r->baseLattice, 16, 2), box.minimum[2]);
+  }
+  // The arm's taper (30 at the top) shows in its deformed lattice.
+  EXPECT_NE(Coord(*Region()->deformedLattice, 16, 0), Coord(*Region()->baseLattice, 16, 0));
+}
+
 TEST_F(RegionEditingUndoTest, StackedEditsUndoOneByOneAndRepeatedCyclesDoNotDrift) {
   // All edits on top of each other, three rounds, past the ring's depth:
   // each Undo the ring holds gives back the state before its own edit, and
