@@ -230,6 +230,35 @@ TEST_F(DeformerListChunksTest, ACutOrNonFinitePrivKeepsTheKindsDefaults) {
   EXPECT_EQ(w.phase, 0);
 }
 
+TEST_F(DeformerListChunksTest, ACutWorkKeepsTheLatticeItsPointsBuildAndNoChannelOfIt) {
+  // A Bezier II's work block cut at every length: the point channels it
+  // carries are taken whole or not at all; the lattice is always the one
+  // the points read build.
+  DeformerRecord record;
+  record.settings.kind = 10;
+  record.workSize = sizeof(Bezier2Work);
+  record.work.reset(new std::uint8_t[sizeof(Bezier2Work)]());
+  Bezier2Work& saved = *reinterpret_cast<Bezier2Work*>(record.work.get());
+  for (std::int32_t i = 0; i < 20; ++i) saved.channels[i] = 500 + i;
+  Atlas::Strm_MemoryStream work;
+  Bezier2PrivateTransfer(work, DeformMessage::kWriteWork, record);
+  const Bytes payload(work.Data(), work.Data() + work.Size());
+  ASSERT_EQ(payload.size(), sizeof(Bezier2Work));
+  for (std::size_t n = 0; n <= payload.size(); ++n) {
+    const Bytes cut(payload.begin(), payload.begin() + std::ptrdiff_t(n));
+    DeformerContext* read = Read(Form(
+        "dfrm", Form("drgn", Cat({Chunk("maxi", Bytes(24, 0x40)),
+                                  Form("dfrm", Cat({Chunk("type", Word(10)), Chunk("work", cut)}))}))));
+    const DeformerRecord& r = read->firstRegion->firstDeformer->record;
+    ASSERT_EQ(r.workSize, sizeof(Bezier2Work)) << n;
+    Bezier2Work got;
+    std::memcpy(&got, r.work.get(), sizeof got);
+    EXPECT_TRUE(Bezier2LatticeCurrent(r.settings, got)) << n;
+    EXPECT_EQ(got.channels[19], n == payload.size() ? 519 : 0) << n;
+    EXPECT_EQ(got.channels[0], n == payload.size() ? 500 : 0) << n;
+  }
+}
+
 TEST_F(DeformerListChunksTest, BezierIIBlocksWithTooManySegmentsAreRefused) {
   DeformerRecord record;
   record.settings.kind = 10;
