@@ -162,6 +162,30 @@ TEST_F(RegionEditingTest, EveryKindOnDegenerateBoxesDeformsAndShipsAsTheProgramD
   }
 }
 
+TEST_F(RegionEditingTest, AKindWithoutAStepIsLeftOutOfTheStreamAsTheProgramPassesItOver) {
+  // A project can name a kind this program has no code for (a later kind,
+  // or damage): the program deforms with the others, and so must the
+  // renderer, not refuse the element's whole deformation.
+  DeformerContext* c = NewContext();
+  DeformRegion* r = DeformRegionCreate(c, nullptr, "R", {}, {}, {-1, 0, -1}, {1, 10, 1}, false);
+  DeformerNodeTrackAmount(c, r->firstDeformer, 90);
+  for (std::int16_t kind : {std::int16_t(11), std::int16_t(14), std::int16_t(-1), std::int16_t(0x7FFF)}) {
+    SCOPED_TRACE(kind);
+    DeformerNode* odd = DeformerNodeAdd(c, r, nullptr, 4, false);
+    odd->record.settings.kind = kind;
+    GeometryBuffer b;
+    DeformerObjectPass(b, *c, nullptr);
+    std::vector<std::uint8_t> stream = b.Take();
+    double direct[3] = {0, 10, 0}, walked[3] = {0, 10, 0};
+    DeformPointDirect(c, 0, direct, nullptr, nullptr);
+    EXPECT_GT(direct[0], 1) << "the Bend acts";
+    ASSERT_EQ(ParseDeformationData(stream.data(), stream.size(), 0, walked, nullptr, nullptr), 0);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(walked[k], direct[k]) << k;
+    odd->record.settings.kind = 4;
+    DeformerNodeRemove(c, r, odd);
+  }
+}
+
 TEST_F(RegionEditingTest, InstancesGoFirstAfterTheirPredecessorOrAtTheEnd) {
   DeformerContext* c = NewContext();
   DeformRegion* r = DeformRegionInsertWithBox(c, nullptr, "R", {}, {}, {0, 0, 0}, {1, 1, 1});
