@@ -259,8 +259,10 @@ void DeformFWModalWaveCircular::Setup(DeformerRecord& record) {
 std::uint8_t DeformFWModalWaveCircular::GetOKResult(FWView*) {
   if (!record_) return 1;
   std::int32_t count = record_->settings.circularWaves;
-  // No range: a count of 0 or less switches the waves off.
-  if (ReadInteger(kCountField, count, 2)) record_->settings.circularWaves = static_cast<std::int16_t>(count);
+  // No range: a count of 0 or less switches the waves off.  The record
+  // holds 16 bits: a larger count stays at its ends rather than wrap.
+  if (ReadInteger(kCountField, count, 2))
+    record_->settings.circularWaves = static_cast<std::int16_t>(std::clamp<std::int32_t>(count, -32768, 32767));
   return 1;
 }
 
@@ -289,7 +291,8 @@ std::vector<std::int32_t> LinearWavePreview(const LinearWaveParameters& wave, st
   const double step = wave.waves * 3.141592653589793 / width;
   double t = wave.phase * 0.017453292519943295;
   auto y = [&](double at) {
-    const double f = wave.squared ? std::cos(at) : std::sin(at);
+    // An angle past the largest double has no sine: the middle line.
+    const double f = !std::isfinite(at) ? 0.0 : wave.squared ? std::cos(at) : std::sin(at);
     return mid - std::int32_t(std::trunc(f * amplitude));
   };
   ys.push_back(y(t));

@@ -42,10 +42,14 @@ void DeformerContextRebind(Element* element) {
   context->owner = element;
   context->callback = gElementDeformerContextCallback;
   DeformerContextRefreshNames(context);
-  // A list read from a file has its boxes but not the lattices drawn
-  // from them.
-  for (DeformRegion* r = context->firstRegion; r; r = r->next) DeformRegionRebuildLattice(r);
-  DeformRegionsRefreshAll(context);
+  // A list read back was made region by region before its boxes: the
+  // lattices are laid on the boxes now, and deformed.
+  bool deforms = false;
+  for (DeformRegion* r = context->firstRegion; r; r = r->next) {
+    DeformRegionRebuildLattice(r);
+    deforms = deforms || r->firstDeformer;
+  }
+  if (deforms) DeformRegionsRefreshAll(context);
 }
 
 bool ElementIsDeformed(const Element* element) {

@@ -13,8 +13,8 @@ struct Matrix4;
 }
 
 // The element's context takes the element as owner and the element
-// callback, then refreshes its names and its regions' display lattices.
-// Nothing without deformer data.
+// callback, then refreshes its names and lays its regions' lattices on their
+// boxes.  Nothing without deformer data.
 void DeformerContextRebind(Element* element);
 
 // The element has regions to deform it, or inherits from an ancestor that

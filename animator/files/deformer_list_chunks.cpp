@@ -116,6 +116,9 @@ void ReadDeformer(Strm_Stream& s, std::uint32_t size, DeformerContext* list, Def
                   DeformerNode* node) {
   DeformerRecord& r = node->record;
   DeformerSettings& d = r.settings;
+  // The kind the work block was set up for: a 'type' read after it leaves
+  // a block of another kind's size.
+  std::int16_t workKind = -1;
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
     switch (c.id) {
       case MakeFourCC("refc"): d.id = std::int32_t(Atlas::Strm_Read32(b)); return;
@@ -144,7 +147,9 @@ void ReadDeformer(Strm_Stream& s, std::uint32_t size, DeformerContext* list, Def
         // The deformer is set up for its kind (its lattice built from the
         // points read so far), then the kind takes what it keeps of the
         // block.
-        if (d.kind >= 9 && d.kind <= 11 && Lists().PrepareWork(list, region, node) && d.kind != 11) {
+        if (d.kind < 9 || d.kind > 11) return;
+        workKind = d.kind;
+        if (Lists().PrepareWork(list, region, node) && d.kind != 11) {
           // A cut block keeps what the points built.
           try {
             Lists().TransferParameters(b, MakeFourCC("WDRD"), r);
@@ -155,9 +160,9 @@ void ReadDeformer(Strm_Stream& s, std::uint32_t size, DeformerContext* list, Def
       default: return;
     }
   });
-  // A lattice kind saved without its 'work' builds its lattice from the
-  // points it read.
-  if ((d.kind == 9 || d.kind == 10) && !r.work) Lists().PrepareWork(list, region, node);
+  // A lattice kind saved without its 'work' (or named after it) builds its
+  // lattice from the points it read.
+  if ((d.kind == 9 || d.kind == 10) && (!r.work || workKind != d.kind)) Lists().PrepareWork(list, region, node);
 }
 
 void ReadRegion(Strm_Stream& s, std::uint32_t size, DeformerContext* list, DeformRegion* region) {

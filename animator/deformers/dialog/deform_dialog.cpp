@@ -108,6 +108,19 @@ std::vector<DeformerNode*> InstancesOf(const DeformRegion* region) {
   return out;
 }
 
+// Whether the selection lies in the context: an Undo gives the element a
+// new context, freeing the regions and deformers the dialog had selected.
+bool SelectionIn(const DeformerContext* c, const DeformDialogSelection& s) {
+  if (!s.region) return !s.instance;
+  for (const DeformRegion* r = c ? c->firstRegion : nullptr; r; r = r->next) {
+    if (r != s.region) continue;
+    for (const DeformerNode* n = r->firstDeformer; n && s.instance; n = n->next)
+      if (n == s.instance) return true;
+    return !s.instance;
+  }
+  return false;
+}
+
 FWDynamicString KindName(std::int32_t kind) {
   FWDynamicString name;
   DeformerKindName(kind, name);
@@ -181,12 +194,11 @@ class DeformDialogViews final : public DeformDialogServices {
   }
 };
 
-// The scene closes the dialog when the element shown goes.
+// The scene closes the dialog when the element shown goes; hidden, it still
+// holds the element for the next opening, and must forget it too.
 class DeformDialogViewer final : public SceneViewer {
  public:
-  bool Shows(const Atlas::ObjectNode* object) override {
-    return TheDialog() && TheDialog()->IsVisible() && object == TheShown();
-  }
+  bool Shows(const Atlas::ObjectNode* object) override { return TheDialog() && object && object == TheShown(); }
   void Close() override { DeformDialogClose(); }
   void Refresh() override { DeformDialogElementChanged(); }
 };
@@ -309,10 +321,18 @@ void DFWDialogDeform::TakeElementBox(Element* element) {
   box_ = DeformDialogCentredBox(box);
 }
 
+void DFWDialogDeform::DropStaleSelection() {
+  if (SelectionIn(ShownContext(), selection_)) return;
+  selection_ = {};
+  rebuild_ = true;
+  if (IsVisible()) Rebuild();
+}
+
 void DFWDialogDeform::Rebuild() {
   Element* element = TheShown();
   if (!element) return;
   DeformerContext* c = ShownContext();
+  if (!SelectionIn(c, selection_)) selection_ = {}, rebuild_ = true;
   if (!c) {
     selection_ = {};
     UpdateControls(nullptr);
@@ -476,6 +496,7 @@ void DFWDialogDeform::Setting(std::int32_t item) {
 
 bool DFWDialogDeform::DoControl(FWEventHandler* control) {
   if (TWDialog::DoControl(control)) return true;
+  DropStaleSelection();
   auto* view = dynamic_cast<FWView*>(control);
   const std::int32_t item = view ? view->GetItemId() : 0;
   DeformerContext* c = ShownContext();
@@ -542,6 +563,7 @@ bool DFWDialogDeform::DoControl(FWEventHandler* control) {
 
 void DFWDialogDeform::HandleControl(FWView* view) {
   TWDialog::HandleControl(view);
+  DropStaleSelection();
   if (DeformerContext* c = ShownContext(); c && view) NumberField(c, view->GetItemId());
 }
 
@@ -673,9 +695,16 @@ bool DeformDialogIsActive() { return TheDialog() && TheDialog()->IsVisible() && 
 
 DeformerContext* DeformDialogGetContext() { return ShownContext(); }
 
-DeformRegion* DeformDialogGetRegion() { return TheDialog() ? TheDialog()->Selection().region : nullptr; }
+// The views ask while they draw: a stale selection is no current one.
+DeformRegion* DeformDialogGetRegion() {
+  DFWDialogDeform* d = TheDialog();
+  return d && SelectionIn(ShownContext(), d->Selection()) ? d->Selection().region : nullptr;
+}
 
-DeformerNode* DeformDialogGetInstance() { return TheDialog() ? TheDialog()->Selection().instance : nullptr; }
+DeformerNode* DeformDialogGetInstance() {
+  DFWDialogDeform* d = TheDialog();
+  return d && SelectionIn(ShownContext(), d->Selection()) ? d->Selection().instance : nullptr;
+}
 
 Element* DeformDialogGetOwner() {
   DeformerContext* c = ShownContext();

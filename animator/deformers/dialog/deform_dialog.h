@@ -30,6 +30,9 @@ class DFWDialogDeform : public TWDialog {
   void Select(DeformRegion* region, DeformerNode* instance);
   void ShowValue(Element* element, std::int32_t code, const double* values);
   void ForceRebuild() { rebuild_ = true; }
+  // Refills the dialog when its selection is no longer in the element's
+  // context (replaced by an Undo, or edited elsewhere).
+  void DropStaleSelection();
 
   const DeformDialogSelection& Selection() const { return selection_; }
   const DeformDialogBox& ElementBox() const { return box_; }

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "animator/deformers/deformer_contexts.h"
+#include "animator/deformers/deform_evaluation.h"
 #include "animator/deformers/deformer_kinds.h"
+#include "animator/deformers/deformer_stream_writer.h"
 #include "animator/deformers/deformer_table.h"
 #include "renderer/DeformMgr/source/DeformLattices.h"
 #include "renderer/DeformMgr/source/DeformStreamFormat.h"
@@ -191,6 +193,35 @@ TEST_F(DeformerListChunksTest, ACutOrNonFinitePrivKeepsTheKindsDefaults) {
   EXPECT_EQ(w.phase, 0);
 }
 
+TEST_F(DeformerListChunksTest, ACutWorkKeepsTheLatticeItsPointsBuildAndNoChannelOfIt) {
+  // A Bezier II's work block cut at every length: the point channels it
+  // carries are taken whole or not at all; the lattice is always the one
+  // the points read build.
+  DeformerRecord record;
+  record.settings.kind = 10;
+  record.workSize = sizeof(Bezier2Work);
+  record.work.reset(new std::uint8_t[sizeof(Bezier2Work)]());
+  Bezier2Work& saved = *reinterpret_cast<Bezier2Work*>(record.work.get());
+  for (std::int32_t i = 0; i < 20; ++i) saved.channels[i] = 500 + i;
+  Atlas::Strm_MemoryStream work;
+  Bezier2PrivateTransfer(work, DeformMessage::kWriteWork, record);
+  const Bytes payload(work.Data(), work.Data() + work.Size());
+  ASSERT_EQ(payload.size(), sizeof(Bezier2Work));
+  for (std::size_t n = 0; n <= payload.size(); ++n) {
+    const Bytes cut(payload.begin(), payload.begin() + std::ptrdiff_t(n));
+    DeformerContext* read = Read(Form(
+        "dfrm", Form("drgn", Cat({Chunk("maxi", Bytes(24, 0x40)),
+                                  Form("dfrm", Cat({Chunk("type", Word(10)), Chunk("work", cut)}))}))));
+    const DeformerRecord& r = read->firstRegion->firstDeformer->record;
+    ASSERT_EQ(r.workSize, sizeof(Bezier2Work)) << n;
+    Bezier2Work got;
+    std::memcpy(&got, r.work.get(), sizeof got);
+    EXPECT_TRUE(Bezier2LatticeCurrent(r.settings, got)) << n;
+    EXPECT_EQ(got.channels[19], n == payload.size() ? 519 : 0) << n;
+    EXPECT_EQ(got.channels[0], n == payload.size() ? 500 : 0) << n;
+  }
+}
+
 TEST_F(DeformerListChunksTest, BezierIIBlocksWithTooManySegmentsAreRefused) {
   DeformerRecord record;
   record.settings.kind = 10;
@@ -256,6 +287,30 @@ TEST_F(DeformerListChunksTest, RunWaveOctavesReadFromAFileAreBounded) {
   }
 }
 
+TEST_F(DeformerListChunksTest, AKindNamedAgainAfterItsWorkGetsTheWorkOfTheKindItEndsAs) {
+  // 'type' Bezier, its 'work', then 'type' Bezier II: the deformer must not
+  // keep the Bezier's smaller work block, which the stream writer and the
+  // project writer would read as a Bezier II's.
+  DeformerRecord bezier;
+  bezier.settings.kind = 9;
+  Atlas::Strm_MemoryStream work;
+  BezierPrivateTransfer(work, DeformMessage::kWriteWork, bezier);
+  const Bytes workBytes(work.Data(), work.Data() + work.Size());
+  for (const auto& [first, last] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{{9, 10}, {10, 9}}) {
+    DeformerContext* read = Read(Form(
+        "dfrm", Form("drgn", Cat({Chunk("maxi", Bytes(24, 0x40)),
+                                  Form("dfrm", Cat({Chunk("type", Word(first)), Chunk("work", workBytes),
+                                                    Chunk("type", Word(last))}))}))));
+    ASSERT_NE(read, nullptr);
+    const DeformerRecord& r = read->firstRegion->firstDeformer->record;
+    EXPECT_EQ(r.settings.kind, std::int16_t(last));
+    EXPECT_EQ(r.workSize, last == 10 ? sizeof(Bezier2Work) : sizeof(BezierWork)) << first << " then " << last;
+    GeometryBuffer stream;
+    DeformerObjectPass(stream, *read, nullptr);
+    EXPECT_FALSE(Written(read).empty());
+  }
+}
+
 TEST_F(DeformerListChunksTest, ReadingRulesForOrderAndMissingChunks) {
   // No 'vers'; a deformer whose 'priv' comes before its 'type': Bend's
   // reader takes the byte, then the kind becomes a Taper.
@@ -316,6 +371,50 @@ TEST_F(DeformerListChunksTest, EveryDamagedByteIsReadInsideTheFormOrRefused) {
       }
     }
   EXPECT_GT(refused, 0) << "sizes pointing past their FORM are refused";
+}
+
+// A list holding every kind with a step, set away from its defaults, cut
+// at every length and with every byte set to 0xFF or 0x00: what is read is
+// whole, deforms a point, ships to the renderer's stream and saves again
+// (the sanitizers watch every read of the settings and work blocks).
+TEST_F(DeformerListChunksTest, EveryKindDamagedOrCutReadsIntoARecordThatDeformsShipsAndSaves) {
+  DeformerContext* list = NewContext();
+  list->callback = nullptr;
+  DeformRegion* r = DeformRegionInsertWithBox(list, nullptr, "All", {}, {}, {-1, 0, -1}, {1, 10, 1});
+  for (std::int32_t kind : {0, 1, 2, 3, 4}) DeformerNodeNew(list, r, nullptr, kind)->record.settings.amount = 30;
+  for (const KindCase& k : kKindCases) {
+    DeformerNode* n = DeformerNodeNew(list, r, nullptr, k.kind);
+    k.set(n->record.settings);
+    n->record.settings.amount = 30;
+  }
+  const Bytes whole = Written(list);
+  auto use = [&](const Bytes& bytes, const std::string& what) {
+    try {
+      DeformerContext* back = Read(bytes);
+      ASSERT_NE(back, nullptr) << what;
+      for (DeformRegion* region = back->firstRegion; region; region = region->next) {
+        std::int32_t deformers = 0;
+        for (const DeformerNode* d = region->firstDeformer; d; d = d->next) ++deformers;
+        EXPECT_EQ(deformers, region->deformerCount) << what;
+      }
+      double p[3] = {0.5, 5, 0.25};
+      DeformPointDirect(back, 0, p, nullptr, nullptr);
+      GeometryBuffer stream;
+      DeformerObjectPass(stream, *back, nullptr);
+      Written(back);
+    } catch (const Atlas::FS_EndOfDataX&) {
+    }
+  };
+  for (std::size_t n = 12; n < whole.size(); ++n) {
+    Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(n));
+    Atlas::StoreBE32(cut.data() + 4, std::uint32_t(n - 8));  // the FORM ends where the cut does
+    use(cut, "cut to " + std::to_string(n));
+    for (std::uint8_t value : {std::uint8_t(0xFF), std::uint8_t(0)}) {
+      Bytes damaged = whole;
+      damaged[n] = value;
+      use(damaged, "byte " + std::to_string(n) + " set to " + std::to_string(value));
+    }
+  }
 }
 
 // A legacy image: 'dlst', version 4, the centre, one region, one deformer.

@@ -138,7 +138,10 @@ TEST_F(DeformerOptionsDialogTest, WaveFieldsStoreTypedNumbersAndKeepRefusedOnes)
   EXPECT_EQ(RunOptions(6, record), 0);
   EXPECT_EQ(record.settings.linearWave.waves, 2.5);
 
-  for (const auto& [text, want] : std::vector<std::pair<const char*, int>>{{"7", 7}, {"-2", -2}, {"1e999", 3}}) {
+  // Counts past what the record holds stay at its ends: a wrapped -40000
+  // would switch on 25536 rings, 40000 switch them off.
+  for (const auto& [text, want] : std::vector<std::pair<const char*, int>>{
+           {"7", 7}, {"-2", -2}, {"1e999", 3}, {"40000", 32767}, {"-40000", -32768}, {"99999999999", 32767}}) {
     DeformerRecord wave;
     wave.settings.circularWaves = 3;
     DeformFWModalWaveCircular dialog;
@@ -270,6 +273,12 @@ TEST_F(DeformerOptionsDialogTest, TheWavePreviewFollowsFormAndPhase) {
   EXPECT_EQ(cosine[0], 2);
   EXPECT_EQ(LinearWavePreview({1, 90, 0}, 100, 50)[0], 2);
   EXPECT_TRUE(LinearWavePreview({1, 0, 0}, 1, 50).empty());
+  // Half waves the field takes but the sine cannot follow (the angle runs
+  // past the largest double) draw on the middle line, inside the picture.
+  for (std::int32_t y : LinearWavePreview({1e308, 0, 0}, 100, 50)) {
+    EXPECT_GE(y, 0);
+    EXPECT_LT(y, 50);
+  }
 }
 
 TEST_F(DeformerOptionsDialogTest, AMissingLayoutChangesNothing) {

@@ -3,12 +3,15 @@
 // deformation as it was.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
 #include "animator/deformers/deform_dialog_state.h"
+#include "animator/deformers/deform_evaluation.h"
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/deformer_list_services.h"
+#include "animator/deformers/deformer_stream_writer.h"
 #include "animator/deformers/deformer_table.h"
 #include "animator/deformers/element_context_callback.h"
 #include "animator/deformers/region_editing.h"
@@ -19,6 +22,7 @@
 #include "animator/scene/deformer_context_services.h"
 #include "framework/headless/headless_window_system.h"
 #include "renderer/DeformMgr/source/DeformStreamFormat.h"
+#include "renderer/DeformMgr/source/DeformationWalk.h"
 
 namespace {
 
@@ -119,6 +123,69 @@ TEST_F(RegionEditingTest, ACreatedRegionHoldsOneBendAndSixChannelsInOneStep) {
   EXPECT_EQ(element.sent[element.sent.size() - 2].code, "IIUN");
   EXPECT_EQ(element.sent[element.sent.size() - 2].id, r->record.settings.id);
   EXPECT_EQ(DeformRegionCreate(nullptr, nullptr, "", {}, {}, {}, {}, true), nullptr);
+}
+
+// Boxes a user or a file can give: flat, inverted, not a number, huge.
+// Every kind is made on each, at full amount; the lattices, the direct
+// evaluation and the renderer's walk of the shipped stream all finish, and
+// the walk moves a point as the program does.
+TEST_F(RegionEditingTest, EveryKindOnDegenerateBoxesDeformsAndShipsAsTheProgramDoes) {
+  const double nan = std::nan("");
+  const struct {
+    const char* what;
+    DeformPoint minimum, maximum;
+  } boxes[] = {{"zero", {0, 0, 0}, {0, 0, 0}},          {"flat", {-1, 2, -1}, {1, 2, 1}},
+               {"inverted", {1, 10, 1}, {-1, 0, -1}},  {"not a number", {nan, 0, -1}, {1, nan, 1}},
+               {"huge", {-1e300, -1e300, -1e300}, {1e300, 1e300, 1e300}}};
+  for (const auto& box : boxes) {
+    DeformerContext* c = NewContext();
+    DeformRegion* r = DeformRegionCreate(c, nullptr, box.what, {}, {}, box.minimum, box.maximum, false);
+    ASSERT_NE(r, nullptr) << box.what;
+    for (std::int32_t kind = 0; kind < DeformerKindCount(); ++kind) {
+      DeformerNode* n = DeformerNodeAdd(c, r, nullptr, kind, false);
+      if (kind == 11) {
+        EXPECT_EQ(n, nullptr) << "the bones have no handler here";
+        continue;
+      }
+      ASSERT_NE(n, nullptr) << box.what << " kind " << kind;
+      DeformerNodeTrackAmount(c, n, 100);
+    }
+    DeformRegionsRefresh(c, r);
+    GeometryBuffer b;
+    DeformerObjectPass(b, *c, nullptr);
+    std::vector<std::uint8_t> stream = b.Take();
+    for (const DeformPoint& start : {DeformPoint{0.5, 5, 0.25}, DeformPoint{0, 0, 0}, box.maximum}) {
+      double direct[3] = {start[0], start[1], start[2]}, walked[3] = {start[0], start[1], start[2]};
+      DeformPointDirect(c, 0, direct, nullptr, nullptr);
+      ASSERT_EQ(ParseDeformationData(stream.data(), stream.size(), 0, walked, nullptr, nullptr), 0) << box.what;
+      for (int k = 0; k < 3; ++k)
+        if (!std::isnan(direct[k]) || !std::isnan(walked[k])) EXPECT_EQ(walked[k], direct[k]) << box.what << " " << k;
+    }
+  }
+}
+
+TEST_F(RegionEditingTest, AKindWithoutAStepIsLeftOutOfTheStreamAsTheProgramPassesItOver) {
+  // A project can name a kind this program has no code for (a later kind,
+  // or damage): the program deforms with the others, and so must the
+  // renderer, not refuse the element's whole deformation.
+  DeformerContext* c = NewContext();
+  DeformRegion* r = DeformRegionCreate(c, nullptr, "R", {}, {}, {-1, 0, -1}, {1, 10, 1}, false);
+  DeformerNodeTrackAmount(c, r->firstDeformer, 90);
+  for (std::int16_t kind : {std::int16_t(11), std::int16_t(14), std::int16_t(-1), std::int16_t(0x7FFF)}) {
+    SCOPED_TRACE(kind);
+    DeformerNode* odd = DeformerNodeAdd(c, r, nullptr, 4, false);
+    odd->record.settings.kind = kind;
+    GeometryBuffer b;
+    DeformerObjectPass(b, *c, nullptr);
+    std::vector<std::uint8_t> stream = b.Take();
+    double direct[3] = {0, 10, 0}, walked[3] = {0, 10, 0};
+    DeformPointDirect(c, 0, direct, nullptr, nullptr);
+    EXPECT_GT(direct[0], 1) << "the Bend acts";
+    ASSERT_EQ(ParseDeformationData(stream.data(), stream.size(), 0, walked, nullptr, nullptr), 0);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(walked[k], direct[k]) << k;
+    odd->record.settings.kind = 4;
+    DeformerNodeRemove(c, r, odd);
+  }
 }
 
 TEST_F(RegionEditingTest, InstancesGoFirstAfterTheirPredecessorOrAtTheEnd) {
@@ -301,12 +368,15 @@ class RegionEditingUndoTest : public element_records_test::ElementRecordTest {
     return b.bytes();
   }
 
+  std::vector<std::pair<const char*, std::function<void()>>> Edits();
+
   Element* group_ = nullptr;
   DeformerNode* bezier_ = nullptr;
 };
 
-TEST_F(RegionEditingUndoTest, OneUndoRestoresTheDeformationAfterEachEdit) {
-  const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+// Every edit the deformation takes, one user step each.
+std::vector<std::pair<const char*, std::function<void()>>> RegionEditingUndoTest::Edits() {
+  return {
       {"create", [&] { DeformRegionCreate(Context(), Region(), "New", {}, {}, {0, 0, 0}, {2, 2, 2}, true); }},
       {"add", [&] { DeformerNodeAdd(Context(), Region(), nullptr, 4, true); }},
       {"insert after", [&] { DeformerNodeAdd(Context(), Region(), Region()->firstDeformer, 5, true); }},
@@ -337,8 +407,18 @@ TEST_F(RegionEditingUndoTest, OneUndoRestoresTheDeformationAfterEachEdit) {
          DeformerNodeRemove(c, Region(), n);
          DeformerNotifyChannelUpdate(c, DeformRequest::kCloseUndo);
        }},
+      {"inverted box",
+       [&] {
+         DeformerNode* last = Region()->firstDeformer;
+         while (last->next) last = last->next;
+         DeformRegionSetBox(Context(), Region(), last, {1, 10, 1}, {-1, 0, -1});
+       }},
+      {"re-kind to Bezier II", [&] { DeformerNodeSetKind(Context(), Region(), Region()->firstDeformer, 10); }},
   };
-  for (const auto& [name, edit] : edits) {
+}
+
+TEST_F(RegionEditingUndoTest, OneUndoRestoresTheDeformationAfterEachEdit) {
+  for (const auto& [name, edit] : Edits()) {
     SCOPED_TRACE(name);
     const std::vector<std::uint8_t> before = Snapshot();
     const std::int32_t depth = Undo_Depth();
@@ -347,6 +427,57 @@ TEST_F(RegionEditingUndoTest, OneUndoRestoresTheDeformationAfterEachEdit) {
     EXPECT_EQ(Undo_Depth(), depth + 1);
     Undo_PerformStep();
     EXPECT_EQ(Snapshot(), before);
+  }
+}
+
+TEST_F(RegionEditingUndoTest, RegionsComeBackFromUndoWithTheirLatticesOnTheirBoxes) {
+  // The context an Undo reads back (as a project opened) draws every
+  // region's lattice on its box, deformed, not collapsed on the origin.
+  DeformRegionCreate(Context(), Region(), "Leg", {}, {}, {2, 3, 4}, {5, 7, 9}, false);
+  DeformerNodeSetAxis(Context(), Region(), Region()->firstDeformer, 0);
+  Undo_PerformStep();
+  for (const DeformRegion* r = Context()->firstRegion; r; r = r->next) {
+    SCOPED_TRACE(r->record.name);
+    ASSERT_TRUE(r->baseLattice && r->deformedLattice);
+    const DeformRegionBox& box = r->record.settings.box;
+    // Point 16 starts edge 2: the minimum's x and z at the maximum's y.
+    EXPECT_DOUBLE_EQ(Coord(*r->baseLattice, 16, 0), box.minimum[0]);
+    EXPECT_DOUBLE_EQ(Coord(*r->baseLattice, 16, 1), box.maximum[1]);
+    EXPECT_DOUBLE_EQ(Coord(*r->baseLattice, 16, 2), box.minimum[2]);
+  }
+  // The arm's taper (30 at the top) shows in its deformed lattice.
+  EXPECT_NE(Coord(*Region()->deformedLattice, 16, 0), Coord(*Region()->baseLattice, 16, 0));
+}
+
+TEST_F(RegionEditingUndoTest, StackedEditsUndoOneByOneAndRepeatedCyclesDoNotDrift) {
+  // All edits on top of each other, three rounds, past the ring's depth:
+  // each Undo the ring holds gives back the state before its own edit, and
+  // one more changes nothing.
+  std::vector<std::vector<std::uint8_t>> states;
+  for (int round = 0; round < 3; ++round)
+    for (const auto& [name, edit] : Edits()) {
+      states.push_back(Snapshot());
+      edit();
+    }
+  const std::int32_t depth = Undo_Depth();
+  ASSERT_GT(depth, 0);
+  ASSERT_LT(std::size_t(depth), states.size());
+  for (std::int32_t i = 0; i < depth; ++i) {
+    Undo_PerformStep();
+    EXPECT_EQ(Snapshot(), states.back()) << "undo " << i + 1;
+    states.pop_back();
+  }
+  const std::vector<std::uint8_t> start = Snapshot();
+  Undo_PerformStep();
+  EXPECT_EQ(Snapshot(), start) << "nothing left to undo";
+  // The same edit made and undone many times ends where it began.
+  for (const auto& [name, edit] : Edits()) {
+    SCOPED_TRACE(name);
+    for (int i = 0; i < 20; ++i) {
+      edit();
+      Undo_PerformStep();
+    }
+    EXPECT_EQ(Snapshot(), start);
   }
 }
 

@@ -324,7 +324,9 @@ void Bezier2DefaultPoints(DeformerSettings& d, const DeformRegionBox& box, Bezie
       P[Slot(i, 2)][std::size_t(a)] += c;
     }
   }
-  d.bezier2.values[0] = h;
+  // Kept as the project and the undo store hold it, in single precision, so
+  // that reading it back changes nothing.
+  d.bezier2.values[0] = static_cast<float>(h);
   if (work) Bezier2SetExtent(*work, box);
 }
 

@@ -131,6 +131,12 @@ class Walk {
     for (int k = 0; k < 3; ++k) objectPoint_[k] = regionPoint_[k] = point[k];
   }
 
+  // The work body the current deformer's step reads whole.
+  std::uint32_t WorkNeeded() const {
+    if (!hasDeformer_) return 0;
+    return deformer_.kind == 9 ? kBezierWorkSize : deformer_.kind == 10 ? kBezier2WorkSize : 0;
+  }
+
   void Act(std::uint8_t* block, std::uint32_t size, const DeformRecord& r) {
     const std::uint8_t* body = block + r.bodyOffset;
     switch (r.tag) {
@@ -341,6 +347,8 @@ std::int32_t ParseDeformationData(void* data, std::uint64_t allocated, std::int3
     r.bodyOffset = at + kDeformRecordHeaderSize;
     r.length = DeformRecordHasNoBody(r.tag) ? 0 : Atlas::LoadLE32(block + at + 4);
     if (r.length > size - r.bodyOffset || r.length < DecodedSize(r.tag)) return passed.Restore(point, normal, frame);
+    // A stream claiming to be checked may have had its lattice cut since.
+    if (r.tag == T::kWorking && r.length < walk.WorkNeeded()) return passed.Restore(point, normal, frame);
     walk.Act(block, size, r);
     at = r.bodyOffset + r.length;
   }

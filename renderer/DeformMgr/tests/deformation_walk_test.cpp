@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "base/byte_order.h"
 #include "base/fourcc.h"
+#include "renderer/DeformMgr/source/DeformLattices.h"
 #include "renderer/DeformMgr/source/DeformStreamFormat.h"
 #include "renderer/DeformMgr/source/DeformSteps.h"
 #include "renderer/DeformMgr/source/DeformationData.h"
@@ -141,6 +143,61 @@ TEST(DeformationWalkTest, AStreamClaimingToBeCheckedStaysInsideItself) {
     ExpectNear(v.point, {0, 10, 0}, 0, c.what);
     ExpectNear(v.normal, {0.6, 0.8, 0}, 0, c.what);
     ExpectNear(v.frame[0], {9, 9, 9}, 0, c.what);
+  }
+}
+
+// A lattice kind's stream, walked once so that it is converted and checked.
+std::vector<std::uint8_t> CheckedLatticeStream(std::int16_t kind, BezierWork& work, Bezier2Work& work2) {
+  const DeformRegionSettings region = TestRegion();
+  DeformerSettings d;
+  d.kind = kind;
+  d.amount = 100;
+  d.axis = 1;
+  for (std::uint8_t& f : d.deformed) f = 1;
+  d.bezier2.segments = 4;
+  const std::uint8_t* shipped;
+  if (kind == 9) {
+    BezierDefaultPoints(d, region.box, &work);
+    d.bezier.controls[3][0] += 2;  // the top end moved: points move
+    BezierBuildLattice(d, region.box, work);
+    shipped = reinterpret_cast<const std::uint8_t*>(&work);
+  } else {
+    Bezier2DefaultPoints(d, region.box, &work2);
+    d.bezier2.controls[16][0] += 2;
+    Bezier2BuildLattice(d, region.box, work2);
+    shipped = reinterpret_cast<const std::uint8_t*>(&work2);
+  }
+  GeometryBuffer b;
+  WriteObjectSection(b, nullptr, 0, {0, 0, 0}, {{&region, {&d}, {shipped}}});
+  std::vector<std::uint8_t> stream = b.Take();
+  Vertex v{{0, 10, 0}};
+  EXPECT_EQ(Walk(stream, v), 0);
+  EXPECT_GT(v.point[0], 1) << "kind " << kind;
+  return stream;
+}
+
+TEST(DeformationWalkTest, ACheckedStreamWithACutLatticeWorkIsRefused) {
+  // The lattice kinds read their whole work block: a converted, checked
+  // stream whose 'WORK' was cut afterwards (and the block with it) must not
+  // let the step read past the stream.
+  BezierWork work{};
+  Bezier2Work work2{};
+  for (std::int16_t kind : {std::int16_t(9), std::int16_t(10)}) {
+    const std::vector<std::uint8_t> checked = CheckedLatticeStream(kind, work, work2);
+    const std::string bytes(checked.begin(), checked.end());
+    const std::size_t at = bytes.find("KROW");  // the tag as converted
+    ASSERT_NE(at, std::string::npos);
+    const std::uint32_t full = Atlas::LoadLE32(checked.data() + at + 4);
+    for (std::uint32_t kept : {0u, 8u, full - 1}) {
+      std::vector<std::uint8_t> stream(checked.begin(), checked.begin() + std::ptrdiff_t(at + 8 + kept));
+      stream.insert(stream.end(), checked.begin() + std::ptrdiff_t(at + 8 + full), checked.end());
+      Atlas::StoreLE32(stream.data() + at + 4, kept);
+      Atlas::StoreLE32(stream.data() + kDeformSizeAt, std::uint32_t(stream.size()));
+      stream = std::vector<std::uint8_t>(stream.begin(), stream.end());  // no room past the end
+      Vertex v{{0, 10, 0}};
+      EXPECT_EQ(Walk(stream, v), 7) << "kind " << kind << " work of " << kept;
+      ExpectNear(v.point, {0, 10, 0}, 0, "the point as passed");
+    }
   }
 }
 

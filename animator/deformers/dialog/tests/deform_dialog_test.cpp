@@ -232,6 +232,43 @@ TEST_F(DeformDialogTest, ClosingHidesAndTheSceneClosesItForItsElement) {
   EXPECT_TRUE(SceneViewer_CloseIfShowing(kViewerDeformationDialog, group_));
   EXPECT_FALSE(IsDeformDialogElement(group_));
   EXPECT_EQ(DeformDialogGetContext(), nullptr);
+  // Hidden, it still holds its element: the element's removal must make it
+  // let go, or the next opening would read a freed element.
+  Open();
+  EXPECT_FALSE(D()->CanClose());
+  EXPECT_TRUE(SceneViewer_CloseIfShowing(kViewerDeformationDialog, group_));
+  EXPECT_FALSE(IsDeformDialogElement(group_));
+  EXPECT_FALSE(SceneViewer_CloseIfShowing(kViewerDeformationDialog, Add(kKindGroup)));
+}
+
+// An Undo of a whole-record step gives the group a new context: a dialog
+// open on it, or hidden and opened again, must not keep the old one's
+// regions and deformers.
+TEST_F(DeformDialogTest, AContextReplacedByUndoIsTakenAfreshOpenOrHidden) {
+  AddRegions(2);
+  for (bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "hidden" : "open");
+    Open();
+    DeformDialogSelect(Region(1), Region(1)->firstDeformer);
+    if (hidden) EXPECT_FALSE(D()->CanClose());
+    DeformerNodeSetAxis(Context(), Region(1), Region(1)->firstDeformer, 0);
+    const DeformerContext* before = Context();
+    Undo_PerformStep();
+    Drain();
+    ASSERT_NE(Context(), before) << "the step's records replace the context";
+    Open();
+    // A number typed for the freed region is not stored anywhere; the
+    // dialog shows the new context and takes the next one.
+    FWSetEditTextString(D(), 25, FWStr<63>("2.5"), nullptr);
+    D()->HandleControl(D()->ViewMngr().FindViewById(25));
+    FWSetEditTextString(D(), 25, FWStr<63>("3.5"), nullptr);
+    D()->HandleControl(D()->ViewMngr().FindViewById(25));
+    const DeformRegion* current = DeformDialogGetRegion();
+    ASSERT_TRUE(current == Region(0) || current == Region(1));
+    EXPECT_DOUBLE_EQ(current->record.settings.position[1], 3.5);
+    EXPECT_EQ(DeformDialogGetInstance(), current->firstDeformer);
+    EXPECT_EQ(Rows(5), (std::vector<std::string>{"R1", "R2"}));
+  }
 }
 
 }  // namespace
