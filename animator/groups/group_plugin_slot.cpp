@@ -175,3 +175,7 @@ const void* GroupPlugInSlot::Group_WeightMapData(Element* group, std::int32_t n)
 void GroupPlugInSlot::RegenerateModelPlugInGroup(Element* group, std::int32_t frame, double time, double secondTime) {
   ::RegenerateModelPlugInGroup(group, frame, time, secondTime, CountRenderGroupsBelow);
 }
+void GroupPlugInSlot::RegenerateShownModelPlugInGroup(Element* group, std::int32_t frame, double time,
+                                                      double secondTime) {
+  ::RegenerateModelPlugInGroup(group, frame, time, secondTime, CountVisibleGroupsBelow);
+}

@@ -22,6 +22,7 @@ class GroupPlugInSlot : public GroupPlugInServices {
   std::int32_t Group_WeightMapCount(Element* group) override;
   const void* Group_WeightMapData(Element* group, std::int32_t n) override;
   void RegenerateModelPlugInGroup(Element* group, std::int32_t frame, double time, double secondTime) override;
+  void RegenerateShownModelPlugInGroup(Element* group, std::int32_t frame, double time, double secondTime) override;
 };
 
 // The child counts of a plug-in group's header record: the installed count

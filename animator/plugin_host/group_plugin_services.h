@@ -52,6 +52,11 @@ class GroupPlugInServices {
   virtual std::int32_t Group_WeightMapCount(Element* group) = 0;
   // The values of weight map n, one per vertex; null past the last.
   virtual const void* Group_WeightMapData(Element* group, std::int32_t n) = 0;
+  // Regenerates a model plug-in group with the child groups that render
+  // (object synchronisation) or, for the views and dialog previews, that are
+  // shown.
   virtual void RegenerateModelPlugInGroup(Element* group, std::int32_t frame, double time, double secondTime) = 0;
+  virtual void RegenerateShownModelPlugInGroup(Element* group, std::int32_t frame, double time,
+                                               double secondTime) = 0;
 };
 using GroupPlugIns = ServiceSlot<GroupPlugInServices>;

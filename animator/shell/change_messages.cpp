@@ -32,6 +32,8 @@ namespace {
 constexpr std::int32_t kCameraViewKind = 4;
 constexpr std::uint32_t kMaskViews = 0x7fffff00u;
 constexpr std::uint32_t kMaskScene = 0x7ffff000u;
+// The model plug-ins' change kind of a new frame or time mode.
+constexpr std::int32_t kPlugInTimeChange = 3;
 
 std::intptr_t Number(ChangeObject object) { return reinterpret_cast<std::intptr_t>(object); }
 
@@ -74,6 +76,14 @@ void Lights() {
   }
 }
 
+// Every model plug-in group that depends on the time gets its 'SETM' due.
+void MarkTimeChangeForPlugIns() {
+  GroupsServices* groups = Groups::Get();
+  if (!groups) return;
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+    if (e->kind == kKindGroup) groups->MarkPlugInChannelChanged(e, kPlugInTimeChange);
+}
+
 // played: the frame the preview plays, whose plug-in pass is a time record.
 void CurrentTimeChanged(ChangeObject object, const ChannelTiming* played = nullptr) {
   const std::int32_t mode = gProjectTime.timeMode;
@@ -87,6 +97,7 @@ void CurrentTimeChanged(ChangeObject object, const ChannelTiming* played = nullp
   Element_RefreshDeformersAll(mode, true);
   if (scene) scene->Group_UpdateFromMasterAll();
   Element_UpdateAll();
+  MarkTimeChangeForPlugIns();
   PlugInUpdateServices* plugIns = PlugInUpdates::Get();
   if (plugIns) {
     if (played)

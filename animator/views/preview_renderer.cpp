@@ -6,9 +6,15 @@
 #include <cstdio>
 #include <string>
 
+#include "animator/channels/curves/project_time.h"
+#include "animator/plugin_host/group_plugin_services.h"
+#include "animator/plugin_host/plugin_instance.h"
+#include "animator/plugin_host/plugin_instance_calls.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
 #include "animator/scene/element_stack.h"
+#include "animator/scene/group_element.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/TriD/trid_port.h"
 #include "animator/views/camera_image_frame.h"
@@ -104,6 +110,7 @@ PreviewRenderer::PreviewRenderer(TWWindowView* window, const FWRect& viewArea, c
 PreviewRenderer::~PreviewRenderer() = default;
 
 void PreviewRenderer::GoToFirst() { SetFrame(range_.first); }
+
 void PreviewRenderer::GoToLast() { SetFrame(range_.last); }
 
 void PreviewRenderer::SetFrame(std::int32_t frame) {
@@ -124,6 +131,18 @@ bool PreviewRenderer::FrameChanged() {
   if (timing_.frame == lastReported_) return false;
   lastReported_ = timing_.frame;
   return true;
+}
+
+void PreviewRenderer::PrepareFrame() {
+  GroupPlugInServices* groups = GroupPlugIns::Get();
+  for (std::int32_t i = IntStack_TopIndex(drawList_); i >= 0; --i) {
+    Element* e = IntStack_At(drawList_, i);
+    PlugInInstance* instance = e && e->kind == kKindGroup ? Element_GetPlugInInstance(e) : nullptr;
+    if (!instance) continue;
+    PlugInSetTime(instance, 5, timing_.frame, timing_.time);
+    if (PlugInLoadChannels(instance) && groups)
+      groups->RegenerateShownModelPlugInGroup(e, timing_.frame, timing_.time, Time_FrameDuration());
+  }
 }
 
 const FWDynamicString& PreviewRenderer::RateText(std::uint32_t now) {

@@ -84,6 +84,11 @@ class PreviewRenderer {
   void Step(std::int32_t n, int direction);
   // True, once, after the frame index moved.
   bool FrameChanged();
+  // The model plug-in groups of the draw list, last to first, at the
+  // timing's frame: each takes the frame's time, loads its channels and,
+  // when they load, is generated again (the scene itself is evaluated by
+  // the time change before).
+  void PrepareFrame();
 
   // Counts a frame drawn to the end.
   void CountFrame() { ++frameCount_; }

@@ -70,7 +70,7 @@ void WShadeRec::PrepareGeometry(const ViewSet&, const RotoscopePlate*, const Atl
     if (!plugIn && !e->skin && !e->deformations && !e->deformerData) continue;
     if (plugIn)
       if (GroupPlugInServices* plugIns = GroupPlugIns::Get())
-        plugIns->RegenerateModelPlugInGroup(e, frame, time, Time_FrameDuration());
+        plugIns->RegenerateShownModelPlugInGroup(e, frame, time, Time_FrameDuration());
     if (!deform || !Element_IsVisible(e)) continue;
     // Each stage may take long on a big mesh: the busy cursor turns meanwhile.
     auto stage = [](auto run) {

@@ -176,6 +176,7 @@ bool DrawPreviewFrame(TWWindowView* window, PreviewRenderer& renderer, bool play
   } else {
     App_UpdateSceneToCurrentTime();
   }
+  renderer.PrepareFrame();
   // The change queue rests during a preview, so the camera window would not
   // follow its view element by itself.
   if (window->GetKind() == kCameraView) SyncCameraWindowToViewElement();

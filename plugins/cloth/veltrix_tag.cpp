@@ -362,10 +362,11 @@ CVeltrixTag* GetClothTag(PlugInCallContext& call) {
   CVeltrixTag* source = FindBySerial(serial);
   return RegisterFilled(source ? NewTag(*source, instance) : NewTag(instance), [&](CVeltrixTag& tag) {
     if (!source && !LoadFromBlock(tag, *header)) return false;
-    // A copy of an instance of this session gets a folder of its own (in the
-    // renderer it reads the frames its source baked); a block stored by
-    // another session keeps its folder unless that is unsafe or taken.
-    if (IssuedHere(serial) && GetHostKind() != kHostKindRenderer)
+    // A copy of a live instance gets a folder of its own (in the renderer it
+    // reads the frames its source baked).  A block whose tag has ended (a
+    // project reopened, a deletion undone) or that another session stored
+    // keeps its folder, and with it its frames, unless that is unsafe or taken.
+    if (source && IssuedHere(serial) && GetHostKind() != kHostKindRenderer)
       tag.FolderName = UniqueFolderName(&tag);
     else
       MendFolderName(tag);
@@ -423,6 +424,9 @@ bool BeforeInProject(const CVXItem& a, const CVXItem& b) {
 void RefreshObjectSettings(CVeltrixTag& tag) {
   const PlugInObjectId own = GetHostGroup(0);
   if (own == 0) return;
+  // A reopened project may be played before any notice built the table:
+  // refreshed against an empty one, every stored setting would be dropped.
+  CProjectScanner::BuildTable();
   CProjectScanner::LinkTable();
   static constexpr std::uint32_t kKinds[] = {kKindGroup, kKindPlugInGroup, 0};
   TVector<const ProjectObjectRecord*> found;

@@ -217,8 +217,8 @@ void DialogDrawEngine3D::SetSubject(Element* element, std::uint32_t mask) {
   if (!engine_) return;
   if (element && element->kind == kKindGroup && Group_Record(element)->plugIn)
     if (GroupPlugInServices* plugIns = GroupPlugIns::Get())
-      plugIns->RegenerateModelPlugInGroup(element, gProjectTime.currentFrame, gProjectTime.currentTime,
-                                          Time_FrameDuration());
+      plugIns->RegenerateShownModelPlugInGroup(element, gProjectTime.currentFrame, gProjectTime.currentTime,
+                                               Time_FrameDuration());
   if (element) subjectIsList = false;
   subject = element;
   RefreshSubject(mask);

@@ -64,6 +64,9 @@ class GroupPlugInsDouble : public GroupPlugInServices {
   void RegenerateModelPlugInGroup(Element* group, std::int32_t frame, double time, double second) override {
     regenerated.push_back({group, frame, time, second});
   }
+  void RegenerateShownModelPlugInGroup(Element* group, std::int32_t frame, double time, double second) override {
+    RegenerateModelPlugInGroup(group, frame, time, second);
+  }
   struct Regeneration {
     Element* group;
     std::int32_t frame;

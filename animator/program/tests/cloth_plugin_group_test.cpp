@@ -34,6 +34,10 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
+#include "animator/display/mesh/display_mesh.h"
+#include "animator/display/vertex/vertex_list.h"
+#include "animator/plugin_host/group_plugin_services.h"
+#include "animator/shell/change_messages.h"
 #include "base/byte_order.h"
 #include "base/counted_alloc.h"
 
@@ -54,15 +58,26 @@ class PlugInDialogOK : public FWIdleTimer {
 class ClothPlugInGroup : public started_program::StartedProgram {
  protected:
   PlugInDialogOK ok_;
+  // The project saved, closed and opened again from its file; false when
+  // it is not open then.
+  bool SavedClosedAndReopened(const fs::path& project) {
+    if (!SaveProject(FWStr<1>(""))) return false;
+    Menu(5);
+    files_.next = project.string();
+    Menu(2);
+    for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
+    return Project_State().open;
+  }
   // The instance's stored form: signature, version and folder name.
-  static std::string Tag(Element* group, std::uint32_t* version = nullptr) {
+  static std::string Tag(Element* group, std::uint32_t* version = nullptr, std::uint32_t* dataMode = nullptr) {
     PlugInInstance* instance = Element_GetPlugInInstance(group);
     if (!instance || !instance->data || instance->dataSize < 24) return {};
     const auto* b = static_cast<const std::uint8_t*>(instance->data);
     if (Atlas::LoadBE32(b + 4) != Atlas::MakeFourCC("VTAG")) return {};
     if (version) *version = Atlas::LoadBE32(b + 8);
     const std::uint32_t n = Atlas::LoadBE32(b + 16);
-    if (n > 254 || 20 + n > std::uint32_t(instance->dataSize)) return {};
+    if (n > 254 || 24 + n > std::uint32_t(instance->dataSize)) return {};
+    if (dataMode) *dataMode = Atlas::LoadBE32(b + 20 + n);
     return std::string(reinterpret_cast<const char*>(b + 20), n);
   }
 };
@@ -159,11 +174,8 @@ std::vector<std::string> TopChunks(const fs::path& file) {
 // give the first the cloth's role and the second the deflector's (as its
 // dialog stores them); the output range played from a view's Play button
 // bakes every frame into the sheet's file, and the project saved after the
-// run comes back showing its stored frames.  Disabled: the program's
-// playback sends the plug-in its time notice each frame but neither sets
-// the model ('SETM') nor evaluates the group ('GENM') again after the first
-// frame, so the run never advances past its start.
-TEST_F(ClothPlugInGroup, DISABLED_APlayedRangeBakesTheSheetAndTheSavedProjectKeepsTheBake) {
+// run comes back showing its stored frames.
+TEST_F(ClothPlugInGroup, APlayedRangeBakesTheSheetAndTheSavedProjectKeepsTheBake) {
   for (const char* file : {"Veltrix.plm", "Veltrix.rsc"})
     fs::copy_file(fs::path(CLOTH_MODULE_DIR) / file, sockets_ / file);
   ASSERT_TRUE(Start()->Started());
@@ -228,12 +240,7 @@ TEST_F(ClothPlugInGroup, DISABLED_APlayedRangeBakesTheSheetAndTheSavedProjectKee
   instance->data = Atlas::AllocWithHeader(data.size());
   std::memcpy(instance->data, data.data(), data.size());
   instance->dataSize = std::int32_t(data.size());
-  ASSERT_TRUE(SaveProject(FWStr<1>("")));
-  Menu(5);
-  files_.next = (scratch_ / "drape.prj").string();
-  Menu(2);
-  for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
-  ASSERT_TRUE(Project_State().open);
+  ASSERT_TRUE(SavedClosedAndReopened(scratch_ / "drape.prj"));
   const std::string folder = Tag(Element_FirstOfKind(kKindGroup));
   ASSERT_FALSE(folder.empty());
 
@@ -256,6 +263,34 @@ TEST_F(ClothPlugInGroup, DISABLED_APlayedRangeBakesTheSheetAndTheSavedProjectKee
   ASSERT_FALSE(chunks.empty());
   EXPECT_EQ(chunks.front(), "HEAD");
   EXPECT_EQ(std::count(chunks.begin(), chunks.end(), "FRAM"), 24);
+  std::uint32_t mode = 0;
+  EXPECT_EQ(Tag(Element_FirstOfKind(kKindGroup), nullptr, &mode), folder);
+  EXPECT_EQ(mode, 2u) << "the run's end switches to the stored frames";
+
+  // Saved after the run, closed and opened again in this session: the tag
+  // keeps its folder and its stored frames, and the last one is shown.
+  ASSERT_TRUE(SavedClosedAndReopened(scratch_ / "drape.prj"));
+  Element* reopened = Element_FirstOfKind(kKindGroup);
+  ASSERT_NE(reopened, nullptr);
+  gProjectTime.currentFrame = 24;
+  gProjectTime.currentTime = Time_FrameToTime(24);
+  App_UpdateSceneToCurrentTime();
+  GroupPlugIns::Require("group plug-ins").RegenerateShownModelPlugInGroup(reopened, 24, gProjectTime.currentTime,
+                                                                         Time_FrameDuration());
+  EXPECT_EQ(Tag(reopened, nullptr, &mode), folder);
+  EXPECT_EQ(mode, 2u);
+  EXPECT_EQ(TopChunks(baked), chunks) << "showing the frames writes nothing";
+  const GroupElement* shown = Group_Record(reopened);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(shown->mesh, nullptr);
+  const VertexList* vertices = shown->mesh->vertices.get();
+  ASSERT_NE(vertices, nullptr) << "the stored frame is the cloth group's geometry";
+  ASSERT_GE(vertices->Count(), 4);
+  for (std::int32_t i = 0; i < vertices->Count(); ++i) {
+    double v[4];
+    vertices->Get(i, v);
+    EXPECT_LT(v[1], 29.0) << "vertex " << i << " fell from the sheet's height";
+  }
   Menu(5);
 }
 

@@ -69,8 +69,12 @@ std::int32_t Interface(PlugInCallContext& call) {
   return CallError(call);
 }
 
+// What the cloth shows follows the frame and the placement: the program
+// generates it again (a run's next step, or the stored frame of the new
+// time) only after a reset.  The renderer generates after every 'SETM'.
 std::int32_t SetModel(PlugInCallContext& call) {
   ModelTransformState::Get().Set(*static_cast<const PlugInSetModelRecord*>(call.record));
+  if (GetHostKind() != kHostKindRenderer) ResetGeneratedGeometry();
   return 0;
 }
 

@@ -257,7 +257,10 @@ TEST(ClothTagTest, TwoTagsInOneTickGetDifferentFolders) {
   host.Call(b, kPlugIn_FINI);
 }
 
-TEST(ClothTagTest, AHostCopyOutlivesItsSourceWithItsOwnFolder) {
+// A project saved, closed and opened again in the same session (or a
+// deletion undone) gives back a block whose tag has ended: it keeps its
+// folder, where its baked frames are.
+TEST(ClothTagTest, ABlockGivenBackAfterItsTagEndedKeepsItsFolder) {
   TestHost host;
   auto& source = host.NewInstance();
   StoredTag t = DefaultStored();
@@ -266,25 +269,22 @@ TEST(ClothTagTest, AHostCopyOutlivesItsSourceWithItsOwnFolder) {
   source.data = MakeBlock(t);
   source.hasData = true;
   ASSERT_EQ(host.Call(source, kPlugIn_INIT), 0);
-  // The host copies the instance with its block (serial and all), then the
-  // source goes away.
-  auto& copy = host.NewInstance();
-  copy.data = source.data;
-  copy.hasData = true;
+  auto& reopened = host.NewInstance();
+  reopened.data = source.data;
+  reopened.hasData = true;
   ASSERT_EQ(host.Call(source, kPlugIn_FINI), 0);
   host.ownGroup = 0;
-  ASSERT_EQ(host.Call(copy, kPlugIn_INTF), 0);
-  const StoredTag c = ReadBlock(copy.data);
-  EXPECT_NE(c.name, "Source");
-  EXPECT_TRUE(IsHex(c.name));
+  ASSERT_EQ(host.Call(reopened, kPlugIn_INTF), 0);
+  const StoredTag c = ReadBlock(reopened.data);
+  EXPECT_EQ(c.name, "Source");
   ASSERT_EQ(c.items.size(), 1u);
   EXPECT_EQ(c.items[0].words[3], FloatBits(7));
-  // Later calls find the copy's tag without making another.
+  // Later calls find its tag without making another.
   const int tags = LiveClothTagCount();
-  ASSERT_EQ(host.Call(copy, kPlugIn_INTF), 0);
+  ASSERT_EQ(host.Call(reopened, kPlugIn_INTF), 0);
   EXPECT_EQ(LiveClothTagCount(), tags);
-  EXPECT_EQ(ReadBlock(copy.data).name, c.name);
-  host.Call(copy, kPlugIn_FINI);
+  EXPECT_EQ(ReadBlock(reopened.data).name, c.name);
+  host.Call(reopened, kPlugIn_FINI);
 }
 
 TEST(ClothTagTest, ABlockStoredByAnotherSessionKeepsItsFolderWithoutInit) {
@@ -423,6 +423,32 @@ TEST(ClothTagTest, SettingsFollowTheirObjectsAcrossSaveAndReopen) {
   EXPECT_EQ(after.items[1].words[1], 2u);
   host.Call(reopened, kPlugIn_FINI);
   EXPECT_EQ(host.liveBlocks(), 0);
+}
+
+// A reopened project played (or its settings opened) before any notice of
+// the host read the scene: the refresh reads it then, and the stored roles
+// stay with their objects.
+TEST(ClothTagTest, ARefreshBeforeAnyNoticeReadsTheSceneAndKeepsTheStoredSettings) {
+  TestHost host;
+  host.children = {GridGroup(2001, 3), GridGroup(2002, 3)};
+  host.objects = {{1000, Atlas::MakeFourCC("PLUG"), "Cloth", 0, 0},
+                  {2001, Atlas::MakeFourCC("GRUP"), "Sheet", 1000, 0},
+                  {2002, Atlas::MakeFourCC("GRUP"), "Floor", 1000, 0}};
+  StoredTag t = DefaultStored();
+  t.items = {Item(3, 7), Item(2, 9)};
+  auto& reopened = host.NewInstance();
+  reopened.data = MakeBlock(t, 0);
+  reopened.hasData = true;
+  ASSERT_EQ(host.Call(reopened, kPlugIn_INIT), 0);
+  ASSERT_EQ(host.Call(reopened, kPlugIn_INTF), 0);
+  const StoredTag after = ReadBlock(reopened.data);
+  ASSERT_EQ(after.items.size(), 2u);
+  EXPECT_EQ(after.items[0].words[1], 3u);
+  EXPECT_EQ(after.items[0].words[2], 1u);
+  EXPECT_EQ(after.items[0].words[3], FloatBits(7));
+  EXPECT_EQ(after.items[1].words[1], 2u);
+  EXPECT_EQ(after.items[1].words[2], 2u);
+  host.Call(reopened, kPlugIn_FINI);
 }
 
 }  // namespace
