@@ -167,6 +167,13 @@ TEST_F(FallingBoxTest, RefusedRangesAndSetsShowTheirMessageAndKeyNothing) {
       {"frame rate 0", [](SimulationRunTest&) { WholeRangeAt(0); }, "frame rate"},
       {"frame rate no number", [](SimulationRunTest&) { WholeRangeAt(std::nan("")); }, "frame rate"},
       {"frame rate negative", [](SimulationRunTest&) { WholeRangeAt(-25); }, "frame rate"},
+      // Finite as typed, infinite in Bullet's single precision.
+      {"gravity huge", [](SimulationRunTest&) { BulletCurrentSession()->gravity = -1e300; }, "too large"},
+      {"gravity by scale", [](SimulationRunTest&) {
+         BulletCurrentSession()->gravity = -1e20;
+         BulletCurrentSession()->worldScale = 1e20;
+       }, "too large"},
+      {"mass scale huge", [](SimulationRunTest&) { BulletCurrentSession()->massScale = 1e300; }, "too large"},
   };
   for (const Case& c : cases) {
     const ProjectTime time = gProjectTime;
