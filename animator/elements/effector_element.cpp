@@ -14,6 +14,7 @@
 #include "animator/scene/element_kind_routines.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/deformer_context_services.h"
+#include "animator/scene/rigid_body_services.h"
 #include "animator/scene/kind_channel_tables.h"
 #include "base/fw_string.h"
 #include "base/math/rotation_order.h"
@@ -184,6 +185,7 @@ Element* NewEffectorElement(const FWString* name) {
     }
     EffectorSetRegionFromBox(e);
     e->primitive = new EffectorPrimitive(e);
+    if (RigidBodyServices* bodies = RigidBodies::Get()) e->rigidBody = bodies->RigidBodyProperties_New();
   } catch (...) {
     FreeEffectorElement(e);
     throw;
@@ -216,6 +218,8 @@ void CopyEffectorElement(const Element* source, Element* target) {
   // The lists whole or not at all; a bone's skin bindings stay its own.
   t->sets = s->sets;
   t->mapList = s->mapList;
+  if (s->rigidBody && t->rigidBody)
+    if (RigidBodyServices* bodies = RigidBodies::Get()) bodies->RigidBodyProperties_Copy(s->rigidBody, t->rigidBody);
 }
 
 void FreeEffectorElement(Element* element) {
@@ -223,6 +227,8 @@ void FreeEffectorElement(Element* element) {
   if (!e) return;
   Element_FreeParts(element);
   delete std::exchange(e->primitive, nullptr);
+  if (e->rigidBody)
+    if (RigidBodyServices* bodies = RigidBodies::Get()) bodies->RigidBodyProperties_Free(std::exchange(e->rigidBody, nullptr));
   delete e;
 }
 

@@ -9,6 +9,7 @@
 #include "animator/files/channel_transfer.h"
 #include "animator/files/linked_field_transfer.h"
 #include "animator/files/mesh_part_loading.h"
+#include "animator/files/undo_field_transfers.h"
 #include "animator/rigging/force_element.h"
 #include "animator/scene/display_mesh_services.h"
 #include "animator/scene/element.h"
@@ -300,6 +301,7 @@ void TransferGroupRecord(Strm_Stream& s, GroupElement* group, int mode) {
     TransferInt32(s, &g.sequence.countLimit, mode);
     TransferDouble(s, &g.sequence.rate, mode);
     TransferUInt16(s, &g.sequence.endMode, mode);
+    TransferOwnRigidBody(s, &g.rigidBody, mode);
   });
 }
 
@@ -350,6 +352,7 @@ void TransferEffectorRecord(Strm_Stream& s, EffectorElement* effector, int mode)
     TransferSelectionSetPairs(s, &e.sets, mode);
     TransferInfluenceEntries(s, &e, mode);
     TransferSkinBindingList(s, &e, mode);
+    TransferOwnRigidBody(s, &e.rigidBody, mode);
   });
 }
 

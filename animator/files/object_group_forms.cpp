@@ -9,6 +9,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/curves/project_time.h"
+#include "animator/elements/records/element_kind_records.h"
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/effector_style_chunks.h"
@@ -31,6 +32,7 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/model_file_element.h"
+#include "animator/scene/rigid_body_services.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_locator.h"
 #include "base/files/fs_exceptions.h"
@@ -338,6 +340,7 @@ void WriteObjectEffector(Strm_Stream& s, Element* effector, std::int32_t childCo
   WriteRotationOrderChunk(s, effector);
   WriteEffectorStyleChunk(s, style);
   if (writeScale) WriteScaleChunk(s, kGSTR, effector, world);
+  WriteRigidBodyChunk(s, kBULL, static_cast<EffectorElement*>(effector)->rigidBody);
   ghdr.Complete();
   form.Complete();
 }
@@ -421,6 +424,11 @@ ObjectReadResult ReadObjectEffector(Strm_Stream& s, std::uint32_t size, std::int
   EffectorStyleRecord style;
   bool styleRead = false;
   ObjectCommonRecords common;
+  // Read before the effector exists; handed to it once it is made.
+  auto freeBody = [](RigidBodyProperties* p) {
+    if (RigidBodyServices* bodies = RigidBodies::Get()) bodies->RigidBodyProperties_Free(p);
+  };
+  std::unique_ptr<RigidBodyProperties, decltype(freeBody)> body(nullptr, freeBody);
   ForEachChunk(s, size, [&](const FactChunk& c) {
     if (ReadCommonChunk(s, c, kGLNK, kGSTR, true, common) || c.IsForm()) return;
     if (c.id == kGINF) {
@@ -429,6 +437,11 @@ ObjectReadResult ReadObjectEffector(Strm_Stream& s, std::uint32_t size, std::int
     } else if (EffectorStyleOfChunk(c.id) != kEffectorNone) {
       ReadEffectorStyleChunk(s, c.id, c.size, style);
       styleRead = true;
+    } else if (c.id == kBULL) {
+      // A failed read leaves the pointer as it was.
+      RigidBodyProperties* read = body.get();
+      ReadObjectRigidBody(s, c.size, &read);
+      if (read != body.get()) body.reset(read);
     }
   });
   ObjectReadResult result;
@@ -454,6 +467,9 @@ ObjectReadResult ReadObjectEffector(Strm_Stream& s, std::uint32_t size, std::int
       if (style.boneFlags & kBoneEndFeeds2070) SetChannel(effector, 2070, ValueTypeThree, style.boneEnd);
     }
     Element_SetFlagBit19(effector, common.scaleRead);
+    EffectorElement* record = static_cast<EffectorElement*>(effector);
+    if (body && !record->rigidBody) record->rigidBody = body.release();
+    else if (body) RigidBodies::Get()->RigidBodyProperties_Copy(body.get(), record->rigidBody);
   } catch (...) {
     Element_Delete(effector);
     throw;

@@ -62,6 +62,24 @@ void TransferPhotonBakeSettings(Strm_Stream& s, PhotonBakeSettings* b, int mode)
   for (int i = 3; i >= 0; --i) TransferUInt8(s, &b->edgeColor[i], mode);
 }
 
+// Into the element's own record, made when it has none; read past with no element.
+void ReadRigidBodyInto(Strm_Stream& s, RigidBodyProperties** own) {
+  RigidBodyServices& bodies = RigidBodies::Require("rigid bodies");
+  if (own && !*own) *own = bodies.RigidBodyProperties_New();
+  if (own) {
+    TransferRigidBodyProperties(s, *own, kTransferRead);
+    return;
+  }
+  RigidBodyProperties* scratch = bodies.RigidBodyProperties_New();
+  try {
+    TransferRigidBodyProperties(s, scratch, kTransferRead);
+  } catch (...) {
+    bodies.RigidBodyProperties_Free(scratch);
+    throw;
+  }
+  bodies.RigidBodyProperties_Free(scratch);
+}
+
 }  // namespace
 
 void TransferWordRecord(Strm_Stream& s, WordRecord* record, int mode) {
@@ -295,20 +313,7 @@ void TransferOwnField(Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* obj
         TransferRigidBodyProperties(s, record, mode);
         return;
       }
-      RigidBodyServices& bodies = RigidBodies::Require("rigid bodies");
-      if (own && !*own) *own = bodies.RigidBodyProperties_New();
-      if (own) {
-        TransferRigidBodyProperties(s, *own, kTransferRead);
-      } else {
-        RigidBodyProperties* scratch = bodies.RigidBodyProperties_New();
-        try {
-          TransferRigidBodyProperties(s, scratch, kTransferRead);
-        } catch (...) {
-          bodies.RigidBodyProperties_Free(scratch);
-          throw;
-        }
-        bodies.RigidBodyProperties_Free(scratch);
-      }
+      ReadRigidBodyInto(s, own);
       return;
     }
     case kKindSound:
@@ -395,6 +400,14 @@ void TransferOwnField(Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* obj
     default: break;
   }
   throw Atlas::Strm_FormatErrorX();
+}
+
+void TransferOwnRigidBody(Strm_Stream& s, RigidBodyProperties** own, int mode) {
+  std::uint8_t present = Writing(mode) && *own && RigidBodyRecords::Get() ? 1 : 0;
+  TransferBool(s, &present, mode);
+  if (!present) return;
+  if (Writing(mode)) TransferRigidBodyProperties(s, *own, mode);
+  else ReadRigidBodyInto(s, own);
 }
 
 void TransferRigidBodyProperties(Strm_Stream& s, RigidBodyProperties* properties, int mode) {

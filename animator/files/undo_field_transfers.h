@@ -46,3 +46,5 @@ void TransferIKLinks(Atlas::Strm_Stream& s, IKHandleElement* handle, int mode);
 void TransferIKSetting(Atlas::Strm_Stream& s, IKHandleElement* handle, std::int32_t field, int mode);
 // The record's own write, or its read followed by its re-binding.
 void TransferRigidBodyProperties(Atlas::Strm_Stream& s, RigidBodyProperties* properties, int mode);
+// An element's own record behind a byte that says whether it has one.
+void TransferOwnRigidBody(Atlas::Strm_Stream& s, RigidBodyProperties** own, int mode);

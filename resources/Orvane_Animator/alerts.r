@@ -193,4 +193,5 @@ resource 'STR#' 25102 {
     "These elements cannot be simulated: they carry skin data, or no collision shape could be made of their model. The others are simulated without them where they can be."  # 252 the bad-element dialog's kind 3
     "These joints turn further than a quarter turn about their second axis; the simulation holds them within it."  # 253 a warning of the run
     "The radiosity solution could not be prepared for the render (^0). Solved groups are rendered from the solution file, or without their solved colours."  # 254 the render copy
+    "The session's gravity, world scale or mass scale is too large to simulate. Choose smaller values in the session's settings."  # 255
 }

@@ -277,6 +277,17 @@ void DFWBulletManageDialog::DeleteSelected() {
   UpdateButtons();
 }
 
+void DFWBulletManageDialog::ApplyRowOrder() {
+  std::vector<std::int32_t> order;
+  for (std::int32_t i = 0; ListBoxItem* row = list_->GetItem(i); ++i) order.push_back(row->GetId());
+  {
+    SceneUndoStep step;
+    BulletManageMarkEdit();
+    BulletSessionsReorder(order);
+  }
+  Refill();
+}
+
 bool DFWBulletManageDialog::DoControl(FWEventHandler* control) {
   auto* view = dynamic_cast<FWView*>(control);
   const std::int32_t item = view ? view->GetItemId() : 0;
@@ -288,12 +299,7 @@ bool DFWBulletManageDialog::DoControl(FWEventHandler* control) {
         if (rows.size() == 1 && BulletSessionDialogOpen()) BulletSessionDialogShow(true, list_->GetItem(rows[0])->GetId());
         UpdateButtons();
       } else if (kind == kOutlineRowsMoved) {
-        std::vector<std::int32_t> order;
-        for (std::int32_t i = 0; ListBoxItem* row = list_->GetItem(i); ++i) order.push_back(row->GetId());
-        SceneUndoStep step;
-        BulletManageMarkEdit();
-        BulletSessionsReorder(order);
-        Refill();
+        ApplyRowOrder();
       } else if (kind == kOutlineActivated) {
         result_ = list_->GetFirstSelectedIndex();
         EndDialog(1);

@@ -45,6 +45,8 @@ class DFWBulletManageDialog : public DFWModalBase {
   void UpdateButtons();
   void Rename();
   void DeleteSelected();
+  // The sessions in the order of the rows after a drag, in one undo step.
+  void ApplyRowOrder();
   bool DoControl(FWEventHandler* control) override;
   std::int32_t Result() const { return result_; }
   ListBox* List() const { return list_; }

@@ -84,7 +84,10 @@ void RigidBodyPropertiesDecodeExclusion(RigidBodyProperties* p, std::int32_t cod
 }
 
 void RigidBodyPropertiesRead(RigidBodyProperties* p, Atlas::Strm_Stream& s) {
-  p->kind = std::int32_t(Atlas::Strm_Read32(s));
+  // A kind that is none of the three (damaged data) would make a body that
+  // moves without a dynamic body's checks: it reads as static.
+  const std::int32_t kind = std::int32_t(Atlas::Strm_Read32(s));
+  p->kind = kind >= kRigidBodyStatic && kind <= kRigidBodyKinematic ? kind : kRigidBodyStatic;
   p->exclusion = CodeAsPointer(std::int32_t(Atlas::Strm_Read32(s)));
   p->rebuildShape = Atlas::Strm_Read8(s) != 0;
   p->startAsleep = Atlas::Strm_Read8(s) != 0;

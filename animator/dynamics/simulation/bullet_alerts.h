@@ -45,3 +45,4 @@ bool BulletVehicleError(std::int32_t code, const Element* element);
 constexpr std::int32_t kBulletNoSetMessage = 205;
 constexpr std::int32_t kBulletShortAnimationMessage = 223;
 constexpr std::int32_t kBulletFrameRateMessage = 239;
+constexpr std::int32_t kBulletSessionScaleMessage = 255;

@@ -47,6 +47,10 @@ bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v
 // NaN) would spread NaN to every body it touches in Bullet.
 bool StartsFinite(const SimBody& body) {
   if (!std::isfinite(body.mass)) return false;
+  // Bullet takes these in single precision: a huge value is an infinity there.
+  if (const RigidBodyProperties* p = body.properties)
+    for (float v : {float(p->friction), float(p->damping), p->restitution})
+      if (!std::isfinite(v)) return false;
   const btTransform t = ElementToBtTransform(body.element);
   for (int r = 0; r < 3; ++r)
     if (!Finite(t.getBasis()[r])) return false;

@@ -151,6 +151,10 @@ bool BulletSimulation::Prepare() {
   // A damaged project can hold a rate of 0 or no number: no time step.
   if (!(gProjectTime.framesPerSecond > 0) || !std::isfinite(gProjectTime.framesPerSecond))
     return BulletAlert(kBulletFrameRateMessage, nullptr);
+  // Bullet takes them in single precision, where a huge value is an infinity
+  // that would key no-numbers into every body.
+  for (double v : {session->gravity * session->worldScale, session->worldScale, session->massScale})
+    if (!std::isfinite(float(v))) return BulletAlert(kBulletSessionScaleMessage, nullptr);
   timeStep = 1.0 / (double(session->stepsPerFrame) * gProjectTime.framesPerSecond);
   currentFrame = startFrame;
   BulletEvaluateSceneAt(startFrame + 1);

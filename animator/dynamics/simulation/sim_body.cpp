@@ -36,6 +36,8 @@ bool IsEffector(const SimBody& b) { return b.element && Atlas::ObjectNodeKind(b.
 
 std::int32_t KindOf(const SimBody& b) { return b.properties ? b.properties->kind : kRigidBodyStatic; }
 
+bool RebuildsShape(const SimBody& b) { return KindOf(b) == kRigidBodyKinematic && b.properties->rebuildShape; }
+
 }  // namespace
 
 SimBody& SimBodyInit(SimBody& body, Element* element) {
@@ -142,6 +144,9 @@ bool RigidBodySameGeometry(const SimBody& a, const SimBody& b) {
   if (!RigidBodyHasGeometry(a.element) || !RigidBodyHasGeometry(b.element)) return false;
   if (CompareVec3(a.scale, b.scale) != 0) return false;
   if ((KindOf(a) == kRigidBodyDynamic) != (KindOf(b) == kRigidBodyDynamic)) return false;
+  // A mesh that follows its element's deformation is refitted only while
+  // unshared: such a body keeps its own.
+  if (RebuildsShape(a) || RebuildsShape(b)) return false;
   return VertexListsMatch(a.vertices, b.vertices) && PolygonSetsMatch(a.polygons, b.polygons);
 }
 

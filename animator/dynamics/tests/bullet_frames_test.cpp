@@ -24,8 +24,10 @@
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_transform.h"
 #include "animator/scene/linking.h"
 #include "animator/scene/scene_undo_step.h"
+#include "animator/scene/transform_access.h"
 #include "base/math/euler_angles.h"
 #include "base/math/matrix.h"
 
@@ -254,6 +256,31 @@ TEST_F(BulletWriteBackTest, AChildUnderASimulatedParentIsKeyedAgainstTheParentsN
   EXPECT_NEAR(ValueAt(parent, 1010, 3, 0), 10, 1e-4);
   EXPECT_NEAR(ValueAt(child, 1010, 3, 0), 2, 1e-4);
   EXPECT_NEAR(ValueAt(child, 1010, 3, 1), 0, 1e-4);
+}
+
+// A parent with no body (static) stays where its channels put it: the child
+// is keyed against that pose.
+TEST_F(BulletWriteBackTest, AChildUnderAStaticParentIsKeyedAgainstItsAnimatedPose) {
+  Element* child = Simulated();
+  Element* parent = Simulated();
+  Element_SetParentAll(parent, {child});
+  const double at[3] = {10, 1, 0};
+  Channel* position = ChannelOf(parent, 1010);
+  Channel_SetKeyAtFrame(position, 1, 9, at);
+  Channel_StoreCurrent(position, 9, at);
+  double p[3], r[3], scale[3], second[3];
+  Element_GetPositionAndSecondPoint(parent, p, r, scale, second);
+  Element_DragTransform(parent, p, r, scale, second);
+  Element_UpdateMatrices(parent);
+  Atlas::Matrix4 world = Rotation(0, 0, 0, Atlas::kRotateZXY, 13, 1, 4);
+  MirrorRotationZ(Atlas::kRotateZXY, world);
+  BodyLinks links;
+  links.emplace(child, BodyLink(Body(MatrixToBtTransform(world))));
+  BulletWriteBack(links, 2);
+  EXPECT_NEAR(ValueAt(child, 1010, 3, 0), 3, 1e-4);
+  EXPECT_NEAR(ValueAt(child, 1010, 3, 1), 0, 1e-4);
+  EXPECT_NEAR(ValueAt(child, 1010, 3, 2), 4, 1e-4);
+  EXPECT_EQ(Channel_KeyOnFrame(ChannelOf(parent, 1010), 3), 0) << "the static parent is not keyed";
 }
 
 }  // namespace

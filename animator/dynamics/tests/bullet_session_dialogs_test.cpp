@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 
 #include "animator/channels/curves/project_time.h"
@@ -173,6 +175,53 @@ TEST_F(BulletSessionDialogTest, RenamingToNothingChangesNothingAndANameIsCleaned
   manager.Rename();
   EXPECT_EQ(Name(0), "new name");
   EXPECT_EQ(manager.List()->GetItem(0)->GetText(), "new name");
+}
+
+// New, rename, a drag of the rows and delete in the manager: one undo step
+// each, and Undo gives back the list before it.
+TEST_F(BulletSessionDialogTest, EachEditOfTheManagerIsOneUndoStep) {
+  for (const char* n : {"a", "b", "c"}) Add(n);
+  BulletSessionSelect(0);
+  DFWBulletManageDialog manager;
+  auto order = [] {
+    std::string all;
+    for (std::int32_t i = 0; i < BulletSessionCount(); ++i) all += Name(i);
+    return all;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> edit;
+    const char* after;
+  };
+  names.answer = "n";
+  const Case cases[] = {
+      {"new", [] { BulletSessionNew(); }, "abcn"},
+      {"rename", [&] {
+         manager.List()->SelectItem(1);
+         manager.Rename();
+       }, "anc"},
+      {"drag", [&] {
+         // Row "a" dragged below "c".
+         manager.List()->RemoveItem(0);
+         manager.List()->InsertItem(2, 0, FWDynamicString("a"), nullptr);
+         manager.ApplyRowOrder();
+       }, "bca"},
+      {"delete", [&] {
+         manager.List()->DeselectAll();
+         manager.List()->SelectItem(0);
+         manager.DeleteSelected();
+       }, "bc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    manager.Refill();
+    const std::int32_t depth = Undo_Depth();
+    c.edit();
+    EXPECT_EQ(order(), c.after);
+    EXPECT_EQ(Undo_Depth(), depth + 1);
+    Undo_PerformStep();
+    EXPECT_EQ(order(), "abc");
+  }
 }
 
 }  // namespace

@@ -196,6 +196,43 @@ TEST_F(BulletSessionsTest, BadFormsAreReadErrorsThatKeepTheListAsItWas) {
   }
 }
 
+// Every cut of a two-session FORM after its type is a read error that keeps
+// the open project's sessions; a damaged byte anywhere is read or refused,
+// never read outside the bytes (sanitizer build).
+TEST_F(BulletSessionsTest, AFormCutAnywhereOrDamagedAnywhereKeepsTheListOrReadsWhole) {
+  Add("a", 2);
+  BulletSessionSelect(1);
+  const auto good = Form();
+  BulletSessionsClear();
+  Add("kept");
+  BulletSessionSelect(0);
+  auto withBody = [](std::vector<std::uint8_t> bytes) {
+    const std::uint32_t body = std::uint32_t(bytes.size() - 8);
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = std::uint8_t(body >> (24 - 8 * i));
+    return bytes;
+  };
+  for (std::size_t n = 12; n < good.size(); ++n) {
+    EXPECT_THROW(ReadForm(withBody({good.begin(), good.begin() + std::ptrdiff_t(n)})), Atlas::FS_ReadErrorX) << n;
+    ASSERT_EQ(BulletSessionCount(), 1) << n;
+    ASSERT_EQ(Name(0), "kept") << n;
+  }
+  for (std::size_t at = 12; at < good.size(); ++at) {
+    auto damaged = good;
+    damaged[at] ^= 0xFF;
+    try {
+      ReadForm(damaged);
+    } catch (const Atlas::FS_ReadErrorX&) {
+      ASSERT_EQ(Name(0), "kept") << at;
+      continue;
+    }
+    // A damage the form survives is a list of its own, of the sessions stored.
+    EXPECT_LE(BulletSessionCount(), 2) << at;
+    BulletSessionsClear();
+    Add("kept");
+    BulletSessionSelect(0);
+  }
+}
+
 TEST_F(BulletSessionsTest, DeletingMovesTheCurrentIndexWithItsSession) {
   Add("s", 4);
   BulletSessionSetName(3, FWStr<255>("three"));

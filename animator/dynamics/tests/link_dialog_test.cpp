@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -579,6 +580,38 @@ TEST_F(LinkDialogTest, TypedJointLimitsReachTheSimulationsJointUnchanged) {
   EXPECT_EQ(limits.angularUpper[0], 45);
   EXPECT_EQ(limits.linearLower[2], -0.25);
   EXPECT_EQ(limits.linearUpper[2], 1.5);
+}
+
+// The element goes while its dialog shows it: the dialog lets it go, and the
+// element that Undo brings back carries its body, edited and undone at will.
+TEST_F(LinkDialogTest, AnElementDeletedUnderItsOpenDialogIsLetGoAndComesBackWithItsBody) {
+  Element* e = TransformedEffector();
+  RigidBodyProperties* body = GiveBody(e);
+  body->kind = kRigidBodyDynamic;
+  body->density = 4;
+  Open(e);
+  Undo_BeginStep();
+  ASSERT_TRUE(Element_RemoveFromScene(e, true));
+  Undo_EndStep();
+  EXPECT_EQ(LinkDialogElement(), nullptr);
+  const std::int32_t depth = Undo_Depth();
+  Type(D::kDensity, "5");
+  EXPECT_EQ(Undo_Depth(), depth) << "nothing shown, nothing edited";
+  Undo_PerformStep();
+  Element* back = Element_FirstOfKind(kKindEffector);
+  ASSERT_NE(back, nullptr);
+  RigidBodyProperties* p = RigidBodyPropertiesOf(back);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->kind, kRigidBodyDynamic);
+  EXPECT_EQ(p->density, 4);
+  Open(back);
+  for (int i = 0; i < 8; ++i) Type(D::kDensity, std::to_string(10 + i).c_str());
+  EXPECT_EQ(RigidBodyPropertiesOf(back)->density, 17);
+  for (int i = 0; i < 8; ++i) Undo_PerformStep();
+  EXPECT_EQ(RigidBodyPropertiesOf(back)->density, 4);
+  // The fixture's plain effectors leave their records to the test.
+  delete std::exchange(static_cast<EffectorElement*>(back)->rigidBody, nullptr);
+  ForgetBodies();
 }
 
 }  // namespace

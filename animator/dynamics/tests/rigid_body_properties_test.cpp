@@ -117,6 +117,17 @@ TEST_F(RigidBodyPropertiesTest, CodesNamingNoSetDecodeToNone) {
   }
 }
 
+TEST_F(RigidBodyPropertiesTest, AKindThatIsNoneOfTheThreeReadsAsStatic) {
+  const struct {
+    std::int32_t stored, read;
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {-1, 0}, {0x7fffffff, 0}};
+  for (const auto& c : cases) {
+    auto bytes = Written(RigidBodyProperties{});
+    for (int i = 0; i < 4; ++i) bytes[std::size_t(i)] = std::uint8_t(std::uint32_t(c.stored) >> (24 - 8 * i));
+    EXPECT_EQ(ReadBack(bytes).kind, c.read) << c.stored;
+  }
+}
+
 TEST_F(RigidBodyPropertiesTest, TheReservedBytesAreWrittenZeroAndIgnoredOnReading) {
   RigidBodyProperties p;
   p.restitution = 0.75f;

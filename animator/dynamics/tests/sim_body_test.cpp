@@ -299,6 +299,13 @@ TEST_F(RefitMeshTest, BodiesShareGeometryOnlyWithEqualScaleDynamicsAndPoints) {
   EXPECT_FALSE(RigidBodySameGeometry(body_, b));
   otherProperties.kind = kRigidBodyStatic;
   EXPECT_TRUE(RigidBodySameGeometry(body_, b));
+  // A kinematic body whose mesh follows its deformation shares it with none.
+  otherProperties.kind = properties_.kind = kRigidBodyKinematic;
+  EXPECT_TRUE(RigidBodySameGeometry(body_, b));
+  otherProperties.rebuildShape = true;
+  EXPECT_FALSE(RigidBodySameGeometry(body_, b));
+  EXPECT_FALSE(RigidBodySameGeometry(b, body_));
+  otherProperties.rebuildShape = false;
   otherMesh.faceSet->Add({0, 1, 2}, {255, 255, 255, 255}, 0, Fxyz{});
   EXPECT_FALSE(RigidBodySameGeometry(body_, b));
   other->vertexCache.list = nullptr;

@@ -172,6 +172,13 @@ TEST_F(FallingBoxTest, RefusedRangesAndSetsShowTheirMessageAndKeyNothing) {
       {"frame rate 0", [](SimulationRunTest&) { WholeRangeAt(0); }, "frame rate"},
       {"frame rate no number", [](SimulationRunTest&) { WholeRangeAt(std::nan("")); }, "frame rate"},
       {"frame rate negative", [](SimulationRunTest&) { WholeRangeAt(-25); }, "frame rate"},
+      // Finite as typed, infinite in Bullet's single precision.
+      {"gravity huge", [](SimulationRunTest&) { BulletCurrentSession()->gravity = -1e300; }, "too large"},
+      {"gravity by scale", [](SimulationRunTest&) {
+         BulletCurrentSession()->gravity = -1e20;
+         BulletCurrentSession()->worldScale = 1e20;
+       }, "too large"},
+      {"mass scale huge", [](SimulationRunTest&) { BulletCurrentSession()->massScale = 1e300; }, "too large"},
   };
   for (const Case& c : cases) {
     const ProjectTime time = gProjectTime;
@@ -263,12 +270,26 @@ TEST_F(MemberChecksTest, BodiesPlacedOrWeighedByNoNumberAreNamedAndTheOthersStil
   GroupElement* heavy = Box(kRigidBodyDynamic, 0, 3, 0);
   Element_SetName(heavy, FWDynamicString("heavy"));
   RigidBodyPropertiesOf(heavy)->density = std::nanf("");
+  // Friction, damping and restitution reach Bullet as floats.
+  struct Material {
+    const char* name;
+    double friction, damping;
+    float restitution;
+  } materials[] = {{"rough", std::nan(""), 0, 0}, {"damped", 0.5, 1e300, 0}, {"bouncy", 0.5, 0, INFINITY}};
+  for (const Material& m : materials) {
+    GroupElement* g = Box(kRigidBodyDynamic, 0, 3 + 2 * double(&m - materials), 4);
+    Element_SetName(g, FWDynamicString(m.name));
+    RigidBodyProperties* p = RigidBodyPropertiesOf(g);
+    p->friction = m.friction;
+    p->damping = m.damping;
+    p->restitution = m.restitution;
+  }
   ASSERT_TRUE(BulletRunCommand(nullptr));
   ASSERT_EQ(answers_.size(), 1u);
   EXPECT_EQ(answers_[0].kind, kBadMember);
   std::vector<std::string> names = answers_[0].names;
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"heavy", "lost"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"bouncy", "damped", "heavy", "lost", "rough"}));
   const double y = ValueAt(box, 1010, 20, 1);
   EXPECT_TRUE(std::isfinite(y));
   EXPECT_LT(y, 9.0);

@@ -13,10 +13,12 @@
 #include "animator/elements/records/effector_links.h"
 #include "animator/files/effector_style_chunks.h"
 #include "animator/files/object_record_services.h"
+#include "animator/scene/element_lifecycle.h"
 #include "animator/scene/fact_records.h"
 #include "animator/elements/tests/effector_test_support.h"
 #include "animator/scene/group_map_entry.h"
 #include "animator/scene/region_box.h"
+#include "animator/scene/rigid_body_services.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/shell_services.h"
 
@@ -220,6 +222,42 @@ TEST_F(EffectorElementTest, ACopiedBoneKeepsItsListsAndColoursButNotItsSkinBindi
   EXPECT_EQ(copy->kindData.directionVector[1], 3);
   SelectionSet_Free(set);
   delete map;
+}
+
+// Rigid-body properties as one number, counting the records alive.
+class CountedBodies : public RigidBodyServices {
+ public:
+  static double& Of(RigidBodyProperties* p) { return *reinterpret_cast<double*>(p); }
+  RigidBodyProperties* RigidBodyProperties_New() override {
+    ++alive;
+    return reinterpret_cast<RigidBodyProperties*>(new double(1));
+  }
+  void RigidBodyProperties_Copy(const RigidBodyProperties* a, RigidBodyProperties* b) override {
+    Of(b) = *reinterpret_cast<const double*>(a);
+  }
+  void RigidBodyProperties_Free(RigidBodyProperties* p) override {
+    --alive;
+    delete &Of(p);
+  }
+  int alive = 0;
+};
+
+TEST_F(EffectorElementTest, AnEffectorsRigidBodyRecordIsMadeCopiedAndFreedWithIt) {
+  CountedBodies bodies;
+  RigidBodies::Install(&bodies);
+  auto* source = static_cast<EffectorElement*>(Element_Create(kKindEffector));
+  auto* target = static_cast<EffectorElement*>(Element_Create(kKindEffector));
+  ASSERT_NE(source->rigidBody, nullptr);
+  ASSERT_NE(target->rigidBody, nullptr);
+  EXPECT_NE(source->rigidBody, target->rigidBody);
+  CountedBodies::Of(source->rigidBody) = 7;
+  CopyEffectorElement(source, target);
+  EXPECT_EQ(CountedBodies::Of(target->rigidBody), 7);
+  EXPECT_NE(source->rigidBody, target->rigidBody) << "the copy owns a record of its own";
+  Element_Delete(source);
+  Element_Delete(target);
+  EXPECT_EQ(bodies.alive, 0);
+  RigidBodies::Install(nullptr);
 }
 
 TEST_F(EffectorElementTest, EachSubtypeCrossesTheObjectFileHeaderAndStyleRecords) {

@@ -18,6 +18,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/display/mesh/display_mesh.h"
+#include "animator/elements/records/element_kind_records.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/effector_style_chunks.h"
 #include "animator/files/fact_record_transfer.h"
@@ -137,7 +138,9 @@ class PlainKind : public ElementKindRoutines {
  public:
   explicit PlainKind(int kind) : kind_(kind) {}
   Element* Create(const FWString* name) override {
-    Element* e = kind_ == kKindGroup ? new GroupElement : new Element;
+    Element* e = kind_ == kKindGroup      ? new GroupElement
+                 : kind_ == kKindEffector ? static_cast<Element*>(new EffectorElement)
+                                          : new Element;
     if (ElementKind_StorageClass(kind_) == kStorageFull) Element_InitFull(e, kind_);
     else Element_InitSmall(e, kind_);
     if (name) Element_SetName(e, *name);
@@ -168,6 +171,8 @@ class PlainKind : public ElementKindRoutines {
       if (g->mesh) --g->mesh->useCount;
       g->mesh = nullptr;
       delete g;
+    } else if (Atlas::ObjectNodeKind(e) == kKindEffector) {
+      delete static_cast<EffectorElement*>(e);
     } else {
       delete e;
     }

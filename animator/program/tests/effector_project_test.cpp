@@ -1,11 +1,12 @@
 // Effectors through the program's save and open: a bone under a region,
 // each with its settings, a weight map of a group and a skin binding, come
 // back from the reopened project as they were saved, in their place in the
-// hierarchy.
+// hierarchy, with their rigid-body properties.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "animator/dynamics/sessions/rigid_body_properties.h"
 #include "animator/elements/effector_element.h"
 #include "animator/elements/effector_tools.h"
 #include "animator/elements/records/effector_links.h"
@@ -44,6 +45,14 @@ TEST_F(EffectorProjectTest, EffectorsSavedAndOpenedAgainKeepTheirSettingsAndThei
   EffectorRecord(bone)->boneColor = {255, 200, 10, 10};
   Element_AttachToParent(bone, region, false);
   ASSERT_EQ(Element_GetParent(bone), region);
+  // A new effector is a static body of the defaults.
+  RigidBodyProperties* body = RigidBodyPropertiesOf(bone);
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->kind, kRigidBodyStatic);
+  EXPECT_EQ(body->density, 1.0);
+  body->kind = kRigidBodyDynamic;
+  body->density = 3;
+  body->exclusion = RigidBodyParentMarker();
 
   Menu(9);  // Save
   Menu(5);  // Close
@@ -65,6 +74,12 @@ TEST_F(EffectorProjectTest, EffectorsSavedAndOpenedAgainKeepTheirSettingsAndThei
   EXPECT_EQ(EffectorRecord(thigh)->falloffShape, 3);
   EXPECT_EQ(EffectorRecord(thigh)->boneColor.red, 200);
   EXPECT_EQ(Element_GetParent(thigh), hip) << "the bone keeps its place under the region";
+  ASSERT_NE(RigidBodyPropertiesOf(thigh), nullptr);
+  EXPECT_EQ(RigidBodyPropertiesOf(thigh)->kind, kRigidBodyDynamic);
+  EXPECT_EQ(RigidBodyPropertiesOf(thigh)->density, 3.0);
+  EXPECT_EQ(RigidBodyPropertiesOf(thigh)->exclusion, RigidBodyParentMarker());
+  ASSERT_NE(RigidBodyPropertiesOf(hip), nullptr);
+  EXPECT_EQ(RigidBodyPropertiesOf(hip)->kind, kRigidBodyStatic);
   Menu(5);
 }
 
