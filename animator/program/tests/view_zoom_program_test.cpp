@@ -11,6 +11,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/display/bounds/scene_bounds.h"
+#include "animator/display/bounds/scene_extents.h"
 #include "animator/files/project_state.h"
 #include "animator/palettes/tools_palette_commands.h"
 #include "animator/program/tests/started_program.h"
@@ -51,6 +52,9 @@ class ViewZoomInProgram : public started_program::StartedProgram {
   static void ExpectFramesTheScene(TWWindowView* view, const std::string& road) {
     double min[3], max[3];
     Scene_GetBounds(kBoundsEverything, -1, min, max);
+    ExpectFrames(view, min, max, road);
+  }
+  static void ExpectFrames(TWWindowView* view, const double min[3], const double max[3], const std::string& road) {
     const ViewRecord r = Current(view);
     float box[4];
     ASSERT_TRUE(FrameBoxInViewPlane(r.kind, min, max, box)) << road;
@@ -141,6 +145,24 @@ TEST_F(ViewZoomInProgram, FittingFramesTheSceneAfterNewAfterOpenAndAfterTheScene
   zoomInAndFit("opened");
   for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
   Menu(5);
+}
+
+// With the scene's extent switched off the views keep the default box
+// however far the scene reaches.
+TEST_F(ViewZoomInProgram, WithTheSceneExtentOffTheViewsFitTheDefaultBox) {
+  SceneExtentSettings& settings = GetSceneExtentSettings();
+  struct Restore {
+    SceneExtentSettings& settings;
+    const SceneExtentSettings kept;
+    ~Restore() { settings = kept; }
+  } restore{settings, settings};
+  settings.fromScene = false;
+  ASSERT_TRUE(Start()->Started());
+  NewProject();
+  MoveLightTo(5000);
+  RefitAllViewWindows();
+  for (std::int32_t kind : kWorldWindows) ExpectFrames(FindTWWindowViewByKind(kind), settings.defaultMin,
+                                                       settings.defaultMax, "default box");
 }
 
 }  // namespace
