@@ -18,6 +18,8 @@
 #include "animator/dialogs/small_dialogs_install.h"
 #include "animator/dialogs/splash_screen.h"
 #include "animator/dialogs/unmatched_dialogs.h"
+#include "animator/display/bounds/scene_bounds.h"
+#include "animator/display/bounds/scene_extents.h"
 #include "animator/display/install/interactive_display_install.h"
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/display/modeled/icon_bodies.h"
@@ -282,6 +284,8 @@ class ProgramProjectOwners : public ProjectOpenServices {
   // A new project's camera and light are placed for what the top and front
   // windows show.
   bool VisibleExtents(double box[6]) override { return ViewWindows_VisibleExtents(box); }
+  // The views pan, zoom and fit within the scene as set up.
+  void ComputeSceneBounds() override { Scene_UpdateExtents(kBoundsEverything); }
   // New, Open and Close start from the output settings of a fresh start.
   void ResetRenderSettings() override { ResetProjectRenderSettings(); }
   // An opened project's effect settings show in their dialog.

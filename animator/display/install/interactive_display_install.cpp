@@ -8,6 +8,7 @@
 #include "animator/channels/motion_path.h"
 #include "animator/channels/view_projection_services.h"
 #include "animator/display/bounds/scene_bounds.h"
+#include "animator/display/bounds/scene_extents.h"
 #include "animator/display/drag/deformer_gizmo_drag.h"
 #include "animator/display/drag/element_drag.h"
 #include "animator/display/drag/selection_drag.h"
@@ -175,6 +176,7 @@ void InteractiveDisplay_Install(bool on) {
   Display::Install(on ? &gScene : nullptr);
   ViewProjection::Install(on ? &gProjection : nullptr);
   ViewDrags_Install(on);
+  SceneExtents_Install(on);
 }
 
 bool Manipulators_GetPrefsSizes(int group, float out[4]) {
