@@ -146,6 +146,8 @@
 #include "animator/rigging/constraint_nodes.h"
 #include "animator/rigging/force_element.h"
 #include "animator/rigging/ik_handle_element.h"
+#include "animator/deformers/deformer_slot_services.h"
+#include "animator/scene/element_deleted_notice.h"
 #include "animator/rigging/world_element.h"
 #include "animator/scene/rigging_services.h"
 #include "animator/scene/display_mesh_services.h"
@@ -499,6 +501,11 @@ void InstallProgramServices() {
   ShaderDialogs_Install();
   static ProgramSceneOwners sceneOwners;
   SceneOwners::Install(&sceneOwners);
+  // Whatever path frees an element, the records that keep its address for
+  // evaluation and the render hand-off let go of it.
+  for (ElementDeletedHolder holder : {&RadiosityElementDeleted, &GlowLayers_ElementDeleted, &ConstraintsElementDeleted,
+                                      &IKHandlesElementDeleted, &MorphTargetsElementDeleted, &EffectorsElementDeleted})
+    ElementDeleted_AddHolder(holder);
   // The scene's use counts, mesh copies and deformation passes of the
   // display meshes.
   static DisplayMeshLibrary displayMeshes;

@@ -305,4 +305,13 @@ void GlowLayers_ForgetElement(const Element* element, bool recordUndo) {
     std::erase_if(l->members, [element](const GlowMember& m) { return m.element == element; });
 }
 
+void GlowLayers_ElementDeleted(const Element* element) {
+  for (GlowLayer* l = gHead; l; l = static_cast<GlowLayer*>(Atlas::ObjectNodeNext(l))) {
+    std::erase_if(l->members, [element](const GlowMember& m) { return m.element == element; });
+    if (l->element != element) continue;
+    l->element = nullptr;
+    l->folderChannel = l->radiusChannel = l->intensityChannel = 0;
+  }
+}
+
 void GlowLayers_InstallUndo() { Undo_SetGlowLayers(&ListUndo()); }

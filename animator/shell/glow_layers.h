@@ -59,6 +59,9 @@ bool GlowLayer_RemoveMember(GlowLayer* layer, const Element* element);
 // The element out of every layer, the list recorded into the open undo step
 // first when asked and a layer holds it (an element that goes).
 void GlowLayers_ForgetElement(const Element* element, bool recordUndo);
+// An element being freed: no layer names it as a member or as the carrier
+// of its channels (which go with it) from now on; nothing is recorded.
+void GlowLayers_ElementDeleted(const Element* element);
 
 // The channel's value at the time when the layer has one, else the stored value.
 double GlowLayer_RadiusAt(const GlowLayer* layer, double time);

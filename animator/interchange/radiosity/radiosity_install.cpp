@@ -146,3 +146,8 @@ void RadiosityForgetElement(Element* element, bool recordUndo) {
   if (recordUndo) Undo_RecordRadiositySettings();
   RadiosityElementRemoved(r, element);
 }
+
+void RadiosityElementDeleted(const Element* element) {
+  RadiositySettings* r = Global();
+  if (RadiosityElementListed(r, element)) RadiosityElementRemoved(r, element);
+}

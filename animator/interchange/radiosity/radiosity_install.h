@@ -20,3 +20,5 @@ void RadiosityNewScene();
 // asked); nothing when it is not listed.
 struct Element;
 void RadiosityForgetElement(Element* element, bool recordUndo);
+// An element being freed: the same, unrecorded.
+void RadiosityElementDeleted(const Element* element);
