@@ -295,14 +295,16 @@ void GlowLayers_RecordForUndo() { Undo_WriteGlowLayers(ListUndo()); }
 
 void GlowLayers_ForgetElement(const Element* element, bool recordUndo) {
   const auto holds = [element](GlowLayer* l) {
-    return std::any_of(l->members.begin(), l->members.end(), [element](const GlowMember& m) { return m.element == element; });
+    return l->element == element ||
+           std::any_of(l->members.begin(), l->members.end(), [element](const GlowMember& m) { return m.element == element; });
   };
   bool held = false;
   for (GlowLayer* l = gHead; l && !held; l = static_cast<GlowLayer*>(Atlas::ObjectNodeNext(l))) held = holds(l);
   if (!held) return;
+  // The record names the carrier and members by id: the undo that brings
+  // the element back finds it again.
   if (recordUndo) GlowLayers_RecordForUndo();
-  for (GlowLayer* l = gHead; l; l = static_cast<GlowLayer*>(Atlas::ObjectNodeNext(l)))
-    std::erase_if(l->members, [element](const GlowMember& m) { return m.element == element; });
+  GlowLayers_ElementDeleted(element);
 }
 
 void GlowLayers_ElementDeleted(const Element* element) {

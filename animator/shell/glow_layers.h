@@ -56,8 +56,9 @@ std::int32_t GlowLayer_MemberCount(const GlowLayer* layer);
 bool GlowLayer_AddMember(GlowLayer* layer, Element* element);
 // Removes the element's entry; false when it is no member.
 bool GlowLayer_RemoveMember(GlowLayer* layer, const Element* element);
-// The element out of every layer, the list recorded into the open undo step
-// first when asked and a layer holds it (an element that goes).
+// The element out of every layer, as member and as the carrier of the
+// layer's channels, the list recorded into the open undo step first when
+// asked and a layer holds it (an element that goes).
 void GlowLayers_ForgetElement(const Element* element, bool recordUndo);
 // An element being freed: no layer names it as a member or as the carrier
 // of its channels (which go with it) from now on; nothing is recorded.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/elements/effector_tools.h"
@@ -31,6 +32,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/project_time_ops.h"
+#include "animator/scene/undo_ring.h"
 #include "animator/shell/glow_layers.h"
 #include "rendered_scene_fixture.h"
 
@@ -153,6 +155,77 @@ TEST_F(DeletedReferencesTest, AFreedElementIsNamedByNoReferrerWhenTheSceneIsEval
     FreeScene();
     GlowLayers_FreeAll();
   }
+}
+
+// The undo of a removal brings the element back at a new address, with its
+// id: the glow layers it carried or was a member of, the camera's aim at it,
+// the handle it ended, the radiosity list, the morph target and the bone's
+// binding name it again.
+TEST_F(DeletedReferencesTest, UndoingTheRemovalGivesTheReferencesBack) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "undo.prj").c_str()))) << LastAlert();
+  AimCameraAtOrigin();
+  Element* group = ImportTriangle("triangle.fact");
+  Element* effector = EffectorCreateFor(nullptr);
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(effector, nullptr);
+  Referrers r;
+  Refer(group, effector, r);
+  if (HasFatalFailure()) return;
+  // An element that carries a layer and is a member of none.
+  Element* carrier = EffectorCreateFor(nullptr);
+  ASSERT_NE(carrier, nullptr);
+  const FWStr<63> haze("Haze");
+  GlowLayer* carried = GlowLayer_New(&haze, 2, 0.25);
+  GlowLayers_Append(carried);
+  GlowLayer_SetElement(carried, carrier);
+  GlowLayer_CreateChannels(carried, false);
+  const std::int32_t effectorId = effector->id, groupId = group->id, carrierId = carrier->id;
+  Undo_DestroyRing();
+  Undo_CreateRing(4);
+  // Alone in its step: no member's record of the list stands in for it.
+  Undo_BeginStep();
+  Element_RemoveFromScene(carrier, true);
+  Undo_EndStep();
+  EXPECT_EQ(carried->element, nullptr);
+  Undo_PerformStep();
+  Undo_BeginStep();
+  Element_RemoveFromScene(effector, true);
+  Element_RemoveFromScene(group, true);
+  Undo_EndStep();
+  ASSERT_EQ(Element_FindById(effectorId), nullptr);
+  Undo_PerformStep();
+  Element* back = Element_FindById(effectorId);
+  Element* groupBack = Element_FindById(groupId);
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(groupBack, nullptr);
+
+  // The list's undo record brings back layers of its own.
+  GlowLayer* layer = r.layer = GlowLayers_Head();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->element, back);
+  EXPECT_NE(layer->radiusChannel, 0);
+  std::vector<Element*> members;
+  for (const GlowMember& m : layer->members) members.push_back(m.element);
+  EXPECT_EQ(members, (std::vector<Element*>{back, groupBack}));
+  GlowLayer* second = static_cast<GlowLayer*>(Atlas::ObjectNodeNext(layer));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->element, Element_FindById(carrierId));
+  EXPECT_NE(second->radiusChannel, 0);
+  std::vector<Element*> aimed;
+  for (Atlas::ObjectNode* n = Element_GetLinkedObject(r.camera); n; n = n->next)
+    if (Atlas::ObjectNodeKind(n) == kObjectConstraint)
+      for (const ConstraintTarget& t : static_cast<ConstraintNode*>(n)->targets) aimed.push_back(t.element);
+  EXPECT_EQ(aimed, std::vector<Element*>{back});
+  EXPECT_EQ(IKHandle_Record(r.handle)->root, back);
+  EXPECT_TRUE(RadiosityObjectExported(&GetRadiositySettings(), groupBack));
+  EXPECT_EQ(r.morph->element, groupBack);
+  const auto* bone = static_cast<const EffectorElement*>(r.bone);
+  ASSERT_EQ(bone->skinBindings.size(), 1u);
+  EXPECT_EQ(bone->skinBindings[0].bound, groupBack);
+  EvaluateAndHandOff(r);
+  Undo_DestroyRing();
+  FreeScene();
+  GlowLayers_FreeAll();
 }
 
 }  // namespace
