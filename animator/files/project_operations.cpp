@@ -212,6 +212,7 @@ void OldVersionFixups(std::int16_t version) {
 
 void OpenSteps() {
   ProjectState& state = Project_State();
+  Owners().ResetRadiosity();
   const int result = ReadProject(state.locator);
   if (result == kProjectReadCancelled) throw User_KeyCancelX();
   if (result != kProjectReadComplete) ReadFailed(state.locator);
@@ -313,6 +314,7 @@ bool NewProject(const FS_Locator& locator) {
     owners.MakeViewCamera(camera);
     owners.UpdateCameraFromWorld();
     owners.ResetRenderSettings();
+    owners.ResetRadiosity();
     owners.ResetMovieCompressor();
     return SetProjectLocator(locator);
   } catch (...) {

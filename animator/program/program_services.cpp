@@ -285,6 +285,7 @@ class ProgramProjectOwners : public ProjectOpenServices {
   bool VisibleExtents(double box[6]) override { return ViewWindows_VisibleExtents(box); }
   // New, Open and Close start from the output settings of a fresh start.
   void ResetRenderSettings() override { ResetProjectRenderSettings(); }
+  void ResetRadiosity() override { RadiosityNewScene(); }
   // An opened project's effect settings show in their dialog.
   void RefreshEffectSettings() override { EffectDialogShow(); }
   // Elements join the scene without telling the layout window: once a
