@@ -332,8 +332,10 @@ bool OpenProject() {
     Owners().RefreshEffectSettings();
     return true;
   } catch (const User_KeyCancelX&) {
+    DiscardProjectReferences();
     return false;
   } catch (...) {
+    DiscardProjectReferences();
     FWDynamicString leaf;
     if (!Project_State().locator.IsEmpty()) leaf = Project_State().locator.Leaf();
     Alert(kAlertNote, kAlertList, kAlertProjectReadFailed, &leaf);
@@ -366,6 +368,7 @@ bool MergeProjectFromFile(const FS_Locator& locator, Element* parent) {
     if (merged) elements = MergedElements();
   }
   if (!merged) {
+    DiscardProjectReferences();
     FreeMergedLists();
     ElementList_PopScene();
     // Numbering the merged hierarchy linked its top elements under the

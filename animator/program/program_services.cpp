@@ -242,20 +242,29 @@ class ProgramProjectOwners : public ProjectOpenServices {
   void LoadSoundFiles() override { ReloadAllSounds(); }
   // The radiosity entries find their elements; the solution at the output
   // place is taken over.
-  void RereadRadiosity() override { RadiosityAfterProjectRead(); }
+  // A merge's entries join the open project's record after it.
+  void RereadRadiosity() override {
+    if (!Project_State().merging) RadiosityAfterProjectRead();
+  }
   // And the solution follows a project saved in another folder.
   void ProjectWritten(const Atlas::FS_Locator& project) override { RadiosityAfterProjectWritten(project); }
   void SetAsideForMerge() override {
+    GlowLayers_SetAsideForMerge();
+    RadiositySetAsideForMerge();
     CLSet_SetAside();
     PhotonBakeSettings::SaveBackup();
     Dynamics_SetAsideForMerge();
   }
   void JoinAfterMerge(const std::vector<Element*>&) override {
+    GlowLayers_JoinAfterMerge();
+    RadiosityJoinAfterMerge();
     CLSet_RestoreAndMerge(true);
     PhotonBakeSettings::RestoreBackup();
     Dynamics_JoinAfterMerge();
   }
   void RestoreAfterFailedMerge() override {
+    GlowLayers_RestoreAfterFailedMerge();
+    RadiosityRestoreAfterFailedMerge();
     CLSet_RestoreAndMerge(false);
     PhotonBakeSettings::RestoreBackup();
     Dynamics_RestoreAfterFailedMerge();

@@ -1,6 +1,7 @@
 #include "animator/shell/glow_layers.h"
 
 #include <algorithm>
+#include <utility>
 #include <memory>
 #include <string>
 
@@ -289,6 +290,36 @@ void GlowLayers_FreeAll() {
     layer = next;
   }
   gHead = nullptr;
+}
+
+namespace {
+
+GlowLayer* gKeptForMerge = nullptr;
+
+void FreeLayers(GlowLayer* head) {
+  for (GlowLayer* layer = head; layer;) {
+    auto* next = static_cast<GlowLayer*>(Atlas::ObjectNodeNext(layer));
+    delete layer;
+    layer = next;
+  }
+}
+
+}  // namespace
+
+void GlowLayers_SetAsideForMerge() {
+  gKeptForMerge = gHead;
+  gHead = nullptr;
+}
+
+void GlowLayers_JoinAfterMerge() {
+  GlowLayer* merged = gHead;
+  gHead = std::exchange(gKeptForMerge, nullptr);
+  if (merged) GlowLayers_Append(merged);
+}
+
+void GlowLayers_RestoreAfterFailedMerge() {
+  FreeLayers(gHead);
+  gHead = std::exchange(gKeptForMerge, nullptr);
 }
 
 void GlowLayers_RecordForUndo() { Undo_WriteGlowLayers(ListUndo()); }

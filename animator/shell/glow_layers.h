@@ -81,6 +81,13 @@ void GlowLayer_DeleteChannels(GlowLayer* layer, bool recordUndo);
 // Unlinks the marked layers, appending them to *extracted in walking order;
 // returns the head of what remains.
 GlowLayer* GlowLayers_ExtractMarked(GlowLayer* list, GlowLayer** extracted);
+// A merge reads its layers into a list of their own: the open project's
+// are set aside before the read, and get the merged ones appended when the
+// merge succeeds; a failed merge frees the merged layers (their elements,
+// with the channels, went before) and gives the open project's back.
+void GlowLayers_SetAsideForMerge();
+void GlowLayers_JoinAfterMerge();
+void GlowLayers_RestoreAfterFailedMerge();
 // Deletes every layer's channels (without undo) and frees the project's list.
 void GlowLayers_FreeAll();
 
