@@ -50,7 +50,17 @@ struct Referrers {
 
 class DeletedReferencesTest : public rendered_scene::RenderedSceneTest {
  protected:
-  // A group and an effector that every kind of referrer names.
+  // A new project with a group and an effector that every kind of
+  // referrer names.
+  void Referred(const char* project, Element** group, Element** effector, Referrers& r) {
+    ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / project).c_str()))) << LastAlert();
+    AimCameraAtOrigin();
+    *group = ImportTriangle("triangle.fact");
+    *effector = EffectorCreateFor(nullptr);
+    ASSERT_NE(*group, nullptr);
+    ASSERT_NE(*effector, nullptr);
+    Refer(*group, *effector, r);
+  }
   void Refer(Element* group, Element* effector, Referrers& r) {
     r.camera = Element_FirstOfKind(kKindCamera);
     ASSERT_NE(r.camera, nullptr);
@@ -139,14 +149,9 @@ TEST_F(DeletedReferencesTest, AFreedElementIsNamedByNoReferrerWhenTheSceneIsEval
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
-    ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "refs.prj").c_str()))) << LastAlert();
-    AimCameraAtOrigin();
-    Element* group = ImportTriangle("triangle.fact");
-    Element* effector = EffectorCreateFor(nullptr);
-    ASSERT_NE(group, nullptr);
-    ASSERT_NE(effector, nullptr);
+    Element *group = nullptr, *effector = nullptr;
     Referrers r;
-    Refer(group, effector, r);
+    Referred("refs.prj", &group, &effector, r);
     if (HasFatalFailure()) return;
     road.free(group);
     road.free(effector);
@@ -162,14 +167,9 @@ TEST_F(DeletedReferencesTest, AFreedElementIsNamedByNoReferrerWhenTheSceneIsEval
 // the handle it ended, the radiosity list, the morph target and the bone's
 // binding name it again.
 TEST_F(DeletedReferencesTest, UndoingTheRemovalGivesTheReferencesBack) {
-  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "undo.prj").c_str()))) << LastAlert();
-  AimCameraAtOrigin();
-  Element* group = ImportTriangle("triangle.fact");
-  Element* effector = EffectorCreateFor(nullptr);
-  ASSERT_NE(group, nullptr);
-  ASSERT_NE(effector, nullptr);
+  Element *group = nullptr, *effector = nullptr;
   Referrers r;
-  Refer(group, effector, r);
+  Referred("undo.prj", &group, &effector, r);
   if (HasFatalFailure()) return;
   // An element that carries a layer and is a member of none.
   Element* carrier = EffectorCreateFor(nullptr);
