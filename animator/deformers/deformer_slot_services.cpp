@@ -16,6 +16,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_geometry.h"
+#include "animator/scene/element_registry.h"
 #include "base/math/matrix4.h"
 #include "renderer/DeformMgr/source/DeformStreamFormat.h"
 
@@ -269,4 +270,16 @@ void DeformerSlots_Install() {
   DeformerContexts::Install(&contexts);
   MeshDeforms::Install(&meshes);
   DeformRender::Install(&render);
+}
+
+void MorphTargetsElementDeleted(const Element* element) {
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e)) {
+    if (e == element || !Element_HasChannelList(e)) continue;
+    for (ObjectNode* d = Element_GetDeformations(e); d; d = d->next) {
+      if (Atlas::ObjectNodeKind(d) != kObjectDeformation) continue;
+      for (ObjectNode* m = static_cast<Deformation*>(d)->morphs; m; m = m->next)
+        for (ObjectNode* t = static_cast<MorphRecord*>(m)->targets; t; t = t->next)
+          if (auto* target = static_cast<MorphTarget*>(t); target->element == element) target->element = nullptr;
+    }
+  }
 }

@@ -276,6 +276,9 @@ bool SoundElementLoad(Element* sound) {
   SoundElement* s = Record(sound);
   if (!s) return false;
   s->sound.reset();
+  // A sound that names no file has nothing to load, and must not fail the
+  // open or merge that loads the project's sounds.
+  if (s->file.IsEmpty()) return false;
   StatusLineScope status({kStatusList, kReadingFiles});
   ReadingFilePhase phase(s->file);
   try {

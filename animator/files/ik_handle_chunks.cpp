@@ -190,4 +190,5 @@ void IKHandleChunks_Register() {
         ReadIKHandleList(s, size, context.version);
       });
   ProjectResolvers_Register(kResolveIKHandles, IKHandleChunks_ResolveReferences);
+  ProjectResolvers_RegisterDiscard([] { Pending().clear(); });
 }

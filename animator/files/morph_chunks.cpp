@@ -231,4 +231,5 @@ void MorphChunks_Register() {
     Element_SetDeformations(element, list);
   });
   ProjectResolvers_Register(kResolveMorphOwners, MorphOwnersResolve);
+  ProjectResolvers_RegisterDiscard([] { PendingTargets().clear(); });
 }

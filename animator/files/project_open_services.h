@@ -19,6 +19,9 @@ class ProjectOpenServices {
   virtual void MakeViewCamera(Element* /*camera*/) {}
   virtual void UpdateCameraFromWorld() {}
   virtual void ResetRenderSettings() {}
+  // New and Open start from the radiosity export's defaults: its lists,
+  // export folder and job name are the project's own.
+  virtual void ResetRadiosity() {}
   virtual void ResetMovieCompressor() {}
   virtual void ApplyDefaultWorldSettings(Element* /*world*/) {}
 

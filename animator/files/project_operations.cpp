@@ -212,6 +212,7 @@ void OldVersionFixups(std::int16_t version) {
 
 void OpenSteps() {
   ProjectState& state = Project_State();
+  Owners().ResetRadiosity();
   const int result = ReadProject(state.locator);
   if (result == kProjectReadCancelled) throw User_KeyCancelX();
   if (result != kProjectReadComplete) ReadFailed(state.locator);
@@ -313,6 +314,7 @@ bool NewProject(const FS_Locator& locator) {
     owners.MakeViewCamera(camera);
     owners.UpdateCameraFromWorld();
     owners.ResetRenderSettings();
+    owners.ResetRadiosity();
     owners.ResetMovieCompressor();
     return SetProjectLocator(locator);
   } catch (...) {
@@ -330,8 +332,10 @@ bool OpenProject() {
     Owners().RefreshEffectSettings();
     return true;
   } catch (const User_KeyCancelX&) {
+    DiscardProjectReferences();
     return false;
   } catch (...) {
+    DiscardProjectReferences();
     FWDynamicString leaf;
     if (!Project_State().locator.IsEmpty()) leaf = Project_State().locator.Leaf();
     Alert(kAlertNote, kAlertList, kAlertProjectReadFailed, &leaf);
@@ -364,6 +368,7 @@ bool MergeProjectFromFile(const FS_Locator& locator, Element* parent) {
     if (merged) elements = MergedElements();
   }
   if (!merged) {
+    DiscardProjectReferences();
     FreeMergedLists();
     ElementList_PopScene();
     // Numbering the merged hierarchy linked its top elements under the

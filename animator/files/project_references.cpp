@@ -27,6 +27,7 @@ constexpr std::int32_t kRefreshTicks = 60;
 struct Resolvers {
   std::map<int, std::vector<std::function<void()>>> steps;
   std::vector<std::function<void()>> finish;
+  std::vector<std::function<void()>> discard;
 };
 
 Resolvers& TheResolvers() {
@@ -54,6 +55,14 @@ void ProjectResolvers_Register(ResolveStep step, std::function<void()> resolver)
 
 void ProjectResolvers_RegisterFinish(std::function<void()> finish) {
   Registered().finish.push_back(std::move(finish));
+}
+
+void ProjectResolvers_RegisterDiscard(std::function<void()> discard) {
+  Registered().discard.push_back(std::move(discard));
+}
+
+void DiscardProjectReferences() {
+  for (auto& discard : Registered().discard) discard();
 }
 
 void ProjectResolvers_Reset() { TheResolvers() = Resolvers(); }

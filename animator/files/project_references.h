@@ -57,6 +57,12 @@ enum ResolveStep : int {
 void ProjectResolvers_Register(ResolveStep step, std::function<void()> resolver);
 void ProjectResolvers_RegisterFinish(std::function<void()> finish);
 void ProjectResolvers_Reset();
+// An owner's discard of what its reader keeps waiting for its step, and
+// the run of every discard: an open or merge that fails (or is cancelled)
+// before or while its references are resolved leaves nothing of its own
+// for a later read to bind.
+void ProjectResolvers_RegisterDiscard(std::function<void()> discard);
+void DiscardProjectReferences();
 
 // Runs every step in order under a progress phase, advancing it and polling
 // the cancel key (User_KeyCancelX) before each.

@@ -203,4 +203,5 @@ void RadiosityChunks_Register() {
         ReadRadiositySettings(s, &gRadiositySettings, size);
       });
   ProjectResolvers_Register(kResolveRadiosity, [] { ResolveRadiosityEntries(&gRadiositySettings); });
+  ProjectResolvers_RegisterDiscard([] { ThePending() = Pending(); });
 }

@@ -149,6 +149,8 @@
 #include "animator/rigging/constraint_nodes.h"
 #include "animator/rigging/force_element.h"
 #include "animator/rigging/ik_handle_element.h"
+#include "animator/deformers/deformer_slot_services.h"
+#include "animator/scene/element_deleted_notice.h"
 #include "animator/rigging/world_element.h"
 #include "animator/scene/rigging_services.h"
 #include "animator/scene/display_mesh_services.h"
@@ -243,20 +245,29 @@ class ProgramProjectOwners : public ProjectOpenServices {
   void LoadSoundFiles() override { ReloadAllSounds(); }
   // The radiosity entries find their elements; the solution at the output
   // place is taken over.
-  void RereadRadiosity() override { RadiosityAfterProjectRead(); }
+  // A merge's entries join the open project's record after it.
+  void RereadRadiosity() override {
+    if (!Project_State().merging) RadiosityAfterProjectRead();
+  }
   // And the solution follows a project saved in another folder.
   void ProjectWritten(const Atlas::FS_Locator& project) override { RadiosityAfterProjectWritten(project); }
   void SetAsideForMerge() override {
+    GlowLayers_SetAsideForMerge();
+    RadiositySetAsideForMerge();
     CLSet_SetAside();
     PhotonBakeSettings::SaveBackup();
     Dynamics_SetAsideForMerge();
   }
   void JoinAfterMerge(const std::vector<Element*>&) override {
+    GlowLayers_JoinAfterMerge();
+    RadiosityJoinAfterMerge();
     CLSet_RestoreAndMerge(true);
     PhotonBakeSettings::RestoreBackup();
     Dynamics_JoinAfterMerge();
   }
   void RestoreAfterFailedMerge() override {
+    GlowLayers_RestoreAfterFailedMerge();
+    RadiosityRestoreAfterFailedMerge();
     CLSet_RestoreAndMerge(false);
     PhotonBakeSettings::RestoreBackup();
     Dynamics_RestoreAfterFailedMerge();
@@ -288,6 +299,7 @@ class ProgramProjectOwners : public ProjectOpenServices {
   void ComputeSceneBounds() override { Scene_UpdateExtents(kBoundsEverything); }
   // New, Open and Close start from the output settings of a fresh start.
   void ResetRenderSettings() override { ResetProjectRenderSettings(); }
+  void ResetRadiosity() override { RadiosityNewScene(); }
   // An opened project's effect settings show in their dialog.
   void RefreshEffectSettings() override { EffectDialogShow(); }
   // Elements join the scene without telling the layout window: once a
@@ -504,6 +516,11 @@ void InstallProgramServices() {
   ShaderDialogs_Install();
   static ProgramSceneOwners sceneOwners;
   SceneOwners::Install(&sceneOwners);
+  // Whatever path frees an element, the records that keep its address for
+  // evaluation and the render hand-off let go of it.
+  for (ElementDeletedHolder holder : {&RadiosityElementDeleted, &GlowLayers_ElementDeleted, &ConstraintsElementDeleted,
+                                      &IKHandlesElementDeleted, &MorphTargetsElementDeleted, &EffectorsElementDeleted})
+    ElementDeleted_AddHolder(holder);
   // The scene's use counts, mesh copies and deformation passes of the
   // display meshes.
   static DisplayMeshLibrary displayMeshes;

@@ -1,6 +1,7 @@
 #include "animator/rigging/constraint_nodes.h"
 
 #include <memory>
+#include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
@@ -414,6 +415,22 @@ ConstraintNode* NodeOf(Atlas::ObjectNode* node) {
 }
 
 }  // namespace
+
+void ConstraintsElementDeleted(const Element* element) {
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e)) {
+    if (e == element) continue;
+    for (Atlas::ObjectNode* n = Element_GetLinkedObject(e); n; n = n->next) {
+      ConstraintNode* node = NodeOf(n);
+      if (!node) continue;
+      for (ConstraintTarget& t : node->targets)
+        if (t.element == element) {
+          t.element = nullptr;
+          node->targetsChanged = true;
+        }
+      std::erase_if(node->evaluation, [element](const ConstraintEvaluationEntry& entry) { return entry.element == element; });
+    }
+  }
+}
 
 bool ConstraintSceneOwners::Constraint_HasTarget(Atlas::ObjectNode* node, Element* target) {
   return ConstraintFindTarget(NodeOf(node), target);

@@ -67,6 +67,10 @@ bool ConstraintRemoveTarget(Element* element, ConstraintNode* node, Element* tar
 // as a target (its SceneOwnerServices part): the node's channels go and its
 // driven channels get their earlier locks back; the caller unlinks the node.
 void ConstraintNodeDeleteChannels(ConstraintNode* node, bool recordUndo);
+// An element being freed: every constraint of the scene naming it as a
+// target keeps the target in its place as no element (evaluation passes it
+// over, the files write it as none).
+void ConstraintsElementDeleted(const Element* element);
 // The constraint entries of the scene's owner services; the program's
 // owners derive from it.
 class ConstraintSceneOwners : public SceneOwnerServices {

@@ -517,6 +517,16 @@ void IKHandleDropChainsWith(const Element* element) {
   }
 }
 
+void IKHandlesElementDeleted(const Element* element) {
+  IKHandleDropChainsWith(element);
+  for (Element* e = Element_FirstOfKind(kKindIKHandle); e; e = Element_NextOfKind(e)) {
+    IKHandleElement* h = IKHandle_Record(e);
+    if (!h || e == element) continue;
+    if (h->root == element) h->root = nullptr, h->rootId = 0;
+    if (h->leaf == element) h->leaf = nullptr, h->leafId = 0;
+  }
+}
+
 void IKHandleSizeSavedPose(Element* handle) {
   IKHandleElement* h = IKHandle_Record(handle);
   if (!h) return;

@@ -87,6 +87,9 @@ void IKHandleWritePose(Element* handle);
 void IKHandleDropChain(Element* handle);
 // Drops the solved chain of every handle that holds the element as a joint.
 void IKHandleDropChainsWith(const Element* element);
+// An element being freed: a handle it ends names no end there from now on,
+// and the chains through it go.
+void IKHandlesElementDeleted(const Element* element);
 void IKHandleCapturePose(Element* handle);
 void IKHandleSizeSavedPose(Element* handle);
 Element* IKHandleFindForElement(Element* element);

@@ -11,6 +11,7 @@
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_deleted_notice.h"
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_find.h"
@@ -141,6 +142,7 @@ void Element_Delete(Element* element) {
   if (!routines) throw std::logic_error("no routines registered for element kind " + std::to_string(kind));
   Notify(element, nullptr, kEventElementDeleting);
   Element_ForgetPending(element);
+  ElementDeleted_Tell(element);
   routines->Free(element);
 }
 

@@ -150,4 +150,5 @@ void GlowLayerChunks_Register() {
       MakeFourCC("glll"), [](Strm_Stream& s) { WriteGlowLayerList(s); },
       [](Strm_Stream& s, std::uint32_t size, const ProjectReadContext&) { ReadGlowLayerList(s, size); });
   ProjectResolvers_Register(kResolveGlowLayers, GlowLayersResolve);
+  ProjectResolvers_RegisterDiscard([] { Pending().clear(); });
 }

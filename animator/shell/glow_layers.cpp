@@ -1,6 +1,7 @@
 #include "animator/shell/glow_layers.h"
 
 #include <algorithm>
+#include <utility>
 #include <memory>
 #include <string>
 
@@ -291,18 +292,59 @@ void GlowLayers_FreeAll() {
   gHead = nullptr;
 }
 
+namespace {
+
+GlowLayer* gKeptForMerge = nullptr;
+
+void FreeLayers(GlowLayer* head) {
+  for (GlowLayer* layer = head; layer;) {
+    auto* next = static_cast<GlowLayer*>(Atlas::ObjectNodeNext(layer));
+    delete layer;
+    layer = next;
+  }
+}
+
+}  // namespace
+
+void GlowLayers_SetAsideForMerge() {
+  gKeptForMerge = gHead;
+  gHead = nullptr;
+}
+
+void GlowLayers_JoinAfterMerge() {
+  GlowLayer* merged = gHead;
+  gHead = std::exchange(gKeptForMerge, nullptr);
+  if (merged) GlowLayers_Append(merged);
+}
+
+void GlowLayers_RestoreAfterFailedMerge() {
+  FreeLayers(gHead);
+  gHead = std::exchange(gKeptForMerge, nullptr);
+}
+
 void GlowLayers_RecordForUndo() { Undo_WriteGlowLayers(ListUndo()); }
 
 void GlowLayers_ForgetElement(const Element* element, bool recordUndo) {
   const auto holds = [element](GlowLayer* l) {
-    return std::any_of(l->members.begin(), l->members.end(), [element](const GlowMember& m) { return m.element == element; });
+    return l->element == element ||
+           std::any_of(l->members.begin(), l->members.end(), [element](const GlowMember& m) { return m.element == element; });
   };
   bool held = false;
   for (GlowLayer* l = gHead; l && !held; l = static_cast<GlowLayer*>(Atlas::ObjectNodeNext(l))) held = holds(l);
   if (!held) return;
+  // The record names the carrier and members by id: the undo that brings
+  // the element back finds it again.
   if (recordUndo) GlowLayers_RecordForUndo();
-  for (GlowLayer* l = gHead; l; l = static_cast<GlowLayer*>(Atlas::ObjectNodeNext(l)))
+  GlowLayers_ElementDeleted(element);
+}
+
+void GlowLayers_ElementDeleted(const Element* element) {
+  for (GlowLayer* l = gHead; l; l = static_cast<GlowLayer*>(Atlas::ObjectNodeNext(l))) {
     std::erase_if(l->members, [element](const GlowMember& m) { return m.element == element; });
+    if (l->element != element) continue;
+    l->element = nullptr;
+    l->folderChannel = l->radiusChannel = l->intensityChannel = 0;
+  }
 }
 
 void GlowLayers_InstallUndo() { Undo_SetGlowLayers(&ListUndo()); }

@@ -56,9 +56,13 @@ std::int32_t GlowLayer_MemberCount(const GlowLayer* layer);
 bool GlowLayer_AddMember(GlowLayer* layer, Element* element);
 // Removes the element's entry; false when it is no member.
 bool GlowLayer_RemoveMember(GlowLayer* layer, const Element* element);
-// The element out of every layer, the list recorded into the open undo step
-// first when asked and a layer holds it (an element that goes).
+// The element out of every layer, as member and as the carrier of the
+// layer's channels, the list recorded into the open undo step first when
+// asked and a layer holds it (an element that goes).
 void GlowLayers_ForgetElement(const Element* element, bool recordUndo);
+// An element being freed: no layer names it as a member or as the carrier
+// of its channels (which go with it) from now on; nothing is recorded.
+void GlowLayers_ElementDeleted(const Element* element);
 
 // The channel's value at the time when the layer has one, else the stored value.
 double GlowLayer_RadiusAt(const GlowLayer* layer, double time);
@@ -77,6 +81,13 @@ void GlowLayer_DeleteChannels(GlowLayer* layer, bool recordUndo);
 // Unlinks the marked layers, appending them to *extracted in walking order;
 // returns the head of what remains.
 GlowLayer* GlowLayers_ExtractMarked(GlowLayer* list, GlowLayer** extracted);
+// A merge reads its layers into a list of their own: the open project's
+// are set aside before the read, and get the merged ones appended when the
+// merge succeeds; a failed merge frees the merged layers (their elements,
+// with the channels, went before) and gives the open project's back.
+void GlowLayers_SetAsideForMerge();
+void GlowLayers_JoinAfterMerge();
+void GlowLayers_RestoreAfterFailedMerge();
 // Deletes every layer's channels (without undo) and frees the project's list.
 void GlowLayers_FreeAll();
 

@@ -287,3 +287,20 @@ void EffectorsForgetGroup(const Element* group, bool recordUndo) {
     EffectorRemoveSkinBinding(e, group);
   }
 }
+
+void EffectorsElementDeleted(const Element* element) {
+  for (Element* e = Element_FirstOfKind(kKindEffector); e; e = Element_NextOfKind(e)) {
+    EffectorElement* r = Record(e);
+    if (!r || e == element) continue;
+    for (EffectorMapEntry& m : r->mapList)
+      if (GroupOf(m) == element) {
+        m.group = nullptr;
+        m.map = nullptr;
+      }
+    for (SkinBinding& b : r->skinBindings)
+      if (b.bound == element) {
+        b.bound = nullptr;
+        b.groupPosition = 0;
+      }
+  }
+}

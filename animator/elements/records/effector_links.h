@@ -67,3 +67,7 @@ void EffectorRefreshSkinBindings(Element* effector);
 // A group leaving the scene: its maps and its binding leave every effector,
 // the bindings recorded for undo first when asked.
 void EffectorsForgetGroup(const Element* group, bool recordUndo);
+// An element being freed: every effector's map entries and skin bindings
+// that name it name none from now on (in place, so the skins' records of
+// the other bindings stay valid).
+void EffectorsElementDeleted(const Element* element);

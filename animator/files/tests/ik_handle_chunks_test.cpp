@@ -26,6 +26,8 @@ using element_records_test::ElementRecordTest;
 
 namespace {
 
+using Bytes = std::vector<std::uint8_t>;
+
 class IKHandleChunksTest : public ElementRecordTest {
  protected:
   void SetUp() override {
@@ -142,6 +144,33 @@ TEST_F(IKHandleChunksTest, APoseCountBeyondItsChunkIsAReadError) {
   two.insert(two.end(), count.begin(), count.end());
   two.resize(two.size() + 24);
   EXPECT_THROW(ReadChunks({{"prfa", two}}), Atlas::Strm_FormatErrorX);
+}
+
+// A handle with its pose and both ends, cut at every byte: each cut reads
+// or fails as a read error; read whole, its ends bind.
+TEST_F(IKHandleChunksTest, EveryCutOfAHandleReadsOrFailsAsAReadError) {
+  auto* root = Make<IKHandleElement>(kKindEffector);
+  auto* leaf = Make<IKHandleElement>(kKindEffector);
+  auto* h = Make<IKHandleElement>(kKindIKHandle);
+  h->savedPose.reset(new double[1][3]{{0.1, 0.2, 0.3}});
+  h->savedPoseCount = 1;
+  h->root = root;
+  h->leaf = leaf;
+  Strm_MemoryStream body;
+  Written(h, body);
+  const Bytes bytes(body.Data(), body.Data() + body.Size());
+  IKHandleElement* last = nullptr;
+  auto read = [&](const Bytes& data) {
+    last = Make<IKHandleElement>(kKindIKHandle);
+    return ReadsWithoutError(data, [&](Strm_MemoryStream& s, std::uint32_t n) { ReadIKHandle(s, last, n, 4500); });
+  };
+  EXPECT_GT(FailedCuts(bytes, read), 0);
+  DiscardProjectReferences();
+  ASSERT_TRUE(read(bytes));
+  ResolveProjectReferences();
+  EXPECT_EQ(last->root, root);
+  EXPECT_EQ(last->leaf, leaf);
+  EXPECT_EQ(last->savedPoseCount, 1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "animator/interchange/radiosity/radiosity_install.h"
 
+#include <optional>
+
 #include "animator/files/radiosity_settings.h"
 #include "animator/interchange/radiosity/radiosity_dialog.h"
 #include "animator/handoff/radiosity_dialog_services.h"
@@ -145,4 +147,43 @@ void RadiosityForgetElement(Element* element, bool recordUndo) {
   if (!RadiosityElementListed(r, element)) return;
   if (recordUndo) Undo_RecordRadiositySettings();
   RadiosityElementRemoved(r, element);
+}
+
+void RadiosityElementDeleted(const Element* element) {
+  RadiositySettings* r = Global();
+  if (RadiosityElementListed(r, element)) RadiosityElementRemoved(r, element);
+}
+
+namespace {
+
+std::optional<RadiositySettings>& KeptForMerge() {
+  static std::optional<RadiositySettings> kept;
+  return kept;
+}
+
+}  // namespace
+
+void RadiositySetAsideForMerge() { KeptForMerge() = *Global(); }
+
+void RadiosityJoinAfterMerge() {
+  if (!KeptForMerge()) return;
+  const RadiositySettings merged = *Global();
+  *Global() = std::move(*KeptForMerge());
+  KeptForMerge().reset();
+  RadiositySettings* r = Global();
+  for (const RadiosityLightEntry& e : merged.lights)
+    if (RadiosityAddLight(r, e.element)) r->lights.back().exported = e.exported;
+  for (const RadiosityObjectEntry& e : merged.objects)
+    if (RadiosityAddObject(r, e.element)) {
+      r->objects.back().exported = e.exported;
+      r->objects.back().keepOwnGeometry = e.keepOwnGeometry;
+    }
+  RadiosityDialogApply();
+}
+
+void RadiosityRestoreAfterFailedMerge() {
+  if (!KeptForMerge()) return;
+  *Global() = std::move(*KeptForMerge());
+  KeptForMerge().reset();
+  RadiosityDialogApply();
 }

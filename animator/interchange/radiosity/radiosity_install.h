@@ -20,3 +20,11 @@ void RadiosityNewScene();
 // asked); nothing when it is not listed.
 struct Element;
 void RadiosityForgetElement(Element* element, bool recordUndo);
+// An element being freed: the same, unrecorded.
+void RadiosityElementDeleted(const Element* element);
+// A merge keeps the open project's radiosity record: set aside before the
+// read, given back whole when the merge fails, and given back with the
+// merged file's entries of merged elements added when it succeeds.
+void RadiositySetAsideForMerge();
+void RadiosityJoinAfterMerge();
+void RadiosityRestoreAfterFailedMerge();
