@@ -36,17 +36,6 @@ class RadedaPluginTest : public RadedaRunTest {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
-  // The bridge processes whose parent is `parent`.
-  static std::vector<pid_t> BridgesOf(pid_t parent) {
-    std::vector<pid_t> found;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-      std::ifstream stat(entry.path() / "stat");
-      std::string pid, name, state, ppid;
-      if (!(stat >> pid >> name >> state >> ppid)) continue;
-      if (name == "(PluginBridge32)" && ppid == std::to_string(parent)) found.push_back(std::stoi(pid));
-    }
-    return found;
-  }
   // The picture's pixels (alpha, red, green, blue), empty when there is none.
   std::vector<std::uint32_t> Picture() const {
     FWDecodedImage image;
