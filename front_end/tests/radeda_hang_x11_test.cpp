@@ -123,15 +123,18 @@ class RadedaHangX11Test : public RadedaRunTest {
       XSendEvent(d, view, False, ExposureMask, &e);
       XSync(d, False);
     };
-    // What it shows once asked to repaint: the same picture twice running,
-    // with something drawn on its background.
+    // What it shows once asked to repaint: the same picture three times
+    // running, with something drawn on its background.
     expose();
     std::vector<std::uint32_t> shown;
     EXPECT_TRUE(WaitFor(
         [&] {
           shown = Shown(d, view);
-          ::usleep(100000);
-          return Drawn(shown) > 1000 && Shown(d, view) == shown;
+          for (int i = 0; i < 2; ++i) {
+            ::usleep(100000);
+            if (Shown(d, view) != shown) return false;
+          }
+          return Drawn(shown) > 1000;
         },
         20))
         << Drawn(shown);

@@ -285,12 +285,14 @@ TEST_F(HostLinkTest, PluginsFindTheHostApiInTheProcessAndItsCallsReachTheHost) {
       "0 HAPI found 1 1 1 1 1 1 home 0", "0 HAPI version 900",
       // The host's four-character title, cut to the caller's three bytes.
       "0 HAPI title Gl length 4 after #", "0 HAPI rect same 1", "0 HAPI timer data 0", "0 HAPI width 4",
+      // The 18 setters and 10 getters that answer in the process.
+      "0 HAPI inert found 28 zero 10",
       // The host has no such resource: its size, no copy.
       "0 HAPI resource size 0 null 1 sum 0"};
   for (const std::string& line : expected)
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
   // The home path before 'INIT' and 'SETM', then the plug-in's four calls;
-  // the timer's inert setter and getter did not cross the link.
+  // none of the 28 inert setters and getters crossed the link.
   std::vector<std::string> calls;
   for (const std::string& l : run.log)
     if (l.rfind("CAPI ", 0) == 0) calls.push_back(l);
