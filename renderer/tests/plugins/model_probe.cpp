@@ -227,15 +227,45 @@ void CallBulkStream(const ModelProbeSettings* s) {
       count);
 }
 
-// The probe's own resource file, beside it in its home folder: 'TEST' 1
-// read back, and the dialog of 'WINT' 128 made, retitled and read.
+// The probe's own resource file, beside it in its home folder, open while
+// the object lives; `found` is false when the host lacks a function of it.
+class OwnResources {
+ public:
+  OwnResources() {
+    const auto home = Find<decltype(&TW_GetHomeDirectory)>("TW_GetHomeDirectory");
+    const auto makeFile = Find<decltype(&TW_MakeFileRef)>("TW_MakeFileRef");
+    const auto openResources = Find<decltype(&TW_OpenResourceFile)>("TW_OpenResourceFile");
+    found = home && makeFile && openResources && closeResources_ && destroyFile_ && destroyDirectory_;
+    if (!found) return;
+    folder_ = home();
+    file_ = makeFile(folder_, "model_probe", 0, "rsc");
+    file = openResources(file_);
+  }
+  ~OwnResources() {
+    if (!found) return;
+    closeResources_(file);
+    destroyFile_(file_);
+    destroyDirectory_(folder_);
+  }
+  OwnResources(const OwnResources&) = delete;
+  OwnResources& operator=(const OwnResources&) = delete;
+
+  bool found = false;
+  TW_ResourceFileRef file = nullptr;
+
+ private:
+  const decltype(&TW_CloseResourceFile) closeResources_ =
+      Find<decltype(&TW_CloseResourceFile)>("TW_CloseResourceFile");
+  const decltype(&TW_DestroyFileRef) destroyFile_ = Find<decltype(&TW_DestroyFileRef)>("TW_DestroyFileRef");
+  const decltype(&TW_DestroyDirectoryRef) destroyDirectory_ =
+      Find<decltype(&TW_DestroyDirectoryRef)>("TW_DestroyDirectoryRef");
+  TW_DirectoryRef folder_ = nullptr;
+  TW_FileRef file_ = nullptr;
+};
+
+// The probe's own resource file: 'TEST' 1 read back, and the dialog of
+// 'WINT' 128 made, retitled and read.
 void CallResources(const ModelProbeSettings* s) {
-  const auto home = Find<decltype(&TW_GetHomeDirectory)>("TW_GetHomeDirectory");
-  const auto makeFile = Find<decltype(&TW_MakeFileRef)>("TW_MakeFileRef");
-  const auto destroyFile = Find<decltype(&TW_DestroyFileRef)>("TW_DestroyFileRef");
-  const auto destroyDirectory = Find<decltype(&TW_DestroyDirectoryRef)>("TW_DestroyDirectoryRef");
-  const auto openResources = Find<decltype(&TW_OpenResourceFile)>("TW_OpenResourceFile");
-  const auto closeResources = Find<decltype(&TW_CloseResourceFile)>("TW_CloseResourceFile");
   const auto resource = Find<decltype(&TW_GetResource)>("TW_GetResource");
   const auto release = Find<decltype(&TW_ReleaseResource)>("TW_ReleaseResource");
   const auto makeDialog = Find<decltype(&TW_MakeDialog)>("TW_MakeDialog");
@@ -244,14 +274,13 @@ void CallResources(const ModelProbeSettings* s) {
   const auto find = Find<decltype(&TW_FindControlByID)>("TW_FindControlByID");
   const auto controlTitle = Find<decltype(&TW_GetControlTitle)>("TW_GetControlTitle");
   const auto destroyDialog = Find<decltype(&TW_DestroyDialog)>("TW_DestroyDialog");
-  if (!home || !makeFile || !destroyFile || !destroyDirectory || !openResources || !closeResources || !resource ||
-      !release || !makeDialog || !setTitle || !count || !find || !controlTitle || !destroyDialog) {
+  const OwnResources own;
+  if (!own.found || !resource || !release || !makeDialog || !setTitle || !count || !find || !controlTitle ||
+      !destroyDialog) {
     Log(s, "OBJECTS resources missing");
     return;
   }
-  TW_DirectoryRef folder = home();
-  TW_FileRef file = makeFile(folder, "model_probe", 0, "rsc");
-  TW_ResourceFileRef resources = openResources(file);
+  TW_ResourceFileRef resources = own.file;
   std::int32_t size = 0;
   void* bytes = resource(resources, 0x54455354, 1, &size);
   unsigned sum = 0;
@@ -276,9 +305,6 @@ void CallResources(const ModelProbeSettings* s) {
   Log(s, "OBJECTS control same %d short title %d %c", find(dialog, 4) == find(dialog, 4) && find(dialog, 4),
       one[0], one[1]);
   destroyDialog(dialog);
-  closeResources(resources);
-  destroyFile(file);
-  destroyDirectory(folder);
 }
 
 // Objects the host makes and the plug-in destroys, each used in between;
@@ -373,12 +399,7 @@ void CallHostObjects(const ModelProbeSettings* s) {
 // streams on references whose names and extensions meet in each
 // way a full path can be made of them.
 void CallDialogEdges(const ModelProbeSettings* s) {
-  const auto home = Find<decltype(&TW_GetHomeDirectory)>("TW_GetHomeDirectory");
-  const auto makeFile = Find<decltype(&TW_MakeFileRef)>("TW_MakeFileRef");
-  const auto destroyFile = Find<decltype(&TW_DestroyFileRef)>("TW_DestroyFileRef");
   const auto destroyDirectory = Find<decltype(&TW_DestroyDirectoryRef)>("TW_DestroyDirectoryRef");
-  const auto openResources = Find<decltype(&TW_OpenResourceFile)>("TW_OpenResourceFile");
-  const auto closeResources = Find<decltype(&TW_CloseResourceFile)>("TW_CloseResourceFile");
   const auto makeDialog = Find<decltype(&TW_MakeDialog)>("TW_MakeDialog");
   const auto destroyDialog = Find<decltype(&TW_DestroyDialog)>("TW_DestroyDialog");
   const auto find = Find<decltype(&TW_FindControlByID)>("TW_FindControlByID");
@@ -392,16 +413,13 @@ void CallDialogEdges(const ModelProbeSettings* s) {
   const auto destroyContext = Find<decltype(&TW_DestroyContext)>("TW_DestroyContext");
   const auto metrics = Find<decltype(&TW_GetFontMetrics)>("TW_GetFontMetrics");
   const auto pick = Find<decltype(&TW_PickColor)>("TW_PickColor");
-  if (!home || !makeFile || !destroyFile || !destroyDirectory || !openResources || !closeResources || !makeDialog ||
-      !destroyDialog || !find || !insert || !insertEx || !countItems || !itemId || !itemText || !buttonColour ||
+  const OwnResources own;
+  if (!own.found || !destroyDirectory || !makeDialog || !destroyDialog || !find || !insert || !insertEx || !countItems || !itemId || !itemText || !buttonColour ||
       !makeContext || !destroyContext || !metrics || !pick) {
     Log(s, "EDGE dialog missing");
     return;
   }
-  TW_DirectoryRef folder = home();
-  TW_FileRef file = makeFile(folder, "model_probe", 0, "rsc");
-  TW_ResourceFileRef resources = openResources(file);
-  TW_Dialog dialog = makeDialog(resources, 129);
+  TW_Dialog dialog = makeDialog(own.file, 129);
   TW_Control list = find(dialog, 5);
   insert(list, 0, "first");
   const std::int32_t ex = insertEx(list, 1, "second", 77, 0, 0, 0);
@@ -423,9 +441,6 @@ void CallDialogEdges(const ModelProbeSettings* s) {
   const std::int32_t picked = pick("Tint", &given, &out);
   Log(s, "EDGE pick %d out %u %u %u", picked, out.blue, out.green, out.red);
   destroyDialog(dialog);
-  closeResources(resources);
-  destroyFile(file);
-  destroyDirectory(folder);
 
   const auto setRect = Find<decltype(&TW_SetRect)>("TW_SetRect");
   const auto offset = Find<decltype(&TW_OffsetRect)>("TW_OffsetRect");
