@@ -25,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#if defined(HANG32_PATH)
 // The top-level window named `title`, with its descendants; empty when none.
 std::vector<Window> WindowTree(Display* d, const char* title) {
   std::vector<Window> found;
@@ -186,7 +187,6 @@ class RadedaHangX11Test : public RadedaRunTest {
   std::vector<pid_t> bridges_;
 };
 
-#if defined(HANG32_PATH)
 // In the program's own process and through the renderer process alike.
 TEST_F(RadedaHangX11Test, WhileABridgedPluginHangsTheWindowStillRepaints) {
   const char* display = std::getenv("SUITE_TEST_DISPLAY");
