@@ -191,3 +191,14 @@ void RadedaRunTest::ExpectRendererErrorsReported() {
     EXPECT_EQ(r.errorText.rfind(c.textStarts, 0), 0u) << r.errorText;
   }
 }
+
+std::vector<pid_t> RadedaRunTest::BridgesOf(pid_t parent) {
+  std::vector<pid_t> found;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string pid, name, state, ppid;
+    if (!(stat >> pid >> name >> state >> ppid)) continue;
+    if (name == "(PluginBridge32)" && ppid == std::to_string(parent)) found.push_back(std::stoi(pid));
+  }
+  return found;
+}

@@ -40,6 +40,9 @@ class RadedaRunTest : public ::testing::Test {
   // The shared objects of a link of the program `radeda` that are left.
   std::vector<std::string> LinkLeftovers(pid_t radeda) const;
 
+  // The 32-bit bridge processes whose parent is `parent`.
+  static std::vector<pid_t> BridgesOf(pid_t parent);
+
   // The renderer's own errors: their texts on standard error, the control
   // file kept, and their numbers in the slave block.
   void ExpectRendererErrorsReported();

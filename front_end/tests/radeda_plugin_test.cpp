@@ -15,6 +15,7 @@
 
 #include "framework/image_codec/png_file.h"
 #include "radeda_fixture.h"
+#include "renderer/tests/plugins/probe_edge_lines.h"
 
 namespace {
 
@@ -35,17 +36,6 @@ class RadedaPluginTest : public RadedaRunTest {
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
-  }
-  // The bridge processes whose parent is `parent`.
-  static std::vector<pid_t> BridgesOf(pid_t parent) {
-    std::vector<pid_t> found;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-      std::ifstream stat(entry.path() / "stat");
-      std::string pid, name, state, ppid;
-      if (!(stat >> pid >> name >> state >> ppid)) continue;
-      if (name == "(PluginBridge32)" && ppid == std::to_string(parent)) found.push_back(std::stoi(pid));
-    }
-    return found;
   }
   // The picture's pixels (alpha, red, green, blue), empty when there is none.
   std::vector<std::uint32_t> Picture() const {
@@ -214,6 +204,37 @@ TEST_F(RadedaPluginTest, ThroughTheRendererProcessTheProbeUsesTheProgramsHostApi
   for (std::size_t k = 1; k < plugins.size(); ++k) {
     EXPECT_EQ(logs[k], logs[0]);
     EXPECT_TRUE(pictures[k] == pictures[0]);
+  }
+}
+#endif
+
+#if defined(MODEL_PROBE_PATH)
+// The host API's edge cases of dialogs, controls, resources, rectangles,
+// directories, paths and streams, called by the probe through the renderer process with
+// the program's own host API behind it: in its 64-bit build through the
+// process's forwarding and its file layer, and in its i386 build through
+// the bridge, each answer as the host API gives it.
+TEST_F(RadedaPluginTest, ThroughTheRendererProcessTheHostApisEdgeCasesAnswerAsTheProgramsApi) {
+  InstallWithProcess(REZARO_PATH);
+  std::vector<std::string> plugins = {MODEL_PROBE_PATH};
+#if defined(MODEL_PROBE32_PATH)
+  plugins.push_back(MODEL_PROBE32_PATH);
+#endif
+  for (const std::string& plugin : plugins) {
+    SCOPED_TRACE(plugin);
+    fs::remove(log_);
+    WriteJob("plugin_edges", {plugin, log_});
+    const pid_t radeda = Start();
+    const Run run = Wait(radeda);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(BridgesOf(radeda).empty());
+    const std::vector<std::string> lines = LogLines();
+    const bool bridged = plugin != MODEL_PROBE_PATH;
+    for (const ProbeEdgeLine& c : kProbeEdgeLines) {
+      const std::string line = bridged && c.bridged ? c.bridged : c.line;
+      EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+          << c.what << ": " << line << "\n" << ::testing::PrintToString(lines);
+    }
   }
 }
 #endif

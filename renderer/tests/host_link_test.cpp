@@ -49,6 +49,7 @@
 #include "png_golden.h"
 #include "renderer/bridge/SharedMemory.h"
 #include "renderer/tests/plugins/model_probe_settings.h"
+#include "renderer/tests/plugins/probe_edge_lines.h"
 #include "renderer/tests/shaders/layer_shader.h"
 #include "renderer/tests/shaders/probe_shader.h"
 #include "textured_square_job.h"
@@ -114,12 +115,14 @@ class HostLinkTest : public RendererTest {
     return control;
   }
 
-  // A frame of one model plug-in object, the 64-bit probe with these settings
-  // logging into `log`; the control file's path.
-  std::string ProbeJob(ModelProbeSettings settings, const std::string& log) {
+  // A frame of one model plug-in object, the probe (its 64-bit build unless
+  // another is named) with these settings logging into `log`; the control
+  // file's path.
+  std::string ProbeJob(ModelProbeSettings settings, const std::string& log,
+                       const std::string& plugin = MODEL_PROBE_PATH) {
     std::strncpy(settings.log, log.c_str(), sizeof settings.log - 1);
     ControlJobFile file = Job();
-    file.table.push_back(PathEntry(MODEL_PROBE_PATH));
+    file.table.push_back(PathEntry(plugin));
     file.frameData.assign(128, 0);
     AddInit(file.commands, 1, 0, 1);
     file.commands.Text("MAIN").BE32(1);
@@ -286,12 +289,14 @@ TEST_F(HostLinkTest, PluginsFindTheHostApiInTheProcessAndItsCallsReachTheHost) {
       "0 HAPI found 1 1 1 1 1 1 home 0", "0 HAPI version 900",
       // The host's four-character title, cut to the caller's three bytes.
       "0 HAPI title Gl length 4 after #", "0 HAPI rect same 1", "0 HAPI timer data 0", "0 HAPI width 4",
+      // The 18 setters and 10 getters that answer in the process.
+      "0 HAPI inert found 28 zero 10",
       // The host has no such resource: its size, no copy.
       "0 HAPI resource size 0 null 1 sum 0"};
   for (const std::string& line : expected)
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
   // The home path before 'INIT' and 'SETM', then the plug-in's four calls;
-  // the timer's inert setter and getter did not cross the link.
+  // none of the 28 inert setters and getters crossed the link.
   std::vector<std::string> calls;
   for (const std::string& l : run.log)
     if (l.rfind("CAPI ", 0) == 0) calls.push_back(l);
@@ -343,6 +348,56 @@ TEST_F(HostLinkTest, FileStreamsOpenTheHostsFileOnTheRenderersFileLayer) {
             unnamed.end())
       << ::testing::PrintToString(unnamed);
 }
+
+#if defined(API_TEST_HOST_PATH)
+// The probe's host-API edge cases under a host with the program's own host
+// API behind the forwarded calls: each answer as that API gives it; in the
+// 64-bit build the file streams on the process's own file layer, no stream
+// call crossing the link; the i386 build's through the bridge, carried out
+// by the host's own streams.
+TEST_F(HostLinkTest, TheHostApisEdgeCasesThroughTheProcessAnswerAsTheProgramsApi) {
+  std::remove((folder_ + "Radeda").c_str());
+  Place(API_TEST_HOST_PATH, folder_ + "Radeda");
+  Place(RADEDA_RESOURCES_PATH, folder_ + "Radeda.rsrc");
+  std::vector<std::string> plugins = {MODEL_PROBE_PATH};
+#if defined(BRIDGE32_PATH)
+  Place(BRIDGE32_PATH, folder_ + "PluginBridge32");
+  plugins.push_back(std::string(TEST_PLUGIN32_DIR) + "/model_probe.plm");
+#endif
+  const std::string log = Scratch() + "probe.log";
+  ModelProbeSettings settings{};
+  settings.hostCalls = 1;
+  settings.hostObjects = 3;
+  for (const std::string& plugin : plugins) {
+    SCOPED_TRACE(plugin);
+    const bool bridged = plugin != MODEL_PROBE_PATH;
+    std::remove(log.c_str());
+    HostRun run = RunHost({"--control", ProbeJob(settings, log, plugin)});
+    EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+    EXPECT_EQ(run.log.back(), "client-exit 0");
+    const std::vector<std::string> lines = ReadLines(log);
+    for (const ProbeEdgeLine& c : kProbeEdgeLines) {
+      const std::string line = bridged && c.bridged ? c.bridged : c.line;
+      EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+          << c.what << ": " << line << "\n" << ::testing::PrintToString(lines);
+    }
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "0 HAPI inert found 28 zero 10"), lines.end());
+    int calls = 0;
+    for (const std::string& l : run.log)
+      if (l.rfind("CAPI ", 0) == 0) {
+        ++calls;
+        // The file streams (154 to 177) are the process's own.
+        const int number = std::atoi(l.c_str() + 5);
+        EXPECT_FALSE(number >= 154 && number <= 177) << l;
+      }
+    // The bridge's calls reach the host in its 'PLUG' calls, not as 'CAPI'.
+    if (bridged)
+      EXPECT_EQ(calls, 2);  // the home path before 'INIT' and 'SETM'
+    else
+      EXPECT_GT(calls, 20);
+  }
+}
+#endif
 
 #if defined(BRIDGE32_PATH)
 // A frame of one model plug-in object, the probe's cube (or what `plugin`

@@ -10,10 +10,11 @@
 // "vertex_traced" (the cubes greyed by the probe shader from the vertices
 // it reads, into "vertex.png", with ray tracing off and on), "textured" (the
 // renderer tests' square under a flat checker map, 64 x 64 into "frame.png"),
-// "plugin", "plugin_objects" and "plugin_leaves" (a model plug-in object of
+// "plugin", "plugin_objects", "plugin_leaves" and "plugin_edges" (a model plug-in object of
 // the library the fourth argument names, as the test probe's cube logging
 // into the file the fifth names, into "plugin.png"; the second kind's probe
-// also makes, uses and destroys host-API objects, the third's leaves them),
+// also makes, uses and destroys host-API objects, the third's leaves them,
+// the fourth's also calls the host API's edge cases),
 // "plugin_frames" (two such frames, of the plug-ins the fourth and the fifth
 // arguments name, without a log).
 #include <array>
@@ -223,9 +224,10 @@ int main(int argc, char** argv) {
     file = GIJob(folder);
   } else if (kind == "textured") {
     file = TexturedSquareJob(folder, SquareChecker());
-  } else if ((kind == "plugin" || kind == "plugin_objects" || kind == "plugin_leaves") && argc >= 5) {
+  } else if ((kind == "plugin" || kind == "plugin_objects" || kind == "plugin_leaves" || kind == "plugin_edges") &&
+             argc >= 5) {
     ModelProbeSettings settings = CubeProbeSettings(argc == 6 ? argv[5] : "");
-    settings.hostObjects = kind == "plugin_objects" ? 1 : kind == "plugin_leaves" ? 2 : 0;
+    settings.hostObjects = kind == "plugin_objects" ? 1 : kind == "plugin_leaves" ? 2 : kind == "plugin_edges" ? 3 : 0;
     file = ModelProbeJob(folder, {argv[4]}, folder + "plugin.png", settings);
   } else if (kind == "plugin_frames" && argc == 6) {
     // One frame of each of the two plug-ins.

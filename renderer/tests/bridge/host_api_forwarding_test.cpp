@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "host_api_doubles.h"
 #include "renderer/Source/host_api/CommandCameraHost.h"
 #include "renderer/process/HostApiForwarding.h"
@@ -77,6 +78,78 @@ TEST_F(HostApiForwardingTest, ACallThatCannotBeSentAnswersItsFailureAndTouchesNo
   EXPECT_EQ(size, 8);
   EXPECT_EQ((ForwardHostCall<FindHostCall("GetAPIVersion"), std::int32_t>([] { return std::int32_t(-7); })), -7);
   EXPECT_EQ(Calls().count, 0);
+}
+
+// The record as it reaches the host, kept for the test to read.
+std::vector<unsigned char> gSent;
+
+bool Capture(unsigned char* record, std::int32_t* result) {
+  gSent.assign(record, record + kHostCallRecordSize);
+  *result = 0;
+  return true;
+}
+
+std::uint32_t SentWord(std::uint32_t at) { return Atlas::LoadLE32(&gSent[at]); }
+std::uint32_t SentType(int slot) { return SentWord(kHostCallArgSize * slot + kHostArgType); }
+std::uint32_t SentData(int slot) { return SentWord(kHostCallArgSize * slot + kHostArgOffset); }
+std::string SentText(int slot) { return reinterpret_cast<const char*>(&gSent[SentData(slot)]); }
+
+// What the proxies put into the record, each as the host reads it: the
+// number, every argument up to the end marker and the end marker itself.
+TEST_F(HostApiForwardingTest, TheRecordCarriesEachArgumentAsTheHostReadsIt) {
+  ForwardingChannel() = HostCallChannel{[] { return gRecord.data(); }, Capture};
+  const struct {
+    const char* what;
+    void (*call)();
+    std::uint32_t number;
+    int endSlot;
+    void (*check)();
+  } cases[] = {
+      {"a list item",
+       [] { ForwardHostCall<FindHostCall("InsertListItem"), void>([] {}, Handle<TW_Control>(0x80000007u), 2, "item"); },
+       49, 4,
+       [] {
+         EXPECT_EQ(SentWord(SentData(1)), 0x80000007u);
+         EXPECT_EQ(SentWord(SentData(2)), 2u);
+         EXPECT_EQ(SentText(3), "item");
+       }},
+      // The whole text, whatever the count; the count beside it.
+      {"a text drawn", [] { ForwardHostCall<FindHostCall("DrawText"), void>([] {}, Handle<TW_Context>(5), "WXYZ", 2); },
+       99, 4,
+       [] {
+         EXPECT_EQ(SentText(2), "WXYZ");
+         EXPECT_EQ(SentWord(SentData(3)), 2u);
+       }},
+      {"a cursor", [] { ForwardHostCall<FindHostCall("MakeCursor"), TW_Cursor>([] { return TW_Cursor{}; }, 128); }, 201,
+       2,
+       [] {
+         EXPECT_EQ(SentType(1), type_SInt32);
+         EXPECT_EQ(SentWord(SentData(1)), 128u);
+       }},
+      // Seven arguments, the end marker intact in slot 8.
+      {"an extended list item",
+       [] {
+         ForwardHostCall<FindHostCall("InsertListItemEx"), std::int32_t>([] { return std::int32_t(-1); },
+                                                                         Handle<TW_Control>(0x80000007u), 1, "ex", 77,
+                                                                         3, 4, TW_ExtraData(0x1234));
+       },
+       212, 8,
+       [] {
+         EXPECT_EQ(SentText(3), "ex");
+         EXPECT_EQ(SentWord(SentData(4)), 77u);
+         EXPECT_EQ(SentWord(SentData(7)), 0x1234u);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gSent.clear();
+    c.call();
+    ASSERT_EQ(gSent.size(), kHostCallRecordSize);
+    EXPECT_EQ(SentWord(0), c.number);
+    EXPECT_EQ(SentType(c.endSlot), type_End);
+    for (int slot = 1; slot < c.endSlot; ++slot) EXPECT_NE(SentType(slot), type_End) << slot;
+    c.check();
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // A stand-in for the front end's side of the link, for the renderer's tests.
 // Run as "Radeda" from the renderer folder, it creates the shared block and
 // its semaphore, starts Rezaro_64 from the same folder, serves it until
-// 'ENDR' and logs every command and the job record's outcome.
+// 'ENDR' and logs every command and the job record's outcome.  Built twice:
+// with the doubles of the host API, and with the program's own host API
+// (TEST_HOST_REAL_API, its resources as "Radeda.rsrc" beside it).
 //
 //   Radeda --log FILE [--control PATH] [--abort-on-task N] [--kill-on CODE]
 //          [--error-on SUBCODE] [--cancel-on SUBCODE] [--preview] [--progress]
@@ -40,7 +42,19 @@
 #include "renderer/bridge/SharedMemory.h"
 #include "renderer/bridge/SharedWords.h"
 #include "renderer/process/HostLink.h"
+#if defined(TEST_HOST_REAL_API)
+#include <memory>
+
+#include "animator/plugin_host/api/plugin_home.h"
+#include "base/files/fs_file_types.h"
+#include "base/files/fs_folders.h"
+#include "base/files/resource_file.h"
+#include "framework/application.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/window_system.h"
+#else
 #include "renderer/tests/bridge/host_api_doubles.h"
+#endif
 
 extern char** environ;
 
@@ -353,7 +367,11 @@ std::int32_t Host::HostApiCall() {
     Log("CAPI %u unknown", number);
     return 0;
   }
+#if defined(TEST_HOST_REAL_API)
+  Log("CAPI %u", number);
+#else
   Log("CAPI %u handle %08x text %s", number, Calls().handle, Calls().text.c_str());
+#endif
   return answer;
 }
 
@@ -471,12 +489,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: Radeda --log FILE [--control PATH] [--abort-on-task N] [--kill-on CODE] "
                          "[--error-on SUBCODE] [--cancel-on SUBCODE] [--preview] [--progress] [--kill-in-frame N --kill-after-rows R]\n");
     return 2;
-  }  Calls().filePath = options.filePath;
+  }
+#if defined(TEST_HOST_REAL_API)
+  // The program's own host API behind the calls, as the front end has it:
+  // its resources, a headless window system, the file registries, and a
+  // plug-ins' home (the program's folder) that each plug-in's path replaces.
+  std::string program;
+  if (!GetAppPath(&program) || OpenResourceFileByName(program + "Radeda.rsrc") == 0) return 2;
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>());
+  new FWApp;
+  Atlas::FS_CreateFileTypeRegistry();
+  Atlas::FS_CreateFolderRegistry();
+  Atlas::FS_RegisterStandardFolders();
+  PluginHostSetHomeDirectory(Atlas::FS_Locator(program.c_str()));
+#else
+  Calls().filePath = options.filePath;
   Calls().fileExtension = options.fileExtension;
   if (options.resource > 0) {
     Calls().resourceType = Atlas::MakeFourCC("TEST");
     for (int i = 0; i < options.resource; ++i) Calls().resource.push_back(static_cast<unsigned char>(i * 7));
   }
+#endif
 
   if (!options.log.empty()) {
     gLog = std::fopen(options.log.c_str(), "w");

@@ -91,6 +91,50 @@ F Find(const char* name) {
   return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
 }
 
+// A function called with a zero for each argument.
+template <class R, class... A>
+R CallWithZeros(R (*f)(A...)) {
+  return f(A{}...);
+}
+
+// The setters of callbacks and extra data, and the getters of them and of
+// what the host cannot hand to another process: each is found and called,
+// and each getter answers 0.
+void CallInert(const ModelProbeSettings* s) {
+  int found = 0, zeros = 0;
+#define PROBE_SETTER(name)                                        \
+  if (const auto f = Find<decltype(&TW_##name)>("TW_" #name)) { \
+    ++found;                                                      \
+    CallWithZeros(f);                                             \
+  }
+#define PROBE_GETTER(type, name)                 \
+  if (const auto f = Find<type>("TW_" #name)) { \
+    ++found;                                     \
+    const auto answer = CallWithZeros(f);        \
+    zeros += answer == decltype(answer){};       \
+  }
+  PROBE_SETTER(SetControlExtraData) PROBE_SETTER(SetControlHitFunction) PROBE_SETTER(SetDialogExtraData)
+  PROBE_SETTER(SetDialogHitFunction) PROBE_SETTER(SetDialogKeyFilterFunction) PROBE_SETTER(SetDialogValidateFunction)
+  PROBE_SETTER(SetEditTextFilter) PROBE_SETTER(SetEditTextInternational) PROBE_SETTER(SetGLClickFunction)
+  PROBE_SETTER(SetGLControlMouseMoved) PROBE_SETTER(SetGLDrawFunction) PROBE_SETTER(SetListDoubleClickFunction)
+  PROBE_SETTER(SetListReorderFunction) PROBE_SETTER(SetTimerExtraData) PROBE_SETTER(SetTimerFunction)
+  PROBE_SETTER(SetUserControlClick) PROBE_SETTER(SetUserControlDraw) PROBE_SETTER(SetUserControlMouseMoved)
+  using ControlRequest = std::int32_t (*)(TW_Control, std::int32_t, std::int32_t, void*);
+  PROBE_GETTER(decltype(&TW_DialogToWindowPtr), DialogToWindowPtr)
+  PROBE_GETTER(decltype(&TW_FileRefToFSSpec), FileRefToFSSpec)
+  PROBE_GETTER(decltype(&TW_GetBufferBaseAddress), GetBufferBaseAddress)
+  PROBE_GETTER(decltype(&TW_GetControlExtraData), GetControlExtraData)
+  PROBE_GETTER(decltype(&TW_GetDialogExtraData), GetDialogExtraData)
+  PROBE_GETTER(decltype(&TW_GetDiskImageBuffer), GetDiskImageBuffer)
+  PROBE_GETTER(decltype(&TW_GetTimerExtraData), GetTimerExtraData)
+  PROBE_GETTER(ControlRequest, GradientControlRequest)
+  PROBE_GETTER(ControlRequest, GraphControlRequest)
+  PROBE_GETTER(decltype(&TW_ImageBufferToGWorld), ImageBufferToGWorld)
+#undef PROBE_SETTER
+#undef PROBE_GETTER
+  Log(s, "HAPI inert found %d zero %d", found, zeros);
+}
+
 // Host-API functions as a plug-in binds them: by name in the program.
 void CallHost(const ModelProbeSettings* s) {
   const auto version = Find<decltype(&TW_GetAPIVersion)>("TW_GetAPIVersion");
@@ -117,6 +161,7 @@ void CallHost(const ModelProbeSettings* s) {
   Log(s, "HAPI rect same %d", setRect(&rect, 10, 20, 50, 80) == &rect);
   setTimerFunction(nullptr, nullptr);
   Log(s, "HAPI timer data %ld", static_cast<long>(timerData(nullptr)));
+  CallInert(s);
   if (!width || !resource) return;
   // 4: the answer a renderer's abort would have in a callback.
   const TW_Rect narrow{0, 0, 4, 9};
@@ -182,15 +227,45 @@ void CallBulkStream(const ModelProbeSettings* s) {
       count);
 }
 
-// The probe's own resource file, beside it in its home folder: 'TEST' 1
-// read back, and the dialog of 'WINT' 128 made, retitled and read.
+// The probe's own resource file, beside it in its home folder, open while
+// the object lives; `found` is false when the host lacks a function of it.
+class OwnResources {
+ public:
+  OwnResources() {
+    const auto home = Find<decltype(&TW_GetHomeDirectory)>("TW_GetHomeDirectory");
+    const auto makeFile = Find<decltype(&TW_MakeFileRef)>("TW_MakeFileRef");
+    const auto openResources = Find<decltype(&TW_OpenResourceFile)>("TW_OpenResourceFile");
+    found = home && makeFile && openResources && closeResources_ && destroyFile_ && destroyDirectory_;
+    if (!found) return;
+    folder_ = home();
+    file_ = makeFile(folder_, "model_probe", 0, "rsc");
+    file = openResources(file_);
+  }
+  ~OwnResources() {
+    if (!found) return;
+    closeResources_(file);
+    destroyFile_(file_);
+    destroyDirectory_(folder_);
+  }
+  OwnResources(const OwnResources&) = delete;
+  OwnResources& operator=(const OwnResources&) = delete;
+
+  bool found = false;
+  TW_ResourceFileRef file = nullptr;
+
+ private:
+  const decltype(&TW_CloseResourceFile) closeResources_ =
+      Find<decltype(&TW_CloseResourceFile)>("TW_CloseResourceFile");
+  const decltype(&TW_DestroyFileRef) destroyFile_ = Find<decltype(&TW_DestroyFileRef)>("TW_DestroyFileRef");
+  const decltype(&TW_DestroyDirectoryRef) destroyDirectory_ =
+      Find<decltype(&TW_DestroyDirectoryRef)>("TW_DestroyDirectoryRef");
+  TW_DirectoryRef folder_ = nullptr;
+  TW_FileRef file_ = nullptr;
+};
+
+// The probe's own resource file: 'TEST' 1 read back, and the dialog of
+// 'WINT' 128 made, retitled and read.
 void CallResources(const ModelProbeSettings* s) {
-  const auto home = Find<decltype(&TW_GetHomeDirectory)>("TW_GetHomeDirectory");
-  const auto makeFile = Find<decltype(&TW_MakeFileRef)>("TW_MakeFileRef");
-  const auto destroyFile = Find<decltype(&TW_DestroyFileRef)>("TW_DestroyFileRef");
-  const auto destroyDirectory = Find<decltype(&TW_DestroyDirectoryRef)>("TW_DestroyDirectoryRef");
-  const auto openResources = Find<decltype(&TW_OpenResourceFile)>("TW_OpenResourceFile");
-  const auto closeResources = Find<decltype(&TW_CloseResourceFile)>("TW_CloseResourceFile");
   const auto resource = Find<decltype(&TW_GetResource)>("TW_GetResource");
   const auto release = Find<decltype(&TW_ReleaseResource)>("TW_ReleaseResource");
   const auto makeDialog = Find<decltype(&TW_MakeDialog)>("TW_MakeDialog");
@@ -199,14 +274,13 @@ void CallResources(const ModelProbeSettings* s) {
   const auto find = Find<decltype(&TW_FindControlByID)>("TW_FindControlByID");
   const auto controlTitle = Find<decltype(&TW_GetControlTitle)>("TW_GetControlTitle");
   const auto destroyDialog = Find<decltype(&TW_DestroyDialog)>("TW_DestroyDialog");
-  if (!home || !makeFile || !destroyFile || !destroyDirectory || !openResources || !closeResources || !resource ||
-      !release || !makeDialog || !setTitle || !count || !find || !controlTitle || !destroyDialog) {
+  const OwnResources own;
+  if (!own.found || !resource || !release || !makeDialog || !setTitle || !count || !find || !controlTitle ||
+      !destroyDialog) {
     Log(s, "OBJECTS resources missing");
     return;
   }
-  TW_DirectoryRef folder = home();
-  TW_FileRef file = makeFile(folder, "model_probe", 0, "rsc");
-  TW_ResourceFileRef resources = openResources(file);
+  TW_ResourceFileRef resources = own.file;
   std::int32_t size = 0;
   void* bytes = resource(resources, 0x54455354, 1, &size);
   unsigned sum = 0;
@@ -231,9 +305,6 @@ void CallResources(const ModelProbeSettings* s) {
   Log(s, "OBJECTS control same %d short title %d %c", find(dialog, 4) == find(dialog, 4) && find(dialog, 4),
       one[0], one[1]);
   destroyDialog(dialog);
-  closeResources(resources);
-  destroyFile(file);
-  destroyDirectory(folder);
 }
 
 // Objects the host makes and the plug-in destroys, each used in between;
@@ -323,6 +394,158 @@ void CallHostObjects(const ModelProbeSettings* s) {
   }
 }
 
+// The host's dialog of 'WINT' 129 (a list and a colour button), its
+// context, the colour picker, rectangles and a directory's names; and file
+// streams on references whose names and extensions meet in each
+// way a full path can be made of them.
+void CallDialogEdges(const ModelProbeSettings* s) {
+  const auto destroyDirectory = Find<decltype(&TW_DestroyDirectoryRef)>("TW_DestroyDirectoryRef");
+  const auto makeDialog = Find<decltype(&TW_MakeDialog)>("TW_MakeDialog");
+  const auto destroyDialog = Find<decltype(&TW_DestroyDialog)>("TW_DestroyDialog");
+  const auto find = Find<decltype(&TW_FindControlByID)>("TW_FindControlByID");
+  const auto insert = Find<decltype(&TW_InsertListItem)>("TW_InsertListItem");
+  const auto insertEx = Find<decltype(&TW_InsertListItemEx)>("TW_InsertListItemEx");
+  const auto countItems = Find<decltype(&TW_CountListItems)>("TW_CountListItems");
+  const auto itemId = Find<decltype(&TW_GetListItemID)>("TW_GetListItemID");
+  const auto itemText = Find<decltype(&TW_GetListString)>("TW_GetListString");
+  const auto buttonColour = Find<decltype(&TW_GetColorButtonColor)>("TW_GetColorButtonColor");
+  const auto makeContext = Find<decltype(&TW_MakeContextForDialog)>("TW_MakeContextForDialog");
+  const auto destroyContext = Find<decltype(&TW_DestroyContext)>("TW_DestroyContext");
+  const auto metrics = Find<decltype(&TW_GetFontMetrics)>("TW_GetFontMetrics");
+  const auto pick = Find<decltype(&TW_PickColor)>("TW_PickColor");
+  const OwnResources own;
+  if (!own.found || !destroyDirectory || !makeDialog || !destroyDialog || !find || !insert || !insertEx || !countItems || !itemId || !itemText || !buttonColour ||
+      !makeContext || !destroyContext || !metrics || !pick) {
+    Log(s, "EDGE dialog missing");
+    return;
+  }
+  TW_Dialog dialog = makeDialog(own.file, 129);
+  TW_Control list = find(dialog, 5);
+  insert(list, 0, "first");
+  const std::int32_t ex = insertEx(list, 1, "second", 77, 0, 0, 0);
+  char text[16];
+  std::memset(text, '#', sizeof text);
+  std::int32_t length = sizeof text;
+  itemText(list, 0, text, &length);
+  Log(s, "EDGE list %d count %d ex %d id %d text %s", list != nullptr, countItems(list), ex, itemId(list, 1), text);
+  std::int32_t rgba[4] = {-1, -1, -1, -1};
+  buttonColour(find(dialog, 6), &rgba[0], &rgba[1], &rgba[2], &rgba[3]);
+  Log(s, "EDGE colour button %d %d %d %d", rgba[0], rgba[1], rgba[2], rgba[3]);
+  TW_Context context = makeContext(dialog);
+  std::int32_t ascent = -1, descent = -1, leading = -1;
+  metrics(context, &ascent, &descent, &leading);
+  Log(s, "EDGE context %d ascent %d", context != nullptr, ascent > 0);
+  destroyContext(context);
+  const TW_Color given{1, 2, 3};
+  TW_Color out{9, 8, 7};
+  const std::int32_t picked = pick("Tint", &given, &out);
+  Log(s, "EDGE pick %d out %u %u %u", picked, out.blue, out.green, out.red);
+  destroyDialog(dialog);
+
+  const auto setRect = Find<decltype(&TW_SetRect)>("TW_SetRect");
+  const auto offset = Find<decltype(&TW_OffsetRect)>("TW_OffsetRect");
+  const auto makeDirectory = Find<decltype(&TW_MakeDirectoryRef)>("TW_MakeDirectoryRef");
+  const auto append = Find<decltype(&TW_AppendDirectoryName)>("TW_AppendDirectoryName");
+  const auto names = Find<decltype(&TW_GetNumDirectoryNames)>("TW_GetNumDirectoryNames");
+  const auto directoryName = Find<decltype(&TW_GetDirectoryName)>("TW_GetDirectoryName");
+  if (setRect && offset) {
+    TW_Rect r{-9, -9, -9, -9};
+    const bool same = setRect(&r, 1, 2, 3, 4) == &r;
+    Log(s, "EDGE set rect %d %d %d %d %d", same, r.left, r.top, r.right, r.bottom);
+    offset(&r, 5, -5);
+    Log(s, "EDGE offset rect %d %d %d %d", r.left, r.top, r.right, r.bottom);
+  }
+  if (makeDirectory && append && names && directoryName) {
+    TW_DirectoryRef d = makeDirectory();
+    append(d, "abcdefghijklmnopqrst");
+    char name[10];
+    std::memset(name, '#', sizeof name);
+    std::int32_t size = 8;
+    directoryName(d, names(d) - 1, name, &size);
+    Log(s, "EDGE directory name %s size %d after %c", name, size, name[8]);
+    destroyDirectory(d);
+  }
+}
+
+void CallStreamEdges(const ModelProbeSettings* s) {
+  const auto temporary = Find<decltype(&TW_GetTemporaryDirectory)>("TW_GetTemporaryDirectory");
+  const auto makeFile = Find<decltype(&TW_MakeFileRef)>("TW_MakeFileRef");
+  const auto destroyFile = Find<decltype(&TW_DestroyFileRef)>("TW_DestroyFileRef");
+  const auto destroyDirectory = Find<decltype(&TW_DestroyDirectoryRef)>("TW_DestroyDirectoryRef");
+  const auto open = Find<decltype(&TW_OpenFileStream)>("TW_OpenFileStream");
+  const auto close = Find<decltype(&TW_CloseStream)>("TW_CloseStream");
+  const auto write8 = Find<decltype(&TW_WriteUInt8)>("TW_WriteUInt8");
+  const auto write16 = Find<decltype(&TW_WriteUInt16)>("TW_WriteUInt16");
+  const auto write64 = Find<decltype(&TW_WriteFloat64)>("TW_WriteFloat64");
+  const auto read8 = Find<decltype(&TW_ReadUInt8)>("TW_ReadUInt8");
+  const auto size = Find<decltype(&TW_GetStreamSize)>("TW_GetStreamSize");
+  const auto remove = Find<decltype(&TW_DeleteFile)>("TW_DeleteFile");
+  if (!temporary || !makeFile || !destroyFile || !destroyDirectory || !open || !close || !write8 || !write16 ||
+      !write64 || !read8 || !size || !remove) {
+    Log(s, "EDGE streams missing");
+    return;
+  }
+  TW_DirectoryRef folder = temporary();
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "edge-%d-", static_cast<int>(getpid()));
+  const auto ref = [&](const char* name, const char* extension) {
+    char full[64];
+    std::snprintf(full, sizeof full, "%s%s", prefix, name);
+    return makeFile(folder, full, 0, extension);
+  };
+  // Whether a file of exactly this name is there (no extension added).
+  const auto there = [&](const char* name) {
+    TW_FileRef f = ref(name, "");
+    TW_Stream in = open(f, 0);
+    if (in) close(in);
+    remove(f);
+    destroyFile(f);
+    return in != nullptr;
+  };
+  // Created by name and extension, found by the full name the path gets.
+  const struct {
+    const char *name, *extension, *full, *notFull;
+  } paths[] = {{"model", "prf", "model.prf", "model"},
+               {"MODEL.PRF", "prf", "MODEL.PRF", "MODEL.PRF.prf"},
+               {"a.prfx", "prf", "a.prfx.prf", "a.prfx"},
+               {"plain", "", "plain", "plain."}};
+  for (const auto& p : paths) {
+    TW_FileRef f = ref(p.name, p.extension);
+    TW_Stream out = open(f, 1);
+    if (out) close(out);
+    const bool other = there(p.notFull);
+    Log(s, "EDGE path %s.%s created %d as %s %d other %d", p.name, p.extension, out != nullptr, p.full,
+        there(p.full), other);
+    destroyFile(f);
+  }
+  TW_FileRef f = ref("modes", "dat");
+  const bool missing0 = open(f, 0) == nullptr, missing2 = open(f, 2) == nullptr, mode3 = open(f, 3) == nullptr;
+  TW_Stream out = open(f, 1);
+  const std::int32_t w16 = write16(out, 0x1234), w64 = write64(out, 1.0);
+  close(out);
+  TW_Stream in = open(f, 0);
+  std::uint8_t bytes[10] = {};
+  std::int32_t reads = 0;
+  for (std::uint8_t& b : bytes) reads += read8(in, &b);
+  const std::int32_t inSize = size(in);
+  // A write to a stream opened for reading fails as a file-layer error does.
+  const std::int32_t readOnlyWrite = write8(in, 1);
+  close(in);
+  TW_Stream both = open(f, 2);
+  std::uint8_t first = 0;
+  const std::int32_t bothRead = read8(both, &first);
+  close(both);
+  Log(s, "EDGE modes missing %d %d mode 3 %d write %d %d reads %d size %d read-only write %d both %d %x",
+      missing0, missing2, mode3, w16, w64, reads, inSize, readOnlyWrite, bothRead, first);
+  Log(s, "EDGE bytes %02x %02x %02x %02x %02x %02x %02x %02x %02x %02x", bytes[0], bytes[1], bytes[2], bytes[3],
+      bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9]);
+  std::uint8_t untouched = 9;
+  Log(s, "EDGE null stream %d %d %d %u", read8(nullptr, &untouched), write8(nullptr, 1), size(nullptr), untouched);
+  remove(f);
+  destroyFile(f);
+  destroyDirectory(folder);
+}
+
 std::int32_t Entry(std::uint32_t selector, std::uint32_t size, void* record) {
   if (size < sizeof(PlugInCallHeader)) return 3;
   auto& h = *static_cast<PlugInCallHeader*>(record);
@@ -359,6 +582,10 @@ std::int32_t Entry(std::uint32_t selector, std::uint32_t size, void* record) {
       if (s && s->streamCalls) CallStreams(s);
       if (s && s->bulkBytes > 0) CallBulkStream(s);
       if (s && s->hostObjects) CallHostObjects(s);
+      if (s && s->hostObjects == 3) {
+        CallDialogEdges(s);
+        CallStreamEdges(s);
+      }
       if (s && s->build) BuildCube(h, s);
       return s ? s->answers[2] : 0;
     }

@@ -15,7 +15,8 @@ struct ModelProbeSettings {
   std::int32_t streamCalls;      // 'GENM' writes and reads a file stream of the host's file 0x80000004
   std::int32_t bulkBytes;        // 'GENM' writes this many bytes to the host's stream 0x80000005 and reads them back
   std::int32_t hostObjects;      // 'GENM' makes, uses and destroys an image buffer, a file stream and a timer;
-                                 // 2: leaves them open
+                                 // 2: leaves them open; 3: also calls the host API's edge cases
+                                 // of dialogs, rectangles, directories, paths and streams
 };
 
 inline constexpr std::int32_t kProbeOwnGroup = 1;

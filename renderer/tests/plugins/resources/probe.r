@@ -1,11 +1,21 @@
 # The model probe's own resources, found beside each of its builds: the
-# dialog it makes ('WINT' 128: an edit text and a push button) and 300 bytes
+# dialogs it makes ('WINT' 128: an edit text and a push button; 129: a list
+# and a colour button) and 300 bytes
 # it reads back ('TEST' 1, byte i being i * 7 modulo 256).
 resource 'WINT' 128 {
     view ParentWindow {
         frame 0 0 240 100
         view EditText { frame 12 14 228 33 id 3 focusable }
         view PushButton { frame 12 60 228 84 id 4 title "Generate cube" }
+    }
+}
+
+# A list and a colour button, for the host API's list and colour calls.
+resource 'WINT' 129 {
+    view ParentWindow {
+        frame 0 0 240 160
+        view ListBox { frame 12 14 228 100 id 5 focusable }
+        view ColorButton { frame 12 120 42 140 id 6 color 255 10 20 30 prompt "Tint" }
     }
 }
 
