@@ -147,21 +147,21 @@ Fnt_GlyphOutline PST1_Font::Outline(std::uint32_t glyph, const PST1_Transform& t
   if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0 ||
       face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
     return {};
+  // text = K (point - offset) + (e, f), then the transform: one affine map.
   const Face& f = *face_;
   const PST1_Transform& m = fontMatrix_;
-  auto map = [&f, &m, &t](double x, double y) {
-    x -= f.offset[0], y -= f.offset[1];
-    const double fx = f.toText[0] * x + f.toText[1] * y + m[4];
-    const double fy = f.toText[2] * x + f.toText[3] * y + m[5];
-    return Point(t[0] * fx + t[2] * fy + t[4], t[1] * fx + t[3] * fy + t[5]);
-  };
+  const double* k = f.toText;
+  const double ex = m[4] - (k[0] * f.offset[0] + k[1] * f.offset[1]);
+  const double ey = m[5] - (k[2] * f.offset[0] + k[3] * f.offset[1]);
+  const Fnt_PointMap map{t[0] * k[0] + t[2] * k[2], t[0] * k[1] + t[2] * k[3], t[1] * k[0] + t[3] * k[2],
+                         t[1] * k[1] + t[3] * k[3], t[0] * ex + t[2] * ey + t[4], t[1] * ex + t[3] * ey + t[5]};
   // The glyph's own width, then through the matrix's and the transform's
   // linear parts.
   const double width =
       f.advanceScale != 0 ? (double(face->glyph->metrics.horiAdvance) - f.offset[0]) / f.advanceScale : 0;
   const double ax = m[0] * width, ay = m[1] * width;
   advance = Point(t[0] * ax + t[2] * ay, t[1] * ax + t[3] * ay);
-  return DecomposeOutline(face->glyph->outline, [&map](const FT_Vector& v) { return map(double(v.x), double(v.y)); });
+  return DecomposeOutline(face->glyph->outline, map);
 }
 
 double PST1_Font::LineHeight() const {
