@@ -150,6 +150,7 @@ void Fnt_FontPACNTSystem::GetOutlines(const TextBytes& text, std::int32_t size, 
                                 : (double(face->ascender) - face->descender) * unitScale;
   Point pen(0, 0);
   auto newLine = [&] { pen = Point(0, pen.y - lineHeight); };
+  outlines.reserve(text.size());
   LayOutCharacters(text, outlines, newLine, [&](std::uint32_t code) {
     const FT_UInt glyph = FT_Get_Char_Index(face, code);
     if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
@@ -157,9 +158,7 @@ void Fnt_FontPACNTSystem::GetOutlines(const TextBytes& text, std::int32_t size, 
       throw Exception();
     const Point origin = pen;
     pen.x += face->glyph->linearHoriAdvance / 65536.0;
-    return DecomposeOutline(face->glyph->outline, [origin](const FT_Vector& v) {
-      return Point(origin.x + v.x / 64.0, origin.y + v.y / 64.0);
-    });
+    return DecomposeOutline(face->glyph->outline, Fnt_PointMap{1 / 64.0, 0, 0, 1 / 64.0, origin.x, origin.y});
   });
 }
 
@@ -176,6 +175,7 @@ void Fnt_FontPACNTType1::GetOutlines(const TextBytes& text, std::int32_t size, F
     transform[4] = 0;
     transform[5] -= lineHeight;
   };
+  outlines.reserve(text.size());
   LayOutCharacters(text, outlines, newLine, [&](std::uint32_t code) {
     Point advance;
     Fnt_GlyphOutline glyph = font_->Outline(font_->GlyphFor(code), transform, advance);

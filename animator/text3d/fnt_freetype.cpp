@@ -13,7 +13,7 @@ FT_Library FreeTypeLibrary() {
 namespace {
 
 struct Walk {
-  const std::function<Point(const FT_Vector&)>* map;
+  const Fnt_PointMap* map;
   Fnt_GlyphOutline outline;
   Point start, current;
   bool open = false;
@@ -61,7 +61,7 @@ int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vecto
 
 }  // namespace
 
-Fnt_GlyphOutline DecomposeOutline(const FT_Outline& outline, const std::function<Point(const FT_Vector&)>& map) {
+Fnt_GlyphOutline DecomposeOutline(const FT_Outline& outline, const Fnt_PointMap& map) {
   static const FT_Outline_Funcs funcs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
   // Each contour gets about its share of the points as segments.
   const std::size_t share = outline.n_contours > 0 ? std::size_t(outline.n_points / outline.n_contours) + 2 : 0;

@@ -153,8 +153,9 @@ bool SegmentsIntersect(const Point& a, const Point& b, const Point& c, const Poi
     return t > 0 && t < 1 && s > 0 && s < 1;
   }
   if (std::fabs(u.y * ac.x - u.x * ac.y) >= 1e-8) return false;
-  // Collinear: the parameters of c and d along a-b, on y for a vertical a-b.
-  const bool vertical = b.x == a.x;
+  // Collinear: the parameters of c and d along a-b, on its longer extent (an
+  // edge split into pieces is vertical only up to rounding).
+  const bool vertical = std::fabs(u.y) > std::fabs(u.x);
   auto along = [&](const Point& q) { return vertical ? (q.y - a.y) / (b.y - a.y) : (q.x - a.x) / (b.x - a.x); };
   const double tc = along(c), td = along(d);
   const double lo = std::min(tc, td), hi = std::max(tc, td);

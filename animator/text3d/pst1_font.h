@@ -38,6 +38,7 @@ class PST1_Font {
   double LineHeight() const;
 
  private:
+  void ReadFontMatrix(const Atlas::FS_Locator& file);
   struct Face;
   std::unique_ptr<Face> face_;
   std::string fullName_;

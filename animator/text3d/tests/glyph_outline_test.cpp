@@ -95,6 +95,12 @@ TEST(PlanarGeometry, SegmentsMeet) {
       {"collinear before", {2, 0}, {3, 0}, {0, 0}, {1, 0}, false},
       {"vertical collinear overlapping", {0, 0}, {0, 2}, {0, 1}, {0, 5}, true},
       {"vertical collinear apart", {0, 0}, {0, 2}, {0, 3}, {0, 5}, false},
+      // A vertical edge split into pieces whose ends are off by rounding:
+      // the parameters go along the longer extent.
+      {"nearly vertical collinear apart", {26.234375, 97.203125}, {26.234375000000004, 87.4828125}, {26.234375, 77.7625},
+       {26.234375, 68.0421875}, false},
+      {"nearly vertical collinear overlapping", {26.234375, 97.203125}, {26.234375000000004, 87.4828125},
+       {26.234375, 90}, {26.234375, 68.0421875}, true},
       {"parallel", {0, 0}, {2, 0}, {0, 1}, {2, 1}, false},
       {"zero length", {1, 1}, {1, 1}, {0, 0}, {2, 2}, false},
   };
@@ -109,6 +115,10 @@ TEST(PlanarGeometry, SelfIntersection) {
   EXPECT_FALSE(LoopSelfIntersects({{0, 0}, {5, 0}, {-1, 0}})) << "a triangle never does, even a flat one";
   // The closing edge against an edge away from it.
   EXPECT_TRUE(LoopSelfIntersects({{0, 0}, {4, 0}, {4, 4}, {2, -1}, {1, 3}}));
+  // DejaVu Sans's "I" at 100 points, its edges in pieces of at most 10.
+  const Point a{13.078125, 97.203125}, b{26.234375, 97.203125}, c{26.234375, 0}, d{13.078125, 0};
+  const Fnt_Contour bar = {MakeLine(a, b), MakeLine(b, c), MakeLine(c, d), MakeLine(d, a)};
+  EXPECT_FALSE(ContourSelfIntersects(FlattenContour(bar, 10, 10)));
 }
 
 TEST(PlanarGeometry, PointsInsideLoopsAndHoles) {

@@ -115,6 +115,41 @@ TEST(Type1Font, TheFigureEightDoesNotBecomeAModel) {
   EXPECT_THROW(BuildTextModel(Outlines("glyphs.pfb", "X"), settings), Mod_SelfIntersectingX);
 }
 
+// The FontMatrix as the file writes it, whole: a wide, slanted and moved
+// one (FreeType's unscaled outline already carries most of it), and one of
+// 100, more than FreeType holds.  "A" is (0,0) (300,700) (600,0) with a hole
+// at (800,100) (1000,100) (900,400), 600 wide.
+TEST(Type1Font, TheFontMatrixIsHonouredWhole) {
+  const std::vector<Point> a = {{0, 0}, {300, 700}, {600, 0}, {800, 100}, {1000, 100}, {900, 400}};
+  const struct {
+    const char* file;
+    PST1_Transform matrix;
+  } cases[] = {
+      {"glyphs.pfb", {0.001, 0, 0, 0.001, 0, 0}},
+      {"slanted.pfb", {0.002, 0, 0.0005, 0.001, 0.05, 0.1}},
+      {"matrix100.pfb", {100, 0, 0, 100, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    PST1_Font font(Font(c.file));
+    const PST1_Transform& m = c.matrix;
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(font.FontMatrix()[i], m[i], 1e-12) << c.file << " " << i;
+    Point advance;
+    const Fnt_GlyphOutline glyph = font.Outline(font.GlyphFor('A'), {1, 0, 0, 1, 0, 0}, advance);
+    std::vector<Point> ours;
+    for (const Fnt_Contour& contour : glyph)
+      for (const Fnt_CurveSegment& s : contour) ours.push_back(s.start);
+    ASSERT_EQ(ours.size(), a.size()) << c.file;
+    const double tolerance = 1e-9 * std::max(1.0, m[0] * 1000);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_NEAR(ours[i].x, m[0] * a[i].x + m[2] * a[i].y + m[4], tolerance) << c.file << " " << i;
+      EXPECT_NEAR(ours[i].y, m[1] * a[i].x + m[3] * a[i].y + m[5], tolerance) << c.file << " " << i;
+    }
+    EXPECT_NEAR(advance.x, m[0] * 600, tolerance) << c.file;
+    EXPECT_NEAR(advance.y, 0, tolerance) << c.file;
+    EXPECT_NEAR(font.LineHeight(), 1100 * m[3], tolerance) << c.file << ": the FontBBox's height";
+  }
+}
+
 // Every point equals FreeType's own outline point, unscaled, through the
 // FontMatrix and the size.
 TEST(Type1Font, EveryPointIsFreeTypesOwnThroughTheFontMatrixAndTheSize) {

@@ -9,6 +9,10 @@ encrypted) by t1asm from t1utils into a PFB file:
   custom.pfb          a custom encoding array: gA at 65, gB at 66
   fonttype3.pfb       glyphs.pfb's text with FontType 3
   truncated.pfb       glyphs.pfb cut in the middle of its binary segment
+  slanted.pfb         glyphs.pfb's glyphs under FontMatrix
+                      [0.002 0 0.0005 0.001 0.05 0.1]: wide, slanted, moved
+  matrix100.pfb       glyphs.pfb's glyphs under FontMatrix [100 0 0 100 0 0],
+                      more than FreeType's fixed-point numbers hold
 Run it again after changing a glyph; the outputs are kept in the tree.
 """
 import os
@@ -50,7 +54,7 @@ CUSTOM_GLYPHS = {
 }
 
 
-def font_text(name, full_name, glyphs, encoding, font_type=1):
+def font_text(name, full_name, glyphs, encoding, font_type=1, matrix="0.001 0 0 0.001 0 0"):
     lines = [
         "%!PS-AdobeFont-1.0: " + name + " 001.000",
         "11 dict begin",
@@ -75,7 +79,7 @@ def font_text(name, full_name, glyphs, encoding, font_type=1):
     lines += [
         "/PaintType 0 def",
         "/FontType %d def" % font_type,
-        "/FontMatrix [0.001 0 0 0.001 0 0] readonly def",
+        "/FontMatrix [" + matrix + "] readonly def",
         "/FontBBox {0 -200 1000 900} readonly def",
         "currentdict end",
         "currentfile eexec",
@@ -113,6 +117,9 @@ def main():
     assemble(font_text("TestGlyphs", "Test Glyphs Regular", STANDARD_GLYPHS, None), "glyphs.pfb")
     assemble(font_text("TestCustom", "Test Custom Regular", CUSTOM_GLYPHS, [(65, "gA"), (66, "gB")]), "custom.pfb")
     assemble(font_text("TestType3", "Test Type Three", STANDARD_GLYPHS, None, font_type=3), "fonttype3.pfb")
+    assemble(font_text("TestSlanted", "Test Slanted", STANDARD_GLYPHS, None, matrix="0.002 0 0.0005 0.001 0.05 0.1"),
+             "slanted.pfb")
+    assemble(font_text("TestLarge", "Test Large", STANDARD_GLYPHS, None, matrix="100 0 0 100 0 0"), "matrix100.pfb")
     with open(os.path.join(HERE, "glyphs.pfb"), "rb") as f:
         whole = f.read()
     with open(os.path.join(HERE, "truncated.pfb"), "wb") as f:
