@@ -160,7 +160,12 @@ void Curve_ForgetSegment(CurveBlock* curve);
 const std::vector<CurveKey*>& Curve_KeyIndex(const CurveBlock* curve);
 void Curve_Reset(CurveBlock* curve);
 void Curve_SortKeys(CurveBlock* curve);
+// The range of the keys' times, whatever their order (a key's time set on
+// its own leaves them out of order until they are sorted).
 void Curve_UpdateTimeRange(CurveBlock* curve);
+// The same for keys in time order, in constant time: from the first and the
+// last key.
+void Curve_UpdateOrderedTimeRange(CurveBlock* curve);
 // Throws Atlas::AllocException when memory runs out, leaving the target unchanged.
 void Curve_CopyFrom(CurveBlock* curve, const CurveBlock* source);
 void Curve_CopySelection(const CurveBlock* from, CurveBlock* to);

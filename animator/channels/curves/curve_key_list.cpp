@@ -205,6 +205,13 @@ void Curve_UpdateTimeRange(CurveBlock* curve) {
   curve->endTime = hi;
 }
 
+void Curve_UpdateOrderedTimeRange(CurveBlock* curve) {
+  if (!curve || !curve->firstKey) return;
+  const std::vector<CurveKey*>& keys = Curve_KeyIndex(curve);
+  curve->startTime = keys.front()->time;
+  curve->endTime = keys.back()->time;
+}
+
 void Curve_CopyFrom(CurveBlock* curve, const CurveBlock* source) {
   if (!curve || !source || curve == source) return;
   // Everything is built aside first, so running out of memory leaves the

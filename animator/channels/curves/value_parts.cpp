@@ -131,9 +131,12 @@ void Refresh(Components& c, bool retime) {
   if (retime) Retime(c);
 }
 
-void Finish(Components& c) {
-  for (int i = 0; i < c.n; ++i) Curve_UpdateTimeRange(c.curves[i]);
-  if (*c.speedOn) Curve_UpdateTimeRange(c.speed);
+// `ordered`: the keys went in through Curve_InsertKey, in time order, so
+// the range is that of the first and the last key.
+void Finish(Components& c, bool ordered = false) {
+  void (*update)(CurveBlock*) = ordered ? Curve_UpdateOrderedTimeRange : Curve_UpdateTimeRange;
+  for (int i = 0; i < c.n; ++i) update(c.curves[i]);
+  if (*c.speedOn) update(c.speed);
   Refresh(c, true);
 }
 
@@ -176,7 +179,7 @@ bool InsertKey(Components c, double t, const double* values, bool finish) {
     delete speedKey;
     return false;
   }
-  if (finish) Finish(c);
+  if (finish) Finish(c, true);
   return true;
 }
 
