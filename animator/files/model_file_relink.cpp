@@ -108,11 +108,13 @@ void RereadGroupSources(Strm_Stream& s, std::uint32_t size, Element* group) {
       if (c.IsForm() || c.id != kGINF) return;
       GroupInfoRecord header;
       TransferObjectHeader(s, &header, std::int32_t(c.size), 0);
-      // The fog switch is the project's (the user's or an import's): the
-      // header holds only the one the model was converted with.
+      // The fog switch and the name are the project's (the user's or an
+      // import's): the header holds only the model file's own.
       const std::uint32_t options = Group_GetSourceOptions(group);
+      const FWDynamicString name = Element_NameString(group);
       groups->Group_ApplyGINF(&header, group);
       Group_SetSourceOptions(group, (Group_GetSourceOptions(group) & ~kFogSwitch) | (options & kFogSwitch));
+      Element_SetName(group, name);
     });
   }
   s.SetPosition(start + size);

@@ -235,3 +235,11 @@ void ResetGeneratedGeometry() {
 void PlugInShell_SharedErrorText(std::int32_t code, std::uint8_t* counted) {
   SetCounted(counted, PlugInSharedErrorText(code));
 }
+
+std::int32_t PlugInShell_CheckTable(PlugInCallContext& call) {
+  const std::uint32_t asked = static_cast<const PlugInCheckRecord*>(call.record)->selector;
+  const PlugInShellTable& table = PlugInShell_Table();
+  for (std::size_t i = 0; i < table.count; ++i)
+    if (table.entries[i].selector == asked) return 0;
+  return kPlugInBadRecordErr;
+}

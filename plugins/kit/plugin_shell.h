@@ -51,6 +51,9 @@ inline constexpr int kPlugInMaxCalls = 10;
 extern "C" __attribute__((visibility("default"))) std::int32_t Main(std::uint32_t selector, std::uint32_t size,
                                                                       void* record);
 
+// A 'CHEK' handler: 0 for a selector the plug-in's table lists, else 3.
+std::int32_t PlugInShell_CheckTable(PlugInCallContext& call);
+
 // The innermost open call (null when none) and the number of open calls.
 PlugInCallContext* PlugInShell_Current();
 int PlugInShell_Depth();

@@ -76,11 +76,13 @@ struct CurveBlock {
   CurveKey* firstKey = nullptr;
   CurveKey* currentKey = nullptr;   // the key selector 0 addresses
   CurveKey* segmentKey = nullptr;   // first key of the segment evaluation last used
-  // Evaluation's look-up: the keys in list order, made on the first search
-  // after an edit, and the position of segmentKey in it.  Dropped together
-  // with segmentKey by every structural edit (Curve_ForgetSegment).
-  std::vector<CurveKey*> keyIndex;
-  std::int32_t segmentIndex = -1;
+  // The look-up of evaluation and the key searches: the keys in list (time)
+  // order, made on the first search after an edit (Curve_KeyIndex), and the
+  // position of segmentKey in it.  Dropped together with segmentKey by every
+  // structural edit (Curve_ForgetSegment) but Curve_InsertKey, which keeps
+  // it.  A cache: searches of a const curve make it too.
+  mutable std::vector<CurveKey*> keyIndex;
+  mutable std::int32_t segmentIndex = -1;
   std::unique_ptr<FrameTable> frameTable;
   // Earliest and latest key time; for a constant, the time of its implicit key.
   double startTime = 0;
@@ -153,9 +155,17 @@ bool Curve_SettleSingleKey(CurveBlock* curve);
 // Drops the remembered segment and the key index: every edit that links,
 // unlinks or reorders keys calls it.
 void Curve_ForgetSegment(CurveBlock* curve);
+// The keys in list order (empty for a constant), rebuilt when an edit
+// dropped the index or it no longer matches the list (a list built by hand).
+const std::vector<CurveKey*>& Curve_KeyIndex(const CurveBlock* curve);
 void Curve_Reset(CurveBlock* curve);
 void Curve_SortKeys(CurveBlock* curve);
+// The range of the keys' times, whatever their order (a key's time set on
+// its own leaves them out of order until they are sorted).
 void Curve_UpdateTimeRange(CurveBlock* curve);
+// The same for keys in time order, in constant time: from the first and the
+// last key.
+void Curve_UpdateOrderedTimeRange(CurveBlock* curve);
 // Throws Atlas::AllocException when memory runs out, leaving the target unchanged.
 void Curve_CopyFrom(CurveBlock* curve, const CurveBlock* source);
 void Curve_CopySelection(const CurveBlock* from, CurveBlock* to);

@@ -12,18 +12,6 @@
 
 namespace {
 
-// The keys in list order; rebuilt when an edit dropped the index, or when it
-// no longer matches the list (a list built by hand).
-const std::vector<CurveKey*>& KeyIndex(CurveBlock* curve) {
-  std::vector<CurveKey*>& keys = curve->keyIndex;
-  if (keys.empty() || keys.size() != std::size_t(curve->count) || keys.front() != curve->firstKey) {
-    keys.clear();
-    for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) keys.push_back(k);
-    curve->segmentIndex = -1;
-  }
-  return keys;
-}
-
 // The last key: from the index when it is up to date, else walked to.
 const CurveKey* LastKey(const CurveBlock* curve) {
   const std::vector<CurveKey*>& keys = curve->keyIndex;
@@ -129,7 +117,7 @@ double SegmentValue(int type, const CurveKey* k0, const CurveKey* k1, double u, 
 // from the remembered segment's end, so sampling forward costs two probes per
 // call and any other pattern a logarithmic number.
 CurveKey* FindSegment(CurveBlock* curve, double t) {
-  const std::vector<CurveKey*>& keys = KeyIndex(curve);
+  const std::vector<CurveKey*>& keys = Curve_KeyIndex(curve);
   const std::int32_t remembered = RememberedSegment(curve);
   const std::int32_t k1 = PartitionFrom(keys, remembered < 0 ? 1 : remembered + 1,
                                         [t](const CurveKey* k) { return k->time < t; });
@@ -159,7 +147,7 @@ double Curve_Evaluate(CurveBlock* curve, double t, double window) {
     if (curve->type == CurveSpeed) return curve->firstKey ? curve->firstKey->speed : 0;
     return curve->constant;
   }
-  const std::vector<CurveKey*>& keys = KeyIndex(curve);
+  const std::vector<CurveKey*>& keys = Curve_KeyIndex(curve);
   double start = curve->startTime;
   double end = curve->endTime;
   double wrapped = Atlas::CurveRepeatTime(t, start, end - start, std::int32_t(curve->before & 0xffff),
@@ -242,7 +230,7 @@ double Curve_DerivativeAt(CurveBlock* curve, int order, double t, double window)
   if (curve->count < 2 || !curve->firstKey || !NextKey(curve->firstKey)) return 0;
   // Inside the range segments are [t0, t1): the remembered one when it holds
   // t by that rule, else the last key not after t and its successor.
-  const std::vector<CurveKey*>& keys = KeyIndex(curve);
+  const std::vector<CurveKey*>& keys = Curve_KeyIndex(curve);
   const std::int32_t n = std::int32_t(keys.size());
   const bool before = t <= curve->startTime;
   const bool after = !before && t >= curve->endTime;

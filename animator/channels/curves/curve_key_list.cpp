@@ -1,4 +1,5 @@
 // Building and tearing down a curve's key list.
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -43,15 +44,41 @@ bool Curve_InsertKey(CurveBlock* curve, CurveKey* key) {
     if (!own) return false;
     curve->firstKey = own;
     curve->count = 1;
+    Curve_ForgetSegment(curve);
   }
-  CurveKey* after = nullptr;
-  for (CurveKey* k = curve->firstKey; k && k->time <= key->time; k = NextKey(k)) after = k;
+  // After the last key of the key's time or earlier: a binary search of the
+  // time-ordered index, and the index kept (at the end, as keying frame
+  // after frame inserts, in constant time).
+  std::vector<CurveKey*>& keys = const_cast<std::vector<CurveKey*>&>(Curve_KeyIndex(curve));
+  const auto at = std::upper_bound(keys.begin(), keys.end(), key->time,
+                                   [](double t, const CurveKey* k) { return t < k->time; });
+  CurveKey* after = at == keys.begin() ? nullptr : *(at - 1);
+  try {
+    keys.insert(at, key);
+  } catch (const std::bad_alloc&) {
+    Curve_ForgetSegment(curve);
+  }
   LinkAfter(curve, after, key);
   Curve_InsertionTangents(curve->type, countBefore, PreviousKey(key), key, NextKey(key));
   curve->count += 1;
   curve->currentKey = key;
-  Curve_ForgetSegment(curve);
+  curve->segmentKey = nullptr;
+  curve->segmentIndex = -1;
   return true;
+}
+
+const std::vector<CurveKey*>& Curve_KeyIndex(const CurveBlock* curve) {
+  std::vector<CurveKey*>& keys = curve->keyIndex;
+  if (!curve->firstKey) {
+    keys.clear();
+    return keys;
+  }
+  if (keys.empty() || keys.size() != std::size_t(curve->count) || keys.front() != curve->firstKey) {
+    keys.clear();
+    for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) keys.push_back(k);
+    curve->segmentIndex = -1;
+  }
+  return keys;
 }
 
 void Curve_AppendKey(CurveBlock* curve, CurveKey* key) {
@@ -176,6 +203,13 @@ void Curve_UpdateTimeRange(CurveBlock* curve) {
   }
   curve->startTime = lo;
   curve->endTime = hi;
+}
+
+void Curve_UpdateOrderedTimeRange(CurveBlock* curve) {
+  if (!curve || !curve->firstKey) return;
+  const std::vector<CurveKey*>& keys = Curve_KeyIndex(curve);
+  curve->startTime = keys.front()->time;
+  curve->endTime = keys.back()->time;
 }
 
 void Curve_CopyFrom(CurveBlock* curve, const CurveBlock* source) {

@@ -101,15 +101,24 @@ int Curve_KeyAtFrame(const CurveBlock* curve, int from, std::int32_t frame, std:
     std::int32_t f = rate > 0 ? Curve_FrameOfTime(curve->startTime, lastFrame, projectStart, rate) : 1;
     return f == frame && from == 0 ? 1 : 0;
   }
-  const CurveKey* k = curve->firstKey;
-  if (from > 0) {
-    for (int i = 1; k && i < from; ++i) k = NextKey(k);
-    if (!k) return 0;
+  // Positions count from key `from` on.
+  const std::vector<CurveKey*>& keys = Curve_KeyIndex(curve);
+  const std::size_t start = from > 0 ? std::size_t(from - 1) : 0;
+  if (start >= keys.size()) return 0;
+  const auto frameOf = [&](const CurveKey* k) { return Curve_FrameOfTime(k->time, lastFrame, projectStart, rate); };
+  auto at = keys.begin() + std::ptrdiff_t(start);
+  if (frame <= lastFrame) {
+    // The keys are in time order and a key's frame grows with its time, up
+    // to the last frame (a time just short of the range's end rounds to the
+    // frame after it): the first key of the frame or later is found by
+    // halving.
+    at = std::partition_point(at, keys.end(), [&](const CurveKey* k) { return frameOf(k) < frame; });
+  } else {
+    at = std::find_if(at, keys.end(), [&](const CurveKey* k) { return frameOf(k) == frame; });
   }
-  for (int position = 1; k; k = NextKey(k), ++position) {
-    if (Curve_FrameOfTime(k->time, lastFrame, projectStart, rate) == frame) return position < from ? 0 : position;
-  }
-  return 0;
+  if (at == keys.end() || frameOf(*at) != frame) return 0;
+  const int position = int(at - keys.begin() - std::ptrdiff_t(start)) + 1;
+  return position < from ? 0 : position;
 }
 
 void Curve_EditAtFrame(CurveBlock* curve, const FrameEntry& cell, int what, std::int32_t lastFrame,

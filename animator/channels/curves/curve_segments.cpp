@@ -73,7 +73,10 @@ void KeyList_CopyTangentsBack(CurveBlock* curve, const std::vector<Tangents>& ta
 
 void Curve_RebuildSegments(CurveBlock* curve) {
   if (!curve) return;
-  Curve_ForgetSegment(curve);
+  // New tangents leave the keys where they are: the key index stays (it is
+  // rebuilt should the list no longer match it).
+  curve->segmentKey = nullptr;
+  curve->segmentIndex = -1;
   if (curve->count < 2 || !curve->firstKey || !NextKey(curve->firstKey)) return;
   switch (curve->type) {
     case CurveLinear: Curve_TangentsLinear(curve); break;

@@ -1,7 +1,9 @@
 // Scalar and three-component value parts; colours in colour_value.cpp.
 #include "animator/channels/curves/value_parts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "animator/channels/curves/animation_prefs.h"
 #include "animator/channels/curves/curve_evaluate.h"
@@ -30,9 +32,10 @@ double ValuePart_KeyValue(CurveBlock* curve, const ChannelTiming* request) {
 }
 
 bool ValuePart_HasKeyAt(const CurveBlock* curve, double t) {
-  for (const CurveKey* k = curve->firstKey; k; k = NextKey(k))
-    if (k->time == t) return true;
-  return false;
+  const std::vector<CurveKey*>& keys = Curve_KeyIndex(curve);
+  const auto at =
+      std::lower_bound(keys.begin(), keys.end(), t, [](const CurveKey* k, double time) { return k->time < time; });
+  return at != keys.end() && (*at)->time == t;
 }
 
 double ValuePart_EvalCurve(const RetimeCache& cache, CurveBlock* curve, const ChannelTiming* request) {
@@ -128,9 +131,12 @@ void Refresh(Components& c, bool retime) {
   if (retime) Retime(c);
 }
 
-void Finish(Components& c) {
-  for (int i = 0; i < c.n; ++i) Curve_UpdateTimeRange(c.curves[i]);
-  if (*c.speedOn) Curve_UpdateTimeRange(c.speed);
+// `ordered`: the keys went in through Curve_InsertKey, in time order, so
+// the range is that of the first and the last key.
+void Finish(Components& c, bool ordered = false) {
+  void (*update)(CurveBlock*) = ordered ? Curve_UpdateOrderedTimeRange : Curve_UpdateTimeRange;
+  for (int i = 0; i < c.n; ++i) update(c.curves[i]);
+  if (*c.speedOn) update(c.speed);
   Refresh(c, true);
 }
 
@@ -173,7 +179,7 @@ bool InsertKey(Components c, double t, const double* values, bool finish) {
     delete speedKey;
     return false;
   }
-  if (finish) Finish(c);
+  if (finish) Finish(c, true);
   return true;
 }
 

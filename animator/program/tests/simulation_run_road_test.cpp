@@ -121,6 +121,7 @@ class SimulationRunRoad : public started_program::StartedProgram {
     box_ = Import("box", 1);
     ASSERT_NE(box_, nullptr);
     ASSERT_NE(box_, floor_);
+    Element_SetName(box_, FWDynamicString("box"));
     Place(box_, 10);
     RigidBodyPropertiesOf(floor_)->kind = kRigidBodyStatic;
     RigidBodyPropertiesOf(box_)->kind = kRigidBodyDynamic;
@@ -202,7 +203,7 @@ TEST_F(SimulationRunRoad, TheBoxIsKeyedOntoTheFloorUndoneInOneStepAndKeptByThePr
   for (Element* e = Element_ListHead(); e; e = Element_Next(e)) {
     FWDynamicString name;
     Element_GetName(e, name);
-    if (Atlas::ObjectNodeKind(e) == kKindGroup && std::string(name.CString()) != "floor") read = e;
+    if (Atlas::ObjectNodeKind(e) == kKindGroup && std::string(name.CString()) == "box") read = e;
   }
   ASSERT_NE(read, nullptr);
   for (std::int32_t f = 1; f <= kLastFrame; ++f) EXPECT_NEAR(HeightAt(read, f), heights[std::size_t(f - 1)], 1e-5) << f;

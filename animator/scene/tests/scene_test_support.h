@@ -422,6 +422,21 @@ inline std::vector<ChangeMessage> DrainChanges() {
   return out;
 }
 
+// A folder of this test's own, registered (in a new folder registry) as
+// the program's temporary folder: without one the undo ring makes its slot
+// files in the working folder, which every case of a test program shares
+// when ctest runs them side by side.
+class OwnTempFolder {
+ public:
+  void Make();
+  // Clears the folder registry too.
+  void Remove();
+  const std::string& Path() const { return folder_; }
+
+ private:
+  std::string folder_;
+};
+
 // A fresh scene: kinds registered, kind routines and the doubles installed,
 // queue and pending set empty. Everything is torn down afterwards, and every
 // element and channel made must be gone by then.

@@ -245,4 +245,31 @@ TEST(CurveQueries, KeysOnFrames) {
   EXPECT_EQ(Curve_KeyAtFrame(&constant, 1, 1, 300, 0, 30), 0);
 }
 
+// Many keys, one a frame, and at the range's end a key at its very time
+// (which rounds to the frame after the last) and one past it (the last
+// frame): each frame's key, counted from key `from` on, is the first whose
+// frame it is.
+TEST(CurveQueries, TheKeyOfAFrameAmongManyAndAtTheRangesEnd) {
+  constexpr std::int32_t kLast = 10;
+  constexpr double kRate = 10;
+  std::vector<double> times;
+  for (int f = 0; f <= kLast; ++f) times.push_back(f / kRate);
+  times.push_back(1.05);
+  CurveBlock c;
+  for (double t : times) Curve_AppendKey(&c, Key_Create(t, t, CurveLinear));
+  for (int from : {0, 1, 3, 12, 13}) {
+    for (std::int32_t frame = 0; frame <= kLast + 2; ++frame) {
+      int expected = 0;
+      const std::size_t start = from > 0 ? std::size_t(from - 1) : 0;
+      for (std::size_t i = start; i < times.size() && !expected; ++i)
+        if (Curve_FrameOfTime(times[i], kLast, 0, kRate) == frame) expected = int(i - start) + 1;
+      if (expected < from) expected = 0;
+      EXPECT_EQ(Curve_KeyAtFrame(&c, from, frame, kLast, 0, kRate), expected) << "from " << from << " frame " << frame;
+    }
+  }
+  EXPECT_EQ(Curve_FrameOfTime(1.0, kLast, 0, kRate), kLast + 1) << "the band this case is about";
+  EXPECT_EQ(Curve_KeyAtFrame(&c, 0, kLast, kLast, 0, kRate), 10);
+  EXPECT_EQ(Curve_KeyAtFrame(&c, 0, kLast + 1, kLast, 0, kRate), 11);
+}
+
 }  // namespace

@@ -99,6 +99,7 @@ class ConstraintCommandsTest : public scene_test::SceneTest {
     UserFeedback::Install(&feedback_);
     Files_InstallUndoTransfers();
     Undo_InstallStore();
+    temp_.Make();
     Undo_CreateRing(8);
     gProjectTime.currentTime = 0.0;
   }
@@ -110,6 +111,7 @@ class ConstraintCommandsTest : public scene_test::SceneTest {
     ConstraintInventoryClear();
     ConstraintInventory::Install(nullptr);
     Undo_DestroyRing();
+    temp_.Remove();
     UserFeedback::Install(nullptr);
     FWFlushDeferredDeletes();
     if (FWHasApp()) FWDeleteApp();
@@ -151,6 +153,7 @@ class ConstraintCommandsTest : public scene_test::SceneTest {
   FWApp* app_ = nullptr;
   int resources_ = 0;
   project_test::RecordingFeedback feedback_;
+  scene_test::OwnTempFolder temp_;
 };
 
 TEST_F(ConstraintCommandsTest, NothingSelectedMakesNothingPending) {

@@ -36,6 +36,7 @@ void RiggingDialogTest::SetUp() {
   UserFeedback::Install(&feedback_);
   Files_InstallUndoTransfers();
   Undo_InstallStore();
+  temp_.Make();
   Undo_CreateRing(8);
   gProjectTime.currentTime = 0.0;
 }
@@ -44,6 +45,7 @@ void RiggingDialogTest::TearDown() {
   Selection_Clear();
   ElementList_DeleteAll();
   Undo_DestroyRing();
+  temp_.Remove();
   UserFeedback::Install(nullptr);
   FWFlushDeferredDeletes();
   if (FWHasApp()) FWDeleteApp();

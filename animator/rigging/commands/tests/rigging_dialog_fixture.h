@@ -29,6 +29,7 @@ class RiggingDialogTest : public scene_test::SceneTest {
   FWApp* app_ = nullptr;
   int resources_ = 0;
   project_test::RecordingFeedback feedback_;
+  scene_test::OwnTempFolder temp_;
 };
 
 }  // namespace rigging_test

@@ -2,7 +2,32 @@
 // program that uses it.
 #include "animator/scene/tests/scene_test_support.h"
 
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "base/files/fs_folders.h"
+#include "base/files/fs_locator.h"
+
 namespace scene_test {
+
+void OwnTempFolder::Make() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && base[0] == '/' ? base : "/tmp") + "/scene_temp_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  folder_ = pattern;
+  Atlas::FS_CreateFolderRegistry();
+  Atlas::FS_RegisterFolder(Atlas::kFolderTemp, Atlas::FS_Locator(folder_.c_str()));
+}
+
+void OwnTempFolder::Remove() {
+  Atlas::FS_ClearFolderRegistry();
+  if (folder_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+  folder_.clear();
+}
 
 SceneTest::SceneTest() = default;
 SceneTest::~SceneTest() = default;

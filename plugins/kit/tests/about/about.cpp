@@ -33,21 +33,12 @@ std::int32_t Info(PlugInCallContext& call) {
 
 std::int32_t Plain(PlugInCallContext&) { return 0; }
 
-std::int32_t Check(PlugInCallContext& call);
-
 constexpr PlugInSelectorEntry kEntries[] = {
-    {kPlugIn_CHEK, sizeof(PlugInCheckRecord), Check},
+    {kPlugIn_CHEK, sizeof(PlugInCheckRecord), PlugInShell_CheckTable},
     {kPlugIn_INIT, sizeof(PlugInPlainRecord), Plain},
     {kPlugIn_FINI, sizeof(PlugInPlainRecord), Plain},
     {kPlugIn_INFO, sizeof(PlugInInfoRecord), Info},
 };
-
-std::int32_t Check(PlugInCallContext& call) {
-  const std::uint32_t asked = static_cast<const PlugInCheckRecord*>(call.record)->selector;
-  for (const PlugInSelectorEntry& entry : kEntries)
-    if (entry.selector == asked) return 0;
-  return kPlugInBadRecordErr;
-}
 
 constexpr PlugInShellTable kTable{kEntries, sizeof kEntries / sizeof kEntries[0], nullptr, "about", nullptr};
 

@@ -179,10 +179,8 @@ std::int32_t Plain(PlugInCallContext& call) {
   return 0;
 }
 
-std::int32_t Check(PlugInCallContext& call);
-
 constexpr PlugInSelectorEntry kEntries[] = {
-    {kPlugIn_CHEK, sizeof(PlugInCheckRecord), Check},
+    {kPlugIn_CHEK, sizeof(PlugInCheckRecord), PlugInShell_CheckTable},
     {kPlugIn_INIT, sizeof(PlugInPlainRecord), Plain},
     {kPlugIn_FINI, sizeof(PlugInPlainRecord), Plain},
     {kPlugIn_INFO, sizeof(PlugInInfoRecord), Info},
@@ -193,14 +191,6 @@ constexpr PlugInSelectorEntry kEntries[] = {
     {kPlugIn_SETF, sizeof(PlugInSetFlareRecord), SetFlare},
     {kPlugIn_GENF, sizeof(PlugInGenerateFlareRecord), GenerateFlare},
 };
-
-// Handled: the selectors of the table.
-std::int32_t Check(PlugInCallContext& call) {
-  const std::uint32_t asked = static_cast<const PlugInCheckRecord*>(call.record)->selector;
-  for (const PlugInSelectorEntry& entry : kEntries)
-    if (entry.selector == asked) return 0;
-  return kPlugInBadRecordErr;
-}
 
 constexpr PlugInShellTable kTable{kEntries, sizeof kEntries / sizeof kEntries[0], nullptr, "flare", nullptr};
 
