@@ -1,0 +1,255 @@
+// Lights from a damaged or hostile control file, rendered: object lights on
+// odd portals, customisation curves and light maps cut or holding values
+// that are no numbers (which the readers take as 0).  Each frame either ends
+// with a report or gives a sane picture.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/byte_order.h"
+#include "control_file_builder.h"
+#include "job_record_fixture.h"
+#include "lit_scene.h"
+#include "object_light_scene.h"
+#include "own_image_bytes.h"
+#include "png_golden.h"
+#include "record_bodies.h"
+#include "renderer/Source/CameraMain.h"
+#include "renderer/Source/LightRec.h"
+#include "renderer/bridge/HostRecord.h"
+
+namespace {
+
+using namespace object_light_scene;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+class LightBadInputTest : public JobFolderTest {
+ protected:
+  // Renders the job; its error ("none" when it ran through) and its pixels
+  // (empty when it wrote none).
+  std::string Run(const ControlJobFile& file, std::vector<std::uint8_t>* rgba, std::int32_t threads = 2) {
+    std::filesystem::remove(job_ + "frame.png");
+    Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
+    HostRecordSet32(kHRThreadCount, threads);
+    // Room for 64 threads' ray buffers and the many-facet portal.
+    Atlas::StoreLE64(record_.data() + kHRMemoryLimit, std::uint64_t(1) << 30);
+    WriteBytes(job_ + "job.ccn", file.Bytes());
+    CameraMain(record_.data());
+    rgba->clear();
+    int w = 0, h = 0;
+    if (!ReadPngRGBA(job_ + "frame.png", rgba, &w, &h)) rgba->clear();
+    return JobError();
+  }
+  std::vector<std::uint8_t> Lit(const std::vector<Model>& models, const LightFields& light, std::int32_t threads = 2) {
+    std::vector<std::uint8_t> rgba;
+    EXPECT_EQ(Run(Job(job_, models, light), &rgba, threads), "none");
+    EXPECT_EQ(rgba.size(), std::size_t(kSize * kSize * 4));
+    if (rgba.size() != std::size_t(kSize * kSize * 4)) rgba.assign(std::size_t(kSize * kSize * 4), 0);
+    return rgba;
+  }
+  static double FloorMean(const std::vector<std::uint8_t>& rgba) { return MeanRed(rgba, 78, 104, 16, 111); }
+};
+
+const double kAmbientFloor = 255 * 0.8 * 0.1;
+
+Model Triangle(std::array<float, 3> a, std::array<float, 3> b, std::array<float, 3> c) {
+  Model m = Square();
+  m.points = {a, b, c};
+  m.faces = {{1, 2, 3, 0}};
+  return m;
+}
+
+// A grid of n x n quadrilaterals of the size of the square, facing down.
+Model Grid(int n) {
+  Model m = Square();
+  m.points.clear();
+  m.faces.clear();
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) m.points.push_back({-0.5f + float(i) / n, -1.5f, 5.5f + float(j) / n});
+  auto at = [&](int i, int j) { return std::uint32_t(i * (n + 1) + j + 1); };
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) m.faces.push_back({at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)});
+  return m;
+}
+
+// Facets that are no light facet (corners that are no numbers or at
+// infinity, or so far apart that their area is past a float) beside the
+// square: the square lights the floor as it does alone.
+TEST_F(LightBadInputTest, FacetsWithoutAFiniteAreaAreLeftOutOfAnObjectLight) {
+  const double alone = FloorMean(Lit({Floor(), Square()}, ObjectLight(64)));
+  ASSERT_GT(alone, kAmbientFloor + 20);
+  const struct {
+    const char* name;
+    Model facet;
+  } cases[] = {
+      {"a corner that is no number", Triangle({0, -1.6f, 6}, {kNaN, -1.6f, 6}, {0, -1.6f, 6.5f})},
+      {"a corner at infinity", Triangle({0, -1.6f, 6}, {kInf, -1.6f, 6}, {0, -1.6f, 6.5f})},
+      {"an area past a float", Triangle({-3e19f, -40, 6}, {3e19f, -40, 6}, {0, -40, 3e19f})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(FloorMean(Lit({Floor(), Square(), c.facet}, ObjectLight(64))), alone, 0.05 * alone);
+  }
+}
+
+// A portal of 10 000 small quadrilaterals, each far below a sample's share,
+// lights the floor as the one square of their size does.
+TEST_F(LightBadInputTest, APortalOfManyFacetsLightsLikeOneOfItsSize) {
+  const double one = FloorMean(Lit({Floor(), Square()}, ObjectLight(16)));
+  const double many = FloorMean(Lit({Floor(), Grid(100)}, ObjectLight(16)));
+  EXPECT_NEAR(many, one, 0.05 * one);
+}
+
+
+// An object light of an intensity of no number or infinite (read as 0),
+// huge or 0: the frame ends with a report or gives its picture.
+TEST_F(LightBadInputTest, AnObjectLightOfExtremeIntensityGivesAPictureOrAReport) {
+  for (const float intensity : {kNaN, kInf, 3e38f, 0.0f}) {
+    SCOPED_TRACE(intensity);
+    for (const bool photons : {false, true}) {
+      LightFields light = ObjectLight(16);
+      light.intensity = intensity;
+      if (photons) light = WithPhotons(light);
+      std::vector<std::uint8_t> rgba;
+      const std::string error = Run(Job(job_, {Floor(), Square()}, light), &rgba);
+      if (error == "none") {
+        EXPECT_EQ(rgba.size(), std::size_t(kSize * kSize * 4));
+      }
+    }
+  }
+}
+
+// A portal turned inside out (its facets wound the other way) faces away
+// from the floor: it gives the floor no light, sampled or by photons.
+TEST_F(LightBadInputTest, APortalTurnedInsideOutLightsNothingBelowIt) {
+  Model turned = Square();
+  turned.faces = {{1, 4, 3, 2}};
+  EXPECT_LT(FloorMean(Lit({Floor(), turned}, ObjectLight(64))), kAmbientFloor + 3);
+  EXPECT_LT(FloorMean(Lit({Floor(), turned}, WithPhotons(ObjectLight(64)))), kAmbientFloor + 3);
+}
+
+// Many render threads against one light, and one thread against many.
+TEST_F(LightBadInputTest, ThreadsAndLightsInAnyProportion) {
+  const double two = FloorMean(Lit({Floor(), Square()}, ObjectLight(32), 2));
+  EXPECT_NEAR(FloorMean(Lit({Floor(), Square()}, ObjectLight(32), 64)), two, 0.03 * two);
+  std::vector<LightFields> lights;
+  for (int i = 0; i < 8; ++i) {
+    LightFields l = lit_scene::PointLight(-2 + 0.5 * i, -3, 5, 12);
+    l.intensity = 0.1f;
+    ByteWriter ext;
+    ext.Text("CSTD").BE32(16).F32(0.5f).F32(0.25f).F32(0.75f).F32(0.7f);
+    l.extension = ext.Bytes();
+    lights.push_back(l);
+  }
+  std::vector<std::uint8_t> one, many;
+  EXPECT_EQ(Run(lit_scene::Job(job_, lights), &one, 1), "none");
+  EXPECT_EQ(Run(lit_scene::Job(job_, lights), &many, 64), "none");
+  EXPECT_EQ(one.size(), std::size_t(lit_scene::kWidth * lit_scene::kHeight * 4));
+  EXPECT_EQ(one, many);
+}
+
+// Curve records cut at every length are refused; points that are no
+// numbers or infinite are read as 0 and give the picture of those points.
+TEST_F(LightBadInputTest, CurveRecordsCutOrOfNoNumbers) {
+  for (const char* tag : {"CSTD", "CSTB"}) {
+    for (std::uint32_t length = 0; length < 16; ++length) {
+      SCOPED_TRACE(std::string(tag) + " of " + std::to_string(length) + " bytes");
+      LightFields l = lit_scene::PointLight(-2, -3, 5, 12);
+      ByteWriter ext;
+      ext.Text(tag).BE32(length);
+      for (std::uint32_t k = 0; k < length; ++k) ext.U8(0x3f);
+      l.extension = ext.Bytes();
+      std::vector<std::uint8_t> rgba;
+      EXPECT_EQ(Run(lit_scene::Job(job_, {l}), &rgba), "CTRL 53");
+    }
+  }
+  auto curved = [&](std::array<float, 4> p) {
+    LightFields l = lit_scene::PointLight(-2, -3, 5, 12);
+    ByteWriter ext;
+    ext.Text("CSTD").BE32(16).F32(p[0]).F32(p[1]).F32(p[2]).F32(p[3]);
+    l.extension = ext.Bytes();
+    std::vector<std::uint8_t> rgba;
+    EXPECT_EQ(Run(lit_scene::Job(job_, {l}), &rgba), "none");
+    return rgba;
+  };
+  const std::vector<std::uint8_t> low = curved({0, 0, 0, 0});
+  ASSERT_EQ(low.size(), std::size_t(lit_scene::kWidth * lit_scene::kHeight * 4));
+  const std::array<float, 4> bad[] = {
+      {kNaN, 0, 0, 0}, {0, kNaN, 0, 0}, {0, 0, kNaN, 0}, {0, 0, 0, kNaN}, {-kInf, -kInf, -kInf, -kInf}};
+  for (const auto& p : bad) {
+    SCOPED_TRACE(::testing::PrintToString(p));
+    EXPECT_EQ(curved(p), low);
+  }
+}
+
+// A light map record cut at every length is refused; a map naming an image
+// that is missing, damaged or of a size past any memory reports it.
+TEST_F(LightBadInputTest, LightMapsCutOrNamingBadImages) {
+  auto spot = [](const MapFields& m, std::size_t cut) {
+    LightFields l = lit_scene::Light(2, kLightSpot, 0, -2, 9);
+    ByteWriter fields;
+    fields.BE16(0).Zeros(24).F32(60).F32(1).F32(1);
+    l.fields = fields.Bytes();
+    ByteWriter ext;
+    Inline(ext, "RMAP", TMAPBody(m));
+    l.extension = ext.Bytes();
+    if (cut < l.extension.size()) l.extension.resize(cut);
+    return l;
+  };
+  MapFields m;
+  m.rect[2] = m.rect[3] = 64;
+  m.centre[0] = m.centre[1] = 32;
+  m.scale[0] = m.scale[1] = 24;
+  m.fileIndex = 3;
+  auto run = [&](const LightFields& l) {
+    ControlJobFile file = lit_scene::Job(job_, {l});
+    file.table.push_back(PathEntry(job_ + "map.img"));
+    std::vector<std::uint8_t> rgba;
+    return Run(file, &rgba);
+  };
+  OwnFrame f;
+  f.right = f.bottom = 8;
+  f.data.assign(8 * 8 * 3, 200);
+  const std::vector<std::uint8_t> good = OwnImageBytes({f});
+  WriteBytes(job_ + "map.img", good);
+  ASSERT_EQ(run(spot(m, std::size_t(-1))), "none");
+  const std::size_t full = spot(m, std::size_t(-1)).extension.size();
+  for (std::size_t cut = 1; cut < full; cut += (cut < 64 || full - cut < 64) ? 1 : 37) {
+    SCOPED_TRACE("cut to " + std::to_string(cut));
+    EXPECT_NE(run(spot(m, cut)), "none");
+  }
+  OwnFrame huge = f;
+  huge.right = huge.bottom = 30000;
+  struct Case {
+    const char* name;
+    bool present;
+    std::vector<std::uint8_t> image;
+  } images[] = {
+      {"missing", false, {}},
+      {"empty", true, {}},
+      {"cut in half", true, std::vector<std::uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2))},
+      {"noise", true, std::vector<std::uint8_t>(4096, 0xA5)},
+      {"claiming 30000 x 30000", true, OwnImageBytes({huge})},
+  };
+  for (const Case& c : images) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(job_ + "map.img");
+    if (c.present) WriteBytes(job_ + "map.img", c.image);
+    EXPECT_NE(run(spot(m, std::size_t(-1))), "none");
+  }
+  WriteBytes(job_ + "map.img", good);
+  MapFields wide = m;
+  wide.rect[2] = wide.rect[3] = 32767;
+  wide.scale[0] = wide.scale[1] = 3e38f;
+  EXPECT_EQ(run(spot(wide, std::size_t(-1))), "none");
+}
+
+}  // namespace
