@@ -252,4 +252,43 @@ TEST_F(LightBadInputTest, LightMapsCutOrNamingBadImages) {
   EXPECT_EQ(run(spot(wide, std::size_t(-1))), "none");
 }
 
+
+// Photon counts of an object light: none gives the ambient floor, 2^31 is
+// refused, and photons from 10 000 small facets light the floor as the
+// square's samples do.
+TEST_F(LightBadInputTest, PhotonCountsAndManyFacetsOfAnObjectLight) {
+  auto photons = [](float thousands) {
+    LightFields light = ObjectLight(16);
+    ByteWriter phmp, ext;
+    phmp.BE32(0x44).F32(thousands).F32(3).BE32(0).F32(0).F32(0.1f).F32(0.1f);
+    ext.Append(light.extension).Text("PHMP").BE32(std::uint32_t(phmp.Bytes().size())).Append(phmp.Bytes());
+    light.extension = ext.Bytes();
+    return light;
+  };
+  EXPECT_LT(FloorMean(Lit({Floor(), Square()}, photons(0))), kAmbientFloor + 3);
+  std::vector<std::uint8_t> rgba;
+  EXPECT_EQ(Run(Job(job_, {Floor(), Square()}, photons(2147483.648f)), &rgba), "CTRL 53");
+  // As close as the square's own photons come to its samples.
+  const double sampled = FloorMean(Lit({Floor(), Square()}, ObjectLight(16)));
+  const double many = FloorMean(Lit({Floor(), Grid(100)}, photons(200)));
+  EXPECT_GT(many, kAmbientFloor + 10);
+  EXPECT_NEAR(many, sampled, 0.25 * sampled);
+}
+
+// A portal group without a single facet gives no light.
+TEST_F(LightBadInputTest, APortalWithoutFacetsGivesNoLight) {
+  Model empty = Square();
+  empty.faces.clear();
+  for (const bool withPhotons : {false, true}) {
+    SCOPED_TRACE(withPhotons ? "photons" : "samples");
+    std::vector<std::uint8_t> rgba;
+    const std::string error =
+        Run(Job(job_, {Floor(), empty}, withPhotons ? WithPhotons(ObjectLight(16)) : ObjectLight(16)), &rgba);
+    if (error == "none") {
+      ASSERT_EQ(rgba.size(), std::size_t(kSize * kSize * 4));
+      EXPECT_LT(FloorMean(rgba), kAmbientFloor + 3);
+    }
+  }
+}
+
 }  // namespace
