@@ -14,6 +14,9 @@
 
 #include "base/byte_order.h"
 #include "control_file_builder.h"
+#include "gi_box_scene.h"
+#include "gi_cgil_builder.h"
+#include "glass_scene.h"
 #include "job_record_fixture.h"
 #include "lit_scene.h"
 #include "object_light_scene.h"
@@ -289,6 +292,48 @@ TEST_F(LightBadInputTest, APortalWithoutFacetsGivesNoLight) {
       EXPECT_LT(FloorMean(rgba), kAmbientFloor + 3);
     }
   }
+}
+
+
+// A light texture and a bounced curve on 64 render threads: the same frame
+// as on two (the texture), the same bounce within the GI's noise (the curve).
+TEST_F(LightBadInputTest, LightTexturesAndBouncedCurvesOnManyThreads) {
+  OwnFrame f = RGBFrame(16, 16, 200);
+  WriteBytes(job_ + "map.img", OwnImageBytes({f}));
+  LightFields spot = lit_scene::Light(2, kLightSpot, 0, -2, 9);
+  ByteWriter fields;
+  fields.BE16(0).Zeros(24).F32(60).F32(1).F32(1);
+  spot.fields = fields.Bytes();
+  MapFields m;
+  m.rect[2] = m.rect[3] = 16;
+  m.centre[0] = m.centre[1] = 8;
+  m.scale[0] = m.scale[1] = 24;
+  m.fileIndex = 3;
+  ByteWriter ext;
+  Inline(ext, "RMAP", TMAPBody(m));
+  spot.extension = ext.Bytes();
+  ControlJobFile file = lit_scene::Job(job_, {spot});
+  file.table.push_back(PathEntry(job_ + "map.img"));
+  std::vector<std::uint8_t> two, many;
+  ASSERT_EQ(Run(file, &two, 2), "none");
+  ASSERT_EQ(Run(file, &many, 64), "none");
+  EXPECT_EQ(two, many);
+
+  std::vector<LightFields> lights = gi_box::Lights();
+  ByteWriter cstb;
+  cstb.Append(lights[0].extension).Text("CSTB").BE32(16).F32(0.4f).F32(0.8f).F32(0.9f).F32(0.95f);
+  lights[0].extension = cstb.Bytes();
+  const CgilValues bounce = BounceCgil(48, 0);
+  const ControlJobFile box = glass_scene::ObjectJob(job_, gi_box::Objects(), gi_box::Frame(lights, &bounce));
+  auto mean = [](const std::vector<std::uint8_t>& p) {
+    double sum = 0;
+    for (std::size_t i = 0; i < p.size(); i += 4) sum += p[i] + p[i + 1] + p[i + 2];
+    return p.empty() ? 0 : sum / double(p.size());
+  };
+  ASSERT_EQ(Run(box, &two, 2), "none");
+  ASSERT_EQ(Run(box, &many, 64), "none");
+  ASSERT_EQ(many.size(), two.size());
+  EXPECT_NEAR(mean(many), mean(two), 0.03 * mean(two));
 }
 
 }  // namespace
