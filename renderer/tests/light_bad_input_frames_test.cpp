@@ -194,7 +194,9 @@ TEST_F(LightBadInputTest, CurveRecordsCutOrOfNoNumbers) {
 }
 
 // A light map record cut at every length is refused; a map naming an image
-// that is missing, damaged or of a size past any memory reports it.
+// that is missing, damaged or of a size past any memory, or a file-table
+// entry that is not there, reports it; a map of the largest extent and scale
+// renders.
 TEST_F(LightBadInputTest, LightMapsCutOrNamingBadImages) {
   auto spot = [](const MapFields& m, std::size_t cut) {
     LightFields l = lit_scene::Light(2, kLightSpot, 0, -2, 9);
@@ -249,6 +251,12 @@ TEST_F(LightBadInputTest, LightMapsCutOrNamingBadImages) {
     EXPECT_NE(run(spot(m, std::size_t(-1))), "none");
   }
   WriteBytes(job_ + "map.img", good);
+  for (const std::int32_t index : {99, -1, -2147483647 - 1}) {
+    SCOPED_TRACE("table entry " + std::to_string(index));
+    MapFields elsewhere = m;
+    elsewhere.fileIndex = index;
+    EXPECT_EQ(run(spot(elsewhere, std::size_t(-1))), "ANIO 26");
+  }
   MapFields wide = m;
   wide.rect[2] = wide.rect[3] = 32767;
   wide.scale[0] = wide.scale[1] = 3e38f;
