@@ -231,6 +231,18 @@ TEST_F(LightBadInputTest, LightMapsCutOrNamingBadImages) {
     SCOPED_TRACE("cut to " + std::to_string(cut));
     EXPECT_NE(run(spot(m, cut)), "none");
   }
+  // The minimal map and the shader records, cut the same way.
+  ByteWriter rmmn, shad;
+  Inline(rmmn, "RMMN", TMMNBody(m));
+  shad.Text("SHAD").Append(ShaderBlock(3, std::vector<std::uint8_t>(64, 0)));
+  for (const auto* record : {&rmmn.Bytes(), &shad.Bytes()}) {
+    for (std::size_t cut = 1; cut < record->size(); ++cut) {
+      SCOPED_TRACE(std::string(record->begin(), record->begin() + 4) + " cut to " + std::to_string(cut));
+      LightFields l = spot(m, 0);
+      l.extension.assign(record->begin(), record->begin() + std::ptrdiff_t(cut));
+      EXPECT_NE(run(l), "none");
+    }
+  }
   OwnFrame huge = f;
   huge.right = huge.bottom = 30000;
   struct Case {
