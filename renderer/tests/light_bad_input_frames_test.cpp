@@ -199,13 +199,7 @@ TEST_F(LightBadInputTest, CurveRecordsCutOrOfNoNumbers) {
 // renders.
 TEST_F(LightBadInputTest, LightMapsCutOrNamingBadImages) {
   auto spot = [](const MapFields& m, std::size_t cut) {
-    LightFields l = lit_scene::Light(2, kLightSpot, 0, -2, 9);
-    ByteWriter fields;
-    fields.BE16(0).Zeros(24).F32(60).F32(1).F32(1);
-    l.fields = fields.Bytes();
-    ByteWriter ext;
-    Inline(ext, "RMAP", TMAPBody(m));
-    l.extension = ext.Bytes();
+    LightFields l = lit_scene::MappedSpot(m);
     if (cut < l.extension.size()) l.extension.resize(cut);
     return l;
   };
@@ -320,19 +314,12 @@ TEST_F(LightBadInputTest, APortalWithoutFacetsGivesNoLight) {
 TEST_F(LightBadInputTest, LightTexturesAndBouncedCurvesOnManyThreads) {
   OwnFrame f = RGBFrame(16, 16, 200);
   WriteBytes(job_ + "map.img", OwnImageBytes({f}));
-  LightFields spot = lit_scene::Light(2, kLightSpot, 0, -2, 9);
-  ByteWriter fields;
-  fields.BE16(0).Zeros(24).F32(60).F32(1).F32(1);
-  spot.fields = fields.Bytes();
   MapFields m;
   m.rect[2] = m.rect[3] = 16;
   m.centre[0] = m.centre[1] = 8;
   m.scale[0] = m.scale[1] = 24;
   m.fileIndex = 3;
-  ByteWriter ext;
-  Inline(ext, "RMAP", TMAPBody(m));
-  spot.extension = ext.Bytes();
-  ControlJobFile file = lit_scene::Job(job_, {spot});
+  ControlJobFile file = lit_scene::Job(job_, {lit_scene::MappedSpot(m)});
   file.table.push_back(PathEntry(job_ + "map.img"));
   std::vector<std::uint8_t> two, many;
   ASSERT_EQ(Run(file, &two, 2), "none");
