@@ -143,6 +143,8 @@ TEST_F(LightBadInputTest, APortalTurnedInsideOutLightsNothingBelowIt) {
 TEST_F(LightBadInputTest, ThreadsAndLightsInAnyProportion) {
   const double two = FloorMean(Lit({Floor(), Square()}, ObjectLight(32), 2));
   EXPECT_NEAR(FloorMean(Lit({Floor(), Square()}, ObjectLight(32), 64)), two, 0.03 * two);
+  const double photons = FloorMean(Lit({Floor(), Square()}, WithPhotons(ObjectLight(32)), 2));
+  EXPECT_NEAR(FloorMean(Lit({Floor(), Square()}, WithPhotons(ObjectLight(32)), 64)), photons, 0.03 * photons);
   std::vector<LightFields> lights;
   for (int i = 0; i < 8; ++i) {
     LightFields l = lit_scene::PointLight(-2 + 0.5 * i, -3, 5, 12);
