@@ -345,4 +345,29 @@ TEST_F(LightBadInputTest, LightTexturesAndBouncedCurvesOnManyThreads) {
   EXPECT_NEAR(mean(many), mean(two), 0.03 * mean(two));
 }
 
+
+// An object light with a range and a dropoff whose portal lies on the floor
+// or a hair above it, and a range far below the portal's size: no floor
+// pixel darker than the ambient floor (a value of no number would be).
+TEST_F(LightBadInputTest, AnObjectLightWithADropoffTouchingTheFloor) {
+  for (const float height : {1.5f, 1.4999f, 1.3f}) {
+    for (const float range : {20.0f, 1e-6f}) {
+      SCOPED_TRACE("portal at " + std::to_string(height) + ", range " + std::to_string(range));
+      LightFields light = ObjectLight(16);
+      light.flags |= 0x1;
+      ByteWriter fields, qdrp, ext;
+      fields.F32(range).BE16(0);
+      light.fields = fields.Bytes();
+      qdrp.F32(4).F32(2).F32(0.25f);
+      ext.Append(light.extension).Text("QDRP").BE32(12).Append(qdrp.Bytes());
+      light.extension = ext.Bytes();
+      const std::vector<std::uint8_t> rgba = Lit({Floor(), Square(height)}, light);
+      int darker = 0;
+      for (int y = 78; y <= 104; ++y)
+        for (int x = 16; x <= 111; ++x) darker += rgba[4 * std::size_t(y * kSize + x)] + 2 < kAmbientFloor;
+      EXPECT_EQ(darker, 0);
+    }
+  }
+}
+
 }  // namespace
