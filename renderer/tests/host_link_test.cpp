@@ -2511,21 +2511,14 @@ TEST_F(HostLinkTest, ASpotProjectsItsCheckerLightTextureOnTheGround) {
     }
   SaveFile(job_ + "checker.img", OwnImageBytes({f}));
   auto render = [&](bool textured) {
-    LightFields spot = lit_scene::Light(2, 0x2, 0, -2, 9);  // a spot
-    ByteWriter fields;
-    fields.BE16(0).Zeros(24).F32(60).F32(1).F32(1);
-    spot.fields = fields.Bytes();
-    if (textured) {
-      // The map's 64 texels across the light's x/z and y/z from -0.5 to 0.5.
-      MapFields m;
-      m.rect[2] = m.rect[3] = 64;
-      m.centre[0] = m.centre[1] = 32;
-      m.scale[0] = m.scale[1] = 2;
-      m.fileIndex = 3;
-      ByteWriter ext;
-      Inline(ext, "RMAP", TMAPBody(m));
-      spot.extension = ext.Bytes();
-    }
+    // The map's 64 texels across the light's x/z and y/z from -0.5 to 0.5.
+    MapFields m;
+    m.rect[2] = m.rect[3] = 64;
+    m.centre[0] = m.centre[1] = 32;
+    m.scale[0] = m.scale[1] = 2;
+    m.fileIndex = 3;
+    LightFields spot = lit_scene::MappedSpot(m);
+    if (!textured) spot.extension.clear();
     ControlJobFile job = lit_scene::Job(job_, {spot});
     job.table.push_back(PathEntry(job_ + "checker.img"));
     HostRun run = RunHost({"--control", WriteJob(job), "--threads", "2"});

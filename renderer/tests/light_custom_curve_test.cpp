@@ -22,6 +22,11 @@ TEST(LightCustomCurve, ClampsPointsIntoTheirRanges) {
       {{2, 2, 2, 2}, {0.9998, 1, 0.9999, 1}},
       {{0.5, 0.3, 0.5, 0.7}, {0.5, 0.3, 0.5001, 0.7}},  // x2 kept just past x1
       {{0.6, 0.3, 0.4, 0.7}, {0.6, 0.3, 0.6001, 0.7}},
+      // Values that are no numbers take their range's low end.
+      {{NAN, 0.3, 0.5, 0.7}, {0.0001, 0.3, 0.5, 0.7}},
+      {{0.2, NAN, 0.5, 0.7}, {0.2, 0, 0.5, 0.7}},
+      {{0.2, 0.3, NAN, 0.7}, {0.2, 0.3, 0.2001, 0.7}},
+      {{0.2, 0.3, 0.5, NAN}, {0.2, 0.3, 0.5, 0}},
   };
   for (const Case& c : cases) {
     double p[4] = {c.in[0], c.in[1], c.in[2], c.in[3]};
@@ -70,6 +75,16 @@ TEST(LightCustomCurve, NarrowSegmentStaysFinite) {
   const float mid = ModulateCustomCurve(c, 0.50005f);
   EXPECT_GE(mid, 0.2f - 1e-4f);
   EXPECT_LE(mid, 0.8f + 1e-4f);
+}
+
+// A point that is no number leaves every value's look-up inside the table.
+TEST(LightCustomCurve, PointsOfNoNumberKeepLookUpsInTheTable) {
+  for (int at = 0; at < 4; ++at) {
+    double p[4] = {0.2, 0.3, 0.5, 0.7};
+    p[at] = NAN;
+    const LightCustomCurve c = Curve(p[0], p[1], p[2], p[3]);
+    for (float v : {0.0f, 1e-5f, 0.1f, 0.3f, 0.6f, 0.99f}) EXPECT_TRUE(std::isfinite(ModulateCustomCurve(c, v))) << at << " " << v;
+  }
 }
 
 // The curve works on the colour at the light's unit intensity: a light of

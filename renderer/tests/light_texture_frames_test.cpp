@@ -47,20 +47,14 @@ class LightTextureFramesTest : public JobFolderTest {
   // A spot of colour 1 straight down from (0, -2, 9) with a 'RMAP' record of
   // the map at the table's index 3: planar, the map across the spot's cone.
   static LightFields CheckerSpot(bool withMap) {
-    LightFields l = lit_scene::Light(2, kLightSpot, 0, -2, 9);
-    ByteWriter fields;
-    fields.BE16(0).Zeros(24).F32(60).F32(1).F32(1);
-    l.fields = fields.Bytes();
-    if (!withMap) return l;
     MapFields m;
     m.projection = 0;
     m.rect[2] = 64, m.rect[3] = 64;
     m.centre[0] = 32, m.centre[1] = 32;
     m.scale[0] = m.scale[1] = 24;
     m.fileIndex = 3;
-    ByteWriter ext;
-    Inline(ext, "RMAP", TMAPBody(m));
-    l.extension = ext.Bytes();
+    LightFields l = lit_scene::MappedSpot(m);
+    if (!withMap) l.extension.clear();
     return l;
   }
   std::vector<std::uint8_t> Render(const LightFields& light, const std::string& picture) {

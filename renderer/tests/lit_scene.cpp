@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include "renderer/Source/LightRec.h"
 
 namespace lit_scene {
 
@@ -146,6 +147,17 @@ LightFields Light(std::int32_t kind, std::uint32_t flags, double x, double y, do
   l.flags = flags | 0x10000;
   l.matrix = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, x, y, z, 1};
   l.matrix2 = l.matrix;
+  return l;
+}
+
+LightFields MappedSpot(const MapFields& map) {
+  LightFields l = Light(2, kLightSpot, 0, -2, 9);
+  ByteWriter fields;
+  fields.BE16(0).Zeros(24).F32(60).F32(1).F32(1);
+  l.fields = fields.Bytes();
+  ByteWriter ext;
+  Inline(ext, "RMAP", TMAPBody(map));
+  l.extension = ext.Bytes();
   return l;
 }
 

@@ -8,6 +8,7 @@
 
 #include "control_file_builder.h"
 #include "frame_builder.h"
+#include "record_bodies.h"
 
 namespace lit_scene {
 
@@ -53,6 +54,9 @@ ControlJobFile ScaledJob(const std::string& folder, const std::vector<LightField
 // shining down (its z axis along eye +y) from the point; its fields are the
 // caller's.
 LightFields Light(std::int32_t kind, std::uint32_t flags, double x, double y, double z);
+// A spot of colour 1 straight down from (0, -2, 9) with a cone of 60
+// degrees, carrying the map as its 'RMAP' record (its light texture).
+LightFields MappedSpot(const MapFields& map);
 // A point light whose light ends at `range`.
 LightFields PointLight(double x, double y, double z, float range);
 // A point light 2.5 above the ground at (x, -1, 6) that lights through 10^6

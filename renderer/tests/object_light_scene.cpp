@@ -7,6 +7,7 @@
 #include "caustics_scene.h"
 #include "renderer/tests/shaders/probe_shader.h"
 #include "lit_scene.h"
+#include "renderer/Source/FactReading.h"
 
 namespace object_light_scene {
 
@@ -98,7 +99,9 @@ ControlJobFile Job(const std::string& folder, const std::vector<Model>& models, 
   std::vector<std::vector<std::uint8_t>> forms;
   for (const Model& m : models) {
     ByteWriter elements;
-    for (const auto& f : m.faces) AddFacetElement(elements, 1, {255, m.colour[0], m.colour[1], m.colour[2]}, f, 1);
+    const int width = IndexWidth(static_cast<unsigned>(m.points.size()));
+    for (const auto& f : m.faces)
+      AddFacetElement(elements, 1, {255, m.colour[0], m.colour[1], m.colour[2]}, f, width);
     forms.push_back(GroupForm({{"CORD", Coordinates(m.points)}, {"ELEM", elements.Bytes()}}));
   }
   std::vector<std::int64_t> offsets;

@@ -136,6 +136,9 @@ bool Init(TLightFacet* lf, Facet* facet, std::uint32_t corners, bool invert) {
   if (normals && Dot(S, N) < 0)
     for (double& x : N) x = -x;
   lf->mTriArea[0] = float(l1 / 2);
+  // An area past a float would take the whole light's share: every other
+  // facet's weight is its area over the light's.
+  if (!std::isfinite(lf->mTriArea[0])) return false;
   if (lf->mQuad) {
     double f1[3], f2[3], N2[3];
     Sub(C[2], C[0], f1);
@@ -144,6 +147,7 @@ bool Init(TLightFacet* lf, Facet* facet, std::uint32_t corners, bool invert) {
     const double l2 = Length(N2);
     if (!(l2 >= 1e-5)) return false;
     lf->mTriArea[1] = float(l2 / 2);
+    if (!std::isfinite(lf->mTriArea[1])) return false;
     for (double& x : N2) x /= l2;
     if (Dot(N2, N) < 0)
       for (double& x : N2) x = -x;
@@ -599,7 +603,18 @@ bool SamplePortal(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
     if (UEAborted()) return false;
     TLightFacet* f = &F[i];
     const double g = f->mWeight / sumI * B, h = sumE > 0 ? f->mSolid / sumE * B : 0;
-    if (std::max(g, h) < 0.05) continue;
+    const double q = std::max(g, h);
+    if (q < 0.05) {
+      // Skipping every facet this small would leave a light of many small
+      // facets dark: each is sampled by its share instead, standing for
+      // the light of the points that skip it.
+      if (!(q > 0) || Uniform(&f->mRand) >= q) continue;
+      const double solid = f->mSolid;
+      f->mSolid /= q;
+      Exec1Facet(r, light, f, shadows, nullptr);
+      f->mSolid = solid;
+      continue;
+    }
     if (g < 1) {
       Exec1Facet(r, light, f, shadows, nullptr);
       continue;

@@ -5,6 +5,10 @@
 #include <new>
 
 void ClampCustomCurvePoints(double p[4]) {
+  // A value that is no number passes std::clamp and would index the table
+  // by no number: it takes its range's low end, as minus infinity does.
+  for (int k = 0; k < 4; ++k)
+    if (std::isnan(p[k])) p[k] = -1;
   p[0] = std::clamp(p[0], 0.0001, 0.9998);
   p[1] = std::clamp(p[1], 0.0, 1.0);
   p[2] = std::clamp(p[2], 0.0002, 0.9999);
