@@ -53,12 +53,7 @@ class ShockWaveAnimationTest : public ShockWaveSceneTest {
  protected:
   void SetUp() override {
     ShockWaveSceneTest::SetUp();
-    saved_ = gProjectTime;
-    gProjectTime.framesPerSecond = 24;
-    gProjectTime.rangeMode = 2;
-    gProjectTime.rangeFirst = 1;
-    gProjectTime.rangeLast = 3;
-    gProjectTime.currentTime = 7.5;
+    saved_ = AnimateFramesOneToThree(7.5);
     SceneEvaluation::Install(&evaluation_);
     folder_ = std::filesystem::temp_directory_path() / ("shockwave_motion_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);

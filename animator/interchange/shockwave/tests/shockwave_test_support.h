@@ -10,6 +10,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/curves/project_time.h"
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/display/polygons/polygon_set.h"
 #include "animator/display/vertex/vertex_list.h"
@@ -47,6 +48,17 @@ class ShockWaveSceneTest : public scene_test::SceneTest {
     const std::uint8_t argb[4] = {255, r, g, b};
     Channel_StoreValue(c, KeyAll, ValueTypeColour, argb);
     Channel_StoreCurrent(c, ValueTypeColour, argb);
+  }
+  // Animated exports' render range: frames 1 to 3 at 24 frames a second;
+  // the time before is returned for the tear-down to put back.
+  static ProjectTime AnimateFramesOneToThree(double currentTime) {
+    const ProjectTime saved = gProjectTime;
+    gProjectTime.framesPerSecond = 24;
+    gProjectTime.rangeMode = 2;
+    gProjectTime.rangeFirst = 1;
+    gProjectTime.rangeLast = 3;
+    gProjectTime.currentTime = currentTime;
+    return saved;
   }
   // Every file the tests read must be sound.
   static u3d_reference::File Checked(const std::vector<std::uint8_t>& bytes) {
