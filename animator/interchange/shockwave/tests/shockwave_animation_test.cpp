@@ -172,24 +172,12 @@ TEST_F(ShockWaveAnimationTest, AnyOtherFailureIsShownWithItsMessageAndNoFileIsWr
   EXPECT_EQ(ConstraintCurrentTime(), 7.5) << "and the constraints with it";
 }
 
-// The cancel key pressed once the scene has been at the first frame.
-class CancelAtPoll final : public BusyCursorServices {
- public:
-  void User_PushCursorAnimated(std::int16_t, std::int32_t) override {}
-  void AnimateBusyCursor() override {}
-  void User_PopCursor() override {}
-  void User_CheckCancel() override {
-    if (pressed) throw User_KeyCancelX();
-  }
-  bool pressed = false;
-};
-
 // Cancelled while the frames are sampled: nothing is shown, the earlier
 // file and name list stay as they were, the scene and the constraints are
 // back at the current time and no element keeps the export's mark.
 TEST_F(ShockWaveAnimationTest, TheCancelKeyWhileSamplingFramesLeavesTheEarlierFilesAndTheScene) {
   RecordingFeedback feedback;
-  CancelAtPoll cancel;
+  ShockWaveCancelKey cancel;
   UserFeedback::Install(&feedback);
   BusyCursor::Install(&cancel);
   Atlas::FS_CreateFileTypeRegistry();

@@ -14,14 +14,28 @@
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/display/polygons/polygon_set.h"
 #include "animator/display/vertex/vertex_list.h"
+#include "animator/feedback/busy_cursor_services.h"
 #include "animator/interchange/shockwave/shockwave_scene_builder.h"
 #include "animator/interchange/u3d/tests/reference_reader/u3d_reference_reader.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/tests/scene_test_support.h"
+#include "base/env_exception.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/object_list.h"
+
+// The cancel key, pressed at every poll while `pressed` is set.
+class ShockWaveCancelKey final : public BusyCursorServices {
+ public:
+  void User_PushCursorAnimated(std::int16_t, std::int32_t) override {}
+  void AnimateBusyCursor() override {}
+  void User_PopCursor() override {}
+  void User_CheckCancel() override {
+    if (pressed) throw User_KeyCancelX();
+  }
+  bool pressed = false;
+};
 
 class ShockWaveSceneTest : public scene_test::SceneTest {
  protected:
