@@ -53,8 +53,8 @@ class BoneRoutines final : public ElementKindRoutines {
   }
 };
 
-// Bone B turns about x round its root at (0, 0, 4), kTurn per second; bone A
-// stands turned 0.4 about z, where it was bound.
+// The hand bone turns about x round its root at (0, 0, 4), kTurn per
+// second; the arm bone stands turned 0.4 about z, where it was bound.
 class Evaluation final : public SceneEvaluationServices {
  public:
   void Scene_EvaluateAt(double time, double, bool) override { Pose(time); }
@@ -100,9 +100,9 @@ class ShockWaveSkinTest : public ShockWaveSceneTest {
   }
 
   // Rings of four points at z = 0, 4 and 8 joined by quads, and a stray
-  // point at z = 20 that no face and no bone reaches.  Bone A runs from the
-  // origin to z = 4, bone B (its child) from z = 4 to 8; each weighs points
-  // within 3 units.
+  // point at z = 20 that no face and no bone reaches.  The arm bone runs
+  // from the origin to z = 4, the hand (its child) from z = 4 to 8; each
+  // weighs points within 3 units.
   void MakeCylinder() {
     body_ = Group("Body");
     mesh_ = std::make_unique<GroupDisplayMesh>();
@@ -122,8 +122,8 @@ class ShockWaveSkinTest : public ShockWaveSceneTest {
     Group_SetModel(body_, mesh_.get());
     body_->kindData.vertexList = mesh_->vertices.get();
 
-    Element* a = Bone("A", nullptr);
-    Element* b = Bone("B", a);
+    Element* a = Bone("Arm", nullptr);
+    Element* b = Bone("Hand", a);
     evaluation_.bones[0] = a, evaluation_.bones[1] = b;
     skin_.owner = body_;
     Element_SetSkin(body_, &skin_);
@@ -176,12 +176,12 @@ TEST_F(ShockWaveSkinTest, TheSkeletonWeightsAndTheKeyedBonesTrackReadBackAsThePr
   const u3d_reference::MeshRecord& mesh = f.meshes.at("Body");
 
   // The skeleton: names, parents, the bones' length channel, the rest
-  // rotations (A bound turned 0.4 about z, B unturned).
+  // rotations (the arm bound turned 0.4 about z, the hand unturned).
   ASSERT_EQ(mesh.bones.size(), 2u);
-  EXPECT_EQ(mesh.bones[0].name, "Body_A_bone");
+  EXPECT_EQ(mesh.bones[0].name, "Body_Arm_bone");
   EXPECT_EQ(mesh.bones[0].parent, "");
-  EXPECT_EQ(mesh.bones[1].name, "Body_B_bone");
-  EXPECT_EQ(mesh.bones[1].parent, "Body_A_bone");
+  EXPECT_EQ(mesh.bones[1].name, "Body_Hand_bone");
+  EXPECT_EQ(mesh.bones[1].parent, "Body_Arm_bone");
   for (const u3d_reference::BoneRecord& b : mesh.bones) {
     EXPECT_FLOAT_EQ(b.length, 4) << b.name;
     EXPECT_EQ(b.displacement[0] * b.displacement[0] + b.displacement[1] * b.displacement[1] +
@@ -211,8 +211,8 @@ TEST_F(ShockWaveSkinTest, TheSkeletonWeightsAndTheKeyedBonesTrackReadBackAsThePr
     }
     if (!got.empty()) EXPECT_NEAR(total, 1, 1e-9) << "vertex " << v;
   }
-  // The rings: the bottom one on A alone, the top one on B alone, the
-  // middle on both; the stray point on none.
+  // The rings: the bottom one on the arm alone, the top one on the hand
+  // alone, the middle on both; the stray point on none.
   for (std::int32_t v = 0; v < 12; ++v) EXPECT_EQ(mesh.weights[v].size(), v / 4 == 1 ? 2u : 1u) << v;
   EXPECT_EQ(mesh.weights[0][0].first, 0u);
   EXPECT_EQ(mesh.weights[8][0].first, 1u);
@@ -223,9 +223,9 @@ TEST_F(ShockWaveSkinTest, TheSkeletonWeightsAndTheKeyedBonesTrackReadBackAsThePr
   // where that move takes it in the program's own blend.
   const u3d_reference::MotionRecord& motion = f.motions.at("Body_motion");
   ASSERT_EQ(motion.tracks.size(), 2u);
-  EXPECT_EQ(motion.tracks[0].name, "Body_A_bone");
+  EXPECT_EQ(motion.tracks[0].name, "Body_Arm_bone");
   const u3d_reference::TrackRecord& track = motion.tracks[1];
-  EXPECT_EQ(track.name, "Body_B_bone");
+  EXPECT_EQ(track.name, "Body_Hand_bone");
   ASSERT_EQ(track.keys.size(), 3u);
   for (int k = 0; k < 3; ++k) {
     const double time = Time_FrameToTime(k + 1);
