@@ -6,8 +6,10 @@
 #include "animator/interchange/shockwave/shockwave_element_conversion.h"
 #include "animator/interchange/shockwave/shockwave_engine_exception.h"
 #include "animator/interchange/shockwave/shockwave_scene_builder.h"
+#include "animator/interchange/shockwave/shockwave_skin_bones.h"
 #include "animator/rigging/constraint_engine.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/element_access.h"
 #include "animator/scene/scene_evaluation_services.h"
 #include "base/math/matrix.h"
 #include "base/math/quaternion.h"
@@ -42,6 +44,15 @@ U3D::Key KeyOf(const Atlas::Matrix4& m, double time) {
   return key;
 }
 
+// The skin's bones when the element's model was compiled with them; a skin
+// without bones, or a skinned group that went out as a plain node, is keyed
+// like any other element.  The skin is prepared for the bones where they
+// stand.
+std::vector<ShockWaveSkinBone> BonesOf(ShockWaveSceneBuilder& builder, const Element* element) {
+  if (!Element_HasSkin(element) || ModelOf(builder, element).bones.empty()) return {};
+  return ShockWaveSkinBones(element);
+}
+
 // The scene back at the current time however the sampling ends.
 struct RestoreCurrentTime {
   ~RestoreCurrentTime() {
@@ -55,6 +66,7 @@ struct RestoreCurrentTime {
 
 void ShockWaveMakeMotion(ShockWaveSceneBuilder& builder, const Element* element) {
   builder.NodeOf(element);
+  const std::vector<ShockWaveSkinBone> bones = BonesOf(builder, element);
   U3D::Scene& scene = builder.Scene();
   const std::string name = builder.naming.MotionName(element);
   std::uint32_t motion = 0;
@@ -70,13 +82,25 @@ void ShockWaveMakeMotion(ShockWaveSceneBuilder& builder, const Element* element)
       ShockWaveCheck(scene.SetResource(U3D::kMixerPalette, mixer, std::move(made)));
     }
   }
-  builder.MotionOf(element).AddTrack(builder.naming.NodeName(element));
-  ModelOf(builder, element).skeleton = true;
+  U3D::Motion& tracks = builder.MotionOf(element);
+  if (bones.empty()) {
+    tracks.AddTrack(builder.naming.NodeName(element));
+    ModelOf(builder, element).skeleton = true;
+    return;
+  }
+  // One track per bone; the compiled model brings its skeleton.
+  for (const ShockWaveSkinBone& bone : bones) tracks.AddTrack(builder.naming.BoneName(element, bone.element));
 }
 
 void ShockWaveElementKeys(ShockWaveSceneBuilder& builder, const Element* element, double time) {
   U3D::Motion& motion = builder.MotionOf(element);
   std::uint32_t track = 0;
+  const std::vector<ShockWaveSkinBone> bones = BonesOf(builder, element);
+  for (const ShockWaveSkinBone& bone : bones) {
+    ShockWaveCheck(motion.FindTrack(builder.naming.BoneName(element, bone.element), &track));
+    ShockWaveCheck(motion.InsertKeys(track, {KeyOf(bone.current, time)}));
+  }
+  if (!bones.empty()) return;
   ShockWaveCheck(motion.FindTrack(builder.naming.NodeName(element), &track));
   ShockWaveCheck(motion.InsertKeys(track, {KeyOf(ShockWaveLocalMatrix(element), time)}));
 }

@@ -2,8 +2,9 @@
 // Animated exports: one motion per element with one track named like its
 // node and one key per output frame of the render range (the element's
 // transform relative to its parent), played on the node by the animation
-// modifier.  Skinned groups export no bones yet, so they are keyed like any
-// other element.
+// modifier.  A skinned group with bones has one track per bone, keyed from
+// the bone's current matrix in the skin, played through its compiled
+// skeleton; one without bones is keyed like any other element.
 #include <vector>
 
 struct Element;

@@ -6,6 +6,7 @@
 #include "animator/interchange/shockwave/shockwave_materials.h"
 #include "animator/interchange/shockwave/shockwave_mesh_geometry.h"
 #include "animator/interchange/shockwave/shockwave_scene_builder.h"
+#include "animator/interchange/shockwave/shockwave_skin_bones.h"
 #include "animator/interchange/shockwave/shockwave_texture_layer.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -68,9 +69,17 @@ unsigned ShockWaveGroupMesh(ShockWaveSceneBuilder& builder, Element* group, bool
     sources.textureReference = uv ? uv : vertices;
     for (const ShockWaveTextureLayer& l : layers) sources.layers.push_back(l.projection);
   }
+  // Animated skins move by their bones; a skin without bones exports as a
+  // plain mesh.
+  std::vector<ShockWaveSkinBone> bones;
+  std::unique_ptr<U3D::AuthorBones> authored;
+  if (!staticMode && Element_HasSkin(group)) bones = ShockWaveSkinBones(group);
+  if (!bones.empty()) authored = ShockWaveMakeBones(builder, group, bones);
+  sources.weights = !bones.empty();
   auto meshes = builder.MakeMeshGroup(1);
   ShockWaveBuildMesh(sources, table, *meshes->Mesh(0));
-  const std::uint32_t model = builder.CompileModel(group, *meshes, nullptr);
+  if (!bones.empty()) ShockWaveSetBoneWeights(bones, *meshes->Mesh(0));
+  const std::uint32_t model = builder.CompileModel(group, *meshes, authored.get());
   const std::vector<std::uint32_t> shaders = ShockWaveMaterials(builder, group, table, layers);
   const std::uint32_t style = builder.AddStyle(group, model, shaders);
   const std::uint32_t node = builder.AddModelNode(group, model, style);

@@ -93,6 +93,7 @@ std::uint32_t ShockWaveBuildMesh(const ShockWaveMeshSources& s, ShockWaveColourT
   d.normals = s.crease ? 3 * faces : std::uint32_t(s.normals ? s.normals->Count() : 0);
   d.layers = std::uint32_t(std::min<std::size_t>(s.layers.size(), U3D::kMaxLayers));
   for (std::uint32_t l = 0; l < d.layers; ++l) d.layerCoordinates[l] = std::uint32_t(positions);
+  d.weights = s.weights;
   ShockWaveCheck(mesh.Allocate(d));
 
   std::uint32_t k = 0;

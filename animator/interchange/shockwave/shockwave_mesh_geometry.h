@@ -56,6 +56,7 @@ struct ShockWaveMeshSources {
   std::vector<ProjectionParams> layers;
   bool crease = false;
   bool singleColour = false;
+  bool weights = false;  // room for per-vertex bone weights
 };
 
 // Describes, allocates and fills the mesh; the triangle count is returned

@@ -38,6 +38,7 @@ class AuthorMesh {
   Result SetTextureCoordinate(std::uint32_t layer, std::uint32_t index, float u, float v);
   // The vertex's influences; the weights are taken as given.
   Result SetWeights(std::uint32_t position, const std::vector<Influence>& influences);
+  const std::vector<std::vector<Influence>>& Weights() const { return weights_; }
 
  private:
   friend Result Compile(const class AuthorMeshGroup&, const class AuthorBones*, const struct CompileParameters&,

@@ -17,11 +17,6 @@ void StartTransform(const Atlas::Matrix4& mesh, const Atlas::Matrix4& meshNormal
   if (normal) MatrixTransformPoint(meshNormal, normal);
 }
 
-double UserMapFactor(const SkinUserMap& map, std::int32_t vertex) {
-  if (!map.bytes || vertex < 0 || static_cast<std::size_t>(vertex) >= map.length) return 1.0;
-  return map.bytes[vertex] * kByteWeight;
-}
-
 struct Blend {
   double a[3] = {0, 0, 0};
   double b[3] = {0, 0, 0};
@@ -57,6 +52,11 @@ struct Blend {
 };
 
 }  // namespace
+
+double SkinUserMapFactor(const SkinUserMap& map, std::int32_t vertex) {
+  if (!map.bytes || vertex < 0 || static_cast<std::size_t>(vertex) >= map.length) return 1.0;
+  return map.bytes[vertex] * kByteWeight;
+}
 
 double SkinFalloff(std::int32_t falloffType, double h) {
   const double u = 1.0 - h;
@@ -94,7 +94,7 @@ void DeformSkinVertexFast(FastSkinBone* bones, std::int32_t boneCount, std::int3
     const SkinWeightEntry& entry = bone.weightList[bone.cursor];
     if (entry.vertex != vertex) continue;
     ++bone.cursor;
-    const double w = std::min(entry.weight * UserMapFactor(bone.userMap, vertex), kSkinMaximumWeight);
+    const double w = std::min(entry.weight * SkinUserMapFactor(bone.userMap, vertex), kSkinMaximumWeight);
     blend.Add(w, bone.boneMatrix, bone.boneNormalMatrix, point, normal);
   }
   blend.Finish(point, normal);
@@ -211,7 +211,7 @@ void DeformSkinVertexSlow(SlowSkinBone* bones, std::int32_t boneCount, std::int3
     for (std::int32_t i = 0; i < boneCount; ++i) {
       const SlowSkinBone& bone = bones[i];
       if (!(bone.weight > 0)) continue;
-      blend.Add(bone.weight * UserMapFactor(bone.userMap, vertex), bone.boneMatrix, bone.boneNormalMatrix, point, normal);
+      blend.Add(bone.weight * SkinUserMapFactor(bone.userMap, vertex), bone.boneMatrix, bone.boneNormalMatrix, point, normal);
     }
   }
   blend.Finish(point, normal);

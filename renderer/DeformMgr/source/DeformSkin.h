@@ -67,6 +67,8 @@ struct SlowSkinBone {
 // sum of weights can reach infinity (which would give NaN points).
 inline constexpr double kSkinMaximumWeight = 1e100;
 
+// The map's byte for the vertex as a factor (1 where the map has none).
+double SkinUserMapFactor(const SkinUserMap& map, std::int32_t vertex);
 // f(h) for the falloff codes: 1 to 5 give (1 - h)^1, 2, 4, 8, 16, others the
 // cosine ease.
 double SkinFalloff(std::int32_t falloffType, double h);

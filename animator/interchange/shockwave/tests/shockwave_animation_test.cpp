@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/feedback/busy_cursor_services.h"
 #include "animator/files/tests/recording_feedback.h"
 #include "animator/interchange/shockwave/shockwave_element_conversion.h"
 #include "animator/interchange/shockwave/shockwave_engine_exception.h"
@@ -20,7 +21,11 @@
 #include "animator/interchange/shockwave/tests/shockwave_test_support.h"
 #include "animator/rigging/constraint_engine.h"
 #include "animator/scene/element_records.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/scene_evaluation_services.h"
+#include "base/env_exception.h"
+#include "base/files/fs_file_types.h"
+#include "base/fourcc.h"
 #include "base/math/matrix.h"
 
 namespace {
@@ -31,6 +36,7 @@ class Evaluation final : public SceneEvaluationServices {
  public:
   void Scene_EvaluateAt(double time, double, bool) override {
     if (!failure.empty()) throw std::runtime_error(failure);
+    if (cancelAfter) *cancelAfter = true;
     times.push_back(time);
     constraintTimes.push_back(ConstraintCurrentTime());
     for (Element* e : elements) {
@@ -46,6 +52,7 @@ class Evaluation final : public SceneEvaluationServices {
   std::vector<double> times, constraintTimes;
   int restored = 0;
   std::string failure;
+  bool* cancelAfter = nullptr;  // set once the scene has been at a frame
   double far = 0;  // y of every position
 };
 
@@ -53,12 +60,7 @@ class ShockWaveAnimationTest : public ShockWaveSceneTest {
  protected:
   void SetUp() override {
     ShockWaveSceneTest::SetUp();
-    saved_ = gProjectTime;
-    gProjectTime.framesPerSecond = 24;
-    gProjectTime.rangeMode = 2;
-    gProjectTime.rangeFirst = 1;
-    gProjectTime.rangeLast = 3;
-    gProjectTime.currentTime = 7.5;
+    saved_ = AnimateFramesOneToThree(7.5);
     SceneEvaluation::Install(&evaluation_);
     folder_ = std::filesystem::temp_directory_path() / ("shockwave_motion_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
@@ -168,6 +170,51 @@ TEST_F(ShockWaveAnimationTest, AnyOtherFailureIsShownWithItsMessageAndNoFileIsWr
   EXPECT_FALSE(std::filesystem::exists(folder_ / "motion.w3d"));
   EXPECT_EQ(evaluation_.restored, 1) << "the scene is back at the current time";
   EXPECT_EQ(ConstraintCurrentTime(), 7.5) << "and the constraints with it";
+}
+
+// Cancelled while the frames are sampled: nothing is shown, the earlier
+// file and name list stay as they were, the scene and the constraints are
+// back at the current time and no element keeps the export's mark.
+TEST_F(ShockWaveAnimationTest, TheCancelKeyWhileSamplingFramesLeavesTheEarlierFilesAndTheScene) {
+  RecordingFeedback feedback;
+  ShockWaveCancelKey cancel;
+  UserFeedback::Install(&feedback);
+  BusyCursor::Install(&cancel);
+  Atlas::FS_CreateFileTypeRegistry();
+  Atlas::FS_RegisterFileType(Atlas::MakeFourCC("TEXT"), "txt", 0);
+  struct Uninstall {
+    ~Uninstall() {
+      BusyCursor::Install(nullptr);
+      UserFeedback::Install(nullptr);
+      Atlas::FS_ClearFileTypes();
+    }
+  } uninstall;
+  evaluation_.elements = {Group("Cube")};
+  ShockWaveSettings settings;
+  const std::filesystem::path path = folder_ / "motion.w3d", list = folder_ / "motion.txt";
+  ShockWaveExport(nullptr, settings, Atlas::FS_Locator(path.c_str()));
+  const auto read = [](const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string file = read(path), names = read(list);
+  ASSERT_FALSE(file.empty());
+  ASSERT_FALSE(names.empty());
+
+  Group("Second");
+  evaluation_.times.clear();
+  evaluation_.restored = 0;
+  evaluation_.cancelAfter = &cancel.pressed;
+  ShockWaveExport(nullptr, settings, Atlas::FS_Locator(path.c_str()));
+  evaluation_.cancelAfter = nullptr;
+  EXPECT_EQ(evaluation_.times.size(), 1u) << "stopped at the second frame";
+  EXPECT_TRUE(feedback.alerts.empty()) << "a cancel shows nothing";
+  EXPECT_EQ(read(path), file);
+  EXPECT_EQ(read(list), names);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 2) << "no temporary file";
+  EXPECT_EQ(evaluation_.restored, 1);
+  EXPECT_EQ(ConstraintCurrentTime(), 7.5);
+  for (Element* e = Element_FirstFull(); e; e = Element_NextFull(e)) EXPECT_FALSE(Element_FlagBit16(e));
 }
 
 // A transform that is not finite (a broken rig, a value typed far out of

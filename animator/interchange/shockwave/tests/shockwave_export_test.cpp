@@ -44,18 +44,6 @@ TEST(ShockWaveOutputName, TheExtensionIsFixedByTheNamesLengthAndDots) {
   for (const auto& c : cases) EXPECT_EQ(ShockWaveOutputName(c.chosen, "w3d"), c.fixed) << c.chosen;
 }
 
-// The cancel key pressed at the first poll when asked.
-class Cancel final : public BusyCursorServices {
- public:
-  void User_PushCursorAnimated(std::int16_t, std::int32_t) override {}
-  void AnimateBusyCursor() override {}
-  void User_PopCursor() override {}
-  void User_CheckCancel() override {
-    if (on) throw User_KeyCancelX();
-  }
-  bool on = false;
-};
-
 class ShockWaveExportTest : public ShockWaveSceneTest {
  protected:
   void SetUp() override {
@@ -92,7 +80,7 @@ class ShockWaveExportTest : public ShockWaveSceneTest {
   }
   std::filesystem::path folder_;
   RecordingFeedback feedback_;
-  Cancel cancel_;
+  ShockWaveCancelKey cancel_;
   int resources_ = 0;
 };
 
@@ -142,13 +130,13 @@ TEST_F(ShockWaveExportTest, AStoppedRunLeavesTheEarlierFileAndNameList) {
   ASSERT_FALSE(file.empty());
   ASSERT_FALSE(list.empty());
   Group("Second");
-  cancel_.on = true;
+  cancel_.pressed = true;
   ShockWaveExport(nullptr, settings, Output());
   EXPECT_TRUE(feedback_.alerts.empty()) << "a cancel shows nothing";
   EXPECT_EQ(Text("scene.w3d"), file);
   EXPECT_EQ(Text("scene.txt"), list);
   EXPECT_EQ(FilesInFolder(), 2u);
-  cancel_.on = false;
+  cancel_.pressed = false;
 
   const Atlas::FS_Locator blocked((folder_ / "blocked.w3d").c_str());
   std::filesystem::create_directories(folder_ / "blocked.w3d" / "inside");
