@@ -19,7 +19,7 @@ namespace M = DeformMessage;
 
 constexpr std::int32_t kBendKind = 4;
 // Undo codes of 'IIUN': channels just made, channels about to go.
-constexpr std::int32_t kRecordCreated = 10;
+constexpr std::int32_t kRecordCreated = 10, kRecordRemoved = 11;
 // Flag-word bits kept beside the axis and the three axis flags.
 constexpr std::uint32_t kAxisBits[3] = {0x80, 0x100, 0x200};
 constexpr std::uint32_t kDeformedBits[3] = {0x400, 0x800, 0x1000};
@@ -191,6 +191,10 @@ void DeformerNodeRemove(DeformerContext* c, DeformRegion* r, DeformerNode* n) {
 std::int32_t DeformerNodeSetKind(DeformerContext* c, DeformRegion* r, DeformerNode* n, std::int32_t kind) {
   if (!c || !r || !n || !HasHandler(kind)) return kDeformerUnknownMessage;
   OpenStep(c, true);
+  // The old folder goes and the new kind's one takes the next free id: the
+  // step keeps both, or an Undo leaves the restored instance without its
+  // channels (its old id taken or gone) and the new folder behind.
+  DeformerRecordRemoval(c, n->record.settings.id, kRecordRemoved);
   DeformerRemoveChannels(c, n);
   DeformerSettings& d = n->record.settings;
   d.amount = 0;
@@ -207,6 +211,7 @@ std::int32_t DeformerNodeSetKind(DeformerContext* c, DeformRegion* r, DeformerNo
   }
   DeformerInit(c, n, r, true);
   NameAndRegister(c, r, n);
+  DeformerRecordRemoval(c, n->record.settings.id, kRecordCreated);
   DeformRegionsRefreshAll(c);
   Notify(c, R::kCloseUndo);
   Notify(c, R::kData);

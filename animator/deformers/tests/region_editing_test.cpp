@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "animator/channels/channel.h"
 #include "animator/deformers/deform_dialog_state.h"
 #include "animator/deformers/deform_evaluation.h"
 #include "animator/deformers/deformer_contexts.h"
@@ -447,6 +448,26 @@ TEST_F(RegionEditingUndoTest, RegionsComeBackFromUndoWithTheirLatticesOnTheirBox
   }
   // The arm's taper (30 at the top) shows in its deformed lattice.
   EXPECT_NE(Coord(*Region()->deformedLattice, 16, 0), Coord(*Region()->baseLattice, 16, 0));
+}
+
+TEST_F(RegionEditingUndoTest, UndoingAReKindGivesBackTheInstancesOwnChannels) {
+  // The taper's folder, freed, comes before the Bezier's: the new kind's
+  // folder takes its id, not the Bezier's.
+  DeformerNodeRemove(Context(), Region(), Region()->firstDeformer->next);
+  auto find = [&](std::int32_t id) { return Channel_FindById(Element_GetChannels(group_), id); };
+  const std::vector<std::uint8_t> before = Snapshot();
+  const std::int32_t id = bezier_->record.settings.id;
+  ASSERT_EQ(DeformerNodeSetKind(Context(), Region(), bezier_, 5), 0);
+  const std::int32_t made = Region()->firstDeformer->next->record.settings.id;
+  ASSERT_NE(made, id);
+  Undo_PerformStep();
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(find(made), nullptr) << "the new kind's folder stays";
+  const DeformerNode* back = Region()->firstDeformer->next;
+  ASSERT_EQ(back->record.settings.id, id);
+  EXPECT_NE(find(id), nullptr);
+  for (std::int32_t channel : back->record.channels)
+    if (channel) EXPECT_NE(find(channel), nullptr) << channel;
 }
 
 TEST_F(RegionEditingUndoTest, StackedEditsUndoOneByOneAndRepeatedCyclesDoNotDrift) {
