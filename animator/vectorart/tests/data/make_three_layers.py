@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes three_layers.eps: three layers of Illustrator art with groups, a
 compound fill with a hole, a clipping mask over a large square and a stroke.
-Run from this folder; the goldens beside it are refreshed by the tests'
-own --update run (see debug_canvas_test.cpp)."""
+Run from this folder. The debug canvas goldens beside it come from the
+canvas test run with SUITE_UPDATE_GOLDEN=1."""
 
 layers = [
     ("Back", "0.1 0.6 0.9 0 k\n", [
