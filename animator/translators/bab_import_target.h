@@ -28,6 +28,11 @@ class Bab_ImportTarget {
   virtual GroupSpace::Group* GetGroup(int id) = 0;
   // Its children take over its parent id.
   virtual void RemoveGroup(int id) = 0;
+  // As RemoveGroup of each in turn (children end under the nearest parent
+  // kept); a target may do it in one pass.
+  virtual void RemoveGroups(const std::vector<int>& ids) {
+    for (int id : ids) RemoveGroup(id);
+  }
   virtual void RemoveEmptyGroups() = 0;
   virtual void SetGroupName(const char*) {}
   virtual void CenterEmptyGroupPivots() = 0;

@@ -1,6 +1,7 @@
 #include "animator/translators/tw_translator.h"
 
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -53,6 +54,26 @@ void TW_Translator::RemoveGroup(int id) {
     if (group.get() != &removed && group->parentId == removed.id) group->parentId = removed.parentId;
   }
   groups_.erase(found);
+  ForgetWalk();
+}
+
+// One walk for all: removing them one by one walks every group each time.
+void TW_Translator::RemoveGroups(const std::vector<int>& ids) {
+  std::unordered_map<int, int> parentOfRemoved;  // group id -> its parent id
+  for (int key : ids) {
+    auto found = groups_.find(key);
+    if (found != groups_.end()) parentOfRemoved.emplace(found->second->id, found->second->parentId);
+  }
+  if (parentOfRemoved.empty()) return;
+  for (const auto& [key, group] : groups_) {
+    // Up through removed groups, at most once past each, so a cycle ends.
+    std::size_t steps = 0;
+    for (auto up = parentOfRemoved.find(group->parentId);
+         up != parentOfRemoved.end() && steps++ < parentOfRemoved.size() && up->first != group->id;
+         up = parentOfRemoved.find(group->parentId))
+      group->parentId = up->second;
+  }
+  for (int key : ids) groups_.erase(key);
   ForgetWalk();
 }
 

@@ -48,6 +48,7 @@ class TW_Translator : public BabelLib::Bab_CoordinateSource,
   void SelectGroup(int id) override;
   GroupSpace::Group* GetGroup(int id) override;
   void RemoveGroup(int id) override;
+  void RemoveGroups(const std::vector<int>& ids) override;
   // Only for DXF sources; the other formats keep their groups without points.
   void RemoveEmptyGroups() override;
   void SetGroupName(const char* name) override;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/translators/bab_exceptions.h"
@@ -364,17 +365,28 @@ void Fm_AI_Importer::NameGroup(Bab_ImportTarget& target, const char* kind, bool 
 void ArtRemoveExtraGroups(Bab_ImportTarget& target) {
   const int count = target.GetGroupCount();
   PhaseScope phase("Removing Extra Effectors", "Group", 0, count, kRefreshTicks);
+  // Direct child counts kept here as groups go: asking the target for each
+  // group walks all groups, which made a drawing of many paths quadratic.
+  std::unordered_map<int, int> children;
+  for (int id = 0; id < count; ++id)
+    if (GroupSpace::Group* group = target.GetGroup(id)) ++children[group->parentId];
   int removed = 0;
+  std::vector<int> doomed;
   for (int id = 0; id < count; ++id) {
     GroupSpace::Group* group = target.GetGroup(id);
     if (!group) continue;
-    if (VertexCount(*group) > 0 || target.CountChildGroups(group->id, false) >= 2) continue;
+    const auto own = children.find(group->id);
+    const int direct = own == children.end() ? 0 : own->second;
+    if (VertexCount(*group) > 0 || direct >= 2) continue;
+    // Its children move up to its parent.
+    children[group->parentId] += direct - 1;
     if (id < count - 1)
       if (GroupSpace::Group* next = target.GetGroup(id + 1))
         if (id == removed || next->name.find("Layer") != std::string::npos) next->name = group->name;
-    target.RemoveGroup(id);
+    doomed.push_back(id);
     ++removed;
   }
+  target.RemoveGroups(doomed);
 }
 
 }  // namespace BabelLib

@@ -281,6 +281,17 @@ TEST_F(ArtImport, SingleChildWrappersCollapseAndTheFileNameMovesDown) {
   EXPECT_EQ(names, (std::vector<std::string>{"shapes", "Group 1", "Group 2"}));
 }
 
+// Surfaces and paths under one group are numbered apart, each from 1.
+TEST_F(ArtImport, SurfacesAndPathsAreNumberedApart) {
+  // A compound path (its name does not begin with "Path"), filled and
+  // stroked: a region of two outlines and one surface.
+  Import(kHeader + "*u\n0 0 m\n10 0 L\n10 10 L\n0 10 L\nB\n3 3 m\n3 6 L\n6 6 L\n6 3 L\nB\n*U\n");
+  std::vector<std::string> names;
+  for (const BuiltGroup& g : Groups())
+    if (Vertices(*g.group) > 0) names.push_back(g.group->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Path 1", "Path 2", "Surface 1"}));
+}
+
 TEST_F(ArtImport, LeftOutArtIsConfirmedFirst) {
   const std::string body = kHeader + "0 To\n(Hello) Tx\nTO\n0 0 m\n1 0 l\nS\n";
   dialogs_.ignoredAnswer = false;
@@ -364,7 +375,7 @@ TEST_F(ArtImport, DamagedAndHostileFilesEndCleanly) {
   for (int i = 0; i < 50000; ++i) deep += "q\n";
   hostile.push_back(deep + "0 0 m\n1 0 l\n1 1 l\nf\n");
   std::mt19937 random(7);
-  for (std::size_t cut = 1; cut < art.size(); cut += 7) hostile.push_back(art.substr(0, cut));
+  for (std::size_t cut = 1; cut < art.size(); ++cut) hostile.push_back(art.substr(0, cut));
   for (int i = 0; i < 300; ++i) {
     std::string flipped = art;
     for (int k = 0; k < 3; ++k) flipped[random() % flipped.size()] = char(random() % 256);
@@ -377,6 +388,46 @@ TEST_F(ArtImport, DamagedAndHostileFilesEndCleanly) {
     } catch (const Bab_FormatErrorX& e) {
       EXPECT_NE(std::string(e.Text()), "");
     }
+  }
+}
+
+// Numbers past a double's range or no numbers at all, names that are no
+// UTF-8 and many paths: each file is read or refused with a message.
+TEST_F(ArtImport, HostileNumbersNamesAndCounts) {
+  const std::string square = "0 0 m\n1 0 l\n1 1 l\nf\n";
+  std::string many = kHeader;
+  for (int i = 0; i < 100000; ++i) many += std::to_string(i % 300) + " 0 m\n" + std::to_string(i % 300 + 1) + " 1 l\nS\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"1e300", kHeader + "1e300 1e300 m\n-1e300 1e300 l\n0 -1e300 l\nf\n" + square},
+      {"1e308 curve", kHeader + "0 0 m\n1e308 1e308 -1e308 1e308 1 1 c\nf\n" + square},
+      {"nan", kHeader + "nan 0 m\nNaN nan l\n0 inf l\nf\n" + square},
+      {"huge width", kHeader + "1e300 w\n0 0 m\n1 0 l\nS\n" + square},
+      {"huge colour", kHeader + "1e300 -1e300 nan 1e300 k\n" + square},
+      {"huge layer fields", kHeader + "99999999999 1e300 -1 -1 nan 0 99999999999 1e300 1e300 1e300 Lb\n" + square + "LB\n"},
+      {"latin-1 name", kHeader + "1 1 1 1 0 0 3 10 20 30 Lb\n(\xe9t\xe9 \xff\xfe) Ln\n" + square + "LB\n"},
+      {"cut utf-8 name", kHeader + "1 1 1 1 0 0 3 10 20 30 Lb\n(\xe2\x82) Ln\n" + square + "LB\n"},
+      {"deep groups", kHeader + [] {
+         std::string d;
+         for (int i = 0; i < 20000; ++i) d += "u\n";
+         return d;
+       }() + square},
+      {"deep compound", kHeader + [] {
+         std::string d;
+         for (int i = 0; i < 20000; ++i) d += "*u\n";
+         return d;
+       }() + square},
+      {"100 000 paths", many},
+  };
+  for (const auto& [what, body] : cases) {
+    target_.BeginImport();
+    try {
+      Import(body);
+    } catch (const Bab_FormatErrorX& e) {
+      EXPECT_NE(std::string(e.Text()), "") << what;
+    }
+    for (const BuiltGroup& g : Groups())
+      for (const auto& p : g.group->points->items)
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << what << " in " << g.group->name;
   }
 }
 

@@ -39,6 +39,28 @@ TEST(TW_Translator, GroupTableOperations) {
     EXPECT_EQ(t.GetGroupCount(), 2);
   }
   {
+    SCOPED_TRACE("RemoveGroups at once ends as RemoveGroup one by one, parent cycles included");
+    auto parents = [](bool atOnce) {
+      TW_Translator t;
+      for (int id = 0; id < 7; ++id) t.SelectGroup(id);
+      // 0 <- 1 <- 2 <- 3, 1 <- 4, and 5 <-> 6 a cycle read from a file.
+      for (auto [child, parent] : {std::pair{1, 0}, {2, 1}, {3, 2}, {4, 1}, {5, 6}, {6, 5}})
+        t.GetGroup(child)->parentId = parent;
+      const std::vector<int> doomed{1, 2, 6};
+      if (atOnce) {
+        t.RemoveGroups(doomed);
+      } else {
+        for (int id : doomed) t.RemoveGroup(id);
+      }
+      std::vector<int> out;
+      for (int id = 0; id < 7; ++id)
+        if (GroupSpace::Group* g = t.GetGroup(id)) out.push_back(g->parentId);
+      return out;
+    };
+    EXPECT_EQ(parents(true), (std::vector<int>{-1, 0, 0, 5}));
+    EXPECT_EQ(parents(true), parents(false));
+  }
+  {
     SCOPED_TRACE("InsertGroupAt shifts the later groups and their parent ids");
     TW_Translator t;
     for (int id = 0; id < 3; ++id) t.SelectGroup(id);

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "animator/vectorart/art_parser.h"
+#include "animator/vectorart/art_translator.h"
 #include "animator/vectorart/tests/side_reset.h"
+#include "framework/image_codec/png_file.h"
 
 namespace VUZ {
 namespace {
@@ -106,6 +110,67 @@ TEST_F(VectorArtDebugCanvas, AFileThatCannotBeWrittenLeavesTheStreamFailed) {
   canvas.draw_vertex(0, 0, 1);
   canvas.Close();
   EXPECT_FALSE(fs::exists(file_));
+}
+
+// The three-layer drawing parsed, translated and drawn: the canvas text
+// equals its golden file, and Ghostscript's rendering of it its golden
+// picture. SUITE_UPDATE_GOLDEN=1 rewrites both.
+TEST_F(VectorArtDebugCanvas, TheThreeLayerDrawingAgainstItsGoldens) {
+  const fs::path data = TEST_DATA_DIR;
+  {
+    ::testing::internal::CaptureStderr();
+    Parser parser((data / "three_layers.eps").string());
+    const Id<DObject> parsed = parser.parse(ParseOptions());
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(parser.issues().empty()) << parser.issues().front();
+    Translator translator;
+    const Id<AObject> art = translator.translate(parsed, TranslateOptions());
+    ASSERT_NE(art, Id<AObject>::NullId);
+    DebugCanvas canvas(BBox(Point(0, 0), Point(200, 150)), file_.string());
+    canvas.draw(art);
+  }
+  const bool update = std::getenv("SUITE_UPDATE_GOLDEN") && std::string(std::getenv("SUITE_UPDATE_GOLDEN")) == "1";
+  const fs::path goldenEps = data / "three_layers.canvas.eps", goldenPng = data / "three_layers.canvas.png";
+  if (update) fs::copy_file(file_, goldenEps, fs::copy_options::overwrite_existing);
+  std::ifstream golden(goldenEps);
+  std::ostringstream expected;
+  expected << golden.rdbuf();
+  const std::string eps = text();
+  EXPECT_EQ(eps, expected.str());
+  EXPECT_EQ(count(eps, "fill\n"), 4u);  // two back fills (one with its hole), the masked fill, the triangle
+  EXPECT_EQ(count(eps, "stroke\n"), 1u);
+
+  if (std::system("gs --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "Ghostscript (gs) is not installed";
+  const fs::path png = fs::path(file_).replace_extension(".png");
+  const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=png16m -r72 -sOutputFile=" +
+                              png.string() + " " + file_.string();
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  if (update) fs::copy_file(png, goldenPng, fs::copy_options::overwrite_existing);
+  FWDecodedImage got, want;
+  std::string error;
+  ASSERT_TRUE(FWReadPng(png, got, error)) << error;
+  ASSERT_TRUE(FWReadPng(goldenPng, want, error)) << error;
+  fs::remove(png);
+  ASSERT_EQ(got.Width(), want.Width());
+  ASSERT_EQ(got.Height(), want.Height());
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < got.pixels.size(); ++i) differ += got.pixels[i] != want.pixels[i];
+  // Rasterisers of other Ghostscript releases may place an edge pixel apart.
+  EXPECT_LE(differ, got.pixels.size() / 200) << differ << " of " << got.pixels.size() << " pixels differ";
+  // The picture shows the art: the back square through the hole, the ring
+  // around it, the masked square only inside its mask.
+  // Channels within 2 of the colour (rasterisers round halves either way).
+  auto near = [&](double x, double y, std::uint32_t rgb) {
+    const std::uint32_t p = got.At(int(x + 5), int(155 - y));  // the box grown by 5, rows from the top
+    for (int shift : {0, 8, 16})
+      if (std::abs(int((p >> shift) & 0xff) - int((rgb >> shift) & 0xff)) > 2) return false;
+    return true;
+  };
+  EXPECT_TRUE(near(35, 35, 0xe6661a));   // the hole: the back square's orange
+  EXPECT_TRUE(near(15, 15, 0x1ae6e6));   // the compound ring's cyan
+  EXPECT_TRUE(near(90, 45, 0xff33cc));   // the masked square inside the mask
+  EXPECT_TRUE(near(150, 50, 0xffffff));  // the same square outside it: nothing
+  EXPECT_TRUE(near(140, 105, 0x000000)); // the black triangle
 }
 
 }  // namespace
