@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "animator/files/tests/cut_reads.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/scene/group_element.h"
@@ -85,6 +86,43 @@ TEST_F(GroupMapEntryChunksTest, ANameFieldWithoutATerminatorReadsAsItsFirst255Ch
   EXPECT_EQ(e->entryKind, 1);
   EXPECT_EQ(std::string(e->name.CString()), std::string(255, 'z'));
   EXPECT_EQ(e->value, 3) << "the chunk after the field is read as its own";
+}
+
+// The longest name fills its field exactly and comes back whole; so does a
+// list of every entry kind, cut at any byte, read or fail as damage.
+TEST_F(GroupMapEntryChunksTest, ALongestNameSurvivesAndEveryCutReadsOrFails) {
+  auto* g = Make<GroupElement>(kKindGroup);
+  GroupMapEntry* named = AddEntry(g);
+  named->entryKind = 1;
+  const std::string longest(255, 'n');
+  named->name.Set(longest.c_str());
+  named->value = 7;
+  named->data = {1, 2, 3, 4, 5};
+  AddEntry(g)->colour = 0xABCDEF01;
+  Strm_MemoryStream entry;
+  const std::vector<TopChunk> chunks = EntryChunks(g, entry);
+  ASSERT_GE(chunks.size(), 2u);
+  EXPECT_EQ(chunks[1].id, "name");
+  EXPECT_EQ(chunks[1].size, 256u);
+  Strm_MemoryStream s;
+  WriteGroupMapEntryList(s, g);
+  Strm_MemoryStream list;
+  FormBody(s, list);
+  auto* back = Make<GroupElement>(kKindGroup);
+  ReadGroupMapEntryList(list, list.Size(), back, 4500);
+  ASSERT_NE(back->strengthMaps, nullptr);
+  auto* e = static_cast<GroupMapEntry*>(back->strengthMaps);
+  EXPECT_EQ(e->entryKind, 1);
+  EXPECT_EQ(std::string(e->name.CString()), longest);
+  EXPECT_EQ(e->value, 7);
+  EXPECT_EQ(e->data, (std::vector<std::uint8_t>{1, 2, 3, 4, 5}));
+  ASSERT_NE(e->next, nullptr);
+  EXPECT_EQ(static_cast<GroupMapEntry*>(e->next)->colour, 0xABCDEF01u);
+
+  auto* reader = Make<GroupElement>(kKindGroup);
+  list.SetPosition(0);
+  ReadEveryCut(
+      list, [&](Strm_MemoryStream& cut, std::uint32_t n) { ReadGroupMapEntryList(cut, n, reader, 4500); }, [] {});
 }
 
 }  // namespace
