@@ -98,6 +98,33 @@ TEST_F(PlugInListChunksTest, ADataBlockPastItsFormFailsWithoutAHalfReadInstance)
   EXPECT_EQ(std::string(static_cast<const char*>(PlugInFirstInstance()->data), 5), "first");
 }
 
+// The data block goes to the plug-in whole: one larger than a call of its
+// kind may hold is damage, wherever the kind's chunk stands, and the list
+// does not grow.
+TEST_F(PlugInListChunksTest, ADataBlockBeyondThePlugInsLimitIsARefusedRead) {
+  const std::uint32_t limit = std::uint32_t(PlugInMemoryLimit(kPlugInKindFlare));
+  ASSERT_LT(limit, PlugInMemoryLimit(kPlugInKindNone));
+  const std::vector<std::uint8_t> block(limit + 1, 0x5A);
+  const std::vector<std::uint8_t> kind = Be32(kPlugInKindFlare);
+  for (const bool kindFirst : {true, false}) {
+    Atlas::Strm_MemoryStream s;
+    {
+      FormScope list(s, Atlas::MakeFourCC("pinl"));
+      FormScope form(s, Atlas::MakeFourCC("pgin"));
+      if (kindFirst) WriteChunk(s, "pgtp", kind);
+      WriteChunk(s, "pgcd", block);
+      if (!kindFirst) WriteChunk(s, "pgtp", kind);
+      form.Complete();
+      list.Complete();
+    }
+    Atlas::Strm_MemoryStream body;
+    FormBody(s, body);
+    PlugInFreeAll();
+    EXPECT_THROW(ReadPlugInList(body, body.Size()), Atlas::Strm_FormatErrorX) << kindFirst;
+    EXPECT_EQ(PlugInListCount(), 0) << kindFirst;
+  }
+}
+
 // The record keeps no level: an instance read without 'plvl', or with
 // another level, saves again at the level a new one has.
 TEST_F(PlugInListChunksTest, AnInstanceReadWithoutALevelSavesWithTheNewInstancesLevel) {
