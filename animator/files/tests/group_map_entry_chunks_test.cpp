@@ -88,6 +88,30 @@ TEST_F(GroupMapEntryChunksTest, ANameFieldWithoutATerminatorReadsAsItsFirst255Ch
   EXPECT_EQ(e->value, 3) << "the chunk after the field is read as its own";
 }
 
+// An entry of a version this program does not write is passed over whole;
+// the entries around it are read.
+TEST_F(GroupMapEntryChunksTest, AnEntryOfAnotherVersionIsSkipped) {
+  Strm_MemoryStream s;
+  {
+    FormScope list(s, MakeFourCC("strg"));
+    for (const std::uint32_t version : {1u, 2u, 1u}) {
+      FormScope form(s, MakeFourCC("stri"));
+      WriteChunk(s, "vers", Be32(version));
+      WriteChunk(s, "type", Be32(10 + version));
+      WriteChunk(s, "data", {std::uint8_t(version)});
+      form.Complete();
+    }
+    list.Complete();
+  }
+  Strm_MemoryStream body;
+  FormBody(s, body);
+  auto* g = Make<GroupElement>(kKindGroup);
+  ReadGroupMapEntryList(body, body.Size(), g, 4500);
+  std::vector<std::int32_t> values;
+  for (Atlas::ObjectNode* n = g->strengthMaps; n; n = n->next) values.push_back(static_cast<GroupMapEntry*>(n)->value);
+  EXPECT_EQ(values, (std::vector<std::int32_t>{11, 11}));
+}
+
 // The longest name fills its field exactly and comes back whole; so does a
 // list of every entry kind, cut at any byte, read or fail as damage.
 TEST_F(GroupMapEntryChunksTest, ALongestNameSurvivesAndEveryCutReadsOrFails) {
