@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -84,15 +85,20 @@ class ConstraintListChunksTest : public scene_test::SceneTest {
     ReadConstraintList(in, std::uint32_t(length), into);
   }
   static constexpr std::int32_t kAutoBank = 1, kAim = 2;
+  // a aiming at b and c, and banking on itself.
+  std::array<Element*, 3> AimedAtTwoAndBanked() {
+    Element* a = NewElement(0, 0, 0);
+    Element* b = NewElement(0, 5, 0);
+    Element* c = NewElement(5, 0, 0);
+    EXPECT_EQ(ConstraintAddTargetOfKind(a, kAim, b), kTargetAccepted);
+    EXPECT_EQ(ConstraintAddTargetOfKind(a, kAim, c), kTargetAccepted);
+    EXPECT_EQ(ConstraintAddTargetOfKind(a, kAutoBank, a), kTargetAccepted);
+    return {a, b, c};
+  }
 };
 
 TEST_F(ConstraintListChunksTest, ANodeListReadsBackWithItsKindsSettingsTargetsAndFolders) {
-  Element* a = NewElement(0, 0, 0);
-  Element* b = NewElement(0, 5, 0);
-  Element* c = NewElement(5, 0, 0);
-  ASSERT_EQ(ConstraintAddTargetOfKind(a, kAim, b), kTargetAccepted);
-  ASSERT_EQ(ConstraintAddTargetOfKind(a, kAim, c), kTargetAccepted);
-  ASSERT_EQ(ConstraintAddTargetOfKind(a, kAutoBank, a), kTargetAccepted);
+  const auto [a, b, c] = AimedAtTwoAndBanked();
   dynamic_cast<ConstraintEngineAim*>(ConstraintListFindKind(Head(a), kAimCode, 0)->engine)->settings.localUp = {1, 0, 0};
   dynamic_cast<ConstraintEngineAutoBank*>(ConstraintListFindKind(Head(a), kAutoBankCode, 0)->engine)->maxRoll = 12;
   EXPECT_EQ(Body(b), std::vector<std::uint8_t>{});  // nothing for an element without constraints
@@ -288,12 +294,7 @@ TEST_F(ConstraintListChunksTest, ATargetReadBeforeItsElementIsFoundWhenTheProjec
 }
 
 TEST_F(ConstraintListChunksTest, EveryCutOfAListReadsOrFailsAsDamage) {
-  Element* a = NewElement(0, 0, 0);
-  Element* b = NewElement(0, 5, 0);
-  Element* c = NewElement(5, 0, 0);
-  ASSERT_EQ(ConstraintAddTargetOfKind(a, kAim, b), kTargetAccepted);
-  ASSERT_EQ(ConstraintAddTargetOfKind(a, kAim, c), kTargetAccepted);
-  ASSERT_EQ(ConstraintAddTargetOfKind(a, kAutoBank, a), kTargetAccepted);
+  Element* a = AimedAtTwoAndBanked()[0];
   const std::vector<std::uint8_t> bytes = Body(a);
   Atlas::Strm_MemoryStream body;
   body.Write(bytes.data(), std::uint32_t(bytes.size()));

@@ -39,6 +39,17 @@ class GroupMapEntryChunksTest : public ElementRecordTest {
     FormBody(list, entry);
     return TopChunks(entry);
   }
+  // The group's list written and read into a new group; `list` keeps the
+  // 'strg' body.
+  GroupElement* ReadBack(GroupElement* g, Strm_MemoryStream& list) {
+    Strm_MemoryStream s;
+    WriteGroupMapEntryList(s, g);
+    FormBody(s, list);
+    auto* back = Make<GroupElement>(kKindGroup);
+    ReadGroupMapEntryList(list, list.Size(), back, 4500);
+    list.SetPosition(0);
+    return back;
+  }
 };
 
 TEST_F(GroupMapEntryChunksTest, AnEntryOfNoKindWritesOnlyItsFixedChunksAndReadsBackSo) {
@@ -49,12 +60,8 @@ TEST_F(GroupMapEntryChunksTest, AnEntryOfNoKindWritesOnlyItsFixedChunksAndReadsB
   for (const TopChunk& c : EntryChunks(g, entry)) ids.push_back(c.id);
   EXPECT_EQ(ids, (std::vector<std::string>{"vers", "flag", "colr", "type", "size", "data"}));
   EXPECT_EQ(TopChunks(entry).back().size, 0u) << "an empty 'data'";
-  Strm_MemoryStream s;
-  WriteGroupMapEntryList(s, g);
   Strm_MemoryStream list;
-  FormBody(s, list);
-  auto* back = Make<GroupElement>(kKindGroup);
-  ReadGroupMapEntryList(list, list.Size(), back, 4500);
+  GroupElement* back = ReadBack(g, list);
   ASSERT_NE(back->strengthMaps, nullptr);
   auto* e = static_cast<GroupMapEntry*>(back->strengthMaps);
   EXPECT_EQ(e->entryKind, 0);
@@ -128,12 +135,8 @@ TEST_F(GroupMapEntryChunksTest, ALongestNameSurvivesAndEveryCutReadsOrFails) {
   ASSERT_GE(chunks.size(), 2u);
   EXPECT_EQ(chunks[1].id, "name");
   EXPECT_EQ(chunks[1].size, 256u);
-  Strm_MemoryStream s;
-  WriteGroupMapEntryList(s, g);
   Strm_MemoryStream list;
-  FormBody(s, list);
-  auto* back = Make<GroupElement>(kKindGroup);
-  ReadGroupMapEntryList(list, list.Size(), back, 4500);
+  GroupElement* back = ReadBack(g, list);
   ASSERT_NE(back->strengthMaps, nullptr);
   auto* e = static_cast<GroupMapEntry*>(back->strengthMaps);
   EXPECT_EQ(e->entryKind, 1);
@@ -144,7 +147,6 @@ TEST_F(GroupMapEntryChunksTest, ALongestNameSurvivesAndEveryCutReadsOrFails) {
   EXPECT_EQ(static_cast<GroupMapEntry*>(e->next)->colour, 0xABCDEF01u);
 
   auto* reader = Make<GroupElement>(kKindGroup);
-  list.SetPosition(0);
   ReadEveryCut(
       list, [&](Strm_MemoryStream& cut, std::uint32_t n) { ReadGroupMapEntryList(cut, n, reader, 4500); }, [] {});
 }
