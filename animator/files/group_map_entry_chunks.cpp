@@ -39,8 +39,12 @@ void WriteEntry(Strm_Stream& s, const GroupMapEntry& e) {
   form.Complete();
 }
 
-void ReadEntry(Strm_Stream& s, std::uint32_t size, GroupMapEntry* e, GroupElement* group, std::int32_t version) {
+// False for an entry of a version this program does not write: its chunks
+// after 'vers' are passed over and the entry is not kept.
+bool ReadEntry(Strm_Stream& s, std::uint32_t size, GroupMapEntry* e, GroupElement* group, std::int32_t version) {
+  bool known = true;
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
+    if (!known) return;
     if (c.IsForm()) {
       if (c.formType != MakeFourCC("txtr")) return;
       MapRecord* map = ReadMapRecord(b, c.size, kEntryMapKind, group, version);
@@ -75,9 +79,11 @@ void ReadEntry(Strm_Stream& s, std::uint32_t size, GroupMapEntry* e, GroupElemen
         e->data = std::move(bytes);
         return;
       }
-      default: return;  // 'vers', 'size' and what a later version adds
+      case MakeFourCC("vers"): known = Atlas::Strm_Read32(b) == kEntryVersion; return;
+      default: return;  // 'size' and what a later version adds
     }
   });
+  return known;
 }
 
 }  // namespace
@@ -98,10 +104,20 @@ void ReadGroupMapEntryList(Strm_Stream& s, std::uint32_t size, GroupElement* gro
     WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
       if (!c.IsForm(MakeFourCC("stri"))) return;
       GroupMapEntry* entry = NewGroupMapEntry(group);
+      bool keep = false;
+      try {
+        keep = ReadEntry(b, c.size, entry, group, version);
+      } catch (...) {
+        groups.FreeGroupMapEntryList(entry);
+        throw;
+      }
+      if (!keep) {
+        groups.FreeGroupMapEntryList(entry);
+        return;
+      }
       if (last) Atlas::ObjectNodeInsertAfter(last, entry);
       else read = entry;
       last = entry;
-      ReadEntry(b, c.size, entry, group, version);
     });
   } catch (...) {
     if (read) groups.FreeGroupMapEntryList(read);

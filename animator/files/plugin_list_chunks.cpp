@@ -96,9 +96,12 @@ void ReadPlugInInstance(Atlas::Strm_Stream& s, PlugInInstance& instance, std::ui
       case MakeFourCC("pgco"): Atlas::Strm_Read32(b); return;
       case MakeFourCC("pgcd"): {
         // The body is bounded to the chunk, which the walk has checked
-        // against its container: the size is known to be there.
+        // against its container: the size is known to be there.  The
+        // plug-in gets the block whole, so it may not pass what one of its
+        // calls may hold.
         FreeData(instance);
         if (chunk.size == 0) return;
+        if (std::int64_t(chunk.size) > PlugInMemoryLimit(instance.kind)) throw Atlas::Strm_FormatErrorX();
         void* block = Atlas::AllocWithHeader(chunk.size);
         try {
           b.Read(block, chunk.size);
@@ -120,6 +123,8 @@ void ReadPlugInInstance(Atlas::Strm_Stream& s, PlugInInstance& instance, std::ui
       default: return;
     }
   });
+  // The kind may come after the block, and lower its limit.
+  if (std::int64_t(instance.dataSize) > PlugInMemoryLimit(instance.kind)) throw Atlas::Strm_FormatErrorX();
 }
 
 void ReadPlugInList(Atlas::Strm_Stream& s, std::uint32_t size) {

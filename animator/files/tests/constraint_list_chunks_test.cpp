@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,8 @@
 #include "animator/channels/curves/timing.h"
 #include "animator/scene/transform_access.h"
 #include "animator/files/undo_transfers.h"
+#include "animator/files/tests/cut_reads.h"
+#include "animator/files/tests/project_test_support.h"
 #include "animator/rigging/constraint_kinds.h"
 #include "animator/rigging/constraint_node_lists.h"
 #include "animator/rigging/constraint_nodes.h"
@@ -82,15 +85,20 @@ class ConstraintListChunksTest : public scene_test::SceneTest {
     ReadConstraintList(in, std::uint32_t(length), into);
   }
   static constexpr std::int32_t kAutoBank = 1, kAim = 2;
+  // a aiming at b and c, and banking on itself.
+  std::array<Element*, 3> AimedAtTwoAndBanked() {
+    Element* a = NewElement(0, 0, 0);
+    Element* b = NewElement(0, 5, 0);
+    Element* c = NewElement(5, 0, 0);
+    EXPECT_EQ(ConstraintAddTargetOfKind(a, kAim, b), kTargetAccepted);
+    EXPECT_EQ(ConstraintAddTargetOfKind(a, kAim, c), kTargetAccepted);
+    EXPECT_EQ(ConstraintAddTargetOfKind(a, kAutoBank, a), kTargetAccepted);
+    return {a, b, c};
+  }
 };
 
 TEST_F(ConstraintListChunksTest, ANodeListReadsBackWithItsKindsSettingsTargetsAndFolders) {
-  Element* a = NewElement(0, 0, 0);
-  Element* b = NewElement(0, 5, 0);
-  Element* c = NewElement(5, 0, 0);
-  ASSERT_EQ(ConstraintAddTargetOfKind(a, kAim, b), kTargetAccepted);
-  ASSERT_EQ(ConstraintAddTargetOfKind(a, kAim, c), kTargetAccepted);
-  ASSERT_EQ(ConstraintAddTargetOfKind(a, kAutoBank, a), kTargetAccepted);
+  const auto [a, b, c] = AimedAtTwoAndBanked();
   dynamic_cast<ConstraintEngineAim*>(ConstraintListFindKind(Head(a), kAimCode, 0)->engine)->settings.localUp = {1, 0, 0};
   dynamic_cast<ConstraintEngineAutoBank*>(ConstraintListFindKind(Head(a), kAutoBankCode, 0)->engine)->maxRoll = 12;
   EXPECT_EQ(Body(b), std::vector<std::uint8_t>{});  // nothing for an element without constraints
@@ -203,6 +211,97 @@ TEST_F(ConstraintListChunksTest, ATargetPastTheLastElementOfItsKindResolvesToNot
   ASSERT_NE(Head(d), nullptr);
   ASSERT_EQ(Head(d)->targets.size(), 1u);
   EXPECT_EQ(Head(d)->targets[0].element, nullptr);
+}
+
+// The chunk ids of the first 'cons' of a 'conl' body.
+std::vector<std::string> NodeChunkIds(const std::vector<std::uint8_t>& body) {
+  Atlas::Strm_MemoryStream list;
+  list.Write(body.data(), std::uint32_t(body.size()));
+  list.SetPosition(0);
+  Atlas::Strm_MemoryStream node;
+  project_test::FormBody(list, node);
+  std::vector<std::string> ids;
+  for (const project_test::TopChunk& c : project_test::TopChunks(node)) ids.push_back(c.id);
+  return ids;
+}
+
+TEST_F(ConstraintListChunksTest, ANodeWithoutTargetsWritesOnlyItsKindSettingsAndFolder) {
+  Element* a = NewElement(0, 0, 0);
+  Element* b = NewElement(0, 5, 0);
+  ASSERT_EQ(ConstraintAddTargetOfKind(a, kAim, b), kTargetAccepted);
+  Head(a)->targets.clear();
+  const std::vector<std::uint8_t> body = Body(a);
+  EXPECT_EQ(NodeChunkIds(body), (std::vector<std::string>{"vtyp", "priv", "chid"}));
+  Element* d = NewElement(0, 0, 0);
+  Read(body, body.size(), d);
+  ASSERT_NE(Head(d), nullptr);
+  EXPECT_EQ(Head(d)->engine->GetTypeCode(), kAimCode);
+  EXPECT_TRUE(Head(d)->targets.empty());
+}
+
+// Nodes the program cannot make are dropped; a list of nothing else is no
+// list, whatever the element held before.
+TEST_F(ConstraintListChunksTest, NodesWithoutAKnownKindYieldNoList) {
+  Element* a = NewElement(0, 0, 0);
+  Element* b = NewElement(0, 5, 0);
+  ConstraintNode* first = ConstraintNodeNewFromFile(new StrangeEngine);
+  first->targets.push_back({b, 0, 0, 0});
+  Atlas::ObjectNodeInsertAfter(first, ConstraintNodeNewFromFile(new StrangeEngine));
+  Element_SetLinkedObject(a, first);
+  std::vector<std::uint8_t> unknown = Body(a);
+  // A node with a folder but no kind at all.
+  Atlas::Strm_MemoryStream kindless;
+  {
+    FormScope form(kindless, Atlas::MakeFourCC("cons"));
+    project_test::WriteChunk(kindless, "chid", project_test::Be32(kConstraintTransformFolder));
+    form.Complete();
+  }
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> body;
+  } cases[] = {
+      {"two nodes of an unknown kind", unknown},
+      {"a 'cons' with 'chid' and no 'vtyp'", {kindless.Data(), kindless.Data() + kindless.Size()}},
+  };
+  for (const auto& c : cases) {
+    Element* d = NewElement(0, 0, 0);
+    Element* e = NewElement(0, 0, 4);
+    ASSERT_EQ(ConstraintAddTargetOfKind(d, kAutoBank, e), kTargetAccepted);
+    Read(c.body, c.body.size(), d);
+    EXPECT_EQ(Head(d), nullptr) << c.what;
+  }
+}
+
+// Targets are read as (kind, number) and found only once the project is
+// read: one whose element comes later in the file is found.
+TEST_F(ConstraintListChunksTest, ATargetReadBeforeItsElementIsFoundWhenTheProjectIsResolved) {
+  Element* a = NewElement(0, 0, 0);
+  Element* b = NewElement(0, 5, 0);
+  Element* c = NewElement(5, 0, 0);
+  ASSERT_EQ(ConstraintAddTargetOfKind(a, kAim, c), kTargetAccepted);
+  ASSERT_EQ(ConstraintAddTargetOfKind(a, kAim, b), kTargetAccepted);
+  const std::vector<std::uint8_t> body = Body(a);
+  ElementList_DeleteAll();
+  Element* d = NewElement(0, 0, 0);
+  Read(body, body.size(), d);
+  Element* second = NewElement(0, 5, 0);  // the effectors after the reader's
+  Element* third = NewElement(5, 0, 0);
+  ConstraintListsResolve();
+  ASSERT_NE(Head(d), nullptr);
+  ASSERT_EQ(Head(d)->targets.size(), 2u);
+  EXPECT_EQ(Head(d)->targets[0].element, third);
+  EXPECT_EQ(Head(d)->targets[1].element, second);
+}
+
+TEST_F(ConstraintListChunksTest, EveryCutOfAListReadsOrFailsAsDamage) {
+  Element* a = AimedAtTwoAndBanked()[0];
+  const std::vector<std::uint8_t> bytes = Body(a);
+  Atlas::Strm_MemoryStream body;
+  body.Write(bytes.data(), std::uint32_t(bytes.size()));
+  Element* d = NewElement(0, 0, 0);
+  project_test::ReadEveryCut(
+      body, [&](Atlas::Strm_MemoryStream& cut, std::uint32_t n) { ReadConstraintList(cut, n, d); },
+      [] { ConstraintListsResolve(); });
 }
 
 // Each constraint edit is one step of the real undo ring, and undoing it

@@ -19,6 +19,7 @@
 #include "animator/rigging/constraint_node.h"
 #include "animator/rigging/force_element.h"
 #include "animator/scene/deformation_records.h"
+#include "animator/scene/element_access.h"
 #include "animator/scene/display_mesh_services.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/group_map_entry.h"
@@ -274,6 +275,20 @@ class ElementRecordTest : public scene_test::SceneTest {
     map->params.lead = mark;
     map->params.doubles[0] = mark * 2.0;
     return map;
+  }
+  // A group's morph set "Smile": one record of weight 0.5 whose target is the group.
+  static Deformation* AddSmileMorph(Element* group) {
+    Deformation* smile = Deformation_New();
+    smile->name = FWStr<63>("Smile");
+    MorphRecord* record = MorphRecord_New();
+    record->weight = 0.5;
+    MorphTarget* target = MorphTarget_New();
+    target->element = group;
+    target->elementId = group->id;
+    record->targets = target;
+    smile->morphs = record;
+    Element_SetDeformations(group, smile);
+    return smile;
   }
   static void AppendMap(Element* owner, MapRecord* map) {
     Atlas::ObjectNode* head = Element_GetTextureMaps(owner);

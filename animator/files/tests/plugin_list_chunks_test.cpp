@@ -10,6 +10,7 @@
 
 #include "animator/files/chunk_body.h"
 #include "animator/files/project_references.h"
+#include "animator/files/tests/cut_reads.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/element_kind.h"
@@ -95,6 +96,79 @@ TEST_F(PlugInListChunksTest, ADataBlockPastItsFormFailsWithoutAHalfReadInstance)
   EXPECT_ANY_THROW(Read(bytes));
   ASSERT_EQ(PlugInListCount(), 1);
   EXPECT_EQ(std::string(static_cast<const char*>(PlugInFirstInstance()->data), 5), "first");
+}
+
+// The data block goes to the plug-in whole: one larger than a call of its
+// kind may hold is damage, wherever the kind's chunk stands, and the list
+// does not grow.
+TEST_F(PlugInListChunksTest, ADataBlockBeyondThePlugInsLimitIsARefusedRead) {
+  const std::uint32_t limit = std::uint32_t(PlugInMemoryLimit(kPlugInKindFlare));
+  ASSERT_LT(limit, PlugInMemoryLimit(kPlugInKindNone));
+  const std::vector<std::uint8_t> block(limit + 1, 0x5A);
+  const std::vector<std::uint8_t> kind = Be32(kPlugInKindFlare);
+  for (const bool kindFirst : {true, false}) {
+    Atlas::Strm_MemoryStream s;
+    {
+      FormScope list(s, Atlas::MakeFourCC("pinl"));
+      FormScope form(s, Atlas::MakeFourCC("pgin"));
+      if (kindFirst) WriteChunk(s, "pgtp", kind);
+      WriteChunk(s, "pgcd", block);
+      if (!kindFirst) WriteChunk(s, "pgtp", kind);
+      form.Complete();
+      list.Complete();
+    }
+    Atlas::Strm_MemoryStream body;
+    FormBody(s, body);
+    PlugInFreeAll();
+    EXPECT_THROW(ReadPlugInList(body, body.Size()), Atlas::Strm_FormatErrorX) << kindFirst;
+    EXPECT_EQ(PlugInListCount(), 0) << kindFirst;
+  }
+}
+
+// The record keeps no level: an instance read without 'plvl', or with
+// another level, saves again at the level a new one has.
+TEST_F(PlugInListChunksTest, AnInstanceReadWithoutALevelSavesWithTheNewInstancesLevel) {
+  Element* light = kinds_.Add(kKindLight);
+  NewInstance(light, "data");
+  const std::string written = Written();
+  const std::size_t plvl = written.find("plvl");
+  ASSERT_NE(plvl, std::string::npos);
+  auto levelOf = [](const std::string& bytes) {
+    const std::size_t at = bytes.find("plvl");
+    EXPECT_NE(at, std::string::npos);
+    return at == std::string::npos ? -1 : int(Atlas::LoadBE16(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at + 8));
+  };
+  EXPECT_EQ(levelOf(written), 32767);
+  // Without the chunk: its 10 bytes gone and the two FORM sizes shortened.
+  std::string without = written;
+  without.erase(plvl, 10);
+  SetWord(without, 4, Atlas::LoadBE32(reinterpret_cast<const std::uint8_t*>(without.data()) + 4) - 10);
+  SetWord(without, 16, Atlas::LoadBE32(reinterpret_cast<const std::uint8_t*>(without.data()) + 16) - 10);
+  std::string other = written;
+  other[plvl + 8] = 0, other[plvl + 9] = 5;
+  for (const std::string& bytes : {without, other}) {
+    PlugInFreeAll();
+    Read(bytes);
+    ASSERT_EQ(PlugInListCount(), 1);
+    PlugInInstance* back = PlugInFirstInstance();
+    EXPECT_EQ(std::string(static_cast<const char*>(back->data), 4), "data");
+    back->element = light;  // bound to its owner, as the program does once the project is read
+    EXPECT_EQ(levelOf(Written()), 32767);
+  }
+}
+
+TEST_F(PlugInListChunksTest, EveryCutOfTheListReadsOrFailsAsDamage) {
+  kinds_.Add(kKindLight);
+  Element* light = kinds_.Add(kKindLight);
+  NewInstance(light, std::string("DISC\0\1\2\3", 8));
+  NewInstance(kinds_.Add(kKindGroup), "");
+  Atlas::Strm_MemoryStream whole;
+  WritePlugInList(whole);
+  Atlas::Strm_MemoryStream body;
+  FormBody(whole, body);
+  PlugInFreeAll();
+  ReadEveryCut(
+      body, [](Atlas::Strm_MemoryStream& cut, std::uint32_t n) { ReadPlugInList(cut, n); }, [] { PlugInFreeAll(); });
 }
 
 }  // namespace

@@ -91,16 +91,7 @@ TEST_F(ProjectElementChunksTest, ANewScenesWorldLightAndCameraSaveOpenAndSaveToT
 TEST_F(ProjectElementChunksTest, EffectorsForcesAndMorphsSaveOpenAndSaveToTheSameBytes) {
   auto* group = Make<GroupElement>(kKindGroup);
   Element_SetName(group, FWStr<63>("Face"));
-  Deformation* smile = Deformation_New();
-  smile->name = FWStr<63>("Smile");
-  MorphRecord* record = MorphRecord_New();
-  record->weight = 0.5;
-  MorphTarget* target = MorphTarget_New();
-  target->element = group;
-  target->elementId = group->id;
-  record->targets = target;
-  smile->morphs = record;
-  Element_SetDeformations(group, smile);
+  AddSmileMorph(group);
   auto* bone = Make<EffectorElement>(kKindEffector);
   Element_SetName(bone, FWStr<63>("Jaw"));
   ASSERT_TRUE(EffectorAddSkinBinding(bone, group));

@@ -109,6 +109,21 @@ inline std::vector<TopChunk> TopChunks(Atlas::Strm_MemoryStream& s) {
   return out;
 }
 
+// Where two saves part: the byte and the top-level chunk holding it in the
+// first; empty when they are the same.
+inline std::string FirstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (a[i] != b[i]) {
+      Atlas::Strm_MemoryStream top;
+      top.Write(a.data(), std::uint32_t(a.size()));
+      std::string where;
+      for (const TopChunk& c : TopChunks(top))
+        if (c.position <= i) where = c.id + " " + c.formType;
+      return "byte " + std::to_string(i) + " in " + where;
+    }
+  return a.size() == b.size() ? "" : "the sizes";
+}
+
 // The body of the first FORM (after its type) in the stream or the bytes, at position 0.
 inline void FormBody(Atlas::Strm_MemoryStream& s, Atlas::Strm_MemoryStream& body) {
   const TopChunk c = TopChunks(s).at(0);
