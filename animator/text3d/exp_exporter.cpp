@@ -34,6 +34,12 @@ int Exp_Exporter::GetPolygon(int index, std::vector<unsigned long>& points) {
   return 0;
 }
 
+void Exp_Exporter::GetPolygonColor(int index, BabelLib::Bab_ARGB* color) {
+  IndexList facet;
+  strategy_->GetFacet(index, facet);
+  if (!facet.empty()) GetColor(int(facet[0]), &color->a, &color->r, &color->g, &color->b);
+}
+
 void Exp_Exporter::GetPoint(int index, double* x, double* y, double* z) {
   Bvl_Point p;
   strategy_->GetVertex(index, p);

@@ -32,7 +32,9 @@ class Exp_Exporter : public BabelLib::Bab_CoordinateSource, public BabelLib::Bab
 
   int GetPolygonCount() override { return strategy_->NumFacets(); }
   int GetPolygon(int index, std::vector<unsigned long>& points) override;
-  void GetPolygonColor(int, BabelLib::Bab_ARGB*) override {}
+  // The colour of the polygon's part, opaque: the renderer paints a facet
+  // in its own colour, and one left transparent black is not drawn.
+  void GetPolygonColor(int index, BabelLib::Bab_ARGB* color) override;
 
   int GetPointCount() override { return strategy_->NumVertices(); }
   bool HasPoints() override { return true; }

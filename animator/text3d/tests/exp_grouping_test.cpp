@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "animator/text3d/exp_exporter.h"
 #include "animator/text3d/fnt_font.h"
@@ -149,6 +150,34 @@ TEST_F(GroupingTest, TheWalkEndsOnTheLastGroupAndStartsAgainAtZero) {
     EXPECT_EQ(none.GetGroupCount(), 0);
     EXPECT_EQ(none.FirstGroup(), nullptr);
     EXPECT_EQ(none.NextGroup(), nullptr);
+  }
+}
+
+// The renderer paints a facet in the facet's own colour, alpha first: each
+// polygon carries its part's opaque colour, the colour of its corners.
+TEST_F(GroupingTest, EveryPolygonIsOpaqueInTheColourOfItsCorners) {
+  const TextParts parts = PartsOf("Ag", 2, true);
+  for (std::int32_t grouping : {0, 1, 2}) {
+    Exp_Exporter source(parts, grouping, settings.text);
+    std::set<std::array<std::uint8_t, 4>> colours;
+    for (GroupSpace::Group* g = source.FirstGroup(); g; g = source.NextGroup()) {
+      source.SetCurrentGroup(g->id);
+      std::vector<unsigned long> corners;
+      for (int i = 0; i < source.GetPolygonCount(); ++i) {
+        source.GetPolygon(i, corners);
+        BabelLib::Bab_ARGB colour;
+        source.GetPolygonColor(i, &colour);
+        const std::array<std::uint8_t, 4> facet{colour.a, colour.r, colour.g, colour.b};
+        ASSERT_EQ(facet[0], 255) << grouping << " polygon " << i;
+        for (unsigned long corner : corners) {
+          std::array<std::uint8_t, 4> vertex{};
+          source.GetColor(int(corner), &vertex[0], &vertex[1], &vertex[2], &vertex[3]);
+          ASSERT_EQ(facet, vertex) << grouping << " polygon " << i;
+        }
+        colours.insert(facet);
+      }
+    }
+    EXPECT_EQ(colours.size(), 5u) << grouping << ": the five parts' colours";
   }
 }
 
