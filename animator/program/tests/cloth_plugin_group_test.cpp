@@ -48,19 +48,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Ends each of the plug-in's settings dialogs with OK once it is up (a new
-// group opens them as a double click does).
-class PlugInDialogOK : public FWIdleTimer {
- public:
-  void Fire() override {
-    auto* dialog = dynamic_cast<TW_ModalDialog*>(FWGetModalStack().topmost);
-    if (dialog && !dialog->IsDone()) dialog->Stop(true);
-  }
-};
-
 class ClothPlugInGroup : public started_program::StartedProgram {
  protected:
-  PlugInDialogOK ok_;
+  started_program::PlugInDialogOK ok_;
   void BakeTheDrape(std::string& folder, std::vector<std::string>& chunks,
                     const std::function<void()>& beforePlay = {});
   // The project saved, closed and opened again from its file; false when
@@ -322,12 +312,7 @@ TEST_F(ClothPlugInGroup, ASavedBakeRendersInTheStoredShape) {
   fs::create_directories(folder / "renderer");
   fs::create_directories(folder / "out");
   const auto render = [&] {
-    ImageOutputSpec output;
-    GetDefaultImageOutputSpec(&output);
-    output.formatCode = kOutputPng;
-    output.name = "frame.png";
-    output.outputFolder = Atlas::FS_Locator((folder / "out").c_str());
-    SetDefaultImageOutputSpec(output);
+    SetDefaultImageOutputSpec(rendered_scene::PngOutputInto(folder / "out"));
     Element* camera = Element_FirstOfKind(kKindCamera);
     EXPECT_NE(camera, nullptr);
     if (!camera) return rendered_scene::Rgb{};

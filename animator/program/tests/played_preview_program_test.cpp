@@ -10,7 +10,6 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/files/project_state.h"
 #include "animator/handoff/preview_settings.h"
-#include "animator/plugin_host/api/tw_modal_dialog.h"
 #include "animator/plugin_host/plugin_galleries.h"
 #include "animator/program/tests/simulation_road.h"
 #include "animator/program/tests/started_program.h"
@@ -26,20 +25,10 @@
 #include "animator/views/view_preview.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/idle.h"
-#include "framework/modal_stack.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// OK for the shapes plug-in's settings, which a new group opens.
-class DialogOK : public FWIdleTimer {
- public:
-  void Fire() override {
-    auto* dialog = dynamic_cast<TW_ModalDialog*>(FWGetModalStack().topmost);
-    if (dialog && !dialog->IsDone()) dialog->Stop(true);
-  }
-};
 
 // The preview's picture of its third frame, taken while it plays, then the
 // playback stopped (or after a bound of looks, when it never gets there).
@@ -86,7 +75,7 @@ TEST_F(PlayedPreview, AGroupFromTheGalleryMenuIsDrawnInEveryPlayedFrame) {
   ASSERT_TRUE(Project_State().open);
   const std::int32_t entry = PlugInGetGallery(PlugInGalleryId::kModel)->IndexOfName(FWStr<255>("Gandry.plm"));
   ASSERT_GT(entry, 0);
-  DialogOK ok;
+  started_program::PlugInDialogOK ok;
   FWIdleTimer::Start(&ok, 10);
   GalleryMenu_Command(kMenuList, std::int16_t(entry));
   FWIdleTimer::Stop(&ok);

@@ -114,12 +114,17 @@ Element* RenderedSceneTest::ImportTriangle(const char* name) {
   });
 }
 
-void RenderedSceneTest::UseTestOutput() {
+ImageOutputSpec PngOutputInto(const fs::path& out) {
   ImageOutputSpec output;
   GetDefaultImageOutputSpec(&output);
   output.formatCode = kOutputPng;
   output.name = "frame.png";
-  output.outputFolder = Atlas::FS_Locator((folder_ / "out").c_str());
+  output.outputFolder = Atlas::FS_Locator(out.c_str());
+  return output;
+}
+
+void RenderedSceneTest::UseTestOutput() {
+  ImageOutputSpec output = PngOutputInto(folder_ / "out");
   AdjustOutput(output);
   SetDefaultImageOutputSpec(output);
 }
@@ -189,7 +194,7 @@ Rgb RenderedSceneTest::RenderFrameZero() {
   return RenderWith(camera);
 }
 
-std::string RunFrontEnd(const fs::path& control, const fs::path& logFile, int& status) {
+std::string RunFrontEnd(const fs::path& control, const fs::path& logFile, int& status, char* const* env) {
   std::string program = RADEDA_PATH, file = control.string();
   char* argv[] = {program.data(), file.data(), nullptr};
   posix_spawn_file_actions_t actions;
@@ -199,9 +204,10 @@ std::string RunFrontEnd(const fs::path& control, const fs::path& logFile, int& s
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   pid_t pid = 0;
   status = -1;
-  EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, env ? env : environ);
+  EXPECT_EQ(spawned, 0);
   posix_spawn_file_actions_destroy(&actions);
-  waitpid(pid, &status, 0);
+  if (spawned == 0) waitpid(pid, &status, 0);
   std::ifstream in(logFile);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }

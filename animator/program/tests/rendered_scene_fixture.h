@@ -36,6 +36,8 @@ struct Rgb {
   const std::uint8_t* At(int x, int y) const { return &bytes[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3]; }
 };
 Rgb ReadRgbPng(const std::filesystem::path& path);
+// The default output settings with PNG frames "frame.png" into `out`.
+ImageOutputSpec PngOutputInto(const std::filesystem::path& out);
 // The channel's value set (a failure when the element has no such channel).
 void SetChannelDouble(Element* e, std::int32_t id, double value);
 void SetChannelThree(Element* e, std::int32_t id, double x, double y, double z);
@@ -61,9 +63,11 @@ std::string RunTestHost(const std::filesystem::path& renderer, const std::filesy
 // environment (its per-user folders).
 Rgb RenderInFolder(const std::filesystem::path& folder, Element* camera, int& status,
                    const std::function<std::string()>& alert, bool frontEnd = false);
-// Radeda run on the control file with this process's environment, its
-// output into `log`: that output; its wait status in `status`.
-std::string RunFrontEnd(const std::filesystem::path& control, const std::filesystem::path& log, int& status);
+// Radeda run on the control file with the environment `env` (this
+// process's when null), its output into `log`: that output; its wait status
+// in `status` (-1 when it did not start).
+std::string RunFrontEnd(const std::filesystem::path& control, const std::filesystem::path& log, int& status,
+                        char* const* env = nullptr);
 
 class RenderedSceneTest : public ::testing::Test {
  protected:
