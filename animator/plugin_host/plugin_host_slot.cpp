@@ -6,7 +6,11 @@
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/plugin_instance_calls.h"
 #include "animator/plugin_host/plugin_notices.h"
+#include "animator/plugin_host/plugin_render_services.h"
 #include "animator/plugin_host/plugin_update_services.h"
+#include "animator/scene/group_element.h"
+
+#include <cstring>
 
 namespace {
 
@@ -53,6 +57,28 @@ class PlugInFlareSlot final : public PlugInFlareServices {
   }
 };
 
+// The renderer runs a group's model plug-in from its file with the data the
+// plug-in saved, as the program does.
+class PlugInRenderSlot final : public PlugInRenderServices {
+ public:
+  bool GroupModelPlugIn(const Element* group, ModelPlugInBlock* out) override {
+    const PlugInInstance* instance = Element_GetPlugInInstance(group);
+    if (!instance || instance->kind != kPlugInKindModel || !out) return false;
+    // The record carries 16 bits of the kind; its low half is never zero.
+    out->kind = std::int16_t(instance->kind & 0xFFFFu);
+    out->modelFile = instance->location;
+    out->flags = 0;
+    out->data.assign(instance->dataSize > 0 && instance->data ? std::size_t(instance->dataSize) : 0, 0);
+    if (!out->data.empty()) std::memcpy(out->data.data(), instance->data, out->data.size());
+    return true;
+  }
+};
+
+PlugInRenderSlot& RenderSlot() {
+  static PlugInRenderSlot slot;
+  return slot;
+}
+
 PlugInHostSlot& Slot() {
   static PlugInHostSlot slot;
   return slot;
@@ -87,6 +113,7 @@ void PlugInHost_Install() {
   PluginHost::Install(&Slot());
   PlugInUpdates::Install(&Passes());
   PlugInFlares::Install(&FlareSlot());
+  PlugInRender::Install(&RenderSlot());
   ShaderTemplates_Install();
 }
 
@@ -94,5 +121,6 @@ void PlugInHost_Remove() {
   if (PluginHost::Get() == &Slot()) PluginHost::Install(nullptr);
   if (PlugInUpdates::Get() == &Passes()) PlugInUpdates::Install(nullptr);
   if (PlugInFlares::Get() == &FlareSlot()) PlugInFlares::Install(nullptr);
+  if (PlugInRender::Get() == &RenderSlot()) PlugInRender::Install(nullptr);
   ShaderTemplates::Install(nullptr);
 }

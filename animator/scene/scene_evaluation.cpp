@@ -118,6 +118,14 @@ bool UpdateActive(Element* e, int depth) {
   return active;
 }
 
+// The active flag at the time: shown, its visibility channel, its parent
+// (hierarchy bit 6) and the frame sequence.
+void UpdateActiveAtTime(Element* e, const ChannelTiming* time) {
+  bool active = ActiveThroughParent(e, Element_IsActiveAtTime(e, time));
+  if (active) active = Group_VisibleAtFrame(e, time);
+  Element_SetFlagBit29(e, active);
+}
+
 bool EvaluatedWhenFiltered(Element* e) {
   if (Element_IsVisible(e) && !Element_FlagBit2(e)) return true;
   if (ObjectNodeChildCount(e) > 0) return true;
@@ -214,10 +222,17 @@ void Element_EvaluateAtTime(Element* e, const ChannelTiming* time) {
       Element_DragTransform(e, position, rotation, scale, second);
   }
   if (reloadBones) ReloadBones(e);
+  UpdateActiveAtTime(e, time);
+}
 
-  bool active = ActiveThroughParent(e, Element_IsActiveAtTime(e, time));
-  if (active) active = Group_VisibleAtFrame(e, time);
-  Element_SetFlagBit29(e, active);
+void Scene_UpdateActiveAtTime(const ChannelTiming* time) {
+  ElementStack list;
+  if (Hierarchy_Contains(list, nullptr))
+    for (int32_t i = 0; i <= list.TopIndex(); ++i) {
+      Element* e = IntStack_At(list, i);
+      if (Element_HasChannelList(e)) UpdateActiveAtTime(e, time);
+    }
+  IntStack_Reset(list);
 }
 
 bool Element_IsActiveAtTime(Element* e, const ChannelTiming* time) {

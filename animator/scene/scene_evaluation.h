@@ -31,6 +31,10 @@ bool Element_IsActiveAtTime(Element* element, const ChannelTiming* time);
 // The shown bit of the full kinds; false for others.
 bool Element_IsShownFull(const Element* element);
 bool Element_UpdateActive(Element* element);
+// Every element's active flag at the time, parents first, as the
+// evaluation's last step sets it: a time change that evaluates channels
+// only when they are read still gives the views' renderable marks.
+void Scene_UpdateActiveAtTime(const ChannelTiming* time);
 void Element_UpdateActiveBelow(Element* element);
 void Element_UpdateActiveAll();
 // Whether a group's frame sequence shows the element at the time's frame.

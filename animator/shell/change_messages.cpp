@@ -16,6 +16,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/groups_services.h"
+#include "animator/scene/scene_evaluation.h"
 #include "animator/scene/scene_time_services.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/views_services.h"
@@ -97,6 +98,12 @@ void CurrentTimeChanged(ChangeObject object, const ChannelTiming* played = nullp
   Element_RefreshDeformersAll(mode, true);
   if (scene) scene->Group_UpdateFromMasterAll();
   Element_UpdateAll();
+  // The channels are read at the new time when asked; the active flags the
+  // views and the preview draw by are set here.
+  ChannelTiming now;
+  ChannelTiming_Init(&now, std::int16_t(mode), 0, gProjectTime.currentFrame, gProjectTime.currentTime,
+                     Time_FrameDuration());
+  Scene_UpdateActiveAtTime(played ? played : &now);
   MarkTimeChangeForPlugIns();
   PlugInUpdateServices* plugIns = PlugInUpdates::Get();
   if (plugIns) {

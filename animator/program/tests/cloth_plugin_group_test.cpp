@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 #include <string>
@@ -24,6 +25,8 @@
 #include "animator/plugin_host/plugin_galleries.h"
 #include "animator/plugin_host/api/tw_modal_dialog.h"
 #include "animator/plugin_host/plugin_instance.h"
+#include "animator/media/image_output_spec.h"
+#include "animator/program/tests/rendered_scene_fixture.h"
 #include "animator/program/tests/simulation_road.h"
 #include "animator/program/tests/started_program.h"
 #include "animator/program/tests/x11/group_object_file.h"
@@ -45,19 +48,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Ends each of the plug-in's settings dialogs with OK once it is up (a new
-// group opens them as a double click does).
-class PlugInDialogOK : public FWIdleTimer {
- public:
-  void Fire() override {
-    auto* dialog = dynamic_cast<TW_ModalDialog*>(FWGetModalStack().topmost);
-    if (dialog && !dialog->IsDone()) dialog->Stop(true);
-  }
-};
-
 class ClothPlugInGroup : public started_program::StartedProgram {
  protected:
-  PlugInDialogOK ok_;
+  started_program::PlugInDialogOK ok_;
+  void BakeTheDrape(std::string& folder, std::vector<std::string>& chunks,
+                    const std::function<void()>& beforePlay = {});
   // The project saved, closed and opened again from its file; false when
   // it is not open then.
   bool SavedClosedAndReopened(const fs::path& project) {
@@ -172,11 +167,14 @@ std::vector<std::string> TopChunks(const fs::path& file) {
 
 // A sheet over a box, the children of a cloth group whose stored settings
 // give the first the cloth's role and the second the deflector's (as its
-// dialog stores them); the output range played from a view's Play button
-// bakes every frame into the sheet's file, and the project saved after the
-// run comes back showing its stored frames.
-TEST_F(ClothPlugInGroup, APlayedRangeBakesTheSheetAndTheSavedProjectKeepsTheBake) {
-  for (const char* file : {"Veltrix.plm", "Veltrix.rsc"})
+// dialog stores them); the output range 1 to 24 played from a view's Play
+// button bakes every frame into the sheet's file.  `beforePlay` runs in the
+// saved and reopened project before the playback.  The tag's folder and the
+// baked file's top-level chunks in `folder` and `chunks`.
+void ClothPlugInGroup::BakeTheDrape(std::string& folder, std::vector<std::string>& chunks,
+                                    const std::function<void()>& beforePlay) {
+  // The 64-bit twin is the one the renderer loads.
+  for (const char* file : {"Veltrix.plm", "Veltrix.rsc", "Veltrix_64.plm"})
     fs::copy_file(fs::path(CLOTH_MODULE_DIR) / file, sockets_ / file);
   ASSERT_TRUE(Start()->Started());
   feedback_.answer = kAnswerSecond;
@@ -241,8 +239,10 @@ TEST_F(ClothPlugInGroup, APlayedRangeBakesTheSheetAndTheSavedProjectKeepsTheBake
   std::memcpy(instance->data, data.data(), data.size());
   instance->dataSize = std::int32_t(data.size());
   ASSERT_TRUE(SavedClosedAndReopened(scratch_ / "drape.prj"));
-  const std::string folder = Tag(Element_FirstOfKind(kKindGroup));
+  folder = Tag(Element_FirstOfKind(kKindGroup));
   ASSERT_FALSE(folder.empty());
+  if (beforePlay) beforePlay();
+  if (HasFatalFailure()) return;
 
   gProjectTime.framesPerSecond = 24;
   gProjectTime.rangeMode = 2;
@@ -259,13 +259,23 @@ TEST_F(ClothPlugInGroup, APlayedRangeBakesTheSheetAndTheSavedProjectKeepsTheBake
   for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
   const fs::path baked = sockets_ / "Veltrix Files" / folder / "1.gnm";
   ASSERT_TRUE(fs::exists(baked)) << baked;
-  const auto chunks = TopChunks(baked);
+  chunks = TopChunks(baked);
   ASSERT_FALSE(chunks.empty());
   EXPECT_EQ(chunks.front(), "HEAD");
   EXPECT_EQ(std::count(chunks.begin(), chunks.end(), "FRAM"), 24);
   std::uint32_t mode = 0;
   EXPECT_EQ(Tag(Element_FirstOfKind(kKindGroup), nullptr, &mode), folder);
   EXPECT_EQ(mode, 2u) << "the run's end switches to the stored frames";
+}
+
+// The project saved after the run comes back showing its stored frames.
+TEST_F(ClothPlugInGroup, APlayedRangeBakesTheSheetAndTheSavedProjectKeepsTheBake) {
+  std::string folder;
+  std::vector<std::string> chunks;
+  BakeTheDrape(folder, chunks);
+  if (HasFatalFailure()) return;
+  const fs::path baked = sockets_ / "Veltrix Files" / folder / "1.gnm";
+  std::uint32_t mode = 0;
 
   // Saved after the run, closed and opened again in this session: the tag
   // keeps its folder and its stored frames, and the last one is shown.
@@ -291,6 +301,60 @@ TEST_F(ClothPlugInGroup, APlayedRangeBakesTheSheetAndTheSavedProjectKeepsTheBake
     vertices->Get(i, v);
     EXPECT_LT(v[1], 29.0) << "vertex " << i << " fell from the sheet's height";
   }
+  Menu(5);
+}
+
+// The bake saved, reopened and rendered by Rezaro_64 at the range's last
+// frame: the cloth shows in its stored shape, hanging over the box's sides,
+// where the render before the bake saw the flat sheet edge on.
+TEST_F(ClothPlugInGroup, ASavedBakeRendersInTheStoredShape) {
+  const fs::path folder = scratch_ / "render";
+  fs::create_directories(folder / "renderer");
+  fs::create_directories(folder / "out");
+  const auto render = [&] {
+    SetDefaultImageOutputSpec(rendered_scene::PngOutputInto(folder / "out"));
+    Element* camera = Element_FirstOfKind(kKindCamera);
+    EXPECT_NE(camera, nullptr);
+    if (!camera) return rendered_scene::Rgb{};
+    rendered_scene::UseOwnFormatAndBackground(camera);
+    rendered_scene::SetChannelThree(camera, 1010, 120, 15, 0);
+    rendered_scene::SetChannelThree(camera, 1100, 0, 0, 0);
+    const ProjectTime kept = gProjectTime;
+    gProjectTime.rangeMode = 2;
+    gProjectTime.rangeFirst = gProjectTime.rangeLast = 24;
+    int status = -1;
+    const rendered_scene::Rgb picture = rendered_scene::RenderInFolder(
+        folder, camera, status, [&] { return feedback_.alerts.empty() ? "" : feedback_.alerts.back().second; },
+        true);
+    gProjectTime = kept;
+    return picture;
+  };
+  rendered_scene::Rgb flat;
+  std::string tag;
+  std::vector<std::string> chunks;
+  BakeTheDrape(tag, chunks, [&] { flat = render(); });
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(SavedClosedAndReopened(scratch_ / "drape.prj"));
+  const rendered_scene::Rgb draped = render();
+  ASSERT_FALSE(flat.bytes.empty());
+  ASSERT_FALSE(draped.bytes.empty());
+  const auto same = [](const std::uint8_t* a, const std::uint8_t* b) { return std::equal(a, a + 3, b); };
+  // The box's top edge: the first row down the middle that is not the
+  // background of the picture's corner.
+  int boxTop = -1;
+  for (int y = 0; y < flat.height && boxTop < 0; ++y)
+    if (!same(flat.At(flat.width / 2, y), flat.At(0, 0))) boxTop = y;
+  ASSERT_GT(boxTop, 0) << "the box is in the picture";
+  // The cloth: what covers the background the render before the bake
+  // showed, lying on the box, not above it where the sheet started.
+  int covered = 0, lowest = -1, highest = flat.height;
+  for (int y = 0; y < flat.height; ++y)
+    for (int x = 0; x < flat.width; ++x)
+      if (same(flat.At(x, y), flat.At(0, 0)) && !same(draped.At(x, y), flat.At(0, 0)))
+        ++covered, lowest = std::max(lowest, y), highest = std::min(highest, y);
+  EXPECT_GT(covered, 200) << "the stored frame is rendered";
+  EXPECT_GT(highest, boxTop - 20) << "the cloth rests on the box";
+  EXPECT_LT(lowest, boxTop + 4) << "the cloth rests on the box";
   Menu(5);
 }
 

@@ -1,6 +1,7 @@
 #include "rendered_scene_fixture.h"
 
 #include <png.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,12 +114,17 @@ Element* RenderedSceneTest::ImportTriangle(const char* name) {
   });
 }
 
-void RenderedSceneTest::UseTestOutput() {
+ImageOutputSpec PngOutputInto(const fs::path& out) {
   ImageOutputSpec output;
   GetDefaultImageOutputSpec(&output);
   output.formatCode = kOutputPng;
   output.name = "frame.png";
-  output.outputFolder = Atlas::FS_Locator((folder_ / "out").c_str());
+  output.outputFolder = Atlas::FS_Locator(out.c_str());
+  return output;
+}
+
+void RenderedSceneTest::UseTestOutput() {
+  ImageOutputSpec output = PngOutputInto(folder_ / "out");
   AdjustOutput(output);
   SetDefaultImageOutputSpec(output);
 }
@@ -139,27 +145,27 @@ void RenderedSceneTest::TearDown() {
   fs::remove_all(folder_);
 }
 
-void RenderedSceneTest::SetDouble(Element* e, std::int32_t id, double value) {
+void SetChannelDouble(Element* e, std::int32_t id, double value) {
   Channel* c = Channel_FindById(Element_GetChannels(e), id);
   ASSERT_NE(c, nullptr) << id;
   Channel_SetValue(c, ValueTypeDouble, &value, 0);
 }
 
-void RenderedSceneTest::SetThree(Element* e, std::int32_t id, double x, double y, double z) {
+void SetChannelThree(Element* e, std::int32_t id, double x, double y, double z) {
   Channel* c = Channel_FindById(Element_GetChannels(e), id);
   ASSERT_NE(c, nullptr) << id;
   const double v[3] = {x, y, z};
   Channel_SetValue(c, ValueTypeThree, v, 0);
 }
 
-void RenderedSceneTest::SetColour(Element* e, std::int32_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+void SetChannelColour(Element* e, std::int32_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   Channel* c = Channel_FindById(Element_GetChannels(e), id);
   ASSERT_NE(c, nullptr) << id;
   const std::uint8_t argb[4] = {255, r, g, b};
   Channel_SetColorValue(c, argb, 1);
 }
 
-void RenderedSceneTest::OwnFormatAndBackground(Element* camera) {
+void UseOwnFormatAndBackground(Element* camera) {
   CameraElement* record = Camera_Record(camera);
   ASSERT_NE(record, nullptr);
   record->ownFilmFormat = 1;
@@ -169,9 +175,18 @@ void RenderedSceneTest::OwnFormatAndBackground(Element* camera) {
   record->filmFormat.filmWidth = 4.0 / 3.0;
   record->filmFormat.filmHeight = 1;
   record->renderOptionBits |= 1u;  // the background colour on
-  SetDouble(camera, 2000, 2);
-  SetColour(camera, 3070, 0, 64, 128);
+  SetChannelDouble(camera, 2000, 2);
+  SetChannelColour(camera, 3070, 0, 64, 128);
 }
+
+void RenderedSceneTest::SetDouble(Element* e, std::int32_t id, double value) { SetChannelDouble(e, id, value); }
+void RenderedSceneTest::SetThree(Element* e, std::int32_t id, double x, double y, double z) {
+  SetChannelThree(e, id, x, y, z);
+}
+void RenderedSceneTest::SetColour(Element* e, std::int32_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  SetChannelColour(e, id, r, g, b);
+}
+void RenderedSceneTest::OwnFormatAndBackground(Element* camera) { UseOwnFormatAndBackground(camera); }
 
 Rgb RenderedSceneTest::RenderFrameZero() {
   Element* camera = Element_FirstOfKind(kKindCamera);
@@ -179,18 +194,38 @@ Rgb RenderedSceneTest::RenderFrameZero() {
   return RenderWith(camera);
 }
 
-Rgb RenderedSceneTest::RenderWith(Element* camera, const char* client) {
-  if (fs::exists(folder_ / "out"))
-    for (const auto& e : fs::directory_iterator(folder_ / "out")) fs::remove_all(e.path());
-  PlaceRenderer(client ? client : REZARO_PATH);
-  if (!RenderToRenderer(camera, Atlas::FS_Locator(Control().c_str()), 0)) {
-    ADD_FAILURE() << LastAlert();
+std::string RunFrontEnd(const fs::path& control, const fs::path& logFile, int& status, char* const* env) {
+  std::string program = RADEDA_PATH, file = control.string();
+  char* argv[] = {program.data(), file.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  status = -1;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, env ? env : environ);
+  EXPECT_EQ(spawned, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned == 0) waitpid(pid, &status, 0);
+  std::ifstream in(logFile);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+Rgb RenderInFolder(const fs::path& folder, Element* camera, int& status, const std::function<std::string()>& alert,
+                   bool frontEnd, const char* client) {
+  if (fs::exists(folder / "out"))
+    for (const auto& e : fs::directory_iterator(folder / "out")) fs::remove_all(e.path());
+  if (!frontEnd) PlaceRendererIn(folder / "renderer", client ? client : REZARO_PATH);
+  if (!RenderToRenderer(camera, Atlas::FS_Locator((folder / "renderer" / "Radeda.ccn").c_str()), 0)) {
+    ADD_FAILURE() << alert();
     return {};
   }
-  const std::string log = RunHost();
-  EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << log;
+  const std::string log = frontEnd ? RunFrontEnd(folder / "renderer" / "Radeda.ccn", folder / "host.log", status)
+                                   : RunTestHost(folder / "renderer", folder / "host.log", status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
   std::vector<fs::path> outputs;
-  for (const auto& e : fs::directory_iterator(folder_ / "out")) outputs.push_back(e.path());
+  for (const auto& e : fs::directory_iterator(folder / "out")) outputs.push_back(e.path());
   if (outputs.size() != 1) {
     ADD_FAILURE() << outputs.size() << " outputs\n" << log;
     return {};
@@ -199,6 +234,10 @@ Rgb RenderedSceneTest::RenderWith(Element* camera, const char* client) {
   EXPECT_EQ(frame.width, 320) << log;
   EXPECT_EQ(frame.height, 240);
   return frame.width == 320 && frame.height == 240 ? frame : Rgb{};
+}
+
+Rgb RenderedSceneTest::RenderWith(Element* camera, const char* client) {
+  return RenderInFolder(folder_, camera, status_, [this] { return LastAlert(); }, false, client);
 }
 
 void RenderedSceneTest::AimCameraAtOrigin() {
@@ -252,6 +291,30 @@ void PlaceProgram(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
+void PlaceRendererIn(const fs::path& renderer, const char* client) {
+  PlaceProgram(client, renderer / "Rezaro_64");
+  PlaceProgram(TEST_HOST_PATH, renderer / "Radeda");
+}
+
+std::string RunTestHost(const fs::path& renderer, const fs::path& logFile, int& status, const fs::path& control) {
+  const std::string log = logFile.string();
+  // The front end serves the renderer's picture requests (PNG maps among
+  // them) with the renderer library; so does the host here.
+  std::vector<std::string> args = {(renderer / "Radeda").string(), "--log", log, "--quicktime"};
+  if (!control.empty()) args.insert(args.end(), {"--control", control.string()});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  status = -1;
+  EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+  waitpid(pid, &status, 0);
+  std::ifstream in(log);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void RenderedSceneTest::PlaceRenderer(const char* client) { PlaceRendererIn(Renderer(), client); }
+
 void RenderedSceneTest::HandOffFramesOneAndTwo(const char* client) {
   PlaceRenderer(client);
   Element* camera = Element_FirstOfKind(kKindCamera);
@@ -264,31 +327,13 @@ void RenderedSceneTest::HandOffFramesOneAndTwo(const char* client) {
   ASSERT_TRUE(RenderToRenderer(camera, Atlas::FS_Locator(Control().c_str()), 0)) << LastAlert();
 }
 
-void RenderedSceneTest::PlaceRenderer(const char* client) {
-  PlaceProgram(client, Renderer() / "Rezaro_64");
-  PlaceProgram(TEST_HOST_PATH, Renderer() / "Radeda");
-}
-
 std::string RenderedSceneTest::ControlBytes() const {
   std::ifstream in(Control(), std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 std::string RenderedSceneTest::RunHost(const fs::path& control) {
-  const std::string log = (folder_ / "host.log").string();
-  // The front end serves the renderer's picture requests (PNG maps among
-  // them) with the renderer library; so does the host here.
-  std::vector<std::string> args = {(Renderer() / "Radeda").string(), "--log", log, "--quicktime"};
-  if (!control.empty()) args.insert(args.end(), {"--control", control.string()});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  status_ = -1;
-  EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-  waitpid(pid, &status_, 0);
-  std::ifstream in(log);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return RunTestHost(Renderer(), folder_ / "host.log", status_, control);
 }
 
 }  // namespace rendered_scene

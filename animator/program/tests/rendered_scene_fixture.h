@@ -36,6 +36,39 @@ struct Rgb {
   const std::uint8_t* At(int x, int y) const { return &bytes[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3]; }
 };
 Rgb ReadRgbPng(const std::filesystem::path& path);
+// The default output settings with PNG frames "frame.png" into `out`.
+ImageOutputSpec PngOutputInto(const std::filesystem::path& out);
+// The channel's value set (a failure when the element has no such channel).
+void SetChannelDouble(Element* e, std::int32_t id, double value);
+void SetChannelThree(Element* e, std::int32_t id, double x, double y, double z);
+void SetChannelColour(Element* e, std::int32_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+// The camera's own format 320 x 240 (custom film 4/3 x 1), lens 2 and the
+// background colour (0, 64, 128) on.
+void UseOwnFormatAndBackground(Element* camera);
+// `client` as Rezaro_64 beside the renderer's test host as Radeda in the
+// folder `renderer`.
+void PlaceRendererIn(const std::filesystem::path& renderer, const char* client);
+// Runs that test host on the folder's control file, or on `control`,
+// logging into `log`: the log; the host's wait status in `status`.
+std::string RunTestHost(const std::filesystem::path& renderer, const std::filesystem::path& log, int& status,
+                        const std::filesystem::path& control = {});
+
+// The camera's frames that the project's range names, rendered by Rezaro_64
+// under the test host placed in `folder`/renderer into `folder`/out (where
+// the output settings must put them; earlier pictures there are removed
+// first): the one picture of 320 x 240, else an empty one with a failure
+// (naming `alert()` when the hand-off refused).  With `frontEnd` the
+// control file goes to the front end Radeda, which starts Rezaro_64 and
+// serves its host-API calls as a user's render does, in this process's
+// environment (its per-user folders).
+Rgb RenderInFolder(const std::filesystem::path& folder, Element* camera, int& status,
+                   const std::function<std::string()>& alert, bool frontEnd = false,
+                   const char* client = nullptr);
+// Radeda run on the control file with the environment `env` (this
+// process's when null), its output into `log`: that output; its wait status
+// in `status` (-1 when it did not start).
+std::string RunFrontEnd(const std::filesystem::path& control, const std::filesystem::path& log, int& status,
+                        char* const* env = nullptr);
 
 class RenderedSceneTest : public ::testing::Test {
  protected:

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "animator/program/tests/rendered_scene_fixture.h"
 #include "animator/program/tests/x11/saved_project.h"
 #include "framework/image_codec/png_file.h"
 #include "framework/tests/golden_image.h"
@@ -40,25 +41,9 @@ int RenderWithTheFrontEnd(const fs::path& control, const fs::path& home, std::st
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string program = RADEDA_PATH, file = control.string();
-  char* argv[] = {program.data(), file.data(), nullptr};
-  const fs::path log = home / "radeda.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  std::ifstream in(log);
-  std::stringstream text;
-  text << in.rdbuf();
-  said = text.str();
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  int status = -1;
+  said = rendered_scene::RunFrontEnd(control, home / "radeda.txt", status, envp.data());
+  return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(SampleProject, OpensWithItsModelsAndRendersThroughTheFrontEndAsItsPictureShows) {

@@ -14,6 +14,7 @@
 #include "animator/files/project_state.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/palettes/import_questions.h"
+#include "animator/plugin_host/api/tw_modal_dialog.h"
 #include "animator/plugin_host/plugin_galleries.h"
 #include "animator/program/program_services.h"
 #include "animator/shell/app_setup.h"
@@ -87,6 +88,16 @@ T* ModalOrRetry(FWIdleTimer* timer) {
   if (!dialog) FWIdleTimer::StartOnce(timer, 10);
   return dialog;
 }
+
+// Ends each plug-in settings dialog with OK once it is up (a new group opens
+// its plug-in's as a double click does).
+class PlugInDialogOK : public FWIdleTimer {
+ public:
+  void Fire() override {
+    auto* dialog = dynamic_cast<TW_ModalDialog*>(FWGetModalStack().topmost);
+    if (dialog && !dialog->IsDone()) dialog->Stop(true);
+  }
+};
 
 class StartedProgram : public ::testing::Test {
  protected:

@@ -137,10 +137,12 @@ void Describe(std::int32_t code, std::uint8_t* counted) {
   std::memcpy(counted, text.bytes, sizeof text.bytes);
 }
 
+// The renderer's copy only reads the stored frames: it has no resource file
+// beside it and opens none, not even for 'INIT'.
 bool NeedsResources(std::uint32_t selector) {
-  if (selector == kPlugIn_INIT || selector == kPlugIn_INTF) return true;
-  if (selector == kPlugIn_GENM || selector == kPlugIn_SETM) return GetHostKind() != kHostKindRenderer;
-  return false;
+  if (selector != kPlugIn_INIT && selector != kPlugIn_INTF && selector != kPlugIn_GENM && selector != kPlugIn_SETM)
+    return false;
+  return GetHostKind() != kHostKindRenderer;
 }
 
 }  // namespace
