@@ -67,13 +67,18 @@ class ReadingScope {
 
 bool GroupPositions(const std::filesystem::path& project, std::vector<std::array<double, 3>>* out,
                     std::string* why) {
+  return PositionsOfKind(project, kKindGroup, out, why);
+}
+
+bool PositionsOfKind(const std::filesystem::path& project, int kind, std::vector<std::array<double, 3>>* out,
+                     std::string* why) {
   out->clear();
   ReadingScope scope;
   if (ReadProject(Atlas::FS_Locator(project.c_str())) != kProjectReadComplete) {
     *why = scope.feedback.feedback.alerts.empty() ? "refused" : scope.feedback.feedback.alerts.back().second;
     return false;
   }
-  for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g)) {
+  for (Element* g = Element_FirstOfKind(kind); g; g = Element_NextOfKind(g)) {
     std::array<double, 3> position{};
     Channel* channel = Channel_FindById(Element_GetChannels(g), 1010);
     // The reader leaves the current values to the first evaluation.

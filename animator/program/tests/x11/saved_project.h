@@ -18,6 +18,9 @@ void StartHeadlessProgram();
 // false, with the reason, when the reader refuses the file.
 bool GroupPositions(const std::filesystem::path& project, std::vector<std::array<double, 3>>* out,
                     std::string* why);
+// The same for the elements of any kind.
+bool PositionsOfKind(const std::filesystem::path& project, int kind, std::vector<std::array<double, 3>>* out,
+                     std::string* why);
 
 // What a saved project holds: the number of elements of each kind, and per
 // group the leaf name of the object file of the model file it follows
