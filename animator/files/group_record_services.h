@@ -25,6 +25,10 @@ class GroupRecordServices {
                               const double* boxMin, const double* boxMax, std::int32_t value1, std::int32_t value2,
                               std::int16_t samplesLevel) = 0;
   virtual void Group_ApplyGINF(const GroupInfoRecord* header, Element* group) = 0;
+  // Only the header's account of the model (counts, box, record values and
+  // name): a project's group re-read from its file keeps what the project
+  // stored of it (name, shown, flags, options, samples).
+  virtual void Group_ApplyGINFCommon(const GroupInfoRecord* header, Element* group) = 0;
   // The material records of the group's material source at a time; either
   // may be null.
   virtual void Group_MakeGATR(const Element* group, MaterialAttributes* attributes, UnitColorRecord* outline,

@@ -38,8 +38,6 @@ constexpr std::int16_t kRelinkTitle = 21;
 constexpr std::int16_t kStatusTexts = 25108;
 constexpr std::int16_t kRelinkText = 12;
 constexpr std::int32_t kProgressInterval = 60;
-// 'cflg' bit 2: the group is left out of the fog.
-constexpr std::uint32_t kFogSwitch = 1u << 2;
 
 // 'GRUP' FORMs met in this re-link pass, the progress shown.
 std::int32_t gGroupFormsMet = 0;
@@ -108,13 +106,10 @@ void RereadGroupSources(Strm_Stream& s, std::uint32_t size, Element* group) {
       if (c.IsForm() || c.id != kGINF) return;
       GroupInfoRecord header;
       TransferObjectHeader(s, &header, std::int32_t(c.size), 0);
-      // The fog switch and the name are the project's (the user's or an
-      // import's): the header holds only the model file's own.
-      const std::uint32_t options = Group_GetSourceOptions(group);
-      const FWDynamicString name = Element_NameString(group);
-      groups->Group_ApplyGINF(&header, group);
-      Group_SetSourceOptions(group, (Group_GetSourceOptions(group) & ~kFogSwitch) | (options & kFogSwitch));
-      Element_SetName(group, name);
+      // The name, the shown bit, the flags, the fog switch and the samples
+      // are the project's (the user's or an import's): the header holds only
+      // the model file's own.
+      groups->Group_ApplyGINFCommon(&header, group);
     });
   }
   s.SetPosition(start + size);

@@ -33,6 +33,9 @@ void GroupRecordSlot::Group_MakeGINF(GroupInfoRecord* out, const Element* group,
 void GroupRecordSlot::Group_ApplyGINF(const GroupInfoRecord* header, Element* group) {
   ::Group_ApplyGINF(header, group);
 }
+void GroupRecordSlot::Group_ApplyGINFCommon(const GroupInfoRecord* header, Element* group) {
+  ::Group_ApplyGINFCommon(header, group);
+}
 void GroupRecordSlot::Group_MakeGATR(const Element* group, MaterialAttributes* attributes, UnitColorRecord* outline,
                                      double time) {
   ::Group_MakeGATR(group, attributes, outline, time);

@@ -13,6 +13,7 @@ class GroupRecordSlot : public GroupRecordServices {
                       const double* boxMin, const double* boxMax, std::int32_t value1, std::int32_t value2,
                       std::int16_t samplesLevel) final;
   void Group_ApplyGINF(const GroupInfoRecord* header, Element* group) final;
+  void Group_ApplyGINFCommon(const GroupInfoRecord* header, Element* group) final;
   void Group_MakeGATR(const Element* group, MaterialAttributes* attributes, UnitColorRecord* outline,
                       double time) final;
   void Group_ApplyMaterialRecords(Element* group, const MaterialAttributes* attributes,

@@ -252,6 +252,7 @@ class RecordOwners : public ObjectRecordServices, public GroupRecordServices, pu
     out->fileNumber2 = value2;
   }
   void Group_ApplyGINF(const GroupInfoRecord* r, Element* e) override { headers[e] = *r; }
+  void Group_ApplyGINFCommon(const GroupInfoRecord* r, Element* e) override { headers[e] = *r; }
   void Group_MakeGATR(const Element* e, MaterialAttributes* a, UnitColorRecord* u, double) override {
     *a = materials[const_cast<Element*>(e)];
     *u = UnitColorRecord();

@@ -103,6 +103,7 @@ class GroupDialogTest : public scene_test::SceneTest {
     ASSERT_NE(resources_, 0);
     Files_InstallUndoTransfers();
     Undo_InstallStore();
+    temp_.Make();
     Undo_CreateRing(8);
     app_ = new FWApp;
     ModifierKeys::Install(&keys_);
@@ -116,6 +117,7 @@ class GroupDialogTest : public scene_test::SceneTest {
     ModifierKeys::Install(nullptr);
     for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g)) Group_Record(g)->mesh = nullptr;
     Undo_DestroyRing();
+    temp_.Remove();
     Undo::Install(nullptr);
     UndoTransfers::Install(nullptr);
     Undo_SetStepReplayer(nullptr);
@@ -157,6 +159,7 @@ class GroupDialogTest : public scene_test::SceneTest {
   FWApp* app_ = nullptr;
   HeldKeys keys_;
   std::unique_ptr<GroupDisplayMesh> mesh_ = std::make_unique<GroupDisplayMesh>();
+  scene_test::OwnTempFolder temp_;
 };
 
 TEST_F(GroupDialogTest, WithTheScaleLockAScaleOfTwoInFieldTenGoesToEveryAxisAndShowsInElevenAndTwelve) {

@@ -13,6 +13,7 @@
 #include "animator/handoff/effect_settings.h"
 #include "animator/handoff/render_settings_undo.h"
 #include "animator/media/image_output_spec.h"
+#include "animator/scene/tests/scene_test_support.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_setting_records.h"
@@ -58,6 +59,7 @@ class EffectDialogTest : public ::testing::Test {
     app_ = new FWApp;
     Files_InstallUndoTransfers();
     Undo_InstallStore();
+    temp_.Make();
     Undo_CreateRing(8);
     RenderSettingsUndo_Install();
     EffectSettingsCreate();
@@ -70,6 +72,7 @@ class EffectDialogTest : public ::testing::Test {
     FWFlushDeferredDeletes();
     if (FWHasApp()) FWDeleteApp();
     Undo_DestroyRing();
+    temp_.Remove();
     SetDefaultImageOutputSpec(ImageOutputSpec{});
   }
   // Runs the dialog with the answer.
@@ -102,6 +105,7 @@ class EffectDialogTest : public ::testing::Test {
   static inline int resources_ = 0;
   FWApp* app_ = nullptr;
   Answer answer_;
+  scene_test::OwnTempFolder temp_;
 };
 
 TEST_F(EffectDialogTest, OKStoresEveryItemAsOneUndoStepAndCancelStoresNothing) {

@@ -1,14 +1,18 @@
-// Imported models renamed in the running program keep the names the user
-// gave them through a save and an open: opening a project reads each model
-// file's header again, and that header's name is the file's, not the user's.
+// Imported models changed in the running program keep what the user gave
+// them (name, shown, samples, flag word) through a save and an open: opening
+// a project reads each model file's header again, and that header holds the
+// file's values, not the user's.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/group_element.h"
 #include "animator/files/project_state.h"
 #include "simulation_road.h"
 #include "started_program.h"
@@ -62,6 +66,70 @@ TEST_F(GroupNameProject, RenamedImportedGroupsKeepTheirNamesThroughSaveAndOpen) 
   Menu(2);  // Open
   ASSERT_TRUE(Project_State().open);
   EXPECT_EQ(GroupNames(), expected);
+  for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
+}
+
+// What the project stores of a group that its model file's header also holds.
+struct HeldSettings {
+  bool shown = false;
+  std::int16_t samples = 0;
+  std::uint32_t flagWord = 0;
+  std::uint32_t optionWord = 0;
+  bool operator==(const HeldSettings&) const = default;
+};
+
+HeldSettings HeldSettingsOf(const Element* group) {
+  const GroupElement* g = Group_Record(group);
+  return {Element_IsVisible(group), g->source.samples, g->source.flagWord, g->source.optionWord};
+}
+
+TEST_F(GroupNameProject, ImportedGroupsKeepTheirShownSamplesAndFlagsThroughSaveAndOpen) {
+  struct Change {
+    const char* what;
+    void (*apply)(Element*);
+  };
+  const Change changes[] = {
+      {"left as imported", [](Element*) {}},
+      {"hidden", [](Element* e) { Element_SetVisible(e, false); }},
+      {"no samples", [](Element* e) { Group_Record(e)->source.samples = 0; }},
+      {"four samples", [](Element* e) { Group_Record(e)->source.samples = 4; }},
+      {"single sided (flag bit 18)", [](Element* e) { Group_Record(e)->source.flagWord |= 1u << 18; }},
+      {"flag bit 15", [](Element* e) { Group_Record(e)->source.flagWord |= 1u << 15; }},
+      {"left out of the fog", [](Element* e) { Group_Record(e)->source.optionWord |= 1u << 2; }},
+  };
+  std::vector<Element*> groups;
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    Element* group = simulation_road::ImportBox(scratch_ / ("held" + std::to_string(i) + ".fact"), {1, 1, 1});
+    ASSERT_NE(group, nullptr);
+    groups.push_back(group);
+  }
+  const HeldSettings imported = HeldSettingsOf(groups[0]);
+  std::vector<HeldSettings> before;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    changes[i].apply(groups[i]);
+    before.push_back(HeldSettingsOf(groups[i]));
+    if (i > 0) {
+      EXPECT_FALSE(before[i] == imported) << changes[i].what << ": changes nothing";
+    }
+  }
+
+  const std::string project = files_.next;
+  Menu(9);  // Save
+  Menu(5);  // Close
+  files_.next = project;
+  Menu(2);  // Open
+  ASSERT_TRUE(Project_State().open);
+  std::vector<const Element*> reopened;
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+    if (Atlas::ObjectNodeKind(e) == kKindGroup) reopened.push_back(e);
+  ASSERT_EQ(reopened.size(), groups.size());
+  for (std::size_t i = 0; i < reopened.size(); ++i) {
+    const HeldSettings after = HeldSettingsOf(reopened[i]);
+    EXPECT_EQ(after.shown, before[i].shown) << changes[i].what;
+    EXPECT_EQ(after.samples, before[i].samples) << changes[i].what;
+    EXPECT_EQ(after.flagWord, before[i].flagWord) << changes[i].what;
+    EXPECT_EQ(after.optionWord, before[i].optionWord) << changes[i].what;
+  }
   for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
 }
 
