@@ -20,6 +20,13 @@ Element* NextOfKindOf(const Element* element) { return element->nextOfKind; }
 
 void LinkAfter(Element* place, Element* element) { ObjectNodeInsertAfter(place, element); }
 
+// The lookups and the cached drawing order both follow the list: a view
+// drawing from a stale order misses an element just made.
+void ListChanged(ElementListManager& registry) {
+  registry.Reset();
+  HierarchyOrder_Invalidate();
+}
+
 // The element (with its links cleared) becomes the head, the old list
 // following it.
 void MakeHead(ElementListManager& registry, Element* element) {
@@ -253,7 +260,7 @@ Element* PlaceByKindOrder(ElementListManager& registry, int32_t order) {
 void ElementList_Insert(Element* element, int32_t position) {
   if (!element) return;
   ElementListManager& registry = Element_Registry();
-  registry.Reset();
+  ListChanged(registry);
   const int32_t kind = ObjectNodeKind(element);
 
   if (!registry.head_) {
@@ -299,7 +306,7 @@ void Element_AddToScene(Element* element) { ElementList_Insert(element, kInsertD
 void ElementList_InsertAfter(Element* element, Element* after) {
   if (!element) return;
   ElementListManager& registry = Element_Registry();
-  registry.Reset();
+  ListChanged(registry);
   if (!after) {
     MakeHead(registry, element);
   } else {
@@ -345,7 +352,7 @@ void ElementList_InsertAfterId(Element* element, int32_t id) {
 void ElementList_MoveAfter(Element* element, Element* after) {
   ElementListManager& registry = Element_Registry();
   if (!element || (registry.head_ == element && registry.tail_ == element)) return;
-  registry.Reset();
+  ListChanged(registry);
   registry.head_ = static_cast<Element*>(ObjectNodeUnlink(registry.head_, element));
   if (after) {
     LinkAfter(after, element);
@@ -359,7 +366,7 @@ void ElementList_MoveAfter(Element* element, Element* after) {
 
 void ElementList_Reorder(const std::vector<Element*>& elements) {
   ElementListManager& registry = Element_Registry();
-  registry.Reset();
+  ListChanged(registry);
   std::vector<Element*> listed;
   for (Element* e : elements) {
     if (!e) continue;
@@ -394,7 +401,7 @@ void ElementList_Reorder(const std::vector<Element*>& elements) {
 void ElementList_Remove(Element* element) {
   if (!element) return;
   ElementListManager& registry = Element_Registry();
-  registry.Reset();
+  ListChanged(registry);
   if (registry.head_ == element) {
     if (registry.tail_ == element) {
       registry.head_ = registry.tail_ = nullptr;
@@ -633,7 +640,7 @@ void ElementList_PushScene() {
   ElementListManager& registry = Element_Registry();
   SceneStack().push_back(registry);
   registry.head_ = registry.tail_ = nullptr;
-  registry.Reset();
+  ListChanged(registry);
   ClearAllKindLists(registry);
 }
 
@@ -643,7 +650,7 @@ void ElementList_PopScene() {
   ElementListManager& registry = Element_Registry();
   registry = std::move(stack.back());
   stack.pop_back();
-  registry.Reset();
+  ListChanged(registry);
 }
 
 // ---------------------------------------------------------------------------

@@ -164,9 +164,12 @@ TEST_F(HierarchyTest, TheHierarchyOrderPutsEveryElementAfterItsDescendants) {
   Link(child, root);
   ElementStack& order = ElementStack_RenumberAndOrder();
   EXPECT_EQ(Entries(order), (std::vector<Element*>{child, root}));
+  // An element added or removed is in the order the views draw next.
   Element* later = Add(kKindEffector);
-  EXPECT_EQ(IntStack_TopIndex(ElementStack_HierarchyOrder()), 1) << "kept until stale";
-  HierarchyOrder_Invalidate();
+  EXPECT_EQ(Entries(ElementStack_HierarchyOrder()), (std::vector<Element*>{child, root, later}));
+  ElementList_Remove(later);
+  EXPECT_EQ(Entries(ElementStack_HierarchyOrder()), (std::vector<Element*>{child, root}));
+  ElementList_InsertAfter(later, root);
   EXPECT_EQ(Entries(ElementStack_HierarchyOrder()), (std::vector<Element*>{child, root, later}));
 }
 

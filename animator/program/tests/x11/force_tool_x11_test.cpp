@@ -67,8 +67,36 @@ TEST(ForceToolOnDisplay, EachWayOfTheForceToolMakesAForceWhereShownAndAClickOnIt
   // unit, the camera and the light there: the forces go well away from it.
   const int h = at.width / 2, v = at.height / 2;
 
+  // What the view shows where the first force goes, before it is made.
+  const auto firstPlace = [&] {
+    std::vector<std::string> pixels;
+    for (int dv = -8; dv <= 8; ++dv) {
+      const std::vector<std::string> row = PixelsOfRow(top, h + 68, v + 50 + dv, 30);
+      pixels.insert(pixels.end(), row.begin(), row.end());
+    }
+    return pixels;
+  };
+  // Taken once the view's drawing has settled: the same twice running.
+  std::vector<std::string> empty;
+  ASSERT_TRUE(Eventually([&] {
+    std::vector<std::string> again = firstPlace();
+    const bool settled = !again.empty() && again == empty;
+    empty = std::move(again);
+    return settled;
+  }));
+
   ASSERT_TRUE(ChooseFromMenuBar(program, window, kElementMenu, kNewForce)) << program.State();
   ASSERT_TRUE(ClickAt(top, h + 80, v + 50));
+  // Let go (a click on an empty place), the force is drawn where it was
+  // made, before anything else (a save) reorders the scene.
+  ASSERT_TRUE(ClickAt(top, h + 150, v - 120));
+  int changed = 0;
+  EXPECT_TRUE(Eventually([&] {
+    const std::vector<std::string> now = firstPlace();
+    changed = 0;
+    for (std::size_t i = 0; i < now.size() && i < empty.size(); ++i) changed += now[i] != empty[i];
+    return changed >= 10;
+  })) << changed << " pixels changed where the first force is";
   const std::vector<std::array<double, 3>> clicked = SavedWith(program, window, project, 1);
   ASSERT_EQ(clicked.size(), 1u);
   // Right is +x, down is -z.
