@@ -114,7 +114,10 @@ void CheckIntersectionsClothOnSphere(benchmark::State &state) {
     d->AddMesh(&scene.cloth);
     d->AddMesh(&scene.sphere);
     d->Update(1);
-    for (auto _ : state) benchmark::DoNotOptimize(d->CheckIntersections(1));
+    int32_t found = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(found = d->CheckIntersections(1));
+    // A crossing ends the walk early: the scene must have none.
+    state.counters["crossing"] = found;
 }
 BENCHMARK(CheckIntersectionsClothOnSphere)->Unit(benchmark::kMicrosecond);
 
@@ -192,6 +195,7 @@ void FclCollideClothSphere(benchmark::State &state) {
         fcl::collide(&cloth, &sphere, request, result);
         contacts = result.numContacts();
     }
+    // The draped cloth crosses no face: 0 here, so the walk is never cut short.
     state.counters["contacts"] = static_cast<double>(contacts);
 }
 BENCHMARK(FclCollideClothSphere)->Unit(benchmark::kMicrosecond);
