@@ -67,7 +67,9 @@ void BBTreeRefitAfterMovingEveryVertex(benchmark::State &state) {
 }
 BENCHMARK(BBTreeRefitAfterMovingEveryVertex)->Unit(benchmark::kMillisecond);
 
-// Goal: at most 2 x FclCollideClothSphere.
+// Goal: at most 2 x FclCollideClothSphere.  The pair tests only, as FCL
+// tests only one model against the other: the grid's vertices carry the
+// self-collision flag, and its own pairs are not the anchor's work.
 void CollectContactsClothOnSphere(benchmark::State &state) {
     ClothOnSphere scene;
     auto d = NewDetector();
@@ -75,7 +77,7 @@ void CollectContactsClothOnSphere(benchmark::State &state) {
     d->AddMesh(&scene.sphere);
     d->Update(1);
     for (auto _ : state) {
-        d->CollectContacts(3.0f, kTestAll, kTestAll);
+        d->CollectContacts(3.0f, kTestAll, 0);
         benchmark::DoNotOptimize(d->contacts.count);
     }
     state.counters["contacts"] = d->contacts.count;
