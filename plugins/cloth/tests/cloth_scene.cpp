@@ -1,6 +1,7 @@
 // Headless cloth scenes through the in-process host.
 #include "plugins/cloth/tests/cloth_scene.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <sstream>
@@ -20,6 +21,28 @@ constexpr PlugInObjectId kSceneElement = 1000;
 constexpr std::int32_t kMaxFrames = 100000, kMaxSubsteps = 8192;
 constexpr std::uint32_t kGroup = Atlas::MakeFourCC("GRUP"), kPlug = Atlas::MakeFourCC("PLUG");
 
+// Where grid vertex (row, column) starts: hanging in the XY plane, or level
+// about its centre, the rows from the middle on folded back above the rest.
+std::array<double, 3> GridPosition(const SceneCloth& cloth, std::int32_t r, std::int32_t c) {
+  if (!cloth.flat) return {c * double(cloth.edge), -r * double(cloth.edge), 0};
+  const std::int32_t n = cloth.side;
+  const std::int32_t half = (n + 1) / 2;
+  const bool folded = cloth.fold > 0 && r >= half;
+  const std::int32_t rows = cloth.fold > 0 ? half : n;
+  const std::int32_t along = folded ? 2 * half - 1 - r : r;
+  return {cloth.centre[0] + (c - (n - 1) / 2.0) * cloth.edge, cloth.centre[1] + (folded ? cloth.fold : 0),
+          cloth.centre[2] + (along - (rows - 1) / 2.0) * cloth.edge};
+}
+
+TestFace Triangle(std::int32_t a, std::int32_t b, std::int32_t c) {
+  TestFace f;
+  f.count = 3;
+  f.index[0] = a;
+  f.index[1] = b;
+  f.index[2] = c;
+  return f;
+}
+
 TestGroup GridCloth(PlugInObjectId id, const SceneCloth& cloth) {
   TestGroup g;
   g.id = id;
@@ -27,21 +50,16 @@ TestGroup GridCloth(PlugInObjectId id, const SceneCloth& cloth) {
   for (std::int32_t r = 0; r < n; ++r)
     for (std::int32_t c = 0; c < n; ++c) {
       TestVertex v;
-      v.position[0] = c * double(cloth.edge);
-      v.position[1] = -r * double(cloth.edge);
+      const std::array<double, 3> p = GridPosition(cloth, r, c);
+      for (int k = 0; k < 3; ++k) v.position[k] = p[std::size_t(k)];
       g.vertices.push_back(v);
     }
   // Host vertex numbers are 1-based.
   for (std::int32_t r = 0; r + 1 < n; ++r)
     for (std::int32_t c = 0; c + 1 < n; ++c) {
       const std::int32_t i = r * n + c + 1;
-      const std::int32_t triangles[2][3] = {{i, i + n, i + 1}, {i + 1, i + n, i + n + 1}};
-      for (const auto& t : triangles) {
-        TestFace f;
-        f.count = 3;
-        for (int k = 0; k < 3; ++k) f.index[k] = t[k];
-        g.faces.push_back(f);
-      }
+      g.faces.push_back(Triangle(i, i + n, i + 1));
+      g.faces.push_back(Triangle(i + 1, i + n, i + n + 1));
     }
   g.weightMaps.resize(1);
   g.weightMaps[0].assign(std::size_t(n) * std::size_t(n), 0);
@@ -49,10 +67,74 @@ TestGroup GridCloth(PlugInObjectId id, const SceneCloth& cloth) {
   return g;
 }
 
+TestGroup ShapeGroup(PlugInObjectId id, const SceneShape& shape) {
+  TestGroup g;
+  g.id = id;
+  for (const auto& p : shape.vertices) {
+    TestVertex v;
+    for (int k = 0; k < 3; ++k) v.position[k] = p[std::size_t(k)];
+    g.vertices.push_back(v);
+  }
+  for (const auto& f : shape.faces) g.faces.push_back(Triangle(f[0] + 1, f[1] + 1, f[2] + 1));
+  return g;
+}
+
+// Poles on Y, the faces wound outwards.
+SceneShape Sphere(double radius, std::int32_t segments, std::int32_t rings, const double (&at)[3]) {
+  SceneShape s;
+  s.role = kRoleDeflector;
+  const double pi = 3.14159265358979323846;
+  s.vertices.push_back({at[0], at[1] + radius, at[2]});
+  for (std::int32_t k = 1; k < rings; ++k)
+    for (std::int32_t j = 0; j < segments; ++j) {
+      const double theta = pi * k / rings, phi = 2 * pi * j / segments;
+      s.vertices.push_back({at[0] + radius * std::sin(theta) * std::cos(phi), at[1] + radius * std::cos(theta),
+                            at[2] + radius * std::sin(theta) * std::sin(phi)});
+    }
+  s.vertices.push_back({at[0], at[1] - radius, at[2]});
+  const std::int32_t bottom = std::int32_t(s.vertices.size()) - 1;
+  const auto ring = [&](std::int32_t k, std::int32_t j) { return 1 + k * segments + j % segments; };
+  for (std::int32_t j = 0; j < segments; ++j) {
+    s.faces.push_back({0, ring(0, j + 1), ring(0, j)});
+    for (std::int32_t k = 0; k + 2 < rings; ++k) {
+      s.faces.push_back({ring(k, j), ring(k, j + 1), ring(k + 1, j)});
+      s.faces.push_back({ring(k, j + 1), ring(k + 1, j + 1), ring(k + 1, j)});
+    }
+    s.faces.push_back({ring(rings - 2, j), ring(rings - 2, j + 1), bottom});
+  }
+  return s;
+}
+
+SceneShape Plane(double half, const double (&at)[3]) {
+  SceneShape s;
+  s.role = kRoleDeflector;
+  for (const auto& c : {std::array<double, 2>{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
+    s.vertices.push_back({at[0] + c[0] * half, at[1], at[2] + c[1] * half});
+  s.faces = {{0, 2, 1}, {0, 3, 2}};
+  return s;
+}
+
+// Vertex i has bit 0 for +X, bit 1 for +Y, bit 2 for +Z.
+SceneShape Box(double side, float mass, const double (&at)[3]) {
+  SceneShape s;
+  s.role = kRoleRigid;
+  s.mass = mass;
+  for (std::int32_t i = 0; i < 8; ++i)
+    s.vertices.push_back({at[0] + (i & 1 ? 0.5 : -0.5) * side, at[1] + (i & 2 ? 0.5 : -0.5) * side,
+                          at[2] + (i & 4 ? 0.5 : -0.5) * side});
+  const std::int32_t quads[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+  for (const auto& q : quads) {
+    s.faces.push_back({q[0], q[1], q[2]});
+    s.faces.push_back({q[0], q[2], q[3]});
+  }
+  return s;
+}
+
 void Configure(CVXItem& item, const SceneCloth& cloth) {
   item.Role = kRoleCloth;
-  item.Flags &= ~(kUseWeightMap1 | kUseWeightMap2 | kInheritedFlag);
+  item.Flags &= ~(kUseWeightMap1 | kUseWeightMap2 | kInheritedFlag | kOptionFlag);
   if (!cloth.pins.empty()) item.Flags |= kUseWeightMap1;
+  if (cloth.self) item.Flags |= kOptionFlag;
   item.Param1 = cloth.mass;
   item.Param3 = cloth.drag;
   item.Model = cloth.stretch;
@@ -71,9 +153,18 @@ void Configure(CVXItem& item, const SceneCloth& cloth) {
   }
 }
 
+void Configure(CVXItem& item, const SceneShape& shape) {
+  item.Role = shape.role;
+  item.Flags &= ~(kUseWeightMap1 | kUseWeightMap2 | kInheritedFlag | kOptionFlag);
+  item.Param1 = shape.mass;
+}
+
+bool ReadPoint(std::istream& in, double (&at)[3]) { return bool(in >> at[0] >> at[1] >> at[2]); }
+
 }  // namespace
 
 std::int64_t SceneClothId(std::size_t i) { return 2001 + std::int64_t(i); }
+std::int64_t SceneShapeId(std::size_t i) { return 3001 + std::int64_t(i); }
 
 bool ParseClothScene(const std::string& text, ClothScene& scene, std::string& error) {
   std::istringstream lines(text);
@@ -97,6 +188,23 @@ bool ParseClothScene(const std::string& text, ClothScene& scene, std::string& er
       ok = bool(in >> scene.tolerance) && scene.tolerance > 0;
     } else if (word == "gravity") {
       ok = bool(in >> scene.gravity);
+    } else if (word == "distance") {
+      ok = bool(in >> scene.distance) && scene.distance > 0;
+    } else if (word == "sphere") {
+      double radius = 0, at[3];
+      std::int32_t segments = 0, rings = 0;
+      ok = bool(in >> radius >> segments >> rings) && ReadPoint(in, at) && radius > 0 && segments >= 3 &&
+           segments <= 1000 && rings >= 2 && rings <= 1000;
+      if (ok) scene.shapes.push_back(Sphere(radius, segments, rings, at));
+    } else if (word == "plane") {
+      double half = 0, at[3];
+      ok = bool(in >> half) && ReadPoint(in, at) && half > 0;
+      if (ok) scene.shapes.push_back(Plane(half, at));
+    } else if (word == "box") {
+      double side = 0, at[3];
+      float mass = 0;
+      ok = bool(in >> side >> mass) && ReadPoint(in, at) && side > 0 && mass > 0;
+      if (ok) scene.shapes.push_back(Box(side, mass, at));
     } else if (word == "grid") {
       SceneCloth c;
       ok = bool(in >> c.side >> c.edge) && c.side >= 2 && c.side <= 1000 && c.edge > 0;
@@ -116,6 +224,13 @@ bool ParseClothScene(const std::string& text, ClothScene& scene, std::string& er
     } else if (word == "bend") {
       ok = bool(in >> cloth->bend >> cloth->bendValues[0] >> cloth->bendValues[1]) && cloth->bend >= 1 &&
            cloth->bend <= 4;
+    } else if (word == "flat") {
+      ok = ReadPoint(in, cloth->centre);
+      cloth->flat = ok;
+    } else if (word == "fold") {
+      ok = bool(in >> cloth->fold) && cloth->fold > 0 && cloth->flat;
+    } else if (word == "self") {
+      cloth->self = true;
     } else if (word == "mass") {
       ok = bool(in >> cloth->mass);
     } else if (word == "drag") {
@@ -140,6 +255,10 @@ std::int32_t RunClothScene(const ClothScene& scene, const SceneFrameFn& frame) {
     host.objects.push_back({SceneClothId(i), kGroup, "Cloth " + std::to_string(i + 1), kSceneElement, 0});
     host.children.push_back(GridCloth(SceneClothId(i), scene.cloths[i]));
   }
+  for (std::size_t i = 0; i < scene.shapes.size(); ++i) {
+    host.objects.push_back({SceneShapeId(i), kGroup, "Shape " + std::to_string(i + 1), kSceneElement, 0});
+    host.children.push_back(ShapeGroup(SceneShapeId(i), scene.shapes[i]));
+  }
   std::int32_t state = 0;
   TestHost::Instance& instance = host.NewInstance();
   if (host.Call(instance, kPlugIn_INIT) != 0) return -1;
@@ -150,8 +269,11 @@ std::int32_t RunClothScene(const ClothScene& scene, const SceneFrameFn& frame) {
     if (!tag) return;
     for (std::size_t i = 0; i < scene.cloths.size(); ++i)
       if (CVXItem* item = GetClothObjectInfo(*tag, SceneClothId(i))) Configure(*item, scene.cloths[i]);
+    for (std::size_t i = 0; i < scene.shapes.size(); ++i)
+      if (CVXItem* item = GetClothObjectInfo(*tag, SceneShapeId(i))) Configure(*item, scene.shapes[i]);
     tag->SubSteps = scene.substeps;
     tag->WorldValue2 = scene.tolerance;
+    tag->WorldValue1 = scene.distance;
     tag->Gravity = scene.gravity;
     tag->Bridge.timeInfo.framesPerSecond = scene.fps;
     tag->Bridge.timeInfo.renderFirst = 0;

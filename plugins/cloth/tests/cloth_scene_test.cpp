@@ -114,6 +114,13 @@ TEST(ClothScene, ScenesThatCannotBeTakenNameTheirLine) {
       {"grid 3 1\nbend 0 1 0.1\n", "line 2"},
       {"frames 100001\n", "line 1"},               // a file per frame
       {"substeps 8193\n", "line 1"},               // past the integrator's limit
+      {"grid 3 1\nfold 8\n", "line 2"},            // folds only a level grid
+      {"self\n", "line 1"},
+      {"distance 0\n", "line 1"},
+      {"sphere 0 32 16 0 0 0\n", "line 1"},
+      {"sphere 50 2 16 0 0 0\n", "line 1"},        // too few segments
+      {"plane 100 0 0\n", "line 1"},               // a coordinate missing
+      {"box 10 0 0 0 0\n", "line 1"},              // no mass
   };
   for (const auto& c : cases) {
     ClothScene scene;

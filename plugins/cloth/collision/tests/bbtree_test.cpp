@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kDeep = 30000;
+constexpr int kDeep = 100000;
 
 bool SameNodes(const std::vector<RefNode> &a, const std::vector<RefNode> &b) {
     if (a.size() != b.size()) return false;
@@ -197,19 +197,25 @@ TEST(BBTree, RefitReportsAChildlessInnerNodeOnceAndGoesOn) {
     EXPECT_EQ(orphanA.box, BBox::Empty());
 }
 
-// A cloth crumpled onto one point makes a tree as deep as its vertex count.
-// 30,000 levels are far past what 256 KB allows a recursive build; more only
-// lengthens the build, which is quadratic in the depth by definition.
-TEST(BBTree, DeepTreesOfCoincidentPointsBuildRefitAndQueryOnASmallStack) {
+// A cloth crumpled onto one point makes a tree as deep as its vertex count:
+// 100,000 levels, far past what 256 KB allows a recursive build.  The build
+// is quadratic in the depth by definition: about a minute in the sanitizer
+// build.
+TEST(BBTree, DeepTreesOfCoincidentPointsBuildAndRefitOnASmallStack) {
+    const int code = RunWithSmallStack(256 * 1024, 600, [] {
+        BBTree<TestItem> tree;
+        for (int i = 0; i < kDeep; ++i) AddItem(tree, PointBox({2, 2, 2}), i);
+        tree.Rebuild();
+        if (tree.maxDepth != kDeep) return 1;
+        tree.Refit(tree.root);
+        if (!(tree.root->box == PointBox({2, 2, 2}))) return 2;
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST(BBTree, SelfQueryOfCoincidentPointsVisitsEveryPairOnceOnASmallStack) {
     const int code = RunWithSmallStack(256 * 1024, 120, [] {
-        {
-            BBTree<TestItem> tree;
-            for (int i = 0; i < kDeep; ++i) AddItem(tree, PointBox({2, 2, 2}), i);
-            tree.Rebuild();
-            if (tree.maxDepth != kDeep) return 1;
-            tree.Refit(tree.root);
-            if (!(tree.root->box == PointBox({2, 2, 2}))) return 2;
-        }
         BBTree<TestItem> tree;
         const int n = 3000;
         for (int i = 0; i < n; ++i) AddItem(tree, PointBox({1, 1, 1}), i);

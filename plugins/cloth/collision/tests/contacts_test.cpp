@@ -87,6 +87,8 @@ TEST(ContactGeneration, PrimitivePairsBetweenTwoMeshes) {
                      SoupMesh({o, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, 0x1), 1.0f, kContactVertexFace, 1, 0.25f, 0.25f});
     cases.push_back({"vertex over a face's border u = 0", Point({0, 0.25f, 0.5f}),
                      SoupMesh({o, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, 0x1), 1.0f, kContactVertexFace, 0, 0, 0});
+    cases.push_back({"vertex over a face's border v = 0", Point({0.25f, 0, 0.5f}),
+                     SoupMesh({o, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, 0x1), 1.0f, kContactVertexFace, 0, 0, 0});
     cases.push_back({"vertex over a face's border u + v = 1", Point({0.5f, 0.5f, 0.5f}),
                      SoupMesh({o, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, 0x1), 1.0f, kContactVertexFace, 0, 0, 0});
     cases.push_back({"crossing edges at their middles", Segment({-1, 0, 0}, {1, 0, 0}),
@@ -272,8 +274,10 @@ TEST(ContactResponse, CorrectionsOnBothSides) {
     const AppliedCorrection ca = sideA->applied[0], cb = sideB->applied[0];
     EXPECT_NEAR((ca.dPos - n * 0.2f).Length(), 0, 1e-6);
     EXPECT_NEAR((cb.dPos + n * 0.2f).Length(), 0, 1e-6);
-    EXPECT_EQ(ca.dVel, (Vec3{0, 0, 0}));
-    EXPECT_EQ(ca.dForce, (Vec3{0, 0, 0}));
+    for (const AppliedCorrection &side : {ca, cb}) {
+        EXPECT_EQ(side.dVel, (Vec3{0, 0, 0}));
+        EXPECT_EQ(side.dForce, (Vec3{0, 0, 0}));
+    }
     EXPECT_EQ(ca.normal, n);
     EXPECT_EQ(cb.normal, n);
 

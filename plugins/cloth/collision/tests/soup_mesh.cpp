@@ -148,11 +148,12 @@ void CrumpleCloth(SoupMesh &cloth, int n, std::mt19937 &rng) {
 }
 
 void DrapeOverSphere(SoupMesh &cloth, float radius, float gap) {
+    // Every vertex within reach lies gap out along its radius, the rest hang
+    // down and out at 45 degrees: a vertical drop beside the sphere would
+    // make chords across its silhouette that cut into it.
+    const float outer = radius + gap;
     for (Vec3 &p : cloth.positions) {
         const float r = std::sqrt(p.x * p.x + p.z * p.z);
-        if (r < radius)
-            p.y = std::sqrt(radius * radius - r * r) + gap;
-        else
-            p.y = gap - (r - radius);
+        p.y = r < outer ? std::sqrt(outer * outer - r * r) : outer - r;
     }
 }

@@ -75,5 +75,6 @@ SoupMesh MakeGrid(int nx, int ny, float edge, const Vec3 &origin, int32_t flags 
 SoupMesh MakeUVSphere(float radius, int segments, int rings, int32_t flags = 0x1 | 0x4 | 0x8);
 // Folds an n x n grid of edge 1 over itself four times, with a seeded jitter.
 void CrumpleCloth(SoupMesh &cloth, int n, std::mt19937 &rng);
-// Drapes a grid centred over a sphere at the origin onto it, gap above it.
+// Drapes a grid centred over a sphere at the origin onto it, gap outside it
+// and crossing none of its faces.
 void DrapeOverSphere(SoupMesh &cloth, float radius, float gap);

@@ -1,8 +1,10 @@
 // clothrun SCENE OUTPUT-FOLDER: runs a cloth scene text headless through the
 // in-process host and writes every frame of every cloth as
-// OUTPUT-FOLDER/cloth<i>_<frame>.obj.  Exit 0 when every frame ran, 1 when
+// OUTPUT-FOLDER/cloth<i>_<frame>.obj, and of every rigid body as
+// body<i>_<frame>.obj (i counts the scene's shapes).  Exit 0 when every frame ran, 1 when
 // the run stopped with an error or a file could not be written, 2 for bad
-// arguments or a scene it cannot take (one past 1 MiB, or naming no cloth).
+// arguments or a scene it cannot take (one past 1 MiB, or moving nothing:
+// no cloth and no rigid body).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -75,27 +77,32 @@ int main(int argc, char** argv) {
     return 2;
   }
   // An empty or cut-short text would otherwise run nothing and succeed.
-  if (scene.cloths.empty()) {
-    std::fprintf(stderr, "clothrun: %s names no grid cloth\n", argv[1]);
+  bool moves = !scene.cloths.empty();
+  for (const SceneShape& shape : scene.shapes) moves = moves || shape.role == kRoleRigid;
+  if (!moves) {
+    std::fprintf(stderr, "clothrun: %s names no grid cloth and no rigid body\n", argv[1]);
     return 2;
   }
   const std::filesystem::path folder = argv[2];
   std::filesystem::create_directories(folder, e);
   bool written = true;
+  const auto dump = [&](CVeltrixTag& tag, std::int64_t id, const char* kind, std::size_t i, std::int32_t frame) {
+    const CMeshTW* entry = LookupClothObject(tag, id);
+    if (!entry || !written) return;
+    std::ostringstream obj;
+    WriteEntryObj(obj, *entry);
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%zu_%04d.obj", kind, i + 1, int(frame));
+    if (!WriteFile(folder / name, obj.str())) {
+      std::fprintf(stderr, "clothrun: cannot write %s\n", (folder / name).c_str());
+      written = false;
+    }
+  };
   const std::int32_t state = RunClothScene(scene, [&](std::int32_t frame, CVeltrixTag& tag, std::int32_t runState) {
     if (runState < 0) return;
-    for (std::size_t i = 0; i < scene.cloths.size() && written; ++i) {
-      const CMeshTW* entry = LookupClothObject(tag, SceneClothId(i));
-      if (!entry) continue;
-      std::ostringstream obj;
-      WriteEntryObj(obj, *entry);
-      char name[64];
-      std::snprintf(name, sizeof name, "cloth%zu_%04d.obj", i + 1, int(frame));
-      if (!WriteFile(folder / name, obj.str())) {
-        std::fprintf(stderr, "clothrun: cannot write %s\n", (folder / name).c_str());
-        written = false;
-      }
-    }
+    for (std::size_t i = 0; i < scene.cloths.size(); ++i) dump(tag, SceneClothId(i), "cloth", i, frame);
+    for (std::size_t i = 0; i < scene.shapes.size(); ++i)
+      if (scene.shapes[i].role == kRoleRigid) dump(tag, SceneShapeId(i), "body", i, frame);
   });
   if (state < 0) std::fprintf(stderr, "clothrun: the run stopped with state %d\n", int(state));
   return state < 0 || !written ? 1 : 0;
