@@ -22,10 +22,26 @@
 #include "animator/translators/model_import_dialog_services.h"
 #include "animator/translators/model_road.h"
 #include "animator/translators/tw_translator.h"
+#include "animator/vectorart/tests/side_reset.h"
+#include "animator/vectorart/translated_art.h"
 #include "base/env_exception.h"
 #include "base/files/fs_locator.h"
 #include "base/files/strm_file_stream.h"
 #include "base/files/strm_memory_stream.h"
+
+namespace BabelLib {
+
+// Builds groups from translated art made by hand, as the import does after
+// translating.
+class ArtImporterTestAccess {
+ public:
+  static void Build(Fm_AI_Importer& importer, Bab_ImportTarget& target, const VUZ::Object<VUZ::AObject>* art) {
+    importer.groupStack_.clear();
+    importer.BuildGroup(target, art);
+  }
+};
+
+}  // namespace BabelLib
 
 using namespace BabelLib;
 
@@ -213,6 +229,46 @@ TEST_F(ArtImport, AFilledSquareWithAHoleBecomesReversedTriangles) {
   EXPECT_EQ(m->diffuseColor.b, 0.0f);
   EXPECT_EQ(g.GetPolygonMaterial(0), 0);
   EXPECT_NE(stdout_.find("1. numHulls = 2"), std::string::npos) << stdout_;
+}
+
+// Loops the clean-up leaves with fewer than three points: sampling and
+// clipping drop such hulls before the importer, so they are built by hand.
+// A flat outline makes no facets and its group goes; a flat hole is left
+// out and the outline is still triangulated.
+TEST_F(ArtImport, LoopsTooSmallToTriangulateAreReportedAndSkipped) {
+  using VUZ::PathPoint;
+  const std::vector<PathPoint> square{{0, {0, 0}}, {1, {10, 0}}, {2, {10, 10}}, {3, {0, 10}}};
+  const std::vector<PathPoint> flat{{0, {2, 2}}, {1, {4, 2}}, {2, {6, 2}}, {3, {4, 2}}};
+  struct Case {
+    const char* what;
+    std::vector<std::vector<PathPoint>> hulls;
+    const char* message;
+    int triangles;
+  } cases[] = {
+      {"flat outline", {flat}, "Outer Loop is too small\n", 0},
+      {"flat outline with a hole", {flat, square}, "Outer Loop is too small\n", 0},
+      {"square with a flat hole", {square, flat}, "Inner Loop is too small\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VUZ::testing::emptySide<VUZ::AObject>();
+    TW_Translator target;
+    VUZ::Id<VUZ::AObject> document = VUZ::Document<VUZ::AObject>::create();
+    auto& surface = *VUZ::deref_cast<VUZ::ASurface>(VUZ::ASurface::create(document));
+    for (const auto& hull : c.hulls) surface.addHull(hull);
+    ::testing::internal::CaptureStdout();
+    ArtImporterTestAccess::Build(importer_, target, document.get());
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    int triangles = 0, withVertices = 0;
+    for (GroupSpace::Group* g = target.FirstGroup(); g; g = target.NextGroup()) {
+      triangles += int(g->polygonStarts->items.size());
+      withVertices += Vertices(*g) > 0;
+    }
+    EXPECT_EQ(triangles, c.triangles);
+    EXPECT_EQ(withVertices, c.triangles > 0 ? 1 : 0);
+  }
+  VUZ::testing::emptySide<VUZ::AObject>();
 }
 
 // A colour out of range below (the parser's unset marker is negative too):
