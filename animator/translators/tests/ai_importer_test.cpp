@@ -140,6 +140,7 @@ TEST_F(ArtImport, TheProbeLooksForPostScriptInTheFirstBytes) {
       {std::string(245, ' ') + "%!PS-Adobe", "a.ai", true},
       {std::string(246, ' ') + "%!PS-Adobe-3.0", "a.ai", false},
       {std::string(40, '\0') + "%!PS-Adobe-3.0", "a.ai", true},
+      {std::string(200, '\0') + "%!PS-Adobe-3.0", "a.ai", true},
       {"%PDF-1.4 and more", "logo.AI", true},
       {"%PDF-1.4 and more", "logo.pdf", false},
       {"%PDF-1.4 and more", "logo.Eps", true},
@@ -267,6 +268,65 @@ TEST_F(ArtImport, LoopsTooSmallToTriangulateAreReportedAndSkipped) {
     }
     EXPECT_EQ(triangles, c.triangles);
     EXPECT_EQ(withVertices, c.triangles > 0 ? 1 : 0);
+  }
+  VUZ::testing::emptySide<VUZ::AObject>();
+}
+
+// A target of groups alone, without the material interfaces.
+class GroupsOnlyTarget : public Bab_ImportTarget {
+ public:
+  int GetCurrentGroup() override { return groups.GetCurrentGroup(); }
+  void SelectGroup(int id) override { groups.SelectGroup(id); }
+  GroupSpace::Group* GetGroup(int id) override { return groups.GetGroup(id); }
+  void RemoveGroup(int id) override { groups.RemoveGroup(id); }
+  void RemoveEmptyGroups() override { groups.RemoveEmptyGroups(); }
+  void CenterEmptyGroupPivots() override {}
+  const char* GetGroupName() override { return groups.GetGroupName(); }
+  int GetGroupCount() override { return groups.GetGroupCount(); }
+  int CountChildGroups(int parentId, bool recursive) override { return groups.CountChildGroups(parentId, recursive); }
+  void CopyPoint(int from, int to) override { groups.CopyPoint(from, to); }
+  int GetPointCount() override { return groups.GetPointCount(); }
+  void ClearGroup(int id) override { groups.ClearGroup(id); }
+  TW_Translator groups;
+};
+
+// Each path and surface gets a material of its own in its colour; a target
+// that keeps no materials gets polygons of material -1.
+TEST_F(ArtImport, MaterialsPerPathAndSurfaceOrNoneWithoutMaterialInterfaces) {
+  for (bool materials : {true, false}) {
+    SCOPED_TRACE(materials ? "materials" : "groups only");
+    VUZ::testing::emptySide<VUZ::AObject>();
+    VUZ::Id<VUZ::AObject> document = VUZ::Document<VUZ::AObject>::create();
+    auto& surface = *VUZ::deref_cast<VUZ::ASurface>(VUZ::ASurface::create(document));
+    surface.setFillColor(VUZ::Color(0, 1, 0));
+    surface.addHull(std::vector<VUZ::PathPoint>{{0, {0, 0}}, {1, {10, 0}}, {2, {10, 10}}, {3, {0, 10}}});
+    auto& path = *VUZ::deref_cast<VUZ::ADiscretizedPath>(VUZ::ADiscretizedPath::create(document));
+    for (const VUZ::Point& p : {VUZ::Point(0, 0), VUZ::Point(5, 5), VUZ::Point(9, 0)}) path.append(1, p);
+    path.setStrokeColor(VUZ::Color(0, 0, 1));
+    path.setStrokeWidth(3);
+    GroupsOnlyTarget bare;
+    TW_Translator& groups = materials ? target_ : bare.groups;
+    ::testing::internal::CaptureStdout();
+    ArtImporterTestAccess::Build(importer_, materials ? static_cast<Bab_ImportTarget&>(target_) : bare, document.get());
+    ::testing::internal::GetCapturedStdout();
+    std::vector<int> used;
+    for (GroupSpace::Group* g = groups.FirstGroup(); g; g = groups.NextGroup())
+      for (int i = 0; i < int(g->polygonStarts->items.size()); ++i) used.push_back(g->GetPolygonMaterial(i));
+    ASSERT_EQ(used.size(), 2u + 2u) << "two triangles and two lines";
+    if (!materials) {
+      EXPECT_EQ(used, std::vector<int>(4, -1));
+      continue;
+    }
+    EXPECT_EQ(used, (std::vector<int>{0, 0, 1, 1}));
+    ASSERT_EQ(target_.GetMaterialCount(), 2);
+    const Bab_Material* fill = target_.GetMaterial(0);
+    const Bab_Material* stroke = target_.GetMaterial(1);
+    EXPECT_EQ(fill->diffuseColor.a, 1.0f);
+    EXPECT_EQ(fill->diffuseColor.g, 1.0f);
+    EXPECT_EQ(fill->diffuseColor.r, 0.0f);
+    EXPECT_EQ(stroke->diffuseColor.a, 1.0f);
+    EXPECT_EQ(stroke->diffuseColor.b, 1.0f);
+    EXPECT_EQ(stroke->lwdhValue, 3.0f);
   }
   VUZ::testing::emptySide<VUZ::AObject>();
 }
