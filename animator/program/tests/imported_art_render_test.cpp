@@ -20,11 +20,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/hierarchy.h"
-#include "animator/translators/import_options.h"
-#include "animator/translators/model_road.h"
-#include "animator/translators/translator_registry.h"
-#include "animator/translators/translator_startup.h"
-#include "rendered_scene_fixture.h"
+#include "imported_model_fixture.h"
 
 namespace {
 
@@ -97,22 +93,8 @@ const char kArtProlog[] =
     "/n {clipping {clip /clipping false def} if newpath} def\n"
     "0 setgray\n";
 
-class ImportedArtRender : public rendered_scene::RenderedSceneTest {
+class ImportedArtRender : public rendered_scene::ImportedModelTest {
  protected:
-  void SetUp() override {
-    BabelLib::TranslatorStartup();
-    RenderedSceneTest::SetUp();
-    BabelLib::RegisterImporters();
-    BabelLib::ImportSettingsGet() = BabelLib::ImportSettings{};
-  }
-  void TearDown() override {
-    RenderedSceneTest::TearDown();
-    BabelLib::ReleaseImporters();
-    BabelLib::TranslatorShutdown();
-  }
-
-  void AdjustOutput(ImageOutputSpec& output) override { output.qualityLevel = 7; }
-
   // The scene's groups and effectors (the model's groups without geometry),
   // each under its parent, indented by depth.
   static std::string GroupTree() {
@@ -138,16 +120,10 @@ TEST_F(ImportedArtRender, TheThreeLayerDrawingOpensAsItsGroupsAndRendersItsShape
   const fs::path source = folder_ / "three_layers.eps";
   fs::copy_file(data / "three_layers.eps", source);
 
-  // File > Import Model... as the user takes it, the options as they come.
-  Atlas::FS_Locator objectFile((folder_.string() + "/").c_str());
-  ImportOptions options;
-  BabelLib::ImportOptionsInit(options);
-  options.skipOptionsDialog = true;
-  options.skipReport = true;
-  ::testing::internal::CaptureStdout();
-  const bool imported = BabelLib::ImportModelWithReport(Atlas::FS_Locator(source.c_str()), objectFile, true, options);
+  ::testing::internal::CaptureStdout();  // the importer's hull counts
+  const Atlas::FS_Locator objectFile = ImportThroughRoad(source);
   ::testing::internal::GetCapturedStdout();
-  ASSERT_TRUE(imported) << LastAlert();
+  ASSERT_FALSE(objectFile.IsEmpty());
   EXPECT_EQ(objectFile.PathString(), (folder_ / "three_layers_eps.fac").string());
   ASSERT_TRUE(ImportObjectFile(kImportSilent, objectFile, Atlas::FS_Locator())) << LastAlert();
 

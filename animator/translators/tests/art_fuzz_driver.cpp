@@ -17,23 +17,8 @@
 
 namespace ArtFuzz {
 
-namespace {
-
-namespace fs = std::filesystem;
-
-// Both id spaces emptied, as the importer leaves them.
-void EmptyArtSpaces(VUZ::Id<VUZ::DObject> parsed, VUZ::Id<VUZ::AObject> translated) {
-  if (parsed.isValid()) parsed->destroy();
-  if (translated.isValid()) translated->destroy();
-  VUZ::purge<VUZ::DObject>();
-  VUZ::purge<VUZ::AObject>();
-  VUZ::resetContainer<VUZ::DObject>();
-  VUZ::resetContainer<VUZ::AObject>();
-}
-
-}  // namespace
-
 bool ReadChecked(const std::uint8_t* data, std::size_t size, const std::string& name) {
+  namespace fs = std::filesystem;
   const fs::path folder = fs::temp_directory_path() / ("art-fuzz-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   const fs::path file = folder / name;
@@ -44,7 +29,7 @@ bool ReadChecked(const std::uint8_t* data, std::size_t size, const std::string& 
     VUZ::Id<VUZ::DObject> parsed = parser.parse(VUZ::ParseOptions());
     VUZ::Id<VUZ::AObject> translated;
     if (parsed.isValid()) translated = VUZ::Translator().translate(parsed, VUZ::TranslateOptions());
-    EmptyArtSpaces(parsed, translated);
+    VUZ::releaseArt(parsed, translated);
 
     BabelLib::ImportSettingsGet().importSourcePath = file.string();
     BabelLib::ImportSettingsGet().importSourceName = name;
@@ -60,7 +45,7 @@ bool ReadChecked(const std::uint8_t* data, std::size_t size, const std::string& 
   } catch (...) {
     sound = false;
   }
-  EmptyArtSpaces({}, {});
+  VUZ::releaseArt({}, {});
   BabelLib::ImportSettingsGet() = {};
   std::error_code ignored;
   fs::remove_all(folder, ignored);
