@@ -246,4 +246,13 @@ void Translator::translateRegion(const DPath& reference, const TranslationSample
   elevateContainer<AObject>();
 }
 
+void releaseArt(Id<DObject> parsed, Id<AObject> translated) {
+  if (parsed.isValid()) parsed->destroy();
+  if (translated.isValid()) translated->destroy();
+  purge<DObject>();
+  purge<AObject>();
+  resetContainer<DObject>();
+  resetContainer<AObject>();
+}
+
 }  // namespace VUZ

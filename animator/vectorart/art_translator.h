@@ -54,4 +54,8 @@ class Translator {
   TranslationStats stats_;
 };
 
+// The parsed and the translated art destroyed (either may be NullId) and
+// both id spaces emptied, as a reader leaves them when done with a file.
+void releaseArt(Id<DObject> parsed, Id<AObject> translated);
+
 }  // namespace VUZ

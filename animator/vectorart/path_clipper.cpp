@@ -96,6 +96,77 @@ BSet oddWinding(const GridPolygon& polygon) {
   return exclusiveOr(std::move(triangles));
 }
 
+
+// Twice the signed area of the triangle (a, b, c), exactly.
+__int128 cross(const GridPoint& a, const GridPoint& b, const GridPoint& c) {
+  return __int128(b.x - a.x) * (c.y - a.y) - __int128(b.y - a.y) * (c.x - a.x);
+}
+
+bool withinBox(const GridPoint& a, const GridPoint& b, const GridPoint& p) {
+  return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+         p.y <= std::max(a.y, b.y);
+}
+
+// Whether the closed segments ab and cd share a point.
+bool segmentsMeet(const GridPoint& a, const GridPoint& b, const GridPoint& c, const GridPoint& d) {
+  const __int128 c1 = cross(a, b, c), c2 = cross(a, b, d), c3 = cross(c, d, a), c4 = cross(c, d, b);
+  if (((c1 > 0 && c2 < 0) || (c1 < 0 && c2 > 0)) && ((c3 > 0 && c4 < 0) || (c3 < 0 && c4 > 0))) return true;
+  return (c1 == 0 && withinBox(a, b, c)) || (c2 == 0 && withinBox(a, b, d)) || (c3 == 0 && withinBox(c, d, a)) ||
+         (c4 == 0 && withinBox(c, d, b));
+}
+
+// Whether b lies on the way from a to c.
+bool straightThrough(const GridPoint& a, const GridPoint& b, const GridPoint& c) {
+  return cross(a, b, c) == 0 && __int128(b.x - a.x) * (c.x - b.x) + __int128(b.y - a.y) * (c.y - b.y) > 0;
+}
+
+// The outline without its corners on straight runs (a filled outline's
+// sampled edges carry many): the same region, with fewer points for the
+// Boolean work and the triangulation after it.
+GridPolygon withoutStraightCorners(const GridPolygon& polygon) {
+  GridPolygon out;
+  out.reserve(polygon.size());
+  for (const GridPoint& p : polygon) {
+    while (out.size() >= 2 && straightThrough(out[out.size() - 2], out.back(), p)) out.pop_back();
+    out.push_back(p);
+  }
+  while (out.size() >= 3 && straightThrough(out[out.size() - 2], out.back(), out.front())) out.pop_back();
+  std::size_t first = 0;
+  while (out.size() - first >= 3 && straightThrough(out.back(), out[first], out[first + 1])) ++first;
+  out.erase(out.begin(), out.begin() + std::ptrdiff_t(first));
+  return out;
+}
+
+// Whether a small outline's edges meet only at their shared corners: no
+// crossing, touching or folding back. Such an outline is its own region
+// under either rule, as drawn, and needs no Boolean pass. Longer ones are
+// left to the engine rather than checked pair by pair.
+constexpr std::size_t kSimpleCheckLimit = 64;
+bool isSimpleOutline(const GridPolygon& polygon) {
+  const std::size_t n = polygon.size();
+  if (n < 3 || n > kSimpleCheckLimit) return false;
+  bool turns = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const GridPoint& a = polygon[(i + n - 1) % n];
+    const GridPoint& b = polygon[i];
+    const GridPoint& c = polygon[(i + 1) % n];
+    if (cross(a, b, c) != 0) {
+      turns = true;
+      continue;
+    }
+    // On one line: going on is a corner on an edge, turning back a fold.
+    const __int128 dot = __int128(b.x - a.x) * (c.x - b.x) + __int128(b.y - a.y) * (c.y - b.y);
+    if (dot <= 0) return false;
+  }
+  if (!turns) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;  // neighbours across the closing edge
+      if (segmentsMeet(polygon[i], polygon[i + 1], polygon[j], polygon[(j + 1) % n])) return false;
+    }
+  return true;
+}
+
 }  // namespace
 
 bool Clipper::OnGrid(const TranslationSample& sample) {
@@ -274,6 +345,7 @@ std::vector<GridPolygon> Clipper::InternalFilterSelfIntersections(int fillRule, 
   using namespace bp::operators;
   if (polygon.size() < 3) return {};
   const long double area = SignedArea(polygon);
+  if (isSimpleOutline(polygon)) return {polygon};
   BSet kept;
   if (fillRule == 1) {
     kept = oddWinding(polygon);
@@ -345,7 +417,7 @@ std::vector<TranslationSampleGroup> DCompoundPathClipper::Process(int fillRule, 
       open.push_back(s);
       continue;
     }
-    for (GridPolygon& p : InternalFilterSelfIntersections(fillRule, ToIPolygon(s)))
+    for (GridPolygon& p : InternalFilterSelfIntersections(fillRule, withoutStraightCorners(ToIPolygon(s))))
       (SignedArea(p) > 0 ? positives : negatives).push_back(std::move(p));
   }
   std::vector<TranslationSampleGroup> out;

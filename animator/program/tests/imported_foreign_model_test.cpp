@@ -25,7 +25,7 @@
 #include "animator/translators/tw_translator.h"
 #include "base/files/strm_file_stream.h"
 #include "object_file_polygons.h"
-#include "rendered_scene_fixture.h"
+#include "imported_model_fixture.h"
 
 namespace {
 
@@ -37,37 +37,10 @@ using rendered_scene::Rgb;
 // triangles seen from either side, with texture coordinates.
 Bytes RedSquareLwo2() { return UvSquareLwo2({0, -1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1}, true, {1, 0, 0}); }
 
-class ImportedForeignModel : public rendered_scene::RenderedSceneTest {
+// The translators start before the program, as in it, with every module.
+class ImportedForeignModel : public rendered_scene::ImportedModelTest {
  protected:
-  // The translators start before the program, as in it, with every module.
-  void SetUp() override {
-    BabelLib::TranslatorStartup();
-    RenderedSceneTest::SetUp();
-    BabelLib::RegisterImporters();
-    BabelLib::RegisterExporters();
-    BabelLib::ImportSettingsGet() = BabelLib::ImportSettings{};
-  }
-  void TearDown() override {
-    RenderedSceneTest::TearDown();
-    BabelLib::ReleaseImporters();
-    BabelLib::TranslatorShutdown();
-  }
-  void AdjustOutput(ImageOutputSpec& output) override { output.qualityLevel = 7; }
-
-  // The file through the import road as File > Import Model... takes it:
-  // the object file written, or empty.
-  Atlas::FS_Locator ImportThroughRoad(const fs::path& source) {
-    Atlas::FS_Locator target((folder_.string() + "/").c_str());
-    ImportOptions options;
-    BabelLib::ImportOptionsInit(options);
-    options.skipOptionsDialog = true;
-    options.skipReport = true;
-    if (!BabelLib::ImportModelWithReport(Atlas::FS_Locator(source.c_str()), target, true, options)) {
-      ADD_FAILURE() << source << ": " << LastAlert();
-      return Atlas::FS_Locator();
-    }
-    return target;
-  }
+  ImportedForeignModel() : ImportedModelTest(true) {}
   static int PolygonsOf(const Atlas::FS_Locator& objectFile) { return ObjectFilePolygons(objectFile); }
 };
 

@@ -51,7 +51,7 @@
 #include "framework/image_codec/png_file.h"
 #include "framework/modal_stack.h"
 #include "framework/window_system.h"
-#include "rendered_scene_fixture.h"
+#include "imported_model_fixture.h"
 
 namespace {
 
@@ -61,24 +61,10 @@ using rendered_scene::Rgb;
 
 bool Background(const std::uint8_t* p) { return p[0] == 0 && p[1] == 64 && p[2] == 128; }
 
-class ImportedModelProject : public rendered_scene::RenderedSceneTest {
+// The translators start first, as in the program: their first start takes
+// up the file module, which the program's folders live in.
+class ImportedModelProject : public rendered_scene::ImportedModelTest {
  protected:
-  // The translators start first, as in the program: their first start
-  // takes up the file module, which the program's folders live in.
-  void SetUp() override {
-    BabelLib::TranslatorStartup();
-    RenderedSceneTest::SetUp();
-    BabelLib::RegisterImporters();
-    BabelLib::ImportSettingsGet() = BabelLib::ImportSettings{};
-  }
-  void TearDown() override {
-    RenderedSceneTest::TearDown();
-    BabelLib::ReleaseImporters();
-    BabelLib::TranslatorShutdown();
-  }
-  void AdjustOutput(ImageOutputSpec& output) override {
-    output.qualityLevel = 7;  // no alpha channel: the background is painted
-  }
   // The model file: a cube of side 2 about the origin, six white quads.
   fs::path WriteCube(const char* name) {
     TW_Translator cube;

@@ -197,14 +197,7 @@ void Fm_AI_Importer::Import(Bab_ImportTarget& target, Atlas::Strm_Stream& stream
   struct Release {
     VUZ::Id<VUZ::DObject> parsed;
     VUZ::Id<VUZ::AObject> translated;
-    ~Release() {
-      if (parsed.isValid()) parsed->destroy();
-      if (translated.isValid()) translated->destroy();
-      VUZ::purge<VUZ::DObject>();
-      VUZ::purge<VUZ::AObject>();
-      VUZ::resetContainer<VUZ::DObject>();
-      VUZ::resetContainer<VUZ::AObject>();
-    }
+    ~Release() { VUZ::releaseArt(parsed, translated); }
   } art;
   {
     gReadingBytes = static_cast<std::int32_t>(std::min<std::uint64_t>(stream.GetSize(), INT32_MAX));

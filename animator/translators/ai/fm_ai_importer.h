@@ -20,6 +20,7 @@ class ASurface;
 namespace BabelLib {
 
 class Bab_ImportTarget;
+class ArtImporterTestAccess;
 
 class Fm_AI_Importer : public Bab_Importer {
  public:
@@ -39,6 +40,10 @@ class Fm_AI_Importer : public Bab_Importer {
   std::unique_ptr<Bab_Importer> Clone() const override { return std::make_unique<Fm_AI_Importer>(); }
 
  private:
+  // Tests build groups from translated art made by hand: the sampling and
+  // clipping before them never hand over some of the shapes they must take.
+  friend class ArtImporterTestAccess;
+
   struct GroupStackEntry {
     int groupId;
     int pathCount;

@@ -22,10 +22,26 @@
 #include "animator/translators/model_import_dialog_services.h"
 #include "animator/translators/model_road.h"
 #include "animator/translators/tw_translator.h"
+#include "animator/vectorart/tests/side_reset.h"
+#include "animator/vectorart/translated_art.h"
 #include "base/env_exception.h"
 #include "base/files/fs_locator.h"
 #include "base/files/strm_file_stream.h"
 #include "base/files/strm_memory_stream.h"
+
+namespace BabelLib {
+
+// Builds groups from translated art made by hand, as the import does after
+// translating.
+class ArtImporterTestAccess {
+ public:
+  static void Build(Fm_AI_Importer& importer, Bab_ImportTarget& target, const VUZ::Object<VUZ::AObject>* art) {
+    importer.groupStack_.clear();
+    importer.BuildGroup(target, art);
+  }
+};
+
+}  // namespace BabelLib
 
 using namespace BabelLib;
 
@@ -124,6 +140,7 @@ TEST_F(ArtImport, TheProbeLooksForPostScriptInTheFirstBytes) {
       {std::string(245, ' ') + "%!PS-Adobe", "a.ai", true},
       {std::string(246, ' ') + "%!PS-Adobe-3.0", "a.ai", false},
       {std::string(40, '\0') + "%!PS-Adobe-3.0", "a.ai", true},
+      {std::string(200, '\0') + "%!PS-Adobe-3.0", "a.ai", true},
       {"%PDF-1.4 and more", "logo.AI", true},
       {"%PDF-1.4 and more", "logo.pdf", false},
       {"%PDF-1.4 and more", "logo.Eps", true},
@@ -213,6 +230,105 @@ TEST_F(ArtImport, AFilledSquareWithAHoleBecomesReversedTriangles) {
   EXPECT_EQ(m->diffuseColor.b, 0.0f);
   EXPECT_EQ(g.GetPolygonMaterial(0), 0);
   EXPECT_NE(stdout_.find("1. numHulls = 2"), std::string::npos) << stdout_;
+}
+
+// Loops the clean-up leaves with fewer than three points: sampling and
+// clipping drop such hulls before the importer, so they are built by hand.
+// A flat outline makes no facets and its group goes; a flat hole is left
+// out and the outline is still triangulated.
+TEST_F(ArtImport, LoopsTooSmallToTriangulateAreReportedAndSkipped) {
+  using VUZ::PathPoint;
+  const std::vector<PathPoint> square{{0, {0, 0}}, {1, {10, 0}}, {2, {10, 10}}, {3, {0, 10}}};
+  const std::vector<PathPoint> flat{{0, {2, 2}}, {1, {4, 2}}, {2, {6, 2}}, {3, {4, 2}}};
+  struct Case {
+    const char* what;
+    std::vector<std::vector<PathPoint>> hulls;
+    const char* message;
+    int triangles;
+  } cases[] = {
+      {"flat outline", {flat}, "Outer Loop is too small\n", 0},
+      {"flat outline with a hole", {flat, square}, "Outer Loop is too small\n", 0},
+      {"square with a flat hole", {square, flat}, "Inner Loop is too small\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VUZ::testing::emptySide<VUZ::AObject>();
+    TW_Translator target;
+    VUZ::Id<VUZ::AObject> document = VUZ::Document<VUZ::AObject>::create();
+    auto& surface = *VUZ::deref_cast<VUZ::ASurface>(VUZ::ASurface::create(document));
+    for (const auto& hull : c.hulls) surface.addHull(hull);
+    ::testing::internal::CaptureStdout();
+    ArtImporterTestAccess::Build(importer_, target, document.get());
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    int triangles = 0, withVertices = 0;
+    for (GroupSpace::Group* g = target.FirstGroup(); g; g = target.NextGroup()) {
+      triangles += int(g->polygonStarts->items.size());
+      withVertices += Vertices(*g) > 0;
+    }
+    EXPECT_EQ(triangles, c.triangles);
+    EXPECT_EQ(withVertices, c.triangles > 0 ? 1 : 0);
+  }
+  VUZ::testing::emptySide<VUZ::AObject>();
+}
+
+// A target of groups alone, without the material interfaces.
+class GroupsOnlyTarget : public Bab_ImportTarget {
+ public:
+  int GetCurrentGroup() override { return groups.GetCurrentGroup(); }
+  void SelectGroup(int id) override { groups.SelectGroup(id); }
+  GroupSpace::Group* GetGroup(int id) override { return groups.GetGroup(id); }
+  void RemoveGroup(int id) override { groups.RemoveGroup(id); }
+  void RemoveEmptyGroups() override { groups.RemoveEmptyGroups(); }
+  void CenterEmptyGroupPivots() override {}
+  const char* GetGroupName() override { return groups.GetGroupName(); }
+  int GetGroupCount() override { return groups.GetGroupCount(); }
+  int CountChildGroups(int parentId, bool recursive) override { return groups.CountChildGroups(parentId, recursive); }
+  void CopyPoint(int from, int to) override { groups.CopyPoint(from, to); }
+  int GetPointCount() override { return groups.GetPointCount(); }
+  void ClearGroup(int id) override { groups.ClearGroup(id); }
+  TW_Translator groups;
+};
+
+// Each path and surface gets a material of its own in its colour; a target
+// that keeps no materials gets polygons of material -1.
+TEST_F(ArtImport, MaterialsPerPathAndSurfaceOrNoneWithoutMaterialInterfaces) {
+  for (bool materials : {true, false}) {
+    SCOPED_TRACE(materials ? "materials" : "groups only");
+    VUZ::testing::emptySide<VUZ::AObject>();
+    VUZ::Id<VUZ::AObject> document = VUZ::Document<VUZ::AObject>::create();
+    auto& surface = *VUZ::deref_cast<VUZ::ASurface>(VUZ::ASurface::create(document));
+    surface.setFillColor(VUZ::Color(0, 1, 0));
+    surface.addHull(std::vector<VUZ::PathPoint>{{0, {0, 0}}, {1, {10, 0}}, {2, {10, 10}}, {3, {0, 10}}});
+    auto& path = *VUZ::deref_cast<VUZ::ADiscretizedPath>(VUZ::ADiscretizedPath::create(document));
+    for (const VUZ::Point& p : {VUZ::Point(0, 0), VUZ::Point(5, 5), VUZ::Point(9, 0)}) path.append(1, p);
+    path.setStrokeColor(VUZ::Color(0, 0, 1));
+    path.setStrokeWidth(3);
+    GroupsOnlyTarget bare;
+    TW_Translator& groups = materials ? target_ : bare.groups;
+    ::testing::internal::CaptureStdout();
+    ArtImporterTestAccess::Build(importer_, materials ? static_cast<Bab_ImportTarget&>(target_) : bare, document.get());
+    ::testing::internal::GetCapturedStdout();
+    std::vector<int> used;
+    for (GroupSpace::Group* g = groups.FirstGroup(); g; g = groups.NextGroup())
+      for (int i = 0; i < int(g->polygonStarts->items.size()); ++i) used.push_back(g->GetPolygonMaterial(i));
+    ASSERT_EQ(used.size(), 2u + 2u) << "two triangles and two lines";
+    if (!materials) {
+      EXPECT_EQ(used, std::vector<int>(4, -1));
+      continue;
+    }
+    EXPECT_EQ(used, (std::vector<int>{0, 0, 1, 1}));
+    ASSERT_EQ(target_.GetMaterialCount(), 2);
+    const Bab_Material* fill = target_.GetMaterial(0);
+    const Bab_Material* stroke = target_.GetMaterial(1);
+    EXPECT_EQ(fill->diffuseColor.a, 1.0f);
+    EXPECT_EQ(fill->diffuseColor.g, 1.0f);
+    EXPECT_EQ(fill->diffuseColor.r, 0.0f);
+    EXPECT_EQ(stroke->diffuseColor.a, 1.0f);
+    EXPECT_EQ(stroke->diffuseColor.b, 1.0f);
+    EXPECT_EQ(stroke->lwdhValue, 3.0f);
+  }
+  VUZ::testing::emptySide<VUZ::AObject>();
 }
 
 // A colour out of range below (the parser's unset marker is negative too):

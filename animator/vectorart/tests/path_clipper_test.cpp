@@ -91,6 +91,53 @@ TEST(VectorArtClipper, AFigureEightKeepsBothLobes) {
   EXPECT_GT(totalArea(nonZero) - totalArea(evenOdd), 20);
 }
 
+// Small outlines that neither cross, touch nor fold back on themselves skip
+// the Boolean pass and come back as drawn; the others get the engine's
+// regions: a folded spike's tip gone, a pinched outline or one with a
+// corner on another edge split in two. A long outline is the engine's
+// whole, its corners within a grid step.
+TEST(VectorArtClipper, OutlinesKeepTheEnginesRegionsWithOrWithoutItsPass) {
+  TranslationSample circle;
+  circle.closed = true;
+  for (int k = 0; k < 100; ++k)
+    circle.points.emplace_back(0, Point(std::round(1000 * 10 * std::cos(k * M_PI / 50)) / 1000,
+                                        std::round(1000 * 10 * std::sin(k * M_PI / 50)) / 1000));
+  struct Case {
+    const char* what;
+    TranslationSample outline;
+    std::size_t regions, points;  // at most, on the first region's outline
+    double area;
+  } cases[] = {
+      {"corners on an edge", outline({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}}), 1, 6, 100},
+      {"a spike folded back", outline({{0, 0}, {10, 0}, {10, 10}, {15, 10}, {10, 10}, {0, 10}}), 1, 5, 100},
+      {"a spike back along an edge", outline({{0, 0}, {10, 0}, {10, 10}, {10, 5}, {10, 10}, {0, 10}}), 1, 5, 100},
+      {"pinched at a corner", outline({{0, 0}, {10, 0}, {5, 5}, {10, 10}, {0, 10}, {5, 5}}), 2, 3, 50},
+      {"a corner on another edge", outline({{0, 0}, {10, 0}, {10, 10}, {5, 0}, {0, 10}}), 2, 3, 50},
+      {"a triangle", outline({{0, 0}, {10, 0}, {0, 10}}), 1, 3, 50},
+      {"a flat outline", outline({{0, 0}, {5, 0}, {10, 0}}), 0, 0, 0},
+      {"a hundred corners", circle, 1, 100, 0},
+  };
+  for (const Case& c : cases)
+    for (int rule : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", rule " << rule);
+      const auto groups = Clipper::FilterSelfIntersections(rule, c.outline);
+      ASSERT_EQ(groups.size(), c.regions);
+      if (c.regions == 0) continue;
+      EXPECT_GE(groups[0][0].points.size(), 3u);
+      EXPECT_LE(groups[0][0].points.size(), c.points);
+      EXPECT_NEAR(totalArea(groups), c.area ? c.area : std::fabs(area(c.outline)), c.area ? 1e-6 : 1e-3);
+      for (const auto& g : groups) EXPECT_GT(area(g[0]) * area(c.outline), 0) << "wound as drawn";
+    }
+  // A compound path's fill keeps only the corners where its edges turn.
+  const auto regions = DCompoundPathClipper::Process(
+      0, {cases[0].outline, outline({{3, 3}, {3, 4.5}, {3, 6}, {6, 6}, {6, 3}, {4.5, 3}})});
+  ASSERT_EQ(regions.size(), 1u);
+  ASSERT_EQ(regions[0].size(), 2u);
+  EXPECT_EQ(regions[0][0].points.size(), 4u);
+  EXPECT_EQ(regions[0][1].points.size(), 4u);
+  EXPECT_NEAR(totalArea(regions), 91, 1e-6);
+}
+
 TEST(VectorArtClipper, CompoundOutlinesByRule) {
   const TranslationSample outer = outline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
   const TranslationSample same = outline({{3, 3}, {6, 3}, {6, 6}, {3, 6}});

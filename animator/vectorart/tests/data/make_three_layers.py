@@ -2,7 +2,8 @@
 """Writes three_layers.eps: three layers of Illustrator art with groups, a
 compound fill with a hole, a clipping mask over a large square and a stroke.
 Run from this folder. The debug canvas goldens beside it come from the
-canvas test run with SUITE_UPDATE_GOLDEN=1."""
+canvas test run with SUITE_UPDATE_GOLDEN=1, and three_layers.groups (the
+imported scene's group tree) from the program's art render test run so."""
 
 layers = [
     ("Back", "0.1 0.6 0.9 0 k\n", [
