@@ -60,6 +60,7 @@ DeformerPrivateTransfer DeformerPrivateTransferOf(std::int32_t kind) {
     case 8: return StretchPrivateTransfer;
     case 9: return BezierPrivateTransfer;
     case 10: return Bezier2PrivateTransfer;
+    case 11: return BonesPrivateTransfer;
     case 12: return CircularWave2PrivateTransfer;
     case 13: return RunWavePrivateTransfer;
     default: return nullptr;

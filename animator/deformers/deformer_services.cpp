@@ -70,6 +70,20 @@ std::int32_t DeformerContextCallback(Atlas::FourCC service, std::int32_t size, D
       if (!request->channel) return kDeformerRefused;
       q.id = *request->channel;
       return DeformerSendRequest(request->context, service == S::kGetChannel ? R::kGetChannel : R::kSetChannel, q);
+    case S::kBoneListBegin:
+    case S::kBoneInfo:
+    case S::kBoneActive:
+    case S::kBoneListRelease: {
+      // A context without its element has no bones to give: never an
+      // empty answer that would pass for a fetch.
+      if (!request->bone || !request->context->callback) return kDeformerRefused;
+      q.bone = request->bone;
+      const Atlas::FourCC code = service == S::kBoneListBegin ? R::kBoneList
+                                 : service == S::kBoneInfo    ? R::kBoneInfo
+                                 : service == S::kBoneActive  ? R::kBoneActive
+                                                              : R::kBoneRelease;
+      return DeformerSendRequest(request->context, code, q);
+    }
     case S::kDrawLine:
     case S::kDrawKnob:
     case S::kPickLine:
