@@ -61,6 +61,10 @@ DeformerPrivateTransfer DeformerPrivateTransferOf(std::int32_t kind);
 
 struct DeformCall;
 
+// What a new Bend, Linear Wave or Bones deforms: an axis other than X, Y
+// and Z becomes Y; along X the points move in Y, else in X.
+void DeformerSetSidewaysAxes(DeformerSettings& settings);
+
 // What the kinds with a deform step answer alike: 'DFRM' runs the step,
 // 'DINT' the dialog (3 without one), 'DQRY' answers 'DAMT' with the kind's
 // answer, 'DHIN' with whether it has a dialog and 'DAST' with item 5 of the
