@@ -156,6 +156,28 @@ TEST_F(BonesDeformerTest, FetchingTakesTheListTheSkeletonAndEachBone) {
   EXPECT_EQ(host_.asked, (std::vector<std::string>{"DBLB", "DBLI", "DBLI", "DBLR", "DBLA", "DBLA"}));
 }
 
+TEST_F(BonesDeformerTest, TheHostsCallbackWithoutAContextKeepsTheBonesFetched) {
+  Bones(M::kGetBones);
+  ASSERT_EQ(record_.bones.size(), 2u);
+  // Through the table the block carries the host's own callback; with no
+  // context it has no element to ask, which must not read as no bones.
+  DeformerChannelsBlock load;
+  load.deformer = &record_;
+  DeformerSend(11, nullptr, M::kLoadChannels, load);
+  DeformerBonesBlock b;
+  b.deformer = &record_;
+  DeformerSend(11, nullptr, M::kGetBones, b);
+  EXPECT_EQ(record_.settings.bones.boneCount, 2);
+  EXPECT_EQ(record_.bones.size(), 2u);
+  EXPECT_EQ(record_.settings.bones.refetchFlags, kBonesRefetch) << "still to be fetched";
+  DeformerServiceRequest q;
+  DeformerBoneRequest bone;
+  q.bone = &bone;
+  for (Atlas::FourCC s : {S::kBoneListBegin, S::kBoneInfo, S::kBoneActive, S::kBoneListRelease})
+    EXPECT_EQ(DeformerContextCallback(s, std::int32_t(sizeof q), &q), kDeformerRefused) << Atlas::FourCCText(s);
+  EXPECT_EQ(DeformerContextCallback(S::kGetChannel, std::int32_t(sizeof q), &q), 0) << "the others answer 0";
+}
+
 TEST_F(BonesDeformerTest, UpdatingOrdersSwappedRadiiAndSwitchesOffWhatTheHostSays) {
   Bones(M::kGetBones);
   host_.swapFromActive = true;
