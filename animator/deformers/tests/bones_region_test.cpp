@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <tuple>
 
 #include "animator/deformers/deform_evaluation.h"
 #include "animator/deformers/deformer_bone_host.h"
@@ -23,6 +24,8 @@
 #include "animator/scene/element_transform.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/linking.h"
+#include "animator/scene/selection_set.h"
+#include "animator/elements/records/effector_links.h"
 #include "base/files/strm_memory_stream.h"
 #include "renderer/DeformMgr/source/DeformationWalk.h"
 
@@ -107,6 +110,43 @@ TEST_F(BonesRegionTest, AGroupWithoutBonesListsNoneAndStillTakesTheRestMatrices)
   EXPECT_EQ(ElementDeformerContextCallback(DeformRequest::kBoneList, &q), 1);
   bones.bone = child;
   EXPECT_EQ(ElementDeformerContextCallback(DeformRequest::kBoneInfo, &q), 3);
+}
+
+TEST_F(BonesRegionTest, OnlyDeformingBonesWhoseSetsAdmitTheGroupAreListed) {
+  SelectionSet* holding = SelectionSet_Create(nullptr);
+  SelectionSet* other = SelectionSet_Create(nullptr);
+  ASSERT_TRUE(SelectionSet_AddElement(holding, group_));
+  EffectorElement* free = Bone(0, 1);  // no sets: admits
+  EffectorElement* only = Bone(1, 1);  // only the members of a set holding the group
+  EffectorElement* elsewhere = Bone(2, 1);  // only the members of another set
+  EffectorElement* excluding = Bone(3, 1);  // all but the members of the group's set
+  EffectorElement* still = Bone(4, 1);
+  still->kindData.optionWord = 2;  // does not deform
+  for (auto [bone, mode, set] : {std::tuple{only, 1, holding}, {elsewhere, 1, other}, {excluding, 0, holding}}) {
+    EffectorSetSetMode(bone, mode);
+    ASSERT_GT(EffectorAddSet(bone, set), 0);
+  }
+  DeformerBoneRequest bones;
+  DeformerRequest q;
+  q.bone = &bones;
+  q.context = context_;
+  ASSERT_EQ(ElementDeformerContextCallback(DeformRequest::kBoneList, &q), 0);
+  EXPECT_EQ(bones.list, (std::vector<Element*>{free, only}));
+  EXPECT_EQ(bones.count, 2);
+  // The release lets the list go.
+  EXPECT_EQ(ElementDeformerContextCallback(DeformRequest::kBoneRelease, &q), 0);
+  EXPECT_TRUE(bones.list.empty());
+  // Every listed bone's settings: its switches, channels and weight map.
+  bones.bone = only;
+  bones.element = group_;
+  ASSERT_EQ(ElementDeformerContextCallback(DeformRequest::kBoneInfo, &q), 0);
+  EXPECT_EQ(bones.values.boneFlags, kBoneUseFalloff);
+  EXPECT_EQ(bones.values.length, 1);
+  EXPECT_EQ(bones.values.innerRadius, 0.5);
+  EXPECT_EQ(bones.values.outerRadius, 2.5);
+  EXPECT_EQ(bones.values.poseMatrix.m[3][2], 1);
+  SelectionSet_Free(holding);
+  SelectionSet_Free(other);
 }
 
 TEST_F(BonesRegionTest, TheWalkMovesTheCylinderAsTheProgramDoes) {
