@@ -10,10 +10,7 @@ namespace {
 void BendInitialise(DeformerInitBlock& b) {
   if (!b.deformer || b.isNew != 1) return;
   DeformerSettings& d = b.deformer->settings;
-  if (d.axis != 0 && d.axis != 1 && d.axis != 2) d.axis = 1;
-  d.deformed[0] = d.axis == 0 ? 0 : 1;
-  d.deformed[1] = d.axis == 0 ? 1 : 0;
-  d.deformed[2] = 0;
+  DeformerSetSidewaysAxes(d);
   d.centred = 0;
 }
 

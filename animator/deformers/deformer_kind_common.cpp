@@ -50,6 +50,13 @@ std::int32_t DeformerHandleOptionsKind(const DeformerOptionsKind& kind, Atlas::F
   return kDeformerUnknownMessage;
 }
 
+void DeformerSetSidewaysAxes(DeformerSettings& d) {
+  if (d.axis != 0 && d.axis != 1 && d.axis != 2) d.axis = 1;
+  d.deformed[0] = d.axis == 0 ? 0 : 1;
+  d.deformed[1] = d.axis == 0 ? 1 : 0;
+  d.deformed[2] = 0;
+}
+
 DeformerPrivateTransfer DeformerPrivateTransferOf(std::int32_t kind) {
   switch (kind) {
     case 3: return TaperPrivateTransfer;
@@ -60,6 +67,7 @@ DeformerPrivateTransfer DeformerPrivateTransferOf(std::int32_t kind) {
     case 8: return StretchPrivateTransfer;
     case 9: return BezierPrivateTransfer;
     case 10: return Bezier2PrivateTransfer;
+    case 11: return BonesPrivateTransfer;
     case 12: return CircularWave2PrivateTransfer;
     case 13: return RunWavePrivateTransfer;
     default: return nullptr;

@@ -19,6 +19,9 @@ std::int32_t DeformRunWaveHandler(Atlas::FourCC message, std::int32_t size, Defo
 // with their editing; 'DINT' is not answered yet.
 std::int32_t DeformBezierHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 std::int32_t DeformBezierIIHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
+// Bones: fetches its bones through the block's callback ('DGBN', 'DABN',
+// and 'DFRM' after 'DGCH' asked for it); never without a callback.
+std::int32_t DeformBonesHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 std::int32_t DeformStretchHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 // Scale, Shear and Twist: no parameters of their own, no dialog.
 std::int32_t DeformKind0Handler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
@@ -44,6 +47,10 @@ void BezierPrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, Defor
 // writes the whole work block, 'WDRD' reads it and keeps its channel ids
 // (they live only there), the lattice staying the one the points build.
 void Bezier2PrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
+// The 272-byte parameter block (both skeleton matrices, bone count, refetch
+// flags, blend mode, power); reading keeps everything when the block is cut
+// or a matrix is not finite.  'WDWT' writes the bones' 436-byte records.
+void BonesPrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
 void StretchPrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
 // Takes the box and both matrices as the Stretch's captured frame; an axis
 // thinner than 1e-5 is widened to 1e-5 each side of its centre (rounded to
@@ -53,6 +60,10 @@ void StretchCapture(StretchParameters& stretch, const DeformRegionBox& box, bool
 DeformerPrivateTransfer DeformerPrivateTransferOf(std::int32_t kind);
 
 struct DeformCall;
+
+// What a new Bend, Linear Wave or Bones deforms: an axis other than X, Y
+// and Z becomes Y; along X the points move in Y, else in X.
+void DeformerSetSidewaysAxes(DeformerSettings& settings);
 
 // What the kinds with a deform step answer alike: 'DFRM' runs the step,
 // 'DINT' the dialog (3 without one), 'DQRY' answers 'DAMT' with the kind's
@@ -96,6 +107,7 @@ bool RunBendOptionsDialog(DeformerRecord& record, const DeformRegionRecord* regi
 bool RunBulgeOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);
 bool RunLinearWaveOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);
 bool RunCircularWaveOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);
+bool RunBonesOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);
 bool RunStretchOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);
 bool RunCircularWave2OptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);
 bool RunRunWaveOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);

@@ -12,6 +12,7 @@
 #include "framework/controls/edit_text.h"
 #include "framework/controls/gradient_test_dialog.h"
 #include "framework/controls/graph_test_dialog.h"
+#include "framework/controls/popup.h"
 #include "framework/controls/radio_button_set.h"
 #include "framework/draw_context.h"
 #include "framework/controls/group.h"
@@ -266,6 +267,22 @@ std::uint8_t DeformFWModalWaveCircular::GetOKResult(FWView*) {
   return 1;
 }
 
+void DeformFWModalKnochen::Setup(DeformerRecord& record) {
+  record_ = &record;
+  const BonesParameters& b = record.settings.bones;
+  FWSetPopupValue(this, kBlendPopup, b.blendMode >= 1 && b.blendMode <= 3 ? b.blendMode - 1 : 0, nullptr);
+  FWSetPopupValue(this, kPowerPopup, b.blendPower >= 1 && b.blendPower <= 6 ? b.blendPower - 1 : 0, nullptr);
+  InvalidateRect(nullptr);
+}
+
+std::uint8_t DeformFWModalKnochen::GetOKResult(FWView*) {
+  if (!record_) return 1;
+  BonesParameters& b = record_->settings.bones;
+  if (const std::int32_t blend = FWGetPopupValue(this, kBlendPopup); blend >= 0) b.blendMode = blend + 1;
+  if (const std::int32_t power = FWGetPopupValue(this, kPowerPopup); power >= 0) b.blendPower = power + 1;
+  return 1;
+}
+
 void DeformFWModalStretch::Setup(DeformerRecord& record) {
   record_ = &record;
   ShowNumber(kFadeField, record.settings.stretch.fade);
@@ -345,6 +362,9 @@ bool RunLinearWaveOptionsDialog(DeformerRecord& record, const DeformRegionRecord
 }
 bool RunCircularWaveOptionsDialog(DeformerRecord& record, const DeformRegionRecord*) {
   return RunOptions<DeformFWModalWaveCircular>(record);
+}
+bool RunBonesOptionsDialog(DeformerRecord& record, const DeformRegionRecord*) {
+  return RunOptions<DeformFWModalKnochen>(record);
 }
 bool RunStretchOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region) {
   return RunOptions<DeformFWModalStretch>(record, region);

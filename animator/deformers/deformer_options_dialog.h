@@ -124,6 +124,16 @@ class DeformFWModalRunWave : public DeformerOptionsDialog {
   bool DoControlContextClick(FWEventHandler* control) override;
 };
 
+// Bones: the blend mode (popup 4, entry = mode - 1) and the falloff power
+// (popup 3, entry = power - 1); a value outside the lists shows the first
+// entry.
+class DeformFWModalKnochen : public DeformerOptionsDialog {
+ public:
+  static constexpr std::int32_t kLayout = 8109, kPowerPopup = 3, kBlendPopup = 4;
+  void Setup(DeformerRecord& record) override;
+  std::uint8_t GetOKResult(FWView* button) override;
+};
+
 // The preview of a Linear Wave over a picture of the width and height:
 // the y of each x from 0 to width - 2, about the middle, the amplitude
 // two pixels short of the top.

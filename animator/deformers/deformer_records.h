@@ -9,6 +9,9 @@
 #include "animator/display/drawing/edge_table.h"
 #include "animator/display/vertex/vertex_list.h"
 #include "base/fourcc.h"
+#include <vector>
+
+#include "renderer/DeformMgr/source/DeformBones.h"
 #include "renderer/DeformMgr/source/DeformSettings.h"
 
 struct Element;
@@ -20,6 +23,9 @@ struct DeformerRecord {
   std::unique_ptr<std::uint8_t[]> work;   // the kind's work block ('DDSZ' bytes), or none
   std::uint32_t workSize = 0;
   std::int32_t channels[8] = {};          // 0 the amount channel; 1-7 the kind's own
+  // The Bones kind's fetched bones and, beside each, its bone element.
+  std::vector<BoneRecord> bones;
+  std::vector<Element*> boneElements;
 };
 
 // What a deformer kind receives as the region.

@@ -4,6 +4,7 @@
 // the fields it names.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "animator/deformers/deformer_records.h"
 #include "base/fourcc.h"
@@ -17,6 +18,9 @@ constexpr Atlas::FourCC kAddChannel = MakeFourCC("ADCH"), kAddRegionFolder = Mak
                         kTrackChannel = MakeFourCC("TRCH"), kGetName = MakeFourCC("GNAM"),
                         kSetName = MakeFourCC("SNAM"), kRecordRemoval = MakeFourCC("IIUN"),
                         kNotify = MakeFourCC("UDCH"), kTrack = MakeFourCC("TRAK");
+// The bone services of the Bones kind.
+constexpr Atlas::FourCC kBoneList = MakeFourCC("BLST"), kBoneInfo = MakeFourCC("BINF"),
+                        kBoneActive = MakeFourCC("BACT"), kBoneRelease = MakeFourCC("BREL");
 // 'UDCH' notifications.
 constexpr Atlas::FourCC kOpenUndo = MakeFourCC("OPUN"), kRecordUndo = MakeFourCC("UNST"),
                         kCloseUndo = MakeFourCC("CLUN"), kData = MakeFourCC("DATA"),
@@ -24,6 +28,21 @@ constexpr Atlas::FourCC kOpenUndo = MakeFourCC("OPUN"), kRecordUndo = MakeFourCC
 // Value kinds.
 constexpr Atlas::FourCC kBool = MakeFourCC("BOOL"), kReal = MakeFourCC("REAL"), kCoord = MakeFourCC("CORD");
 }  // namespace DeformRequest
+
+// What the bone services carry.  'BLST' answers the bones below the
+// context's owner (count and list) and the matrix from the owner's space
+// into the bones' (preset to the identity); 'BREL' lets the list go.
+// 'BINF' fills `values` for `bone` and the element being deformed (flags,
+// falloff curve, length, strength, radii, push factor, both matrices, the
+// element's weight map); 'BACT' may set bit 0 of `values.boneFlags`.
+struct DeformerBoneRequest {
+  std::int32_t count = 0;
+  std::vector<Element*> list;
+  Atlas::Matrix4 matrix;
+  Element* bone = nullptr;
+  Element* element = nullptr;
+  BoneRecord values;
+};
 
 struct DeformerRequest {
   DeformerContext* context = nullptr;
@@ -36,6 +55,7 @@ struct DeformerRequest {
   std::int32_t result = 0;     // the new id
   std::int32_t nameIndex = 0;  // in and out
   Atlas::FourCC code = 0;      // notification, track code or undo code
+  DeformerBoneRequest* bone = nullptr;  // the bone services'
 };
 
 // Sends through the context's callback; 0 without a context or callback.

@@ -49,8 +49,12 @@ std::int32_t Handle(Atlas::FourCC service, const DeformerServiceRequest& r) {
 
 std::int32_t DeformerContextCallback(Atlas::FourCC service, std::int32_t size, DeformerServiceRequest* request) {
   if (size != static_cast<std::int32_t>(sizeof(DeformerServiceRequest)) || !request) return kDeformerUnknownMessage;
-  if (!request->context) return 0;
   namespace S = DeformService;
+  const bool bones = service == S::kBoneListBegin || service == S::kBoneInfo || service == S::kBoneActive ||
+                     service == S::kBoneListRelease;
+  // Without a context the services do nothing and say so; the bone services
+  // refuse, since an empty answer would pass for a bone list of none.
+  if (!request->context) return bones ? kDeformerRefused : 0;
   namespace R = DeformRequest;
   DeformerRequest q;
   q.valueKind = request->valueKind;
@@ -70,6 +74,18 @@ std::int32_t DeformerContextCallback(Atlas::FourCC service, std::int32_t size, D
       if (!request->channel) return kDeformerRefused;
       q.id = *request->channel;
       return DeformerSendRequest(request->context, service == S::kGetChannel ? R::kGetChannel : R::kSetChannel, q);
+    case S::kBoneListBegin:
+    case S::kBoneInfo:
+    case S::kBoneActive:
+    case S::kBoneListRelease: {
+      if (!request->bone || !request->context->callback) return kDeformerRefused;
+      q.bone = request->bone;
+      const Atlas::FourCC code = service == S::kBoneListBegin ? R::kBoneList
+                                 : service == S::kBoneInfo    ? R::kBoneInfo
+                                 : service == S::kBoneActive  ? R::kBoneActive
+                                                              : R::kBoneRelease;
+      return DeformerSendRequest(request->context, code, q);
+    }
     case S::kDrawLine:
     case S::kDrawKnob:
     case S::kPickLine:

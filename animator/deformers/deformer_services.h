@@ -1,7 +1,7 @@
 #pragma once
 // The services a deformer asks of the host through the callback in its
 // message block: its own channels, and drawing and picking its handles in a
-// view (bones come with the bones code).
+// view, and the bones of the Bones kind.
 #include <cstdint>
 #include <string>
 
@@ -20,8 +20,12 @@ using Atlas::MakeFourCC;
 constexpr Atlas::FourCC kAddChannel = MakeFourCC("ACHN"), kGetChannel = MakeFourCC("GCHN"),
                         kSetChannel = MakeFourCC("SCHN"), kDrawLine = MakeFourCC("DLIN"),
                         kDrawKnob = MakeFourCC("DKNB"), kPickLine = MakeFourCC("DPKL"),
-                        kPickKnob = MakeFourCC("DPKN");
+                        kPickKnob = MakeFourCC("DPKN"), kBoneListBegin = MakeFourCC("DBLB"),
+                        kBoneInfo = MakeFourCC("DBLI"), kBoneActive = MakeFourCC("DBLA"),
+                        kBoneListRelease = MakeFourCC("DBLR");
 }  // namespace DeformService
+
+struct DeformerBoneRequest;
 
 struct DeformerServiceRequest {
   DeformerContext* context = nullptr;
@@ -41,6 +45,9 @@ struct DeformerServiceRequest {
   GeometryDrawer* drawer = nullptr;
   const Atlas::Matrix4* matrix = nullptr;
   FWPoint mouse;
+  // 'DBLB', 'DBLI', 'DBLA', 'DBLR': what the element side's bone services
+  // take and answer.
+  DeformerBoneRequest* bone = nullptr;
 };
 // What a pick answers when the handle is under the mouse.
 constexpr std::int32_t kDeformerHandleHit = 10;

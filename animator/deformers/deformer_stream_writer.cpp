@@ -16,6 +16,8 @@ void DeformerObjectPass(GeometryBuffer& buffer, const DeformerContext& context, 
       if (!DeformKindHasStep(n->record.settings.kind)) continue;
       region.deformers.push_back(&n->record.settings);
       region.work.push_back(n->record.work.get());
+      region.bones.push_back({const_cast<BoneRecord*>(n->record.bones.data()),
+                              std::int32_t(n->record.bones.size())});
     }
     regions.push_back(std::move(region));
   }

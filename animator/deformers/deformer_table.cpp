@@ -14,14 +14,13 @@ struct KindInfo {
   DeformerHandler handler;
 };
 
-// Kinds whose handlers come later keep an empty row: dispatch refuses them.
 const KindInfo kKinds[kDeformerKindCount] = {
     {MakeFourCC("SCAL"), 8113, DeformKind0Handler}, {MakeFourCC("SHER"), 8112, DeformKind1Handler},
     {MakeFourCC("TWST"), 8111, DeformKind2Handler}, {MakeFourCC("TAPR"), 8102, DeformTaperHandler},
     {MakeFourCC("BEND"), 8108, DeformBendHandler}, {MakeFourCC("BLDG"), 8103, DeformBulgeHandler},
     {MakeFourCC("WAVE"), 8104, DeformWaveLinearHandler}, {MakeFourCC("CWAV"), 8105, DeformWaveCircularHandler},
     {MakeFourCC("STCH"), 8106, DeformStretchHandler},           {MakeFourCC("BEZI"), 8107, DeformBezierHandler},
-    {MakeFourCC("BEZ2"), 8110, DeformBezierIIHandler},           {MakeFourCC("KNTB"), 8109, nullptr},
+    {MakeFourCC("BEZ2"), 8110, DeformBezierIIHandler},           {MakeFourCC("KNTB"), 8109, DeformBonesHandler},
     {MakeFourCC("WVC2"), 8114, DeformCircleWaveIIHandler}, {MakeFourCC("RWAV"), 8115, DeformRunWaveHandler},
 };
 

@@ -11,6 +11,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/timing.h"
 #include "animator/channels/custom_channels.h"
+#include "animator/deformers/deformer_bone_host.h"
 #include "animator/scene/layout_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
@@ -310,6 +311,20 @@ std::int32_t Notify(DeformerRequest& q) {
   }
 }
 
+std::int32_t Bones(Atlas::FourCC code, DeformerRequest& q) {
+  if (!q.bone) return 3;
+  DeformerBoneRequest& b = *q.bone;
+  if (code == R::kBoneRelease) {
+    b.list.clear();
+    b.list.shrink_to_fit();
+    return 0;
+  }
+  DeformerBoneHostServices* host = DeformerBoneHost::Get();
+  if (code == R::kBoneList) return host && Owner(q) ? host->BoneList(Owner(q), b) : 1;
+  if (!host) return 3;
+  return code == R::kBoneInfo ? host->BoneInfo(b) : host->BoneActive(b);
+}
+
 }  // namespace
 
 DeformerChannelTime::DeformerChannelTime(double time) : previous_(PinnedTime()) { PinnedTime() = time; }
@@ -348,6 +363,10 @@ std::int32_t ElementDeformerContextCallback(Atlas::FourCC code, DeformerRequest*
     case R::kSetName: return SetName(q);
     case R::kRecordRemoval: return RecordRemoval(q);
     case R::kNotify: return Notify(q);
+    case R::kBoneList:
+    case R::kBoneInfo:
+    case R::kBoneActive:
+    case R::kBoneRelease: return Bones(code, q);
     default: return 0;
   }
 }

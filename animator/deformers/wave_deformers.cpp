@@ -18,10 +18,7 @@ constexpr std::uint32_t kDeformedX = 0x400, kDeformedY = 0x800, kDeformedZ = 0x1
 constexpr Atlas::FourCC kAxisChanged = Atlas::MakeFourCC("DAAX");
 
 void LinearWaveInitialise(DeformerSettings& d) {
-  if (d.axis < 0 || d.axis > 2) d.axis = 1;
-  d.deformed[0] = d.axis == 0 ? 0 : 1;
-  d.deformed[1] = d.axis == 0 ? 1 : 0;
-  d.deformed[2] = 0;
+  DeformerSetSidewaysAxes(d);
   d.linearWave = {2.0, 0.0, 0};
 }
 

@@ -77,6 +77,8 @@ void WriteDeformer(Strm_Stream& s, DeformerRecord& r) {
     Lists().TransferParameters(s, MakeFourCC("WDWT"), r);
     work.Complete();
   }
+  // The bones are fetched again after loading: their 'work' stays empty.
+  if (d.kind == 11) ChunkScope(s, MakeFourCC("work")).Complete();
   form.Complete();
 }
 

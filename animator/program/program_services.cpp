@@ -8,6 +8,7 @@
 
 #include "animator/channels/channel_windows.h"
 #include "animator/channels/layout_channel_services.h"
+#include "animator/deformers/deformer_bone_host.h"
 #include "animator/deformers/deformer_list_services.h"
 #include "animator/dialogs/key_channel_dialog.h"
 #include "animator/dialogs/modify_axis_dialog.h"
@@ -81,6 +82,7 @@
 #include "animator/groups/model_plugin_marks.h"
 #include "animator/groups/group_dialog.h"
 #include "animator/groups/model_dialog.h"
+#include "animator/elements/records/effector_bone_services.h"
 #include "animator/elements/records/skin_bone_records.h"
 #include "animator/groups/group_record_slots.h"
 #include "animator/groups/group_texture_set.h"
@@ -511,6 +513,8 @@ void InstallProgramServices() {
   // Display meshes and written objects follow their skins' bones.
   Skins::Install(&BoneWeightSkinServices());
   SkinRecords::Install(&SkinBoneRecordServices());
+  // The Bones deformers fetch their bones from the bone effectors.
+  DeformerBoneHost::Install(&EffectorBoneHostServices());
   // The scene tells the plug-in host of channel changes of plug-in groups.
   PlugInHost_Install();
   ShaderDialogs_Install();

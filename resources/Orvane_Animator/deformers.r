@@ -39,7 +39,7 @@ resource 'STR#' 8105 { "Circular Wave" "" "" "" "Circular Wave" }
 resource 'STR#' 8106 { "Stretch" "" "" "" "Stretch" "" "" "Fade" }
 resource 'STR#' 8107 { "Bezier" "" "" "" "Bezier" }
 resource 'STR#' 8108 { "Bend" "" "" "" "Bend" }
-resource 'STR#' 8109 { "Bones" "" "" "" "Bones" }
+resource 'STR#' 8109 { "Bones" "" "" "" "Bones" "Falloff power" "Blend" }
 resource 'STR#' 8110 { "Bezier II" "" "" "" "Bezier II" }
 resource 'STR#' 8111 { "Twist" "" "" "" "Twist" }
 resource 'STR#' 8112 { "Shear" "" "" "" "Shear" }
@@ -112,6 +112,20 @@ resource 'WINT' 8106 {
         view PushButton { frame 12 56 112 80 id 4 title "Capture Region" }
         view CancelButton { frame 120 56 200 80 id 2 cancel title "Cancel" }
         view OKButton { frame 208 56 288 80 id 5 default title "OK" }
+    }
+}
+
+# Bones options: how the bones' proposals blend, and how steeply the
+# nearer bones win.
+resource 'WINT' 8109 {
+    view ParentWindow {
+        frame 0 0 300 110
+        view StaticText { frame 12 16 110 30 text "Blend" }
+        view Popup { frame 114 12 288 32 id 4 entry "Nearest bone" entry "Weighted average" entry "Nearest by weight" }
+        view StaticText { frame 12 46 110 60 text "Falloff power" }
+        view Popup { frame 114 42 288 62 id 3 entry "1" entry "2" entry "4" entry "8" entry "16" entry "32" }
+        view CancelButton { frame 120 76 200 100 id 2 cancel title "Cancel" }
+        view OKButton { frame 208 76 288 100 id 1 default title "OK" }
     }
 }
 

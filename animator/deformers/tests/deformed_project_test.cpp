@@ -195,7 +195,7 @@ TEST_F(DeformedProjectTest, SavedOpenedAndHandedOffTheDeformedPointsAreTheSame) 
   Atlas::ObjectNodeSetParent(arm, nullptr);
 }
 
-// One group with a region for each kind but Bones, each set away from its
+// One group with a region for each kind, each set away from its
 // defaults (the Bezier kinds with moved points): saved and opened again,
 // the settings, the lattice kinds' work blocks, the regions' display
 // lattices and the values of every deformer's channels come back.
@@ -216,7 +216,7 @@ TEST_F(DeformedProjectTest, ARegionOfEachKindSavesAndOpensEqual) {
                      // Its roll length and scale are kept in single precision.
                      for (double& v : d.bezier2.values) v = float(v);
                    }});
-  ASSERT_EQ(kinds.size(), 13u);
+  ASSERT_EQ(kinds.size(), 14u);
   GroupElement* g = NewGroup("Kinds");
   DeformerContext* c = Context(g);
   for (const auto& k : kinds) {
@@ -267,7 +267,7 @@ TEST_F(DeformedProjectTest, ARegionOfEachKindSavesAndOpensEqual) {
     return out;
   };
   const std::vector<Kept> before = keep(g);
-  ASSERT_EQ(before.size(), 13u);
+  ASSERT_EQ(before.size(), 14u);
 
   Atlas::Strm_MemoryStream file;
   ASSERT_TRUE(Save(file));

@@ -1,6 +1,8 @@
 // The Taper and Bend options dialogs on the headless backend.
 #include <gtest/gtest.h>
 
+#include "framework/controls/popup.h"
+
 #include <tuple>
 
 #include "animator/deformers/deformer_kinds.h"
@@ -261,6 +263,24 @@ TEST_F(DeformerOptionsDialogTest, EachKindsDialogMarksOKAndKeepsItsValues) {
       EXPECT_EQ(deformers_test::SettingsBytes(record.settings), before) << k.kind << (ok ? " OK" : " Cancel");
     }
   }
+}
+
+TEST_F(DeformerOptionsDialogTest, BonesPopupsShowAndStoreTheBlendAndThePower) {
+  DeformerRecord record;
+  record.settings.kind = 11;
+  record.settings.bones.blendMode = 7;  // acts as 1: shown as the first entry
+  record.settings.bones.blendPower = 0;
+  DeformFWModalKnochen dialog;
+  ASSERT_TRUE(dialog.Build(DeformFWModalKnochen::kLayout));
+  dialog.Setup(record);
+  EXPECT_EQ(FWGetPopupValue(&dialog, DeformFWModalKnochen::kBlendPopup), 0);
+  EXPECT_EQ(FWGetPopupValue(&dialog, DeformFWModalKnochen::kPowerPopup), 0);
+  FWSetPopupValue(&dialog, DeformFWModalKnochen::kBlendPopup, 2, nullptr);
+  FWSetPopupValue(&dialog, DeformFWModalKnochen::kPowerPopup, 5, nullptr);
+  Press(FWKey::kReturn);
+  EXPECT_EQ(dialog.RunModal(), 1);
+  EXPECT_EQ(record.settings.bones.blendMode, 3);
+  EXPECT_EQ(record.settings.bones.blendPower, 6);
 }
 
 TEST_F(DeformerOptionsDialogTest, TheWavePreviewFollowsFormAndPhase) {

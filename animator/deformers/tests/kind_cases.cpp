@@ -32,6 +32,10 @@ const std::vector<KindCase>& KindsWithParameters() {
          d.bezier2.latticeFlags = 5;
          d.bezier2.segments = 3;
        }},
+      {11, [](DeformerSettings& d) {
+         d.bones.blendMode = 2;
+         d.bones.blendPower = 6;
+       }},
       {12, [](DeformerSettings& d) { d.circularWave2 = {5, 2, 0.5, 0.25, 0.75, 2}; }},
       {13, [](DeformerSettings& d) { d.runWave = {8, 6, 2, {1, 2, 3}, {0.5, 1, 2}}; }},
   };

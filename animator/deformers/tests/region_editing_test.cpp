@@ -144,10 +144,6 @@ TEST_F(RegionEditingTest, EveryKindOnDegenerateBoxesDeformsAndShipsAsTheProgramD
     ASSERT_NE(r, nullptr) << box.what;
     for (std::int32_t kind = 0; kind < DeformerKindCount(); ++kind) {
       DeformerNode* n = DeformerNodeAdd(c, r, nullptr, kind, false);
-      if (kind == 11) {
-        EXPECT_EQ(n, nullptr) << "the bones have no handler here";
-        continue;
-      }
       ASSERT_NE(n, nullptr) << box.what << " kind " << kind;
       DeformerNodeTrackAmount(c, n, 100);
     }
@@ -172,7 +168,7 @@ TEST_F(RegionEditingTest, AKindWithoutAStepIsLeftOutOfTheStreamAsTheProgramPasse
   DeformerContext* c = NewContext();
   DeformRegion* r = DeformRegionCreate(c, nullptr, "R", {}, {}, {-1, 0, -1}, {1, 10, 1}, false);
   DeformerNodeTrackAmount(c, r->firstDeformer, 90);
-  for (std::int16_t kind : {std::int16_t(11), std::int16_t(14), std::int16_t(-1), std::int16_t(0x7FFF)}) {
+  for (std::int16_t kind : {std::int16_t(14), std::int16_t(-1), std::int16_t(0x7FFF)}) {
     SCOPED_TRACE(kind);
     DeformerNode* odd = DeformerNodeAdd(c, r, nullptr, 4, false);
     odd->record.settings.kind = kind;

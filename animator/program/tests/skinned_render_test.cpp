@@ -17,7 +17,9 @@
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
+#include "animator/deformers/deform_evaluation.h"
 #include "animator/deformers/deform_render_services.h"
+#include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/skin_dialog/skin_dialog.h"
 #include "animator/elements/effector_tools.h"
 #include "animator/elements/records/effector_links.h"
@@ -34,9 +36,12 @@
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/hierarchy.h"
+#include "animator/scene/linking.h"
 #include "animator/scene/scene_evaluation_services.h"
 #include "animator/scene/selection.h"
 #include "base/files/chunk_io.h"
+#include "base/math/matrix.h"
 #include "framework/view.h"
 #include "framework/view_manager.h"
 
@@ -106,11 +111,7 @@ class SkinnedRenderTest : public rendered_scene::RenderedSceneTest {
     ASSERT_NE(cylinder_, nullptr);
     lower_ = Bone(0);
     upper_ = Bone(3.5);
-    Channel* turn = Channel_FindById(Element_GetChannels(upper_), 1130);
-    ASSERT_NE(turn, nullptr);
-    const double still = 0, turned = 45;
-    Channel_SetKeyAtFrame(turn, 1, ValueTypeDouble, &still);
-    Channel_SetKeyAtFrame(turn, 2, ValueTypeDouble, &turned);
+    TurnUpperBone();
     GoTo(1);
     Selection_Reset();
     for (Element* e : {cylinder_, lower_, upper_}) Selection_Add(e);
@@ -128,6 +129,14 @@ class SkinnedRenderTest : public rendered_scene::RenderedSceneTest {
     ASSERT_NE(Element_GetSkin(cylinder_), nullptr) << LastAlert();
     EXPECT_TRUE(EffectorFindSkinBinding(lower_, cylinder_));
     EXPECT_TRUE(EffectorFindSkinBinding(upper_, cylinder_));
+  }
+  // The upper bone's turn: still at frame 1, 45 degrees at frame 2.
+  void TurnUpperBone() {
+    Channel* turn = Channel_FindById(Element_GetChannels(upper_), 1130);
+    ASSERT_NE(turn, nullptr);
+    const double still = 0, turned = 45;
+    Channel_SetKeyAtFrame(turn, 1, ValueTypeDouble, &still);
+    Channel_SetKeyAtFrame(turn, 2, ValueTypeDouble, &turned);
   }
   // The program's skinned points at the frame, through the display meshes'
   // blend, the table the group follows.
@@ -212,6 +221,62 @@ TEST_F(SkinnedRenderTest, TheSkinSavedAndReopenedSkinsToTheSamePoints) {
   ASSERT_EQ(Element_CountOfKind(kKindEffector), 2);
   for (std::int32_t n : {1, 2}) EXPECT_TRUE(EffectorFindSkinBinding(Element_NthOfKind(kKindEffector, n), group));
   EXPECT_LT(Farthest(before, SkinnedAt(group, 2)), 1e-9);
+}
+
+// The same cylinder with its bones below it, deformed by a Bones region
+// instead of a skin: the renderer walks each frame's stream to the points
+// the program's own deformation gives.
+TEST_F(SkinnedRenderTest, ABonesRegionRendersTheCylinderAsTheProgramDeformsItAtBothFrames) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "bones.prj").c_str()))) << LastAlert();
+  UseTestOutput();
+  cylinder_ = Import("cylinder.fact", WriteCylinderFile);
+  ASSERT_NE(cylinder_, nullptr);
+  lower_ = Bone(0);
+  upper_ = Bone(3.5);
+  for (Element* bone : {lower_, upper_}) Element_AttachToParent(bone, cylinder_, false);
+  Element_RenumberHierarchy();
+  TurnUpperBone();
+  if (!Element_GetDeformerData(cylinder_)) Element_SetDeformerData(cylinder_, NewDeformerContext(cylinder_));
+  DeformerContext* context = Element_GetDeformerData(cylinder_);
+  ASSERT_NE(DeformRegionAddWithDeformer(context, Atlas::MakeFourCC("KNTB"), "Bones", {-2, -2, -1}, {2, 2, 8}),
+            nullptr);
+
+  HandOffFramesOneAndTwo(DEFORM_CLIENT_PATH);
+  ASSERT_FALSE(HasFailure());
+  fs::remove(Renderer() / "DeformCalls.txt");
+  const std::string log = RunHost();
+  EXPECT_TRUE(WIFEXITED(status_)) << status_;
+  EXPECT_NE(log.find("error 0  0"), std::string::npos) << log;
+
+  const std::vector<Walked> walked = deform_calls::ReadCalls(Renderer() / "DeformCalls.txt");
+  ASSERT_EQ(walked.size(), 2u) << "one stream a frame";
+  Atlas::Matrix4 into, back;
+  Element_GetCachedMatrix0(cylinder_, &into);
+  ASSERT_TRUE(Atlas::MatrixInvert(into, back));
+  Points frames[2];
+  for (std::size_t f = 0; f < walked.size(); ++f) {
+    SCOPED_TRACE("frame " + std::to_string(f + 1));
+    GoTo(std::int32_t(f + 1));
+    DeformersLoadChannels(context);
+    DeformersGetBones(context, cylinder_);
+    ASSERT_EQ(walked[f].calls.size(), std::size_t(kRings * kAround));
+    frames[f].assign(walked[f].calls.size(), {});
+    for (const deform_calls::Call& c : walked[f].calls) {
+      ASSERT_EQ(c.result, 0);
+      ASSERT_GE(c.after.size(), 3u);
+      ASSERT_GE(c.vertex, 0);
+      ASSERT_LT(std::size_t(c.vertex), frames[f].size());
+      double direct[3] = {c.before[0], c.before[1], c.before[2]};
+      Atlas::TransformPointInPlace(direct[0], direct[1], direct[2], into);
+      ASSERT_EQ(DeformPointDirect(context, c.vertex, direct, nullptr, nullptr), 0);
+      Atlas::TransformPointInPlace(direct[0], direct[1], direct[2], back);
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(c.after[std::size_t(k)], direct[k], 1e-9) << "vertex " << c.vertex << " axis " << k;
+        frames[f][std::size_t(c.vertex)][std::size_t(k)] = c.after[std::size_t(k)];
+      }
+    }
+  }
+  EXPECT_GT(Farthest(frames[0], frames[1]), 0.5) << "the turned bone takes the upper rings along";
 }
 
 }  // namespace

@@ -37,9 +37,12 @@ struct Bezier2Parameters {
   std::uint8_t latticeFlags = 0, segments = 1;
 };
 struct BonesParameters {
-  Atlas::Matrix4 intoBones, outOfBones;
-  std::int32_t boneCount = 0, unused = 0, blendMode = 0, blendPower = 0;
+  Atlas::Matrix4 intoBones, outOfBones;  // the element's space into the bones' space, and back
+  std::int32_t boneCount = 0;
+  std::int32_t refetchFlags = 0;  // bit 0: fetch the bones again before the next deformation
+  std::int32_t blendMode = 0, blendPower = 0;
 };
+constexpr std::int32_t kBonesRefetch = 1;
 struct CircularWave2Parameters {
   std::uint32_t waves = 0;
   double height = 0, wavelength = 0, gap = 0, radius1 = 0, radius2 = 0;

@@ -1,10 +1,11 @@
 // The closed-formula deform steps: Scale, Shear, Twist, Taper, Bend, Bulge,
-// the Linear and Circular Waves, and Stretch.
+// the Linear and Circular Waves, and Stretch; the dispatch over every kind.
 #include "renderer/DeformMgr/source/DeformSteps.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "renderer/DeformMgr/source/DeformBones.h"
 #include "renderer/DeformMgr/source/DeformGeometry.h"
 #include "renderer/DeformMgr/source/DeformLattices.h"
 #include "renderer/DeformMgr/source/DeformNoise.h"
@@ -305,7 +306,7 @@ std::int32_t run_wave_deform(const DeformCall& c) {
   return 0;
 }
 
-bool DeformKindHasStep(std::int32_t kind) { return (kind >= 0 && kind <= 10) || kind == 12 || kind == 13; }
+bool DeformKindHasStep(std::int32_t kind) { return kind >= 0 && kind <= 13; }
 
 bool DeformParametersUsable(const DeformerSettings& d) {
   if (d.kind == 10) return Bezier2SegmentCount(d) != 0;
@@ -325,6 +326,7 @@ std::int32_t DMDeformDeform(std::int32_t kind, const DeformCall& call) {
     case 8: return stretch_deform(call);
     case 9: return bezier_deform(call);
     case 10: return bezier2_deform(call);
+    case 11: return knochen_deform(std::int32_t(sizeof call), &call);
     case 12: return circular_wave2_deform(call);
     case 13: return run_wave_deform(call);
     default: return 1;

@@ -34,7 +34,7 @@ constexpr std::uint32_t kRunWaveMostOctaves = 16;
 // octaves within kRunWaveMostOctaves, a Bezier II of 1 to 4 segments).
 bool DeformParametersUsable(const DeformerSettings& settings);
 
-// Whether the kind has a step here (kinds 0 to 10, 12 and 13).
+// Whether the kind has a step here (kinds 0 to 13).
 bool DeformKindHasStep(std::int32_t kind);
 // The step of the kind: 1 for a kind without one (nothing changes).
 std::int32_t DMDeformDeform(std::int32_t kind, const DeformCall& call);

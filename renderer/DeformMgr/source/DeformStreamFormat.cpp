@@ -1,10 +1,12 @@
 // The deformer stream's writer, encodings, decoders and differences.
 #include "renderer/DeformMgr/source/DeformStreamFormat.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
 #include "base/byte_order.h"
+#include "renderer/DeformMgr/source/DeformBones.h"
 #include "renderer/DeformMgr/source/DeformLattices.h"
 #include "renderer/DeformMgr/source/DeformationData.h"
 
@@ -128,7 +130,7 @@ void WriteKindParameters(GeometryBuffer& b, const DeformerSettings& d) {
     case kDeformBones:
       b.WriteMatrix(d.bones.intoBones);
       b.WriteMatrix(d.bones.outOfBones);
-      for (std::int32_t v : {d.bones.boneCount, d.bones.unused, d.bones.blendMode, d.bones.blendPower})
+      for (std::int32_t v : {d.bones.boneCount, d.bones.refetchFlags, d.bones.blendMode, d.bones.blendPower})
         b.Write32(static_cast<std::uint32_t>(v));
       break;
     case kDeformCircularWave2:
@@ -190,6 +192,28 @@ void WriteLatticeWork(GeometryBuffer& b, std::int16_t kind, const std::uint8_t* 
   WriteDoublesAt(b, work, 560, 162);
 }
 
+// The bones' weight maps of the whole section, each once, in the order they
+// are first met: the 'WCLS' table and the 'WPRC' records the bones name.
+std::vector<SkinUserMap> SectionWeightMaps(const std::vector<DeformStreamRegion>& regions) {
+  std::vector<SkinUserMap> maps;
+  for (const DeformStreamRegion& r : regions)
+    for (const BonesWork& w : r.bones)
+      for (std::int32_t i = 0; w.bones && i < w.count; ++i) {
+        const SkinUserMap& m = w.bones[i].weightMap;
+        if (!m.bytes) continue;
+        if (std::none_of(maps.begin(), maps.end(), [&](const SkinUserMap& x) { return x.bytes == m.bytes; }))
+          maps.push_back(m);
+      }
+  return maps;
+}
+
+std::uint32_t MapNumber(const std::vector<SkinUserMap>& maps, const SkinUserMap& m) {
+  if (!m.bytes) return 0;
+  for (std::size_t k = 0; k < maps.size(); ++k)
+    if (maps[k].bytes == m.bytes) return static_cast<std::uint32_t>(k + 1);
+  return 0;
+}
+
 }  // namespace
 
 void WriteObjectSection(GeometryBuffer& b, const Atlas::Matrix4* matrix, std::uint32_t contextFlags,
@@ -201,6 +225,17 @@ void WriteObjectSection(GeometryBuffer& b, const Atlas::Matrix4* matrix, std::ui
     b.BeginChunk(T::kObjectSettings);
     WriteObjectBody(b, *matrix, inverse);
     b.EndChunk();
+  }
+  const std::vector<SkinUserMap> maps = SectionWeightMaps(regions);
+  if (!maps.empty()) {
+    b.BeginChunk(T::kWeightTable);
+    b.WriteZeros(4 * maps.size());
+    b.EndChunk();
+    for (const SkinUserMap& m : maps) {
+      b.BeginChunk(T::kWeightMap);
+      b.WriteBytes(m.bytes, m.length);
+      b.EndChunk();
+    }
   }
   b.BeginChunk(T::kHead);
   b.BeginChunk(T::kHeadSettings);
@@ -224,6 +259,18 @@ void WriteObjectSection(GeometryBuffer& b, const Atlas::Matrix4* matrix, std::ui
       if ((d->kind == kDeformBezier || d->kind == kDeformBezier2) && work) {
         b.BeginChunk(T::kWorking);
         WriteLatticeWork(b, d->kind, work);
+        b.EndChunk();
+      }
+      // The bones travel as the program fetched them: the renderer fetches none.
+      if (d->kind == kDeformBones && i < r.bones.size() && r.bones[i].bones && d->bones.boneCount > 0) {
+        b.BeginChunk(T::kWorking);
+        const BonesWork& w = r.bones[i];
+        for (std::int32_t k = 0; k < std::min(w.count, d->bones.boneCount); ++k)
+          {
+          std::uint8_t bytes[kBoneSize];
+          EncodeBoneRecord(w.bones[k], MapNumber(maps, w.bones[k].weightMap), bytes);
+          b.WriteBytes(bytes, kBoneSize);
+        }
         b.EndChunk();
       }
       b.BeginChunk(T::kApply);
@@ -398,6 +445,14 @@ void ReadDeformerBody(const std::uint8_t* p, DeformerSettings* d) {
       d->bezier2.latticeFlags = p[528];
       d->bezier2.segments = p[529];
       break;
+    case kDeformBones:
+      M(p, 32, &d->bones.intoBones);
+      M(p, 160, &d->bones.outOfBones);
+      d->bones.boneCount = I32(p, 288);
+      d->bones.refetchFlags = I32(p, 292);
+      d->bones.blendMode = I32(p, 296);
+      d->bones.blendPower = I32(p, 300);
+      break;
     case kDeformStretch:
       d->stretch.boxMinimum = V(p, 32);
       d->stretch.boxMaximum = V(p, 56);
@@ -499,6 +554,40 @@ void ReadSlowSkinBone(std::uint8_t* block, std::uint32_t size, std::uint32_t bon
   M(p, 364, &out->strengthMatrix);
   M(p, 620, &out->boneMatrix);
   M(p, 748, &out->boneNormalMatrix);
+}
+
+void EncodeBoneRecord(const BoneRecord& bone, std::uint32_t map, std::uint8_t out[kBoneSize]) {
+  std::memset(out, 0, kBoneSize);  // run-time fields, references and unused words
+  auto d = [&](std::size_t at, double v) { Atlas::StoreBEDouble(out + at, v); };
+  auto m = [&](std::size_t at, const Atlas::Matrix4& x) {
+    for (int i = 0; i < 16; ++i) d(at + 8 * std::size_t(i), x.m[i / 4][i % 4]);
+  };
+  d(40, bone.falloffRange);
+  m(48, bone.restMatrix);
+  m(176, bone.poseMatrix);
+  Atlas::StoreBE32(out + 304, static_cast<std::uint32_t>(bone.boneFlags));
+  Atlas::StoreBE32(out + 308, static_cast<std::uint32_t>(bone.falloffType));
+  d(312, bone.length);
+  d(320, bone.strength);
+  d(328, bone.innerRadius);
+  d(336, bone.outerRadius);
+  d(344, bone.inflate);
+  Atlas::StoreBE32(out + kBoneWeightMapIndexAt, map);
+}
+
+void ReadBoneRecord(std::uint8_t* block, std::uint32_t size, std::uint32_t bone, BoneRecord* out) {
+  const std::uint8_t* p = block + bone;
+  out->falloffRange = D(p, 40);
+  M(p, 48, &out->restMatrix);
+  M(p, 176, &out->poseMatrix);
+  out->boneFlags = I32(p, 304);
+  out->falloffType = I32(p, 308);
+  out->length = D(p, 312);
+  out->strength = D(p, 320);
+  out->innerRadius = D(p, 328);
+  out->outerRadius = D(p, 336);
+  out->inflate = D(p, 344);
+  out->weightMap = UserMapAt(block, size, bone + kBoneWeightMapAt);
 }
 
 SkinWeightEntry FastSkinEntry(const std::uint8_t* list, std::int32_t i) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/env_exception.h"
+#include "renderer/DeformMgr/source/DeformBones.h"
 #include "renderer/DeformMgr/source/DeformSettings.h"
 #include "renderer/DeformMgr/source/DeformSkin.h"
 
@@ -63,6 +64,9 @@ struct DeformStreamRegion {
   std::vector<const DeformerSettings*> deformers;
   // Each deformer's work block (native), where it ships one; may be short.
   std::vector<const std::uint8_t*> work;
+  // Each Bones deformer's fetched bones (none for the other kinds); may be
+  // short.  Their weight maps go once each into the section's 'WCLS' table.
+  std::vector<BonesWork> bones;
 };
 
 // Writes one 'OBCT' section: 'OCLS' when a matrix is given (the element's
@@ -102,6 +106,13 @@ void WriteSkinSection(GeometryBuffer& b, const DeformSkinSection& skin);
 // stream's `size` bytes: a stored stream may claim to be converted.
 void ReadFastSkinBone(std::uint8_t* block, std::uint32_t size, std::uint32_t bone, FastSkinBone* out);
 void ReadSlowSkinBone(std::uint8_t* block, std::uint32_t size, std::uint32_t bone, SlowSkinBone* out);
+// One bone record as the Bones kind's 'WORK' body holds it (436 bytes,
+// big-endian): its map by 1-based position among the section's 'WPRC'
+// records (0: none); the run-time fields and references written 0.
+void EncodeBoneRecord(const BoneRecord& bone, std::uint32_t map, std::uint8_t out[436]);
+// A Bones 'WORK' body's bone record of a converted stream, its weight map
+// as the walk resolved it (none when it does not lie inside the stream).
+void ReadBoneRecord(std::uint8_t* block, std::uint32_t size, std::uint32_t bone, BoneRecord* out);
 // The body a reference slot names and its length, or null when it names
 // none or one that does not lie inside the stream.
 const std::uint8_t* DeformBodyReference(std::uint8_t* block, std::uint32_t size, std::uint32_t slot,

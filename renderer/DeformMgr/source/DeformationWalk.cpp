@@ -115,6 +115,7 @@ struct Decoded {
   std::vector<FastSkinBone> fastBones;  // grown to the largest skin met
   std::vector<SlowSkinBone> slowBones;
   std::vector<SkinWeightEntry> fastEntries;  // each fast bone's entry at its cursor
+  std::vector<BoneRecord> bones;             // the current Bones deformer's
 };
 
 // The walk's state for one vertex.
@@ -134,6 +135,10 @@ class Walk {
   // The work body the current deformer's step reads whole.
   std::uint32_t WorkNeeded() const {
     if (!hasDeformer_) return 0;
+    if (deformer_.kind == kDeformBones)
+      return deformer_.bones.boneCount > 0 ? std::uint32_t(std::min<std::uint64_t>(
+                                                 std::uint64_t(deformer_.bones.boneCount) * kBoneSize, UINT32_MAX))
+                                           : 0;
     return deformer_.kind == 9 ? kBezierWorkSize : deformer_.kind == 10 ? kBezier2WorkSize : 0;
   }
 
@@ -183,8 +188,12 @@ class Walk {
         call_.work = nullptr;
         ReadDeformerBody(body, &deformer_);
         break;
-      // A kind's work body, converted in place (the Bezier's lattice).
-      case T::kWorking: call_.work = body; break;
+      // A kind's work body, converted in place (the Bezier's lattice); the
+      // bones decoded into native records.
+      case T::kWorking:
+        call_.work = body;
+        if (hasDeformer_ && deformer_.kind == kDeformBones) DecodeBones(block, size, r.bodyOffset);
+        break;
       case T::kApply: Apply(); break;
       case T::kSkin: skinBones_ = skinKind_ = 0, skinData_ = skinDataLength_ = 0; break;
       case T::kSkinType:
@@ -217,6 +226,16 @@ class Walk {
     MatrixTransformPoint(region_.fromObject, objectPoint_);
     for (int k = 0; k < 3; ++k) regionPoint_[k] = objectPoint_[k];
     Directions(region_.fromObject);
+  }
+
+  void DecodeBones(std::uint8_t* block, std::uint32_t size, std::uint32_t body) {
+    const auto count = static_cast<std::size_t>(std::max(deformer_.bones.boneCount, 0));
+    std::vector<BoneRecord>& bones = decoded_.bones;
+    bones.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+      ReadBoneRecord(block, size, body + std::uint32_t(i) * kBoneSize, &bones[i]);
+    bonesWork_ = {bones.data(), static_cast<std::int32_t>(count)};
+    call_.work = &bonesWork_;
   }
 
   void Apply() {
@@ -286,6 +305,7 @@ class Walk {
   std::int32_t skinBones_ = 0, skinKind_ = 0;
   std::uint32_t skinData_ = 0, skinDataLength_ = 0;
   DeformCall call_;
+  BonesWork bonesWork_;
   DeformerSettings& deformer_;
   DeformRegionBox& region_;
   Atlas::Matrix4 &objectMatrix_, &objectInverse_;

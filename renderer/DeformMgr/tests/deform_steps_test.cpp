@@ -134,10 +134,13 @@ TEST(DeformStepsTest, KindsWithoutAStepAnswerOne) {
   DeformerSettings d;
   DeformRegionBox box;
   DeformPoint p{1, 2, 3};
-  for (std::int32_t kind : {9, 10, 11, 14, -1}) {
+  for (std::int32_t kind : {9, 10, 14, -1}) {
     d.kind = static_cast<std::int16_t>(kind);
     EXPECT_EQ(DMDeformDeform(kind, DeformCall{&d, &box, p.data(), 0}), 1) << kind;
   }
+  // The Bones before its first fetch has no bones: it answers, moving nothing.
+  d.kind = 11;
+  EXPECT_EQ(DMDeformDeform(11, DeformCall{&d, &box, p.data(), 0}), 0);
   EXPECT_EQ(p, (DeformPoint{1, 2, 3}));
 }
 
