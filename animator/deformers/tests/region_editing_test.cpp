@@ -22,6 +22,7 @@
 #include "animator/files/deformer_element_chunks.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/scene/element_geometry.h"
+#include "animator/scene/element_removal.h"
 #include "animator/scene/scene_evaluation.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
@@ -347,6 +348,12 @@ class RegionEditingUndoTest : public element_records_test::ElementRecordTest {
     for (int i : {2, 3, 5}) bezier_->record.settings.bezier.controls[std::size_t(i)][0] += 0.5;
     Drain();
   }
+  // An Undo as the program takes it: the step replayed, then the time change
+  // it posts evaluates every channel at the current time again.
+  static void UndoStep() {
+    Undo_PerformStep();
+    Element_SetChannelTimingAll(gProjectTime.timeMode);
+  }
   void TearDown() override {
     ElementRecordTest::TearDown();
     DeformerContexts::Install(nullptr);
@@ -368,9 +375,14 @@ class RegionEditingUndoTest : public element_records_test::ElementRecordTest {
       }
     }
     for (char ch : names) b.Write8(std::uint8_t(ch));
-    std::int32_t channels = 0;
-    for (Channel* ch = Element_GetChannels(group_); ch; ch = Channel_Next(ch)) ++channels;
-    b.Write32(std::uint32_t(channels));
+    // The channels with the values they hold now, which the next evaluation
+    // reads into the records.
+    for (Channel* ch = Element_GetChannels(group_); ch; ch = Channel_Next(ch)) {
+      b.Write32(std::uint32_t(ch->id));
+      double v[3] = {0, 0, 0};
+      if (!Channel_GetVector(ch, v)) Channel_GetScalar(ch, v);
+      for (double x : v) b.WriteDouble(x);
+    }
     return b.bytes();
   }
 
@@ -431,7 +443,7 @@ TEST_F(RegionEditingUndoTest, OneUndoRestoresTheDeformationAfterEachEdit) {
     edit();
     ASSERT_NE(Snapshot(), before);
     EXPECT_EQ(Undo_Depth(), depth + 1);
-    Undo_PerformStep();
+    UndoStep();
     EXPECT_EQ(Snapshot(), before);
   }
 }
@@ -476,8 +488,10 @@ TEST_F(RegionEditingUndoTest, UndoingAReKindGivesBackTheInstancesOwnChannels) {
 }
 
 TEST_F(RegionEditingUndoTest, AnUnkeyedAmountComesBackWithTheInstanceAnUndoRestores) {
-  // The amount typed in the dialog is stored off any key; the instance an
-  // Undo brings back reads it from its channel at the next evaluation.
+  // The amount typed in the dialog at the current frame lives in a frame
+  // entry and the channel's current value.  The channel an Undo brings back
+  // holds it at once: the replay's own rebuild of the group reads it before
+  // the time change the Undo posts evaluates the channels again.
   const struct {
     const char* what;
     std::function<void()> edit;
@@ -600,19 +614,19 @@ TEST_F(RegionEditingUndoTest, StackedEditsUndoOneByOneAndRepeatedCyclesDoNotDrif
   ASSERT_GT(depth, 0);
   ASSERT_LT(std::size_t(depth), states.size());
   for (std::int32_t i = 0; i < depth; ++i) {
-    Undo_PerformStep();
+    UndoStep();
     EXPECT_EQ(Snapshot(), states.back()) << "undo " << i + 1;
     states.pop_back();
   }
   const std::vector<std::uint8_t> start = Snapshot();
-  Undo_PerformStep();
+  UndoStep();
   EXPECT_EQ(Snapshot(), start) << "nothing left to undo";
   // The same edit made and undone many times ends where it began.
   for (const auto& [name, edit] : Edits()) {
     SCOPED_TRACE(name);
     for (int i = 0; i < 20; ++i) {
       edit();
-      Undo_PerformStep();
+      UndoStep();
     }
     EXPECT_EQ(Snapshot(), start);
   }
