@@ -411,7 +411,7 @@ bool DeformerKindDisplayName(DeformerContext* c, std::int32_t kind, FWString& te
 
 std::int32_t DeformersLoadChannels(DeformerContext* c) {
   if (!c || !c->callback || !c->firstRegion) return 0;
-  bool contextChanged = false;
+  bool rebuilt = false;
   for (DeformRegion* r = c->firstRegion; r; r = r->next) {
     DeformRegionSettings& s = r->record.settings;
     // The box counts too: a lattice must follow an animated box.
@@ -436,13 +436,16 @@ std::int32_t DeformersLoadChannels(DeformerContext* c) {
       b.region = &r->record;
       Send(c, n, r, M::kLoadChannels, b);
     }
-    if (r->firstDeformer) contextChanged = true;
     if (!std::equal(std::begin(before), std::end(before), std::begin(after))) {
       DeformRegionRebuildLattice(r);
-      contextChanged = true;
+      rebuilt = true;
     }
   }
-  if (contextChanged) DeformRegionsRefreshAll(c);
+  // Every lattice shows every region's deformation: a refresh costs each
+  // lattice point a step of every deformer, so it runs only when something
+  // read changed, not on each of the several loads of one evaluation.
+  if (rebuilt) DeformRegionsRefreshAll(c);
+  else DeformRegionsRefreshIfChanged(c);
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "animator/display/drawing/edge_table.h"
 #include "animator/display/vertex/vertex_list.h"
@@ -70,6 +71,9 @@ struct DeformerContext {
   ElementContextCallback callback = nullptr;
   std::int32_t regionCount = 0;
   DeformRegion* firstRegion = nullptr;
+  // What the region lattices were last deformed from (DeformRegionsRefreshAll);
+  // empty before the first time.
+  std::vector<std::uint8_t> latticeSource;
 };
 constexpr std::uint32_t kContextOriginSet = 1;
 // The channel folder of an element's whole deformation.

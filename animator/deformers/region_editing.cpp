@@ -11,6 +11,7 @@
 #include "animator/display/vertex/vertex_copy.h"
 #include "base/fw_string.h"
 #include "renderer/DeformMgr/source/DeformGeometry.h"
+#include "renderer/DeformMgr/source/DeformStreamFormat.h"
 
 namespace {
 
@@ -376,6 +377,31 @@ void DeformRegionsRefresh(DeformerContext* c, DeformRegion* r) {
   DeformRegionsRefreshAll(c);
 }
 
+namespace {
+
+// Everything the direct evaluation reads of the context, as the stream
+// encodes it, with the work blocks and the suspension.
+std::vector<std::uint8_t> LatticeSource(const DeformerContext& c) {
+  GeometryBuffer b(0);
+  b.Write8(IsDeformationSuspended() ? 1 : 0);
+  for (const DeformRegion* r = c.firstRegion; r; r = r->next) {
+    b.Write8(HasLattice(r) ? 1 : 0);
+    WriteRegionBody(b, r->record.settings);
+    for (const DeformerNode* n = r->firstDeformer; n; n = n->next) {
+      WriteDeformerBody(b, n->record.settings);
+      b.Write32(n->record.workSize);
+      if (n->record.work) b.WriteBytes(n->record.work.get(), n->record.workSize);
+    }
+  }
+  return b.Take();
+}
+
+}  // namespace
+
+void DeformRegionsRefreshIfChanged(DeformerContext* c) {
+  if (c && LatticeSource(*c) != c->latticeSource) DeformRegionsRefreshAll(c);
+}
+
 void DeformRegionsRefreshAll(DeformerContext* c) {
   if (!c) return;
   for (DeformRegion* r = c->firstRegion; r; r = r->next) {
@@ -392,4 +418,5 @@ void DeformRegionsRefreshAll(DeformerContext* c) {
       r->deformedLattice->Set(i, p);
     }
   }
+  c->latticeSource = LatticeSource(*c);
 }

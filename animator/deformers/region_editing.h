@@ -76,3 +76,7 @@ void DeformRegionsRefresh(DeformerContext* context, DeformRegion* region);
 // Every region's base lattice through the whole deformation of the context
 // into its deformed lattice.
 void DeformRegionsRefreshAll(DeformerContext* context);
+// DeformRegionsRefreshAll unless nothing the lattices are deformed from
+// (regions, deformers, their work blocks) changed since it last ran: an
+// evaluation that brings no change costs no deform step.
+void DeformRegionsRefreshIfChanged(DeformerContext* context);

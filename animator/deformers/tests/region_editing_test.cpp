@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
 #include "animator/deformers/deform_dialog_state.h"
 #include "animator/deformers/deform_evaluation.h"
 #include "animator/deformers/deformer_contexts.h"
@@ -20,6 +21,11 @@
 #include "animator/display/vertex/vertex_copy.h"
 #include "animator/files/deformer_element_chunks.h"
 #include "animator/files/tests/element_record_fixture.h"
+#include "animator/scene/element_geometry.h"
+#include "animator/scene/element_removal.h"
+#include "animator/scene/scene_evaluation.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/channels/curves/timing.h"
 #include "animator/scene/deformer_context_services.h"
 #include "framework/headless/headless_window_system.h"
 #include "renderer/DeformMgr/source/DeformStreamFormat.h"
@@ -338,6 +344,12 @@ class RegionEditingUndoTest : public element_records_test::ElementRecordTest {
     for (int i : {2, 3, 5}) bezier_->record.settings.bezier.controls[std::size_t(i)][0] += 0.5;
     Drain();
   }
+  // An Undo as the program takes it: the step replayed, then the time change
+  // it posts evaluates every channel at the current time again.
+  static void UndoStep() {
+    Undo_PerformStep();
+    Element_SetChannelTimingAll(gProjectTime.timeMode);
+  }
   void TearDown() override {
     ElementRecordTest::TearDown();
     DeformerContexts::Install(nullptr);
@@ -359,9 +371,14 @@ class RegionEditingUndoTest : public element_records_test::ElementRecordTest {
       }
     }
     for (char ch : names) b.Write8(std::uint8_t(ch));
-    std::int32_t channels = 0;
-    for (Channel* ch = Element_GetChannels(group_); ch; ch = Channel_Next(ch)) ++channels;
-    b.Write32(std::uint32_t(channels));
+    // The channels with the values they hold now, which the next evaluation
+    // reads into the records.
+    for (Channel* ch = Element_GetChannels(group_); ch; ch = Channel_Next(ch)) {
+      b.Write32(std::uint32_t(ch->id));
+      double v[3] = {0, 0, 0};
+      if (!Channel_GetVector(ch, v)) Channel_GetScalar(ch, v);
+      for (double x : v) b.WriteDouble(x);
+    }
     return b.bytes();
   }
 
@@ -422,7 +439,7 @@ TEST_F(RegionEditingUndoTest, OneUndoRestoresTheDeformationAfterEachEdit) {
     edit();
     ASSERT_NE(Snapshot(), before);
     EXPECT_EQ(Undo_Depth(), depth + 1);
-    Undo_PerformStep();
+    UndoStep();
     EXPECT_EQ(Snapshot(), before);
   }
 }
@@ -466,6 +483,119 @@ TEST_F(RegionEditingUndoTest, UndoingAReKindGivesBackTheInstancesOwnChannels) {
     if (channel) EXPECT_NE(find(channel), nullptr) << channel;
 }
 
+TEST_F(RegionEditingUndoTest, AnUnkeyedAmountComesBackWithTheInstanceAnUndoRestores) {
+  // The amount typed in the dialog at the current frame lives in a frame
+  // entry and the channel's current value.  The channel an Undo brings back
+  // holds it at once: the replay's own rebuild of the group reads it before
+  // the time change the Undo posts evaluates the channels again.
+  const struct {
+    const char* what;
+    std::function<void()> edit;
+  } edits[] = {
+      {"delete instance",
+       [&] {
+         DeformDialogSelection selection = DeformDialogFirstSelection(Context());
+         DeformDialogDeleteInstances(Context(), &selection, {Region()->firstDeformer->next});
+       }},
+      {"delete region",
+       [&] {
+         DeformDialogSelection selection = DeformDialogFirstSelection(Context());
+         DeformDialogDeleteRegions(Context(), &selection, {Region()});
+       }},
+      {"re-kind", [&] { DeformerNodeSetKind(Context(), Region(), Region()->firstDeformer->next, 5); }},
+  };
+  for (const auto& [what, edit] : edits) {
+    SCOPED_TRACE(what);
+    DeformerNodeSetAmount(Context(), Region()->firstDeformer->next, 40);
+    edit();
+    Undo_PerformStep();
+    DeformersLoadChannels(Context());
+    ASSERT_TRUE(Region() && Region()->firstDeformer && Region()->firstDeformer->next);
+    const DeformerNode* taper = Region()->firstDeformer->next;
+    EXPECT_EQ(taper->record.settings.kind, 3);
+    EXPECT_EQ(taper->record.settings.amount, 40);
+    double stored = 0;
+    Channel_GetScalar(Channel_FindById(Element_GetChannels(group_), taper->record.channels[0]), &stored);
+    EXPECT_EQ(stored, 40);
+  }
+}
+
+// Counts the Bend's deform steps of lattice points (no vertex index).
+struct LatticeStepCounter {
+  static inline std::int64_t steps = 0;
+  static inline DeformerHandler bend = nullptr;
+  static std::int32_t Handler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block) {
+    if (message == DeformMessage::kDeform && static_cast<DeformerDeformBlock*>(block)->vertexIndex == -1) ++steps;
+    return bend(message, size, block);
+  }
+  LatticeStepCounter() {
+    auto* row = const_cast<DeformerTableRow*>(DeformerTableRowOf(kBendKind));
+    bend = row->handler;
+    row->handler = Handler;
+    steps = 0;
+  }
+  ~LatticeStepCounter() { const_cast<DeformerTableRow*>(DeformerTableRowOf(kBendKind))->handler = bend; }
+  static constexpr std::int32_t kBendKind = 4;
+};
+
+TEST_F(RegionEditingUndoTest, LatticesAreDeformedOncePerChangeNotOncePerLoad) {
+  // Ten regions of one Bend each (the arm's taper and Bezier are not
+  // counted): a refresh deforms each region's 192 points by every Bend.
+  constexpr std::int64_t kRegions = 10, kRefresh = kRegions * kRegions * kLatticePoints;
+  for (int i = 1; i < kRegions; ++i)
+    DeformRegionCreate(Context(), Region(), "R", {}, {}, {-1, 0, -1}, {1, 10, 1}, false);
+  LatticeStepCounter counter;
+  DeformersLoadChannels(Context());
+  EXPECT_EQ(counter.steps, kRefresh) << "the new regions' Bends are shown";
+  counter.steps = 0;
+
+  // An evaluation loads the context several times (the scene, the vertex
+  // and normal passes); nothing changed, nothing is deformed again.
+  ChannelTiming t;
+  ChannelTiming_Init(&t, 3, 0, gProjectTime.currentFrame, gProjectTime.currentTime, Time_FrameDuration());
+  Element_EvaluateAtTime(group_, &t);
+  DeformersLoadChannels(Context());
+  EXPECT_EQ(counter.steps, 0);
+
+  // A Bend amount changed behind the context (as an animated channel at a
+  // new frame): the first load refreshes every lattice once, the next ones
+  // nothing, and the lattices are those a full refresh draws.
+  DeformerNode* bend = Region()->next->firstDeformer;
+  const double amount = 45;
+  Channel_StoreCurrent(Channel_FindById(Element_GetChannels(group_), bend->record.channels[0]), ValueTypeDouble,
+                       &amount);
+  DeformersLoadChannels(Context());
+  DeformersLoadChannels(Context());
+  EXPECT_EQ(counter.steps, kRefresh);
+  EXPECT_EQ(bend->record.settings.amount, 45);
+  std::vector<double> shown;
+  for (const DeformRegion* r = Context()->firstRegion; r; r = r->next)
+    for (std::int32_t i = 0; i < kLatticePoints; ++i) shown.push_back(Coord(*r->deformedLattice, i, 0));
+  DeformRegionsRefreshAll(Context());
+  std::size_t at = 0;
+  for (const DeformRegion* r = Context()->firstRegion; r; r = r->next)
+    for (std::int32_t i = 0; i < kLatticePoints; ++i) ASSERT_EQ(Coord(*r->deformedLattice, i, 0), shown[at++]);
+  EXPECT_NE(Coord(*Region()->next->deformedLattice, 16, 0), Coord(*Region()->next->baseLattice, 16, 0));
+
+  // A setting a kind reads from its own channels, a switched-off deformer
+  // and a suspended deformation each count as a change.
+  counter.steps = 0;
+  bend->record.settings.centred = 1;
+  DeformersLoadChannels(Context());
+  EXPECT_EQ(counter.steps, kRefresh);
+  bend->record.settings.flags |= kDeformerOff;
+  DeformersLoadChannels(Context());
+  EXPECT_EQ(counter.steps, 2 * kRefresh - kRegions * kLatticePoints);
+  counter.steps = 0;
+  SetDeformationSuspended(true);
+  DeformersLoadChannels(Context());
+  SetDeformationSuspended(false);
+  EXPECT_EQ(counter.steps, 0);
+  EXPECT_EQ(Coord(*Region()->deformedLattice, 16, 0), Coord(*Region()->baseLattice, 16, 0));
+  DeformersLoadChannels(Context());
+  EXPECT_EQ(counter.steps, kRefresh - kRegions * kLatticePoints);
+}
+
 TEST_F(RegionEditingUndoTest, StackedEditsUndoOneByOneAndRepeatedCyclesDoNotDrift) {
   // All edits on top of each other, three rounds, past the ring's depth:
   // each Undo the ring holds gives back the state before its own edit, and
@@ -480,19 +610,19 @@ TEST_F(RegionEditingUndoTest, StackedEditsUndoOneByOneAndRepeatedCyclesDoNotDrif
   ASSERT_GT(depth, 0);
   ASSERT_LT(std::size_t(depth), states.size());
   for (std::int32_t i = 0; i < depth; ++i) {
-    Undo_PerformStep();
+    UndoStep();
     EXPECT_EQ(Snapshot(), states.back()) << "undo " << i + 1;
     states.pop_back();
   }
   const std::vector<std::uint8_t> start = Snapshot();
-  Undo_PerformStep();
+  UndoStep();
   EXPECT_EQ(Snapshot(), start) << "nothing left to undo";
   // The same edit made and undone many times ends where it began.
   for (const auto& [name, edit] : Edits()) {
     SCOPED_TRACE(name);
     for (int i = 0; i < 20; ++i) {
       edit();
-      Undo_PerformStep();
+      UndoStep();
     }
     EXPECT_EQ(Snapshot(), start);
   }
