@@ -134,13 +134,12 @@ void Exporter::WriteNameList(const Atlas::FS_Locator& output) {
   builder_.naming.lookupOnly = true;
   Atlas::FS_SafeSave save(list, Atlas::kStrmWrite, 0, Atlas::FS_NewFilePlacement::kBeside);
   TokenFile out(save.Stream());
+  // The names the nodes have in the file, which a pattern without wildcard
+  // makes unique there.
   for (std::size_t i = 0; i < order_.size(); ++i) {
     Element* e = order_[i];
-    switch (kinds_[i]) {
-      case Exported::kLight: Line(out, e, builder_.naming.LightName(e)); break;
-      case Exported::kView: Line(out, e, builder_.naming.ViewName(e)); break;
-      default: Line(out, e, builder_.naming.NodeName(e)); break;
-    }
+    const bool attached = kinds_[i] == Exported::kLight || kinds_[i] == Exported::kView;
+    Line(out, e, builder_.NodeFileName(attached ? builder_.AttachedNodeOf(e) : builder_.NodeOf(e)));
   }
   save.Commit();
 }
