@@ -213,6 +213,22 @@ TEST_F(ShockWaveExportTest, APatternWithoutWildcardKeepsEachElementsNodeTrackAnd
   }
 }
 
+// An element whose node is named like the scene root gets a node of its
+// own, and its child hangs below that node, not below the root.
+TEST_F(ShockWaveExportTest, AnElementNamedLikeTheSceneRootKeepsItsOwnNode) {
+  Group("kid", Group("sw3d_root"));
+  ShockWaveSettings settings;
+  settings.useCustomNames = true;
+  settings.patterns[kShockWaveNodePattern] = "*";
+  ShockWaveExport(nullptr, settings, Output());
+  const u3d_reference::File f = File();
+  ASSERT_NE(f.Node("kid"), nullptr);
+  EXPECT_EQ(f.Node("kid")->parent, "sw3d_root_1");
+  EXPECT_EQ(f.Node("sw3d_root_1")->parent, "sw3d_root");
+  EXPECT_EQ(Text("scene.txt"), "sw3d_root......................sw3d_root_1\n"
+                               "kid............................kid\n");
+}
+
 // The disk fills while the file is written (here the file size limit): one
 // alert, the earlier file and name list as they were, no temporary file.
 TEST_F(ShockWaveExportTest, ADiskThatFillsLeavesTheEarlierFileAndNameList) {
