@@ -93,13 +93,23 @@ std::uint32_t ShockWaveSceneBuilder::AttachedNodeOf(const Element* element) {
   return found->second;
 }
 
-const std::string& ShockWaveSceneBuilder::NodeFileName(std::uint32_t id) {
-  // Made again only when nodes were added since: the names of one palette
-  // are made together.
-  if (nodeFileNames_.size() != scene_.Count(U3D::kNodePalette))
-    nodeFileNames_ = U3D::FileNames(scene_, U3D::kNodePalette);
-  if (id >= nodeFileNames_.size()) throw ShockWaveEngineX(U3D::kCodeNotFound);
-  return nodeFileNames_[id];
+const std::string& ShockWaveSceneBuilder::FileName(U3D::Palette palette, std::uint32_t id) {
+  // Made again only when entries were added since: the names of one
+  // palette are made together.
+  std::vector<std::string>& names = fileNames_[palette];
+  if (names.size() != scene_.Count(palette)) names = U3D::FileNames(scene_, palette);
+  if (id >= names.size()) throw ShockWaveEngineX(U3D::kCodeNotFound);
+  return names[id];
+}
+
+void ShockWaveSceneBuilder::SetTexturesOf(const Element* group, std::vector<std::uint32_t> textures) {
+  textures_[group] = std::move(textures);
+}
+
+const std::vector<std::uint32_t>& ShockWaveSceneBuilder::TexturesOf(const Element* group) const {
+  static const std::vector<std::uint32_t> none;
+  const auto found = textures_.find(group);
+  return found == textures_.end() ? none : found->second;
 }
 
 void ShockWaveSceneBuilder::SetTracks(const Element* element, TrackRange range) { tracks_[element] = range; }

@@ -46,8 +46,12 @@ class ShockWaveSceneBuilder {
   // The light or view node made below the element's own node; code 13 for
   // none.
   std::uint32_t AttachedNodeOf(const Element* element);
-  // The name the node has in the file (made unique and UTF-8 there).
-  const std::string& NodeFileName(std::uint32_t id);
+  // The name an entry has in the file (made unique and UTF-8 there).
+  const std::string& FileName(U3D::Palette palette, std::uint32_t id);
+  const std::string& NodeFileName(std::uint32_t id) { return FileName(U3D::kNodePalette, id); }
+  // The textures of a group's layers, in its map list's order.
+  void SetTexturesOf(const Element* group, std::vector<std::uint32_t> textures);
+  const std::vector<std::uint32_t>& TexturesOf(const Element* group) const;
   // The element's tracks in its motion: the first and how many.
   struct TrackRange {
     std::uint32_t first = 0, count = 0;
@@ -85,5 +89,6 @@ class ShockWaveSceneBuilder {
   U3D::Scene scene_;
   std::unordered_map<const Element*, std::uint32_t> nodes_, attached_;
   std::unordered_map<const Element*, TrackRange> tracks_;
-  std::vector<std::string> nodeFileNames_;
+  std::unordered_map<const Element*, std::vector<std::uint32_t>> textures_;
+  std::vector<std::string> fileNames_[U3D::kPaletteCount];
 };
