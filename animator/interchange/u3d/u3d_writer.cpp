@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -473,16 +474,20 @@ std::vector<std::string> FileNames(const Scene& scene, Palette palette) {
 std::vector<std::string> UniqueFileNames(const std::vector<std::string>& texts) {
   std::vector<std::string> names;
   std::set<std::string> taken;
+  // The next counter to try per text: thousands of entries of one name
+  // (a pattern without wildcard) take each counter once.
+  std::map<std::string, int> next;
   for (const std::string& text : texts) {
     // The file declares its strings UTF-8: a name of other bytes (an old
     // project's text) has each byte that starts no character replaced.
     const std::string base = FWUtf16ToUtf8(FWUtf8ToUtf16(text));
     std::string name = base;
     if (taken.count(name))
-      for (int n = 1;; ++n) {
+      for (int& n = next.try_emplace(base, 1).first->second;; ++n) {
         std::string candidate = base + "_" + std::to_string(n);
         if (!taken.count(candidate)) {
           name = std::move(candidate);
+          ++n;
           break;
         }
       }

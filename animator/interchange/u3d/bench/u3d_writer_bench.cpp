@@ -87,12 +87,14 @@ void BM_AnchorCompress2LevelOne(benchmark::State& state) {
 }
 BENCHMARK(BM_AnchorCompress2LevelOne)->Unit(benchmark::kMillisecond);
 
-// N group nodes below the root: the file is made of N small blocks.
+// N group nodes below the root: the file is made of N small blocks; with
+// one name for all (a pattern without wildcard) the writer makes N names.
+template <bool kOneName>
 void BM_WriteManyNodes(benchmark::State& state) {
   U3D::Scene scene;
   for (std::int64_t i = 0; i < state.range(0); ++i) {
     std::uint32_t id = 0;
-    scene.Add(U3D::kNodePalette, "node" + std::to_string(i), &id);
+    scene.Add(U3D::kNodePalette, kOneName ? std::string("N") : "node" + std::to_string(i), &id);
     auto node = std::make_unique<U3D::Node>(U3D::NodeKind::kGroup);
     node->parent = 0;
     scene.SetResource(U3D::kNodePalette, id, std::move(node));
@@ -104,6 +106,15 @@ void BM_WriteManyNodes(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_WriteManyNodes)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_WriteManyNodes, false)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 16)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_WriteManyNodes, true)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 16)
+    ->Complexity(benchmark::oNLogN)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
