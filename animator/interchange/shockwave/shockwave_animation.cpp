@@ -12,7 +12,6 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/scene_evaluation_services.h"
 #include "base/math/matrix.h"
-#include "base/math/quaternion.h"
 #include "base/string_lists.h"
 
 namespace {
@@ -35,12 +34,7 @@ U3D::Key KeyOf(const Atlas::Matrix4& m, double time) {
   key.displacement[0] = float(x), key.displacement[1] = float(y), key.displacement[2] = float(z);
   Atlas::MatrixGetScale(m, x, y, z);
   key.scale[0] = float(x), key.scale[1] = float(y), key.scale[2] = float(z);
-  Atlas::Matrix4 orthonormal, rotation;
-  Atlas::MatrixOrthonormalize(m, orthonormal);
-  Atlas::MatrixRotationPart(orthonormal, rotation);
-  Atlas::QuaternionWXYZ q;
-  Atlas::MatrixToQuaternion(rotation, q);
-  key.rotation[0] = float(q.w), key.rotation[1] = float(q.x), key.rotation[2] = float(q.y), key.rotation[3] = float(q.z);
+  ShockWaveRotation(m, key.rotation);
   return key;
 }
 
@@ -83,26 +77,31 @@ void ShockWaveMakeMotion(ShockWaveSceneBuilder& builder, const Element* element)
     }
   }
   U3D::Motion& tracks = builder.MotionOf(element);
+  // The keys go to the element's own tracks by place: in a shared motion
+  // another element's track may have the same name.
+  const auto first = std::uint32_t(tracks.Tracks().size());
   if (bones.empty()) {
-    tracks.AddTrack(builder.naming.NodeName(element));
+    // Named as the node is in the file.
+    tracks.AddTrack(builder.NodeFileName(builder.NodeOf(element)));
     ModelOf(builder, element).skeleton = true;
+    builder.SetTracks(element, {first, 1});
     return;
   }
-  // One track per bone; the compiled model brings its skeleton.
-  for (const ShockWaveSkinBone& bone : bones) tracks.AddTrack(builder.naming.BoneName(element, bone.element));
+  // One track per bone, named as its bone; the compiled model brings its
+  // skeleton.
+  for (const std::string& bone : ShockWaveBoneNames(builder.naming, element, bones)) tracks.AddTrack(bone);
+  builder.SetTracks(element, {first, std::uint32_t(bones.size())});
 }
 
 void ShockWaveElementKeys(ShockWaveSceneBuilder& builder, const Element* element, double time) {
   U3D::Motion& motion = builder.MotionOf(element);
-  std::uint32_t track = 0;
+  const ShockWaveSceneBuilder::TrackRange tracks = builder.TracksOf(element);
   const std::vector<ShockWaveSkinBone> bones = BonesOf(builder, element);
-  for (const ShockWaveSkinBone& bone : bones) {
-    ShockWaveCheck(motion.FindTrack(builder.naming.BoneName(element, bone.element), &track));
-    ShockWaveCheck(motion.InsertKeys(track, {KeyOf(bone.current, time)}));
-  }
-  if (!bones.empty()) return;
-  ShockWaveCheck(motion.FindTrack(builder.naming.NodeName(element), &track));
-  ShockWaveCheck(motion.InsertKeys(track, {KeyOf(ShockWaveLocalMatrix(element), time)}));
+  // The bones the tracks were made for.
+  if ((bones.empty() ? 1 : bones.size()) != tracks.count) throw ShockWaveEngineX(U3D::kCodeNotFound);
+  for (std::uint32_t b = 0; b < bones.size(); ++b)
+    ShockWaveCheck(motion.InsertKeys(tracks.first + b, {KeyOf(bones[b].current, time)}));
+  if (bones.empty()) ShockWaveCheck(motion.InsertKeys(tracks.first, {KeyOf(ShockWaveLocalMatrix(element), time)}));
 }
 
 void ShockWaveSampleFrames(ShockWaveSceneBuilder& builder, const std::vector<Element*>& elements) {

@@ -1,5 +1,7 @@
 #include "animator/interchange/shockwave/shockwave_element_conversion.h"
 
+#include <cmath>
+
 #include "animator/channels/channel.h"
 #include "animator/channels/curves/timing.h"
 #include "animator/elements/camera_lens.h"
@@ -11,6 +13,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/transform_access.h"
 #include "base/math/matrix.h"
+#include "base/math/quaternion.h"
 
 namespace {
 
@@ -46,6 +49,23 @@ Atlas::Matrix4 ShockWaveLocalMatrix(const Element* element) {
   if (!Atlas::MatrixInvert(parentWorld, inverse)) return world;
   Atlas::MatrixMultiply(world, inverse, local);
   return local;
+}
+
+void ShockWaveRotation(const Atlas::Matrix4& m, float wxyz[4]) {
+  Atlas::Matrix4 orthonormal, rotation;
+  Atlas::MatrixOrthonormalize(m, orthonormal);
+  Atlas::MatrixRotationPart(orthonormal, rotation);
+  Atlas::QuaternionWXYZ q;
+  Atlas::MatrixToQuaternion(rotation, q);
+  // An axis scaled to nothing leaves a null row, and the quaternion of such
+  // a matrix is not of unit length.
+  const double length = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
+  if (length == 0) {
+    wxyz[0] = 1, wxyz[1] = wxyz[2] = wxyz[3] = 0;
+    return;
+  }
+  wxyz[0] = float(q.w / length), wxyz[1] = float(q.x / length), wxyz[2] = float(q.y / length),
+  wxyz[3] = float(q.z / length);
 }
 
 void ShockWaveSceneRoot(ShockWaveSceneBuilder& builder) {

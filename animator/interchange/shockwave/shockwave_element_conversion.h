@@ -14,6 +14,12 @@ class ShockWaveSceneBuilder;
 // inverse of its parent's world matrix.
 Atlas::Matrix4 ShockWaveLocalMatrix(const Element* element);
 
+// The matrix's rotation as a unit quaternion (w, x, y, z), what keys and
+// bones take: orthonormalised first; a matrix scaled to nothing has no
+// rotation of its own and gives the identity.  Values that are not finite
+// stay so, to be refused where they would enter the file.
+void ShockWaveRotation(const Atlas::Matrix4& m, float wxyz[4]);
+
 // The whole exported scene mirrored in x.
 void ShockWaveSceneRoot(ShockWaveSceneBuilder& builder);
 

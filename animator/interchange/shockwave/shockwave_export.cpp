@@ -72,6 +72,7 @@ class Exporter {
   void WriteFile(const Atlas::FS_Locator& output);
   void WriteNameList(const Atlas::FS_Locator& output);
   void Line(TokenFile& out, const Element* e, const std::string& exported);
+  static void Dotted(TokenFile& out, const std::string& name, const std::string& exported);
 
   Element* camera_;  // the active camera: the one that becomes the view
   const ShockWaveSettings& settings_;
@@ -112,13 +113,19 @@ void Exporter::WriteFile(const Atlas::FS_Locator& output) {
   save.Commit();
 }
 
+// The name, dots up to the column (none for a name that reaches it), the
+// exported name and the line end.
+void Exporter::Dotted(TokenFile& out, const std::string& name, const std::string& exported) {
+  out.WriteCString(name.c_str());
+  for (std::size_t n = name.size(); n < kNameColumn; ++n) out.WriteChar('.');
+  out.WriteCString(exported.c_str());
+  out.NewLine(true);
+}
+
 void Exporter::Line(TokenFile& out, const Element* e, const std::string& exported) {
   FWDynamicString name;
   Element_GetName(e, name);
-  out.WriteText(name);
-  for (std::uint32_t n = name.Length(); n < kNameColumn; ++n) out.WriteChar('.');
-  out.WriteCString(exported.c_str());
-  out.NewLine(true);
+  Dotted(out, std::string(name.CString(), name.Length()), exported);
 }
 
 void Exporter::WriteNameList(const Atlas::FS_Locator& output) {
@@ -134,12 +141,19 @@ void Exporter::WriteNameList(const Atlas::FS_Locator& output) {
   builder_.naming.lookupOnly = true;
   Atlas::FS_SafeSave save(list, Atlas::kStrmWrite, 0, Atlas::FS_NewFilePlacement::kBeside);
   TokenFile out(save.Stream());
+  // The names the nodes have in the file, which a pattern without wildcard
+  // makes unique there.
   for (std::size_t i = 0; i < order_.size(); ++i) {
     Element* e = order_[i];
-    switch (kinds_[i]) {
-      case Exported::kLight: Line(out, e, builder_.naming.LightName(e)); break;
-      case Exported::kView: Line(out, e, builder_.naming.ViewName(e)); break;
-      default: Line(out, e, builder_.naming.NodeName(e)); break;
+    const bool attached = kinds_[i] == Exported::kLight || kinds_[i] == Exported::kView;
+    Line(out, e, builder_.NodeFileName(attached ? builder_.AttachedNodeOf(e) : builder_.NodeOf(e)));
+    // A mesh's textures: a tab, the image's leaf name and the texture's
+    // name in the file (the leaf name again, but for a later texture of
+    // the same image).
+    for (std::uint32_t texture : builder_.TexturesOf(e)) {
+      const std::string& leaf = builder_.Scene().Name(U3D::kTexturePalette, texture);
+      out.Tabs(1);
+      Dotted(out, leaf, builder_.FileName(U3D::kTexturePalette, texture));
     }
   }
   save.Commit();

@@ -83,6 +83,9 @@ unsigned ShockWaveGroupMesh(ShockWaveSceneBuilder& builder, Element* group, bool
   const std::vector<std::uint32_t> shaders = ShockWaveMaterials(builder, group, table, layers);
   const std::uint32_t style = builder.AddStyle(group, model, shaders);
   const std::uint32_t node = builder.AddModelNode(group, model, style);
+  std::vector<std::uint32_t> textures;
+  for (const ShockWaveTextureLayer& l : layers) textures.push_back(l.textureId);
+  builder.SetTexturesOf(group, std::move(textures));
   if (staticMode && !Element_HasSkin(group)) builder.SetNodeMatrix(node, ShockWaveLocalMatrix(group));
   return node;
 }

@@ -82,9 +82,42 @@ T& ShockWaveSceneBuilder::Enter(U3D::Palette palette, const std::string& name, s
 
 std::uint32_t ShockWaveSceneBuilder::NodeOf(const Element* element) {
   if (!element) return 0;
-  std::uint32_t id = 0;
-  ShockWaveCheck(scene_.Find(U3D::kNodePalette, naming.NodeName(element), &id));
-  return id;
+  const auto found = nodes_.find(element);
+  if (found == nodes_.end()) throw ShockWaveEngineX(U3D::kCodeNotFound);
+  return found->second;
+}
+
+std::uint32_t ShockWaveSceneBuilder::AttachedNodeOf(const Element* element) {
+  const auto found = attached_.find(element);
+  if (found == attached_.end()) throw ShockWaveEngineX(U3D::kCodeNotFound);
+  return found->second;
+}
+
+const std::string& ShockWaveSceneBuilder::FileName(U3D::Palette palette, std::uint32_t id) {
+  // Made again only when entries were added since: the names of one
+  // palette are made together.
+  std::vector<std::string>& names = fileNames_[palette];
+  if (names.size() != scene_.Count(palette)) names = U3D::FileNames(scene_, palette);
+  if (id >= names.size()) throw ShockWaveEngineX(U3D::kCodeNotFound);
+  return names[id];
+}
+
+void ShockWaveSceneBuilder::SetTexturesOf(const Element* group, std::vector<std::uint32_t> textures) {
+  textures_[group] = std::move(textures);
+}
+
+const std::vector<std::uint32_t>& ShockWaveSceneBuilder::TexturesOf(const Element* group) const {
+  static const std::vector<std::uint32_t> none;
+  const auto found = textures_.find(group);
+  return found == textures_.end() ? none : found->second;
+}
+
+void ShockWaveSceneBuilder::SetTracks(const Element* element, TrackRange range) { tracks_[element] = range; }
+
+ShockWaveSceneBuilder::TrackRange ShockWaveSceneBuilder::TracksOf(const Element* element) const {
+  const auto found = tracks_.find(element);
+  if (found == tracks_.end()) throw ShockWaveEngineX(U3D::kCodeNotFound);
+  return found->second;
 }
 
 U3D::Node& ShockWaveSceneBuilder::Node(std::uint32_t id) {
@@ -116,16 +149,22 @@ std::uint32_t ShockWaveSceneBuilder::AddModelNode(const Element* element, std::u
       NewNode(U3D::NodeKind::kModel, naming.NodeName(element), NodeOf(Element_GetParent(element)), &id);
   node.resource = model;
   node.style = style;
+  nodes_[element] = id;
   return id;
 }
 
 U3D::LightResource& ShockWaveSceneBuilder::AddLight(const Element* element) {
-  U3D::Node& light = NewNode(U3D::NodeKind::kLight, naming.LightName(element), NodeOf(element), nullptr);
+  std::uint32_t id = 0;
+  U3D::Node& light = NewNode(U3D::NodeKind::kLight, naming.LightName(element), NodeOf(element), &id);
+  attached_[element] = id;
   return Enter<U3D::LightResource>(U3D::kLightPalette, ElementName(element), &light.resource);
 }
 
 U3D::Node& ShockWaveSceneBuilder::AddView(const Element* element) {
-  return NewNode(U3D::NodeKind::kView, naming.ViewName(element), NodeOf(element), nullptr);
+  std::uint32_t id = 0;
+  U3D::Node& view = NewNode(U3D::NodeKind::kView, naming.ViewName(element), NodeOf(element), &id);
+  attached_[element] = id;
+  return view;
 }
 
 std::unique_ptr<U3D::AuthorMeshGroup> ShockWaveSceneBuilder::MakeMeshGroup(std::uint32_t count) {

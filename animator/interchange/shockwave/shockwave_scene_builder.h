@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "animator/files/shockwave_settings.h"
@@ -38,9 +39,25 @@ class ShockWaveSceneBuilder {
   std::string ElementName(const Element* element) { return naming.ElementName(element); }
   std::string ExpandPattern(int pattern, const std::string& subject) const { return naming.Expand(pattern, subject); }
 
-  // The node palette id of the element's node (by its node name), or of the
-  // scene root for null; a missing name raises code 13.
+  // The node palette id of the element's own node, or of the scene root for
+  // null; an element without a node raises code 13.  Kept per element, not
+  // found by name: a pattern without wildcard gives many nodes one name.
   std::uint32_t NodeOf(const Element* element);
+  // The light or view node made below the element's own node; code 13 for
+  // none.
+  std::uint32_t AttachedNodeOf(const Element* element);
+  // The name an entry has in the file (made unique and UTF-8 there).
+  const std::string& FileName(U3D::Palette palette, std::uint32_t id);
+  const std::string& NodeFileName(std::uint32_t id) { return FileName(U3D::kNodePalette, id); }
+  // The textures of a group's layers, in its map list's order.
+  void SetTexturesOf(const Element* group, std::vector<std::uint32_t> textures);
+  const std::vector<std::uint32_t>& TexturesOf(const Element* group) const;
+  // The element's tracks in its motion: the first and how many.
+  struct TrackRange {
+    std::uint32_t first = 0, count = 0;
+  };
+  void SetTracks(const Element* element, TrackRange range);
+  TrackRange TracksOf(const Element* element) const;
   U3D::Node& Node(std::uint32_t id);
   U3D::Motion& MotionOf(const Element* element);
 
@@ -70,4 +87,8 @@ class ShockWaveSceneBuilder {
   U3D::Node& NewNode(U3D::NodeKind kind, const std::string& name, std::uint32_t parent, std::uint32_t* id);
 
   U3D::Scene scene_;
+  std::unordered_map<const Element*, std::uint32_t> nodes_, attached_;
+  std::unordered_map<const Element*, TrackRange> tracks_;
+  std::unordered_map<const Element*, std::vector<std::uint32_t>> textures_;
+  std::vector<std::string> fileNames_[U3D::kPaletteCount];
 };

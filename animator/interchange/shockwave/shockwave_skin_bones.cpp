@@ -3,17 +3,17 @@
 #include <algorithm>
 
 #include "animator/channels/channel_reads.h"
+#include "animator/interchange/shockwave/shockwave_element_conversion.h"
 #include "animator/interchange/shockwave/shockwave_engine_exception.h"
 #include "animator/interchange/shockwave/shockwave_scene_builder.h"
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/interchange/u3d/u3d_author.h"
+#include "animator/interchange/u3d/u3d_writer.h"
 #include "animator/rigging/skin_services.h"
 #include "animator/scene/deformation_records.h"
 #include "animator/scene/deformers_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
-#include "base/math/matrix.h"
-#include "base/math/quaternion.h"
 
 namespace {
 
@@ -53,21 +53,24 @@ std::vector<ShockWaveSkinBone> ShockWaveSkinBones(const Element* group) {
   return out;
 }
 
+std::vector<std::string> ShockWaveBoneNames(ShockWaveNaming& naming, const Element* group,
+                                            const std::vector<ShockWaveSkinBone>& bones) {
+  std::vector<std::string> names;
+  names.reserve(bones.size());
+  for (const ShockWaveSkinBone& bone : bones) names.push_back(naming.BoneName(group, bone.element));
+  return U3D::UniqueFileNames(names);
+}
+
 std::unique_ptr<U3D::AuthorBones> ShockWaveMakeBones(ShockWaveSceneBuilder& builder, const Element* group,
                                                      const std::vector<ShockWaveSkinBone>& bones) {
   auto made = builder.MakeBones(std::uint32_t(bones.size()));
+  const std::vector<std::string> names = ShockWaveBoneNames(builder.naming, group, bones);
   for (std::size_t i = 0; i < bones.size(); ++i) {
     U3D::Bone bone;
-    bone.name = builder.naming.BoneName(group, bones[i].element);
+    bone.name = names[i];
     bone.parent = ParentIndex(bones, bones[i].element);
     bone.length = float(ChannelList_DoubleAt(bones[i].element->channels, kBoneLength, 0));
-    Atlas::Matrix4 orthonormal, rotation;
-    Atlas::MatrixOrthonormalize(bones[i].rest, orthonormal);
-    Atlas::MatrixRotationPart(orthonormal, rotation);
-    Atlas::QuaternionWXYZ q;
-    Atlas::MatrixToQuaternion(rotation, q);
-    bone.rotation[0] = float(q.w), bone.rotation[1] = float(q.x), bone.rotation[2] = float(q.y),
-    bone.rotation[3] = float(q.z);
+    ShockWaveRotation(bones[i].rest, bone.rotation);
     ShockWaveCheck(made->SetBone(std::uint32_t(i), bone));
   }
   return made;

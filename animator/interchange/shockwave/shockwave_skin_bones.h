@@ -6,6 +6,7 @@
 // mesh's per-vertex weights and the bones' keys.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/math/matrix4.h"
@@ -16,6 +17,7 @@ class AuthorBones;
 class AuthorMesh;
 }  // namespace U3D
 struct Element;
+class ShockWaveNaming;
 class ShockWaveSceneBuilder;
 
 struct ShockWaveSkinBone {
@@ -28,6 +30,12 @@ struct ShockWaveSkinBone {
 
 // Empty for a group without skin data or whose skin has no bones.
 std::vector<ShockWaveSkinBone> ShockWaveSkinBones(const Element* group);
+
+// The bones' names: the bone pattern for the group and each bone, made
+// unique in the skeleton and UTF-8 as the file keeps them (a pattern without
+// wildcard names every bone alike); their tracks take the same names.
+std::vector<std::string> ShockWaveBoneNames(ShockWaveNaming& naming, const Element* group,
+                                            const std::vector<ShockWaveSkinBone>& bones);
 
 // The bones of the compiled model: each named for the group and the bone,
 // its parent the nearest ancestor among the bones (-1 for none), the bone's

@@ -123,6 +123,8 @@ Result AuthorMesh::SetTextureCoordinate(std::uint32_t layer, std::uint32_t index
 
 Result AuthorMesh::SetWeights(std::uint32_t position, const std::vector<Influence>& influences) {
   if (position >= weights_.size()) return Failure(kCodeInvalidRange);
+  for (const Influence& i : influences)
+    if (!(i.weight >= 0) || !std::isfinite(i.weight)) return Failure(kCodeInvalidRange);
   weights_[position] = influences;
   return kOk;
 }
@@ -148,6 +150,8 @@ Result AuthorBones::Initialize(std::uint32_t count) {
 
 Result AuthorBones::SetBone(std::uint32_t index, const Bone& bone) {
   if (index >= bones_.size() || bone.parent >= std::int32_t(bones_.size())) return Failure(kCodeInvalidRange);
+  if (!Finite(&bone.length, 1) || !Finite(bone.displacement, 3) || !Finite(bone.rotation, 4))
+    return Failure(kCodeInvalidRange);
   bones_[index] = bone;
   return kOk;
 }
@@ -189,7 +193,12 @@ Result Compile(const AuthorMeshGroup& group, const AuthorBones* bones, const Com
       }
       if (bones && !bones->Bones().empty()) {
         model->weights.resize(model->positions.size() / 3);
-        for (std::uint32_t i = 0; i < mesh.weights_.size(); ++i) model->weights[positionBase + i] = mesh.weights_[i];
+        for (std::uint32_t i = 0; i < mesh.weights_.size(); ++i) {
+          // A weight names a bone of the skeleton compiled with it.
+          for (const Influence& influence : mesh.weights_[i])
+            if (influence.bone >= bones->Bones().size()) return Failure(kCodeInvalidRange);
+          model->weights[positionBase + i] = mesh.weights_[i];
+        }
       }
     }
     if (p.crease) {

@@ -36,7 +36,8 @@ class AuthorMesh {
   Result SetPosition(std::uint32_t index, const float xyz[3]);
   Result SetNormal(std::uint32_t index, const float xyz[3]);
   Result SetTextureCoordinate(std::uint32_t layer, std::uint32_t index, float u, float v);
-  // The vertex's influences; the weights are taken as given.
+  // The vertex's influences; the weights are taken as given, a negative or
+  // non-finite one is refused (6).
   Result SetWeights(std::uint32_t position, const std::vector<Influence>& influences);
   const std::vector<std::vector<Influence>>& Weights() const { return weights_; }
 
@@ -64,6 +65,7 @@ class AuthorMeshGroup {
 class AuthorBones {
  public:
   Result Initialize(std::uint32_t count);
+  // Refuses a parent past the list and values that are not finite (6).
   Result SetBone(std::uint32_t index, const Bone& bone);
   const std::vector<Bone>& Bones() const { return bones_; }
 
@@ -80,6 +82,7 @@ struct CompileParameters {
   std::uint32_t interval = 100;
 };
 
+// A weight naming a bone past the bones given is refused (6).
 Result Compile(const AuthorMeshGroup& group, const AuthorBones* bones, const CompileParameters& parameters,
                std::unique_ptr<ModelResource>* model);
 

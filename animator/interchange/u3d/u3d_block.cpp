@@ -1,7 +1,10 @@
 #include "animator/interchange/u3d/u3d_block.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+
+#include "base/platform_text.h"
 
 namespace U3D {
 
@@ -11,8 +14,12 @@ void Put32(Bytes& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
 }
 
-void PutString(Bytes& out, const std::string& text) {
-  const auto n = std::uint16_t(text.size());
+// The file declares its strings UTF-8: bytes that start no character (a
+// name from an old project) are replaced, and a text past the U16 count is
+// cut on a character boundary.
+void PutString(Bytes& out, const std::string& raw) {
+  const std::string text = FWUtf16ToUtf8(FWUtf8ToUtf16(raw));
+  const auto n = std::uint16_t(FWWholeCharsWithin(text.data(), std::uint32_t(text.size()), 0xFFFF));
   out.push_back(std::uint8_t(n));
   out.push_back(std::uint8_t(n >> 8));
   out.insert(out.end(), text.begin(), text.begin() + n);
@@ -84,7 +91,10 @@ void Block::AppendTo(Bytes& out) const {
     }
   }
   const std::size_t start = out.size();
-  out.reserve(start + 12 + data_.size() + meta.size() + 6);
+  // Grown geometrically: a reserve of just this block's bytes would move the
+  // whole file once per block, quadratic in the number of blocks.
+  const std::size_t needed = start + 12 + data_.size() + meta.size() + 6;
+  if (needed > out.capacity()) out.reserve(std::max(needed, 2 * out.capacity()));
   Put32(out, type_);
   Put32(out, std::uint32_t(data_.size()));
   Put32(out, std::uint32_t(meta.size()));

@@ -24,8 +24,8 @@ class Block {
   void F32s(const float* v, std::size_t n);
   void U32s(const std::uint32_t* v, std::size_t n);
   void Reserve(std::size_t n) { data_.reserve(data_.size() + n); }
-  // A U16 byte count and the UTF-8 bytes; longer texts are refused by the
-  // writer before they reach a block.
+  // A U16 byte count and the UTF-8 bytes (bytes that start no character
+  // replaced, a text past 65535 bytes cut on a character boundary).
   void String(const std::string& text);
   void Raw(const std::uint8_t* bytes, std::size_t n) { data_.insert(data_.end(), bytes, bytes + n); }
   void Raw(const Bytes& bytes) { Raw(bytes.data(), bytes.size()); }

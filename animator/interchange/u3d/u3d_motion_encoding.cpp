@@ -47,12 +47,17 @@ bool Quantise(float previous, float value, double factor, Quantised* q) {
   return true;
 }
 
+// A float difference of two keys near the float range's ends may itself lie
+// outside it: such a track cannot be written.
+bool Representable(float difference, float decoded) { return std::isfinite(difference) && std::isfinite(decoded); }
+
 struct Factors {
   double time, rotation;
   std::vector<double> displacement, scale;
 };
 
-enum class Overflow { kNone, kTime, kRotation, kDisplacement, kScale };
+// kRange: a value no factor can encode (its float difference is not finite).
+enum class Overflow { kNone, kTime, kRotation, kDisplacement, kScale, kRange };
 
 struct Encoded {
   Overflow overflow = Overflow::kNone;
@@ -74,11 +79,14 @@ Encoded EncodeTracks(Block* block, const Motion& motion, const Factors& f) {
       const Key& key = track.keys[k];
       Key decoded;
       if (k == 0 || k + 1 == track.keys.size()) {
-        decoded.time = previous.time + ExactDifference(previous.time, key.time);
-        if (block) block->F32(ExactDifference(previous.time, key.time));
+        const float dt = ExactDifference(previous.time, key.time);
+        decoded.time = previous.time + dt;
+        if (!Representable(dt, decoded.time)) return {Overflow::kRange, t};
+        if (block) block->F32(dt);
         for (int i = 0; i < 3; ++i) {
           const float d = ExactDifference(previous.displacement[i], key.displacement[i]);
           decoded.displacement[i] = previous.displacement[i] + d;
+          if (!Representable(d, decoded.displacement[i])) return {Overflow::kRange, t};
           if (block) block->F32(d);
         }
         for (int i = 0; i < 4; ++i) decoded.rotation[i] = key.rotation[i];
@@ -86,6 +94,7 @@ Encoded EncodeTracks(Block* block, const Motion& motion, const Factors& f) {
         for (int i = 0; i < 3; ++i) {
           const float d = ExactDifference(previous.scale[i], key.scale[i]);
           decoded.scale[i] = previous.scale[i] + d;
+          if (!Representable(d, decoded.scale[i])) return {Overflow::kRange, t};
           if (block) block->F32(d);
         }
         previous = decoded;
@@ -93,6 +102,7 @@ Encoded EncodeTracks(Block* block, const Motion& motion, const Factors& f) {
       }
       Quantised q;
       if (!Quantise(previous.time, key.time, f.time, &q)) return {Overflow::kTime, t};
+      if (!std::isfinite(q.decoded)) return {Overflow::kRange, t};
       decoded.time = q.decoded;
       if (block) block->U8(q.negative), block->U32(q.magnitude);
       std::uint8_t signs = 0;
@@ -100,6 +110,7 @@ Encoded EncodeTracks(Block* block, const Motion& motion, const Factors& f) {
       for (int i = 0; i < 3; ++i) {
         if (!Quantise(previous.displacement[i], key.displacement[i], f.displacement[t], &q))
           return {Overflow::kDisplacement, t};
+        if (!std::isfinite(q.decoded)) return {Overflow::kRange, t};
         signs |= std::uint8_t(q.negative << i);
         magnitudes[i] = q.magnitude;
         decoded.displacement[i] = q.decoded;
@@ -134,6 +145,7 @@ Encoded EncodeTracks(Block* block, const Motion& motion, const Factors& f) {
       signs = 0;
       for (int i = 0; i < 3; ++i) {
         if (!Quantise(previous.scale[i], key.scale[i], f.scale[t], &q)) return {Overflow::kScale, t};
+        if (!std::isfinite(q.decoded)) return {Overflow::kRange, t};
         signs |= std::uint8_t(q.negative << i);
         magnitudes[i] = q.magnitude;
         decoded.scale[i] = q.decoded;
@@ -150,7 +162,7 @@ Encoded EncodeTracks(Block* block, const Motion& motion, const Factors& f) {
 
 }  // namespace
 
-void WriteMotion(Block& block, const std::string& name, const Motion& motion, std::int32_t quality1) {
+Result WriteMotion(Block& block, const std::string& name, const Motion& motion, std::int32_t quality1) {
   const double level = double(std::max(0, quality1)) / 100.0;
   Factors f;
   f.time = f.rotation = std::exp2(-(8 + level));
@@ -161,12 +173,13 @@ void WriteMotion(Block& block, const std::string& name, const Motion& motion, st
   for (;;) {
     const Encoded e = EncodeTracks(nullptr, motion, f);
     if (e.overflow == Overflow::kNone) break;
+    if (e.overflow == Overflow::kRange) return Failure(kCodeInvalidRange);
     switch (e.overflow) {
       case Overflow::kTime: f.time *= 2; break;
       case Overflow::kRotation: f.rotation *= 2; break;
       case Overflow::kDisplacement: f.displacement[e.track] *= 2; break;
       case Overflow::kScale: f.scale[e.track] *= 2; break;
-      case Overflow::kNone: break;
+      case Overflow::kNone: case Overflow::kRange: break;
     }
   }
   block.String(name);
@@ -175,6 +188,7 @@ void WriteMotion(Block& block, const std::string& name, const Motion& motion, st
   block.F32(float(f.rotation));
   EncodeTracks(&block, motion, f);
   block.Meta("sw3d_quality1", std::to_string(quality1));
+  return kOk;
 }
 
 }  // namespace U3D

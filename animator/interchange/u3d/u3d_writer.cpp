@@ -1,7 +1,9 @@
 #include "animator/interchange/u3d/u3d_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -71,7 +73,7 @@ class FileWriter {
   Result DeclareShader(std::uint32_t id);
   void DeclareMaterial(std::uint32_t id);
   Result DeclareTexture(std::uint32_t id);
-  void DeclareMotion(std::uint32_t id);
+  Result DeclareMotion(std::uint32_t id);
   void DeclareLight(std::uint32_t id);
   void NodeHeader(Block& b, std::uint32_t id, const Node& n);
   void Continuations();
@@ -207,9 +209,15 @@ Result FileWriter::DeclareModel(std::uint32_t id) {
   for (int i = 0; i < 3; ++i) b.U32(0);
   for (int i = 0; i < 8; ++i) b.F32(0);
   b.U32(std::uint32_t(m->bones.size()));
-  for (const Bone& bone : m->bones) {
-    b.String(bone.name);
-    b.String(bone.parent >= 0 && std::size_t(bone.parent) < m->bones.size() ? m->bones[bone.parent].name : "");
+  // A skeleton's bones are named uniquely as a palette's entries are, and
+  // a parent follows its index.
+  std::vector<std::string> boneNames;
+  for (const Bone& bone : m->bones) boneNames.push_back(bone.name);
+  boneNames = UniqueFileNames(boneNames);
+  for (std::size_t i = 0; i < m->bones.size(); ++i) {
+    const Bone& bone = m->bones[i];
+    b.String(boneNames[i]);
+    b.String(bone.parent >= 0 && std::size_t(bone.parent) < m->bones.size() ? boneNames[std::size_t(bone.parent)] : "");
     b.U32(0);
     b.F32(bone.length);
     b.F32s(bone.displacement, 3);
@@ -222,13 +230,14 @@ Result FileWriter::DeclareModel(std::uint32_t id) {
   return kOk;
 }
 
-void FileWriter::DeclareMotion(std::uint32_t id) {
-  if (Seen(kMotionPalette, id)) return;
+Result FileWriter::DeclareMotion(std::uint32_t id) {
+  if (Seen(kMotionPalette, id)) return kOk;
   const Motion& m = ObjectOr<Motion>(kMotionPalette, id);
   Block b(kMotionResource);
-  WriteMotion(b, NameOf(kMotionPalette, id), m, q_.quality1);
+  if (const Result r = WriteMotion(b, NameOf(kMotionPalette, id), m, q_.quality1); Failed(r)) return r;
   b.Meta(m.metadata);
   Emit(b);
+  return kOk;
 }
 
 void FileWriter::DeclareLight(std::uint32_t id) {
@@ -263,7 +272,8 @@ Result FileWriter::DeclareNode(std::uint32_t id) {
       const auto* model = scene_.As<ModelResource>(kModelPalette, n->resource);
       if (!model) return Failure(kCodeNotFound);
       if (const Result r = DeclareModel(n->resource); Failed(r)) return r;
-      if (n->motion != kNoEntry) DeclareMotion(n->motion);
+      if (n->motion != kNoEntry)
+        if (const Result r = DeclareMotion(n->motion); Failed(r)) return r;
       Block b(kModelNode);
       NodeHeader(b, id, *n);
       b.String(NameOf(kModelPalette, n->resource));
@@ -385,14 +395,28 @@ void FileWriter::Continuations() {
     w.U32(1);
     w.U32(0);
     w.F32(kBoneWeightFactor);
-    w.U32(std::uint32_t(m->weights.size()));
-    for (const std::vector<Influence>& influences : m->weights) {
+    // One list per position, as the mesh declares them (none past the lists
+    // given).
+    const std::size_t positions = m->positions.size() / 3;
+    w.U32(std::uint32_t(positions));
+    constexpr std::int64_t kWhole = 65536;  // 1 / kBoneWeightFactor
+    static const std::vector<Influence> kNone;
+    for (std::size_t p = 0; p < positions; ++p) {
+      const std::vector<Influence>& influences = p < m->weights.size() ? m->weights[p] : kNone;
       w.U32(std::uint32_t(influences.size()));
+      // Quantised by their running sum: rounding each weight alone lets the
+      // others pass 1 on a vertex of many bones, and the last weight, what
+      // they leave of 1, would come out negative.
+      double sum = 0;
+      std::int64_t written = 0;
       for (std::size_t i = 0; i < influences.size(); ++i) {
         w.U32(influences[i].bone);
-        // The last weight is what the others leave of 1.
-        if (i + 1 < influences.size())
-          w.U32(std::uint32_t(std::lround(double(influences[i].weight) / kBoneWeightFactor)));
+        if (i + 1 == influences.size()) break;
+        sum += double(influences[i].weight);
+        const double at = std::isfinite(sum) ? sum * double(kWhole) : 0.0;
+        const auto upTo = std::int64_t(std::llround(std::clamp(at, double(written), double(kWhole))));
+        w.U32(std::uint32_t(upTo - written));
+        written = upTo;
       }
     }
     Emit(w);
@@ -427,7 +451,8 @@ Result FileWriter::Run(Bytes* file) {
   for (std::uint32_t id = 0; id < scene_.Count(kModelPalette); ++id)
     if (scene_.As<ModelResource>(kModelPalette, id))
       if (const Result r = DeclareModel(id); Failed(r)) return r;
-  for (std::uint32_t id = 0; id < scene_.Count(kMotionPalette); ++id) DeclareMotion(id);
+  for (std::uint32_t id = 0; id < scene_.Count(kMotionPalette); ++id)
+    if (const Result r = DeclareMotion(id); Failed(r)) return r;
   const auto declarations = std::uint32_t(out_.size());
   Continuations();
   const std::uint64_t size = out_.size();
@@ -441,18 +466,28 @@ Result FileWriter::Run(Bytes* file) {
 }  // namespace
 
 std::vector<std::string> FileNames(const Scene& scene, Palette palette) {
+  std::vector<std::string> texts;
+  for (std::uint32_t id = 0; id < scene.Count(palette); ++id) texts.push_back(scene.Name(palette, id));
+  return UniqueFileNames(texts);
+}
+
+std::vector<std::string> UniqueFileNames(const std::vector<std::string>& texts) {
   std::vector<std::string> names;
   std::set<std::string> taken;
-  for (std::uint32_t id = 0; id < scene.Count(palette); ++id) {
+  // The next counter to try per text: thousands of entries of one name
+  // (a pattern without wildcard) take each counter once.
+  std::map<std::string, int> next;
+  for (const std::string& text : texts) {
     // The file declares its strings UTF-8: a name of other bytes (an old
     // project's text) has each byte that starts no character replaced.
-    const std::string base = FWUtf16ToUtf8(FWUtf8ToUtf16(scene.Name(palette, id)));
+    const std::string base = FWUtf16ToUtf8(FWUtf8ToUtf16(text));
     std::string name = base;
     if (taken.count(name))
-      for (int n = 1;; ++n) {
+      for (int& n = next.try_emplace(base, 1).first->second;; ++n) {
         std::string candidate = base + "_" + std::to_string(n);
         if (!taken.count(candidate)) {
           name = std::move(candidate);
+          ++n;
           break;
         }
       }

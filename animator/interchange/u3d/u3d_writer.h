@@ -20,6 +20,9 @@ struct WriteQualities {
 // The names entries get in the file: the first of a text keeps it, later
 // ones get "_1", "_2", ...
 std::vector<std::string> FileNames(const Scene& scene, Palette palette);
+// The same rule for any list of names (a skeleton's bones): made UTF-8,
+// then unique in the list's order.
+std::vector<std::string> UniqueFileNames(const std::vector<std::string>& texts);
 
 Result Write(const Scene& scene, const WriteQualities& qualities, std::vector<std::uint8_t>* file);
 

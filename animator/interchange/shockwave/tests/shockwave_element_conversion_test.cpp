@@ -4,11 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "animator/dialogs/tests/small_dialog_fixture.h"
+#include "animator/channels/channel_values.h"
+#include "animator/elements/camera_lens.h"
 #include "animator/elements/camera_services.h"
+#include "animator/elements/light_services.h"
 #include "animator/elements/records/camera_record.h"
+#include "animator/elements/records/light_record.h"
+#include "animator/handoff/light_render_services.h"
+#include "animator/scene/element_registry.h"
+#include "animator/shell/light_display_services.h"
+#include "animator/interchange/shockwave/shockwave_export.h"
 #include "animator/interchange/shockwave/tests/shockwave_test_support.h"
 #include "animator/interchange/u3d/tests/reference_reader/u3d_reference_reader.h"
 #include "animator/scene/element.h"
@@ -127,6 +138,98 @@ TEST_F(ShockWaveCameraTest, TheActiveCamerasViewHangsBelowItsPlainNodeTurnedHalf
   EXPECT_EQ(view->fieldOfView, 180.0f) << "a lens of 0";
   EXPECT_EQ(view->meta, (u3d_reference::Pairs{{"sw3d_setting", "-1"}, {"sw3d_attribute_4000", "1"},
                                               {"sw3d_background", "0 0 0 0"}}));
+}
+
+// A lens above 0 gives the camera's own angle of view; with option bit 0
+// the background is channel 3070's colour; a camera that is not the active
+// one goes out as a plain node with no view.
+TEST_F(ShockWaveCameraTest, TheViewTakesTheLensAngleAndBackgroundAndOtherCamerasArePlainNodes) {
+  Element* camera = Add(kKindCamera);
+  Element_SetName(camera, FWStr<63>("Cam"));
+  WithValue(ChannelOf(camera, 2000), 50);
+  Camera_Record(camera)->renderOptionBits |= 1u;
+  // The camera kind makes its background channel.
+  Channel* background = Channel_FindById(Element_GetChannels(camera), 3070);
+  ASSERT_NE(background, nullptr);
+  const std::uint8_t argb[4] = {255, 51, 102, 204};
+  Channel_StoreValue(background, KeyAll, ValueTypeColour, argb);
+  Channel_StoreCurrent(background, ValueTypeColour, argb);
+  Element* other = Add(kKindCamera);
+  Element_SetName(other, FWStr<63>("Other"));
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("shockwave_camera_" + std::to_string(::getpid()) + ".w3d");
+  ShockWaveSettings settings;
+  settings.writeNameList = false;
+  settings.exportAnimation = false;
+  ShockWaveExport(camera, settings, Atlas::FS_Locator(path.c_str()));
+  std::ifstream in(path, std::ios::binary);
+  const u3d_reference::File f = Checked({std::istreambuf_iterator<char>(in), {}});
+  std::filesystem::remove(path);
+  const u3d_reference::NodeRecord* view = f.Node("DefaultView");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->parent, "Cam_node");
+  const double angle = CameraFieldOfView(camera, CameraLensToDisplay(camera, 50));
+  EXPECT_GT(angle, 0);
+  EXPECT_LT(angle, 180);
+  EXPECT_FLOAT_EQ(view->fieldOfView, float(angle));
+  EXPECT_EQ(view->meta.back(), (std::pair<std::string, std::string>{"sw3d_background", "0.2 0.4 0.8 1"}));
+  ASSERT_NE(f.Node("Other_node"), nullptr);
+  EXPECT_EQ(f.Node("Other_node")->type, 0xFFFFFF22u);
+  EXPECT_EQ(f.Node("Other_node")->visibility, 0u);
+  int views = 0;
+  for (const u3d_reference::NodeRecord& n : f.nodes) views += n.type == 0xFFFFFF24;
+  EXPECT_EQ(views, 1);
+}
+
+// The light kind installed beside the camera kind.
+class ShockWaveLightTest : public ShockWaveCameraTest {
+ protected:
+  void SetUp() override {
+    ShockWaveCameraTest::SetUp();
+    Lights_Install();
+  }
+  void TearDown() override {
+    ElementList_DeleteAll();
+    Lights_Uninstall();
+    LightRender::Install(nullptr);
+    LightDisplays::Install(nullptr);
+    ShockWaveCameraTest::TearDown();
+  }
+};
+
+// Each light type as its U3D type, below the light's plain node, with the
+// colour of channel 2050 and, for a spot, the angle of channel 2010.
+TEST_F(ShockWaveLightTest, LightsCarryTheirTypeColourAndSpotAngle) {
+  ShockWaveSettings settings;
+  ShockWaveSceneBuilder b(settings);
+  ShockWaveSceneRoot(b);
+  const std::uint8_t expected[6] = {2, 1, 2, 0, 3, 2};
+  for (std::int16_t type = 1; type <= 6; ++type) {
+    Element* light = Add(kKindLight);
+    Element_SetName(light, FWStr<63>(("L" + std::to_string(type)).c_str()));
+    static_cast<LightElement*>(light)->type = type;
+    Channel* colour = Channel_FindById(Element_GetChannels(light), 2050);
+    ASSERT_NE(colour, nullptr);
+    const std::uint8_t argb[4] = {255, 51, 102, 204};
+    Channel_StoreValue(colour, KeyAll, ValueTypeColour, argb);
+    Channel_StoreCurrent(colour, ValueTypeColour, argb);
+    WithValue(ChannelOf(light, 2010), 30);
+    ShockWaveLight(b, light, true);
+  }
+  const u3d_reference::File f = Written(b);
+  for (int type = 1; type <= 6; ++type) {
+    const std::string name = "L" + std::to_string(type);
+    SCOPED_TRACE(name);
+    const u3d_reference::LightRecord& l = f.lights.at(name);
+    EXPECT_EQ(l.type, expected[type - 1]);
+    EXPECT_FLOAT_EQ(l.colour[0], 0.2f);
+    EXPECT_FLOAT_EQ(l.colour[1], 0.4f);
+    EXPECT_FLOAT_EQ(l.colour[2], 0.8f);
+    EXPECT_EQ(l.spotAngle, type == 5 ? 30.0f : 0.0f);
+    ASSERT_NE(f.Node(name + "_light"), nullptr);
+    EXPECT_EQ(f.Node(name + "_light")->parent, name + "_node");
+    EXPECT_EQ(f.Node(name + "_light")->resource, name);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -15,6 +16,7 @@
 #include "animator/elements/records/effector_links.h"
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/elements/records/skin_bone_records.h"
+#include "animator/files/tests/recording_feedback.h"
 #include "animator/interchange/shockwave/shockwave_export.h"
 #include "animator/interchange/shockwave/shockwave_skin_bones.h"
 #include "animator/interchange/shockwave/tests/shockwave_test_support.h"
@@ -57,7 +59,10 @@ class BoneRoutines final : public ElementKindRoutines {
 // second; the arm bone stands turned 0.4 about z, where it was bound.
 class Evaluation final : public SceneEvaluationServices {
  public:
-  void Scene_EvaluateAt(double time, double, bool) override { Pose(time); }
+  void Scene_EvaluateAt(double time, double, bool) override {
+    Pose(time);
+    if (spoil) spoil(time);
+  }
   void Scene_RestoreCurrentTime() override { Pose(gProjectTime.currentTime); }
   void Pose(double time) {
     Atlas::Matrix4 a;
@@ -69,6 +74,8 @@ class Evaluation final : public SceneEvaluationServices {
     bones[1]->transform.m[kWorldMatrixIndex] = b;
   }
   Element* bones[2] = {};
+  // A broken rig: run after the pose at each sampled frame.
+  std::function<void(double)> spoil;
 };
 
 class ShockWaveSkinTest : public ShockWaveSceneTest {
@@ -82,11 +89,13 @@ class ShockWaveSkinTest : public ShockWaveSceneTest {
     ON_CALL(deformers_, Skin_CollectBones(_)).WillByDefault([](SkinData* skin) { return skin->deformingBones; });
     Deformers::Install(&deformers_);
     SceneEvaluation::Install(&evaluation_);
+    UserFeedback::Install(&feedback_);
     folder_ = std::filesystem::temp_directory_path() / ("shockwave_skin_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
     MakeCylinder();
   }
   void TearDown() override {
+    UserFeedback::Install(nullptr);
     Element_SetSkin(body_, nullptr);
     body_->kindData.vertexList = nullptr;
     Group_SetModel(body_, nullptr);
@@ -150,17 +159,29 @@ class ShockWaveSkinTest : public ShockWaveSceneTest {
     EXPECT_TRUE(EffectorAddSkinBinding(bone, body_));
     return bone;
   }
-  u3d_reference::File Export() {
+  u3d_reference::File Export(ShockWaveSettings settings = {}) {
+    const std::vector<std::uint8_t> bytes = ExportBytes(settings);
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_TRUE(feedback_.alerts.empty()) << feedback_.alerts.front();
+    return Checked(bytes);
+  }
+  // What the file holds after the run (nothing when none was written).
+  std::vector<std::uint8_t> ExportBytes(ShockWaveSettings settings = {}) {
     const std::filesystem::path path = folder_ / "skin.w3d";
-    ShockWaveSettings settings;
     settings.writeNameList = false;
     ShockWaveExport(nullptr, settings, Atlas::FS_Locator(path.c_str()));
     std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_FALSE(bytes.empty());
-    return Checked(bytes);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static EffectorElement* AsBone(Element* e) { return static_cast<EffectorElement*>(e); }
+  static void SetChannel(Element* e, std::int32_t id, double value) {
+    Channel* c = Channel_FindById(e->channels, id);
+    ASSERT_NE(c, nullptr);
+    Channel_StoreValue(c, KeyAll, ValueTypeDouble, &value);
+    Channel_StoreCurrent(c, ValueTypeDouble, &value);
   }
 
+  RecordingFeedback feedback_;
   BoneRoutines boneRoutines_;
   scene_test::NiceMockDeformers deformers_;
   Evaluation evaluation_;
@@ -276,6 +297,216 @@ TEST_F(ShockWaveSkinTest, ASkinWithoutBonesIsKeyedLikeAnyOtherElement) {
   EXPECT_EQ(motion.tracks[0].name, "Body_node");
   EXPECT_EQ(motion.tracks[0].keys.size(), 3u);
 }
+
+// Bones whose names come out alike (a bone pattern without wildcard) or
+// are not UTF-8 (an old project's names) still get one name each in the
+// file, and each bone's track, named as its bone, holds that bone's keys.
+TEST_F(ShockWaveSkinTest, EachBoneHasAFileNameOfItsOwnAndItsTrackHoldsItsKeys) {
+  const struct {
+    const char* pattern;
+    const char* body;
+    const char* arm;
+    std::vector<std::string> bones;
+  } cases[] = {
+      {"B", "Body", "Arm", {"B", "B_1"}},
+      {"*_bone", "Body\xc3", "\xff" "Arm", {"Body\xef\xbf\xbd_\xef\xbf\xbd" "Arm_bone", "Body\xef\xbf\xbd_Hand_bone"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    Element_SetName(body_, FWStr<63>(c.body));
+    Element_SetName(evaluation_.bones[0], FWStr<63>(c.arm));
+    ShockWaveSettings settings;
+    settings.useCustomNames = true;
+    settings.patterns[kShockWaveBonePattern] = c.pattern;
+    const u3d_reference::File f = Export(settings);
+    const u3d_reference::MeshRecord* mesh = nullptr;
+    for (const auto& [name, m] : f.meshes)
+      if (!m.bones.empty()) mesh = &m;
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->bones.size(), 2u);
+    EXPECT_EQ(mesh->bones[0].name, c.bones[0]);
+    EXPECT_EQ(mesh->bones[1].name, c.bones[1]);
+    EXPECT_EQ(mesh->bones[1].parent, c.bones[0]);
+    for (const auto& [name, motion] : f.motions) {
+      if (motion.tracks.size() == 1) {
+        // An element's own track names its node as the file has it.
+        EXPECT_NE(f.Node(motion.tracks[0].name), nullptr) << motion.tracks[0].name;
+        continue;
+      }
+      ASSERT_EQ(motion.tracks.size(), 2u) << name;
+      for (std::size_t t = 0; t < 2; ++t) {
+        EXPECT_EQ(motion.tracks[t].name, c.bones[t]);
+        ASSERT_EQ(motion.tracks[t].keys.size(), 3u) << t;
+      }
+      // The arm stands where it was bound; the hand has turned at the last frame.
+      const double angle = kTurn * Time_FrameToTime(3);
+      EXPECT_NEAR(std::abs(motion.tracks[0].keys[2].rotation[0]), 1, 1e-6);
+      EXPECT_NEAR(std::abs(motion.tracks[1].keys[2].rotation[1]), std::sin(angle / 2), 1e-6);
+    }
+  }
+}
+
+// A broken rig cannot go into the file: a bind or a pose that is not finite
+// or whose keys differ by more than the float range holds, or a bone length
+// that is not a number, stops the export with the range alert, and the
+// earlier file stays.
+TEST_F(ShockWaveSkinTest, ABrokenRigStopsTheExportWithTheRangeAlertAndTheEarlierFileStays) {
+  const std::vector<std::uint8_t> earlier = ExportBytes();
+  ASSERT_FALSE(earlier.empty());
+  Atlas::Matrix4& rest = AsBone(evaluation_.bones[0])->skinBindings[0].matrices[0];
+  const Atlas::Matrix4 bound = rest;
+  const auto handAt = [this](double value, int row, int column) {
+    evaluation_.spoil = [this, value, row, column](double time) {
+      // Alternate signs from frame to frame for the far values.
+      const double sign = std::lround(time * 24) % 2 ? 1 : -1;
+      evaluation_.bones[1]->transform.m[kWorldMatrixIndex].m[row][column] = sign * value;
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<void()> spoil;
+  } cases[] = {
+      {"bind NaN", [&] { rest.m[0][0] = std::nan(""); }},
+      {"bind 1e300", [&] { rest.m[1][1] = 1e300; }},
+      {"length NaN", [&] { SetChannel(evaluation_.bones[1], 2010, std::nan("")); }},
+      {"pose NaN", [&] { handAt(std::nan(""), 2, 2); }},
+      {"pose 1e300", [&] { handAt(1e300, 3, 2); }},
+      {"pose 3e38 then -3e38", [&] { handAt(3e38, 3, 2); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.spoil();
+    feedback_.alerts.clear();
+    EXPECT_EQ(ExportBytes(), earlier);
+    ASSERT_EQ(feedback_.alerts.size(), 1u);
+    EXPECT_NE(feedback_.alerts[0].find("Invalid range specified"), std::string::npos) << feedback_.alerts[0];
+    rest = bound;
+    SetChannel(evaluation_.bones[1], 2010, 4);
+    evaluation_.spoil = nullptr;
+  }
+}
+
+// A bone scaled to nothing, in its bind or at a frame, has no rotation of
+// its own: its rest rotation and its keys go out as the unit quaternion of
+// no turn, with the scale 0 in its keys.
+TEST_F(ShockWaveSkinTest, ABoneScaledToNothingGoesOutWithUnitRotations) {
+  for (const bool atBind : {true, false}) {
+    SCOPED_TRACE(atBind ? "bind" : "frames");
+    Atlas::Matrix4& rest = AsBone(evaluation_.bones[0])->skinBindings[0].matrices[0];
+    const Atlas::Matrix4 bound = rest;
+    const auto flatten = [](Atlas::Matrix4& m) {
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) m.m[r][c] = 0;
+    };
+    if (atBind)
+      flatten(rest);
+    else
+      evaluation_.spoil = [&](double) { flatten(evaluation_.bones[0]->transform.m[kWorldMatrixIndex]); };
+    const u3d_reference::File f = Export();
+    rest = bound;
+    evaluation_.spoil = nullptr;
+    const auto unit = [](const auto& q) { return q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]; };
+    const u3d_reference::MeshRecord& mesh = f.meshes.at("Body");
+    ASSERT_EQ(mesh.bones.size(), 2u);
+    for (const u3d_reference::BoneRecord& b : mesh.bones) EXPECT_NEAR(unit(b.rotation), 1, 1e-6) << b.name;
+    if (atBind) EXPECT_EQ(mesh.bones[0].rotation[0], 1.0f);
+    for (const auto& [name, motion] : f.motions)
+      for (const u3d_reference::TrackRecord& t : motion.tracks)
+        for (const u3d_reference::KeyRecord& k : t.keys) EXPECT_NEAR(unit(k.rotation), 1, 1e-6) << t.name;
+    const u3d_reference::TrackRecord& arm = f.motions.at("Body_motion").tracks.at(0);
+    ASSERT_EQ(arm.keys.size(), 3u);
+    for (const u3d_reference::KeyRecord& k : arm.keys) {
+      EXPECT_NEAR(std::abs(k.rotation[0]), 1, 1e-6);
+      EXPECT_NEAR(k.scale[0], 0, 1e-6);
+    }
+  }
+}
+
+// Thousands of bones on one group: one name each, a track each with a key
+// per frame, and a vertex they all weigh keeps weights that are none
+// negative and sum to 1.
+TEST_F(ShockWaveSkinTest, ThousandsOfBonesOnOneGroupGoOutWhole) {
+  constexpr int kMore = 2000;
+  skin_.maxInfluences = kMore + 2;  // every bone keeps its weight on a vertex
+  Element* parent = evaluation_.bones[1];
+  for (int i = 0; i < kMore; ++i) {
+    EffectorElement* bone = Bone(("b" + std::to_string(i)).c_str(), parent);
+    Atlas::Matrix4 now;
+    Element_GetPivotFrame(bone, &now);
+    ASSERT_TRUE(Atlas::MatrixInvert(now, bone->skinBindings[0].matrices[0]));
+    parent = bone;
+  }
+  const u3d_reference::File f = Export();
+  const u3d_reference::MeshRecord& mesh = f.meshes.at("Body");
+  ASSERT_EQ(mesh.bones.size(), std::size_t(kMore + 2));
+  EXPECT_EQ(mesh.bones.back().parent, mesh.bones[kMore].name);
+  // The new bones stand at the origin with the arm: the bottom ring is theirs.
+  EXPECT_GT(mesh.weights.at(0).size(), std::size_t(kMore));
+  double sum = 0;
+  for (const auto& [bone, weight] : mesh.weights[0]) sum += weight;
+  EXPECT_NEAR(sum, 1, 1e-9);
+  const u3d_reference::MotionRecord& motion = f.motions.at("Body_motion");
+  ASSERT_EQ(motion.tracks.size(), std::size_t(kMore + 2));
+  for (const u3d_reference::TrackRecord& t : motion.tracks) ASSERT_EQ(t.keys.size(), 3u) << t.name;
+}
+
+// A skin that lost its data between the bind and the export, or whose
+// weight lists a project file filled with nonsense, still exports: the
+// file is sound and holds what is left.
+class ShockWaveDamagedSkinTest : public ShockWaveSkinTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShockWaveDamagedSkinTest, ExportsWhatIsLeft) {
+  Element* arm = evaluation_.bones[0];
+  Element* hand = evaluation_.bones[1];
+  switch (GetParam()) {
+    case 0: {  // the skin removed
+      Element_SetSkin(body_, nullptr);
+      const u3d_reference::File f = Export();
+      EXPECT_TRUE(f.meshes.at("Body").bones.empty());
+      EXPECT_EQ(f.motions.at("Body_motion").tracks.at(0).name, "Body_node");
+      EXPECT_EQ(f.motions.at("Body_motion").tracks.at(0).keys.size(), 3u);
+      break;
+    }
+    case 1: {  // skin data, but no mesh
+      Group_SetModel(body_, nullptr);
+      body_->kindData.vertexList = nullptr;
+      const u3d_reference::File f = Export();
+      ASSERT_NE(f.Node("Body_node"), nullptr);
+      EXPECT_EQ(f.Node("Body_node")->visibility, 0u) << "a plain node";
+      EXPECT_TRUE(f.meshes.at("Body").bones.empty());
+      EXPECT_EQ(f.motions.at("Body_motion").tracks.at(0).keys.size(), 3u);
+      break;
+    }
+    case 2: {  // the hand unbound: the arm alone is left
+      AsBone(hand)->skinBindings.clear();
+      const u3d_reference::File f = Export();
+      const u3d_reference::MeshRecord& mesh = f.meshes.at("Body");
+      ASSERT_EQ(mesh.bones.size(), 1u);
+      EXPECT_EQ(mesh.bones[0].name, "Body_Arm_bone");
+      for (const auto& w : mesh.weights)
+        for (const auto& [bone, weight] : w) EXPECT_EQ(bone, 0u);
+      EXPECT_EQ(f.motions.at("Body_motion").tracks.size(), 1u);
+      break;
+    }
+    case 3: {  // the arm's list: vertices before 0 and past the mesh, out of order, weights NaN, infinite, negative
+      BoneWeightSkinServices().Skin_Prepare(body_);
+      AsBone(arm)->skinBindings[0].weights = {{-5, 0, 1},      {0, 0, std::nan("")}, {1, 0, INFINITY}, {2, 0, -1},
+                                              {3, 0, 1},       {2, 0, 1},            {500, 0, 1},      {1 << 30, 0, 1}};
+      const u3d_reference::File f = Export();
+      const u3d_reference::MeshRecord& mesh = f.meshes.at("Body");
+      ASSERT_EQ(mesh.weights.size(), 13u);
+      EXPECT_TRUE(mesh.weights[0].empty()) << "NaN weighs nothing";
+      EXPECT_EQ(mesh.weights[1], (std::vector<std::pair<std::uint32_t, double>>{{0, 1.0}})) << "infinite: the largest";
+      EXPECT_TRUE(mesh.weights[2].empty()) << "negative weighs nothing";
+      EXPECT_EQ(mesh.weights[3], (std::vector<std::pair<std::uint32_t, double>>{{0, 1.0}}));
+      for (std::size_t v = 4; v < 13; ++v)
+        for (const auto& [bone, weight] : mesh.weights[v]) EXPECT_EQ(bone, 1u) << v;
+      break;
+    }
+  }
+  EXPECT_TRUE(feedback_.alerts.empty());
+}
+INSTANTIATE_TEST_SUITE_P(Damage, ShockWaveDamagedSkinTest, ::testing::Range(0, 4));
 
 // The weights as the skin blend takes them: a strength byte scales a
 // bone's weight, and a vertex whose weights come to nothing gets none

@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,6 +239,36 @@ TEST_F(ShockWaveTextureLayerTest, AnUnreadableImageStopsTheExportWithItsName) {
   EXPECT_EQ(feedback.alerts[0], "The Shockwave 3D export stopped: File read failed: cut.png");
   EXPECT_FALSE(std::filesystem::exists(folder_.Path("scene.w3d")));
   EXPECT_FALSE(std::filesystem::exists(folder_.Path("scene.txt")));
+}
+
+// The name list gives a mesh's textures after its node line: a tab, the
+// image's leaf name, dots to column 31 and the texture's name in the file
+// (a second group's texture of the same image has a name of its own).
+TEST_F(ShockWaveTextureLayerTest, TheNameListGivesEachMeshsTexturesBelowItsNode) {
+  const std::string tex = Png("tex.png", 4, 2, Distinct);
+  const std::string wide = Png("wide.png", 8, 8, Distinct);
+  Element* quad = Quad("Quad");
+  Map(quad, tex, 4, 2);
+  Map(quad, folder_.Path("missing.png"), 4, 4);  // no texture, no line
+  Map(quad, wide, 8, 8);
+  Map(Quad("Other"), tex, 4, 2);
+  Atlas::FS_RegisterFileType(Atlas::MakeFourCC("TEXT"), "txt", 0);
+  ShockWaveSettings settings;
+  settings.exportAnimation = false;
+  ShockWaveExport(nullptr, settings, folder_.Locator("scene.w3d"));
+  std::ifstream in(folder_.Path("scene.txt"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            "Quad...........................Quad_node\n"
+            "\ttex.png........................tex.png\n"
+            "\twide.png.......................wide.png\n"
+            "Other..........................Other_node\n"
+            "\ttex.png........................tex.png_1\n");
+  settings.exportTextures = false;
+  ShockWaveExport(nullptr, settings, folder_.Locator("scene.w3d"));
+  std::ifstream again(folder_.Path("scene.txt"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}),
+            "Quad...........................Quad_node\n"
+            "Other..........................Other_node\n");
 }
 
 }  // namespace

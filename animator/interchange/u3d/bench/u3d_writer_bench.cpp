@@ -1,13 +1,15 @@
 // Writing a mesh of 1 000 000 triangles (positions, normals, one texture
 // layer) as a U3D file, against zlib's compress2 at level 1 on the same
 // float data in the same run: the writer should take at most 3 times the
-// anchor's time.
+// anchor's time.  And a scene of many small nodes, whose time should grow
+// in proportion to the node count (not with its square).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "animator/interchange/u3d/u3d_author.h"
@@ -84,5 +86,35 @@ void BM_AnchorCompress2LevelOne(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AnchorCompress2LevelOne)->Unit(benchmark::kMillisecond);
+
+// N group nodes below the root: the file is made of N small blocks; with
+// one name for all (a pattern without wildcard) the writer makes N names.
+template <bool kOneName>
+void BM_WriteManyNodes(benchmark::State& state) {
+  U3D::Scene scene;
+  for (std::int64_t i = 0; i < state.range(0); ++i) {
+    std::uint32_t id = 0;
+    scene.Add(U3D::kNodePalette, kOneName ? std::string("N") : "node" + std::to_string(i), &id);
+    auto node = std::make_unique<U3D::Node>(U3D::NodeKind::kGroup);
+    node->parent = 0;
+    scene.SetResource(U3D::kNodePalette, id, std::move(node));
+  }
+  std::vector<std::uint8_t> file;
+  for (auto _ : state) {
+    if (U3D::Failed(U3D::Write(scene, {}, &file))) state.SkipWithError("write failed");
+    benchmark::DoNotOptimize(file.data());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK_TEMPLATE(BM_WriteManyNodes, false)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 16)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_WriteManyNodes, true)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 16)
+    ->Complexity(benchmark::oNLogN)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -203,6 +203,61 @@ TEST(U3DContent, BonesAndWeightsComeBackWithTheLastWeightRebuilt) {
   EXPECT_TRUE(m.weights[2].empty()) << "a vertex no bone touches has no weights";
 }
 
+// Weights are quantised by their running sum: on a vertex of many bones
+// each comes back within one step of what was given and the last, what
+// the others leave of 1, is not negative.  A weight that is negative or
+// not finite, or one naming a bone past the skeleton, is refused.
+TEST(U3DContent, AVertexOfManyBonesKeepsEveryWeightAndNoneComesBackNegative) {
+  constexpr std::uint32_t kBones = 3000;
+  AuthorBones bones;
+  ASSERT_EQ(bones.Initialize(kBones), kOk);
+  for (std::uint32_t b = 0; b < kBones; ++b)
+    ASSERT_EQ(bones.SetBone(b, Bone{"b" + std::to_string(b), std::int32_t(b) - 1}), kOk);
+  AuthorMeshGroup group;
+  group.Initialize(1);
+  AuthorMesh& m = *group.Mesh(0);
+  MeshDescription d;
+  d.positions = 2;
+  d.weights = true;
+  ASSERT_EQ(m.Allocate(d), kOk);
+  std::vector<Influence> even, uneven;
+  for (std::uint32_t b = 0; b < kBones; ++b) even.push_back({b, 1.0f / kBones});
+  // Each of these alone rounds up.
+  for (std::uint32_t b = 0; b < 5; ++b) uneven.push_back({b, 0.6f / 65536});
+  uneven.push_back({5, 1.0f - 3.0f / 65536});
+  ASSERT_EQ(m.SetWeights(0, even), kOk);
+  ASSERT_EQ(m.SetWeights(1, uneven), kOk);
+  for (const float bad : {-0.5f, std::nanf(""), float(INFINITY)})
+    EXPECT_EQ(CodeOf(m.SetWeights(1, {{0, bad}})), kCodeInvalidRange) << bad;
+  std::unique_ptr<ModelResource> model;
+  ASSERT_EQ(Compile(group, &bones, {}, &model), kOk);
+  Scene scene;
+  std::uint32_t id = 0;
+  Put(scene, kModelPalette, "Body", std::move(model), &id);
+  AddModelNode(scene, "Body_node", id);
+  const u3d_reference::MeshRecord r = ReadBack(scene).meshes.at("Body");
+  ASSERT_EQ(r.weights.size(), 2u);
+  for (std::size_t v = 0; v < 2; ++v) {
+    const std::vector<Influence>& given = v == 0 ? even : uneven;
+    ASSERT_EQ(r.weights[v].size(), given.size());
+    double sum = 0;
+    for (std::size_t k = 0; k < given.size(); ++k) {
+      EXPECT_EQ(r.weights[v][k].first, given[k].bone);
+      EXPECT_GE(r.weights[v][k].second, 0.0) << v << " " << k;
+      EXPECT_NEAR(r.weights[v][k].second, given[k].weight, 1.0 / 65536) << v << " " << k;
+      sum += r.weights[v][k].second;
+    }
+    EXPECT_NEAR(sum, 1.0, 1e-9);
+  }
+
+  AuthorBones two;
+  ASSERT_EQ(two.Initialize(2), kOk);
+  std::unique_ptr<ModelResource> refused;
+  ASSERT_EQ(m.SetWeights(1, {{2, 1.0f}}), kOk);
+  EXPECT_EQ(CodeOf(Compile(group, &two, {}, &refused)), kCodeInvalidRange) << "bone 2 of 2";
+  EXPECT_EQ(refused, nullptr);
+}
+
 TEST(U3DContent, LightsAndViewsCarryTheirTypeColourAngleAndBackground) {
   Scene scene;
   auto carrier = std::make_unique<Node>(NodeKind::kGroup);
@@ -324,6 +379,34 @@ TEST(U3DContent, ValuesThatAreNotFiniteAreRefused) {
   for (const Key& k : {timeless, far, turned, scaled}) EXPECT_TRUE(Failed(motion.InsertKeys(track, {MakeKey(0, 0, 0, 1), k})));
   EXPECT_TRUE(motion.Tracks().at(0).keys.empty()) << "no key of a refused list is kept";
   EXPECT_EQ(motion.InsertKeys(track, {MakeKey(0, 0, 0, 1)}), kOk);
+
+  // A bone of a broken rig: its length, place or rotation.
+  AuthorBones bones;
+  ASSERT_EQ(bones.Initialize(1), kOk);
+  Bone longBone{"b", -1, nan}, placed{"b"}, turnedBone{"b"};
+  placed.displacement[1] = inf;
+  turnedBone.rotation[2] = nan;
+  for (const Bone& b : {longBone, placed, turnedBone}) EXPECT_EQ(CodeOf(bones.SetBone(0, b)), kCodeInvalidRange);
+  EXPECT_TRUE(bones.Bones()[0].name.empty()) << "nothing of a refused bone is kept";
+}
+
+// Keys near the ends of the float range are finite, but the float
+// difference of a first or last key from the one before may not be: such
+// a motion is refused rather than written with an infinity.
+TEST(U3DContent, KeysWhoseDifferencesLeaveTheFloatRangeAreRefused) {
+  const std::vector<std::vector<Key>> cases = {
+      {MakeKey(0, 3e38f, 0, 1), MakeKey(1, -3e38f, 0, 1)},                            // the last key's
+      {MakeKey(0, 0, 0, 3e38f), MakeKey(1, 0, 0, -3e38f), MakeKey(2, 0, 0, 3e38f)},  // scale, both ends
+  };
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    Scene scene;
+    auto motion = std::make_unique<Motion>();
+    ASSERT_EQ(motion->InsertKeys(motion->AddTrack("far"), cases[c]), kOk);
+    Put(scene, kMotionPalette, "M", std::move(motion));
+    std::vector<std::uint8_t> file;
+    EXPECT_EQ(CodeOf(Write(scene, {}, &file)), kCodeInvalidRange) << c;
+    EXPECT_TRUE(file.empty()) << c;
+  }
 }
 
 }  // namespace

@@ -155,4 +155,38 @@ TEST(U3DFile, NamesThatAreNotUTF8AreMadeUTF8AndStayUnique) {
   EXPECT_NE(f.Node("Caf\xef\xbf\xbd_1"), nullptr);
 }
 
+// Names that enter the file by other ways than a palette: a skeleton's
+// bones are named uniquely as a palette's entries are (a parent follows its
+// index), and a track, a bone or a style of bytes that start no character
+// goes out UTF-8 like every other string.
+TEST(U3DFile, BonesOfOneNameGetUniqueNamesAndEveryStringIsUTF8) {
+  Scene scene;
+  auto model = std::make_unique<ModelResource>();
+  model->positions = {0, 0, 0};
+  model->bones = {Bone{"B", -1}, Bone{"B", 0}, Bone{"B\xff", 1}};
+  model->styles = {Style{"st\xe9", {}}};
+  std::uint32_t id = 0;
+  scene.Add(kModelPalette, "M", &id);
+  scene.SetResource(kModelPalette, id, std::move(model));
+  const std::uint32_t node = AddNode(scene, "M_node", NodeKind::kModel);
+  scene.As<Node>(kNodePalette, node)->resource = id;
+  scene.As<Node>(kNodePalette, node)->style = 0;
+  auto motion = std::make_unique<Motion>();
+  motion->AddTrack("caf\xe9");
+  std::uint32_t motionId = 0;
+  scene.Add(kMotionPalette, "walk", &motionId);
+  scene.SetResource(kMotionPalette, motionId, std::move(motion));
+  scene.As<Node>(kNodePalette, node)->motion = motionId;
+
+  const u3d_reference::File f = ReadBack(scene);
+  const std::vector<u3d_reference::BoneRecord>& bones = f.meshes.at("M").bones;
+  ASSERT_EQ(bones.size(), 3u);
+  EXPECT_EQ(bones[0].name, "B");
+  EXPECT_EQ(bones[1].name, "B_1");
+  EXPECT_EQ(bones[1].parent, "B");
+  EXPECT_EQ(bones[2].name, "B\xef\xbf\xbd");
+  EXPECT_EQ(bones[2].parent, "B_1");
+  EXPECT_EQ(f.motions.at("walk").tracks.at(0).name, "caf\xef\xbf\xbd");
+}
+
 }  // namespace

@@ -16,6 +16,38 @@ struct Short : std::runtime_error {
   Short() : std::runtime_error("block data ends early") {}
 };
 
+// Well-formed UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing
+// past U+10FFFF.
+bool WellFormedUtf8(const std::string& s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t extra = 0;
+    std::uint32_t code = 0, least = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      extra = 1, code = c & 0x1F, least = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+      extra = 2, code = c & 0x0F, least = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+      extra = 3, code = c & 0x07, least = 0x10000;
+    } else {
+      return false;
+    }
+    if (s.size() - i <= extra) return false;  // cut short
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const unsigned char t = static_cast<unsigned char>(s[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      code = code << 6 | (t & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
 class Cursor {
  public:
   Cursor(const std::uint8_t* p, std::size_t n) : p_(p), n_(n) {}
@@ -51,6 +83,8 @@ class Cursor {
     Need(n);
     std::string s(reinterpret_cast<const char*>(p_ + at_), n);
     at_ += n;
+    // The header declares UTF-8 (106) for every string of the file.
+    if (!WellFormedUtf8(s)) throw std::runtime_error("a string is not UTF-8");
     return s;
   }
   void Skip(std::size_t n) {
@@ -208,6 +242,7 @@ struct Reader {
         for (int i = 0; i < 3; ++i) d.U32();
         for (int i = 0; i < 8; ++i) d.F32();
         const std::uint32_t bones = d.U32();
+        std::set<std::string> boneNames;
         for (std::uint32_t i = 0; i < bones; ++i) {
           BoneRecord b;
           b.name = d.Text();
@@ -216,6 +251,11 @@ struct Reader {
           b.length = d.F32();
           for (float& v : b.displacement) v = d.F32();
           for (float& v : b.rotation) v = d.F32();
+          // A bone's parent is a bone before it, found by its name: a name
+          // two bones share names neither.
+          if (!b.parent.empty() && !boneNames.count(b.parent))
+            f.errors.push_back("bone " + b.name + " names parent \"" + b.parent + "\" before it is declared");
+          if (!boneNames.insert(b.name).second) f.errors.push_back("two bones of " + m.name + " are named " + b.name);
           m.bones.push_back(b);
         }
         declared[1].insert(m.name);
@@ -260,6 +300,7 @@ struct Reader {
         d.U32(), d.U32();
         const float factor = d.F32();
         const std::uint32_t positions = d.U32();
+        if (positions != m.positionCount) f.errors.push_back("bone weights for another position count: " + name);
         for (std::uint32_t i = 0; i < positions; ++i) {
           const std::uint32_t count = d.U32();
           std::vector<std::pair<std::uint32_t, double>> w;
@@ -273,6 +314,8 @@ struct Reader {
             } else {
               weight = 1 - used;
             }
+            if (bone >= m.bones.size()) f.errors.push_back("a weight of " + name + " names a bone past its skeleton");
+            if (weight < 0) f.errors.push_back("a negative weight in " + name);
             w.emplace_back(bone, weight);
           }
           m.weights.push_back(w);
