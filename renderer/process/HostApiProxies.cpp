@@ -4,11 +4,11 @@
 // process sets (HostApiForwarding.h), and the setters of callbacks and extra
 // data and the getters of them answer at once without reaching the host.
 // The home path is the renderer's own to set; a resource comes back as a
-// copy on the process's heap, which TW_ReleaseResource here frees (the
-// renderer library defines no host-API function, so a host linking it keeps
-// its own).  The stream reads and writes of any length and (where the
-// process opens files itself) the whole file streams are each process's
-// own.  The exported names are listed in shader_exports.list.
+// copy on the process's heap, which TW_ReleaseResource here frees (not the
+// renderer library, so a host that links the library keeps its own).  The
+// stream reads and writes of any length and (where the process opens files
+// itself) the whole file streams are each process's own.  The exported
+// names are listed in shader_exports.list.
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
