@@ -116,6 +116,31 @@ TEST_F(FrontEndAppTest, ModesAndTheirQuitting) {
   }
 }
 
+// A slave's jobs back to back on one program: each next job is written and
+// asked for in the tick its predecessor's result is read.  The next poll
+// takes each (within the poll's second and the render timer's 100 ms), each
+// is rendered and reported done, and the five minutes count from the last.
+TEST_F(FrontEndAppTest, BackToBackSlaveRequestsAreEachTakenAndRendered) {
+  Rs_CameraBlock_AttachSlave(block_);
+  auto* app = new Radeda::Cam_App;
+  ASSERT_EQ(app->GetMode(), Radeda::kModeSlave);
+  for (int job = 0; job < 12; ++job) {
+    SCOPED_TRACE(job);
+    WriteJob("message");
+    Rs_CameraBlock_RequestRender(block_, true);
+    Rs_CameraBlockResult r;
+    for (int ms = 0; ms < 1100 && Rs_CameraBlock_ReadResult(block_, r) == kRenderRunning; ms += 100) Advance(100);
+    ASSERT_EQ(Rs_CameraBlock_ReadResult(block_, r), kRenderDone) << r.errorText;
+    EXPECT_FALSE(r.renderRequested);
+    EXPECT_FALSE(Exists(ControlFile()));
+    ASSERT_FALSE(Quit());
+  }
+  Advance(299000);
+  EXPECT_FALSE(Quit());
+  Advance(1500);
+  EXPECT_TRUE(Quit());
+}
+
 TEST_F(FrontEndAppTest, TheCubeReachesThePreviewInProcess) {
   WriteJob("cube");
   auto* app = new Radeda::Cam_App;

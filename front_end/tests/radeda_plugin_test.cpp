@@ -251,15 +251,17 @@ TEST_F(RadedaPluginTest, HostApiObjectsAPluginLeavesGoAtTheJobsEnd) {
   plugins.push_back(MODEL_PROBE32_PATH);
 #endif
   Rs_CameraBlock_AttachSlave(block_);
+  pid_t radeda = 0;
   for (const std::string& plugin : plugins) {
     SCOPED_TRACE(plugin);
-    // A program of its own per job: a request sent the moment the previous
-    // job's result is read is sometimes not taken (not yet understood).
-    const pid_t radeda = Start();
     fs::remove(log_);
     WriteJob("plugin_leaves", {plugin, log_});
     Rs_CameraBlock_ClearOutcome(block_);
     Rs_CameraBlock_RequestRender(block_, true);
+    // Started as a slave starts it, once the first job is written and asked
+    // for: a program starting between the two would find a control file and
+    // no request, a job of its own, and quit after rendering it.
+    if (!radeda) radeda = Start();
     Rs_CameraBlockResult r;
     ASSERT_TRUE(WaitFor([&] { return Rs_CameraBlock_ReadResult(block_, r) != kRenderRunning; }, 60));
     EXPECT_EQ(Rs_CameraBlock_ReadResult(block_, r), kRenderDone) << r.errorText;
@@ -268,10 +270,10 @@ TEST_F(RadedaPluginTest, HostApiObjectsAPluginLeavesGoAtTheJobsEnd) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "0 OBJECTS left 1 write 0 0"), lines.end())
         << ::testing::PrintToString(lines);
     EXPECT_EQ(OpenProbeFiles(radeda), std::vector<std::string>{});
-    ::kill(radeda, SIGTERM);
-    const Run run = Wait(radeda, 20);
-    EXPECT_EQ(run.status, 0) << run.errors;
   }
+  ::kill(radeda, SIGTERM);
+  const Run run = Wait(radeda, 20);
+  EXPECT_EQ(run.status, 0) << run.errors;
 }
 #endif
 

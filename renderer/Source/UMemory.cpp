@@ -269,4 +269,3 @@ std::uint64_t UMFreeMemorySize(std::uint64_t reserve) {
   return figure;
 }
 
-extern "C" __attribute__((visibility("default"))) void TW_ReleaseResource(void* resource) { UMFree(resource); }

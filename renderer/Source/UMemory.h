@@ -56,5 +56,3 @@ std::uint64_t UMFreeMemorySize(std::uint64_t reserve);
 std::uint64_t UMFreeMemoryFor(std::uint64_t physical, std::uint64_t reserve);
 std::uint64_t UMPhysicalFigureFor(std::uint64_t physical);
 
-// Host-API export for plug-ins: frees a resource copy on the C heap.
-extern "C" void TW_ReleaseResource(void* resource);

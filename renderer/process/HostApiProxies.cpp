@@ -3,10 +3,12 @@
 // the host's table forwards its call to the host through the channel the
 // process sets (HostApiForwarding.h), and the setters of callbacks and extra
 // data and the getters of them answer at once without reaching the host.
-// The home path is the renderer's own to set; TW_ReleaseResource, the
-// stream reads and writes of any length, and (where the process opens
-// files itself) the whole file streams are each process's own.  The
-// exported names are listed in shader_exports.list.
+// The home path is the renderer's own to set; a resource comes back as a
+// copy on the process's heap, which TW_ReleaseResource here frees (not the
+// renderer library, so a host that links the library keeps its own).  The
+// stream reads and writes of any length and (where the process opens files
+// itself) the whole file streams are each process's own.  The exported
+// names are listed in shader_exports.list.
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -131,6 +133,12 @@ __attribute__((visibility("default"))) void* TW_GetResource(TW_ResourceFileRef f
   void* copy = std::malloc(static_cast<std::size_t>(n));
   if (copy) std::memcpy(copy, record + from, static_cast<std::size_t>(n));
   return copy;
+}
+
+// Frees a copy TW_GetResource gave.
+__attribute__((visibility("default"))) int32_t TW_ReleaseResource(void* data) {
+  std::free(data);
+  return 0;
 }
 
 // The host has no image files to offer: it answers -2 in the error code.

@@ -227,10 +227,4 @@ TEST_F(MemoryTest, AnotherThreadWaitsWhileTheCallbackHoldsTheLock) {
   ReleaseMemoryBlock(b);
 }
 
-TEST_F(MemoryTest, ReleaseResourceFreesOnTheHeap) {
-  void* resource = UMAllocate(64);
-  ASSERT_NE(resource, nullptr);
-  TW_ReleaseResource(resource);  // a leak would fail the sanitizer run
-}
-
 }  // namespace

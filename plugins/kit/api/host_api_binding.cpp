@@ -2,36 +2,27 @@
 
 #include <dlfcn.h>
 
+#include "plugins/kit/api/host_api_forwarder.h"
+
 namespace {
 
 int gLookups = 0;
 
+#define TW_COUNT_ONE(result, name, parameters, arguments, failure) +1
+constexpr int kNames = 0 TW_HOST_API_FUNCTIONS(TW_COUNT_ONE);
+#undef TW_COUNT_ONE
+// The build makes one forwarder source per name it reads in host_api.h.
+static_assert(kNames == TW_KIT_FORWARDER_COUNT, "a host-API name has no forwarder of its own");
+
+}  // namespace
+
 // The program's own exports: the host API is defined by the executable,
-// never by a library, and the forwarders here are hidden, so a lookup never
+// never by a library, and the forwarders are hidden, so a lookup never
 // finds the plug-in's own forwarder.
-void* FindInProgram(const char* name) {
+void* PlugInFindHostFunction(const char* name) {
   static void* const program = dlopen(nullptr, RTLD_LAZY);
   ++gLookups;
   return program ? dlsym(program, name) : nullptr;
 }
 
-// One cache word per name: null until the host has the name.
-template <class F>
-F Bound(F& cache, const char* name) {
-  if (!cache) cache = reinterpret_cast<F>(FindInProgram(name));
-  return cache;
-}
-
-}  // namespace
-
 int PlugInHostApiLookups() { return gLookups; }
-
-#define TW_HOST_API_FORWARD(result, name, parameters, arguments, failure) \
-  extern "C" result TW_##name parameters {                                 \
-    using Function = result(*) parameters;                                 \
-    static Function cache = nullptr;                                       \
-    if (const Function f = Bound(cache, "TW_" #name)) return f arguments;  \
-    return failure;                                                        \
-  }
-TW_HOST_API_FUNCTIONS(TW_HOST_API_FORWARD)
-#undef TW_HOST_API_FORWARD

@@ -84,7 +84,9 @@ std::int32_t Call(std::uint32_t selector, T& record) {
 
 }  // namespace
 
-TW_ResourceFileRef OpenPluginResourceFile(const char* name) {
+// The kit's opening of the plug-in's resource file, whose calls the link
+// sends here.
+extern "C" TW_ResourceFileRef __wrap__Z22OpenPluginResourceFilePKc(const char* name) {
   EXPECT_STREQ(name, "Gandry");
   if (!gResources.fileThere) return nullptr;
   ++gResources.opens;

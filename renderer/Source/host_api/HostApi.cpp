@@ -199,7 +199,7 @@ std::int32_t TW_GetResource64(unsigned char* record) {
     *size = 0;
   }
   if (void* release = Bound(kReleaseResource, "TW_ReleaseResource"))
-    reinterpret_cast<void (*)(void*)>(release)(data);
+    reinterpret_cast<std::int32_t (*)(void*)>(release)(data);
   return 0;
 }
 

@@ -1,7 +1,5 @@
 // The host-API functions the bridge defines itself: the stream reads and
-// writes, forwarded in pieces that each fit the call record, and the release
-// of the resource copies TW_GetResource makes on the bridge's heap.
-#include <cstdlib>
+// writes, forwarded in pieces that each fit the call record.
 #include <cstring>
 
 #include "plugins/abi/host_api.h"
@@ -60,11 +58,6 @@ __attribute__((visibility("default"))) int32_t TW_ReadStream(TW_Stream stream, v
 __attribute__((visibility("default"))) int32_t TW_WriteStream(TW_Stream stream, const void* buffer, int32_t* count) {
   return StreamTransfer(kHostApi_WriteStream, stream,
                         const_cast<unsigned char*>(static_cast<const unsigned char*>(buffer)), count, false);
-}
-
-__attribute__((visibility("default"))) int32_t TW_ReleaseResource(void* data) {
-  std::free(data);
-  return 0;
 }
 
 }  // extern "C"

@@ -310,6 +310,8 @@ TEST_F(HostCommandTest, ResourcesAreCopiedBehindTheirSizeWhenTheyFit) {
     r.Word(c.sizeOffset, 0x55555555u);
     EXPECT_EQ(HostAPI(r.data()), 0);
     EXPECT_EQ(Calls().count, 1);
+    // The host's copy goes back to the host, whether it fitted or not.
+    EXPECT_EQ(Calls().released, c.size > 0 ? 1 : 0);
     if (c.found) {
       EXPECT_EQ(r.Word(c.sizeOffset), c.size);
       EXPECT_EQ(r.DataOffset(2), c.sizeOffset + 8);

@@ -80,6 +80,12 @@ __attribute__((visibility("default"))) void* TW_GetResource(std::uint32_t file, 
   return copy;
 }
 
+__attribute__((visibility("default"))) std::int32_t TW_ReleaseResource(void* data) {
+  if (data) ++Calls().released;
+  std::free(data);
+  return 0;
+}
+
 __attribute__((visibility("default"))) std::int32_t TW_GetRectWidth(const std::int32_t* rect) {
   ++Calls().count;
   return rect[2] - rect[0];

@@ -15,6 +15,8 @@ struct HostApiCalls {
   // TW_GetResource hands out a copy of these bytes for this type.
   std::uint32_t resourceType = 0;
   std::vector<unsigned char> resource;
+  // Copies given back through TW_ReleaseResource (not counted in `count`).
+  int released = 0;
   // Every file reference names this path and extension.
   std::string filePath, fileExtension;
   // What TW_WriteStream wrote, which TW_ReadStream reads back from the start.

@@ -17,7 +17,10 @@
 #include "plugins/cloth/veltrix_tag.h"
 
 // The baked frame files are not this tool's: it writes OBJ files of its own.
-std::int32_t WriteObjectFrame(CVeltrixTag&, CMeshTW&, bool) { return 0; }
+// The link sends the run's calls of WriteObjectFrame here.
+extern "C" std::int32_t __wrap__Z16WriteObjectFrameR11CVeltrixTagR7CMeshTWb(CVeltrixTag&, CMeshTW&, bool) {
+  return 0;
+}
 
 namespace {
 

@@ -153,9 +153,9 @@ using namespace cloth_ui_test;
 extern "C" {
 
 // The host gives an edit text's title to its label; the UI test host keeps
-// one text per control, so labels are kept here (this definition is linked
-// before the UI test host's).
-void TW_SetControlTitle(TW_Control control, const char* title) {
+// one text per control, so labels are kept here: the link sends the two
+// title calls to these in place of the UI test host's.
+void __wrap_TW_SetControlTitle(TW_Control control, const char* title) {
   ++Host().calls["SetControlTitle"];
   TestControl& c = Host().Of(control);
   if (c.type == kControlEditText)
@@ -164,7 +164,7 @@ void TW_SetControlTitle(TW_Control control, const char* title) {
     c.text = title;
 }
 
-void TW_GetControlTitle(TW_Control control, char* buffer, int32_t* length) {
+void __wrap_TW_GetControlTitle(TW_Control control, char* buffer, int32_t* length) {
   const TestControl& c = Host().Of(control);
   const std::string text = c.type == kControlEditText ? gLabels[control] : c.text;
   const std::size_t n = std::min<std::size_t>(text.size(), std::size_t(std::max(*length - 1, 0)));
