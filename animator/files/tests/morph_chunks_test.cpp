@@ -140,6 +140,11 @@ TEST_F(MorphChunksTest, MorphsSavedAndOpenedKeepEveryFieldAndSaveToTheSameBytes)
   EXPECT_EQ(t->group, second);
   EXPECT_EQ(t->groupId, second->id);
   EXPECT_EQ(static_cast<MorphTarget*>(t->next)->group, first);
+  // The links back are not stored: the reader's element gives them again.
+  EXPECT_EQ(d->owner, reader);
+  EXPECT_EQ(records[0]->set, d);
+  EXPECT_EQ(records[2]->set, static_cast<MorphSet*>(d->next));
+  EXPECT_EQ(t->record, records[0]);
   EXPECT_EQ(t->slots[2].size, 12);
   ASSERT_NE(t->slots[2].list, nullptr);
   ASSERT_EQ(t->slots[2].list->Count(), 3);
