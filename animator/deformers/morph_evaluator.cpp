@@ -25,6 +25,17 @@ double ChannelValueAt(Element* owner, std::int32_t id, double time, double fallb
   return v[0];
 }
 
+// Each entry with points left gives its next point to `add`, then moves on.
+template <class Add>
+void ForEachNextPoint(std::vector<MorphEvaluator::Entry>& entries, Add add) {
+  for (MorphEvaluator::Entry& e : entries) {
+    if (e.remaining <= 0) continue;
+    add(e);
+    ++e.next;
+    --e.remaining;
+  }
+}
+
 }  // namespace
 
 double MorphUpdateWeights(ObjectNode* firstSet, const double* time) {
@@ -72,15 +83,12 @@ void MorphEvaluator::ApplyPoint(double p[3]) {
   if (amount_ == 0 || entries_.empty()) return;
   const float a = float(amount_);
   double sums[3] = {0, 0, 0};
-  for (Entry& e : entries_) {
-    if (e.remaining <= 0) continue;
+  ForEachNextPoint(entries_, [&](const Entry& e) {
     double v[4];
     e.source->Get(e.next, v);
-    ++e.next;
-    --e.remaining;
     const float w = float(e.weight * a);
     for (int k = 0; k < 3; ++k) sums[k] += w * ((invert_ ? -v[k] : v[k]) - p[k]);
-  }
+  });
   for (int k = 0; k < 3; ++k) p[k] += sums[k];
 }
 
@@ -89,15 +97,12 @@ void MorphEvaluator::ApplyPoint4(float p[4]) {
   MorphAccumulator acc;
   std::copy(p, p + 4, acc.base);
   acc.amount = amount_;
-  for (Entry& e : entries_) {
-    if (e.remaining <= 0) continue;
+  ForEachNextPoint(entries_, [&](const Entry& e) {
     float v[4];
     e.source->GetFloat4(e.next, v);
-    ++e.next;
-    --e.remaining;
     if (invert_)
       for (int k = 0; k < 3; ++k) v[k] = -v[k];
     acc.Add(e.weight, v);
-  }
+  });
   for (int k = 0; k < 4; ++k) p[k] = acc.base[k] + acc.sums[k];
 }

@@ -16,6 +16,7 @@
 #include "animator/display/vertex/vertex_list.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "base/object_list.h"
+#include "base/string_lists.h"
 
 namespace {
 
@@ -279,11 +280,22 @@ TEST_F(MorphSetTest, RemovingTheOnlyRecordWithUndoGivesBackRecordAndChannel) {
   EXPECT_NE(Channel_FindById(Element_GetChannels(owner), channel), nullptr);
 }
 
-TEST_F(MorphSetTest, FreeingASetTakesItsChannelFolder) {
+TEST_F(MorphSetTest, ASetsFolderIsNamedAfterItAndFollowsARenameAndGoesWithTheSet) {
   Element* owner = Add(kKindGroup);
-  MorphSet* set = NewMorphSet(nullptr, owner, true);
+  const FWStr<15> smile("Smile");
+  MorphSet* set = NewMorphSet(&smile, owner, true);
   const std::int32_t folder = set->channelFolder;
-  ASSERT_NE(Channel_FindById(Element_GetChannels(owner), folder), nullptr);
+  Channel* channel = Channel_FindById(Element_GetChannels(owner), folder);
+  ASSERT_NE(channel, nullptr);
+  auto name = [](const Channel* c) {
+    FWStr<255> text;
+    ChannelNameTable().Get(c->nameIndex, text);
+    return std::string(text.CString());
+  };
+  EXPECT_EQ(name(channel), "Smile");
+  MorphSetRename(set, FWStr<15>("Grin"));
+  EXPECT_EQ(std::string(set->name.CString()), "Grin");
+  EXPECT_EQ(name(channel), "Grin");
   FreeMorphSet(set, false);
   EXPECT_EQ(Channel_FindById(Element_GetChannels(owner), folder), nullptr);
 }
