@@ -116,7 +116,7 @@ std::vector<MorphTargetInfo> ActiveMorphTargets(const Element* group) {
       const MorphTarget* t = MorphRecordFindTarget(record->targets, group);
       if (!t || t->slots[kMorphPositions].position <= 0) continue;
       out.push_back({source, record->amountChannel, set, record->file, t->slots[kMorphPositions].position,
-                     t->slots[kMorphNormals].position});
+                     t->slots[kMorphNormals].position, record->weight});
     }
   }
   return out;
