@@ -298,7 +298,8 @@ MorphRecord* MorphSetAddRecordFromFile(MorphSet* set, const Atlas::FS_Locator* f
 
 bool MorphSetRemoveRecord(MorphSet* set, MorphRecord* record, bool recordUndo) {
   if (!set) return false;
-  if (!record) return true;
+  // Only a record of this set: another's stays where it is.
+  if (!record || !Atlas::ObjectNodeIndexOf(set->records, record)) return true;
   Element* owner = set->owner;
   // Undo finds the record's place by its links: recorded while still linked.
   if (UndoServices* undo = recordUndo ? Undo::Get() : nullptr) {
@@ -306,7 +307,7 @@ bool MorphSetRemoveRecord(MorphSet* set, MorphRecord* record, bool recordUndo) {
       undo->Undo_RecordWholeChannel(owner, record->amountChannel);
     undo->Undo_RecordDeletion(record);
   }
-  set->records = Atlas::ListUnlinkIfAny(set->records, record);
+  set->records = Atlas::ObjectNodeUnlink(set->records, record);
   DeleteOwnerChannel(owner, record->amountChannel);
   FreeMorphRecord(record);
   return true;
@@ -314,9 +315,9 @@ bool MorphSetRemoveRecord(MorphSet* set, MorphRecord* record, bool recordUndo) {
 
 bool MorphRecordRemoveTarget(MorphRecord* record, MorphTarget* target, bool recordUndo) {
   if (!record) return false;
-  if (!target) return true;
+  if (!target || !Atlas::ObjectNodeIndexOf(record->targets, target)) return true;
   if (UndoServices* undo = recordUndo ? Undo::Get() : nullptr) undo->Undo_RecordDeletion(target);
-  record->targets = Atlas::ListUnlinkIfAny(record->targets, target);
+  record->targets = Atlas::ObjectNodeUnlink(record->targets, target);
   record->lastTarget = nullptr;
   FreeMorphTarget(target);
   return true;

@@ -264,6 +264,11 @@ TEST_F(MorphSetTest, RemovingTheOnlyRecordWithUndoGivesBackRecordAndChannel) {
   r->amountChannel = Channel_AddCustom(CustomReal, nullptr, "Blink", 0, true, false, &zero, 0, set->channelFolder);
   CustomChannels_End();
   const std::int32_t id = r->id, channel = r->amountChannel;
+  // A record of no set is not this set's to free.
+  MorphRecord* stranger = NewMorphRecord(nullptr, nullptr);
+  EXPECT_TRUE(MorphSetRemoveRecord(set, stranger, false));
+  EXPECT_EQ(set->records, r);
+  FreeMorphRecord(stranger);
   Undo_BeginStep();
   EXPECT_TRUE(MorphSetRemoveRecord(set, r, true));
   Undo_EndStep();
