@@ -26,12 +26,13 @@ namespace {
 
 using Atlas::ObjectNode;
 
-// A list of sets, or a lone record or target, freed whole.
+// A list of sets, or a lone record or target, freed whole; the channels
+// stay with their element.
 ObjectNode* FreeNodes(ObjectNode* first) {
   for (ObjectNode* n = first; n;) {
     ObjectNode* next = n->next;
     switch (Atlas::ObjectNodeKind(n)) {
-      case kObjectMorphSet: FreeMorphSet(static_cast<MorphSet*>(n), false); break;
+      case kObjectMorphSet: FreeMorphSetStorage(static_cast<MorphSet*>(n)); break;
       case kObjectMorphRecord: FreeMorphRecord(static_cast<MorphRecord*>(n)); break;
       case kObjectMorphTarget: FreeMorphTarget(static_cast<MorphTarget*>(n)); break;
       default: break;  // not a morph record: not ours to free

@@ -340,20 +340,24 @@ MorphRecord* FreeMorphRecord(MorphRecord* record) {
   return nullptr;
 }
 
-void FreeMorphSet(MorphSet* set, bool recordUndo) {
+void FreeMorphSetStorage(MorphSet* set) {
   if (!set) return;
   for (ObjectNode* r = set->records; r;) {
     ObjectNode* next = r->next;
     FreeMorphRecord(static_cast<MorphRecord*>(r));
     r = next;
   }
-  set->records = nullptr;
-  Element* owner = set->owner;
-  Channel* folder =
-      owner && set->channelFolder ? Channel_FindById(Element_GetChannels(owner), set->channelFolder) : nullptr;
-  if (UndoServices* undo = recordUndo && folder ? Undo::Get() : nullptr) undo->Undo_RecordChannelTree(folder, 1, 11);
-  DeleteOwnerChannel(owner, set->channelFolder);
   delete set;
+}
+
+void FreeMorphSet(MorphSet* set, bool recordUndo) {
+  if (!set) return;
+  Element* owner = set->owner;
+  const std::int32_t folderId = set->channelFolder;
+  FreeMorphSetStorage(set);
+  Channel* folder = owner && folderId ? Channel_FindById(Element_GetChannels(owner), folderId) : nullptr;
+  if (UndoServices* undo = recordUndo && folder ? Undo::Get() : nullptr) undo->Undo_RecordChannelTree(folder, 1, 11);
+  DeleteOwnerChannel(owner, folderId);
 }
 
 ObjectNode* FreeMorphSetList(ObjectNode* first) {

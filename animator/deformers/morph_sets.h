@@ -68,6 +68,9 @@ void FreeMorphTargetList(Atlas::ObjectNode* first);
 MorphRecord* FreeMorphRecord(MorphRecord* record);  // answers null
 // Frees the set's records and its channel folder.
 void FreeMorphSet(MorphSet* set, bool recordUndo);
+// Frees the set and its records only: the owner's channels are the owner's
+// (a list freed with its element, replaced by a copy, or an undo's scratch).
+void FreeMorphSetStorage(MorphSet* set);
 Atlas::ObjectNode* FreeMorphSetList(Atlas::ObjectNode* first);  // answers null
 
 // Upkeep.
