@@ -57,7 +57,7 @@ class MorphChunksTest : public ElementRecordTest {
   }
   // A deformation of `records` morph records, each with one target per
   // group given, every part with a vertex list.
-  static MorphSet* NewDeformation(const std::string& name, int records, const std::vector<Element*>& owners) {
+  static MorphSet* NewSetOf(const std::string& name, int records, const std::vector<Element*>& owners) {
     MorphSet* d = MorphSet_New();
     d->name = FWDynamicString(name.c_str());
     d->flags = 5, d->channelFolder = 7100;
@@ -112,8 +112,8 @@ TEST_F(MorphChunksTest, MorphsSavedAndOpenedKeepEveryFieldAndSaveToTheSameBytes)
   Element* second = Add(kKindGroup);
   Element* holder = Add(kKindGroup);
   const std::string longName(255, 'm');
-  MorphSet* smile = NewDeformation(longName, 2, {second, first});
-  Atlas::ObjectNodeInsertAfter(smile, NewDeformation("Blink", 1, {second}));
+  MorphSet* smile = NewSetOf(longName, 2, {second, first});
+  Atlas::ObjectNodeInsertAfter(smile, NewSetOf("Blink", 1, {second}));
   Element_SetDeformations(holder, smile);
 
   const Bytes written = MorfBytes(smile, true);
@@ -161,7 +161,7 @@ TEST_F(MorphChunksTest, ATargetWhoseOwnerWasDeletedSavesWithNoOwner) {
   Element* gone = Add(kKindGroup);
   Element* kept = Add(kKindGroup);
   Element* holder = Add(kKindGroup);
-  MorphSet* smile = NewDeformation("Smile", 1, {gone, kept});
+  MorphSet* smile = NewSetOf("Smile", 1, {gone, kept});
   Element_SetDeformations(holder, smile);
   ElementList_Remove(gone);
   Element_Delete(gone);
@@ -184,7 +184,7 @@ TEST_F(MorphChunksTest, WithoutTargetDataNothingIsWrittenOfItAndEveryTargetIsRea
   Strm_MemoryStream none;
   WriteElementMorphList(none, owner);
   EXPECT_EQ(none.Size(), 0u);
-  MorphSet* d = NewDeformation("Smile", 2, {owner});
+  MorphSet* d = NewSetOf("Smile", 2, {owner});
   Element_SetDeformations(owner, d);
   Strm_MemoryStream s;
   WriteElementMorphList(s, owner);
@@ -246,7 +246,7 @@ TEST_F(MorphChunksTest, APartsTargetDataIsReadByTheVersionAndPfrmReadSoFar) {
 // made, and what was read of the list is freed (the leak checker watches).
 TEST_F(MorphChunksTest, AVertexCountBeyondItsChunkIsAReadErrorAndFreesTheListRead) {
   Element* owner = Add(kKindGroup);
-  MorphSet* d = NewDeformation("Smile", 2, {owner});
+  MorphSet* d = NewSetOf("Smile", 2, {owner});
   Element_SetDeformations(owner, d);
   Bytes bytes = MorfBytes(d, true);
   // The last part's list claims 2^31 - 1 elements of the 3 it holds.
@@ -264,7 +264,7 @@ TEST_F(MorphChunksTest, AVertexCountBeyondItsChunkIsAReadErrorAndFreesTheListRea
 
 TEST_F(MorphChunksTest, AGroupCarriesItsMorphsThroughItsOwnFormAndEveryCutReadsOrFails) {
   Element* owner = Add(kKindGroup);
-  Element_SetDeformations(owner, NewDeformation("Smile", 1, {owner}));
+  Element_SetDeformations(owner, NewSetOf("Smile", 1, {owner}));
   Strm_MemoryStream s;
   WriteGroupElement(s, owner);
   Strm_MemoryStream body;
