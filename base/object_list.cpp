@@ -177,6 +177,13 @@ ObjectNode* ListAppend(ObjectNode* head, ObjectNode* node) {
   return head;
 }
 
+ObjectNode* ListAppendAfterTail(ObjectNode* head, ObjectNode* node, ObjectNode* tail) {
+  ObjectNodeClearLinks(node);
+  if (!head) return node;
+  ObjectNodeInsertAfter(tail ? tail : ObjectNodeLast(head), node);
+  return head;
+}
+
 ObjectNode* ListConcat(ObjectNode* head, ObjectNode* chain) {
   chain = ObjectNodeFirst(chain);
   if (!chain || chain == ObjectNodeFirst(head)) return head;

@@ -106,6 +106,9 @@ using ObjectNodeCompare = std::int16_t (*)(const ObjectNode* a, const ObjectNode
 // Lists known by their head: each answers the head afterwards; a null head is
 // an empty list.
 ObjectNode* ListAppend(ObjectNode* head, ObjectNode* node);
+// Links node behind `tail` (behind the last node when tail is null): a
+// caller that keeps its list's last node appends without walking the list.
+ObjectNode* ListAppendAfterTail(ObjectNode* head, ObjectNode* node, ObjectNode* tail);
 // Links the chain starting at `chain` (null: nothing) after the last node.
 ObjectNode* ListConcat(ObjectNode* head, ObjectNode* chain);
 // Links node before the first node it belongs before, so after its equals.

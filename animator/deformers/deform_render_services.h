@@ -14,9 +14,9 @@ struct ObjectNode;
 }
 
 // One active target of an active morph deformation: the channel that weighs
-// it, the deformation whose scale applies, the target's model file and the
-// morph layer's offsets of its coordinate and normal chunks (below 1 when
-// the target has no normals).
+// it (none: its own weight does), the deformation whose scale applies, the
+// target's model file and the morph layer's offsets of its coordinate and
+// normal chunks (below 1 when the target has no normals).
 struct MorphTargetInfo {
   const Element* channelOwner = nullptr;
   std::int32_t channelId = 0;
@@ -24,6 +24,7 @@ struct MorphTargetInfo {
   Atlas::FS_Locator modelFile;
   std::int32_t coordinateOffset = 0;
   std::int32_t normalOffset = 0;
+  double weight = 0;  // the target's own weight, for a channel id of 0
 };
 
 class DeformRenderServices {

@@ -13,6 +13,8 @@
 #include "animator/deformers/element_context_callback.h"
 #include "animator/deformers/element_deformation.h"
 #include "animator/deformers/mesh_deform_services.h"
+#include "animator/deformers/morph_sets.h"
+#include "animator/deformers/morph_slot_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_geometry.h"
@@ -24,99 +26,41 @@ namespace {
 
 using Atlas::ObjectNode;
 
-ObjectNode* FreeNodes(ObjectNode* first);
-
-void FreeNode(ObjectNode* node) {
-  switch (Atlas::ObjectNodeKind(node)) {
-    case kObjectDeformation: {
-      auto* d = static_cast<Deformation*>(node);
-      FreeNodes(d->morphs);
-      delete d;
-      return;
-    }
-    case kObjectMorphRecord: {
-      auto* m = static_cast<MorphRecord*>(node);
-      FreeNodes(m->targets);
-      delete m;
-      return;
-    }
-    case kObjectMorphTarget: delete static_cast<MorphTarget*>(node); return;
-    default: return;  // not a deformation record: not ours to free
-  }
-}
-
+// A list of sets, or a lone record or target, freed whole; the channels
+// stay with their element.
 ObjectNode* FreeNodes(ObjectNode* first) {
   for (ObjectNode* n = first; n;) {
     ObjectNode* next = n->next;
-    FreeNode(n);
+    switch (Atlas::ObjectNodeKind(n)) {
+      case kObjectMorphSet: FreeMorphSetStorage(static_cast<MorphSet*>(n)); break;
+      case kObjectMorphRecord: FreeMorphRecord(static_cast<MorphRecord*>(n)); break;
+      case kObjectMorphTarget: FreeMorphTarget(static_cast<MorphTarget*>(n)); break;
+      default: break;  // not a morph record: not ours to free
+    }
     n = next;
   }
   return nullptr;
 }
 
-// Copies a linked list of records, each by `copy`.
-template <class Record, class Copy>
-ObjectNode* CopyList(const ObjectNode* first, Copy copy) {
-  ObjectNode* head = nullptr;
-  ObjectNode* last = nullptr;
-  try {
-    for (const ObjectNode* n = first; n; n = n->next) {
-      Record* c = copy(*static_cast<const Record*>(n));
-      if (last) {
-        last->next = c;
-        c->previous = last;
-      } else {
-        head = c;
-      }
-      last = c;
-    }
-  } catch (...) {
-    FreeNodes(head);
-    throw;
-  }
-  return head;
-}
-
-MorphTarget* CopyTarget(const MorphTarget& s) {
-  MorphTarget* t = MorphTarget_New();
-  for (int k = 0; k < 3; ++k) {
-    std::copy(s.sets[k].words, s.sets[k].words + 3, t->sets[k].words);
-    if (s.sets[k].vertices) t->sets[k].vertices = s.sets[k].vertices->Clone();
-  }
-  t->elementId = s.elementId;
-  t->element = s.element;
-  return t;
-}
-
-MorphRecord* CopyMorph(const MorphRecord& s) {
-  MorphRecord* m = MorphRecord_New();
-  std::copy(s.words, s.words + 2, m->words);
-  m->weight = s.weight;
-  m->source = s.source;
-  m->targets = CopyList<MorphTarget>(s.targets, CopyTarget);
-  return m;
-}
-
-Deformation* CopyDeformation(const Deformation& s) {
-  Deformation* d = Deformation_New();
-  d->name = s.name;
-  std::copy(s.words, s.words + 2, d->words);
-  d->morphs = CopyList<MorphRecord>(s.morphs, CopyMorph);
-  return d;
-}
-
 class SceneDeformers : public DeformersServices {
  public:
   ObjectNode* DeformationList_Free(ObjectNode* first) override { return FreeNodes(first); }
-  ObjectNode* Deformation_Copy(ObjectNode* source, Element*) override {
-    if (!source || Atlas::ObjectNodeKind(source) != kObjectDeformation) return nullptr;
-    return CopyDeformation(*static_cast<Deformation*>(source));
+  ObjectNode* Deformation_Copy(ObjectNode* source, Element* newOwner) override {
+    if (!source || Atlas::ObjectNodeKind(source) != kObjectMorphSet) return nullptr;
+    MorphSet* copy = MorphSet_New();
+    try {
+      MorphSetCopy(static_cast<MorphSet*>(source), copy, newOwner);
+    } catch (...) {
+      FreeNodes(copy);
+      throw;
+    }
+    return copy;
   }
   std::int32_t Deformation_TargetCount(ObjectNode* deformation) override {
     std::int32_t count = 0;
     for (ObjectNode* d = deformation; d; d = d->next) {
-      if (Atlas::ObjectNodeKind(d) != kObjectDeformation) continue;
-      for (ObjectNode* m = static_cast<Deformation*>(d)->morphs; m; m = m->next)
+      if (Atlas::ObjectNodeKind(d) != kObjectMorphSet) continue;
+      for (ObjectNode* m = static_cast<MorphSet*>(d)->records; m; m = m->next)
         for (ObjectNode* t = static_cast<MorphRecord*>(m)->targets; t; t = t->next) ++count;
     }
     return count;
@@ -170,26 +114,15 @@ class ContextServices : public DeformerContextServices {
   void Deformations_AddMorphTargetsFor(Element* modelFile, Element* source, Element* target) override {
     if (!modelFile || !source || !target) return;
     for (ObjectNode* d = Element_GetDeformations(modelFile); d; d = d->next) {
-      if (Atlas::ObjectNodeKind(d) != kObjectDeformation) continue;
-      for (ObjectNode* m = static_cast<Deformation*>(d)->morphs; m; m = m->next) {
-        auto* morph = static_cast<MorphRecord*>(m);
+      if (Atlas::ObjectNodeKind(d) != kObjectMorphSet) continue;
+      for (ObjectNode* m = static_cast<MorphSet*>(d)->records; m; m = m->next) {
+        auto* record = static_cast<MorphRecord*>(m);
         const MorphTarget* named = nullptr;
-        ObjectNode* last = nullptr;
-        for (ObjectNode* t = morph->targets; t; t = t->next) {
+        for (ObjectNode* t = record->targets; t; t = t->next) {
           const auto* target0 = static_cast<const MorphTarget*>(t);
-          if (target0->element == source || (target0->elementId && target0->elementId == source->id)) named = target0;
-          last = t;
+          if (target0->group == source || (target0->groupId && target0->groupId == source->id)) named = target0;
         }
-        if (!named) continue;
-        MorphTarget* added = CopyTarget(*named);
-        added->element = target;
-        added->elementId = target->id;
-        if (last) {
-          last->next = added;
-          added->previous = last;
-        } else {
-          morph->targets = added;
-        }
+        if (named) MorphRecordCopyTarget(record, named, target);
       }
     }
   }
@@ -197,12 +130,11 @@ class ContextServices : public DeformerContextServices {
 
 class MeshServices : public MeshDeformServices {
  public:
-  // Morph evaluation comes with the morph deformations: no weight yet.
-  double Morph_CurrentWeight(Element*) override { return 0; }
-  double Morph_WeightAt(Element*, double) override { return 0; }
-  std::unique_ptr<MorphPointEvaluator> Morph_NewEvaluator(Element*, Element*, std::int32_t, const VertexList*,
-                                                          double) override {
-    return nullptr;
+  double Morph_CurrentWeight(Element* element) override { return MorphWeightOf(element, nullptr); }
+  double Morph_WeightAt(Element* element, double time) override { return MorphWeightOf(element, &time); }
+  std::unique_ptr<MorphPointEvaluator> Morph_NewEvaluator(Element* group, Element* element, std::int32_t mode,
+                                                          const VertexList* list, double weight) override {
+    return NewMorphPointEvaluator(group, element, mode, list, weight);
   }
   bool Deformers_HasEntries(const DeformerContext* data) override { return data && data->regionCount > 0; }
   bool DeformPointDirect(DeformerContext* data, DeformerContext* context, Element*, std::int32_t mode,
@@ -241,9 +173,10 @@ class RenderServices : public DeformRenderServices {
     Store(group, group->renderGeometryA, time);
     Store(group, group->renderGeometryB, blurTime);
   }
-  // Morph targets come with the morph deformations.
-  std::vector<MorphTargetInfo> ActiveMorphTargets(const Element*) override { return {}; }
-  double MorphScale(const ObjectNode*, double) override { return 0; }
+  std::vector<MorphTargetInfo> ActiveMorphTargets(const Element* group) override {
+    return ::ActiveMorphTargets(group);
+  }
+  double MorphScale(const ObjectNode* set, double time) override { return ::MorphScale(set, time); }
 
  private:
   // The stream at the time; an empty buffer when nothing deforms the group.
@@ -270,16 +203,20 @@ void DeformerSlots_Install() {
   DeformerContexts::Install(&contexts);
   MeshDeforms::Install(&meshes);
   DeformRender::Install(&render);
+  MorphSlots_Install();
 }
 
 void MorphTargetsElementDeleted(const Element* element) {
   for (Element* e = Element_ListHead(); e; e = Element_Next(e)) {
     if (e == element || !Element_HasChannelList(e)) continue;
     for (ObjectNode* d = Element_GetDeformations(e); d; d = d->next) {
-      if (Atlas::ObjectNodeKind(d) != kObjectDeformation) continue;
-      for (ObjectNode* m = static_cast<Deformation*>(d)->morphs; m; m = m->next)
-        for (ObjectNode* t = static_cast<MorphRecord*>(m)->targets; t; t = t->next)
-          if (auto* target = static_cast<MorphTarget*>(t); target->element == element) target->element = nullptr;
+      if (Atlas::ObjectNodeKind(d) != kObjectMorphSet) continue;
+      for (ObjectNode* m = static_cast<MorphSet*>(d)->records; m; m = m->next) {
+        auto* record = static_cast<MorphRecord*>(m);
+        record->lastTarget = nullptr;
+        for (ObjectNode* t = record->targets; t; t = t->next)
+          if (auto* target = static_cast<MorphTarget*>(t); target->group == element) target->group = nullptr;
+      }
     }
   }
 }

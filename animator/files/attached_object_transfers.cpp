@@ -621,25 +621,31 @@ void TransferConstraintList(Strm_Stream& s, Element* owner, int mode) {
 }
 
 void TransferMorphTarget(Strm_Stream& s, MorphTarget* target, int mode) {
-  for (MorphVertexSet& set : target->sets) {
-    TransferInt32s(s, set.words, 3, mode);
-    TransferVertexList(s, &set.vertices, mode);
+  for (MorphDataSlot& set : target->slots) {
+    TransferInt32(s, &set.position, mode);
+    TransferInt32(s, &set.size, mode);
+    TransferInt32(s, &set.chunkCode, mode);
+    TransferVertexList(s, &set.list, mode);
   }
-  std::int32_t id = Writing(mode) && target->element ? target->element->id : target->elementId;
+  std::int32_t id = Writing(mode) && target->group ? target->group->id : target->groupId;
   TransferInt32(s, &id, mode);
   if (Reading(mode)) {
-    target->elementId = id;
-    target->element = id ? Element_FindByIdFast(id) : nullptr;
+    target->groupId = id;
+    target->group = id ? Element_FindByIdFast(id) : nullptr;
   }
 }
 
 void TransferMorphRecord(Strm_Stream& s, MorphRecord* record, int mode) {
-  TransferInt32s(s, record->words, 2, mode);
+  TransferInt32(s, &record->flags, mode);
+  TransferInt32(s, &record->amountChannel, mode);
   TransferDouble(s, &record->weight, mode);
-  TransferLocator(s, &record->source, mode);
+  TransferLocator(s, &record->file, mode);
   Atlas::ObjectNode* read = TransferNodeList<MorphTarget>(
       s, record->targets, 3 * 16 + 4, mode, [] { return MorphTarget_New(); },
-      [&](MorphTarget* target) { TransferMorphTarget(s, target, mode); },
+      [&](MorphTarget* target) {
+        TransferMorphTarget(s, target, mode);
+        target->record = record;
+      },
       [](Atlas::ObjectNode* list) {
         while (list) {
           Atlas::ObjectNode* next = list->next;
@@ -650,27 +656,32 @@ void TransferMorphRecord(Strm_Stream& s, MorphRecord* record, int mode) {
   if (Reading(mode)) record->targets = read;
 }
 
-void TransferDeformation(Strm_Stream& s, Deformation* deformation, int mode) {
-  TransferFWString(s, &deformation->name, mode);
-  TransferInt32s(s, deformation->words, 2, mode);
+void TransferMorphSet(Strm_Stream& s, MorphSet* set, int mode) {
+  TransferFWString(s, &set->name, mode);
+  TransferInt32(s, &set->flags, mode);
+  TransferInt32(s, &set->channelFolder, mode);
   Atlas::ObjectNode* read = TransferNodeList<MorphRecord>(
-      s, deformation->morphs, 28, mode, [] { return MorphRecord_New(); },
-      [&](MorphRecord* record) { TransferMorphRecord(s, record, mode); },
+      s, set->records, 28, mode, [] { return MorphRecord_New(); },
+      [&](MorphRecord* record) {
+        TransferMorphRecord(s, record, mode);
+        record->set = set;
+      },
       [](Atlas::ObjectNode* list) {
-        auto* holder = Deformation_New();
-        holder->morphs = list;
+        auto* holder = MorphSet_New();
+        holder->records = list;
         Deformers::Require("deformers").DeformationList_Free(holder);
       });
-  if (Reading(mode)) deformation->morphs = read;
+  if (Reading(mode)) set->records = read;
 }
 
 void TransferDeformationList(Strm_Stream& s, Element* owner, int mode) {
   TransferSizedRecord(s, owner != nullptr, mode, [&] {
-    Atlas::ObjectNode* read = TransferNodeList<Deformation>(
-        s, Writing(mode) ? Element_GetDeformations(owner) : nullptr, 13, mode, [] { return Deformation_New(); },
-        [&](Deformation* d) {
-          Deformation scratch;
-          TransferDeformation(s, d ? d : &scratch, mode);
+    Atlas::ObjectNode* read = TransferNodeList<MorphSet>(
+        s, Writing(mode) ? Element_GetDeformations(owner) : nullptr, 13, mode, [] { return MorphSet_New(); },
+        [&](MorphSet* d) {
+          MorphSet scratch;
+          TransferMorphSet(s, d ? d : &scratch, mode);
+          if (d && Reading(mode)) d->owner = owner;
         },
         [](Atlas::ObjectNode* list) { Deformers::Require("deformers").DeformationList_Free(list); });
     if (!Reading(mode)) return;

@@ -18,7 +18,7 @@ class Strm_Stream;
 struct ShadowSettings;
 struct LightObjectList;
 struct ConstraintNode;
-struct Deformation;
+struct MorphSet;
 struct EffectorElement;
 struct Element;
 struct GroupElement;
@@ -61,7 +61,7 @@ void TransferConstraintList(Atlas::Strm_Stream& s, Element* owner, int mode);
 
 void TransferMorphTarget(Atlas::Strm_Stream& s, MorphTarget* target, int mode);
 void TransferMorphRecord(Atlas::Strm_Stream& s, MorphRecord* record, int mode);
-void TransferDeformation(Atlas::Strm_Stream& s, Deformation* deformation, int mode);
+void TransferMorphSet(Atlas::Strm_Stream& s, MorphSet* deformation, int mode);
 void TransferDeformationList(Atlas::Strm_Stream& s, Element* owner, int mode);
 
 void TransferSkin(Atlas::Strm_Stream& s, Element* element, int mode);

@@ -246,10 +246,10 @@ void GatherProjectFiles(FileCollectList& list) {
       list.Add({light->photonMapSettings.file, 0, false, kCollectLightFiles});
   for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e))
     for (Atlas::ObjectNode* d = Element_GetDeformations(e); d; d = d->next) {
-      if (Atlas::ObjectNodeKind(d) != kObjectDeformation) continue;
-      for (Atlas::ObjectNode* m = static_cast<Deformation*>(d)->morphs; m; m = m->next) {
+      if (Atlas::ObjectNodeKind(d) != kObjectMorphSet) continue;
+      for (Atlas::ObjectNode* m = static_cast<MorphSet*>(d)->records; m; m = m->next) {
         if (Atlas::ObjectNodeKind(m) != kObjectMorphRecord) continue;
-        FS_Locator file = static_cast<MorphRecord*>(m)->source;
+        FS_Locator file = static_cast<MorphRecord*>(m)->file;
         file.SetKind(kObjectFileKind);
         list.Add({file, 0, false, kCollectModels});
       }

@@ -7,6 +7,7 @@
 #include "animator/files/element_chunks.h"
 #include "animator/files/locator_forms.h"
 #include "animator/files/mesh_payload_chunks.h"
+#include "animator/files/morph_file_services.h"
 #include "animator/files/project_references.h"
 #include "animator/scene/deformation_records.h"
 #include "animator/scene/deformers_services.h"
@@ -55,17 +56,17 @@ void ForEachNode(ObjectNode* head, F f) {
   for (ObjectNode* n = head; n; n = Atlas::ObjectNodeNext(n)) f(n);
 }
 
-void WritePart(Strm_Stream& s, FourCC type, const MorphVertexSet& part, bool withTargetData) {
+void WritePart(Strm_Stream& s, FourCC type, const MorphDataSlot& part, bool withTargetData) {
   FormScope form(s, type);
   WriteChunkU32(s, MakeFourCC("vers"), kPartVersion);
   WriteChunkU32(s, MakeFourCC("pfrm"), 0);
-  WriteChunkU32(s, MakeFourCC("posi"), std::uint32_t(part.words[0]));
-  WriteChunkU32(s, MakeFourCC("size"), std::uint32_t(part.words[1]));
-  WriteChunkU32(s, MakeFourCC("type"), std::uint32_t(part.words[2]));
-  if (withTargetData && part.vertices) {
+  WriteChunkU32(s, MakeFourCC("posi"), std::uint32_t(part.position));
+  WriteChunkU32(s, MakeFourCC("size"), std::uint32_t(part.size));
+  WriteChunkU32(s, MakeFourCC("type"), std::uint32_t(part.chunkCode));
+  if (withTargetData && part.list) {
     ChunkScope data(s, MakeFourCC("tgtd"));
     Atlas::Strm_Write32(s, 0);
-    WriteVertexList(s, *part.vertices);
+    WriteVertexList(s, *part.list);
     data.Complete();
   }
   form.Complete();
@@ -73,28 +74,28 @@ void WritePart(Strm_Stream& s, FourCC type, const MorphVertexSet& part, bool wit
 
 void WriteTarget(Strm_Stream& s, const MorphTarget& target, bool withTargetData) {
   FormScope form(s, MakeFourCC("mgeo"));
-  for (int p = 0; p < 3; ++p) WritePart(s, kPartForms[p], target.sets[p], withTargetData);
+  for (int p = 0; p < 3; ++p) WritePart(s, kPartForms[p], target.slots[p], withTargetData);
   // A target keeps its owner's address past the owner's deletion, maybe
   // freed: only an owner still in the scene is written.
-  const Element* owner = target.element ? Element_IfInScene(target.element) : Element_FindByIdFast(target.elementId);
+  const Element* owner = target.group ? Element_IfInScene(target.group) : Element_FindByIdFast(target.groupId);
   WriteChunkU32(s, MakeFourCC("ownr"), owner ? std::uint32_t(Element_IndexInKind(owner)) : 0u);
   form.Complete();
 }
 
 void WriteRecord(Strm_Stream& s, const MorphRecord& record, bool withTargetData) {
   FormScope form(s, MakeFourCC("mtag"));
-  WriteLocatorForm(s, MakeFourCC("file"), record.source);
-  std::uint32_t flags = std::uint32_t(record.words[0]);
+  WriteLocatorForm(s, MakeFourCC("file"), record.file);
+  std::uint32_t flags = std::uint32_t(record.flags);
   // Without its data in the file a target is read again from its file.
   if (!withTargetData) flags |= std::uint32_t(kMorphReloadBit);
   WriteChunkU32(s, MakeFourCC("flag"), flags);
-  WriteChunkU32(s, MakeFourCC("chnl"), std::uint32_t(record.words[1]));
+  WriteChunkU32(s, MakeFourCC("chnl"), std::uint32_t(record.amountChannel));
   WriteChunkDouble(s, MakeFourCC("valu"), record.weight);
   ForEachNode(record.targets, [&](ObjectNode* t) { WriteTarget(s, *static_cast<MorphTarget*>(t), withTargetData); });
   form.Complete();
 }
 
-void ReadPart(Strm_Stream& s, std::uint32_t size, MorphVertexSet& part) {
+void ReadPart(Strm_Stream& s, std::uint32_t size, MorphDataSlot& part) {
   std::int32_t version = kOldestPartVersion;
   std::int32_t pfrm = 0;
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
@@ -102,13 +103,13 @@ void ReadPart(Strm_Stream& s, std::uint32_t size, MorphVertexSet& part) {
     switch (c.id) {
       case MakeFourCC("vers"): version = std::int32_t(Atlas::Strm_Read32(b)); return;
       case MakeFourCC("pfrm"): pfrm = std::int32_t(Atlas::Strm_Read32(b)); return;
-      case MakeFourCC("posi"): part.words[0] = std::int32_t(Atlas::Strm_Read32(b)); return;
-      case MakeFourCC("size"): part.words[1] = std::int32_t(Atlas::Strm_Read32(b)); return;
-      case MakeFourCC("type"): part.words[2] = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("posi"): part.position = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("size"): part.size = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("type"): part.chunkCode = Atlas::Strm_Read32(b); return;
       case MakeFourCC("tgtd"):
         if (version != kPartVersion && pfrm != 0) return;
         (void)Atlas::Strm_Read32(b);
-        part.vertices = ReadVertexList(b, c.size - 4);
+        part.list = ReadVertexList(b, c.size - 4);
         return;
       default: return;
     }
@@ -118,10 +119,10 @@ void ReadPart(Strm_Stream& s, std::uint32_t size, MorphVertexSet& part) {
 void ReadTarget(Strm_Stream& s, std::uint32_t size, MorphTarget& target) {
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
     for (int p = 0; p < 3; ++p)
-      if (c.IsForm(kPartForms[p])) return ReadPart(b, c.size, target.sets[p]);
+      if (c.IsForm(kPartForms[p])) return ReadPart(b, c.size, target.slots[p]);
     if (c.id == MakeFourCC("ownr")) {
-      target.element = StoredNumber<Element>(std::int32_t(Atlas::Strm_Read32(b)));
-      target.elementId = 0;
+      target.group = StoredNumber<Element>(std::int32_t(Atlas::Strm_Read32(b)));
+      target.groupId = 0;
       PendingTargets().insert(target.id);
     }
   });
@@ -130,7 +131,7 @@ void ReadTarget(Strm_Stream& s, std::uint32_t size, MorphTarget& target) {
 void ReadRecord(Strm_Stream& s, std::uint32_t size, MorphRecord& record) {
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
     if (c.IsForm(MakeFourCC("file"))) {
-      ReadLocatorForm(b, c.size, record.source);
+      ReadLocatorForm(b, c.size, record.file);
       return;
     }
     if (c.IsForm(MakeFourCC("mgeo"))) {
@@ -141,8 +142,8 @@ void ReadRecord(Strm_Stream& s, std::uint32_t size, MorphRecord& record) {
     }
     if (c.IsForm()) return;
     switch (c.id) {
-      case MakeFourCC("flag"): record.words[0] = std::int32_t(Atlas::Strm_Read32(b)); return;
-      case MakeFourCC("chnl"): record.words[1] = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("flag"): record.flags = Atlas::Strm_Read32(b); return;
+      case MakeFourCC("chnl"): record.amountChannel = std::int32_t(Atlas::Strm_Read32(b)); return;
       case MakeFourCC("valu"): record.weight = Atlas::Strm_ReadDouble(b); return;
       default: return;
     }
@@ -150,24 +151,24 @@ void ReadRecord(Strm_Stream& s, std::uint32_t size, MorphRecord& record) {
   bool missing = false;
   ForEachNode(record.targets, [&](ObjectNode* t) {
     const auto* target = static_cast<MorphTarget*>(t);
-    missing = missing || !target->sets[0].vertices || !target->sets[1].vertices;
+    missing = missing || !target->slots[0].list || !target->slots[1].list;
   });
-  if (missing) record.words[0] |= kMorphReloadBit;
+  if (missing) record.flags |= std::uint32_t(kMorphReloadBit);
 }
 
-void ReadDeformation(Strm_Stream& s, std::uint32_t size, Deformation& d) {
+void ReadDeformation(Strm_Stream& s, std::uint32_t size, MorphSet& d) {
   bool wideName = false;
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
     if (c.IsForm(MakeFourCC("mtag"))) {
       MorphRecord* record = MorphRecord_New();
-      Append(d.morphs, record);  // freed with the deformation if the read fails
+      Append(d.records, record);  // freed with the deformation if the read fails
       ReadRecord(b, c.size, *record);
       return;
     }
     if (c.IsForm() || ReadNameFieldChunk(c, b, kNameField, d.name, wideName)) return;
     switch (c.id) {
-      case MakeFourCC("flag"): d.words[0] = std::int32_t(Atlas::Strm_Read32(b)); return;
-      case MakeFourCC("chnl"): d.words[1] = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("flag"): d.flags = Atlas::Strm_Read32(b); return;
+      case MakeFourCC("chnl"): d.channelFolder = std::int32_t(Atlas::Strm_Read32(b)); return;
       default: return;
     }
   });
@@ -179,12 +180,12 @@ void WriteMorphList(Strm_Stream& s, ObjectNode* first, bool withTargetData) {
   if (!first) return;
   FormScope form(s, MakeFourCC("morf"));
   ForEachNode(first, [&](ObjectNode* n) {
-    const auto& d = *static_cast<Deformation*>(n);
+    const auto& d = *static_cast<MorphSet*>(n);
     FormScope group(s, MakeFourCC("mgrp"));
     WriteNameFieldChunks(s, d.name, kNameField);
-    WriteChunkU32(s, MakeFourCC("flag"), std::uint32_t(d.words[0]));
-    WriteChunkU32(s, MakeFourCC("chnl"), std::uint32_t(d.words[1]));
-    ForEachNode(d.morphs, [&](ObjectNode* r) { WriteRecord(s, *static_cast<MorphRecord*>(r), withTargetData); });
+    WriteChunkU32(s, MakeFourCC("flag"), std::uint32_t(d.flags));
+    WriteChunkU32(s, MakeFourCC("chnl"), std::uint32_t(d.channelFolder));
+    ForEachNode(d.records, [&](ObjectNode* r) { WriteRecord(s, *static_cast<MorphRecord*>(r), withTargetData); });
     group.Complete();
   });
   form.Complete();
@@ -198,7 +199,7 @@ ObjectNode* ReadMorphList(Strm_Stream& s, std::uint32_t size) {
   DeformationsHolder list;
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
     if (!c.IsForm(MakeFourCC("mgrp"))) return;
-    Deformation* d = Deformation_New();
+    MorphSet* d = MorphSet_New();
     if (list)
       Atlas::ObjectNodeInsertAfter(Atlas::ObjectNodeLast(list.get()), d);
     else
@@ -211,13 +212,13 @@ ObjectNode* ReadMorphList(Strm_Stream& s, std::uint32_t size) {
 void MorphOwnersResolve() {
   for (Element* e = Element_ListHead(); e; e = Element_Next(e))
     ForEachNode(Element_GetDeformations(e), [](ObjectNode* d) {
-      ForEachNode(static_cast<Deformation*>(d)->morphs, [](ObjectNode* r) {
+      ForEachNode(static_cast<MorphSet*>(d)->records, [](ObjectNode* r) {
         ForEachNode(static_cast<MorphRecord*>(r)->targets, [](ObjectNode* t) {
           auto* target = static_cast<MorphTarget*>(t);
           if (!PendingTargets().erase(target->id)) return;  // not read in this read
-          const std::int32_t n = StoredNumberOf(target->element);
-          target->element = n > 0 ? Element_NthOfKind(kKindGroup, n) : nullptr;
-          target->elementId = target->element ? target->element->id : 0;
+          const std::int32_t n = StoredNumberOf(target->group);
+          target->group = n > 0 ? Element_NthOfKind(kKindGroup, n) : nullptr;
+          target->groupId = target->group ? target->group->id : 0;
         });
       });
     });
@@ -232,4 +233,5 @@ void MorphChunks_Register() {
   });
   ProjectResolvers_Register(kResolveMorphOwners, MorphOwnersResolve);
   ProjectResolvers_RegisterDiscard([] { PendingTargets().clear(); });
+  MorphFileServices_Install();
 }

@@ -130,7 +130,9 @@ bool WriteMovedVertices(Strm_Stream& source, Strm_Stream& s, Element* group, con
   }
   if (options & kExportDeformations)
     if (DisplayMeshServices* passes = DisplayMeshes::Get()) {
-      passes->MeshApplyMorph(mesh.source.modelFile, group, false, nullptr, moved.get(), normals.get());
+      // The group's own sets, else its model file's, move its points.
+      Element* sets = Element_HasDeformations(group) ? group : mesh.source.modelFile;
+      passes->MeshApplyMorph(group, sets, false, nullptr, moved.get(), normals.get());
       passes->MeshApplySkin(group, nullptr, moved.get(), normals.get());
       if (DeformerContext* deformers = Element_GetDeformerData(group)) {
         passes->MeshApplyDeformers(deformers, 1, group, nullptr, moved.get(), normals.get());

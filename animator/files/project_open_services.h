@@ -34,7 +34,6 @@ class ProjectOpenServices {
   // The loaded model files are acceptable; false cancels.
   virtual bool CheckLoadedModelFiles() { return true; }
   virtual void RefreshDeformations(Element* /*element*/) {}
-  virtual void LoadMorphTargetVertexLists() {}
   virtual void LoadSoundFiles() {}
   virtual void RereadRadiosity() {}
   // Windows, dialogs and palettes take the stored screen geometry and come

@@ -2,11 +2,13 @@
 
 #include <vector>
 
+#include "animator/deformers/morph_sets.h"
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/channel_chunks.h"
 #include "animator/files/mesh_part_loading.h"
+#include "animator/files/morph_target_loading.h"
 #include "animator/files/model_file_relink.h"
 #include "animator/files/object_file_import.h"
 #include "animator/files/object_file_upkeep.h"
@@ -183,7 +185,11 @@ void PrepareModels(const FS_Locator& file) {
     if (!ModelFile_CheckGroupSources(m)) throw User_KeyCancelX();
   GroupModels_PurgeUnused();
   LoadMeshParts(nullptr, 0xFF, false);
-  Owners().LoadMorphTargetVertexLists();
+  // Targets keep no lists in the project: their files are read again, each
+  // brought to the current version first.
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+    if (Element_HasChannelList(e) && Element_GetDeformations(e)) MorphUpgradeTargetFiles(Element_GetDeformations(e));
+  LoadMorphTargetVertexLists();
   Owners().LoadSoundFiles();
   (void)file;
 }

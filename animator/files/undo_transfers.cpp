@@ -99,7 +99,7 @@ class FilesUndoTransfers : public UndoTransferServices {
         return &instance->node;
       }
       case kObjectTextureMap: return Materials::Require("materials").MapRecordCreateDefault(owner);
-      case kObjectDeformation: return Deformation_New();
+      case kObjectMorphSet: return MorphSet_New();
       case kObjectMorphRecord: return MorphRecord_New();
       case kObjectMorphTarget: return MorphTarget_New();
       case kObjectConstraint: return ConstraintNodeNew();
@@ -122,7 +122,7 @@ class FilesUndoTransfers : public UndoTransferServices {
         return;
       }
       case kObjectTextureMap: TransferTextureMap(s, static_cast<MapRecord*>(object), mode); return;
-      case kObjectDeformation: TransferDeformation(s, static_cast<Deformation*>(object), mode); return;
+      case kObjectMorphSet: TransferMorphSet(s, static_cast<MorphSet*>(object), mode); return;
       case kObjectMorphRecord: TransferMorphRecord(s, static_cast<MorphRecord*>(object), mode); return;
       case kObjectMorphTarget: TransferMorphTarget(s, static_cast<MorphTarget*>(object), mode); return;
       case kObjectConstraint: TransferConstraint(s, static_cast<ConstraintNode*>(object), owner, mode); return;
@@ -139,11 +139,11 @@ class FilesUndoTransfers : public UndoTransferServices {
         PlugInInstanceFree(reinterpret_cast<PlugInInstance*>(object), false);
         return;
       case kObjectTextureMap: Materials::Require("materials").MapRecordListFree(object); return;
-      case kObjectDeformation: Deformers::Require("deformers").DeformationList_Free(object); return;
+      case kObjectMorphSet: Deformers::Require("deformers").DeformationList_Free(object); return;
       case kObjectMorphRecord: {
         // Freed as the only record of a deformation of its own.
-        Deformation* holder = Deformation_New();
-        holder->morphs = object;
+        MorphSet* holder = MorphSet_New();
+        holder->records = object;
         Deformers::Require("deformers").DeformationList_Free(holder);
         return;
       }

@@ -239,8 +239,12 @@ void WriteMorphTargets(Atlas::Strm_Stream& stream, const Element* group, double 
   for (const MorphTargetInfo& t : targets) {
     const double scale = deformers->MorphScale(t.deformation, time);
     const double blurScale = BlurValue(scale, deformers->MorphScale(t.deformation, sampleTime));
-    Atlas::Strm_WriteFloat(stream, float(ChannelDouble(t.channelOwner, t.channelId, time) * scale));
-    Atlas::Strm_WriteFloat(stream, float(ChannelDoubleAtBlur(t.channelOwner, t.channelId, time) * blurScale));
+    // A record without an amount channel weighs by its own weight, as the
+    // program morphs it.
+    const double weight = t.channelId ? ChannelDouble(t.channelOwner, t.channelId, time) : t.weight;
+    const double blurWeight = t.channelId ? ChannelDoubleAtBlur(t.channelOwner, t.channelId, time) : t.weight;
+    Atlas::Strm_WriteFloat(stream, float(weight * scale));
+    Atlas::Strm_WriteFloat(stream, float(blurWeight * blurScale));
     Word(stream, ControlFileNames().FileTableAdd(t.modelFile, kUsageInput));
     Word(stream, t.coordinateOffset - 8);
     // A target without normals: 0, which the renderer takes as "no normal

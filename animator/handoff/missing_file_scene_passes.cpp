@@ -38,7 +38,7 @@ constexpr std::int16_t kNotAPictureAlert = 201;
 
 // Every morph record with a file, with the deformation whose list holds it.
 struct MorphFile {
-  Deformation* deformation;
+  MorphSet* deformation;
   MorphRecord* morph;
 };
 
@@ -46,17 +46,17 @@ std::vector<MorphFile> MorphFiles() {
   std::vector<MorphFile> files;
   for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e))
     for (ObjectNode* d = Element_GetDeformations(e); d; d = d->next) {
-      if (Atlas::ObjectNodeKind(d) != kObjectDeformation) continue;
-      auto* deformation = static_cast<Deformation*>(d);
-      for (ObjectNode* m = deformation->morphs; m; m = m->next)
-        if (Atlas::ObjectNodeKind(m) == kObjectMorphRecord && !static_cast<MorphRecord*>(m)->source.IsEmpty())
+      if (Atlas::ObjectNodeKind(d) != kObjectMorphSet) continue;
+      auto* deformation = static_cast<MorphSet*>(d);
+      for (ObjectNode* m = deformation->records; m; m = m->next)
+        if (Atlas::ObjectNodeKind(m) == kObjectMorphRecord && !static_cast<MorphRecord*>(m)->file.IsEmpty())
           files.push_back({deformation, static_cast<MorphRecord*>(m)});
     }
   return files;
 }
 
-void FreeMorph(Deformation& deformation, MorphRecord* morph) {
-  deformation.morphs = MissingFile_Unlink(deformation.morphs, morph);
+void FreeMorph(MorphSet& deformation, MorphRecord* morph) {
+  deformation.records = MissingFile_Unlink(deformation.records, morph);
   if (DeformersServices* deformers = Deformers::Get()) deformers->DeformationList_Free(morph);
   else delete morph;  // nobody to free its targets with it: at least the record goes
 }
@@ -130,12 +130,12 @@ void CheckMorphTargetFiles(MissingFileCheck& check, const Atlas::FS_Locator& pro
   check.BeginPass(kSearchObjects, project, {9, 0, kModelDialogMode});
   for (auto [deformation, morph] : MorphFiles()) {
     if (check.SkipAll()) return;
-    Atlas::FS_Locator file = morph->source;
+    Atlas::FS_Locator file = morph->file;
     if (check.Resolve(file) == MissingFileCheck::kRemove) {
       FreeMorph(*deformation, morph);
-    } else if (!file.Equals(morph->source)) {
-      morph->source = file;
-      morph->words[0] |= std::int32_t(kMorphReload);
+    } else if (!file.Equals(morph->file)) {
+      morph->file = file;
+      morph->flags |= std::int32_t(kMorphReload);
     }
   }
 }

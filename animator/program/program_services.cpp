@@ -78,6 +78,7 @@
 #include "animator/files/scratch_file.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/deformers/dialog/deform_dialog.h"
+#include "animator/deformers/morph_file_services.h"
 #include "animator/deformers/skin_dialog/skin_dialog.h"
 #include "animator/groups/model_plugin_marks.h"
 #include "animator/groups/group_dialog.h"
@@ -471,6 +472,12 @@ class IBLMissingImagesByVerifyFile : public IBLMissingImageServices {
 
 }  // namespace
 
+// The morph sets ask which groups a new target file left unpaired.
+class UnmatchedTargetQuestion : public MorphQuestionServices {
+ public:
+  bool AskUnmatchedTarget(Element* modelFile) override { return ::AskUnmatchedTarget(modelFile); }
+};
+
 void InstallProgramServices() {
   // The owners below register their steps of the reading's reference
   // resolution: a start again must not run them twice.
@@ -512,6 +519,8 @@ void InstallProgramServices() {
   Rigging::Install(&ConstraintRiggingServices());
   // Display meshes and written objects follow their skins' bones.
   Skins::Install(&BoneWeightSkinServices());
+  static UnmatchedTargetQuestion morphQuestions;
+  MorphQuestions::Install(&morphQuestions);
   SkinRecords::Install(&SkinBoneRecordServices());
   // The Bones deformers fetch their bones from the bone effectors.
   DeformerBoneHost::Install(&EffectorBoneHostServices());

@@ -1,13 +1,14 @@
 #pragma once
-// The deformation records an element keeps (object kinds 18 to 20: a
-// deformation holds morph records, a morph record holds morph targets) and
-// its skin record.
+// The morph records an element keeps (object kinds 18 to 20: a morph set
+// holds morph records, a morph record holds morph targets) and its skin
+// record.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "animator/display/vertex/vertex_list.h"
 #include "base/files/fs_locator.h"
+#include "base/fourcc.h"
 #include "base/fw_string.h"
 #include "base/math/matrix4.h"
 #include "base/object_list.h"
@@ -16,32 +17,55 @@
 struct Element;
 struct SkinBinding;  // a bone's record of one group it skins
 
-constexpr std::uint16_t kObjectDeformation = 18;
+constexpr std::uint16_t kObjectMorphSet = 18;
 constexpr std::uint16_t kObjectMorphRecord = 19;
 constexpr std::uint16_t kObjectMorphTarget = 20;
 
-struct MorphVertexSet {
-  std::int32_t words[3] = {};
-  std::unique_ptr<VertexList> vertices;
+constexpr Atlas::FourCC kMorphNoChunk = 0x3F3F3F3F;  // "????": an empty slot
+
+// One vertex list of a target: where its chunk data lies in the record's
+// object file, and the list read from there.
+struct MorphDataSlot {
+  std::int32_t position = 0;  // of the chunk's data; 0 or less: nothing to read
+  std::int32_t size = 0;
+  std::unique_ptr<VertexList> list;
+  Atlas::FourCC chunkCode = kMorphNoChunk;
 };
 
+enum MorphSlotIndex : int { kMorphPositions = 0, kMorphNormals = 1, kMorphThirdSlot = 2 };
+
+struct MorphRecord;
+struct MorphSet;
+
+// The target geometry of one group of the morphed model in one file.
 struct MorphTarget : Atlas::ObjectNode {
-  MorphVertexSet sets[3];
-  std::int32_t elementId = 0;  // the target element, found again by id
-  Element* element = nullptr;
+  MorphRecord* record = nullptr;
+  Element* group = nullptr;
+  std::int32_t groupId = 0;  // the group found again by id after a read or an undo
+  MorphDataSlot slots[3];    // positions, normals, third slot
 };
 
+constexpr std::uint32_t kMorphEnabled = 1u << 0;     // of a set and of a record
+constexpr std::uint32_t kMorphSelected = 1u << 31;   // a record picked in the morph dialog
+
+// One target object file of a set.
 struct MorphRecord : Atlas::ObjectNode {
-  std::int32_t words[2] = {};
-  double weight = 0;
-  Atlas::FS_Locator source;
+  MorphSet* set = nullptr;
+  std::uint32_t flags = 0;  // kMorphEnabled, kMorphSelected
+  Atlas::FS_Locator file;
   Atlas::ObjectNode* targets = nullptr;  // MorphTarget list
+  MorphTarget* lastTarget = nullptr;     // the last lookup's answer
+  double weight = 0;
+  std::int32_t amountChannel = 0;
 };
 
-struct Deformation : Atlas::ObjectNode {
+// A named group of target files of a model file or a group.
+struct MorphSet : Atlas::ObjectNode {
+  Element* owner = nullptr;
   FWStr<255> name;
-  std::int32_t words[2] = {};
-  Atlas::ObjectNode* morphs = nullptr;  // MorphRecord list
+  std::uint32_t flags = 0;  // kMorphEnabled, kMorphSelected
+  std::int32_t channelFolder = 0;
+  Atlas::ObjectNode* records = nullptr;  // MorphRecord list
 };
 
 // The state bits of skin data: what must be made again before it is used.
@@ -86,7 +110,25 @@ Record* DeformationNode_New() {
   Atlas::ObjectNodeNewID(node);
   return node;
 }
+// Bare records; the morph operations (animator/deformers/morph_sets.h) fill
+// them, and whole lists are freed by the deformers services
+// (DeformationList_Free).
 inline MorphTarget* MorphTarget_New() { return DeformationNode_New<MorphTarget, kObjectMorphTarget>(); }
 inline MorphRecord* MorphRecord_New() { return DeformationNode_New<MorphRecord, kObjectMorphRecord>(); }
-inline Deformation* Deformation_New() { return DeformationNode_New<Deformation, kObjectDeformation>(); }
-// Whole lists are freed by the deformers services (DeformationList_Free).
+inline MorphSet* MorphSet_New() { return DeformationNode_New<MorphSet, kObjectMorphSet>(); }
+
+// Gives every set of the list, record and target its owning record again
+// (after a read, a copy or an undo): the back links are not stored.
+inline void MorphSetList_LinkOwners(Atlas::ObjectNode* first, Element* owner) {
+  for (Atlas::ObjectNode* s = first; s; s = s->next) {
+    if (Atlas::ObjectNodeKind(s) != kObjectMorphSet) continue;
+    auto* set = static_cast<MorphSet*>(s);
+    set->owner = owner;
+    for (Atlas::ObjectNode* r = set->records; r; r = r->next) {
+      auto* record = static_cast<MorphRecord*>(r);
+      record->set = set;
+      record->lastTarget = nullptr;
+      for (Atlas::ObjectNode* t = record->targets; t; t = t->next) static_cast<MorphTarget*>(t)->record = record;
+    }
+  }
+}

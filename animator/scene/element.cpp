@@ -168,6 +168,7 @@ void CopyOwnedLists(const Element* source, Element* target) {
         [&](ObjectNode* head) { deformers.DeformationList_Free(head); });
     if (target->deformations) deformers.DeformationList_Free(target->deformations);
     target->deformations = copy;
+    MorphSetList_LinkOwners(copy, target);
   }
   if (source->textureMaps || target->textureMaps) {
     MaterialsServices& materials = Materials::Require("materials");

@@ -5,6 +5,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
+#include "animator/scene/deformation_records.h"
 #include "animator/scene/deformers_services.h"
 #include "animator/scene/plugin_host_services.h"
 #include "animator/scene/shell_services.h"
@@ -181,7 +182,9 @@ ObjectNode* Element_GetDeformations(const Element* element) {
   return IsLightOrFull(element) ? element->deformations : nullptr;
 }
 void Element_SetDeformations(Element* element, ObjectNode* deformations) {
-  if (IsLightOrFull(element)) element->deformations = deformations;
+  if (!IsLightOrFull(element)) return;
+  element->deformations = deformations;
+  MorphSetList_LinkOwners(deformations, element);
 }
 
 bool Element_HasDeformations(const Element* element) {

@@ -1144,10 +1144,10 @@ void ResolveMorphTargets() {
   for (Element* e = Element_ListHead(); e; e = Element_Next(e)) {
     if (!Element_HasChannelList(e)) continue;
     for (Atlas::ObjectNode* d = Element_GetDeformations(e); d; d = d->next)
-      for (Atlas::ObjectNode* m = static_cast<Deformation*>(d)->morphs; m; m = m->next)
+      for (Atlas::ObjectNode* m = static_cast<MorphSet*>(d)->records; m; m = m->next)
         for (Atlas::ObjectNode* t = static_cast<MorphRecord*>(m)->targets; t; t = t->next) {
           auto* target = static_cast<MorphTarget*>(t);
-          target->element = target->elementId ? Element_FindByIdFast(target->elementId) : nullptr;
+          target->group = target->groupId ? Element_FindByIdFast(target->groupId) : nullptr;
         }
   }
 }

@@ -21,7 +21,7 @@ constexpr std::int32_t kLayoutRowMaps = 1000000;
 constexpr std::int32_t kLayoutRowDeformations = 40000;
 
 Atlas::ObjectNode* MorphsOf(Atlas::ObjectNode* deformation) {
-  return deformation ? static_cast<Deformation*>(deformation)->morphs : nullptr;
+  return deformation ? static_cast<MorphSet*>(deformation)->records : nullptr;
 }
 Atlas::ObjectNode* TargetsOf(Atlas::ObjectNode* record) {
   return record ? static_cast<MorphRecord*>(record)->targets : nullptr;
@@ -275,17 +275,18 @@ void Undo_ReplaySubObjectCreation(Atlas::Strm_Stream& s, std::uint16_t kind, std
       break;
     case kUndoObjectMorphRecord:
     case kUndoObjectMorphTarget: {
-      auto* d = static_cast<Deformation*>(Atlas::ObjectNodeFindID(ListOf(owner, kUndoObjectDeformation), deformationId));
+      auto* d = static_cast<MorphSet*>(Atlas::ObjectNodeFindID(ListOf(owner, kUndoObjectDeformation), deformationId));
       if (!d) return;
       if (kind == kUndoObjectMorphRecord) {
-        if (Atlas::ObjectNode* m = Atlas::ObjectNodeFindID(d->morphs, ownId)) {
-          d->morphs = Atlas::ObjectNodeUnlink(d->morphs, m);
+        if (Atlas::ObjectNode* m = Atlas::ObjectNodeFindID(d->records, ownId)) {
+          d->records = Atlas::ObjectNodeUnlink(d->records, m);
           Transfers().FreeSubObject(kind, m);
         }
       } else {
-        auto* m = static_cast<MorphRecord*>(Atlas::ObjectNodeFindID(d->morphs, recordId));
+        auto* m = static_cast<MorphRecord*>(Atlas::ObjectNodeFindID(d->records, recordId));
         if (Atlas::ObjectNode* t = m ? Atlas::ObjectNodeFindID(m->targets, ownId) : nullptr) {
           m->targets = Atlas::ObjectNodeUnlink(m->targets, t);
+          m->lastTarget = nullptr;  // it may be the one freed
           Transfers().FreeSubObject(kind, t);
         }
       }
@@ -332,8 +333,8 @@ void Undo_ReplaySubObjectDeletion(Atlas::Strm_Stream& s, std::uint16_t kind, std
     throw;
   }
   Atlas::ObjectNodeSetID(object, id);
-  Deformation* deformation = owner && deformationId
-                                 ? static_cast<Deformation*>(Atlas::ObjectNodeFindID(ListOf(owner, kUndoObjectDeformation), deformationId))
+  MorphSet* deformation = owner && deformationId
+                                 ? static_cast<MorphSet*>(Atlas::ObjectNodeFindID(ListOf(owner, kUndoObjectDeformation), deformationId))
                                  : nullptr;
   switch (kind) {
     case kUndoObjectDisplayMesh: {
@@ -362,14 +363,16 @@ void Undo_ReplaySubObjectDeletion(Atlas::Strm_Stream& s, std::uint16_t kind, std
       return;
     case kUndoObjectMorphRecord:
       if (!deformation) break;
-      deformation->morphs = InsertAfterId(deformation->morphs, object, beforeId);
+      deformation->records = InsertAfterId(deformation->records, object, beforeId);
+      MorphSetList_LinkOwners(Element_GetDeformations(owner), owner);
       MarkRow(owner, kLayoutRowDeformations);
       SetFlags(flags, {14});
       return;
     case kUndoObjectMorphTarget: {
-      auto* record = deformation ? static_cast<MorphRecord*>(Atlas::ObjectNodeFindID(deformation->morphs, recordId)) : nullptr;
+      auto* record = deformation ? static_cast<MorphRecord*>(Atlas::ObjectNodeFindID(deformation->records, recordId)) : nullptr;
       if (!record) break;
       record->targets = InsertAfterId(record->targets, object, beforeId);
+      MorphSetList_LinkOwners(Element_GetDeformations(owner), owner);
       SetFlags(flags, {14});
       return;
     }

@@ -17,7 +17,8 @@ resource 'STR#' 25103 {
     "This map is animated. Move its keys with the fitted placement, leave the map as it is, or key the fitted placement at this frame?"  # 13 fitting an animated map: buttons Move Keys, Leave, Key Here
     "Locking the channel removes its animation. Lock it?"  # 14 the layout window's lock icons
     "The selected elements already have channels in the path window. Add their channels again, or replace them?"  # 15 buttons: Add, Replace, Cancel
-    "" ""  # 16-17
+    "That file is already a target of this morph set."  # 16 a morph set given a file it holds
+    "No group of that file matches the group: nothing was added."  # 17 a group's morph set given a file none of whose groups pairs with it
     "A shader map takes no image, and a shader plug-in is no image: the map keeps what it has."  # 18 a new image for a map (texture lists, the texture dialog's image button)
     "The pasted material carries texture maps. Replace the maps there with them, add them to those maps, or leave them out?"  # 19 Edit > Paste of a material: buttons Replace, Add, Leave Out
     "Put every preference back to its default?"  # 20 the preferences' Defaults

@@ -417,19 +417,19 @@ TEST_F(DeformationRecordsTest, RecordsAreCopiedCountedExtendedAndFreed) {
   Element* modelFile = Add(kKindGroup);
   Element* source = Add(kKindGroup);
   Element* copy = Add(kKindGroup);
-  Deformation* d = Deformation_New();
+  MorphSet* d = MorphSet_New();
   d->name = FWStr<255>("Smile");
   MorphRecord* m = MorphRecord_New();
   m->weight = 0.5;
   MorphTarget* t = MorphTarget_New();
-  t->element = source;
-  t->elementId = source->id;
-  t->sets[0].words[1] = 7;
-  t->sets[0].vertices = std::make_unique<CVertexListVec<Fxyz>>();
+  t->group = source;
+  t->groupId = source->id;
+  t->slots[0].size = 7;
+  t->slots[0].list = std::make_unique<CVertexListVec<Fxyz>>();
   const double v[3] = {1, 2, 3};
-  t->sets[0].vertices->PushBack(v);
+  t->slots[0].list->PushBack(v);
   m->targets = t;
-  d->morphs = m;
+  d->records = m;
   Element_SetDeformations(modelFile, d);
 
   DeformersServices& deformers = *Deformers::Get();
@@ -438,17 +438,17 @@ TEST_F(DeformationRecordsTest, RecordsAreCopiedCountedExtendedAndFreed) {
   EXPECT_EQ(deformers.Deformation_TargetCount(d), 2);
   auto* added = static_cast<MorphTarget*>(t->next);
   ASSERT_NE(added, nullptr);
-  EXPECT_EQ(added->element, copy);
-  EXPECT_EQ(added->sets[0].words[1], 7);
-  ASSERT_NE(added->sets[0].vertices, nullptr);
-  EXPECT_NE(added->sets[0].vertices.get(), t->sets[0].vertices.get());
+  EXPECT_EQ(added->group, copy);
+  EXPECT_EQ(added->slots[0].size, 7);
+  ASSERT_NE(added->slots[0].list, nullptr);
+  EXPECT_NE(added->slots[0].list.get(), t->slots[0].list.get());
 
-  auto* twin = static_cast<Deformation*>(deformers.Deformation_Copy(d, copy));
+  auto* twin = static_cast<MorphSet*>(deformers.Deformation_Copy(d, copy));
   ASSERT_NE(twin, nullptr);
   EXPECT_EQ(std::string(twin->name.CString()), "Smile");
   EXPECT_EQ(deformers.Deformation_TargetCount(twin), 2);
-  EXPECT_NE(twin->morphs, d->morphs);
-  EXPECT_EQ(static_cast<MorphRecord*>(twin->morphs)->weight, 0.5);
+  EXPECT_NE(twin->records, d->records);
+  EXPECT_EQ(static_cast<MorphRecord*>(twin->records)->weight, 0.5);
   EXPECT_EQ(deformers.DeformationList_Free(twin), nullptr);
 }
 

@@ -296,14 +296,14 @@ TEST_F(ElementKindsProjectTest, OneOfEveryKindSavesOpensAndSavesToTheSameBytes) 
        }},
       {"morph",
        [&] {
-         auto* back = static_cast<Deformation*>(Element_GetDeformations(g));
+         auto* back = static_cast<MorphSet*>(Element_GetDeformations(g));
          ASSERT_NE(back, nullptr);
          EXPECT_STREQ(back->name.CString(), "Smile");
-         auto* r = static_cast<MorphRecord*>(back->morphs);
+         auto* r = static_cast<MorphRecord*>(back->records);
          ASSERT_NE(r, nullptr);
          EXPECT_EQ(r->weight, 0.5);
          ASSERT_NE(r->targets, nullptr);
-         EXPECT_EQ(static_cast<MorphTarget*>(r->targets)->element, g);
+         EXPECT_EQ(static_cast<MorphTarget*>(r->targets)->group, g);
        }},
       {"constraints",
        [&] {

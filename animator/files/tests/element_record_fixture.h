@@ -186,8 +186,8 @@ class ElementRecordTest : public scene_test::SceneTest {
     ON_CALL(deformers_, DeformationList_Free(_)).WillByDefault([](Atlas::ObjectNode* head) {
       while (head) {
         Atlas::ObjectNode* next = head->next;
-        auto* d = static_cast<Deformation*>(head);
-        for (Atlas::ObjectNode* m = d->morphs; m;) {
+        auto* d = static_cast<MorphSet*>(head);
+        for (Atlas::ObjectNode* m = d->records; m;) {
           Atlas::ObjectNode* nm = m->next;
           auto* record = static_cast<MorphRecord*>(m);
           for (Atlas::ObjectNode* t = record->targets; t;) {
@@ -277,16 +277,16 @@ class ElementRecordTest : public scene_test::SceneTest {
     return map;
   }
   // A group's morph set "Smile": one record of weight 0.5 whose target is the group.
-  static Deformation* AddSmileMorph(Element* group) {
-    Deformation* smile = Deformation_New();
+  static MorphSet* AddSmileMorph(Element* group) {
+    MorphSet* smile = MorphSet_New();
     smile->name = FWStr<63>("Smile");
     MorphRecord* record = MorphRecord_New();
     record->weight = 0.5;
     MorphTarget* target = MorphTarget_New();
-    target->element = group;
-    target->elementId = group->id;
+    target->group = group;
+    target->groupId = group->id;
     record->targets = target;
-    smile->morphs = record;
+    smile->records = record;
     Element_SetDeformations(group, smile);
     return smile;
   }

@@ -57,32 +57,32 @@ class MorphChunksTest : public ElementRecordTest {
   }
   // A deformation of `records` morph records, each with one target per
   // group given, every part with a vertex list.
-  static Deformation* NewDeformation(const std::string& name, int records, const std::vector<Element*>& owners) {
-    Deformation* d = Deformation_New();
+  static MorphSet* NewSetOf(const std::string& name, int records, const std::vector<Element*>& owners) {
+    MorphSet* d = MorphSet_New();
     d->name = FWDynamicString(name.c_str());
-    d->words[0] = 5, d->words[1] = 7100;
+    d->flags = 5, d->channelFolder = 7100;
     for (int r = 0; r < records; ++r) {
       MorphRecord* record = MorphRecord_New();
-      record->words[0] = 1 << 2, record->words[1] = 7200 + r;
+      record->flags = 1 << 2, record->amountChannel = 7200 + r;
       record->weight = 0.25 * (r + 1);
-      record->source = Atlas::FS_Locator(("/models/target" + std::to_string(r) + ".fac").c_str());
+      record->file = Atlas::FS_Locator(("/models/target" + std::to_string(r) + ".fac").c_str());
       for (Element* owner : owners) {
         MorphTarget* t = MorphTarget_New();
         for (int p = 0; p < 3; ++p) {
-          t->sets[p].words[0] = p, t->sets[p].words[1] = 10 + p, t->sets[p].words[2] = 20 + p;
-          t->sets[p].vertices = Points(3, 1.5 * (p + 1));
+          t->slots[p].position = p, t->slots[p].size = 10 + p, t->slots[p].chunkCode = 20 + p;
+          t->slots[p].list = Points(3, 1.5 * (p + 1));
         }
-        t->element = owner;
-        t->elementId = owner->id;
+        t->group = owner;
+        t->groupId = owner->id;
         if (record->targets)
           Atlas::ObjectNodeInsertAfter(Atlas::ObjectNodeLast(record->targets), t);
         else
           record->targets = t;
       }
-      if (d->morphs)
-        Atlas::ObjectNodeInsertAfter(Atlas::ObjectNodeLast(d->morphs), record);
+      if (d->records)
+        Atlas::ObjectNodeInsertAfter(Atlas::ObjectNodeLast(d->records), record);
       else
-        d->morphs = record;
+        d->records = record;
     }
     return d;
   }
@@ -97,7 +97,7 @@ class MorphChunksTest : public ElementRecordTest {
   static std::vector<MorphRecord*> Records(ObjectNode* list) {
     std::vector<MorphRecord*> out;
     for (ObjectNode* d = list; d; d = d->next)
-      for (ObjectNode* r = static_cast<Deformation*>(d)->morphs; r; r = r->next) out.push_back(static_cast<MorphRecord*>(r));
+      for (ObjectNode* r = static_cast<MorphSet*>(d)->records; r; r = r->next) out.push_back(static_cast<MorphRecord*>(r));
     return out;
   }
   static int Occurrences(const Bytes& bytes, const char* id) {
@@ -112,8 +112,8 @@ TEST_F(MorphChunksTest, MorphsSavedAndOpenedKeepEveryFieldAndSaveToTheSameBytes)
   Element* second = Add(kKindGroup);
   Element* holder = Add(kKindGroup);
   const std::string longName(255, 'm');
-  Deformation* smile = NewDeformation(longName, 2, {second, first});
-  Atlas::ObjectNodeInsertAfter(smile, NewDeformation("Blink", 1, {second}));
+  MorphSet* smile = NewSetOf(longName, 2, {second, first});
+  Atlas::ObjectNodeInsertAfter(smile, NewSetOf("Blink", 1, {second}));
   Element_SetDeformations(holder, smile);
 
   const Bytes written = MorfBytes(smile, true);
@@ -123,28 +123,33 @@ TEST_F(MorphChunksTest, MorphsSavedAndOpenedKeepEveryFieldAndSaveToTheSameBytes)
   Element_SetDeformations(reader, back);
   MorphOwnersResolve();
   ASSERT_NE(back, nullptr);
-  const auto* d = static_cast<Deformation*>(back);
+  const auto* d = static_cast<MorphSet*>(back);
   EXPECT_EQ(std::string(d->name.CString()), longName);
-  EXPECT_EQ(d->words[0], 5);
-  EXPECT_EQ(d->words[1], 7100);
+  EXPECT_EQ(d->flags, 5);
+  EXPECT_EQ(d->channelFolder, 7100);
   ASSERT_NE(d->next, nullptr);
-  EXPECT_EQ(std::string(static_cast<Deformation*>(d->next)->name.CString()), "Blink");
+  EXPECT_EQ(std::string(static_cast<MorphSet*>(d->next)->name.CString()), "Blink");
   const std::vector<MorphRecord*> records = Records(back);
   ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(records[1]->words[0], 1 << 2) << "every target has its data: nothing to reload";
-  EXPECT_EQ(records[1]->words[1], 7201);
+  EXPECT_EQ(records[1]->flags, 1 << 2) << "every target has its data: nothing to reload";
+  EXPECT_EQ(records[1]->amountChannel, 7201);
   EXPECT_EQ(records[1]->weight, 0.5);
-  EXPECT_EQ(records[1]->source.PathString(false), "/models/target1.fac");
+  EXPECT_EQ(records[1]->file.PathString(false), "/models/target1.fac");
   const auto* t = static_cast<MorphTarget*>(records[0]->targets);
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->element, second);
-  EXPECT_EQ(t->elementId, second->id);
-  EXPECT_EQ(static_cast<MorphTarget*>(t->next)->element, first);
-  EXPECT_EQ(t->sets[2].words[1], 12);
-  ASSERT_NE(t->sets[2].vertices, nullptr);
-  ASSERT_EQ(t->sets[2].vertices->Count(), 3);
+  EXPECT_EQ(t->group, second);
+  EXPECT_EQ(t->groupId, second->id);
+  EXPECT_EQ(static_cast<MorphTarget*>(t->next)->group, first);
+  // The links back are not stored: the reader's element gives them again.
+  EXPECT_EQ(d->owner, reader);
+  EXPECT_EQ(records[0]->set, d);
+  EXPECT_EQ(records[2]->set, static_cast<MorphSet*>(d->next));
+  EXPECT_EQ(t->record, records[0]);
+  EXPECT_EQ(t->slots[2].size, 12);
+  ASSERT_NE(t->slots[2].list, nullptr);
+  ASSERT_EQ(t->slots[2].list->Count(), 3);
   double v[4];
-  t->sets[2].vertices->Get(2, v);
+  t->slots[2].list->Get(2, v);
   EXPECT_EQ(v[0], 4.5 + 2);
   EXPECT_EQ(v[2], 4.5 * 2);
   EXPECT_EQ(MorfBytes(back, true), written);
@@ -156,7 +161,7 @@ TEST_F(MorphChunksTest, ATargetWhoseOwnerWasDeletedSavesWithNoOwner) {
   Element* gone = Add(kKindGroup);
   Element* kept = Add(kKindGroup);
   Element* holder = Add(kKindGroup);
-  Deformation* smile = NewDeformation("Smile", 1, {gone, kept});
+  MorphSet* smile = NewSetOf("Smile", 1, {gone, kept});
   Element_SetDeformations(holder, smile);
   ElementList_Remove(gone);
   Element_Delete(gone);
@@ -169,8 +174,8 @@ TEST_F(MorphChunksTest, ATargetWhoseOwnerWasDeletedSavesWithNoOwner) {
   const auto* t = static_cast<MorphTarget*>(records[0]->targets);
   ASSERT_NE(t, nullptr);
   ASSERT_NE(t->next, nullptr);
-  EXPECT_EQ(t->element, nullptr) << "the deleted owner";
-  EXPECT_EQ(static_cast<MorphTarget*>(t->next)->element, kept);
+  EXPECT_EQ(t->group, nullptr) << "the deleted owner";
+  EXPECT_EQ(static_cast<MorphTarget*>(t->next)->group, kept);
 }
 
 TEST_F(MorphChunksTest, WithoutTargetDataNothingIsWrittenOfItAndEveryTargetIsReadAgainFromItsFile) {
@@ -179,7 +184,7 @@ TEST_F(MorphChunksTest, WithoutTargetDataNothingIsWrittenOfItAndEveryTargetIsRea
   Strm_MemoryStream none;
   WriteElementMorphList(none, owner);
   EXPECT_EQ(none.Size(), 0u);
-  Deformation* d = NewDeformation("Smile", 2, {owner});
+  MorphSet* d = NewSetOf("Smile", 2, {owner});
   Element_SetDeformations(owner, d);
   Strm_MemoryStream s;
   WriteElementMorphList(s, owner);
@@ -187,13 +192,13 @@ TEST_F(MorphChunksTest, WithoutTargetDataNothingIsWrittenOfItAndEveryTargetIsRea
   EXPECT_EQ(Occurrences(bytes, "tgtd"), 0);
   ObjectNode* back = Read(bytes);
   Element_SetDeformations(Add(kKindGroup), back);
-  for (MorphRecord* r : Records(back)) EXPECT_TRUE(r->words[0] & kMorphReloadBit);
+  for (MorphRecord* r : Records(back)) EXPECT_TRUE(r->flags & kMorphReloadBit);
   // One target missing its normals is enough.
-  static_cast<MorphTarget*>(Records(d)[0]->targets)->sets[1].vertices.reset();
+  static_cast<MorphTarget*>(Records(d)[0]->targets)->slots[1].list.reset();
   ObjectNode* partly = Read(MorfBytes(d, true));
   Element_SetDeformations(Add(kKindGroup), partly);
-  EXPECT_TRUE(Records(partly)[0]->words[0] & kMorphReloadBit);
-  EXPECT_FALSE(Records(partly)[1]->words[0] & kMorphReloadBit);
+  EXPECT_TRUE(Records(partly)[0]->flags & kMorphReloadBit);
+  EXPECT_FALSE(Records(partly)[1]->flags & kMorphReloadBit);
 }
 
 TEST_F(MorphChunksTest, APartsTargetDataIsReadByTheVersionAndPfrmReadSoFar) {
@@ -232,8 +237,8 @@ TEST_F(MorphChunksTest, APartsTargetDataIsReadByTheVersionAndPfrmReadSoFar) {
     Element_SetDeformations(Add(kKindGroup), back);
     const auto* t = static_cast<MorphTarget*>(Records(back).at(0)->targets);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->sets[0].vertices != nullptr, c.read);
-    if (c.read) EXPECT_EQ(t->sets[0].vertices->Count(), 2);
+    EXPECT_EQ(t->slots[0].list != nullptr, c.read);
+    if (c.read) EXPECT_EQ(t->slots[0].list->Count(), 2);
   }
 }
 
@@ -241,7 +246,7 @@ TEST_F(MorphChunksTest, APartsTargetDataIsReadByTheVersionAndPfrmReadSoFar) {
 // made, and what was read of the list is freed (the leak checker watches).
 TEST_F(MorphChunksTest, AVertexCountBeyondItsChunkIsAReadErrorAndFreesTheListRead) {
   Element* owner = Add(kKindGroup);
-  Deformation* d = NewDeformation("Smile", 2, {owner});
+  MorphSet* d = NewSetOf("Smile", 2, {owner});
   Element_SetDeformations(owner, d);
   Bytes bytes = MorfBytes(d, true);
   // The last part's list claims 2^31 - 1 elements of the 3 it holds.
@@ -259,7 +264,7 @@ TEST_F(MorphChunksTest, AVertexCountBeyondItsChunkIsAReadErrorAndFreesTheListRea
 
 TEST_F(MorphChunksTest, AGroupCarriesItsMorphsThroughItsOwnFormAndEveryCutReadsOrFails) {
   Element* owner = Add(kKindGroup);
-  Element_SetDeformations(owner, NewDeformation("Smile", 1, {owner}));
+  Element_SetDeformations(owner, NewSetOf("Smile", 1, {owner}));
   Strm_MemoryStream s;
   WriteGroupElement(s, owner);
   Strm_MemoryStream body;
@@ -267,7 +272,7 @@ TEST_F(MorphChunksTest, AGroupCarriesItsMorphsThroughItsOwnFormAndEveryCutReadsO
   auto* g = Make<GroupElement>(kKindGroup);
   ReadGroupElement(body, body.Size(), g, 4500);
   ASSERT_NE(Element_GetDeformations(g), nullptr);
-  EXPECT_EQ(std::string(static_cast<Deformation*>(Element_GetDeformations(g))->name.CString()), "Smile");
+  EXPECT_EQ(std::string(static_cast<MorphSet*>(Element_GetDeformations(g))->name.CString()), "Smile");
 
   const Bytes bytes = MorfBytes(Element_GetDeformations(owner), true);
   const Bytes morfBody(bytes.begin() + 12, bytes.end());

@@ -114,12 +114,12 @@ TEST_F(ProjectElementChunksTest, EffectorsForcesAndMorphsSaveOpenAndSaveToTheSam
   ResolveProjectReferences();
   Element* backGroup = Element_FirstOfKind(kKindGroup);
   ASSERT_NE(backGroup, nullptr);
-  const auto* backSmile = static_cast<Deformation*>(Element_GetDeformations(backGroup));
+  const auto* backSmile = static_cast<MorphSet*>(Element_GetDeformations(backGroup));
   ASSERT_NE(backSmile, nullptr);
   EXPECT_EQ(std::string(backSmile->name.CString()), "Smile");
-  const auto* backRecord = static_cast<MorphRecord*>(backSmile->morphs);
+  const auto* backRecord = static_cast<MorphRecord*>(backSmile->records);
   ASSERT_NE(backRecord, nullptr);
-  EXPECT_EQ(static_cast<MorphTarget*>(backRecord->targets)->element, backGroup);
+  EXPECT_EQ(static_cast<MorphTarget*>(backRecord->targets)->group, backGroup);
   ASSERT_EQ(static_cast<EffectorElement*>(backBone)->skinBindings.size(), 1u);
   EXPECT_EQ(static_cast<EffectorElement*>(backBone)->skinBindings[0].bound, backGroup);
   auto* backForce = Force_Record(Element_FirstOfKind(kKindForce));

@@ -18,8 +18,8 @@ using element_records_test::ElementRecordTest;
 class UndoSubObjectRecordsTest : public ElementRecordTest {
  protected:
   static void Transfers_FreeRecord(MorphRecord* record) {
-    auto* holder = Deformation_New();
-    holder->morphs = record;
+    auto* holder = MorphSet_New();
+    holder->records = record;
     Deformers::Get()->DeformationList_Free(holder);
   }
   // The body of the newest record of the step in the current slot.
@@ -39,19 +39,19 @@ class UndoSubObjectRecordsTest : public ElementRecordTest {
   // A group with one deformation holding one morph record with two targets.
   GroupElement* Morphed() {
     auto* group = Make<GroupElement>(kKindGroup);
-    deformation_ = Deformation_New();
+    deformation_ = MorphSet_New();
     record_ = MorphRecord_New();
     record_->weight = 0.5;
     first_ = MorphTarget_New();
     second_ = MorphTarget_New();
-    second_->sets[1].words[2] = 42;
+    second_->slots[1].chunkCode = 42;
     Atlas::ObjectNodeInsertAfter(first_, second_);
     record_->targets = first_;
-    deformation_->morphs = record_;
+    deformation_->records = record_;
     Element_SetDeformations(group, deformation_);
     return group;
   }
-  Deformation* deformation_ = nullptr;
+  MorphSet* deformation_ = nullptr;
   MorphRecord* record_ = nullptr;
   MorphTarget* first_ = nullptr;
   MorphTarget* second_ = nullptr;
@@ -88,23 +88,23 @@ TEST_F(UndoSubObjectRecordsTest, DeletedMorphTargetsAndRecordsComeBackInTheirPla
   ASSERT_EQ(Atlas::ObjectNodeCount(record_->targets), 2);
   auto* target = static_cast<MorphTarget*>(record_->targets->next);
   EXPECT_EQ(target->id, targetId);
-  EXPECT_EQ(target->sets[1].words[2], 42);
+  EXPECT_EQ(target->slots[1].chunkCode, 42);
 
   // The record comes back with its targets, under its own id.
   const std::int32_t recordId = record_->id;
   Undo_BeginStep();
   Undo::Get()->Undo_RecordDeletion(record_);
   Undo_EndStep();
-  deformation_->morphs = nullptr;
+  deformation_->records = nullptr;
   Transfers_FreeRecord(record_);
   Undo_PerformStep();
-  auto* d = static_cast<Deformation*>(Element_GetDeformations(group));
-  ASSERT_NE(d->morphs, nullptr);
-  auto* record = static_cast<MorphRecord*>(d->morphs);
+  auto* d = static_cast<MorphSet*>(Element_GetDeformations(group));
+  ASSERT_NE(d->records, nullptr);
+  auto* record = static_cast<MorphRecord*>(d->records);
   EXPECT_EQ(record->id, recordId);
   EXPECT_EQ(record->weight, 0.5);
   ASSERT_EQ(Atlas::ObjectNodeCount(record->targets), 2);
-  EXPECT_EQ(static_cast<MorphTarget*>(record->targets->next)->sets[1].words[2], 42);
+  EXPECT_EQ(static_cast<MorphTarget*>(record->targets->next)->slots[1].chunkCode, 42);
 }
 
 TEST_F(UndoSubObjectRecordsTest, TheFirstMapOfAListComesBackFirstWithItsData) {

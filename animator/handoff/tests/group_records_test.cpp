@@ -459,4 +459,18 @@ TEST_F(GroupRecordsTest, MorphTargetsWithoutNormalsWriteANormalOffsetOf0) {
   EXPECT_EQ(r.Int(), 0) << "no normal chunk";
 }
 
+TEST_F(GroupRecordsTest, AMorphTargetWithoutAnAmountChannelWeighsByItsOwnWeight) {
+  Element* group = Make(kKindGroup);
+  Element* owner = Make(kKindGroup);
+  MorphTargetInfo fixed{owner, 0, nullptr, Loc("/models/smile.fct"), 108, 300, 0.6};
+  deformers.morphs[group] = {fixed};
+  groups.hidden.insert(owner);
+  const ObjectRecord o = One(nullptr, kPassImage);
+  const OverrideRecord* morf = o.Find("MORF");
+  ASSERT_TRUE(morf);
+  ByteReader r(morf->body);
+  EXPECT_FLOAT_EQ(r.Float(), 0.3f);  // its weight times the deformation's scale
+  EXPECT_FLOAT_EQ(r.Float(), 0.3f);
+}
+
 }  // namespace

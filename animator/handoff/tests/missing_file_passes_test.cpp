@@ -186,12 +186,12 @@ TEST_F(MissingFilePassesTest, MorphTargetsCameraImagesAndStagesTakeTheirFilesOrL
   Png("textures/stage.png");
   // Morph targets: one found by name, one removed.
   Element* face = Add<GroupElement>(kKindGroup);
-  Deformation* deformation = Deformation_New();
+  MorphSet* deformation = MorphSet_New();
   MorphRecord* smile = MorphRecord_New();
   MorphRecord* frown = MorphRecord_New();
-  smile->source = Loc(Scratch() + "gone/smile.fact");
-  frown->source = Loc(Scratch() + "gone/frown.fact");
-  deformation->morphs = smile;
+  smile->file = Loc(Scratch() + "gone/smile.fact");
+  frown->file = Loc(Scratch() + "gone/frown.fact");
+  deformation->records = smile;
   Atlas::ObjectNodeInsertAfter(smile, frown);
   Element_SetDeformations(face, deformation);
   // A camera: a rotoscope layer found by name, one removed, and its
@@ -220,10 +220,10 @@ TEST_F(MissingFilePassesTest, MorphTargetsCameraImagesAndStagesTakeTheirFilesOrL
   EXPECT_EQ(dialog_.asked, (std::vector<std::string>{"frown.fact", "back.png", "lost.png", "pipe.png"}));
   EXPECT_EQ(dialog_.modes, (std::vector<std::int32_t>{1, 4, 2, 2}));
   EXPECT_FALSE(LightingStageHasImage(piped));
-  EXPECT_EQ(deformation->morphs, smile);
+  EXPECT_EQ(deformation->records, smile);
   EXPECT_EQ(smile->next, nullptr);
-  EXPECT_EQ(smile->source.PathString(), Scratch() + "search/smile.fact");
-  EXPECT_NE(smile->words[0] & (1 << 30), 0) << "a moved target reads its lists again";
+  EXPECT_EQ(smile->file.PathString(), Scratch() + "search/smile.fact");
+  EXPECT_NE(smile->flags & (1 << 30), 0) << "a moved target reads its lists again";
   EXPECT_EQ(camera->rotoscopeLayers, plate);
   EXPECT_EQ(plate->Next(), nullptr);
   EXPECT_EQ(plate->source.Locator().PathString(), Scratch() + "textures/plate.png");

@@ -83,13 +83,13 @@ class DeletedReferencesTest : public rendered_scene::RenderedSceneTest {
     Element* other = ImportTriangle("other.fact");
     ASSERT_NE(other, nullptr);
     ASSERT_NE(other->modelFile, nullptr);
-    Deformation* deformation = Deformation_New();
+    MorphSet* deformation = MorphSet_New();
     MorphRecord* record = MorphRecord_New();
     r.morph = MorphTarget_New();
-    r.morph->element = group;
-    r.morph->elementId = group->id;
+    r.morph->group = group;
+    r.morph->groupId = group->id;
     record->targets = r.morph;
-    deformation->morphs = record;
+    deformation->records = record;
     Atlas::ObjectNode* kept = Element_GetDeformations(other->modelFile);
     if (kept) Atlas::ObjectNodeInsertAfter(Atlas::ObjectNodeLast(kept), deformation);
     else Element_SetDeformations(other->modelFile, deformation);
@@ -114,7 +114,7 @@ class DeletedReferencesTest : public rendered_scene::RenderedSceneTest {
       if (Atlas::ObjectNodeKind(n) == kObjectConstraint)
         for (const ConstraintTarget& t : static_cast<ConstraintNode*>(n)->targets) EXPECT_EQ(t.element, nullptr);
     EXPECT_EQ(IKHandle_Record(r.handle)->root, nullptr);
-    EXPECT_EQ(r.morph->element, nullptr);
+    EXPECT_EQ(r.morph->group, nullptr);
     const auto* bone = static_cast<const EffectorElement*>(r.bone);
     for (const SkinBinding& b : bone->skinBindings) EXPECT_EQ(b.bound, nullptr);
     for (const EffectorMapEntry& m : bone->mapList) EXPECT_EQ(m.group, nullptr);
@@ -218,7 +218,7 @@ TEST_F(DeletedReferencesTest, UndoingTheRemovalGivesTheReferencesBack) {
   EXPECT_EQ(aimed, std::vector<Element*>{back});
   EXPECT_EQ(IKHandle_Record(r.handle)->root, back);
   EXPECT_TRUE(RadiosityObjectExported(&GetRadiositySettings(), groupBack));
-  EXPECT_EQ(r.morph->element, groupBack);
+  EXPECT_EQ(r.morph->group, groupBack);
   const auto* bone = static_cast<const EffectorElement*>(r.bone);
   ASSERT_EQ(bone->skinBindings.size(), 1u);
   EXPECT_EQ(bone->skinBindings[0].bound, groupBack);

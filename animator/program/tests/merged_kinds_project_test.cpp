@@ -92,13 +92,13 @@ class MergedKindsProject : public rendered_scene::RenderedSceneTest {
     GlowLayers_Append(layer);
     GlowLayer_SetElement(layer, target);
     ASSERT_TRUE(GlowLayer_AddMember(layer, group));
-    Deformation* deformation = Deformation_New();
+    MorphSet* deformation = MorphSet_New();
     MorphRecord* record = MorphRecord_New();
     MorphTarget* morph = MorphTarget_New();
-    morph->element = group;
-    morph->elementId = group->id;
+    morph->group = group;
+    morph->groupId = group->id;
     record->targets = morph;
-    deformation->morphs = record;
+    deformation->records = record;
     ASSERT_EQ(Element_GetDeformations(group->modelFile), nullptr);
     Element_SetDeformations(group->modelFile, deformation);
     SoundMarker cue;

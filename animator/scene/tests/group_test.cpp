@@ -268,7 +268,8 @@ TEST_F(GroupTest, DeformationPassesRunOnceAndRebuildTheBox) {
   scene_test::NiceMockDeformers deformers;
   ON_CALL(deformers, Deformation_TargetCount(_)).WillByDefault(Return(1));
   Deformers::Install(&deformers);
-  Element_SetDeformations(g, reinterpret_cast<Atlas::ObjectNode*>(0x80));
+  Atlas::ObjectNode list;  // the double counts its targets
+  Element_SetDeformations(g, &list);
   Group_RebuildDerivedGeometry(g);
   const GroupElement* r = Group_Record(g);
   EXPECT_EQ(r->vertexCache.deformPending, 1);
