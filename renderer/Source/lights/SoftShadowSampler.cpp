@@ -463,6 +463,16 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   }
   if (representative) FireGroup(r, light, pending, representative, nullptr, shadows, f);
   if (r->mAccDiffuse.count == 0 && r->mAccSecond.count == 0) return false;
+  if (r->mMap) {
+    // Cells of a map-driven light carry the map's own colours.
+    auto scale = [&](float c[3]) {
+      ScaleMapColor(*r, c);
+      for (int k = 0; k < 3; ++k) c[k] *= light->intensity;
+    };
+    for (SoftShadowAccum* a : {&r->mAccDiffuse, &r->mAccSecond, &r->mAccHighlight})
+      if (a->count) scale(a->colour);
+    if (r->mIrradOut) scale(r->mIrradOut);
+  }
   CloseSums(r);
   return true;
 }
