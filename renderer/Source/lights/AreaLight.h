@@ -127,7 +127,7 @@ struct CLightSoftShadowRec {
   std::uint8_t mGIPoint = 0;
   float* mIrradOut = nullptr;
   double mIrradDir[3] = {0, 0, 0};
-  bool mHighlight = false;  // the point takes the standard highlight of the light
+  class CLightHighlight* mHighlight = nullptr;  // the highlight evaluator of the sampling call in progress
   bool mSampleTexture = false;  // each sample is filtered by the light's texture
   // The light's texture map when its energy placed the cells: their colours
   // are then the map's, brought to the light's scale by the samples' colour

@@ -80,7 +80,7 @@ bool CLightSoftShadowRec::CopyFrom(const CLightSoftShadowRec& o) {
   mGIPoint = o.mGIPoint;
   mIrradOut = nullptr;
   std::copy(o.mIrradDir, o.mIrradDir + 3, mIrradDir);
-  mHighlight = o.mHighlight;
+  mHighlight = nullptr;
   mSampleTexture = o.mSampleTexture;
   mMap = o.mMap;
   mSampleCount = o.mSampleCount;
