@@ -323,6 +323,20 @@ void ShaderShadeRT(ShaderInstance* s, ShaderVarsRec* v) {
   CallAndBlend(s, r, v, F, b, reflection, saved);
 }
 
+void ShaderShadeLightHighlight(ShaderInstance* s, ShaderVarsRec* v) {
+  ShaderCallRecord* rp = Record(s, v->threadIndex);
+  if (!rp) return;
+  ShaderCallRecord& r = *rp;
+  const std::uint32_t F = r.resultFlags;
+  const float b = Strength(s, v, true);
+  if (!(b > 0)) return;
+  r.resultFlags = WithCode(F, RayCodeOf(v));
+  std::fill(r.footprint, r.footprint + 3, 0.0f);
+  Call(s, r, v, v->threadIndex);
+  for (int k = 0; k < 3; ++k) v->specular[k] += r.addedColour2[k] * b;
+  r.resultFlags = F;
+}
+
 void ShaderShadeBump(ShaderInstance* s, ShaderVarsRec* v, float* nx, float* ny, float* nz) {
   const std::uint32_t t = v->threadIndex;
   ShaderCallRecord* rp = Record(s, t);

@@ -48,6 +48,11 @@ void ShaderShadeBump(ShaderInstance* shader, ShaderVarsRec* sample, float* nx, f
 void ShaderShadeDisplacement(ShaderInstance* shader, ShaderVarsRec* sample);
 // 1 keeps the sample, 0 clips it away.
 std::int32_t ShaderShadeClip(ShaderInstance* shader, ShaderVarsRec* sample);
+// A highlight shader for one light: the caller has set the record's point
+// and neighbours; the flags word holds the mark the call runs with.  What it
+// returns as its second added colour, times the strength, is added to the
+// sample's highlight light (specular); nothing else of the sample changes.
+void ShaderShadeLightHighlight(ShaderInstance* shader, ShaderVarsRec* sample);
 // Calls TWShaderFillLayers, serialised while a parallel region runs.
 void ShaderShadeLayers(ShaderInstance* shader, ShaderVarsRec* sample);
 

@@ -877,6 +877,106 @@ TEST_F(HostLinkTest, AnAreaLightsSoftShadowRendersThroughTheProcessOnAnyThreadCo
   EXPECT_LT(darkest, brightest / 2);
 }
 
+// A 4 x 4 area light just above the ground carrying a map of four quadrants
+// (red, green, blue, white) across it, through the renderer process.
+// Whether the map colours the light's cells where they lie or places the
+// cells by its energy ('LFL2' bit 0x2, the map projected onto the light), the
+// ground under each quadrant takes that quadrant's colour.  Cells placed by
+// a white map's energy light the ground as the plain light does, a ninth
+// brighter: the map's brightest channel averages 1 / 0.9 of the intensity.
+TEST_F(HostLinkTest, AnAreaLightsMapColoursTheGroundUnderEachQuadrantWhereverItPlacesItsCells) {
+  const std::array<std::uint8_t, 3> colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  for (const bool white : {false, true}) {
+    OwnFrame f;
+    f.right = f.bottom = 64;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const auto& c = colours[white ? 3 : (y < 32 ? 0 : 2) + (x < 32 ? 0 : 1)];
+        f.data.insert(f.data.end(), c.begin(), c.end());
+      }
+    SaveFile(job_ + (white ? "white.img" : "quadrants.img"), OwnImageBytes({f}));
+  }
+  // The map's 64 texels over the light's 4 units.
+  MapFields m;
+  m.projection = 1;
+  m.rect[2] = m.rect[3] = 64;
+  m.centre[0] = m.centre[1] = 32;
+  m.scale[0] = m.scale[1] = 16;
+  // Table entry 3 the quadrants, 4 the white map; 0 no map.
+  auto render = [&](std::int32_t map, bool byEnergy) {
+    // Below the cube's bottom, 0.3 above the ground: nothing stands between.
+    LightFields light = lit_scene::AreaLight(4, 4, 256, 64, lit_scene::kGroundY - 0.3);
+    light.intensity = 3;
+    ByteWriter ext;
+    // 'LFL2' first: it sets the flags word that 'AREA' adds the rectangle's bit to.
+    if (byEnergy) ext.Text("LFL2").BE32(4).BE32(0x2);
+    ext.Append(light.extension);
+    m.fileIndex = map;
+    if (map) Inline(ext, "RMAP", TMAPBody(m));
+    light.extension = ext.Bytes();
+    ControlJobFile job = lit_scene::Frames(job_, {{light}}, {"quadrants.img", "white.img"});
+    HostRun run = RunHost({"--control", WriteJob(job), "--threads", "4"});
+    EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+    EXPECT_EQ(run.log.back(), "client-exit 0");
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    EXPECT_TRUE(ReadPngRGBA(job_ + "frame1.png", &rgba, &width, &height));
+    EXPECT_EQ(width, lit_scene::kWidth);
+    fs::remove(job_ + "frame1.png");
+    rgba.resize(std::size_t(lit_scene::kWidth * lit_scene::kHeight * 4));
+    return rgba;
+  };
+  // Ground points under the quadrants' centres (x = -1 or 1, z = 6 + 1 or
+  // 6 - 1: the map's rows run along the light's y, away from the eye), seen at
+  // 100 pixels per unit at depth 1, and their light above the ambient's (the
+  // ground in a frame without the light).
+  struct Point {
+    double x, z;
+    int quadrant;
+  };
+  const Point points[] = {{-1, 5, 0}, {1, 5, 1}, {-1, 7, 2}, {1, 7, 3}};
+  LightFields dark = lit_scene::AreaLight(4, 4, 1, 1, lit_scene::kGroundY - 0.3);
+  dark.intensity = 0;
+  ControlJobFile job = lit_scene::Frames(job_, {{dark}});
+  RunHost({"--control", WriteJob(job), "--threads", "1"});
+  std::vector<std::uint8_t> ambient;
+  int width = 0, height = 0;
+  ASSERT_TRUE(ReadPngRGBA(job_ + "frame1.png", &ambient, &width, &height));
+  auto light = [&](const std::vector<std::uint8_t>& frame, const Point& p) {
+    const int px = int(std::lround(80 + 100 * p.x / p.z)), py = int(std::lround(60 + 100 * lit_scene::kGroundY / p.z));
+    const std::size_t i = (std::size_t(py) * lit_scene::kWidth + std::size_t(px)) * 4;
+    std::array<int, 3> c;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_LT(frame[i + k], 250) << "saturated";
+      c[k] = frame[i + k] - ambient[i + k];
+    }
+    return c;
+  };
+  for (const bool byEnergy : {false, true}) {
+    const std::vector<std::uint8_t> frame = render(3, byEnergy);
+    for (const Point& p : points) {
+      SCOPED_TRACE(std::string(byEnergy ? "cells by energy" : "map-coloured cells") + ", quadrant " +
+                   std::to_string(p.quadrant));
+      const std::array<int, 3> c = light(frame, p);
+      const auto& q = colours[p.quadrant];
+      if (p.quadrant == 3) {
+        // Under the white quadrant no channel is far below another.
+        EXPECT_GT(std::min({c[0], c[1], c[2]}), std::max({c[0], c[1], c[2]}) / 2) << c[0] << " " << c[1] << " " << c[2];
+      } else {
+        // The quadrant's own channel leads.
+        for (int ch = 0; ch < 3; ++ch)
+          if (q[ch] == 0) EXPECT_GT(c[std::size_t(p.quadrant)], 1.5 * c[ch] + 2) << "channel " << ch;
+      }
+    }
+  }
+  const std::vector<std::uint8_t> plain = render(0, false), byWhite = render(4, true);
+  for (const Point& p : points) {
+    const std::array<int, 3> a = light(plain, p), b = light(byWhite, p);
+    ASSERT_GT(a[1], 20);
+    EXPECT_NEAR(b[1], a[1] / 0.9, 0.08 * a[1] + 2) << "quadrant " << p.quadrant;
+  }
+}
+
 // A GI frame of the lit scene through the renderer process: the point
 // light's light bounces off the floor and the cube, so the frame with the GI
 // is nowhere darker than the one without and brighter where light bounces.

@@ -21,6 +21,7 @@
 #include "renderer/Source/RayTracer/LightEvaluation.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
+#include "renderer/Source/TextureMap.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/lights/AdaptiveSampler.h"
 #include "renderer/Source/lights/AreaLight.h"
@@ -462,7 +463,6 @@ TEST_F(SoftShadowTest, TheAdaptiveSamplerPlacesCellsByTheMapsEnergy) {
   const int side = 64;
   MapPlacement place;
   place.centreX = place.centreY = 32;
-  place.imageHeight = side;
   struct Case {
     const char* name;
     float bright, dim;  // the top-left quadrant's value and the others'
@@ -480,7 +480,7 @@ TEST_F(SoftShadowTest, TheAdaptiveSamplerPlacesCellsByTheMapsEnergy) {
     for (int i = 0; i < 16; ++i) samples.AppendNew();
     ASSERT_TRUE(sampler.Exec(&samples));
     int inBright = 0;
-    float area = 0, largest = 0;
+    float area = 0;
     for (const TSample& s : samples) {
       // Where the cell's light comes from: the energy-weighted centre of its pixels.
       double ex = 0, ey = 0, e = 0;
@@ -491,20 +491,84 @@ TEST_F(SoftShadowTest, TheAdaptiveSamplerPlacesCellsByTheMapsEnergy) {
         }
       if (ex / e < 32 && ey / e < 32) ++inBright;
       area += 4 * s.mHalf[0] * s.mHalf[1];
-      largest = std::max(largest, s.mColor[2]);
-      // A cell's colour is the sum of its pixels: blue at full value per pixel.
-      const float pixels = 4 * s.mHalf[0] * s.mHalf[1];
-      EXPECT_GE(s.mColor[2], pixels * c.dim * 0.99f);
-      EXPECT_LE(s.mColor[2], pixels * c.bright * 1.01f);
+      // A cell's colour is the mean of its pixels: blue at full value.
+      EXPECT_GE(s.mColor[2], c.dim * 0.99f);
+      EXPECT_LE(s.mColor[2], c.bright * 1.01f);
     }
     EXPECT_NEAR(area, side * side, 1);
-    EXPECT_FLOAT_EQ(samples.mColorScale, 0.9f * largest / 16);
+    // 0.9 of blue's mean over the map, the brightest channel.
+    EXPECT_FLOAT_EQ(samples.mColorScale, 0.9f * (c.bright + 3 * c.dim) / 4);
     if (c.bright == c.dim) {
       // Equal but for the whole pixels the cuts fall on: within a tenth.
       for (const TSample& s : samples) EXPECT_NEAR(4 * s.mHalf[0] * s.mHalf[1], side * side / 16.0f, 25.6f);
     } else {
       EXPECT_GE(inBright, 12);
     }
+  }
+}
+
+// The cells of a light placed by its map's energy light a point as cells of
+// the pattern coloured by the map do, on the scale of the map's brightest
+// channel: its mean over the map gives 1 / 0.9 of the light's intensity.  So
+// does the light's average and a photon's colour.  Under a bright quadrant of
+// the map a point gets the quadrant's light, not that of a dim one.
+TEST_F(SoftShadowTest, AMapDrivenLightLightsAsItsMapShows) {
+  const int side = 64;
+  // 64 x 64 texels over the light's 4 x 4 units; block row r is texel row r.
+  MapPlacement place;
+  place.centreX = place.centreY = 32;
+  place.scaleX = place.scaleY = 16;
+  struct Case {
+    const char* name;
+    float bright, dim;  // the quadrant at light x < 0, y < 0 and the others
+  };
+  // Points under two quadrants across from each other and far below.
+  const double points[3][3] = {{-1, 0.3, 1}, {1, 0.3, -1}, {0.1, 2, -0.2}};
+  for (const Case& c : {Case{"uniform", 0.5f, 0.5f}, Case{"one bright quadrant", 1, 0.1f}}) {
+    SCOPED_TRACE(c.name);
+    auto value = [&](double x, double y) { return x < 0 && y < 0 ? c.bright : c.dim; };
+    CLightSoftShadowRec& r = AreaLight(4, 4, 256);
+    light_.intensity = 2;
+    for (float& k : light_.colour) k = 2;
+    // The reference: the pattern's cells, each of the map's colour under it.
+    for (TSample& s : r.mSamples)
+      for (float& k : s.mColor) k = 2 * value(s.mPos[0], s.mPos[1]);
+    ASSERT_TRUE(Dup2Threads(&light_));
+    auto lit = [&](const double* p) {
+      ShaderVarsRec& v = Point(p[0], p[1], p[2]);
+      EXPECT_TRUE(InitSoftShadowPoint(&v, &light_));
+      EXPECT_TRUE(SampleAreaLightNoShadow(&v, &light_));
+      return double(slots_[0].colour[0] * slots_[0].cosine);
+    };
+    double reference[3];
+    for (int k = 0; k < 3; ++k) reference[k] = lit(points[k]);
+    std::vector<float> rgb(std::size_t(side) * side * 3);
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x)
+        for (int k = 0; k < 3; ++k) rgb[(std::size_t(y) * side + x) * 3 + k] = value(x - 32, y - 32);
+    CAdaptiveSampler sampler;
+    ASSERT_TRUE(sampler.SetPixels(0, 0, side, side, rgb.data(), place));
+    ASSERT_TRUE(sampler.Exec(&r.mSamples));
+    TextureMapRec map{};
+    r.mMap = &map;
+    InitAreaAvrg(&r, &light_);
+    ASSERT_TRUE(Dup2Threads(&light_));
+    // The brightest channel's mean over the map.
+    const double mean = (c.bright + 3 * c.dim) / 4;
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_NEAR(lit(points[k]), reference[k] / (0.9 * mean), 0.05 * reference[k] / (0.9 * mean));
+    }
+    // One of the two near points lies under the bright quadrant.
+    if (c.bright != c.dim) EXPECT_GT(std::max(reference[0], reference[1]), 2 * std::min(reference[0], reference[1]));
+    // The average's brightest channel is three quarters of the intensity.
+    for (float k : r.mAverage.mColor) EXPECT_NEAR(k, 0.75f * 2, 1e-5f);
+    if (c.bright == c.dim) {
+      float photon[3] = {r.mSamples[0].mColor[0], r.mSamples[0].mColor[1], r.mSamples[0].mColor[2]};
+      ScaleMapColor(r, photon);
+      for (float k : photon) EXPECT_NEAR(k, 1 / 0.9f, 1e-4f);
+    }
+    r.mMap = nullptr;
   }
 }
 

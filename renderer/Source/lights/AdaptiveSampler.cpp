@@ -54,24 +54,32 @@ bool CAdaptiveSampler::Exec(TSamplesVec* samples) const {
   if (!split.SplitRegions() || split.OutputCount() < N) return false;
   const EnergySample* out = split.Output();
   const MapPlacement& m = mPlacement;
-  float largest = 0;
+  double total[3] = {0, 0, 0};
   for (std::int32_t i = 0; i < N; ++i) {
     const EnergySample& e = out[i];
     TSample& s = (*samples)[std::uint32_t(i)];
-    float sum[3] = {0, 0, 0};
+    double sum[3] = {0, 0, 0};
     const std::int32_t r0 = std::max(0, std::int32_t(e.y - e.halfHeight)), r1 = std::min(mHeight, std::int32_t(e.y + e.halfHeight));
     const std::int32_t c0 = std::max(0, std::int32_t(e.x - e.halfWidth)), c1 = std::min(mWidth, std::int32_t(e.x + e.halfWidth));
     for (std::int32_t r = r0; r < r1; ++r)
       for (std::int32_t c = c0; c < c1; ++c)
         for (int k = 0; k < 3; ++k) sum[k] += mPixels[(std::size_t(r) * std::size_t(mWidth) + std::size_t(c)) * 3 + k];
-    std::copy(sum, sum + 3, s.mColor);
-    largest = std::max({largest, sum[0], sum[1], sum[2]});
+    // The cell's light is weighed by its area: its colour is the mean of its
+    // pixels.  (Sums would weigh the area twice, and cells of equal energy
+    // would all give one light, whatever the map shows.)
+    const double pixels = double(std::max(0, r1 - r0)) * double(std::max(0, c1 - c0));
+    for (int k = 0; k < 3; ++k) {
+      s.mColor[k] = pixels > 0 ? float(sum[k] / pixels) : 0.0f;
+      total[k] += sum[k];
+    }
+    // Block row r holds the map's texel row top + r (rows count upward).
     s.mPos[0] = (float(mLeft) + e.x - m.centreX) / m.scaleX;
-    s.mPos[1] = -(float(m.imageHeight - mTop) - e.y - m.centreY) / m.scaleY;
+    s.mPos[1] = (float(mTop) + e.y - m.centreY) / m.scaleY;
     s.mPos[2] = 0;
     s.mHalf[0] = e.halfWidth / std::abs(m.scaleX);
     s.mHalf[1] = e.halfHeight / std::abs(m.scaleY);
   }
-  samples->mColorScale = 0.9f * largest / float(N);
+  // 0.9 of the brightest channel's mean over the pixels.
+  samples->mColorScale = float(0.9 * std::max({total[0], total[1], total[2]}) / (double(mWidth) * mHeight));
   return true;
 }

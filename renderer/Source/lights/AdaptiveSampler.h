@@ -6,12 +6,12 @@
 
 #include "renderer/Source/lights/AreaLight.h"
 
-// Where the map lies under the light: its centre in pixels, its pixels per
-// light unit along x and y, and its image height in pixels.
+// Where the map lies under the light: the texel (x right, y up) at the
+// light's centre and the texels per light unit along x and y, as the
+// light-plane look-up of the map reads them.
 struct MapPlacement {
   float centreX = 0, centreY = 0;
   float scaleX = 1, scaleY = 1;
-  std::int32_t imageHeight = 0;
 };
 
 class CAdaptiveSampler {
@@ -26,9 +26,9 @@ class CAdaptiveSampler {
   // energy, the brightest channel of each; false without memory.
   bool SetPixels(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right, const float* rgb,
                  const MapPlacement& placement);
-  // Places and colours the samples (their count unchanged): each cell's
-  // colour is the sum of its pixels, and the samples' colour scale brings
-  // them back to one cell's.  False without memory.
+  // Places and colours the samples (their count unchanged): each cell takes
+  // the mean colour of its pixels, and the samples' colour scale is 0.9 of
+  // the brightest channel's mean over all the pixels.  False without memory.
   bool Exec(TSamplesVec* samples) const;
 
  private:

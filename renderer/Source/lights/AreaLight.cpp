@@ -11,11 +11,15 @@
 #include "base/fourcc.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/ControlJob.h"
+#include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/MapGroups.h"
 #include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/RenderScene.h"
+#include "renderer/Source/MapSampling.h"
+#include "renderer/Source/TextureMap.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/Source/lights/AdaptiveSampler.h"
 #include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/Source/photons/LightEmission.h"
 #include "renderer/Source/photons/PhotonManager.h"
@@ -99,7 +103,71 @@ void TextureCells(TSamplesVec* samples, LightRec* light) {
   }
 }
 
+// The light's texture map when it places the cells by its energy: the first
+// map of the light's maps, an image map projected onto the light.
+TextureMapRec* EnergyMap(const LightRec* light) {
+  if (!light->maps || !(light->secondFlags & kAreaMapEnergy) || (light->secondFlags & kAreaMapInGI)) return nullptr;
+  GroupAttachment* a = light->maps->attachments;
+  while (a && a->kind != kAttachTextureMap && a->kind != kAttachReflectionMap) a = a->next;
+  if (!a || a->kind != kAttachReflectionMap) return nullptr;
+  auto* map = reinterpret_cast<TextureMapRec*>(a);
+  if (map->projection != 1 || (map->flags & kMapDisabled) || !map->buffer.entry) return nullptr;
+  return map;
+}
+
+// The texels [lo, hi) of one axis that the light's side of the given length
+// covers, within the map's [0, limit); false when none.
+bool CoveredTexels(float centre, float side, float scale, std::int32_t limit, std::int32_t* lo, std::int32_t* hi) {
+  float a = centre - side / 2 * scale, b = centre + side / 2 * scale;
+  if (!std::isfinite(a) || !std::isfinite(b)) return false;
+  if (a > b) std::swap(a, b);
+  *lo = std::int32_t(std::clamp(a, 0.0f, float(limit)));
+  *hi = std::int32_t(std::clamp(b, 0.0f, float(limit)));
+  return *hi > *lo;
+}
+
+enum class MapRead { kMissed, kRead, kNoMemory };
+
+// Hands the sampler the map's texels under the light.
+MapRead ReadEnergyRect(TextureMapRec* map, float w, float h, CAdaptiveSampler* sampler) {
+  const MapBuffer& b = map->buffer;
+  const LRect& use = b.useRect;
+  std::int32_t left, right, top, bottom;
+  if (!CoveredTexels(map->offsetU, w, map->scaleU, use.right - use.left, &left, &right) ||
+      !CoveredTexels(map->offsetV, h, map->scaleV, use.bottom - use.top, &top, &bottom))
+    return MapRead::kMissed;
+  const std::uint64_t count = std::uint64_t(right - left) * std::uint64_t(bottom - top);
+  auto* rgb = static_cast<float*>(AllocateMemoryBlock(count * 3 * sizeof(float)));
+  if (!rgb) return MapRead::kNoMemory;
+  HeldPages pages;
+  float* p = rgb;
+  bool lit = false;
+  for (std::int32_t y = top; y < bottom; ++y)
+    for (std::int32_t x = left; x < right; ++x, p += 3) {
+      float t[4] = {0, 0, 0, 0};
+      GetMapColor(&b, x, y, t, &pages);
+      std::copy(t + 1, t + 4, p);
+      lit = lit || std::max({t[1], t[2], t[3]}) > 0;
+    }
+  // A black part of the map has no energy to place cells by.
+  if (!lit) {
+    ReleaseMemoryBlock(rgb);
+    return MapRead::kMissed;
+  }
+  const MapPlacement placement{map->offsetU, map->offsetV, map->scaleU, map->scaleV};
+  const bool ok = sampler->SetPixels(top, left, bottom, right, rgb, placement);
+  ReleaseMemoryBlock(rgb);
+  return ok ? MapRead::kRead : MapRead::kNoMemory;
+}
+
 }  // namespace
+
+void ScaleMapColor(const CLightSoftShadowRec& record, float colour[3]) {
+  if (!record.mMap) return;
+  const float scale = record.mSamples.mColorScale;
+  // A black map spreads no light.
+  for (int k = 0; k < 3; ++k) colour[k] = scale > 0 ? colour[k] / scale : 0.0f;
+}
 
 bool AllocateSoftShadowData(LightRec* light) {
   if (light->area) return true;
@@ -220,16 +288,29 @@ bool SetupArea(CLightSoftShadowRec* record, LightRec* light) {
   const float w = std::abs(o->mWidth), h = std::abs(o->mHeight);
   light->flags |= kLightAreaValue;
   record->mArea = w * h;
+  record->mMap = nullptr;
   if (light->secondFlags & kAreaObjectLight) return true;
-  // Cells placed by the map's energy need its pixels, which the set-up does
-  // not read: the map colours cells of the Hammersley pattern instead.
-  light->secondFlags &= ~kAreaMapEnergy;
+  // Cells placed by the map's energy, when the map lies under the light;
+  // otherwise the map colours cells of the Hammersley pattern.
+  CAdaptiveSampler sampler;
+  TextureMapRec* energy = EnergyMap(light);
+  if (energy) {
+    const MapRead read = ReadEnergyRect(energy, w, h, &sampler);
+    if (read == MapRead::kNoMemory) return false;
+    if (read == MapRead::kMissed) energy = nullptr;
+  }
+  if (!energy) light->secondFlags &= ~kAreaMapEnergy;
+  record->mMap = energy;
   // A negative count from the control file asks for no cells.
   const std::int32_t N = std::max({o->mNumSamples, o->mNumSecondary, 0});
   TSamplesVec& samples = record->mSamples;
   samples.Clear();
   if (N == 0) return true;
   if (samples.Capacity() < std::uint32_t(N) && !samples.SetCapacity(std::uint32_t(N))) return false;
+  if (energy) {
+    for (std::int32_t i = 0; i < N; ++i) samples.AppendNew();
+    return sampler.Exec(&samples);
+  }
   const float half = 0.5f / std::sqrt(float(N));
   for (std::int32_t i = 0; i < N; ++i) {
     TSample* s = samples.AppendNew();

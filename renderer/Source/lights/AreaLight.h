@@ -14,6 +14,7 @@
 struct Facet;
 struct LightRec;
 struct ShaderVarsRec;
+struct TextureMapRec;
 
 struct AreaOptions {
   float mWidth = 10, mHeight = 10;
@@ -126,8 +127,12 @@ struct CLightSoftShadowRec {
   std::uint8_t mGIPoint = 0;
   float* mIrradOut = nullptr;
   double mIrradDir[3] = {0, 0, 0};
-  bool mHighlight = false;  // the point takes the standard highlight of the light
+  class CLightHighlight* mHighlight = nullptr;  // the highlight evaluator of the sampling call in progress
   bool mSampleTexture = false;  // each sample is filtered by the light's texture
+  // The light's texture map when its energy placed the cells: their colours
+  // are then the map's, brought to the light's scale by the samples' colour
+  // scale and the light's intensity.
+  TextureMapRec* mMap = nullptr;
   std::int32_t mSampleCount = 0;
   double mDropoffFactor = 1;
   TSample mAverage;
@@ -179,6 +184,9 @@ bool AlignSamples(TSamplesVec* samples, float w, float h);
 // The per-frame set-up of a rectangular light's first record; false
 // without memory.
 bool SetupArea(CLightSoftShadowRec* record, LightRec* light);
+// A colour of the cells of a map-driven light on the light's scale (before
+// its intensity); unchanged for any other light.
+void ScaleMapColor(const CLightSoftShadowRec& record, float colour[3]);
 // The summed area of the cells.
 float GetActiveArea(const TSamplesVec& samples);
 

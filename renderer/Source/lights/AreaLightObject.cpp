@@ -567,7 +567,12 @@ bool SamplePortal(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   ClearSums(r);
   CLightSaver saver(light, r->mThread);
   CAutoFlag sampling(&r->mObjSampling);
-  r->mHighlight = HighlightWanted(light, v);
+  CLightHighlight highlight;
+  struct Clear {
+    CLightSoftShadowRec* r;
+    ~Clear() { r->mHighlight = nullptr; }
+  } clear{r};
+  r->mHighlight = highlight.Init(light, v) ? &highlight : nullptr;
   r->mSampleTexture = false;
   TLightFacet* F = r->mFacets.Data();
   EnsurePositions(r);

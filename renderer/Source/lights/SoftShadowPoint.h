@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "renderer/Source/lights/AreaLight.h"
+#include "renderer/Source/lights/LightHighlight.h"
 
 struct LightRec;
 struct ShaderVarsRec;
@@ -53,8 +54,26 @@ void AddHighlight(CLightSoftShadowRec* record, SoftShadowAccum* sum, const doubl
 void ClearSums(CLightSoftShadowRec* record);
 // Normalises the record's sums once the point's samples are in.
 void CloseSums(CLightSoftShadowRec* record);
-// Whether the point takes the light's standard highlight.
-bool HighlightWanted(const LightRec* light, const ShaderVarsRec* vars);
+// The highlight of one light at the point, for the samples of one sampling
+// call: the surface's highlight shaders for this light alone, or the
+// standard term when none of them handles it.
+class CLightHighlight {
+ public:
+  // False when the light gives the surface no highlight.
+  bool Init(LightRec* light, ShaderVarsRec* vars);
+  // The highlight of light of the colour arriving from the unit direction L
+  // at the cosine c with the normal N, into out.
+  void Eval(const double L[3], const double N[3], double c, const float colour[3], float out[3],
+            std::int32_t thread);
+  // -1 undecided, 0 the standard term, 1 the surface's shaders.
+  std::int32_t Mode() const { return mMode; }
+
+ private:
+  LightRec* mLight = nullptr;
+  ShaderVarsRec* mVars = nullptr;
+  std::int32_t mMode = -1;
+  LightHighlightPixel mPixel;
+};
 
 // While it lives the thread's shaders see only the light.
 class CLightSaver {

@@ -145,24 +145,32 @@ bool CastShadow(CLightSoftShadowRec* r, LightRec* light, const TSample& s, const
   return CastSampleShadow(r, light, s.mRef, P, colour);
 }
 
-void HighlightTerm(const CLightSoftShadowRec& r, const double L[3], double c, const float colour[3], float out[3]) {
+// The standard highlight of light arriving from L at the cosine c with the
+// normal N, seen along the point's view vector.
+void StandardHighlight(const ShaderVarsRec* v, const double N[3], const double L[3], double c, const float colour[3],
+                       float out[3]) {
   out[0] = out[1] = out[2] = 0;
-  const ShaderVarsRec* v = r.mVars;
   if (!v->attributes) return;
   const float* w = v->attributes->word;
   double rv = 0;
-  for (int k = 0; k < 3; ++k) rv += (2 * c * r.mNormal[k] - L[k]) * v->view[k];
+  for (int k = 0; k < 3; ++k) rv += (2 * c * N[k] - L[k]) * v->view[k];
   if (rv <= 0) return;
   const double B = w[kWordHighlight] * std::pow(std::min(rv, 1.0), double(w[kWordHighlightExponent]));
   for (int k = 0; k < 3; ++k) out[k] = float(colour[k] * B);
 }
+
+// Clears the record's evaluator when the sampling call that armed it ends.
+struct HighlightScope {
+  CLightSoftShadowRec* record;
+  ~HighlightScope() { record->mHighlight = nullptr; }
+};
 
 }  // namespace
 
 void AddHighlight(CLightSoftShadowRec* r, SoftShadowAccum* sum, const double dir[3], double c, const float colour[3]) {
   if (!r->mHighlight || c < 0) return;
   float hl[3];
-  HighlightTerm(*r, dir, c, colour, hl);
+  r->mHighlight->Eval(dir, r->mNormal, c, colour, hl, r->mThread);
   SoftShadowAccum& a = *sum;
   a.count += 1;
   const float m = Max3(hl);
@@ -318,10 +326,55 @@ void ClearSums(CLightSoftShadowRec* r) {
   }
 }
 
-bool HighlightWanted(const LightRec* light, const ShaderVarsRec* v) {
-  if ((light->flags & kLightNoSpecular) || !v->attributes) return false;
+bool CLightHighlight::Init(LightRec* light, ShaderVarsRec* v) {
+  if ((light->flags & kLightNoSpecular) || !v || !v->attributes) return false;
   if (!(v->groupFlags & 0x2)) return false;
-  return v->attributes->word[kWordHighlight] > 1e-4f;
+  if (!(v->attributes->word[kWordHighlight] > 1e-4f)) return false;
+  mLight = light;
+  mVars = v;
+  mMode = -1;
+  mPixel = LightHighlightPixel{};
+  return true;
+}
+
+void CLightHighlight::Eval(const double L[3], const double N[3], double c, const float colour[3], float out[3],
+                           std::int32_t thread) {
+  ShaderVarsRec* v = mVars;
+  if (mMode == 0 || !v->group || !v->facet || !mLight->threadSlots) {
+    StandardHighlight(v, N, L, c, colour, out);
+    return;
+  }
+  // The shaders run for this light alone: its entry holds this sample's
+  // light, and what they add to the point's highlight light is theirs.
+  GroupAttributes* surface = v->attributes;
+  const GroupAttributes keptSurface = *surface;
+  float kept[3];
+  std::copy(v->specular, v->specular + 3, kept);
+  LightPixel& p = mLight->threadSlots[thread];
+  const LightPixel keptPixel = p;
+  float light[3] = {colour[0], colour[1], colour[2]};
+  LightCustomizeDirect(mLight, nullptr, &light[0], &light[1], &light[2]);
+  if (mLight->intensity != 1 && mLight->intensity != 0)
+    for (float& x : light) x /= mLight->intensity;
+  for (int k = 0; k < 3; ++k) {
+    p.colour[k] = light[k];
+    p.direction[k] = float(L[k]);
+  }
+  p.cosine = float(c);
+  p.lit = 1;
+  v->specular[0] = v->specular[1] = v->specular[2] = 0;
+  const std::int32_t ran = ShadeLightHighlight(v, &mPixel);
+  if (mMode < 0) mMode = ran > 0 ? 1 : 0;
+  if (ran > 0) {
+    float standard[3] = {0, 0, 0};
+    if (surface->word[kWordHighlight] > 0) StandardHighlight(v, N, L, c, colour, standard);
+    for (int k = 0; k < 3; ++k) out[k] = v->specular[k] + standard[k];
+  } else {
+    StandardHighlight(v, N, L, c, colour, out);
+  }
+  *surface = keptSurface;
+  std::copy(kept, kept + 3, v->specular);
+  p = keptPixel;
 }
 
 CLightSaver::CLightSaver(LightRec* light, std::int32_t thread) : mIndex(thread) { Set(light); }
@@ -396,7 +449,9 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   if (!o || n == 0 || (secondary && o->mNumSecondary == 0)) return false;
   ClearSums(r);
   CLightSaver saver(light, r->mThread);
-  r->mHighlight = HighlightWanted(light, v);
+  CLightHighlight highlight;
+  const HighlightScope scope{r};
+  r->mHighlight = highlight.Init(light, v) ? &highlight : nullptr;
   r->mSampleTexture = light->maps && (light->secondFlags & kAreaMapInGI);
   TSample* samples = r->mSamples.Data();
   PlaceSamples(r, samples, n);
@@ -463,6 +518,16 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   }
   if (representative) FireGroup(r, light, pending, representative, nullptr, shadows, f);
   if (r->mAccDiffuse.count == 0 && r->mAccSecond.count == 0) return false;
+  if (r->mMap) {
+    // Cells of a map-driven light carry the map's own colours.
+    auto scale = [&](float c[3]) {
+      ScaleMapColor(*r, c);
+      for (int k = 0; k < 3; ++k) c[k] *= light->intensity;
+    };
+    for (SoftShadowAccum* a : {&r->mAccDiffuse, &r->mAccSecond, &r->mAccHighlight})
+      if (a->count) scale(a->colour);
+    if (r->mIrradOut) scale(r->mIrradOut);
+  }
   CloseSums(r);
   return true;
 }
@@ -512,7 +577,7 @@ void ApplySumTexture(CLightSoftShadowRec* r, const float t[4]) {
 }
 
 bool SampleParallel(CLightSoftShadowRec* r, LightRec* light) {
-  r->mHighlight = false;
+  r->mHighlight = nullptr;
   r->mSampleTexture = false;
   ClearSums(r);
   float texture[4];
@@ -573,7 +638,7 @@ bool SampleParallel(CLightSoftShadowRec* r, LightRec* light) {
 
 bool SampleRadial(CLightSoftShadowRec* r, LightRec* light) {
   if (light->flags & kLightParallel) return SampleParallel(r, light);
-  r->mHighlight = false;
+  r->mHighlight = nullptr;
   r->mSampleTexture = false;
   ClearSums(r);
   float texture[4];
@@ -977,12 +1042,13 @@ bool OutSpecular(const CLightSoftShadowRec& r, LightRec* light, float colour[3],
     return true;
   }
   const SoftShadowAccum& d = r.mAccDiffuse;
-  if (!d.count || !r.mVars || !HighlightWanted(light, r.mVars)) return false;
+  CLightHighlight highlight;
+  if (!d.count || !highlight.Init(light, r.mVars)) return false;
   float c[3] = {d.colour[0], d.colour[1], d.colour[2]};
   ApplyCustomCurve(light, c);
   for (int k = 0; k < 3; ++k) direction[k] = float(d.direction[k]);
   CLightSaver saver(light, std::int32_t(r.mVars->threadIndex));
-  HighlightTerm(r, d.direction, d.cosine, c, colour);
+  highlight.Eval(d.direction, r.mNormal, d.cosine, c, colour, r.mThread);
   return Max3(colour) > 1e-4f;
 }
 

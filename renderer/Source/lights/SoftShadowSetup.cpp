@@ -80,8 +80,9 @@ bool CLightSoftShadowRec::CopyFrom(const CLightSoftShadowRec& o) {
   mGIPoint = o.mGIPoint;
   mIrradOut = nullptr;
   std::copy(o.mIrradDir, o.mIrradDir + 3, mIrradDir);
-  mHighlight = o.mHighlight;
+  mHighlight = nullptr;
   mSampleTexture = o.mSampleTexture;
+  mMap = o.mMap;
   mSampleCount = o.mSampleCount;
   mDropoffFactor = o.mDropoffFactor;
   mAverage = o.mAverage;
@@ -144,12 +145,16 @@ void InitAreaAvrg(CLightSoftShadowRec* r, LightRec* light) {
   for (const TSample& s : r->mSamples)
     for (int k = 0; k < 3; ++k) sum[k] += s.mColor[k] * 4 * s.mHalf[0] * s.mHalf[1];
   TSample& a = r->mAverage;
-  for (int k = 0; k < 3; ++k) a.mColor[k] = r->mArea > 0 ? float(sum[k] / r->mArea) : 0.0f;
+  for (int k = 0; k < 3; ++k) a.mColor[k] = r->mArea > 0 ? float(sum[k] / float(r->mArea)) : 0.0f;
+  if (r->mMap) {
+    // The map gives the colour, the light its intensity.
+    const float m = std::max(std::max({a.mColor[0], a.mColor[1], a.mColor[2]}) * 4 / 3, 1e-5f);
+    for (float& c : a.mColor) c = c / m * light->intensity;
+  }
   a.mPos[0] = a.mPos[1] = a.mPos[2] = 0;
   const AreaOptions* o = r->mOptions;
   a.mHalf[0] = o ? std::abs(o->mWidth) / 2 : 0;
   a.mHalf[1] = o ? std::abs(o->mHeight) / 2 : 0;
-  (void)light;
 }
 
 void SetupAreaOpt(CLightSoftShadowRec* r, LightRec* light) {

@@ -77,8 +77,10 @@ bool EmitPhArea(CLightSoftShadowRec* record, PhotonLightEntry* entry, const unsi
     for (int k = 0; k < 3; ++k) {
       from[k] = static_cast<float>(em.light->position[k] + cell.mPos[0] * em.X[k] + cell.mPos[1] * em.Y[k] +
                                    cell.mPos[2] * em.Z[k]);
-      power[k] = cell.mColor[k] / em.light->intensity * g;
+      power[k] = record->mMap ? cell.mColor[k] * g : cell.mColor[k] / em.light->intensity * g;
     }
+    // A map-driven cell's colour is the map's.
+    ScaleMapColor(*record, power);
     s = PhotonStep(s);
     const double offset = PhotonUnsigned(s);
     // A cell of no size (or a light of no area) has no share to give.
