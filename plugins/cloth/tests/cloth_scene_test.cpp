@@ -114,6 +114,9 @@ TEST(ClothScene, ScenesThatCannotBeTakenNameTheirLine) {
       {"grid 3 1\nbend 0 1 0.1\n", "line 2"},
       {"frames 100001\n", "line 1"},               // a file per frame
       {"substeps 8193\n", "line 1"},               // past the integrator's limit
+      {"grid 4 1\npin 0 2147483648\n", "line 2"},  // past a vertex number: not dropped
+      {"grid 4 1\npin 99999999999999999999\n", "line 2"},
+      {"grid 4 1\npin 3\xff\n", "line 2"},
   };
   for (const auto& c : cases) {
     ClothScene scene;
