@@ -25,6 +25,13 @@ CMeshTW* LoadClothObjectMesh(CVeltrixTag& tag, PlugInObjectId id) {
     KeepFirstError(tag.Bridge, HostErrorToRunState(e));
     return nullptr;
   }
+  // A position that is no number, or too large for the engine's floats,
+  // would reach the forces and the collision trees of every object: the
+  // run stops on it, with its message, whatever the object's role.
+  if (!entry->mesh.CheckVertexPositions()) {
+    KeepFirstError(tag.Bridge, kRunMeshInconsistent);
+    return nullptr;
+  }
   if (entry->Settings && entry->Settings->IsDynamic()) {
     if (const std::int32_t r = WriteObjectFrame(tag, *entry, true); r != 0) {
       KeepFirstError(tag.Bridge, r);
@@ -37,7 +44,10 @@ CMeshTW* LoadClothObjectMesh(CVeltrixTag& tag, PlugInObjectId id) {
 CMeshTW* RefreshClothObjectGeometry(CVeltrixTag& tag, PlugInObjectId id) {
   CMeshTW* entry = LookupClothObject(tag, id);
   if (!entry) return nullptr;
-  if (!ReadClothObjectVertices(*entry)) KeepFirstError(tag.Bridge, HostErrorToRunState(LastError()));
+  if (!ReadClothObjectVertices(*entry))
+    KeepFirstError(tag.Bridge, HostErrorToRunState(LastError()));
+  else if (!entry->mesh.CheckVertexPositions())
+    KeepFirstError(tag.Bridge, kRunMeshInconsistent);
   return tag.Bridge.runState < 0 ? nullptr : entry;
 }
 

@@ -1,6 +1,8 @@
 #include "plugins/cloth/collision/collision_detector.h"
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 DefaultCollisionDetector::DefaultCollisionDetector() : contacts(20000), meshes(100) {}
 
@@ -12,8 +14,39 @@ VUtils::CollisionDetector *CreateCollisionDetector() {
     return detector;
 }
 
+namespace {
+
+// An element naming a vertex outside the mesh would index past the
+// position arrays every substep; such a mesh is refused before any record
+// of it is made.
+void CheckCorners(const char *kind, int32_t element, const int32_t *corners, int32_t count, int32_t vertices) {
+    for (int32_t k = 0; k < count; ++k)
+        if (corners[k] < 0 || corners[k] >= vertices)
+            throw std::invalid_argument("[CollisionDetector] " + std::string(kind) + " " + std::to_string(element) +
+                                        " names vertex " + std::to_string(corners[k]) + " of a mesh of " +
+                                        std::to_string(vertices));
+}
+
+}  // namespace
+
 void DefaultCollisionDetector::AddMesh(VUtils::CollisionMesh *mesh) {
     if (!mesh) return;
+    const int32_t vertexCount = mesh->VertexCount();
+    const int32_t n = vertexCount > 0 ? vertexCount : 0;
+    const int32_t edges = mesh->EdgeCount();
+    const int32_t faces = mesh->FaceCount();
+    // Checked in a pass of their own: the elements are asked again below
+    // rather than held twice.
+    for (int32_t i = 0; i < edges; ++i) {
+        int32_t ends[2] = {0, 0};
+        mesh->GetEdge(i, ends);
+        CheckCorners("edge", i, ends, 2, n);
+    }
+    for (int32_t i = 0; i < faces; ++i) {
+        int32_t corners[3] = {0, 0, 0};
+        mesh->GetFace(i, corners);
+        CheckCorners("face", i, corners, 3, n);
+    }
     auto *record = new CollisionMeshRecord;
     // Appended first, so that a failure further down leaves a record that
     // Clear frees like any other.
@@ -25,8 +58,7 @@ void DefaultCollisionDetector::AddMesh(VUtils::CollisionMesh *mesh) {
     }
     meshes[meshes.count - 1] = record;
     record->mesh = mesh;
-    record->vertexCount = mesh->VertexCount();
-    const int32_t n = record->vertexCount > 0 ? record->vertexCount : 0;
+    record->vertexCount = vertexCount;
     record->positions = new Vec3[n]();
     record->restPositions = new Vec3[n]();
     record->vertexFlags = new uint32_t[n]();
@@ -36,7 +68,6 @@ void DefaultCollisionDetector::AddMesh(VUtils::CollisionMesh *mesh) {
         item->index = i;
         mesh->VertexPosition(&record->restPositions[i], i);
     }
-    const int32_t edges = mesh->EdgeCount();
     for (int32_t i = 0; i < edges; ++i) {
         int32_t ends[2] = {0, 0};
         mesh->GetEdge(i, ends);
@@ -46,7 +77,6 @@ void DefaultCollisionDetector::AddMesh(VUtils::CollisionMesh *mesh) {
         item->vertexA = ends[0];
         item->vertexB = ends[1];
     }
-    const int32_t faces = mesh->FaceCount();
     for (int32_t i = 0; i < faces; ++i) {
         int32_t corners[3] = {0, 0, 0};
         mesh->GetFace(i, corners);

@@ -256,7 +256,9 @@ int CollisionContact::Classify() {
     const float speed = Sqrt(V.Dot(V));
     const float cosine = speed <= 1e-12f ? 0.0f : vn / speed;
     friction = friction * FloatAbs(cosine);
-    if (friction < 0.0f) friction = 0.0f;
+    // A friction setting that is no number or infinite would make every
+    // force of the contact a NaN: it counts as none, as a negative one does.
+    if (!(friction >= 0.0f) || !std::isfinite(friction)) friction = 0.0f;
     const Vec3 D = Separation();
     if (FloatAbs(D.Dot(normal)) < 1e-4f) active = 0;
     responseScale = 1.0f;
@@ -297,6 +299,10 @@ void CollisionContact::Resolve() const {
 
 void DefaultCollisionDetector::CollectContacts(float margin, int32_t pairTests, int32_t selfTests) {
     contacts.Reset();
+    // A distance that is no number, not positive or whose square overflows
+    // keeps nothing apart: a negative one would draw contacts through each
+    // other, an infinite one pair every element with every other.
+    if (!(margin > 0.0f) || !std::isfinite(margin * margin)) return;
     MeshMeshCollide meshes(margin, &contacts, pairTests, selfTests);
     if (meshTree.root) meshTree.CollideSelf(meshTree.root, &meshes, margin);
 }

@@ -19,16 +19,16 @@ bool EdgeFaceCollide::Visit(void *pe, void *pf) {
     const float h0 = (e->origin - p0).Dot(f->normal);
     const float h1 = (e->origin + e->direction - p0).Dot(f->normal);
     // The two ends must lie on opposite sides of the plane, clear of it.
-    if (h1 <= h0) {
-        if (h0 - h1 < 1e-6f || h0 < 1e-6f || h1 > -1e-6f) return true;
-    } else {
-        if (h1 - h0 < 1e-6f || h1 < 1e-6f || h0 > -1e-6f) return true;
-    }
+    // Both tests ask for what a crossing needs, so that a coordinate that is
+    // no number fails them instead of passing every rejection.
+    const bool apart = h1 <= h0 ? h0 - h1 >= 1e-6f && h0 >= 1e-6f && h1 <= -1e-6f
+                                : h1 - h0 >= 1e-6f && h1 >= 1e-6f && h0 <= -1e-6f;
+    if (!apart) return true;
     const float k = h0 / (h0 - h1);
     const Vec3 x = e->origin + e->direction * k;
     const Vec3 uvw = f->FaceCoordinates(x);
     // The triangle's border counts as inside.
-    if (uvw.x < 0.0f || uvw.y < 0.0f || uvw.x + uvw.y > 1.0f) return true;
+    if (!(uvw.x >= 0.0f && uvw.y >= 0.0f && uvw.x + uvw.y <= 1.0f)) return true;
     *found = 1;
     return false;
 }

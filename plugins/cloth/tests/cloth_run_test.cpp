@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <cstdio>
@@ -220,6 +221,9 @@ TEST(IndicatorTest, TheBarFillsItsFractionAndAnEmptyRangePaintsNothing) {
 }
 
 TEST(ProgressWindowTest, TextsTimesAndTheButtonUnderAWaitingPress) {
+  // 0x2 makes the ball an animated branch, whose vertices are read anew
+  // every frame.
+  std::uint32_t ballFlags = 0;
   TestHost host;
   TestDialogs dialogs;
   DrivenClock clock;
@@ -268,13 +272,22 @@ TEST(ProgressWindowTest, TextsTimesAndTheButtonUnderAWaitingPress) {
 
 // ---------------------------------------------------------------- the run
 
+// A deflector mesh as a host can give it, moved before each frame when the
+// ball is animated; refused: a position that is no number or out of range.
+struct DeflectorCase {
+  const char* name;
+  std::function<TestGroup(TestGroup)> make;
+  std::function<void(TestGroup&, std::int32_t frame)> move;
+  bool refused = false;
+};
+
 // A cloth sheet (child 1) over a ball (child 2) under the plug-in's element,
 // played frame by frame over the range 0 to 23.
 class SimulationHookTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestFiles().clear();
-    host.objects = {{1000, kPlug, "Cloth", 0, 0}, {2001, kGroup, "Sheet", 1000, 0x2}, {2002, kGroup, "Ball", 1000, 0}};
+    host.objects = {{1000, kPlug, "Cloth", 0, 0}, {2001, kGroup, "Sheet", 1000, 0x2}, {2002, kGroup, "Ball", 1000, ballFlags}};
     host.children = {GridGroup(2001, 5), CubeGroup(2002)};
     range.framesPerSecond = 24;
     range.renderFirst = 0;
@@ -327,7 +340,39 @@ class SimulationHookTest : public ::testing::Test {
     return nullptr;
   }
   std::string ErrorShown() { return ShownWindow(kErrorWindowId) ? Text(ShownWindow(kErrorWindowId), 3) : ""; }
+  // Each case plays frames 0 to 3: a refused one stops the run with its
+  // message (at set-up or in the frame the fault appears), any other steps
+  // to the end; no position written is ever a NaN.
+  void RunDeflectorCases(const std::vector<DeflectorCase>& cases) {
+    const TestGroup ball = host.children[1];
+    for (const DeflectorCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      TestFiles().clear();
+      host.addedVertices.clear();
+      host.children[1] = c.make(ball);
+      for (std::int32_t f = 0; f <= 3; ++f) {
+        if (c.move) c.move(host.children[1], f);
+        Evaluate(f);
+      }
+      Evaluate(4, 0);
+      if (c.refused) {
+        EXPECT_LT(StoredFrames("1.gnm"), 4);
+        EXPECT_NE(ErrorShown().find("NAN error"), std::string::npos) << ErrorShown();
+      } else {
+        EXPECT_EQ(StoredFrames("1.gnm"), 4);
+        EXPECT_EQ(ErrorShown(), "");
+      }
+      for (const HostAddVertexBlock& v : host.addedVertices)
+        for (double x : v.position) ASSERT_TRUE(std::isfinite(x));
+      if (TestDialog* error = ShownWindow(kErrorWindowId)) error->Click(1);
+      tag->DataMode = 1;
+    }
+    host.children[1] = ball;
+  }
 
+  // 0x2 makes the ball an animated branch, whose vertices are read anew
+  // every frame.
+  std::uint32_t ballFlags = 0;
   TestHost host;
   TestDialogs dialogs;
   DrivenClock clock;
@@ -554,6 +599,68 @@ TEST_F(SimulationHookTest, HostileSettingsRunWithoutAFault) {
     if (TestDialog* error = ShownWindow(kErrorWindowId)) error->Click(1);
     tag->DataMode = 1;
   }
+}
+
+TestGroup Triangles(TestGroup g, const std::vector<std::array<std::int32_t, 3>>& faces) {
+  g.faces.clear();
+  for (const auto& t : faces) {
+    TestFace f;
+    f.count = 3;
+    for (int k = 0; k < 3; ++k) f.index[k] = t[std::size_t(k)];
+    g.faces.push_back(f);
+  }
+  return g;
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST_F(SimulationHookTest, DamagedDeflectorMeshesRunOrStopWithAMessage) {
+  RunDeflectorCases({
+      {"a vertex that is no number", [](TestGroup g) { g.vertices[3].position[1] = kNaN; return g; }, nullptr, true},
+      {"a vertex at 1e300", [](TestGroup g) { g.vertices[5].position[0] = 1e300; return g; }, nullptr, true},
+      {"faces naming vertex 0, -1 and one past the count",
+       [](TestGroup g) { return Triangles(g, {{0, 1, 2}, {-1, 2, 3}, {1, 2, 25}, {1, 2, 3}}); }, nullptr},
+      {"every vertex at one point",
+       [](TestGroup g) {
+         for (TestVertex& v : g.vertices) v.position[0] = v.position[1] = v.position[2] = 0.5;
+         return g;
+       },
+       nullptr},
+      {"zero-area and repeated triangles",
+       [](TestGroup g) { return Triangles(g, {{1, 1, 1}, {1, 2, 2}, {1, 2, 3}, {1, 2, 3}, {3, 2, 1}}); }, nullptr},
+      {"one vertex", [](TestGroup g) { g.vertices.resize(1); g.faces.clear(); return g; }, nullptr},
+      {"no vertex", [](TestGroup g) { g.vertices.clear(); g.faces.clear(); return g; }, nullptr},
+      {"around the whole sheet",
+       [](TestGroup g) {
+         for (TestVertex& v : g.vertices)
+           for (double& x : v.position) x = x * 10 - 3;
+         return g;
+       },
+       nullptr},
+  });
+}
+
+class AnimatedBallTest : public SimulationHookTest {
+ protected:
+  AnimatedBallTest() { ballFlags = 0x2; }
+};
+
+TEST_F(AnimatedBallTest, AMovingDeflectorRunsAndOneTurningToNoNumberStopsTheRun) {
+  const auto same = [](TestGroup g) { return g; };
+  RunDeflectorCases({
+      {"jumping through the sheet every frame", same,
+       [](TestGroup& g, std::int32_t f) {
+         for (TestVertex& v : g.vertices) v.position[1] += f % 2 ? 50 : -50;
+       }},
+      {"a vertex turning to no number in frame 2", same,
+       [](TestGroup& g, std::int32_t f) {
+         // Every copy of a welded corner, whichever the mesh reads.
+         if (f == 2)
+           for (TestVertex& v : g.vertices)
+             if (v.position[0] == 0 && v.position[1] == 0 && v.position[2] == 0) v.position[2] = kNaN;
+       },
+       true},
+  });
 }
 
 TEST_F(SimulationHookTest, AnEditBetweenFramesEndsTheRunSilently) {

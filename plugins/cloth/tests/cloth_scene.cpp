@@ -1,6 +1,7 @@
 // Headless cloth scenes through the in-process host.
 #include "plugins/cloth/tests/cloth_scene.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -212,12 +213,14 @@ bool ParseClothScene(const std::string& text, ClothScene& scene, std::string& er
     } else if (!cloth) {
       ok = false;
     } else if (word == "pin") {
-      std::int32_t p;
-      while (in >> p) {
-        if (p < 0 || p >= cloth->side * cloth->side) ok = false;
-        cloth->pins.push_back(p);
+      // Word by word: a number too large for the stream ends its reading
+      // the way the line's end does, and would be dropped unseen.
+      for (std::string pin; ok && in >> pin;) {
+        std::int32_t p = -1;
+        const auto [end, e] = std::from_chars(pin.data(), pin.data() + pin.size(), p);
+        ok = e == std::errc() && end == pin.data() + pin.size() && p >= 0 && p < cloth->side * cloth->side;
+        if (ok) cloth->pins.push_back(p);
       }
-      ok = ok && in.eof();
     } else if (word == "stretch") {
       ok = bool(in >> cloth->stretch >> cloth->stretchValues[0] >> cloth->stretchValues[1]) && cloth->stretch >= 1 &&
            cloth->stretch <= 3;

@@ -121,6 +121,9 @@ TEST(ClothScene, ScenesThatCannotBeTakenNameTheirLine) {
       {"sphere 50 2 16 0 0 0\n", "line 1"},        // too few segments
       {"plane 100 0 0\n", "line 1"},               // a coordinate missing
       {"box 10 0 0 0 0\n", "line 1"},              // no mass
+      {"grid 4 1\npin 0 2147483648\n", "line 2"},  // past a vertex number: not dropped
+      {"grid 4 1\npin 99999999999999999999\n", "line 2"},
+      {"grid 4 1\npin 3\xff\n", "line 2"},
   };
   for (const auto& c : cases) {
     ClothScene scene;
