@@ -198,4 +198,39 @@ TEST(WorkspaceOnDisplay, TheGridAViewColourAndThePaneWidthsComeBackWithTheProjec
   EXPECT_NE(reopened.WaitForEnd(), -1) << reopened.State();
 }
 
+// The layout grid's own record ('prol') rebuilds the rows; without it the
+// layout window still opens with the panes its window record holds.
+TEST(WorkspaceOnDisplay, AProjectWithoutItsLayoutGridOpensTheLayoutWindowAsWithIt) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  std::string saved;
+  {
+    ProgramProcess program;
+    std::string frame;
+    StartNewProject(program, "grid.prj", frame);
+    if (HasFatalFailure()) return;
+    const std::string layout = OpenLayoutWindow(frame, "^grid\\.prj$");
+    ASSERT_FALSE(layout.empty()) << program.State();
+    saved = WidenNamePane(program, frame, layout, program.Home() / "grid.prj", 40);
+    ASSERT_FALSE(saved.empty());
+    ASSERT_TRUE(SendKeys(frame, "ctrl+q"));
+    EXPECT_NE(program.WaitForEnd(), -1);
+  }
+  std::string withoutGrid = saved;
+  for (const TopChunk& top : TopChunks(saved))
+    if (top.id == "prol") withoutGrid.erase(top.position, 8 + top.size);
+  ASSERT_LT(withoutGrid.size(), saved.size()) << "the project holds no layout grid";
+
+  ProgramProcess reopened({"grid.prj"}, {{"grid.prj", withoutGrid}});
+  ASSERT_TRUE(reopened.Started());
+  const std::string frame = reopened.MainFrame();
+  ASSERT_FALSE(frame.empty()) << reopened.State();
+  ASSERT_FALSE(reopened.Window("^Top \\(grid\\.prj\\)$").empty()) << reopened.State();
+  ASSERT_TRUE(Eventually([&] { return !ShownWindowNamed("^grid\\.prj$").empty(); })) << reopened.State();
+  const std::string again = Saved(reopened, frame, reopened.Home() / "grid.prj");
+  ASSERT_FALSE(again.empty());
+  EXPECT_EQ(FormOf(again, "pjww"), FormOf(saved, "pjww"));
+  ASSERT_TRUE(SendKeys(frame, "ctrl+q"));
+  EXPECT_NE(reopened.WaitForEnd(), -1) << reopened.State();
+}
+
 }  // namespace
