@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "animator/program/tests/x11/program_process.h"
@@ -14,10 +15,6 @@
 namespace {
 
 using namespace program_test;
-
-// Where the Edit menu and its Preferences item are on the main frame.
-constexpr int kEditMenu[] = {57, 10};
-constexpr int kPreferencesItem[] = {91, 129};
 
 // The 'grid' block's body: its version byte, two switches, five vectors and
 // two reals, then the line count (16 bits) and three colours.
@@ -69,20 +66,6 @@ std::vector<Pane> SavedPanes(const std::string& bytes) {
   return panes;
 }
 
-std::string OpenPreferences(const std::string& frame) {
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    ClickAt(frame, kEditMenu[0], kEditMenu[1]);
-    ::usleep(300000);
-    ClickAt(frame, kPreferencesItem[0], kPreferencesItem[1]);
-    for (int i = 0; i < 20; ++i) {
-      const std::string dialog = FirstWindowNamed(TestDisplay(), "^Preferences$");
-      if (!dialog.empty()) return dialog;
-      ::usleep(100000);
-    }
-  }
-  return {};
-}
-
 // Saves with the key until the file is written again, whole; its bytes.
 std::string Saved(ProgramProcess& program, const std::string& frame, const fs::path& file) {
   const FileStamp before = Stamp(file);
@@ -131,6 +114,37 @@ std::string WidenNamePane(ProgramProcess& program, const std::string& frame, con
   return {};
 }
 
+// A new project of that name made with `files` in place, its name pane
+// widened by `by` pixels, saved and quit: its bytes, or empty.
+std::string ProjectWithWiderNamePane(const std::string& leaf, const std::vector<std::pair<std::string, std::string>>& files,
+                                     int by) {
+  ProgramProcess program({}, files);
+  std::string frame;
+  StartNewProject(program, leaf, frame);
+  if (::testing::Test::HasFatalFailure()) return {};
+  const std::string layout = OpenLayoutWindow(frame, "^" + leaf + "$");
+  if (layout.empty()) {
+    ADD_FAILURE() << "no layout window: " << program.State();
+    return {};
+  }
+  const std::string saved = WidenNamePane(program, frame, layout, program.Home() / leaf, by);
+  SendKeys(frame, "ctrl+q");
+  EXPECT_NE(program.WaitForEnd(), -1);
+  return saved;
+}
+
+// The project opened from the command line with its top view and layout
+// window shown: the main frame, or empty.
+std::string OpenedWithLayoutWindow(ProgramProcess& program, const std::string& leaf) {
+  const std::string frame = program.Started() ? program.MainFrame() : std::string();
+  if (frame.empty() || program.Window("^Top \\(" + leaf + "\\)$").empty() ||
+      !Eventually([&] { return !ShownWindowNamed("^" + leaf + "$").empty(); })) {
+    ADD_FAILURE() << "the project's windows did not show: " << program.State();
+    return {};
+  }
+  return frame;
+}
+
 TEST(WorkspaceOnDisplay, TheGridAViewColourAndThePaneWidthsComeBackWithTheProject) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   // The user's own grid line count and first view colour.
@@ -149,29 +163,14 @@ TEST(WorkspaceOnDisplay, TheGridAViewColourAndThePaneWidthsComeBackWithTheProjec
   }
   const std::string changedGrid = BlockBody(preferences, "grid"), changedColours = BlockBody(preferences, "colr");
 
-  std::string saved;
-  int widenedRight = 0;
-  {
-    ProgramProcess program({}, {{kPreferencesFile, preferences}});
-    std::string frame;
-    StartNewProject(program, "look.prj", frame);
-    if (HasFatalFailure()) return;
-    const std::string layout = OpenLayoutWindow(frame, "^look\\.prj$");
-    ASSERT_FALSE(layout.empty()) << program.State();
-    saved = WidenNamePane(program, frame, layout, program.Home() / "look.prj", 60);
-    ASSERT_FALSE(saved.empty());
-    widenedRight = SavedPanes(saved)[kNamePane].right;
-    ASSERT_TRUE(SendKeys(frame, "ctrl+q"));
-    EXPECT_NE(program.WaitForEnd(), -1);
-  }
+  const std::string saved = ProjectWithWiderNamePane("look.prj", {{kPreferencesFile, preferences}}, 60);
+  ASSERT_FALSE(saved.empty());
+  const int widenedRight = SavedPanes(saved)[kNamePane].right;
 
   // A program with the default preferences opens the project.
   ProgramProcess reopened({"look.prj"}, {{"look.prj", saved}});
-  ASSERT_TRUE(reopened.Started());
-  const std::string frame = reopened.MainFrame();
-  ASSERT_FALSE(frame.empty()) << reopened.State();
-  ASSERT_FALSE(reopened.Window("^Top \\(look\\.prj\\)$").empty()) << reopened.State();
-  ASSERT_TRUE(Eventually([&] { return !ShownWindowNamed("^look\\.prj$").empty(); })) << reopened.State();
+  const std::string frame = OpenedWithLayoutWindow(reopened, "look.prj");
+  ASSERT_FALSE(frame.empty());
   const fs::path preferencesFile = reopened.Home() / kPreferencesFile;
   ASSERT_TRUE(Eventually([&] { return fs::exists(preferencesFile); }));
   EXPECT_NE(BlockBody(FileBytes(preferencesFile), "grid"), changedGrid) << "the defaults hold the changed grid";
@@ -202,30 +201,16 @@ TEST(WorkspaceOnDisplay, TheGridAViewColourAndThePaneWidthsComeBackWithTheProjec
 // layout window still opens with the panes its window record holds.
 TEST(WorkspaceOnDisplay, AProjectWithoutItsLayoutGridOpensTheLayoutWindowAsWithIt) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
-  std::string saved;
-  {
-    ProgramProcess program;
-    std::string frame;
-    StartNewProject(program, "grid.prj", frame);
-    if (HasFatalFailure()) return;
-    const std::string layout = OpenLayoutWindow(frame, "^grid\\.prj$");
-    ASSERT_FALSE(layout.empty()) << program.State();
-    saved = WidenNamePane(program, frame, layout, program.Home() / "grid.prj", 40);
-    ASSERT_FALSE(saved.empty());
-    ASSERT_TRUE(SendKeys(frame, "ctrl+q"));
-    EXPECT_NE(program.WaitForEnd(), -1);
-  }
+  const std::string saved = ProjectWithWiderNamePane("grid.prj", {}, 40);
+  ASSERT_FALSE(saved.empty());
   std::string withoutGrid = saved;
   for (const TopChunk& top : TopChunks(saved))
     if (top.id == "prol") withoutGrid.erase(top.position, 8 + top.size);
   ASSERT_LT(withoutGrid.size(), saved.size()) << "the project holds no layout grid";
 
   ProgramProcess reopened({"grid.prj"}, {{"grid.prj", withoutGrid}});
-  ASSERT_TRUE(reopened.Started());
-  const std::string frame = reopened.MainFrame();
-  ASSERT_FALSE(frame.empty()) << reopened.State();
-  ASSERT_FALSE(reopened.Window("^Top \\(grid\\.prj\\)$").empty()) << reopened.State();
-  ASSERT_TRUE(Eventually([&] { return !ShownWindowNamed("^grid\\.prj$").empty(); })) << reopened.State();
+  const std::string frame = OpenedWithLayoutWindow(reopened, "grid.prj");
+  ASSERT_FALSE(frame.empty());
   const std::string again = Saved(reopened, frame, reopened.Home() / "grid.prj");
   ASSERT_FALSE(again.empty());
   EXPECT_EQ(FormOf(again, "pjww"), FormOf(saved, "pjww"));
