@@ -137,15 +137,23 @@ bool TWPaletteVariant::IsRoot() const {
 }
 
 void TWPaletteVariant::SetArrangement(std::int32_t arrangement, bool small, std::int32_t labelWidth) {
-  arrangement_ = arrangement == kVariantsField ? kVariantsField : kVariantsList;
-  if (arrangement_ == kVariantsField)
+  arrangement_ = arrangement == kVariantsField || arrangement == kVariantsStrip ? arrangement : kVariantsList;
+  const FWRect area = FrameOf(*this, kVariantsView);
+  if (arrangement_ == kVariantsField) {
     viewer_ = std::make_unique<TWPaletteNodeViewerField>(this, small);
-  else
+  } else if (arrangement_ == kVariantsStrip) {
+    // The strip runs the way the area is longer.
+    auto strip = std::make_unique<TWPaletteNodeViewerStrip>(this, small);
+    strip->SetVertical(area.Height() >= area.Width());
+    viewer_ = std::move(strip);
+  } else {
     viewer_ = std::make_unique<TWPaletteNodeViewerList>(this, labelWidth, small);
-  viewer_->SetContentRect(FrameOf(*this, kVariantsView));
+  }
+  viewer_->SetContentRect(area);
   viewer_->SetItemCount(variants_ ? variants_->Count() : 0);
   viewer_->ClampScroll();
-  FWSetPopupValue(this, kArrangePopup, arrangement_ + 1, nullptr);
+  // The pop-up has no strip item: it keeps its choice.
+  if (arrangement_ != kVariantsStrip) FWSetPopupValue(this, kArrangePopup, arrangement_ + 1, nullptr);
   if (auto* box = dynamic_cast<CheckBox*>(ViewMngr().FindViewById(kSmallBox))) box->SetValue(small);
   InvalidateRect(nullptr);
 }
@@ -157,7 +165,7 @@ bool TWPaletteVariant::ViewState(std::int32_t& arrangement, bool& small) const {
 }
 
 void TWPaletteVariant::ApplyView(std::int32_t arrangement, bool small, std::int32_t labelWidth) {
-  if (arrangement != kVariantsList && arrangement != kVariantsField) return;
+  if (arrangement < kVariantsList || arrangement > kVariantsStrip) return;
   if (arrangement != arrangement_) {
     SetArrangement(arrangement, small, labelWidth);
     return;

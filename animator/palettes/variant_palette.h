@@ -37,8 +37,9 @@ class PaletteVarDragDrop final : public FWDragReceiver {
 
 class TWPaletteVariant : public TWPalette {
  public:
-  // The variants' arrangements (no strip).
-  enum : std::int32_t { kVariantsList = 0, kVariantsField = 1 };
+  // The variants' arrangements: the pop-up chooses list or field; a
+  // project's record may also show them in a strip.
+  enum : std::int32_t { kVariantsList = 0, kVariantsField = 1, kVariantsStrip = 2 };
 
   TWPaletteVariant();
   ~TWPaletteVariant() override;

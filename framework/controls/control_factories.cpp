@@ -7,7 +7,6 @@
 #include "framework/controls/color_slider.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/gradient_control.h"
-#include "framework/controls/graph_control.h"
 #include "framework/controls/group.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/popup.h"
@@ -23,7 +22,8 @@
 
 namespace {
 // In the order the animation program lists them, its OpenGL view last; the
-// status bar has a class name but no factory.
+// status bar and the graph control have class names but no factory: a graph
+// control takes the place of a placeholder group (ReplaceGroupWithGraphControl).
 const SubClassFactory<FWView, CheckBox> checkBoxFactory("CheckBox");
 const SubClassFactory<FWView, ColorButton> colorButtonFactory("ColorButton");
 const SubClassFactory<FWView, ColorSlider> colorSliderFactory("ColorSlider");
@@ -47,8 +47,6 @@ const SubClassFactory<FWView, Slider> sliderFactory("Slider");
 const SubClassFactory<FWView, StaticText> staticTextFactory("StaticText");
 const SubClassFactory<FWView, TabControl> tabControlFactory("TabControl");
 const SubClassFactory<FWView, GradientControl> gradientControlFactory("GradientControl");
-// Layouts name graph controls too (the light and shader dialogs' curves).
-const SubClassFactory<FWView, GraphControl> graphControlFactory("GraphControl");
 }  // namespace
 
 void FWLinkViewFactories() {}

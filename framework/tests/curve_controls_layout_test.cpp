@@ -1,6 +1,7 @@
-// Gradient and graph controls (and the colour slider) named in window layouts: the factories make
-// them, their statements reach their fields, and the dump gives the same
-// bytes back.
+// Gradient and graph controls (and the colour slider) named in window
+// layouts: the factories make the gradient control and the slider, their
+// statements reach their fields, and the dump gives the same bytes back.  A
+// graph control has no factory: a layout naming one makes no view there.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +12,6 @@
 #include "base/fw_string.h"
 #include "framework/controls/color_slider.h"
 #include "framework/controls/gradient_control.h"
-#include "framework/controls/graph_control.h"
 #include "framework/tests/headless_fixture.h"
 #include "framework/tests/layout_test_support.h"
 #include "framework/view_factory.h"
@@ -67,14 +67,8 @@ TEST_F(CurveControlsLayout, ALayoutMakesBothControlsWithTheirSettings) {
   EXPECT_TRUE(tall->HasThickFrame());
   EXPECT_FALSE(tall->Layout().horizontal);
 
-  auto* graph = dynamic_cast<GraphControl*>(m.FindViewById(5));
-  ASSERT_NE(graph, nullptr);
-  EXPECT_EQ(graph->PlotRect(), FWRect(15, 66, 115, 116));
-  EXPECT_EQ(graph->Graph().count, 2);
-  EXPECT_TRUE(graph->GetDrawImmediate());
-  auto* plain = dynamic_cast<GraphControl*>(m.FindViewById(6));
-  ASSERT_NE(plain, nullptr);
-  EXPECT_EQ(plain->PlotRect(), FWRect(27, 200, 227, 300));
+  EXPECT_EQ(m.FindViewById(5), nullptr);
+  EXPECT_EQ(m.FindViewById(6), nullptr);
 
   auto* slider = dynamic_cast<ColorSlider*>(m.FindViewById(7));
   ASSERT_NE(slider, nullptr);
@@ -87,8 +81,6 @@ TEST_F(CurveControlsLayout, ALayoutMakesBothControlsWithTheirSettings) {
   FWStr<63> name;
   ramp->GetClassName(name);
   EXPECT_EQ(std::string(name.CString()), "GradientControl");
-  graph->GetClassName(name);
-  EXPECT_EQ(std::string(name.CString()), "GraphControl");
 }
 
 // The statements come back from the bytes, and the bytes from the dump; a
@@ -132,7 +124,7 @@ TEST_F(CurveControlsLayout, AStoredControlIsMadeAgainByItsClassName) {
   EXPECT_EQ(read->GetMarkerRows(), 2);
   ASSERT_EQ(read->Gradient().count, 3);
   EXPECT_FLOAT_EQ(read->Gradient().keys[1].position, 0.25f);
-  EXPECT_NE(FindViewFactory(FWStr<63>("GraphControl")), nullptr);
+  EXPECT_EQ(FindViewFactory(FWStr<63>("GraphControl")), nullptr);
 }
 
 }  // namespace

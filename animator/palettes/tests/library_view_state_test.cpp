@@ -115,6 +115,16 @@ TEST_F(LibraryViewState, EachBrowserPaletteComesBackFromTheProjectAsItWasSaved) 
   auto* list = dynamic_cast<TWPaletteNodeViewerList*>(variant->VariantsViewer());
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->LabelWidth(), 100);
+
+  // Mode 2 shows the variants in a strip, the way their area is longer.
+  Bytes stripped = saved;
+  stripped[ViewBody(stripped, "vpal") + 3] = TWPaletteVariant::kVariantsStrip;
+  Read(stripped);
+  auto* variantStrip = dynamic_cast<TWPaletteNodeViewerStrip*>(variant->VariantsViewer());
+  ASSERT_NE(variantStrip, nullptr);
+  const FWRect area = variantStrip->GetContentRect();
+  EXPECT_EQ(variantStrip->Vertical(), area.Height() >= area.Width());
+  EXPECT_EQ(Of(*variant), (View{TWPaletteVariant::kVariantsStrip, false}));
 }
 
 TEST_F(LibraryViewState, AViewRecordOfAnotherSizeOrArrangementChangesNothing) {
@@ -127,7 +137,7 @@ TEST_F(LibraryViewState, AViewRecordOfAnotherSizeOrArrangementChangesNothing) {
 
   Bytes outOfRange = saved;
   outOfRange[ViewBody(outOfRange, "dpal") + 3] = 3;
-  outOfRange[ViewBody(outOfRange, "vpal") + 3] = 2;  // the variants have no strip
+  outOfRange[ViewBody(outOfRange, "vpal") + 3] = 3;
   Read(outOfRange);
   EXPECT_EQ(Of(*shaders), shadersBefore);
   EXPECT_EQ(Of(*variant), variantBefore);

@@ -37,9 +37,8 @@ TEST_F(StaticRegistrations, TheViewFactoriesInTheirOrderWithThePlugInViewLast) {
                                       "FWOutlineView", "FWUserControl", "FWView",         "Group",
                                       "PictureBox",   "Popup",         "PushButton",      "OKButton",
                                       "CancelButton", "RadioButtonSet", "Scroller",       "Slider",
-                                      "StaticText",   "TabControl",    "GradientControl", "GraphControl",
-                                      "TW_GLView"}));
-  EXPECT_EQ(FindViewFactory(FWStr<63>("StatusBar")), nullptr);
+                                      "StaticText",   "TabControl",    "GradientControl", "TW_GLView"}));
+  for (const char* name : {"StatusBar", "GraphControl"}) EXPECT_EQ(FindViewFactory(FWStr<63>(name)), nullptr) << name;
   EXPECT_NE(FindViewFactory(FWStr<63>("TW_GLView")), nullptr);
   EXPECT_EQ(FWUnit::First(), &FWMeter::Instance());
 }

@@ -88,6 +88,8 @@ TEST_F(SearchPathsTest, ATypedTextTakesItsBaseFromAnExactPrefix) {
     e.SetFromText(FWDynamicString(c.typed));
     EXPECT_EQ(e.base, c.base) << c.typed;
     EXPECT_EQ(e.folder.PathString(), c.folder) << c.typed;
+    // Read back, a folder without a base has no prefix.
+    EXPECT_EQ(Text(e), c.typed);
   }
   // A text without a leading separator is no folder of its own.
   SearchPathEntry e;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
@@ -19,6 +20,7 @@
 #include "animator/layout/layout_order.h"
 #include "animator/layout/layout_ruler.h"
 #include "animator/layout/layout_sheet_cells.h"
+#include "animator/layout/layout_sheet_select.h"
 #include "animator/layout/layout_time_drag.h"
 #include "animator/layout/layout_undo_step.h"
 #include "animator/materials/material_dialog_services.h"
@@ -44,6 +46,7 @@
 #include "animator/views/timeline/layout_window.h"
 #include "animator/views/view_mouse_tracking.h"
 #include "base/string_lists.h"
+#include "framework/draw_context.h"
 #include "framework/event.h"
 #include "framework/platform_utilities.h"
 
@@ -453,6 +456,16 @@ bool TWWindowLayoutView::HandleGridClick(FWEvent* event) {
     }
   } else {
     CommitRunningEdit(model);
+    // Between two panes' headers: the divider's drag widens one pane at the
+    // other's cost.
+    FWWindow* window = GetWindow();
+    const std::unique_ptr<FWDrawContext> context = window ? std::make_unique<FWDrawContext>(window) : nullptr;
+    bool moved = false;
+    Layout_HitHeaderOrDivider(model, context.get(), window, p, &at.slot, &at.cell, &moved);
+    if (moved) {
+      Invalidate();
+      return true;
+    }
     FWPoint local = p;
     local.Offset(-GetFrame().left, -GetFrame().top);
     FWRect button;

@@ -18,10 +18,6 @@ using namespace program_test;
 const std::string kFolder = kPreferencesFolder;
 const std::string kCurrent = kPreferencesFile;
 
-// Where the Edit menu and its Preferences item are on the main frame.
-constexpr int kEditMenu[] = {57, 10};
-constexpr int kPreferencesItem[] = {91, 129};
-
 // The blocks of the 'pref' chunk, which starts after 'sgtr' and 'vers'.
 std::vector<TopChunk> Blocks(const std::string& file) { return TopChunks(file, 32); }
 
@@ -35,27 +31,10 @@ void Put32(std::string& bytes, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = char(std::uint8_t(v >> (24 - 8 * i)));
 }
 
-// Opens the preferences through the Edit menu; the dialog's window, or empty.
-// The clicks are tried again while the program may still be starting.
-std::string OpenPreferences(const std::string& window) {
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    ClickAt(window, kEditMenu[0], kEditMenu[1]);
-    ::usleep(300000);
-    ClickAt(window, kPreferencesItem[0], kPreferencesItem[1]);
-    for (int i = 0; i < 20; ++i) {
-      const std::string dialog = FirstWindowNamed(TestDisplay(), "^Preferences$");
-      if (!dialog.empty()) return dialog;
-      ::usleep(100000);
-    }
-  }
-  return {};
-}
-
 bool EndsByItself(ProgramProcess& program) {
   const int status = program.WaitForEnd();
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
-
 
 TEST(PreferencesOnDisplay, TheFirstStartWritesTheFileTheNextLeavesItAndOKRewritesItWithItsValues) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";

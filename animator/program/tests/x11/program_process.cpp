@@ -522,6 +522,22 @@ std::string FirstStartPreferences() {
   return FileBytes(file);
 }
 
+std::string OpenPreferences(const std::string& frame) {
+  constexpr int kEditMenu[] = {57, 10};
+  constexpr int kPreferencesItem[] = {91, 129};
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    ClickAt(frame, kEditMenu[0], kEditMenu[1]);
+    ::usleep(300000);
+    ClickAt(frame, kPreferencesItem[0], kPreferencesItem[1]);
+    for (int i = 0; i < 20; ++i) {
+      const std::string dialog = FirstWindowNamed(TestDisplay(), "^Preferences$");
+      if (!dialog.empty()) return dialog;
+      ::usleep(100000);
+    }
+  }
+  return {};
+}
+
 std::pair<int, int> WindowSize(const std::string& window) {
   const std::string out =
       CommandOutput("DISPLAY=" + std::string(TestDisplay()) + " xdotool getwindowgeometry " + window + " 2>/dev/null");

@@ -210,6 +210,11 @@ std::string ShownWindowNamed(const std::string& title);
 // empty when none did.
 std::string OpenLayoutWindow(const std::string& frame, const std::string& title);
 
+// Edit > Preferences on the main frame until the dialog shows (the clicks are
+// tried again while the program may still be starting); the dialog's
+// window, or empty.
+std::string OpenPreferences(const std::string& frame);
+
 // The window's size on the display; {0, 0} when it has none.
 std::pair<int, int> WindowSize(const std::string& window);
 // Drags the view's grow box (its bottom right corner) until the program has
