@@ -686,7 +686,10 @@ void DeformDialogElementChanged() {
     d->ForceRebuild();
     d->Rebuild();
   }
-  if (DeformerContext* c = ShownContext()) DeformerNotifyChannelUpdate(c, DeformRequest::kStructure);
+  if (DeformerContext* c = ShownContext()) {
+    DeformerNotifyChannelUpdate(c, DeformRequest::kReorder);
+    DeformerNotifyChannelUpdate(c, DeformRequest::kStructure);
+  }
 }
 
 bool IsDeformDialogElement(const Element* element) { return element && element == TheShown(); }
