@@ -19,6 +19,7 @@ class ShadingModeGuard {
 class CullModeGuard {
  public:
   explicit CullModeGuard(Engine3D::TriD_Engine* engine) : engine_(engine), saved_(engine->GetCullMode()) {}
+  CullModeGuard(Engine3D::TriD_Engine* engine, int mode) : CullModeGuard(engine) { engine->SetCullMode(mode); }
   ~CullModeGuard() { engine_->SetCullMode(saved_); }
   CullModeGuard(const CullModeGuard&) = delete;
   CullModeGuard& operator=(const CullModeGuard&) = delete;
@@ -55,4 +56,73 @@ class LineWidthGuard {
  private:
   Engine3D::TriD_Engine* engine_;
   float saved_;
+};
+
+class ColorGuard {
+ public:
+  explicit ColorGuard(Engine3D::TriD_Engine* engine) : engine_(engine), saved_(engine->GetColor()) {}
+  ~ColorGuard() { engine_->SetColor(saved_); }
+  ColorGuard(const ColorGuard&) = delete;
+  ColorGuard& operator=(const ColorGuard&) = delete;
+
+ private:
+  Engine3D::TriD_Engine* engine_;
+  Engine3D::Fcolor saved_;
+};
+
+class CoordinateSpaceGuard {
+ public:
+  CoordinateSpaceGuard(Engine3D::TriD_Engine* engine, int space)
+      : engine_(engine), saved_(engine->GetCoordinateSpace()) {
+    engine->SetCoordinateSpace(space);
+  }
+  ~CoordinateSpaceGuard() { engine_->SetCoordinateSpace(saved_); }
+  CoordinateSpaceGuard(const CoordinateSpaceGuard&) = delete;
+  CoordinateSpaceGuard& operator=(const CoordinateSpaceGuard&) = delete;
+
+ private:
+  Engine3D::TriD_Engine* engine_;
+  int saved_;
+};
+
+class BlendModeGuard {
+ public:
+  BlendModeGuard(Engine3D::TriD_Engine* engine, int mode) : engine_(engine), saved_(engine->GetBlendMode()) {
+    engine->SetBlendMode(mode);
+  }
+  ~BlendModeGuard() { engine_->SetBlendMode(saved_); }
+  BlendModeGuard(const BlendModeGuard&) = delete;
+  BlendModeGuard& operator=(const BlendModeGuard&) = delete;
+
+ private:
+  Engine3D::TriD_Engine* engine_;
+  int saved_;
+};
+
+class TexturingGuard {
+ public:
+  TexturingGuard(Engine3D::TriD_Engine* engine, bool on) : engine_(engine), saved_(engine->IsTexturingEnabled()) {
+    engine->SetTexturingEnabled(on);
+  }
+  ~TexturingGuard() { engine_->SetTexturingEnabled(saved_); }
+  TexturingGuard(const TexturingGuard&) = delete;
+  TexturingGuard& operator=(const TexturingGuard&) = delete;
+
+ private:
+  Engine3D::TriD_Engine* engine_;
+  bool saved_;
+};
+
+class FogGuard {
+ public:
+  FogGuard(Engine3D::TriD_Engine* engine, bool on) : engine_(engine), saved_(engine->IsFogEnabled()) {
+    engine->SetFogEnabled(on);
+  }
+  ~FogGuard() { engine_->SetFogEnabled(saved_); }
+  FogGuard(const FogGuard&) = delete;
+  FogGuard& operator=(const FogGuard&) = delete;
+
+ private:
+  Engine3D::TriD_Engine* engine_;
+  bool saved_;
 };
