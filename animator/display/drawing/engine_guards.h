@@ -3,60 +3,35 @@
 // a drawing step, exceptions and interruptions included.
 #include "animator/views/TriD/trid_engine.h"
 
-class ShadingModeGuard {
+// Saves the state read by Get; given a value, sets it at once; the saved
+// state goes back through Set on destruction.
+template <class T, T (Engine3D::TriD_Engine::*Get)(), void (Engine3D::TriD_Engine::*Set)(T)>
+class EngineStateGuard {
  public:
-  explicit ShadingModeGuard(Engine3D::TriD_Engine* engine) : engine_(engine), saved_(engine->GetShadingMode()) {}
-  ShadingModeGuard(Engine3D::TriD_Engine* engine, int mode) : ShadingModeGuard(engine) { engine->SetShadingMode(mode); }
-  ~ShadingModeGuard() { engine_->SetShadingMode(saved_); }
-  ShadingModeGuard(const ShadingModeGuard&) = delete;
-  ShadingModeGuard& operator=(const ShadingModeGuard&) = delete;
+  explicit EngineStateGuard(Engine3D::TriD_Engine* engine) : engine_(engine), saved_((engine->*Get)()) {}
+  EngineStateGuard(Engine3D::TriD_Engine* engine, T value) : EngineStateGuard(engine) { (engine->*Set)(value); }
+  ~EngineStateGuard() { (engine_->*Set)(saved_); }
+  EngineStateGuard(const EngineStateGuard&) = delete;
+  EngineStateGuard& operator=(const EngineStateGuard&) = delete;
 
  private:
   Engine3D::TriD_Engine* engine_;
-  int saved_;
+  T saved_;
 };
 
-class CullModeGuard {
- public:
-  explicit CullModeGuard(Engine3D::TriD_Engine* engine) : engine_(engine), saved_(engine->GetCullMode()) {}
-  CullModeGuard(Engine3D::TriD_Engine* engine, int mode) : CullModeGuard(engine) { engine->SetCullMode(mode); }
-  ~CullModeGuard() { engine_->SetCullMode(saved_); }
-  CullModeGuard(const CullModeGuard&) = delete;
-  CullModeGuard& operator=(const CullModeGuard&) = delete;
-
- private:
-  Engine3D::TriD_Engine* engine_;
-  int saved_;
-};
-
-class DepthFunctionGuard {
- public:
-  DepthFunctionGuard(Engine3D::TriD_Engine* engine, int function)
-      : engine_(engine), saved_(engine->GetDepthFunction()) {
-    engine->SetDepthFunction(function);
-  }
-  ~DepthFunctionGuard() { engine_->SetDepthFunction(saved_); }
-  DepthFunctionGuard(const DepthFunctionGuard&) = delete;
-  DepthFunctionGuard& operator=(const DepthFunctionGuard&) = delete;
-
- private:
-  Engine3D::TriD_Engine* engine_;
-  int saved_;
-};
-
-class LineWidthGuard {
- public:
-  LineWidthGuard(Engine3D::TriD_Engine* engine, float width) : engine_(engine), saved_(engine->GetLineWidth()) {
-    engine->SetLineWidth(width);
-  }
-  ~LineWidthGuard() { engine_->SetLineWidth(saved_); }
-  LineWidthGuard(const LineWidthGuard&) = delete;
-  LineWidthGuard& operator=(const LineWidthGuard&) = delete;
-
- private:
-  Engine3D::TriD_Engine* engine_;
-  float saved_;
-};
+using ShadingModeGuard =
+    EngineStateGuard<int, &Engine3D::TriD_Engine::GetShadingMode, &Engine3D::TriD_Engine::SetShadingMode>;
+using CullModeGuard = EngineStateGuard<int, &Engine3D::TriD_Engine::GetCullMode, &Engine3D::TriD_Engine::SetCullMode>;
+using DepthFunctionGuard =
+    EngineStateGuard<int, &Engine3D::TriD_Engine::GetDepthFunction, &Engine3D::TriD_Engine::SetDepthFunction>;
+using LineWidthGuard =
+    EngineStateGuard<float, &Engine3D::TriD_Engine::GetLineWidth, &Engine3D::TriD_Engine::SetLineWidth>;
+using CoordinateSpaceGuard =
+    EngineStateGuard<int, &Engine3D::TriD_Engine::GetCoordinateSpace, &Engine3D::TriD_Engine::SetCoordinateSpace>;
+using BlendModeGuard = EngineStateGuard<int, &Engine3D::TriD_Engine::GetBlendMode, &Engine3D::TriD_Engine::SetBlendMode>;
+using TexturingGuard =
+    EngineStateGuard<bool, &Engine3D::TriD_Engine::IsTexturingEnabled, &Engine3D::TriD_Engine::SetTexturingEnabled>;
+using FogGuard = EngineStateGuard<bool, &Engine3D::TriD_Engine::IsFogEnabled, &Engine3D::TriD_Engine::SetFogEnabled>;
 
 class ColorGuard {
  public:
@@ -68,61 +43,4 @@ class ColorGuard {
  private:
   Engine3D::TriD_Engine* engine_;
   Engine3D::Fcolor saved_;
-};
-
-class CoordinateSpaceGuard {
- public:
-  CoordinateSpaceGuard(Engine3D::TriD_Engine* engine, int space)
-      : engine_(engine), saved_(engine->GetCoordinateSpace()) {
-    engine->SetCoordinateSpace(space);
-  }
-  ~CoordinateSpaceGuard() { engine_->SetCoordinateSpace(saved_); }
-  CoordinateSpaceGuard(const CoordinateSpaceGuard&) = delete;
-  CoordinateSpaceGuard& operator=(const CoordinateSpaceGuard&) = delete;
-
- private:
-  Engine3D::TriD_Engine* engine_;
-  int saved_;
-};
-
-class BlendModeGuard {
- public:
-  BlendModeGuard(Engine3D::TriD_Engine* engine, int mode) : engine_(engine), saved_(engine->GetBlendMode()) {
-    engine->SetBlendMode(mode);
-  }
-  ~BlendModeGuard() { engine_->SetBlendMode(saved_); }
-  BlendModeGuard(const BlendModeGuard&) = delete;
-  BlendModeGuard& operator=(const BlendModeGuard&) = delete;
-
- private:
-  Engine3D::TriD_Engine* engine_;
-  int saved_;
-};
-
-class TexturingGuard {
- public:
-  TexturingGuard(Engine3D::TriD_Engine* engine, bool on) : engine_(engine), saved_(engine->IsTexturingEnabled()) {
-    engine->SetTexturingEnabled(on);
-  }
-  ~TexturingGuard() { engine_->SetTexturingEnabled(saved_); }
-  TexturingGuard(const TexturingGuard&) = delete;
-  TexturingGuard& operator=(const TexturingGuard&) = delete;
-
- private:
-  Engine3D::TriD_Engine* engine_;
-  bool saved_;
-};
-
-class FogGuard {
- public:
-  FogGuard(Engine3D::TriD_Engine* engine, bool on) : engine_(engine), saved_(engine->IsFogEnabled()) {
-    engine->SetFogEnabled(on);
-  }
-  ~FogGuard() { engine_->SetFogEnabled(saved_); }
-  FogGuard(const FogGuard&) = delete;
-  FogGuard& operator=(const FogGuard&) = delete;
-
- private:
-  Engine3D::TriD_Engine* engine_;
-  bool saved_;
 };
