@@ -19,6 +19,7 @@
 #include "animator/files/object_file_import.h"
 #include "animator/files/project_state.h"
 #include "animator/program/tests/started_program.h"
+#include "animator/program/tests/view_clicks.h"
 #include "animator/program/tests/x11/group_object_file.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -134,27 +135,9 @@ TEST_F(DeformationDialogRoad, TheMoveHandleDraggedInAViewMovesTheCurrentRegionIn
   from.Set(int(std::lround(h)), int(std::lround(v)));
   to.Set(from.h + 40, from.v);
 
-  auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
-  const auto at = [&](FWPoint local, bool down) {
-    view->LocalToGlobal(local);
-    return FWPointerState{ws.MapPoint(ws.MainWindow(), 0, FWPixelPoint{local.h, local.v}), down};
-  };
-  std::vector<FWPointerState> script(3, at(from, true));
-  for (int i = 1; i <= 8; ++i) {
-    FWPoint p;
-    p.Set(from.h + 5 * i, from.v);
-    script.push_back(at(p, true));
-  }
-  for (int i = 0; i < 3; ++i) script.push_back(at(to, true));
-  script.push_back(at(to, false));
   const DeformPoint start = region->record.settings.position;
   const std::int32_t depth = Undo_Depth();
-  ws.ScriptPointer(script);
-  FWEvent press(kMouseDownEvent, view, 0);
-  press.where = from;
-  view->DoMouseDown(&press);
-  ws.EndPointerScript();
-  App_ProcessAllChangeMessages();
+  program_test::DragInView(view, from, to, 8);
 
   const DeformPoint moved = DeformDialogGetRegion()->record.settings.position;
   EXPECT_NEAR(moved[0] - start[0], 40 * unitsPerPixel, 2 * unitsPerPixel) << "x follows the mouse";
