@@ -54,8 +54,8 @@ bool IsWholeOrder(Item* first, std::int32_t count, const std::vector<Item*>& ord
   return held == sorted;
 }
 
-// Relinks a whole, new order in one undo step; the structure notice in any
-// case.
+// Relinks a whole, new order in one undo step; in any case the channel
+// folders are put in the lists' order and the structure is told.
 template <class Item>
 void Reorder(DeformerContext* c, Item*& first, std::int32_t count, const std::vector<Item*>& order) {
   std::vector<Item*> before;
@@ -73,6 +73,7 @@ void Reorder(DeformerContext* c, Item*& first, std::int32_t count, const std::ve
     Notify(c, DeformRequest::kCloseUndo);
     DeformersChanged(c);
   }
+  Notify(c, DeformRequest::kReorder);
   Notify(c, DeformRequest::kStructure);
 }
 

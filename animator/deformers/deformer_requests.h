@@ -24,7 +24,8 @@ constexpr Atlas::FourCC kBoneList = MakeFourCC("BLST"), kBoneInfo = MakeFourCC("
 // 'UDCH' notifications.
 constexpr Atlas::FourCC kOpenUndo = MakeFourCC("OPUN"), kRecordUndo = MakeFourCC("UNST"),
                         kCloseUndo = MakeFourCC("CLUN"), kData = MakeFourCC("DATA"),
-                        kStructure = MakeFourCC("STRC"), kTool = MakeFourCC("TOOL");
+                        kStructure = MakeFourCC("STRC"), kTool = MakeFourCC("TOOL"),
+                        kReorder = MakeFourCC("IISO");
 // Value kinds.
 constexpr Atlas::FourCC kBool = MakeFourCC("BOOL"), kReal = MakeFourCC("REAL"), kCoord = MakeFourCC("CORD");
 }  // namespace DeformRequest

@@ -28,7 +28,7 @@ namespace R = DeformRequest;
 using Atlas::MakeFourCC;
 
 constexpr Atlas::FourCC kChar = MakeFourCC("CHAR"), kShort = MakeFourCC("SHRT"), kLong = MakeFourCC("LONG");
-constexpr Atlas::FourCC kDialog = MakeFourCC("DLOG"), kReorder = MakeFourCC("IISO");
+constexpr Atlas::FourCC kDialog = MakeFourCC("DLOG");
 // The filter group of the deformation channels (the group kind's row of
 // the folder) and the first id the deformers' channels take.
 constexpr std::int16_t kDeformationGroup = 32;
@@ -304,7 +304,7 @@ std::int32_t Notify(DeformerRequest& q) {
       Post(kChangeRedrawViews, nullptr, 0x7fffff00);
       return 0;
     case kDialog: Post(kChangeRefreshDialog, ChangeNumber(kDeformationDialog), 0x7ffff0ff); return 0;
-    case kReorder:
+    case R::kReorder:
       if (owner) Reorder(owner, *q.context);
       return 0;
     default: return 0;

@@ -174,9 +174,7 @@ class DeformDialogViews final : public DeformDialogServices {
   }
   void DeformDialog_CurrentPosition(double out[3]) override {
     Atlas::Matrix4 world;
-    Element_GetWorldMatrix(TheShown(), &world);
-    if (DeformRegion* r = DeformDialogGetRegion())
-      Atlas::MatrixPreMultiply(world, r->record.settings.box.toObject);
+    DeformDialogRegionWorldMatrix(&world);
     for (int i = 0; i < 3; ++i) out[i] = world.m[3][i];
   }
   bool DeformDialog_DrawGizmo(ViewRecord*, GeometryDrawer* drawer, const Atlas::Matrix4& world) override {
@@ -686,7 +684,10 @@ void DeformDialogElementChanged() {
     d->ForceRebuild();
     d->Rebuild();
   }
-  if (DeformerContext* c = ShownContext()) DeformerNotifyChannelUpdate(c, DeformRequest::kStructure);
+  if (DeformerContext* c = ShownContext()) {
+    DeformerNotifyChannelUpdate(c, DeformRequest::kReorder);
+    DeformerNotifyChannelUpdate(c, DeformRequest::kStructure);
+  }
 }
 
 bool IsDeformDialogElement(const Element* element) { return element && element == TheShown(); }
@@ -719,9 +720,15 @@ void DeformDialogShowValue(std::int32_t code, const double* values) {
   if (DFWDialogDeform* d = TheDialog()) d->ShowValue(TheShown(), code, values);
 }
 
+void DeformDialogRegionWorldMatrix(Atlas::Matrix4* out) {
+  Element_GetWorldMatrix(TheShown(), out);
+  if (DeformRegion* r = DeformDialogGetRegion()) Atlas::MatrixPreMultiply(*out, r->record.settings.box.toObject);
+}
+
 void DeformDialog_Install() {
   static DeformationDialogEditor editor;
   static DeformDialogViews views;
   DeformationEditor::Install(&editor);
   DeformDialog::Install(&views);
+  DeformGizmos_Install();
 }

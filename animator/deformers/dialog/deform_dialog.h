@@ -13,6 +13,9 @@
 
 struct Element;
 class FWView;
+namespace Atlas {
+struct Matrix4;
+}
 class ListBox;
 
 constexpr std::int32_t kDeformDialogId = 8100;
@@ -82,7 +85,13 @@ DeformerNode* DeformDialogGetInstance();
 Element* DeformDialogGetOwner();
 void DeformDialogSelect(DeformRegion* region, DeformerNode* instance);
 void DeformDialogShowValue(std::int32_t code, const double* values);
+// The current region's space to the world (the element's world matrix
+// alone without a current region).
+void DeformDialogRegionWorldMatrix(Atlas::Matrix4* out);
 
 // The editor slot the program's editor door and context menus open the
 // dialog through, and the slot the views ask for the current region.
 void DeformDialog_Install();
+// The slot through which the views' manipulators drag the current region;
+// DeformDialog_Install installs it too.
+void DeformGizmos_Install();

@@ -162,7 +162,7 @@ TEST_F(DeformDialogListEditTest, DeletingNothingRecordsNoStepAndDeletingResetsTh
   EXPECT_EQ(s.instance, b->firstDeformer);
 }
 
-TEST_F(DeformDialogListEditTest, ReorderingRelinksOnlyAWholeOrderAndAlwaysTellsTheStructure) {
+TEST_F(DeformDialogListEditTest, ReorderingRelinksOnlyAWholeOrderAndAlwaysReordersTheFoldersAndTellsTheStructure) {
   DeformerContext* c = NewContext();
   DeformRegion* a = DeformRegionCreate(c, nullptr, "A", {}, {}, {0, 0, 0}, {1, 1, 1}, false);
   DeformRegion* b = DeformRegionCreate(c, a, "B", {}, {}, {0, 0, 0}, {1, 1, 1}, false);
@@ -180,7 +180,7 @@ TEST_F(DeformDialogListEditTest, ReorderingRelinksOnlyAWholeOrderAndAlwaysTellsT
     element.sent.clear();
     DeformDialogReorderRegions(c, bad);
     EXPECT_EQ(Names(c), (std::vector<std::string>{"C", "A", "B"}));
-    EXPECT_EQ(Notices(), std::vector<std::string>{"STRC"});
+    EXPECT_EQ(Notices(), (std::vector<std::string>{"IISO", "STRC"}));
   }
 }
 

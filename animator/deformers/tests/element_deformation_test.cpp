@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "animator/channels/channel_values.h"
+#include "animator/deformers/deform_dialog_state.h"
 #include "animator/deformers/deform_evaluation.h"
 #include "animator/deformers/deform_render_services.h"
 #include "animator/deformers/deformer_table.h"
@@ -17,6 +18,7 @@
 #include "animator/deformers/element_context_callback.h"
 #include "animator/deformers/element_deformation.h"
 #include "animator/deformers/mesh_deform_services.h"
+#include "animator/deformers/region_editing.h"
 #include "animator/files/deformer_element_chunks.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/scene/hierarchy.h"
@@ -408,6 +410,35 @@ TEST_F(DeformationRecordsTest, ChannelFoldersFollowTheListOrderWhenAsked) {
   // Each region's channels and deformer went with it.
   Channel* secondFolder = ChannelAt(group, second->record.settings.id);
   EXPECT_EQ(Channel_Next(secondFolder)->id, second->channels[0]);
+}
+
+// The dialog's reorders: the channel folders follow the new region and
+// instance order, each region folder moving with what it holds.
+TEST_F(DeformationRecordsTest, TheDialogsReordersMoveTheChannelFolders) {
+  Element* group = WithContext(kKindGroup);
+  DeformerNode* bend = AddDeformer(group, "BEND", 10);
+  AddDeformer(group, "TAPR", 20);
+  DeformerContext* c = Context(group);
+  DeformRegion* first = c->firstRegion;
+  DeformRegion* second = first->next;
+  DeformerNode* twist = DeformerNodeAdd(c, first, bend, 2, false);  // a Twist
+  ASSERT_NE(twist, nullptr);
+  auto childrenOf = [&](std::int32_t folder) {
+    std::vector<std::int32_t> ids;
+    for (Channel* ch = Element_GetChannels(group); ch; ch = Channel_Next(ch))
+      if (ch->parent && ch->parent->id == folder && ch->valueKind == ChannelFolder) ids.push_back(ch->id);
+    return ids;
+  };
+  const std::int32_t bendId = bend->record.settings.id, twistId = twist->record.settings.id;
+  ASSERT_EQ(childrenOf(first->record.settings.id), (std::vector<std::int32_t>{bendId, twistId}));
+
+  DeformDialogReorderRegions(c, {second, first});
+  EXPECT_EQ(childrenOf(kDeformationFolderId),
+            (std::vector<std::int32_t>{second->record.settings.id, first->record.settings.id}));
+  DeformDialogReorderInstances(c, first, {twist, bend});
+  EXPECT_EQ(childrenOf(first->record.settings.id), (std::vector<std::int32_t>{twistId, bendId}));
+  // Each deformer's channels stay behind its own folder.
+  EXPECT_EQ(Channel_Next(ChannelAt(group, bendId))->id, bend->record.channels[0]);
 }
 
 // Deformation records: copied whole for a new owner, counted by their

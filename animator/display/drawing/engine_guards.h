@@ -3,56 +3,44 @@
 // a drawing step, exceptions and interruptions included.
 #include "animator/views/TriD/trid_engine.h"
 
-class ShadingModeGuard {
+// Saves the state read by Get; given a value, sets it at once; the saved
+// state goes back through Set on destruction.
+template <class T, T (Engine3D::TriD_Engine::*Get)(), void (Engine3D::TriD_Engine::*Set)(T)>
+class EngineStateGuard {
  public:
-  explicit ShadingModeGuard(Engine3D::TriD_Engine* engine) : engine_(engine), saved_(engine->GetShadingMode()) {}
-  ShadingModeGuard(Engine3D::TriD_Engine* engine, int mode) : ShadingModeGuard(engine) { engine->SetShadingMode(mode); }
-  ~ShadingModeGuard() { engine_->SetShadingMode(saved_); }
-  ShadingModeGuard(const ShadingModeGuard&) = delete;
-  ShadingModeGuard& operator=(const ShadingModeGuard&) = delete;
+  explicit EngineStateGuard(Engine3D::TriD_Engine* engine) : engine_(engine), saved_((engine->*Get)()) {}
+  EngineStateGuard(Engine3D::TriD_Engine* engine, T value) : EngineStateGuard(engine) { (engine->*Set)(value); }
+  ~EngineStateGuard() { (engine_->*Set)(saved_); }
+  EngineStateGuard(const EngineStateGuard&) = delete;
+  EngineStateGuard& operator=(const EngineStateGuard&) = delete;
 
  private:
   Engine3D::TriD_Engine* engine_;
-  int saved_;
+  T saved_;
 };
 
-class CullModeGuard {
+using ShadingModeGuard =
+    EngineStateGuard<int, &Engine3D::TriD_Engine::GetShadingMode, &Engine3D::TriD_Engine::SetShadingMode>;
+using CullModeGuard = EngineStateGuard<int, &Engine3D::TriD_Engine::GetCullMode, &Engine3D::TriD_Engine::SetCullMode>;
+using DepthFunctionGuard =
+    EngineStateGuard<int, &Engine3D::TriD_Engine::GetDepthFunction, &Engine3D::TriD_Engine::SetDepthFunction>;
+using LineWidthGuard =
+    EngineStateGuard<float, &Engine3D::TriD_Engine::GetLineWidth, &Engine3D::TriD_Engine::SetLineWidth>;
+using CoordinateSpaceGuard =
+    EngineStateGuard<int, &Engine3D::TriD_Engine::GetCoordinateSpace, &Engine3D::TriD_Engine::SetCoordinateSpace>;
+using BlendModeGuard = EngineStateGuard<int, &Engine3D::TriD_Engine::GetBlendMode, &Engine3D::TriD_Engine::SetBlendMode>;
+using TexturingGuard =
+    EngineStateGuard<bool, &Engine3D::TriD_Engine::IsTexturingEnabled, &Engine3D::TriD_Engine::SetTexturingEnabled>;
+using FogGuard = EngineStateGuard<bool, &Engine3D::TriD_Engine::IsFogEnabled, &Engine3D::TriD_Engine::SetFogEnabled>;
+
+class ColorGuard {
  public:
-  explicit CullModeGuard(Engine3D::TriD_Engine* engine) : engine_(engine), saved_(engine->GetCullMode()) {}
-  ~CullModeGuard() { engine_->SetCullMode(saved_); }
-  CullModeGuard(const CullModeGuard&) = delete;
-  CullModeGuard& operator=(const CullModeGuard&) = delete;
+  explicit ColorGuard(Engine3D::TriD_Engine* engine) : engine_(engine), saved_(engine->GetColor()) {}
+  ~ColorGuard() { engine_->SetColor(saved_); }
+  ColorGuard(const ColorGuard&) = delete;
+  ColorGuard& operator=(const ColorGuard&) = delete;
 
  private:
   Engine3D::TriD_Engine* engine_;
-  int saved_;
-};
-
-class DepthFunctionGuard {
- public:
-  DepthFunctionGuard(Engine3D::TriD_Engine* engine, int function)
-      : engine_(engine), saved_(engine->GetDepthFunction()) {
-    engine->SetDepthFunction(function);
-  }
-  ~DepthFunctionGuard() { engine_->SetDepthFunction(saved_); }
-  DepthFunctionGuard(const DepthFunctionGuard&) = delete;
-  DepthFunctionGuard& operator=(const DepthFunctionGuard&) = delete;
-
- private:
-  Engine3D::TriD_Engine* engine_;
-  int saved_;
-};
-
-class LineWidthGuard {
- public:
-  LineWidthGuard(Engine3D::TriD_Engine* engine, float width) : engine_(engine), saved_(engine->GetLineWidth()) {
-    engine->SetLineWidth(width);
-  }
-  ~LineWidthGuard() { engine_->SetLineWidth(saved_); }
-  LineWidthGuard(const LineWidthGuard&) = delete;
-  LineWidthGuard& operator=(const LineWidthGuard&) = delete;
-
- private:
-  Engine3D::TriD_Engine* engine_;
-  float saved_;
+  Engine3D::Fcolor saved_;
 };

@@ -36,13 +36,11 @@ class TextureEngine : public drawer_test::RecordingEngine {
   bool HasTexture(TriD_Texture* t) override { return held.count(t) > 0; }
   void ReleaseTexture(TriD_Texture* t) override { held.erase(t), ++releases; }
   void BindTextureUnit(int unit, TriD_Texture* t) override { bound[unit] = t; }
-  void SetTexturingEnabled(bool on) override { texturing = on; }
 
   int units = 8;
   std::set<TriD_Texture*> held;
   std::map<int, TriD_Texture*> bound;
   int uploads = 0, releases = 0;
-  bool texturing = false;
 };
 
 class GroupTexturesTest : public ::testing::Test {

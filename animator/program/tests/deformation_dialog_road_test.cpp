@@ -2,22 +2,32 @@
 // through the editor door (Control with F1), a new region made under the
 // name the name dialog offers, its Bend given an amount, so the group is
 // deformed; saved, closed and opened again through the File menu, the group
-// deforms its points the same way.
+// deforms its points the same way; the new region moved with the move
+// handle dragged in a view, one undo step.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <vector>
 #include <string>
 
+#include "animator/channels/view_projection_services.h"
 #include "animator/deformers/deformer_contexts.h"
+#include "animator/display/drawing/view_record.h"
 #include "animator/deformers/dialog/deform_dialog.h"
 #include "animator/deformers/element_deformation.h"
 #include "animator/files/object_file_import.h"
 #include "animator/files/project_state.h"
 #include "animator/program/tests/started_program.h"
+#include "animator/program/tests/view_clicks.h"
 #include "animator/program/tests/x11/group_object_file.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/shell/change_messages.h"
+#include "animator/views/tw_window_view.h"
+#include "base/math/matrix.h"
 #include "animator/shell/element_editor_services.h"
 #include "framework/controls/edit_text.h"
 #include "framework/event.h"
@@ -87,6 +97,52 @@ TEST_F(DeformationDialogRoad, ANewRegionsBendDeformsTheGroupAndIsSavedAndOpenedA
   EXPECT_EQ(read->firstRegion->record.name, "Region 1");
   const std::array<double, 3> again = Corner(reopened);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(again[std::size_t(i)], bent[std::size_t(i)], 1e-9) << i;
+  Menu(5);
+}
+
+TEST_F(DeformationDialogRoad, TheMoveHandleDraggedInAViewMovesTheCurrentRegionInOneStep) {
+  constexpr std::int32_t kFrontView = 3;  // x across, y up
+  ASSERT_TRUE(Start()->Started());
+  NewProjectNamed("moved.prj");
+  ASSERT_TRUE(Project_State().open);
+  group_file::WriteCubeObjectFile(scratch_ / "box.fact", 2);
+  ASSERT_NE(ImportObjectFile(kImportSilent, Atlas::FS_Locator((scratch_ / "box.fact").c_str()), Atlas::FS_Locator()),
+            nullptr);
+  Element* group = Element_FirstOfKind(kKindGroup);
+  ASSERT_TRUE(ElementEditors::Get()->Element_OpenEditor(group, kControlModifier | kContextModifier));
+  AnswerReturn();
+  Press(6);
+  DeformRegion* region = DeformDialogGetRegion();
+  ASSERT_NE(region, nullptr);
+  App_ProcessAllChangeMessages();
+  TWWindowView* view = FindTWWindowViewByKind(kFrontView);
+  ASSERT_NE(view, nullptr);
+
+  // The handle sits at the region's origin in the world.
+  Atlas::Matrix4 world;
+  Element_GetWorldMatrix(group, &world);
+  Atlas::MatrixPreMultiply(world, region->record.settings.box.toObject);
+  const double origin[3] = {world.m[3][0], world.m[3][1], world.m[3][2]};
+  ViewRecord record;
+  view->GetView(0, &record);
+  double h = 0, v = 0;
+  ASSERT_TRUE(ViewProjection::Get()->View_ProjectPoint(&record, origin, &h, &v));
+  const double far[3] = {origin[0] + 1000, origin[1], origin[2]};
+  double farH = 0, farV = 0;
+  ASSERT_TRUE(ViewProjection::Get()->View_ProjectPoint(&record, far, &farH, &farV));
+  const double unitsPerPixel = 1000 / (farH - h);
+  FWPoint from, to;
+  from.Set(int(std::lround(h)), int(std::lround(v)));
+  to.Set(from.h + 40, from.v);
+
+  const DeformPoint start = region->record.settings.position;
+  const std::int32_t depth = Undo_Depth();
+  program_test::DragInView(view, from, to, 8);
+
+  const DeformPoint moved = DeformDialogGetRegion()->record.settings.position;
+  EXPECT_NEAR(moved[0] - start[0], 40 * unitsPerPixel, 2 * unitsPerPixel) << "x follows the mouse";
+  EXPECT_NEAR(moved[1], start[1], 2 * unitsPerPixel);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
   Menu(5);
 }
 

@@ -21,6 +21,7 @@
 #include "animator/layout/layout_rows.h"
 #include "animator/palettes/timing_keys.h"
 #include "animator/program/tests/started_program.h"
+#include "animator/program/tests/view_clicks.h"
 #include "animator/rigging/ik_handle_element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -66,25 +67,7 @@ class IKHandleRoad : public started_program::StartedProgram {
   // A press at `from` moved to `to` in steps and let go there, as the
   // pointer gives it to the view.
   static void Drag(TWWindowView* view, FWPoint from, FWPoint to, int steps = 12) {
-    auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
-    const auto at = [&](int h, int v, bool down) {
-      FWPoint p;
-      p.Set(h, v);
-      view->LocalToGlobal(p);
-      return FWPointerState{ws.MapPoint(ws.MainWindow(), 0, FWPixelPoint{p.h, p.v}), down};
-    };
-    // Held still before and after the move, as a hand does.
-    std::vector<FWPointerState> script(3, at(from.h, from.v, true));
-    for (int i = 1; i <= steps; ++i)
-      script.push_back(at(from.h + (to.h - from.h) * i / steps, from.v + (to.v - from.v) * i / steps, true));
-    for (int i = 0; i < 3; ++i) script.push_back(at(to.h, to.v, true));
-    script.push_back(at(to.h, to.v, false));
-    ws.ScriptPointer(script);
-    FWEvent press(kMouseDownEvent, view, 0);
-    press.where = from;
-    view->DoMouseDown(&press);
-    ws.EndPointerScript();
-    App_ProcessAllChangeMessages();
+    program_test::DragInView(view, from, to, steps);
   }
   static float Scale(TWWindowView* view) {
     ViewRecord record;

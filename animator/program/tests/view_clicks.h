@@ -1,8 +1,14 @@
 #pragma once
-// A press at the middle of a view of the headless program, the pointer
-// scripted as released: what a single click there does.
+// Pointer gestures in a view of the headless program: a press at the middle
+// of a view, the pointer scripted as released (what a single click there
+// does), and a drag from one point to another.
 class TWWindowView;
+struct FWPoint;
 
 namespace program_test {
 void ClickInViewMiddle(TWWindowView* view);
-}
+// A press at `from` moved in steps to `to` and let go there, held still
+// before and after the move as a hand does; the change messages the drag
+// posted are then processed.
+void DragInView(TWWindowView* view, FWPoint from, FWPoint to, int steps = 12);
+}  // namespace program_test

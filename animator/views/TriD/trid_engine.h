@@ -115,6 +115,7 @@ class TriD_Engine {
   virtual void CreateTexture(TriD_Texture* texture) = 0;
   virtual void BindTextureUnit(int unit, TriD_Texture* texture) = 0;
   virtual void SetTexturingEnabled(bool on) = 0;
+  virtual bool IsTexturingEnabled() = 0;
   virtual void ReleaseTexture(TriD_Texture* texture) = 0;
   virtual bool HasTexture(TriD_Texture* texture) = 0;
   virtual void SetMaxTextureSize(int size) = 0;

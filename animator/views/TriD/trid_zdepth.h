@@ -101,6 +101,7 @@ class TriD_ZDepth final : public TriD_Engine {
   void CreateTexture(TriD_Texture* texture) override;
   void BindTextureUnit(int unit, TriD_Texture* texture) override;
   void SetTexturingEnabled(bool on) override;
+  bool IsTexturingEnabled() override { return texturing_; }
   void ReleaseTexture(TriD_Texture* texture) override;
   bool HasTexture(TriD_Texture* texture) override;
   void SetMaxTextureSize(int size) override { maxTextureSize_ = size; }

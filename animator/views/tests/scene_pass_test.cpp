@@ -76,7 +76,6 @@ class ScenePassEngine : public FrameRecordingEngine {
     FrameRecordingEngine::SetColor(c);
   }
   void SetMaterialEnabled(bool on) override { materialOn = on; }
-  void SetTexturingEnabled(bool on) override { texturing = on; }
   void BindTextureUnit(int unit, Engine3D::TriD_Texture* texture) override { bound[unit] = texture; }
   void SetModelMatrixAuto(const Engine3D::Fmat44&) override { ++meshMatrices; }
   void SetMaterial(const Engine3D::TriD_MaterialRecord& m) override { material = m; }
@@ -107,7 +106,7 @@ class ScenePassEngine : public FrameRecordingEngine {
   std::map<TriD_LightRecord*, bool> lit;
   Engine3D::TriD_MaterialRecord material;
   Fcolor colour;
-  bool materialOn = false, tracking = false, texturing = false;
+  bool materialOn = false, tracking = false;
   std::map<int, Engine3D::TriD_Texture*> bound;
   int trackingMode = -1, blend = 0, meshMatrices = 0;
   std::vector<int> blendsSet;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "animator/deformers/deform_dialog_services.h"
+#include "animator/deformers/deform_gizmo_services.h"
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/deformer_list_services.h"
 #include "animator/deformers/deformer_table.h"
@@ -19,7 +20,9 @@
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/scene/deformer_context_services.h"
 #include "animator/scene/deformers_services.h"
+#include "animator/channels/curves/project_time.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_removal.h"
 #include "animator/scene/scene_owner_services.h"
 #include "animator/scene/undo_ring.h"
 #include "framework/application.h"
@@ -32,6 +35,7 @@
 #include "framework/headless/headless_window_system.h"
 #include "framework/view_manager.h"
 #include "framework/window_system.h"
+#include "base/math/matrix.h"
 
 namespace {
 
@@ -58,7 +62,9 @@ class NameAnswer : public AskForNameServices {
 class DeformDialogTest : public element_records_test::ElementRecordTest {
  protected:
   void SetUp() override {
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{800, 600, 169, 127, 24}));
+    auto system = std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{800, 600, 169, 127, 24});
+    ws = system.get();
+    FWSetWindowSystem(std::move(system));
     ElementRecordTest::SetUp();
     Deformers_Install();
     RegisterBuiltInDeformers();
@@ -75,6 +81,7 @@ class DeformDialogTest : public element_records_test::ElementRecordTest {
     DeformDialogShutdown();
     DeformationEditor::Install(nullptr);
     DeformDialog::Install(nullptr);
+    DeformGizmos::Install(nullptr);
     AskForNameDialogs::Install(nullptr);
     ElementRecordTest::TearDown();
     DeformerContexts::Install(nullptr);
@@ -110,6 +117,7 @@ class DeformDialogTest : public element_records_test::ElementRecordTest {
   std::vector<std::int32_t> Codes() { return SceneTest::Codes(Drain()); }
 
   FWApp* app_ = nullptr;
+  FWHeadlessWindowSystem* ws = nullptr;
   NameAnswer names_;
   Element* group_ = nullptr;
 };
@@ -269,6 +277,86 @@ TEST_F(DeformDialogTest, AContextReplacedByUndoIsTakenAfreshOpenOrHidden) {
     EXPECT_EQ(DeformDialogGetInstance(), current->firstDeformer);
     EXPECT_EQ(Rows(5), (std::vector<std::string>{"R1", "R2"}));
   }
+}
+
+// The views' manipulators drag the current region: each drag that changed
+// it is one undo step giving back its start; a press released where it
+// began changes nothing and records nothing.
+TEST_F(DeformDialogTest, TheManipulatorsMoveTurnAndScaleTheCurrentRegionOneStepEach) {
+  using ::testing::_;
+  ON_CALL(views_, ScreenToWorld(_, _, _, _))
+      .WillByDefault([](TWWindowView*, const FWPoint& p, const double* through, double* out) {
+        out[0] = p.h, out[1] = p.v, out[2] = through ? through[2] : 0;  // a view along z
+      });
+  struct Row {
+    const char* what;
+    std::int16_t kind;
+    FWPoint to;
+    DeformPoint position, rotation, minimum, maximum;
+  };
+  const DeformPoint at{1, 0, 0}, none{0, 0, 0}, low{-1, -1, -1}, high{1, 1, 1};
+  const Row rows[] = {
+      // Points are (v, h).
+      {"move in the view plane", 100, FWPoint(5, 20), {21, 5, 0}, none, low, high},
+      {"move along y", 102, FWPoint(5, 20), {1, 5, 0}, none, low, high},
+      {"turn on the y ring", 29, FWPoint(5, 20), at, {0, 20, 0}, low, high},
+      {"turn on the inner sphere", 27, FWPoint(5, 20), at, {5, 20, 0}, low, high},
+      {"scale all", 32, FWPoint(5, 20), at, none, {-1.5, -1.5, -1.5}, {1.5, 1.5, 1.5}},
+      {"scale z, leftwards", 35, FWPoint(0, -20), at, none, {-1, -1, -1 / 1.5}, {1, 1, 1 / 1.5}},
+  };
+  AddRegions(2);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Open();
+    DeformDialogSelect(Region(1), Region(1)->firstDeformer);
+    DeformGizmoServices* gizmos = DeformGizmos::Get();
+    ASSERT_NE(gizmos, nullptr);
+    DeformerContext* c = gizmos->DeformGizmo_CurrentContext();
+    ASSERT_EQ(c, Context());
+    Atlas::Matrix4 frame;
+    EXPECT_EQ(gizmos->Deformer_HitGizmo(c, nullptr, nullptr, FWPoint(0, 0), &frame), 0);
+    EXPECT_DOUBLE_EQ(frame.m[3][0], 1) << "the handle sits at the region's origin";
+    ws->ScriptPointer({{{0, 0}, true}, {{10, 0}, true}, {{row.to.h, row.to.v}, true},
+                       {{row.to.h, row.to.v}, true}, {{row.to.h, row.to.v}, false}});
+    const std::int32_t depth = Undo_Depth();
+    const DependencyList list;
+    const bool dragged = row.kind >= 100   ? gizmos->DeformGizmo_MoveDrag(nullptr, FWPoint(0, 0), c, nullptr, list, row.kind)
+                         : row.kind >= 32 ? gizmos->DeformGizmo_ScaleDrag(nullptr, FWPoint(0, 0), c, nullptr, list, row.kind)
+                                          : gizmos->DeformGizmo_RotateDrag(nullptr, FWPoint(0, 0), c, nullptr, list, row.kind);
+    ws->EndPointerScript();
+    EXPECT_TRUE(dragged);
+    const DeformRegionSettings& s = Region(1)->record.settings;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(s.position[i], row.position[i], 1e-9) << i;
+      EXPECT_NEAR(s.rotation[i], row.rotation[i], 1e-9) << i;
+      EXPECT_NEAR(s.box.minimum[i], row.minimum[i], 1e-6) << i;
+      EXPECT_NEAR(s.box.maximum[i], row.maximum[i], 1e-6) << i;
+    }
+    EXPECT_EQ(Undo_Depth(), depth + 1);
+    // As the program undoes: the step replayed, the channels evaluated at
+    // the current time again and loaded by the deformers.
+    Undo_PerformStep();
+    Element_SetChannelTimingAll(gProjectTime.timeMode);
+    DeformersLoadChannels(Context());
+    Drain();
+    const DeformRegionSettings& back = Region(1)->record.settings;
+    EXPECT_EQ(back.position, at);
+    EXPECT_EQ(back.rotation, none);
+    EXPECT_EQ(back.box.minimum, low);
+    EXPECT_EQ(back.box.maximum, high);
+  }
+  // Pressed and released without motion.
+  Open();
+  DeformDialogSelect(Region(1), Region(1)->firstDeformer);
+  ws->ScriptPointer({{{0, 0}, true}, {{0, 0}, false}});
+  const std::int32_t depth = Undo_Depth();
+  EXPECT_TRUE(DeformGizmos::Get()->DeformGizmo_MoveDrag(nullptr, FWPoint(0, 0), Context(), nullptr, {}, 100));
+  ws->EndPointerScript();
+  EXPECT_EQ(Region(1)->record.settings.position, at);
+  EXPECT_EQ(Undo_Depth(), depth);
+  // Closed, the dialog offers no region to drag.
+  DeformDialogClose();
+  EXPECT_EQ(DeformGizmos::Get()->DeformGizmo_CurrentContext(), nullptr);
 }
 
 }  // namespace

@@ -24,6 +24,11 @@ class RecordingEngine : public TriD_Engine {
   ~RecordingEngine() override { ReleaseAllTextures(); }
 
   int cullMode = 1, shadingMode = 1, depthFunction = 6;
+  int coordinateSpace = 0, blendMode = 0;
+  bool texturing = false, fog = false;
+  Fcolor colour;  // the current colour
+  float textWidthPerCharacter = 0, ascent = 0, descent = 0, leading = 0;
+  std::vector<std::string> texts;  // drawn with DrawText
   float lineWidth = 1.0f;
   std::vector<std::string> calls;          // primitive and array calls in order
   std::vector<int> primitives;             // kinds begun
@@ -63,11 +68,11 @@ class RecordingEngine : public TriD_Engine {
     draws.push_back(d);
     calls.push_back("draw " + std::to_string(kind) + " " + std::to_string(n));
   }
-  void SetColor(const Fcolor& c) override { colours.push_back(c); }
+  void SetColor(const Fcolor& c) override { colours.push_back(c), colour = c; }
   void SetColor4(float r, float g, float b, float a) override {
     Fcolor c;
     c.Set(r, g, b, a);
-    colours.push_back(c);
+    SetColor(c);
   }
   void Normal3(float x, float y, float z) override {
     ++normalCalls;
@@ -118,7 +123,7 @@ class RecordingEngine : public TriD_Engine {
   void ReturnAccumulation() override {}
   Fcolor GetClearColor() override { return {}; }
   void SetClearColor(const Fcolor&) override {}
-  Fcolor GetColor() override { return {}; }
+  Fcolor GetColor() override { return colour; }
   int GetTwoSidedLighting() override { return {}; }
   void SetTwoSidedLighting(int) override {}
   float GetPolygonOffset() override { return {}; }
@@ -130,12 +135,12 @@ class RecordingEngine : public TriD_Engine {
   void SetColorMaterialEnabled(bool) override {}
   int GetColorMaterialMode() override { return {}; }
   void SetColorMaterialMode(int) override {}
-  int GetCoordinateSpace() override { return {}; }
-  int GetBlendMode() override { return {}; }
-  void SetBlendMode(int) override {}
-  void SetCoordinateSpace(int) override {}
-  void SetFogEnabled(bool) override {}
-  bool IsFogEnabled() override { return {}; }
+  int GetCoordinateSpace() override { return coordinateSpace; }
+  int GetBlendMode() override { return blendMode; }
+  void SetBlendMode(int mode) override { blendMode = mode; }
+  void SetCoordinateSpace(int space) override { coordinateSpace = space; }
+  void SetFogEnabled(bool on) override { fog = on; }
+  bool IsFogEnabled() override { return fog; }
   void SetFog(const TriD_FogRecord&) override {}
   TriD_FogRecord GetFog() override { return {}; }
   void SetBackgroundImageEnabled(bool) override {}
@@ -153,7 +158,8 @@ class RecordingEngine : public TriD_Engine {
   bool IsMaterialEnabled() override { return {}; }
   void CreateTexture(TriD_Texture*) override {}
   void BindTextureUnit(int, TriD_Texture*) override {}
-  void SetTexturingEnabled(bool) override {}
+  void SetTexturingEnabled(bool on) override { texturing = on; }
+  bool IsTexturingEnabled() override { return texturing; }
   void ReleaseTexture(TriD_Texture*) override {}
   bool HasTexture(TriD_Texture*) override { return {}; }
   void SetMaxTextureSize(int) override {}
@@ -177,11 +183,14 @@ class RecordingEngine : public TriD_Engine {
   bool EndPickPoint(const Fpoint2&, Engine3D::Fxyz&, float&) override { return {}; }
   bool EndPickRect(const FWRect&) override { return {}; }
   void ClearDepthStippled() override {}
-  float GetTextWidth(const char*, int) override { return {}; }
-  float GetFontAscent() override { return {}; }
-  float GetFontDescent() override { return {}; }
-  float GetFontLeading() override { return {}; }
-  void DrawText(const char*, int, float, float, float) override {}
+  float GetTextWidth(const char*, int length) override { return textWidthPerCharacter * float(length); }
+  float GetFontAscent() override { return ascent; }
+  float GetFontDescent() override { return descent; }
+  float GetFontLeading() override { return leading; }
+  void DrawText(const char* text, int length, float x, float y, float) override {
+    texts.push_back(std::string(text, std::size_t(length)));
+    calls.push_back("text " + std::to_string(x) + " " + std::to_string(y));
+  }
   void DrawTextVertical(const char*, int, float, float, float) override {}
   void BeginScene(bool) override {}
   void BeginSceneClear() override {}

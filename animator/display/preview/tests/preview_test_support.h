@@ -40,7 +40,6 @@ class PreviewEngine : public drawer_test::RecordingEngine {
   int engineClass = 1;
   std::map<Engine3D::TriD_LightRecord*, bool> lights;
   int lightsAdded = 0;
-  bool texturing = false;
   int texturingTurnedOn = 0;
   Engine3D::TriD_Texture* bound = nullptr;
   // Primitives drawn from arrays, over all draws.

@@ -150,6 +150,7 @@ class TriD_GLEngine final : public TriD_Engine {
   void CreateTexture(TriD_Texture* texture) override;
   void BindTextureUnit(int unit, TriD_Texture* texture) override;
   void SetTexturingEnabled(bool on) override;
+  bool IsTexturingEnabled() override { return texturing_; }
   void ReleaseTexture(TriD_Texture* texture) override;
   bool HasTexture(TriD_Texture* texture) override { return textures_.count(texture) != 0; }
   void SetMaxTextureSize(int size) override { maxTextureSize_ = size; }
