@@ -40,6 +40,7 @@ constexpr std::int32_t kLengthChannel = 2010;
 constexpr std::int32_t kEndVectorChannel = 2070;
 constexpr std::int32_t kJointTypeChainLink = 4;
 constexpr std::int16_t kSubtypeCross = 2;
+constexpr std::int16_t kSubtypeJoint = 3;
 constexpr std::int16_t kSubtypeBone = 4;
 // Channel_SetValue: every key and frame entry, without undo or notification
 // (the creation record stands for the whole click).
@@ -51,6 +52,13 @@ BoneChainState& State() {
   static BoneChainState state;
   return state;
 }
+
+JointChainState& Joints() {
+  static JointChainState state;
+  return state;
+}
+
+enum class ChainKind { kBones, kJoints };
 
 // A failure the tool finds itself; like every other it ends in the alert.
 struct ToolFailure : std::runtime_error {
@@ -231,8 +239,8 @@ class TipSnapshot {
 // freed, the tip is restored and an undo step it opened is closed.
 class JointClick {
  public:
-  JointClick(const ToolServices& services, Element* tip, const BonePoint& point)
-      : s_(services), tip_(tip), point_(point) {}
+  JointClick(const ToolServices& services, ChainKind chain, Element* tip, const BonePoint& point)
+      : s_(services), chain_(chain), tip_(tip), point_(point) {}
   ~JointClick() {
     if (!committed_) Rollback();
   }
@@ -241,20 +249,34 @@ class JointClick {
 
   Element* Run() {
     BoneChainState& state = State();
-    state.pointStack.reserve(state.pointStack.size() + 1);  // so the commit cannot fail
+    const bool bones = chain_ == ChainKind::kBones;
+    if (bones) state.pointStack.reserve(state.pointStack.size() + 1);  // so the commit cannot fail
     if (tip_) tipSnapshot_.emplace(tip_);
 
     FWDynamicString name;
-    GetIndStringToFWString(name, kKindNameList, kBoneToolNewJointItem);
-    name += "End";
+    if (bones) {
+      GetIndStringToFWString(name, kKindNameList, kBoneToolNewJointItem);
+      name += "End";
+    } else {
+      Element_NumberedName(kKindNameList, kBoneToolPlacedJointItem, Joints().count + 1, name);
+    }
     joint_ = Element_CreateNamed(kKindEffector, name);
     if (!joint_) throw ToolFailure("no effector could be created");
     Element_AddToScene(joint_);
     inScene_ = true;
     Element_ConvertSubtype(joint_, kSubtypeCross);
+    if (!bones) {
+      for (int axis = 0; axis < 3; ++axis) {
+        joint_->kindData.boxSize[axis] = 1.0;
+        joint_->kindData.boxCorner[axis] = -0.5;
+      }
+      Group_UpdateBoundingBox(joint_);
+    }
 
-    if (tip_)
+    if (tip_ && bones)
       HangFromTip(state);
+    else if (tip_)
+      JoinToTip(Joints().lastClick);
     else
       Element_SetPosition(joint_, point_.data(), 7, kSetEverywhereQuietly);
 
@@ -268,6 +290,15 @@ class JointClick {
     Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
     renumbered_ = true;
     Element_RenumberHierarchy();
+    if (!bones) {
+      committed_ = true;
+      JointChainState& joints = Joints();
+      joints.count += 1;
+      joints.previousClick = joints.lastClick;
+      joints.lastJointId = ObjectNodeID(joint_);
+      joints.lastClick = point_;
+      return joint_;
+    }
     // Last of all, since a colour given cannot be taken back.
     if (tip_) {
       ColorARGB color;  // white, then the hue
@@ -325,6 +356,37 @@ class JointClick {
     Element_SetPivotRecord(joint_, joint);
   }
 
+  // The tip becomes a joint from the last click to the new one, its vector
+  // reaching the new cross that hangs from it.
+  void JoinToTip(const BonePoint& last) {
+    ObjectNodeSetParent(joint_, tip_);
+    Element_SetHierarchyFlags(joint_, Element_GetHierarchyFlags(joint_) | 1u << kHierChainJoint);
+    Element_ConvertSubtype(tip_, kSubtypeJoint);
+    const Vector3 direction(point_[0] - last[0], point_[1] - last[1], point_[2] - last[2]);
+    const double distance = std::sqrt(Vector3Dot(direction, direction));
+    HierarchyLink link;
+    Element_GetBaseFrame(joint_, &link);
+    link.poff[0] = link.poff[1] = 0.0;
+    link.poff[2] = -distance;
+    Element_SetBaseFrame(joint_, link);
+    KindDisplayData& joint = tip_->kindData;
+    joint.directionVector[0] = joint.directionVector[1] = 0.0;
+    joint.directionVector[2] = -distance;
+    SetChannel(tip_, kEndVectorChannel, ValueTypeThree, joint.directionVector, kSetEverywhereQuietly);
+    for (int axis = 0; axis < 3; ++axis) {
+      joint.boxSize[axis] = 1.0;
+      joint.boxCorner[axis] = -0.5;
+    }
+    Group_UpdateBoundingBox(tip_);
+    if (distance > 0.0) OrientTowards(tip_, direction);
+    Element_SetChannelTiming(tip_, gProjectTime.timeMode);
+    Constraints_EvaluateFor(tip_);
+    JointConstraint pivot;
+    Element_GetPivotRecord(joint_, &pivot);
+    pivot.jointType = kJointTypeChainLink;
+    Element_SetPivotRecord(joint_, pivot);
+  }
+
   void RecordCreation() {
     if (!s_.undo.Undo_IsRecording()) {
       s_.undo.Undo_BeginStep();
@@ -369,6 +431,7 @@ class JointClick {
   }
 
   const ToolServices& s_;
+  ChainKind chain_;
   Element* tip_;
   BonePoint point_;
   std::optional<TipSnapshot> tipSnapshot_;
@@ -439,7 +502,40 @@ Element* Element_CreateEffectorInView(TWWindowView* view, const FWPoint& click) 
     Element* tip = LiveEffector(state.lastBoneId);
     if (state.lastBoneId != 0 && !tip) BoneChainReset();
     const BonePoint point = JointPoint(services.views, view, click, state.lastPoint);
-    JointClick joint(services, tip, point);
+    JointClick joint(services, ChainKind::kBones, tip, point);
+    return joint.Run();
+  } catch (...) {
+    ShowToolAlert();
+    return nullptr;
+  }
+}
+
+const JointChainState& JointChain_State() { return Joints(); }
+
+void JointChainReset() { Joints() = JointChainState{}; }
+
+void JointChainStepBack(Element* removed) {
+  JointChainState& state = Joints();
+  if (!removed || state.lastJointId == 0 || ObjectNodeID(removed) != state.lastJointId) return;
+  Element* parent = Element_GetParent(removed);
+  state.lastJointId = parent ? ObjectNodeID(parent) : 0;
+  state.lastClick = state.previousClick;
+  if (state.count > 0) state.count -= 1;
+  if (!parent || ObjectNodeKind(parent) != kKindEffector) return;
+  double* vector = parent->kindData.directionVector;
+  vector[0] = vector[1] = vector[2] = 0.0;
+  Constraints_EvaluateFor(parent);
+}
+
+Element* JointChainClick(TWWindowView* view, const FWPoint& click) {
+  if (!view) return nullptr;
+  try {
+    const ToolServices services = RequireServices();
+    JointChainState& state = Joints();
+    Element* tip = LiveEffector(state.lastJointId);
+    if (state.lastJointId != 0 && !tip) JointChainReset();
+    const BonePoint point = JointPoint(services.views, view, click, state.lastClick);
+    JointClick joint(services, ChainKind::kJoints, tip, point);
     return joint.Run();
   } catch (...) {
     ShowToolAlert();

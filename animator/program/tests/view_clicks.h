@@ -5,4 +5,6 @@ class TWWindowView;
 
 namespace program_test {
 void ClickInViewMiddle(TWWindowView* view);
+// The same click the number of pixels right of and below the middle.
+void ClickInView(TWWindowView* view, int right, int down);
 }
