@@ -273,10 +273,8 @@ class JointClick {
       Group_UpdateBoundingBox(joint_);
     }
 
-    if (tip_ && bones)
-      HangFromTip(state);
-    else if (tip_)
-      JoinToTip(Joints().lastClick);
+    if (tip_)
+      HangFromTip(bones ? state.lastPoint : Joints().lastClick, bones);
     else
       Element_SetPosition(joint_, point_.data(), 7, kSetEverywhereQuietly);
 
@@ -315,37 +313,41 @@ class JointClick {
   }
 
  private:
-  // The tip becomes a bone from the last point to the new one, turned
-  // towards it, with the new joint hanging at its end.
-  void HangFromTip(const BoneChainState& state) {
-    FWDynamicString name;
-    Element_NumberedName(kKindNameList, kBoneToolPlacedJointItem, state.count, name);
-    Element_SetName(tip_, name);
+  // The tip becomes a bone (or a joint) from the last point to the new one,
+  // turned towards it, with the new element hanging at its end.
+  void HangFromTip(const BonePoint& last, bool bones) {
+    if (bones) {
+      FWDynamicString name;
+      Element_NumberedName(kKindNameList, kBoneToolPlacedJointItem, State().count, name);
+      Element_SetName(tip_, name);
+    }
 
     ObjectNodeSetParent(joint_, tip_);
     Element_SetHierarchyFlags(joint_, Element_GetHierarchyFlags(joint_) | 1u << kHierChainJoint);
-    Element_ConvertSubtype(tip_, kSubtypeBone);
+    Element_ConvertSubtype(tip_, bones ? kSubtypeBone : kSubtypeJoint);
 
-    const Vector3 from(state.lastPoint[0], state.lastPoint[1], state.lastPoint[2]);
-    const Vector3 to(point_[0], point_[1], point_[2]);
-    const Vector3 direction(to.x - from.x, to.y - from.y, to.z - from.z);
+    const Vector3 direction(point_[0] - last[0], point_[1] - last[1], point_[2] - last[2]);
     const double length = std::sqrt(Vector3Dot(direction, direction));
-    SetChannel(tip_, kLengthChannel, ValueTypeDouble, &length, kSetEverywhereQuietly);
-    KindDisplayData& bone = tip_->kindData;
-    bone.storedLength = length;
+    KindDisplayData& tip = tip_->kindData;
+    if (bones) {
+      SetChannel(tip_, kLengthChannel, ValueTypeDouble, &length, kSetEverywhereQuietly);
+      tip.storedLength = length;
+    } else {
+      tip.directionVector[0] = tip.directionVector[1] = 0.0;
+    }
     HierarchyLink link;
     Element_GetBaseFrame(joint_, &link);
     link.poff[0] = link.poff[1] = 0.0;
     link.poff[2] = -length;
     Element_SetBaseFrame(joint_, link);
-    bone.directionVector[2] = -length;
-    SetChannel(tip_, kEndVectorChannel, ValueTypeThree, bone.directionVector, kSetEverywhereQuietly);
+    tip.directionVector[2] = -length;
+    SetChannel(tip_, kEndVectorChannel, ValueTypeThree, tip.directionVector, kSetEverywhereQuietly);
     for (int axis = 0; axis < 3; ++axis) {
-      bone.boxSize[axis] = 1.0;
-      bone.boxCorner[axis] = -0.5;
+      tip.boxSize[axis] = 1.0;
+      tip.boxCorner[axis] = -0.5;
     }
     Group_UpdateBoundingBox(tip_);
-    // Two clicks on one point make a bone of no length and no direction.
+    // Two clicks on one point make a link of no length and no direction.
     if (length > 0.0) OrientTowards(tip_, direction);
 
     Element_SetChannelTiming(tip_, gProjectTime.timeMode);
@@ -354,37 +356,6 @@ class JointClick {
     Element_GetPivotRecord(joint_, &joint);
     joint.jointType = kJointTypeChainLink;
     Element_SetPivotRecord(joint_, joint);
-  }
-
-  // The tip becomes a joint from the last click to the new one, its vector
-  // reaching the new cross that hangs from it.
-  void JoinToTip(const BonePoint& last) {
-    ObjectNodeSetParent(joint_, tip_);
-    Element_SetHierarchyFlags(joint_, Element_GetHierarchyFlags(joint_) | 1u << kHierChainJoint);
-    Element_ConvertSubtype(tip_, kSubtypeJoint);
-    const Vector3 direction(point_[0] - last[0], point_[1] - last[1], point_[2] - last[2]);
-    const double distance = std::sqrt(Vector3Dot(direction, direction));
-    HierarchyLink link;
-    Element_GetBaseFrame(joint_, &link);
-    link.poff[0] = link.poff[1] = 0.0;
-    link.poff[2] = -distance;
-    Element_SetBaseFrame(joint_, link);
-    KindDisplayData& joint = tip_->kindData;
-    joint.directionVector[0] = joint.directionVector[1] = 0.0;
-    joint.directionVector[2] = -distance;
-    SetChannel(tip_, kEndVectorChannel, ValueTypeThree, joint.directionVector, kSetEverywhereQuietly);
-    for (int axis = 0; axis < 3; ++axis) {
-      joint.boxSize[axis] = 1.0;
-      joint.boxCorner[axis] = -0.5;
-    }
-    Group_UpdateBoundingBox(tip_);
-    if (distance > 0.0) OrientTowards(tip_, direction);
-    Element_SetChannelTiming(tip_, gProjectTime.timeMode);
-    Constraints_EvaluateFor(tip_);
-    JointConstraint pivot;
-    Element_GetPivotRecord(joint_, &pivot);
-    pivot.jointType = kJointTypeChainLink;
-    Element_SetPivotRecord(joint_, pivot);
   }
 
   void RecordCreation() {
@@ -454,6 +425,27 @@ void ShowToolAlert() {
   }
 }
 
+// A click of either chain tool; a failure shows the alert and leaves the
+// scene and the chain as they were.
+Element* ChainClick(TWWindowView* view, const FWPoint& click, ChainKind chain) {
+  if (!view) return nullptr;
+  try {
+    const ToolServices services = RequireServices();
+    const bool bones = chain == ChainKind::kBones;
+    const std::int32_t tipId = bones ? State().lastBoneId : Joints().lastJointId;
+    // A tip that went without a step back (the whole scene deleted) ends the
+    // chain; a new one starts.
+    Element* tip = LiveEffector(tipId);
+    if (tipId != 0 && !tip) bones ? BoneChainReset() : JointChainReset();
+    const BonePoint point = JointPoint(services.views, view, click, bones ? State().lastPoint : Joints().lastClick);
+    JointClick joint(services, chain, tip, point);
+    return joint.Run();
+  } catch (...) {
+    ShowToolAlert();
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 const BoneChainState& BoneChain_State() { return State(); }
@@ -493,21 +485,7 @@ void BoneChainStepBack(Element* removed) {
 }
 
 Element* Element_CreateEffectorInView(TWWindowView* view, const FWPoint& click) {
-  if (!view) return nullptr;
-  try {
-    const ToolServices services = RequireServices();
-    BoneChainState& state = State();
-    // A tip that went without a step back (the whole scene deleted) ends the
-    // chain; a new one starts.
-    Element* tip = LiveEffector(state.lastBoneId);
-    if (state.lastBoneId != 0 && !tip) BoneChainReset();
-    const BonePoint point = JointPoint(services.views, view, click, state.lastPoint);
-    JointClick joint(services, ChainKind::kBones, tip, point);
-    return joint.Run();
-  } catch (...) {
-    ShowToolAlert();
-    return nullptr;
-  }
+  return ChainClick(view, click, ChainKind::kBones);
 }
 
 const JointChainState& JointChain_State() { return Joints(); }
@@ -528,17 +506,5 @@ void JointChainStepBack(Element* removed) {
 }
 
 Element* JointChainClick(TWWindowView* view, const FWPoint& click) {
-  if (!view) return nullptr;
-  try {
-    const ToolServices services = RequireServices();
-    JointChainState& state = Joints();
-    Element* tip = LiveEffector(state.lastJointId);
-    if (state.lastJointId != 0 && !tip) JointChainReset();
-    const BonePoint point = JointPoint(services.views, view, click, state.lastClick);
-    JointClick joint(services, ChainKind::kJoints, tip, point);
-    return joint.Run();
-  } catch (...) {
-    ShowToolAlert();
-    return nullptr;
-  }
+  return ChainClick(view, click, ChainKind::kJoints);
 }
