@@ -14,8 +14,6 @@ struct Element;
 constexpr std::int32_t kEffectorDialogId = 406;
 // Undo record of both bone colours (normal, then selected; 8 bytes).
 constexpr std::int32_t kEffectorFieldBoneColours = 34;
-// Undo record of the weight-map list (its own transfer).
-constexpr std::int32_t kEffectorFieldMapList = 35;
 
 class DFWDialogEffector : public TWDialog {
  public:

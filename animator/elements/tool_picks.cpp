@@ -1,5 +1,6 @@
 #include "animator/elements/tool_picks.h"
 
+#include "animator/elements/effector_tools.h"
 #include "animator/elements/light_view_tools.h"
 #include "animator/elements/pick_tool_click_services.h"
 #include "animator/palettes/light_pick_services.h"
@@ -48,11 +49,14 @@ class PickLists final : public ToolPickServices {
   }
 };
 
-// A click on an element row while a pick tool is current.  Only the link
-// tool is built; the other pick tools take the click and change nothing.
+// A click on an element row while a pick tool is current.  The link tool
+// and the effector tool are built; the other pick tools take the click and
+// change nothing.
 class PickClicks final : public PickToolClickServices {
  public:
   bool PickTool_TakeElement(std::int16_t tool, Element* element) override {
+    constexpr std::int16_t kToolEffector = 160;
+    if (tool == kToolEffector) return EffectorCreateFor(element) != nullptr;
     if (tool != kToolPickLights) return false;
     // A link ends the tool, which empties the list: hand over a copy.
     const std::vector<Element*> listed = LinkToolList();

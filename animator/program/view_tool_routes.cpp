@@ -1,5 +1,6 @@
 #include "animator/program/view_tool_routes.h"
 
+#include "animator/elements/effector_tools.h"
 #include "animator/elements/force_placement.h"
 #include "animator/elements/smoke_placement.h"
 #include "animator/program/force_reference_pick.h"
@@ -10,6 +11,8 @@
 
 namespace {
 
+constexpr std::int16_t kToolEffector = 160;
+constexpr std::int16_t kToolJointChain = 210;
 constexpr std::int16_t kToolSmoke = 170;
 // The Skin & IK menu's bone tool: every click adds a joint to the chain.
 constexpr std::int16_t kToolBoneChain = kToolSkin;
@@ -21,11 +24,17 @@ class ProgramViewTools final : public ViewToolServices {
  public:
   void Tool_OperateOnPicked(std::int16_t tool, TWWindowView*, Element* picked) override {
     if (tool == kToolConstraintTarget) ConstraintTargetPicked(picked);
+    else if (tool == kToolEffector) EffectorCreateFor(picked);
     else if (tool == kToolReferencePick) ForceReferencePick(picked);
   }
   void Tool_CreateAt(std::int16_t tool, TWWindowView* view, FWPoint point, const FWRect* rect) override {
     if (tool == kToolBoneChain) {
       Element_CreateEffectorInView(view, point);
+    } else if (tool == kToolJointChain) {
+      JointChainClick(view, point);
+    } else if (tool == kToolEffector) {
+      if (rect) EffectorToolDrag(view, *rect);
+      else EffectorToolClick(view, point);
     } else if (tool == kToolSmoke) {
       if (rect) PlaceSmokeInRect(view, *rect);
       else PlaceSmokeAtPoint(view, point);

@@ -40,6 +40,7 @@ constexpr std::int32_t kLengthChannel = 2010;
 constexpr std::int32_t kEndVectorChannel = 2070;
 constexpr std::int32_t kJointTypeChainLink = 4;
 constexpr std::int16_t kSubtypeCross = 2;
+constexpr std::int16_t kSubtypeJoint = 3;
 constexpr std::int16_t kSubtypeBone = 4;
 // Channel_SetValue: every key and frame entry, without undo or notification
 // (the creation record stands for the whole click).
@@ -51,6 +52,13 @@ BoneChainState& State() {
   static BoneChainState state;
   return state;
 }
+
+JointChainState& Joints() {
+  static JointChainState state;
+  return state;
+}
+
+enum class ChainKind { kBones, kJoints };
 
 // A failure the tool finds itself; like every other it ends in the alert.
 struct ToolFailure : std::runtime_error {
@@ -231,8 +239,8 @@ class TipSnapshot {
 // freed, the tip is restored and an undo step it opened is closed.
 class JointClick {
  public:
-  JointClick(const ToolServices& services, Element* tip, const BonePoint& point)
-      : s_(services), tip_(tip), point_(point) {}
+  JointClick(const ToolServices& services, ChainKind chain, Element* tip, const BonePoint& point)
+      : s_(services), chain_(chain), tip_(tip), point_(point) {}
   ~JointClick() {
     if (!committed_) Rollback();
   }
@@ -241,20 +249,32 @@ class JointClick {
 
   Element* Run() {
     BoneChainState& state = State();
-    state.pointStack.reserve(state.pointStack.size() + 1);  // so the commit cannot fail
+    const bool bones = chain_ == ChainKind::kBones;
+    if (bones) state.pointStack.reserve(state.pointStack.size() + 1);  // so the commit cannot fail
     if (tip_) tipSnapshot_.emplace(tip_);
 
     FWDynamicString name;
-    GetIndStringToFWString(name, kKindNameList, kBoneToolNewJointItem);
-    name += "End";
+    if (bones) {
+      GetIndStringToFWString(name, kKindNameList, kBoneToolNewJointItem);
+      name += "End";
+    } else {
+      Element_NumberedName(kKindNameList, kBoneToolPlacedJointItem, Joints().count + 1, name);
+    }
     joint_ = Element_CreateNamed(kKindEffector, name);
     if (!joint_) throw ToolFailure("no effector could be created");
     Element_AddToScene(joint_);
     inScene_ = true;
     Element_ConvertSubtype(joint_, kSubtypeCross);
+    if (!bones) {
+      for (int axis = 0; axis < 3; ++axis) {
+        joint_->kindData.boxSize[axis] = 1.0;
+        joint_->kindData.boxCorner[axis] = -0.5;
+      }
+      Group_UpdateBoundingBox(joint_);
+    }
 
     if (tip_)
-      HangFromTip(state);
+      HangFromTip(bones ? state.lastPoint : Joints().lastClick, bones);
     else
       Element_SetPosition(joint_, point_.data(), 7, kSetEverywhereQuietly);
 
@@ -268,6 +288,15 @@ class JointClick {
     Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
     renumbered_ = true;
     Element_RenumberHierarchy();
+    if (!bones) {
+      committed_ = true;
+      JointChainState& joints = Joints();
+      joints.count += 1;
+      joints.previousClick = joints.lastClick;
+      joints.lastJointId = ObjectNodeID(joint_);
+      joints.lastClick = point_;
+      return joint_;
+    }
     // Last of all, since a colour given cannot be taken back.
     if (tip_) {
       ColorARGB color;  // white, then the hue
@@ -284,37 +313,41 @@ class JointClick {
   }
 
  private:
-  // The tip becomes a bone from the last point to the new one, turned
-  // towards it, with the new joint hanging at its end.
-  void HangFromTip(const BoneChainState& state) {
-    FWDynamicString name;
-    Element_NumberedName(kKindNameList, kBoneToolPlacedJointItem, state.count, name);
-    Element_SetName(tip_, name);
+  // The tip becomes a bone (or a joint) from the last point to the new one,
+  // turned towards it, with the new element hanging at its end.
+  void HangFromTip(const BonePoint& last, bool bones) {
+    if (bones) {
+      FWDynamicString name;
+      Element_NumberedName(kKindNameList, kBoneToolPlacedJointItem, State().count, name);
+      Element_SetName(tip_, name);
+    }
 
     ObjectNodeSetParent(joint_, tip_);
     Element_SetHierarchyFlags(joint_, Element_GetHierarchyFlags(joint_) | 1u << kHierChainJoint);
-    Element_ConvertSubtype(tip_, kSubtypeBone);
+    Element_ConvertSubtype(tip_, bones ? kSubtypeBone : kSubtypeJoint);
 
-    const Vector3 from(state.lastPoint[0], state.lastPoint[1], state.lastPoint[2]);
-    const Vector3 to(point_[0], point_[1], point_[2]);
-    const Vector3 direction(to.x - from.x, to.y - from.y, to.z - from.z);
+    const Vector3 direction(point_[0] - last[0], point_[1] - last[1], point_[2] - last[2]);
     const double length = std::sqrt(Vector3Dot(direction, direction));
-    SetChannel(tip_, kLengthChannel, ValueTypeDouble, &length, kSetEverywhereQuietly);
-    KindDisplayData& bone = tip_->kindData;
-    bone.storedLength = length;
+    KindDisplayData& tip = tip_->kindData;
+    if (bones) {
+      SetChannel(tip_, kLengthChannel, ValueTypeDouble, &length, kSetEverywhereQuietly);
+      tip.storedLength = length;
+    } else {
+      tip.directionVector[0] = tip.directionVector[1] = 0.0;
+    }
     HierarchyLink link;
     Element_GetBaseFrame(joint_, &link);
     link.poff[0] = link.poff[1] = 0.0;
     link.poff[2] = -length;
     Element_SetBaseFrame(joint_, link);
-    bone.directionVector[2] = -length;
-    SetChannel(tip_, kEndVectorChannel, ValueTypeThree, bone.directionVector, kSetEverywhereQuietly);
+    tip.directionVector[2] = -length;
+    SetChannel(tip_, kEndVectorChannel, ValueTypeThree, tip.directionVector, kSetEverywhereQuietly);
     for (int axis = 0; axis < 3; ++axis) {
-      bone.boxSize[axis] = 1.0;
-      bone.boxCorner[axis] = -0.5;
+      tip.boxSize[axis] = 1.0;
+      tip.boxCorner[axis] = -0.5;
     }
     Group_UpdateBoundingBox(tip_);
-    // Two clicks on one point make a bone of no length and no direction.
+    // Two clicks on one point make a link of no length and no direction.
     if (length > 0.0) OrientTowards(tip_, direction);
 
     Element_SetChannelTiming(tip_, gProjectTime.timeMode);
@@ -369,6 +402,7 @@ class JointClick {
   }
 
   const ToolServices& s_;
+  ChainKind chain_;
   Element* tip_;
   BonePoint point_;
   std::optional<TipSnapshot> tipSnapshot_;
@@ -388,6 +422,27 @@ void ShowToolAlert() {
     shell->ShowAlert(kBoneToolAlertList, kBoneToolAlertItem);
   } catch (...) {
     // Nothing is left to report it with.
+  }
+}
+
+// A click of either chain tool; a failure shows the alert and leaves the
+// scene and the chain as they were.
+Element* ChainClick(TWWindowView* view, const FWPoint& click, ChainKind chain) {
+  if (!view) return nullptr;
+  try {
+    const ToolServices services = RequireServices();
+    const bool bones = chain == ChainKind::kBones;
+    const std::int32_t tipId = bones ? State().lastBoneId : Joints().lastJointId;
+    // A tip that went without a step back (the whole scene deleted) ends the
+    // chain; a new one starts.
+    Element* tip = LiveEffector(tipId);
+    if (tipId != 0 && !tip) bones ? BoneChainReset() : JointChainReset();
+    const BonePoint point = JointPoint(services.views, view, click, bones ? State().lastPoint : Joints().lastClick);
+    JointClick joint(services, chain, tip, point);
+    return joint.Run();
+  } catch (...) {
+    ShowToolAlert();
+    return nullptr;
   }
 }
 
@@ -430,19 +485,26 @@ void BoneChainStepBack(Element* removed) {
 }
 
 Element* Element_CreateEffectorInView(TWWindowView* view, const FWPoint& click) {
-  if (!view) return nullptr;
-  try {
-    const ToolServices services = RequireServices();
-    BoneChainState& state = State();
-    // A tip that went without a step back (the whole scene deleted) ends the
-    // chain; a new one starts.
-    Element* tip = LiveEffector(state.lastBoneId);
-    if (state.lastBoneId != 0 && !tip) BoneChainReset();
-    const BonePoint point = JointPoint(services.views, view, click, state.lastPoint);
-    JointClick joint(services, tip, point);
-    return joint.Run();
-  } catch (...) {
-    ShowToolAlert();
-    return nullptr;
-  }
+  return ChainClick(view, click, ChainKind::kBones);
+}
+
+const JointChainState& JointChain_State() { return Joints(); }
+
+void JointChainReset() { Joints() = JointChainState{}; }
+
+void JointChainStepBack(Element* removed) {
+  JointChainState& state = Joints();
+  if (!removed || state.lastJointId == 0 || ObjectNodeID(removed) != state.lastJointId) return;
+  Element* parent = Element_GetParent(removed);
+  state.lastJointId = parent ? ObjectNodeID(parent) : 0;
+  state.lastClick = state.previousClick;
+  if (state.count > 0) state.count -= 1;
+  if (!parent || ObjectNodeKind(parent) != kKindEffector) return;
+  double* vector = parent->kindData.directionVector;
+  vector[0] = vector[1] = vector[2] = 0.0;
+  Constraints_EvaluateFor(parent);
+}
+
+Element* JointChainClick(TWWindowView* view, const FWPoint& click) {
+  return ChainClick(view, click, ChainKind::kJoints);
 }

@@ -47,3 +47,20 @@ void BoneChainStepBack(Element* removed);
 // null when nothing was made; on a failure the alert is shown and the scene
 // and the chain are left as they were.
 Element* Element_CreateEffectorInView(TWWindowView* view, const FWPoint& click);
+
+// The joint-chain tool takes the same clicks; the cross of the click before
+// becomes a joint whose vector reaches the new cross, which hangs from it.
+// Its elements are numbered from 1 in each chain.
+struct JointChainState {
+  std::int32_t lastJointId = 0;  // by element id, as the bone chain's tip
+  std::int32_t count = 0;
+  BonePoint lastClick{};
+  BonePoint previousClick{};
+};
+
+const JointChainState& JointChain_State();
+void JointChainReset();
+// As BoneChainStepBack: the parent becomes the last joint again, with a
+// zero vector, and the next click continues from the click before.
+void JointChainStepBack(Element* removed);
+Element* JointChainClick(TWWindowView* view, const FWPoint& click);

@@ -300,6 +300,7 @@ void Remover::Remove(ObjectNode* object) {
       owners_.Effector_ForgetCurrent(e);
       // The next click of the chain tool continues from the link before.
       BoneChainStepBack(e);
+      JointChainStepBack(e);
       Delete(e, true);
       break;
     case kKindDisplayMesh: {

@@ -39,6 +39,8 @@ constexpr std::int16_t kItemShow = 20;
 constexpr std::int16_t kItemOpenEditors = 22;
 constexpr std::int16_t kItemNewForce = 24;
 constexpr std::int16_t kToolForce = 290;
+constexpr std::int16_t kItemJointChain = 25;
+constexpr std::int16_t kToolJointChain = 210;
 
 constexpr std::int16_t kKindNames = 30004;
 constexpr std::int16_t kEditorsTexts = 25201;
@@ -187,7 +189,7 @@ void ElementMenu_Update(FWUserOp* item) {
     return;
   }
   const std::int16_t number = std::int16_t(item->command & 0xFFFF);
-  if ((number >= kItemFirstTool && number <= kItemLastTool) || number == kItemNewForce) {
+  if ((number >= kItemFirstTool && number <= kItemLastTool) || number == kItemNewForce || number == kItemJointChain) {
     App_EnableMenuItem(item, open && SceneCommandFor(SceneCommand::kToolSelect));
     return;
   }
@@ -237,8 +239,9 @@ void ElementMenu_Command(std::int16_t menu, std::int16_t item) {
         SelectTool(commands, ToolOfItem(item));
       return;
     }
-    if (item == kItemNewForce) {
-      if (SceneCommandServices* commands = SceneCommandFor(SceneCommand::kToolSelect)) SelectTool(commands, kToolForce);
+    if (item == kItemNewForce || item == kItemJointChain) {
+      if (SceneCommandServices* commands = SceneCommandFor(SceneCommand::kToolSelect))
+        SelectTool(commands, item == kItemNewForce ? kToolForce : kToolJointChain);
       return;
     }
     if (item == kItemTextTool || item == kItemAddSound || item == kItemRecordSound) {

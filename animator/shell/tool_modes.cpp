@@ -44,6 +44,7 @@ void ResetDrag() {
 void ResetToolMode() {
   ResetDrag();
   BoneChainReset();
+  JointChainReset();
 }
 
 // The pick list a kind fills and the button it presses.

@@ -311,7 +311,25 @@ bool TWWindowView::PressWithTool(FWEvent* event, FWPoint where) {
       if (!ortho) return false;
       tools->Tool_CreateAt(tool, this, where, nullptr);
       return true;
-    case 160:
+    case 160: {
+      // The effector tool: a band makes a region, a click on an element an
+      // effector for it, a click elsewhere a cross.
+      if (!ortho) return false;
+      FWRect band;
+      Element* picked = nullptr;
+      std::int16_t code = 0;
+      // Picked before the band is tracked, which leaves the drawer in the
+      // band's state.
+      bool hit = false;
+      {
+        const PickingWindowScope picking(this);
+        hit = PickAt(where, false, &picked, &code);
+      }
+      if (TrackRubberBandInWindow(this, where, GetViewArea(), band)) tools->Tool_CreateAt(tool, this, where, &band);
+      else if (hit) tools->Tool_OperateOnPicked(tool, this, picked);
+      else tools->Tool_CreateAt(tool, this, where, nullptr);
+      return true;
+    }
     case 170:
     case 270:
     case 290: {

@@ -172,7 +172,7 @@ resource 'FMNU' 153 {
     stnd "Pick Element"                # 5 tool 120
     stnd "Pick Point"                  # 6 tool 130
     stnd "Place at Point"              # 7 tool 140
-    stnd "Link to Element"             # 8 tool 160
+    stnd "New Effector"                # 8 tool 160: a cross at a click, a region in a dragged rectangle, or one for the element clicked
     stnd "New Smoke"                   # 9 tool 170: a smoke at a click or in a dragged band
     stnd "Measure Element"             # 10 tool 270
     stnd "3-D Text..."                 # 11
@@ -189,6 +189,7 @@ resource 'FMNU' 153 {
     scut "Open Editors" key "E"  # 22
     sept                               # 23
     stnd "New Force"                   # 24 tool 290: a force at a click or in a dragged rectangle
+    stnd "Joint Chain"                 # 25 tool 210: each click adds a joint to the chain
 }
 
 resource 'FMNU' 154 { stnd "Object File..." }
@@ -484,9 +485,9 @@ resource 'STR#' 25101 {
     "Drag in a view to take a snapshot."                     # 7 kind 180
     "Click an element to use with the tool."                 # 8 kind 120
     "Click a point in a view."                               # 9 kinds 130 and 140
-    "Click an element to link."                              # 10 kind 160
+    "Click or drag in a view to place the effector."         # 10 kind 160
     "Click an element to align to."                          # 11 kind 170
-    "Drag to restore the element."                           # 12 kind 210
+    "Click in a view to add a joint to the chain."           # 12 kind 210
     "Drag to draw the bone chain."                           # 13 kind 220
     "Click the target of the constraint."                     # 14 kind 190
     "Drag to place the render region."                       # 15

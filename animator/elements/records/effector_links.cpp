@@ -281,7 +281,13 @@ void EffectorRefreshSkinBindings(Element* effector) {
 }
 
 void EffectorsForgetGroup(const Element* group, bool recordUndo) {
+  UndoServices* undo = recordUndo ? Undo::Get() : nullptr;
   for (Element* e = Element_FirstOfKind(kKindEffector); group && e; e = Element_NextOfKind(e)) {
+    // Recorded while the group still stands at its place, which the
+    // record keeps and Undo resolves again once the group is back.
+    const auto& maps = Record(e)->mapList;
+    if (undo && std::any_of(maps.begin(), maps.end(), [&](const EffectorMapEntry& m) { return GroupOf(m) == group; }))
+      undo->Undo_RecordObjectField(e, kEffectorFieldMapList);
     EffectorMapListRemoveGroup(e, group);
     if (recordUndo && EffectorFindSkinBinding(e, group)) Undo_RecordSkin(e);
     EffectorRemoveSkinBinding(e, group);

@@ -13,6 +13,8 @@ struct SelectionSet;
 constexpr std::uint32_t kEffectorEntryMarked = 0x80000000u;  // marked for removal, in either list
 constexpr std::uint32_t kEffectorSetEnabled = 1u;
 constexpr std::uint32_t kEffectorMapSwitchedOff = 1u;
+// Undo record of the weight-map list (its own transfer).
+constexpr std::int32_t kEffectorFieldMapList = 35;
 
 // The set rule: 0 every element but the members of the enabled sets, 1 only
 // those members, any other value every element.  Read and written through

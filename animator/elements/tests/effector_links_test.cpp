@@ -240,4 +240,49 @@ TEST_F(EffectorLinksTest, ADeletedSetLeavesEveryBoneAndUndoGivesItBack) {
   SelectionSet_FreeAll();
 }
 
+// The program's side of a group's removal, as far as effectors take part.
+class GroupOwners : public camera_test::CameraOwners {
+ public:
+  void Deformers_ForgetGroup(Element* group, bool recordUndo) override { EffectorsForgetGroup(group, recordUndo); }
+};
+
+TEST_F(EffectorLinksTest, UndoingAGroupsDeletionGivesBackTheBonesMapsOfItAndItsBinding) {
+  GroupOwners owners;
+  SceneOwners::Install(&owners);
+  GroupElement* g = Group_Record(member_);
+  // No group service here frees a deleted group's maps: the fixture does.
+  GroupMapEntry* first = MapOf(member_);
+  GroupMapEntry* weights = MapOf(member_);
+  g->strengthMaps = Atlas::ListAppend(g->strengthMaps, first);
+  g->strengthMaps = Atlas::ListAppend(g->strengthMaps, weights);
+  GroupMapEntry* kept = MapOf(outsider_);
+  Group_Record(outsider_)->strengthMaps = Atlas::ListAppend(Group_Record(outsider_)->strengthMaps, kept);
+  ASSERT_TRUE(EffectorMapListAdd(bone_, kept));
+  ASSERT_TRUE(EffectorMapListAdd(bone_, weights));
+  EffectorMapSetFlagsAt(bone_, 1, kEffectorMapSwitchedOff);
+  ASSERT_TRUE(EffectorAddSkinBinding(bone_, member_));
+  Undo_BeginStep();
+  ASSERT_TRUE(Element_RemoveFromScene(member_, true));
+  Undo_EndStep();
+  ASSERT_EQ(EffectorMapCount(bone_), 1);
+  EXPECT_FALSE(EffectorFindSkinBinding(bone_, member_));
+  Undo_PerformStep();
+  Element* back = Element_NthOfKind(kKindGroup, 1);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(EffectorMapCount(bone_), 2);
+  EXPECT_EQ(EffectorMapAt(bone_, 0), kept);
+  ASSERT_NE(EffectorMapAt(bone_, 1), nullptr) << "the entry names the group's map again";
+  EXPECT_EQ(bone_->mapList[1].group, back);
+  EXPECT_EQ(static_cast<Atlas::ObjectNode*>(EffectorMapAt(bone_, 1)), Atlas::ObjectNodeNext(Group_Record(back)->strengthMaps))
+      << "the second map of the group, as before";
+  EXPECT_EQ(EffectorMapFlagsAt(bone_, 1), kEffectorMapSwitchedOff);
+  EXPECT_TRUE(EffectorFindSkinBinding(bone_, back));
+  Group_Record(outsider_)->strengthMaps = nullptr;
+  for (Atlas::ObjectNode* m = Group_Record(back)->strengthMaps; m; m = Atlas::ObjectNodeNext(m))
+    maps_.push_back(static_cast<GroupMapEntry*>(m));
+  Group_Record(back)->strengthMaps = nullptr;
+  SceneOwners::Install(&owners_);
+  ElementList_DeleteAll();
+}
+
 }  // namespace

@@ -9,9 +9,11 @@
 
 namespace program_test {
 
-void ClickInViewMiddle(TWWindowView* view) {
+void ClickInViewMiddle(TWWindowView* view) { ClickInView(view, 0, 0); }
+
+void ClickInView(TWWindowView* view, int right, int down) {
   const FWRect area = view->GetViewArea();
-  const int h = (area.left + area.right) / 2, v = (area.top + area.bottom) / 2;
+  const int h = (area.left + area.right) / 2 + right, v = (area.top + area.bottom) / 2 + down;
   auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
   FWPoint p;
   p.Set(h, v);

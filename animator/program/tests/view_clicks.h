@@ -7,6 +7,8 @@ struct FWPoint;
 
 namespace program_test {
 void ClickInViewMiddle(TWWindowView* view);
+// The same click the number of pixels right of and below the middle.
+void ClickInView(TWWindowView* view, int right, int down);
 // A press at `from` moved in steps to `to` and let go there, held still
 // before and after the move as a hand does; the change messages the drag
 // posted are then processed.

@@ -157,6 +157,7 @@ class BoneChainToolTest : public ::testing::Test {
     DirtyChannels_Clear();
     Element_ResetDisplayHue();
     BoneChainReset();
+    JointChainReset();
     Element_RegisterKind(kKindEffector);
     Element_SetKindRoutines(kKindEffector, &effectors_);
     Scene_Start();
@@ -182,6 +183,7 @@ class BoneChainToolTest : public ::testing::Test {
 
   void TearDown() override {
     BoneChainReset();
+    JointChainReset();
     ElementList_DeleteAll();
     ChangeQueue_Clear();
     DirtyChannels_Clear();
@@ -610,6 +612,95 @@ TEST_F(BoneChainToolTest, ChannelTimingFollowsTheTimeModeForEveryChannel) {
   Element_SetChannelTiming(e1, 1);
   EXPECT_EQ(Scalar(e1, 2010), 1.0) << "mode 1 times every channel at the current key";
   Element_SetChannelTiming(nullptr, 3);
+}
+
+
+// The joint-chain tool: clicks at x = 0, 10 and 20 in a front view (a tenth
+// of a unit per pixel).
+class JointChainToolTest : public BoneChainToolTest {
+ protected:
+  Element* JointClick(int h) {
+    views_.kind = 3;
+    return JointChainClick(View(), FWPoint(0, std::int16_t(h)));
+  }
+  static Point Reach(const Element* e) {
+    const double* v = e->kindData.directionVector;
+    return {v[0], v[1], v[2]};
+  }
+};
+
+TEST_F(JointChainToolTest, EachClickTurnsTheCrossBeforeIntoAJointReachingTheNewOne) {
+  Element* e1 = JointClick(0);
+  ASSERT_NE(e1, nullptr);
+  EXPECT_EQ(NameOf(e1), "Joint 1");
+  EXPECT_EQ(e1->kindData.subtype, 2);
+  EXPECT_EQ(e1->kindData.boxSize[0], 1.0);
+  Element* e2 = JointClick(100);
+  ASSERT_NE(e2, nullptr);
+  EXPECT_EQ(NameOf(e2), "Joint 2");
+  EXPECT_EQ(e1->kindData.subtype, 3);
+  ExpectNear(Reach(e1), {0, 0, -10}, "first joint's vector");
+  EXPECT_EQ(Element_GetParent(e2), e1);
+  EXPECT_EQ(e2->kindData.subtype, 2);
+  HierarchyLink link;
+  Element_GetBaseFrame(e2, &link);
+  EXPECT_DOUBLE_EQ(link.poff[2], -10.0) << "the cross hangs at the joint's end";
+  Element* e3 = JointClick(200);
+  ASSERT_NE(e3, nullptr);
+  EXPECT_EQ(e2->kindData.subtype, 3);
+  EXPECT_EQ(Element_GetParent(e3), e2);
+  EXPECT_EQ(JointChain_State().count, 3);
+  EXPECT_EQ(BoneChain_State().count, 0) << "the bone chain is another";
+  EXPECT_TRUE(boneColors_.empty()) << "joints take no bone colours";
+  const std::vector<std::string> oneStepEach = {"begin", "creation " + std::to_string(Atlas::ObjectNodeID(e1)), "end",
+                                                "begin", "creation " + std::to_string(Atlas::ObjectNodeID(e2)), "end",
+                                                "begin", "creation " + std::to_string(Atlas::ObjectNodeID(e3)), "end"};
+  EXPECT_EQ(UndoSteps(), oneStepEach);
+
+  // Removing the last makes the second the last joint with a zero vector;
+  // the next click continues from the second point.
+  ASSERT_TRUE(Element_RemoveFromScene(e3, false));
+  EXPECT_EQ(JointChain_State().lastJointId, Atlas::ObjectNodeID(e2));
+  ExpectNear(Reach(e2), {0, 0, 0}, "stepped back");
+  Element* e4 = JointClick(300);
+  ASSERT_NE(e4, nullptr);
+  EXPECT_EQ(Element_GetParent(e4), e2);
+  ExpectNear(Reach(e2), {0, 0, -20}, "from the second point to the new one");
+}
+
+TEST_F(JointChainToolTest, TheOnlyElementOfAChainGoesQuietlyAndAResetRestartsTheNames) {
+  Element* only = JointClick(0);
+  ASSERT_NE(only, nullptr);
+  ASSERT_TRUE(Element_RemoveFromScene(only, false));
+  EXPECT_EQ(JointChain_State().lastJointId, 0);
+  EXPECT_EQ(JointChain_State().count, 0);
+  JointClick(0);
+  Element* second = JointClick(100);
+  EXPECT_EQ(NameOf(second), "Joint 2");
+  JointChainReset();  // as a change of tool does
+  Element* first = JointClick(50);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(NameOf(first), "Joint 1");
+  EXPECT_EQ(Element_GetParent(first), nullptr) << "a new chain";
+}
+
+TEST_F(JointChainToolTest, AFailedSecondClickLeavesTheSceneAndTheChainAsAfterTheFirst) {
+  Element* first = JointClick(0);
+  ASSERT_NE(first, nullptr);
+  const JointChainState before = JointChain_State();
+  undo_.failCreation = true;
+  const Point reach = Reach(first);
+  EXPECT_CALL(shell_, ShowAlert(kBoneToolAlertList, kBoneToolAlertItem));
+  EXPECT_EQ(JointClick(100), nullptr);
+  EXPECT_EQ(Element_CountOfKind(kKindEffector), 1);
+  EXPECT_EQ(first->kindData.subtype, 2) << "the cross is put back";
+  ExpectNear(Reach(first), reach, "its vector as made");
+  EXPECT_EQ(JointChain_State().lastJointId, before.lastJointId);
+  EXPECT_EQ(JointChain_State().count, 1);
+  undo_.failCreation = false;
+  Element* next = JointClick(100);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(NameOf(next), "Joint 2");
 }
 
 }  // namespace

@@ -478,7 +478,7 @@ TEST_F(NavigationTest, TheToolsActOnlyInTheWindowKindsTheyServe) {
       {220, 3, false, true, 0, "create 220 at 200,150"},
       {120, 4, false, true, 0, ""},           {140, 4, false, true, 0, ""},
       {220, 4, false, true, 0, ""},
-      {160, 3, false, true, 0, "create 160 at 200,150"},
+      {160, 3, false, true, 0, "pick 160"},   {160, 3, false, false, 0, "create 160 at 200,150"},
       {160, 3, true, true, 0, "create 160 at 200,150 in 200,150,230,170"},
       {170, 3, true, true, 0, "create 170 at 200,150 in 200,150,230,170"},
       {270, 3, true, true, 0, "create 270 at 200,150 in 200,150,230,170"},
