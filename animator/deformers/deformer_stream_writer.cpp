@@ -24,8 +24,8 @@ void DeformerObjectPass(GeometryBuffer& buffer, const DeformerContext& context, 
   WriteObjectSection(buffer, matrix, context.flags, context.origin, regions);
 }
 
-void DeformerSkinPass(GeometryBuffer& buffer, SkinData& skin, bool envelopes) {
-  if (SkinRecordServices* records = SkinRecords::Get()) records->Skin_UpdateRecords(&skin);
+void DeformerSkinPass(GeometryBuffer& buffer, SkinData& skin, bool envelopes, SkinPose pose) {
+  if (SkinRecordServices* records = SkinRecords::Get()) records->Skin_UpdateRecords(&skin, pose);
   if (skin.state & (kSkinRecordsStale | kSkinWeightMapsStale)) return;
   DeformSkinSection section;
   section.kind = envelopes ? kSkinSlow : kSkinFast;
