@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <unordered_set>
 
 #include "animator/deformers/element_deformation.h"
 #include "animator/elements/records/effector_links.h"
@@ -13,6 +14,7 @@
 #include "animator/rigging/bone_weight_transform.h"
 #include "animator/scene/deformation_records.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/group_map_entry.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/linking.h"
 #include "animator/scene/selection.h"
@@ -63,6 +65,31 @@ class SkinRecordsTest : public ElementRecordTest {
     return b;
   }
 
+  // Walks the group's stream at every point and checks it against the
+  // program's blend of the table (normals too for the envelopes); the
+  // walked points.
+  std::vector<std::array<double, 3>> WalkAgreesWithBlend(int table) {
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::array<double, 3>> walked;
+    EXPECT_TRUE(GeometryBufferBuildForElement(group_, 0, &bytes));
+    BoneWeightSkinServices().Skin_Prepare(group_);
+    for (std::int32_t v = 0; v < points_.Count(); ++v) {
+      double p[4];
+      points_.Get(v, p);
+      double q[3] = {p[0], p[1], p[2]};
+      double n[3] = {0, 0, 1}, m[3] = {0, 0, 1};
+      if (table == 2) BoneWeightSkinServices().BoneWeightTransformNormals(group_, 2, v, p, n);
+      else BoneWeightSkinServices().BoneWeightTransform(group_, 1, v, p);
+      EXPECT_EQ(ParseDeformationData(bytes.data(), bytes.size(), v, q, m, nullptr), 0);
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(q[k], p[k], 1e-9) << "vertex " << v << " axis " << k;
+        EXPECT_NEAR(m[k], n[k], 1e-9) << "vertex " << v << " axis " << k;
+      }
+      walked.push_back({q[0], q[1], q[2]});
+    }
+    return walked;
+  }
+
   CVertexListVec<Cxyz> points_;
   GroupElement* group_ = nullptr;
   SkinData* skin_ = nullptr;
@@ -92,6 +119,7 @@ TEST_F(SkinRecordsTest, TheCollectionsTellBoundDeformingAndActiveBonesInTheHiera
   std::vector<Element*> bones;
   ASSERT_TRUE(CollectBones(bones));
   EXPECT_EQ(bones.size(), 4u) << "every bone, bound or not; no joint";
+  EXPECT_EQ(std::unordered_set<Element*>(bones.begin(), bones.end()).size(), 4u) << "each once";
   const auto at = [&](Element* e) { return std::find(bones.begin(), bones.end(), e) - bones.begin(); };
   EXPECT_LT(at(parent), at(child));
 
@@ -304,29 +332,40 @@ TEST_F(SkinRecordsTest, TheStreamCarriesTheSkinTheWalkBlendsAsTheProgramDoes) {
   SkinRecords::Install(&SkinBoneRecordServices());
   Bone({0, 0, 0});
   Bone({10, -3, 0});
-  std::vector<std::uint8_t> bytes;
   ASSERT_TRUE(ElementIsDeformed(group_)) << "a skin alone deforms";
   for (int table : {1, 2}) {
+    SCOPED_TRACE("table " + std::to_string(table));
     if (table == 2) group_->attachments.push_back({});
-    ASSERT_TRUE(GeometryBufferBuildForElement(group_, 0, &bytes));
-    BoneWeightSkinServices().Skin_Prepare(group_);
-    for (std::int32_t v = 0; v < points_.Count(); ++v) {
-      double p[4];
-      points_.Get(v, p);
-      double q[3] = {p[0], p[1], p[2]};
-      double n[3] = {0, 0, 1}, m[3] = {0, 0, 1};
-      if (table == 2) BoneWeightSkinServices().BoneWeightTransformNormals(group_, 2, v, p, n);
-      else BoneWeightSkinServices().BoneWeightTransform(group_, 1, v, p);
-      ASSERT_EQ(ParseDeformationData(bytes.data(), bytes.size(), v, q, m, nullptr), 0) << "table " << table;
-      for (int k = 0; k < 3; ++k) {
-        EXPECT_NEAR(q[k], p[k], 1e-9) << "table " << table << " vertex " << v << " axis " << k;
-        EXPECT_NEAR(m[k], n[k], 1e-9) << "table " << table << " vertex " << v << " axis " << k;
-      }
-      // The second bone moved from (10, -3, 0) to the origin with its point.
-      if (v == 1) EXPECT_NEAR(q[0], 0, 1e-9) << "table " << table;
-    }
+    const auto walked = WalkAgreesWithBlend(table);
+    // The second bone moved from (10, -3, 0) to the origin with its point.
+    ASSERT_EQ(walked.size(), 3u);
+    EXPECT_NEAR(walked[1][0], 0, 1e-9);
   }
   group_->attachments.clear();
+}
+
+// A bone's weight map for the group scales its pull point by point: the
+// moved bone's map lets go of its own point, so that point stays where the
+// still bone holds it; the program's blend and the walk of the stream agree
+// in both tables, a point past the map's end taking the bone's whole pull.
+TEST_F(SkinRecordsTest, ABonesWeightMapForTheGroupScalesItsPullInTheProgramAndTheWalk) {
+  SkinRecords::Install(&SkinBoneRecordServices());
+  Bone({0, 0, 0});
+  EffectorElement* moved = Bone({10, -3, 0});
+  GroupMapEntry* map = NewGroupMapEntry(group_);
+  map->data = {255, 0};  // the third point lies past the map
+  ASSERT_TRUE(EffectorMapListAdd(moved, map, group_));
+  for (int table : {1, 2}) {
+    SCOPED_TRACE("table " + std::to_string(table));
+    if (table == 2) group_->attachments.push_back({});
+    SkinData_Invalidate(skin_);
+    const auto walked = WalkAgreesWithBlend(table);
+    ASSERT_EQ(walked.size(), 3u);
+    EXPECT_GT(walked[1][0], 5) << "the map of the moved bone holds its point back";
+  }
+  group_->attachments.clear();
+  EffectorMapListRemove(moved, map);
+  delete map;
 }
 
 TEST_F(SkinRecordsTest, TheSelectionGivesTheSelectedBonesOrTheWholeHierarchiesOfTheHighestBones) {

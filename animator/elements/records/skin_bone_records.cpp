@@ -1,6 +1,7 @@
 #include "animator/elements/records/skin_bone_records.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "animator/channels/channel_reads.h"
 #include "animator/deformers/element_deformation.h"
@@ -16,6 +17,7 @@
 #include "animator/scene/element_stack.h"
 #include "animator/scene/group_caches.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/group_map_entry.h"
 #include "animator/scene/groups_services.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/selection.h"
@@ -48,6 +50,13 @@ Atlas::Matrix4 NormalOf(const Atlas::Matrix4& m) {
 EffectorElement* AsBone(Element* e) {
   return e && e->kind == kKindEffector && e->kindData.subtype == kBoneSubtype ? static_cast<EffectorElement*>(e)
                                                                                : nullptr;
+}
+
+// The bone's weight map for the group, when it keeps one that holds data.
+SkinUserMap WeightMapOf(const Element* bone, const Element* group) {
+  const GroupMapEntry* map = EffectorMapForGroup(bone, group);
+  if (!map || map->data.empty()) return {};
+  return {map->data.data(), map->data.size()};
 }
 
 }  // namespace
@@ -84,6 +93,7 @@ SlowSkinBone SkinInfluence::Prepare(const SkinData& skin, SkinPose pose) const {
   b.distancePower = skin.falloff;
   b.maxInfluences = skin.maxInfluences;
   b.threshold = skin.thresholdOn ? skin.threshold : 0;
+  b.userMap = WeightMapOf(bone, skin.owner);
   b.meshMatrix = binding->matrices[1];
   b.meshNormalMatrix = NormalOf(b.meshMatrix);
   b.strengthMatrix = binding->matrices[0];
@@ -136,13 +146,14 @@ bool BoneAdmits(const Element* bone, const Element* element) {
 bool CollectBones(std::vector<Element*>& out) {
   out.clear();
   ElementStack walk;
-  if (Hierarchy_Contains(walk, nullptr)) {
+  if (Hierarchy_Contains(walk, nullptr))
     for (std::int32_t i = 0; i <= IntStack_TopIndex(walk); ++i)
       if (Element* e = IntStack_At(walk, i); AsBone(e)) out.push_back(e);
-  } else {
-    for (Element* e = Element_FirstOfKind(kKindEffector); e; e = Element_NextOfKind(e))
-      if (AsBone(e)) out.push_back(e);
-  }
+  // A bone the walk does not reach (no walk, or a parent that does not list
+  // it as a child) still counts, in the effector list's order.
+  const std::unordered_set<Element*> walked(out.begin(), out.end());
+  for (Element* e = Element_FirstOfKind(kKindEffector); e; e = Element_NextOfKind(e))
+    if (AsBone(e) && !walked.contains(e)) out.push_back(e);
   return !out.empty();
 }
 
@@ -230,6 +241,7 @@ void SkinUpdate(SkinData* skin, SkinPose pose) {
     FastSkinBone& f = fast[i];
     f.weightList = skin->weightLists[i].data();
     f.entryCount = std::int32_t(skin->weightLists[i].size());
+    f.userMap = WeightMapOf(active[i].bone, skin->owner);
     f.meshMatrix = binding->matrices[1];
     f.meshNormalMatrix = NormalOf(f.meshMatrix);
     active[i].CurrentMatrices(&f.boneMatrix, &f.boneNormalMatrix, pose);
