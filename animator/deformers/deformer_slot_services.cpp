@@ -170,8 +170,10 @@ class RenderServices : public DeformRenderServices {
     return ::GeometryBufferBuildForElement(group, capacity, out);
   }
   void RebuildGroupGeometry(Element* group, double time, double blurTime) override {
-    Store(group, group->renderGeometryA, time);
-    Store(group, group->renderGeometryB, blurTime);
+    Store(group, group->renderGeometryA, time, SkinPose::kNow);
+    // The frame's evaluation kept every element's matrices at the blur
+    // sample: the skin's bones stand there for the second stream.
+    Store(group, group->renderGeometryB, blurTime, SkinPose::kBlurSample);
   }
   std::vector<MorphTargetInfo> ActiveMorphTargets(const Element* group) override {
     return ::ActiveMorphTargets(group);
@@ -180,11 +182,11 @@ class RenderServices : public DeformRenderServices {
 
  private:
   // The stream at the time; an empty buffer when nothing deforms the group.
-  static void Store(Element* group, GeometryBuffer*& slot, double time) {
+  static void Store(Element* group, GeometryBuffer*& slot, double time, SkinPose pose) {
     std::vector<std::uint8_t> bytes;
     {
       DeformerChannelTime at(time);
-      ::GeometryBufferBuildForElement(group, 0, &bytes);
+      ::GeometryBufferBuildForElement(group, 0, &bytes, pose);
     }
     if (!slot) slot = new GeometryBuffer(0);
     (void)slot->Take();  // leaves the buffer empty

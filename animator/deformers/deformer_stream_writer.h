@@ -1,5 +1,7 @@
 #pragma once
 // Writes a deformer context as one object section of a deformer stream.
+#include <cstdint>
+
 #include "animator/deformers/deformer_records.h"
 #include "renderer/DeformMgr/source/DeformStreamFormat.h"
 
@@ -9,7 +11,8 @@
 void DeformerObjectPass(GeometryBuffer& buffer, const DeformerContext& context, const Atlas::Matrix4* matrix);
 
 struct SkinData;
-// The skin's 'SKIN' section, its records first made again for the bones
-// now: the envelope records for `envelopes`, else the weight-list records
-// with their lists.  Nothing when the records cannot be made.
-void DeformerSkinPass(GeometryBuffer& buffer, SkinData& skin, bool envelopes);
+enum class SkinPose : std::uint8_t;
+// The skin's 'SKIN' section, its records first made again for the bones in
+// that pose: the envelope records for `envelopes`, else the weight-list
+// records with their lists.  Nothing when the records cannot be made.
+void DeformerSkinPass(GeometryBuffer& buffer, SkinData& skin, bool envelopes, SkinPose pose);

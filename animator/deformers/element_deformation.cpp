@@ -57,7 +57,8 @@ bool ElementIsDeformed(const Element* element) {
          Element_HasSkin(element);
 }
 
-bool GeometryBufferBuildForElement(const Element* element, std::size_t capacity, std::vector<std::uint8_t>* out) {
+bool GeometryBufferBuildForElement(const Element* element, std::size_t capacity, std::vector<std::uint8_t>* out,
+                                   SkinPose pose) {
   if (!element || !out || !ElementIsDeformed(element)) return false;
   Element* self = const_cast<Element*>(element);
   GeometryBuffer buffer(capacity ? capacity : GeometryBuffer::kDefaultCapacity);
@@ -89,7 +90,7 @@ bool GeometryBufferBuildForElement(const Element* element, std::size_t capacity,
     // A group with an attachment record follows the envelopes, as its
     // display mesh does.
     const bool attached = Atlas::ObjectNodeKind(element) == kKindGroup && !element->attachments.empty();
-    DeformerSkinPass(buffer, *skin, attached);
+    DeformerSkinPass(buffer, *skin, attached, pose);
   }
   *out = buffer.Take();
   return true;

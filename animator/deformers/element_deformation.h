@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "animator/deformers/deformer_records.h"
+#include "animator/scene/skin_record_services.h"
 
 namespace Atlas {
 struct Matrix4;
@@ -25,8 +26,10 @@ bool ElementIsDeformed(const Element* element);
 // ancestor whose deformation it inherits, nearest first.  `capacity` is the
 // storage to start with (0: the default).  False, `out` untouched, when
 // nothing deforms the element.  The contexts' channels are brought to the
-// current time (or the pinned time, DeformerChannelTime) first.
-bool GeometryBufferBuildForElement(const Element* element, std::size_t capacity, std::vector<std::uint8_t>* out);
+// current time (or the pinned time, DeformerChannelTime) first.  A skin's
+// section takes its bones in `pose`.
+bool GeometryBufferBuildForElement(const Element* element, std::size_t capacity, std::vector<std::uint8_t>* out,
+                                   SkinPose pose = SkinPose::kNow);
 
 // Deforms a position on the element (vertex -1) with a frame; true when it
 // moved, with the frame as a matrix (rows: the deformed axes) when asked.

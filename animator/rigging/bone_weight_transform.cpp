@@ -37,7 +37,7 @@ class BoneWeightSkins final : public SkinServices {
   void Skin_Prepare(Element* element) override {
     SkinData* skin = element ? Element_GetSkin(element) : nullptr;
     if (!skin) return;
-    if (SkinRecordServices* records = SkinRecords::Get()) records->Skin_UpdateRecords(skin);
+    if (SkinRecordServices* records = SkinRecords::Get()) records->Skin_UpdateRecords(skin, SkinPose::kNow);
     if (UsableSkin(element))
       for (FastSkinBone& bone : skin->fastBones) bone.cursor = 0;
   }

@@ -134,6 +134,9 @@ void Element_GetParentDeltaMatrix(const Element* element, Atlas::Matrix4* out);
 // The link offset's translation, then the world matrix; the identity for
 // elements that are not full or have skin.
 void Element_GetPivotFrame(const Element* element, Atlas::Matrix4* out);
+// The same with the world matrix saved at the motion-blur sample (matrix 9,
+// kept by the frame's evaluation with blur).
+void Element_GetBlurPivotFrame(const Element* element, Atlas::Matrix4* out);
 
 bool Element_InMarkedBranch(const Element* element);
 bool Element_ShowsFoldedChildren(const Element* element);

@@ -11,7 +11,9 @@ void Element_GetParentDeltaMatrix(const Element* element, Atlas::Matrix4* out) {
   Atlas::MatrixRotationPart(inverse, *out);
 }
 
-void Element_GetPivotFrame(const Element* element, Atlas::Matrix4* out) {
+namespace {
+
+void PivotFrame(const Element* element, int worldMatrix, Atlas::Matrix4* out) {
   *out = Atlas::Matrix4();
   if (!element || !Element_IsFull(element) || Element_GetSkin(element)) return;
   HierarchyLink link;
@@ -19,7 +21,13 @@ void Element_GetPivotFrame(const Element* element, Atlas::Matrix4* out) {
   double offset[3];
   LinkGetLinkOffset(&link, offset);
   Atlas::Matrix4 world;
-  Element_GetWorldMatrix(element, &world);
+  TransformGetMatrix(&element->transform, worldMatrix, &world);
   Atlas::MatrixTranslate(*out, offset[0], offset[1], offset[2]);
   Atlas::MatrixPostMultiply(*out, world);
 }
+
+}  // namespace
+
+void Element_GetPivotFrame(const Element* element, Atlas::Matrix4* out) { PivotFrame(element, 6, out); }
+
+void Element_GetBlurPivotFrame(const Element* element, Atlas::Matrix4* out) { PivotFrame(element, 9, out); }

@@ -70,17 +70,18 @@ void Reweigh(Element* group) {
   PostDeformationAndRedraw();
 }
 
-// Bones bound to the group, in effector-list order, each once.
 std::vector<Element*> BoundBones(const Element* group) {
   std::vector<Element*> out;
-  for (Element* e = Element_FirstOfKind(kKindEffector); e; e = Element_NextOfKind(e))
-    if (EffectorFindSkinBinding(e, group)) out.push_back(e);
+  CollectBonesOfElement(group, out);
   return out;
 }
 
+// The bones of the active influences, each once.
 std::vector<Element*> DeformingBones(const Element* group) {
+  std::vector<SkinInfluence> influences;
+  CollectActiveInfluences(group, influences);
   std::vector<Element*> out;
-  for (const SkinInfluence& in : SkinCollectDeformingInfluences(group))
+  for (const SkinInfluence& in : influences)
     if (std::find(out.begin(), out.end(), in.bone) == out.end()) out.push_back(in.bone);
   return out;
 }
@@ -161,7 +162,7 @@ void DFWDialogSkin::Rebuild() {
   Element* group = TheGroup();
   if (!group || group->kind != kKindGroup) return;
   SkinData* skin = Element_GetSkin(group);
-  if (skin) SkinUpdateRecords(skin);
+  if (skin) SkinUpdate(skin);
   FWSetEditTextFloat(this, kThreshold, skin ? float(skin->threshold) : 0.0f, nullptr);
   FWSetPopupValue(this, kFalloff, skin ? std::clamp(skin->falloff - 1, 0, 5) : 0, nullptr);
   FWSetEditTextLong(this, kMostBones, skin ? skin->maxInfluences : 0, nullptr);
@@ -222,14 +223,14 @@ void DFWDialogSkin::RemoveChosenBones() {
     SceneUndoStep step;
     for (Element* bone : chosen) removed = SkinUnbindBone(bone, group) || removed;
     if (!removed) return;
-    left = !BoundBones(group).empty();
+    left = ElementHasBoneInfluence(group);
     // Without bones the group keeps no skin.
     if (!left) SkinRemoveSkinData(group);
   }
   if (left) {
     if (SkinData* skin = ShownSkin()) {
       SkinData_Invalidate(skin);
-      SkinUpdateRecords(skin);
+      SkinUpdate(skin);
     }
     RefreshLists();
   } else {

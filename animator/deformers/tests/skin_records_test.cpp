@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <unordered_set>
 
 #include "animator/deformers/element_deformation.h"
 #include "animator/elements/records/effector_links.h"
@@ -13,6 +14,7 @@
 #include "animator/rigging/bone_weight_transform.h"
 #include "animator/scene/deformation_records.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/group_map_entry.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/linking.h"
 #include "animator/scene/selection.h"
@@ -63,23 +65,93 @@ class SkinRecordsTest : public ElementRecordTest {
     return b;
   }
 
+  // Walks the group's stream at every point and checks it against the
+  // program's blend of the table (normals too for the envelopes); the
+  // walked points.
+  std::vector<std::array<double, 3>> WalkAgreesWithBlend(int table) {
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::array<double, 3>> walked;
+    EXPECT_TRUE(GeometryBufferBuildForElement(group_, 0, &bytes));
+    BoneWeightSkinServices().Skin_Prepare(group_);
+    for (std::int32_t v = 0; v < points_.Count(); ++v) {
+      double p[4];
+      points_.Get(v, p);
+      double q[3] = {p[0], p[1], p[2]};
+      double n[3] = {0, 0, 1}, m[3] = {0, 0, 1};
+      if (table == 2) BoneWeightSkinServices().BoneWeightTransformNormals(group_, 2, v, p, n);
+      else BoneWeightSkinServices().BoneWeightTransform(group_, 1, v, p);
+      EXPECT_EQ(ParseDeformationData(bytes.data(), bytes.size(), v, q, m, nullptr), 0);
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(q[k], p[k], 1e-9) << "vertex " << v << " axis " << k;
+        EXPECT_NEAR(m[k], n[k], 1e-9) << "vertex " << v << " axis " << k;
+      }
+      walked.push_back({q[0], q[1], q[2]});
+    }
+    return walked;
+  }
+
   CVertexListVec<Cxyz> points_;
   GroupElement* group_ = nullptr;
   SkinData* skin_ = nullptr;
 };
 
-TEST_F(SkinRecordsTest, OnlyDeformingBonesThatAdmitTheGroupAreCollected) {
-  EffectorElement* a = Bone({0, 0, 0});
-  Bone({0, 0, 0}, 4, 0);  // does not deform
-  Bone({0, 0, 0}, 3);     // a joint, not a bone
-  EffectorElement* b = Bone({10, -3, 0});
-  Make<EffectorElement>(kKindEffector)->kindData.subtype = 4;  // binds nothing
-  const auto found = SkinCollectDeformingInfluences(group_);
-  ASSERT_EQ(found.size(), 2u);
-  EXPECT_EQ(found[0].bone, a);
-  EXPECT_EQ(found[1].bone, b);
-  EXPECT_EQ(found[1].binding, &b->skinBindings[0]);
-  EXPECT_TRUE(SkinCollectDeformingInfluences(Make<GroupElement>(kKindGroup)).empty());
+std::vector<Element*> BonesOf(const std::vector<SkinInfluence>& influences) {
+  std::vector<Element*> out;
+  for (const SkinInfluence& in : influences) out.push_back(in.bone);
+  return out;
+}
+
+// Bound bones, deforming ones and active ones are three sets: a bone that
+// does not deform is bound but deforms nothing; an inactive binding is
+// deforming but lists no records of its own.  Bones come in the
+// hierarchy's order, a child after its parent whatever the effector list
+// says.
+TEST_F(SkinRecordsTest, TheCollectionsTellBoundDeformingAndActiveBonesInTheHierarchysOrder) {
+  EffectorElement* child = Bone({0, 0, 0});
+  EffectorElement* still = Bone({0, 0, 0}, 4, 0);  // does not deform
+  Bone({0, 0, 0}, 3);                              // a joint, not a bone
+  EffectorElement* parent = Bone({10, -3, 0});
+  Element* lone = Make<EffectorElement>(kKindEffector);
+  lone->kindData.subtype = 4;  // binds nothing
+  Element_AttachToParent(child, parent, false);
+  Element_RenumberHierarchy();
+
+  std::vector<Element*> bones;
+  ASSERT_TRUE(CollectBones(bones));
+  EXPECT_EQ(bones.size(), 4u) << "every bone, bound or not; no joint";
+  EXPECT_EQ(std::unordered_set<Element*>(bones.begin(), bones.end()).size(), 4u) << "each once";
+  const auto at = [&](Element* e) { return std::find(bones.begin(), bones.end(), e) - bones.begin(); };
+  EXPECT_LT(at(parent), at(child));
+
+  ASSERT_TRUE(CollectBonesOfElement(group_, bones));
+  EXPECT_EQ(bones, (std::vector<Element*>{child, still, parent})) << "the effector list's order";
+  EXPECT_TRUE(ElementHasBoneInfluence(group_));
+  Element* bare = Make<GroupElement>(kKindGroup);
+  EXPECT_FALSE(ElementHasBoneInfluence(bare));
+
+  std::vector<SkinInfluence> found{{lone, nullptr}};
+  ASSERT_TRUE(CollectInfluencesOfElement(group_, found));
+  EXPECT_EQ(found.size(), 3u) << "the list is emptied first";
+  ASSERT_TRUE(CollectDeformingInfluences(group_, found));
+  ASSERT_EQ(BonesOf(found), (std::vector<Element*>{parent, child}));
+  EXPECT_EQ(found[0].binding, &parent->skinBindings[0]);
+
+  SkinUpdate(skin_);
+  child->skinBindings[0].active = 0;
+  ASSERT_TRUE(CollectActiveInfluences(group_, found));
+  EXPECT_EQ(BonesOf(found), (std::vector<Element*>{parent}));
+  skin_->state = kSkinActiveListStale;
+  SkinUpdate(skin_);
+  EXPECT_EQ(skin_->slowBones.size(), 2u) << "an envelope for each deforming bone";
+  ASSERT_EQ(skin_->fastBones.size(), 1u) << "a weight list for each active one";
+  EXPECT_EQ(skin_->activeInfluences, (std::vector<SkinBinding*>{&parent->skinBindings[0]}));
+  SkinData_Invalidate(skin_);
+  SkinUpdate(skin_);
+  EXPECT_EQ(child->skinBindings[0].active, 1) << "storing the weights makes it active again";
+  EXPECT_EQ(skin_->fastBones.size(), 2u);
+
+  EXPECT_FALSE(CollectDeformingInfluences(bare, found));
+  EXPECT_TRUE(found.empty());
 }
 
 TEST_F(SkinRecordsTest, ABoneWithSetsAdmitsTheGroupByItsRule) {
@@ -97,7 +169,8 @@ TEST_F(SkinRecordsTest, ABoneWithSetsAdmitsTheGroupByItsRule) {
     EffectorSetSetMode(bone, c.mode);
     if (c.set) ASSERT_GT(EffectorAddSet(bone, c.set), 0);
     EXPECT_EQ(BoneAdmits(bone, group_), c.admitted) << c.mode << " " << (c.set == holding);
-    EXPECT_EQ(SkinCollectDeformingInfluences(group_).size(), c.admitted ? 1u : 0u);
+    std::vector<SkinInfluence> found;
+    EXPECT_EQ(CollectDeformingInfluences(group_, found), c.admitted);
     bone->kindData.optionWord = 0;  // out of the next case
   }
   SelectionSet_Free(holding);
@@ -107,9 +180,9 @@ TEST_F(SkinRecordsTest, ABoneWithSetsAdmitsTheGroupByItsRule) {
 TEST_F(SkinRecordsTest, TheRecordsCarryEachPointWithItsNearestBoneInBothTables) {
   EffectorElement* a = Bone({0, 0, 0});
   EffectorElement* b = Bone({10, -3, 0});
-  SkinUpdateRecords(skin_);
+  SkinUpdate(skin_);
   EXPECT_EQ(skin_->state, 0u);
-  EXPECT_EQ(skin_->deformingBones, (std::vector<Element*>{a, b})) << "what the scene evaluates first";
+  EXPECT_EQ(skin_->deformingBones, (std::vector<Element*>{b, a})) << "the hierarchy's order: the last root first";
   ASSERT_EQ(skin_->slowBones.size(), 2u);
   ASSERT_EQ(skin_->fastBones.size(), 2u);
   // Each point on a bone: that bone's weight is the largest, the other's
@@ -209,8 +282,8 @@ TEST_F(SkinRecordsTest, ABoneChangeMakesTheWeightsOfItsGroupsOnlyAgain) {
   EffectorElement* b = Bone({0, 0, 0});
   b->skinBindings.clear();
   ASSERT_TRUE(SkinBindBones(other, {b}));
-  SkinUpdateRecords(skin_);
-  SkinUpdateRecords(Element_GetSkin(other));
+  SkinUpdate(skin_);
+  SkinUpdate(Element_GetSkin(other));
   // The bone alone weighs each point by its strength.
   const auto weightAt = [&](std::int32_t vertex) {
     for (const SkinBinding::Weight& w : a->skinBindings[0].weights)
@@ -222,7 +295,7 @@ TEST_F(SkinRecordsTest, ABoneChangeMakesTheWeightsOfItsGroupsOnlyAgain) {
   BoneChanged(a);
   EXPECT_EQ(skin_->state, kSkinAllStale);
   EXPECT_EQ(Element_GetSkin(other)->state & kSkinRecordsStale, 0u) << "a group the bone does not bind keeps its records";
-  SkinUpdateRecords(skin_);
+  SkinUpdate(skin_);
   EXPECT_EQ(weightAt(1), 4) << "the strength the bone has now";
   BoneChanged(group_);  // no bone: nothing
   EXPECT_EQ(skin_->state, 0u);
@@ -259,29 +332,40 @@ TEST_F(SkinRecordsTest, TheStreamCarriesTheSkinTheWalkBlendsAsTheProgramDoes) {
   SkinRecords::Install(&SkinBoneRecordServices());
   Bone({0, 0, 0});
   Bone({10, -3, 0});
-  std::vector<std::uint8_t> bytes;
   ASSERT_TRUE(ElementIsDeformed(group_)) << "a skin alone deforms";
   for (int table : {1, 2}) {
+    SCOPED_TRACE("table " + std::to_string(table));
     if (table == 2) group_->attachments.push_back({});
-    ASSERT_TRUE(GeometryBufferBuildForElement(group_, 0, &bytes));
-    BoneWeightSkinServices().Skin_Prepare(group_);
-    for (std::int32_t v = 0; v < points_.Count(); ++v) {
-      double p[4];
-      points_.Get(v, p);
-      double q[3] = {p[0], p[1], p[2]};
-      double n[3] = {0, 0, 1}, m[3] = {0, 0, 1};
-      if (table == 2) BoneWeightSkinServices().BoneWeightTransformNormals(group_, 2, v, p, n);
-      else BoneWeightSkinServices().BoneWeightTransform(group_, 1, v, p);
-      ASSERT_EQ(ParseDeformationData(bytes.data(), bytes.size(), v, q, m, nullptr), 0) << "table " << table;
-      for (int k = 0; k < 3; ++k) {
-        EXPECT_NEAR(q[k], p[k], 1e-9) << "table " << table << " vertex " << v << " axis " << k;
-        EXPECT_NEAR(m[k], n[k], 1e-9) << "table " << table << " vertex " << v << " axis " << k;
-      }
-      // The second bone moved from (10, -3, 0) to the origin with its point.
-      if (v == 1) EXPECT_NEAR(q[0], 0, 1e-9) << "table " << table;
-    }
+    const auto walked = WalkAgreesWithBlend(table);
+    // The second bone moved from (10, -3, 0) to the origin with its point.
+    ASSERT_EQ(walked.size(), 3u);
+    EXPECT_NEAR(walked[1][0], 0, 1e-9);
   }
   group_->attachments.clear();
+}
+
+// A bone's weight map for the group scales its pull point by point: the
+// moved bone's map lets go of its own point, so that point stays where the
+// still bone holds it; the program's blend and the walk of the stream agree
+// in both tables, a point past the map's end taking the bone's whole pull.
+TEST_F(SkinRecordsTest, ABonesWeightMapForTheGroupScalesItsPullInTheProgramAndTheWalk) {
+  SkinRecords::Install(&SkinBoneRecordServices());
+  Bone({0, 0, 0});
+  EffectorElement* moved = Bone({10, -3, 0});
+  GroupMapEntry* map = NewGroupMapEntry(group_);
+  map->data = {255, 0};  // the third point lies past the map
+  ASSERT_TRUE(EffectorMapListAdd(moved, map, group_));
+  for (int table : {1, 2}) {
+    SCOPED_TRACE("table " + std::to_string(table));
+    if (table == 2) group_->attachments.push_back({});
+    SkinData_Invalidate(skin_);
+    const auto walked = WalkAgreesWithBlend(table);
+    ASSERT_EQ(walked.size(), 3u);
+    EXPECT_GT(walked[1][0], 5) << "the map of the moved bone holds its point back";
+  }
+  group_->attachments.clear();
+  EffectorMapListRemove(moved, map);
+  delete map;
 }
 
 TEST_F(SkinRecordsTest, TheSelectionGivesTheSelectedBonesOrTheWholeHierarchiesOfTheHighestBones) {

@@ -61,6 +61,7 @@ struct InfluenceEntry {
 // element again after loading.
 struct SkinBinding {
   std::uint32_t flags = 0;  // bit 0 marked during a bind (run time only)
+  std::uint8_t active = 1;  // set when made and whenever weights are stored
   Element* bound = nullptr;
   std::int32_t groupPosition = 0;
   Atlas::Matrix4 matrices[2];

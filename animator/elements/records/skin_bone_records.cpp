@@ -1,6 +1,7 @@
 #include "animator/elements/records/skin_bone_records.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "animator/channels/channel_reads.h"
 #include "animator/deformers/element_deformation.h"
@@ -13,8 +14,10 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/element_stack.h"
 #include "animator/scene/group_caches.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/group_map_entry.h"
 #include "animator/scene/groups_services.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/selection.h"
@@ -44,20 +47,37 @@ Atlas::Matrix4 NormalOf(const Atlas::Matrix4& m) {
   return n;
 }
 
-// The bone's move since the bind: its rest matrix (the inverse of its matrix
-// then) times its matrix now, for points and for normals.
-void CurrentMatrices(const SkinInfluence& in, Atlas::Matrix4* points, Atlas::Matrix4* normals) {
+EffectorElement* AsBone(Element* e) {
+  return e && e->kind == kKindEffector && e->kindData.subtype == kBoneSubtype ? static_cast<EffectorElement*>(e)
+                                                                               : nullptr;
+}
+
+// The bone's weight map for the group, when it keeps one that holds data.
+SkinUserMap WeightMapOf(const Element* bone, const Element* group) {
+  const GroupMapEntry* map = EffectorMapForGroup(bone, group);
+  if (!map || map->data.empty()) return {};
+  return {map->data.data(), map->data.size()};
+}
+
+}  // namespace
+
+void SkinInfluence::CurrentMatrices(Atlas::Matrix4* points, Atlas::Matrix4* normals, SkinPose pose) const {
+  // An element that is no bone stands still.
   Atlas::Matrix4 now;
-  Element_GetPivotFrame(in.bone, &now);
-  const Atlas::Matrix4& rest = in.binding->matrices[0];
+  if (AsBone(bone)) {
+    if (pose == SkinPose::kBlurSample)
+      Element_GetBlurPivotFrame(bone, &now);
+    else
+      Element_GetPivotFrame(bone, &now);
+  }
+  const Atlas::Matrix4& rest = binding->matrices[0];
   Atlas::MatrixMultiply(rest, now, *points);
   Atlas::MatrixMultiply(NormalOf(rest), NormalOf(now), *normals);
 }
 
-// The bone's envelope at time zero, in the group's bind space.
-SlowSkinBone EnvelopeBone(const SkinData& skin, const SkinInfluence& in) {
-  const auto* bone = static_cast<const EffectorElement*>(in.bone);
-  Channel* channels = in.bone->channels;
+SlowSkinBone SkinInfluence::Prepare(const SkinData& skin, SkinPose pose) const {
+  const auto* effector = static_cast<const EffectorElement*>(bone);
+  Channel* channels = bone->channels;
   SlowSkinBone b;
   b.length = ChannelList_DoubleAt(channels, 2010, 0);
   b.strength = ChannelList_DoubleAt(channels, 2020, 0);
@@ -66,32 +86,29 @@ SlowSkinBone EnvelopeBone(const SkinData& skin, const SkinInfluence& in) {
   b.innerLimit = inner * inner;
   b.outerLimit = outer * outer;
   b.falloffRange = b.outerLimit - b.innerLimit;
-  const std::uint32_t flags = bone->kindData.optionWord;
+  const std::uint32_t flags = effector->kindData.optionWord;
   b.boneFlags = (flags & kBoneFalloffOn ? kSlowBoneUseFalloff : 0) |
                 (flags & kBoneStrengthByLength ? kSlowBoneWeightByLength : 0);
-  b.falloffType = bone->falloffShape;
+  b.falloffType = effector->falloffShape;
   b.distancePower = skin.falloff;
   b.maxInfluences = skin.maxInfluences;
   b.threshold = skin.thresholdOn ? skin.threshold : 0;
-  b.meshMatrix = in.binding->matrices[1];
+  b.userMap = WeightMapOf(bone, skin.owner);
+  b.meshMatrix = binding->matrices[1];
   b.meshNormalMatrix = NormalOf(b.meshMatrix);
-  b.strengthMatrix = in.binding->matrices[0];
-  CurrentMatrices(in, &b.boneMatrix, &b.boneNormalMatrix);
+  b.strengthMatrix = binding->matrices[0];
+  CurrentMatrices(&b.boneMatrix, &b.boneNormalMatrix, pose);
   return b;
 }
 
-EffectorElement* AsBone(Element* e) {
-  return e && e->kind == kKindEffector && e->kindData.subtype == kBoneSubtype ? static_cast<EffectorElement*>(e)
-                                                                               : nullptr;
-}
+namespace {
 
 // Every binding of the group, whatever its bone's switches.
 template <class Visit>
 void ForEachBindingOf(const Element* group, Visit visit) {
-  for (Element* e = Element_FirstOfKind(kKindEffector); e; e = Element_NextOfKind(e))
-    if (EffectorElement* bone = AsBone(e))
-      for (SkinBinding& b : bone->skinBindings)
-        if (b.bound == group) visit(bone, b);
+  std::vector<SkinInfluence> influences;
+  CollectInfluencesOfElement(group, influences);
+  for (const SkinInfluence& in : influences) visit(static_cast<EffectorElement*>(in.bone), *in.binding);
 }
 
 bool AtOrAbove(const Element* element, Element* other) {
@@ -105,6 +122,7 @@ void ShowAlert(std::int16_t item) {
 }
 
 void StoreWeights(SkinBinding* binding, const std::vector<SkinWeightEntry>& list) {
+  binding->active = 1;
   binding->weights.clear();
   binding->weights.reserve(list.size());
   for (const SkinWeightEntry& e : list) binding->weights.push_back({e.vertex, 0, e.weight});
@@ -125,56 +143,108 @@ bool BoneAdmits(const Element* bone, const Element* element) {
   return !EffectorHasSets(bone) || EffectorAffects(bone, element);
 }
 
-std::vector<SkinInfluence> SkinCollectDeformingInfluences(const Element* group) {
-  std::vector<SkinInfluence> out;
-  if (!group) return out;
-  for (Element* e = Element_FirstOfKind(kKindEffector); e; e = Element_NextOfKind(e)) {
-    auto* bone = static_cast<EffectorElement*>(e);
-    if (bone->kindData.subtype != kBoneSubtype || !(bone->kindData.optionWord & kBoneDeforms)) continue;
-    if (!BoneAdmits(bone, group)) continue;
-    for (SkinBinding& b : bone->skinBindings)
-      if (b.bound == group) out.push_back({bone, &b});
-  }
-  return out;
+bool CollectBones(std::vector<Element*>& out) {
+  out.clear();
+  ElementStack walk;
+  if (Hierarchy_Contains(walk, nullptr))
+    for (std::int32_t i = 0; i <= IntStack_TopIndex(walk); ++i)
+      if (Element* e = IntStack_At(walk, i); AsBone(e)) out.push_back(e);
+  // A bone the walk does not reach (no walk, or a parent that does not list
+  // it as a child) still counts, in the effector list's order.
+  const std::unordered_set<Element*> walked(out.begin(), out.end());
+  for (Element* e = Element_FirstOfKind(kKindEffector); e; e = Element_NextOfKind(e))
+    if (AsBone(e) && !walked.contains(e)) out.push_back(e);
+  return !out.empty();
 }
 
-void SkinUpdateRecords(SkinData* skin) {
-  if (!skin || !skin->owner) return;
-  const std::vector<SkinInfluence> influences = SkinCollectDeformingInfluences(skin->owner);
-  std::vector<SlowSkinBone> slow;
-  slow.reserve(influences.size());
-  for (const SkinInfluence& in : influences) slow.push_back(EnvelopeBone(*skin, in));
+bool CollectBonesOfElement(const Element* element, std::vector<Element*>& out) {
+  out.clear();
+  if (element)
+    for (Element* e = Element_FirstOfKind(kKindEffector); e; e = Element_NextOfKind(e))
+      if (AsBone(e) && EffectorFindSkinBinding(e, element)) out.push_back(e);
+  return !out.empty();
+}
 
+bool CollectInfluencesOfElement(const Element* element, std::vector<SkinInfluence>& out) {
+  out.clear();
+  std::vector<Element*> bones;
+  if (element && CollectBones(bones))
+    for (Element* bone : bones)
+      for (SkinBinding& b : static_cast<EffectorElement*>(bone)->skinBindings)
+        if (b.bound == element) out.push_back({bone, &b});
+  return !out.empty();
+}
+
+bool CollectDeformingInfluences(const Element* element, std::vector<SkinInfluence>& out) {
+  CollectInfluencesOfElement(element, out);
+  std::erase_if(out, [element](const SkinInfluence& in) {
+    return !(in.bone->kindData.optionWord & kBoneDeforms) || !BoneAdmits(in.bone, element);
+  });
+  return !out.empty();
+}
+
+bool CollectActiveInfluences(const Element* element, std::vector<SkinInfluence>& out) {
+  CollectDeformingInfluences(element, out);
+  std::erase_if(out, [](const SkinInfluence& in) { return !in.binding->active; });
+  return !out.empty();
+}
+
+bool ElementHasBoneInfluence(const Element* element) {
+  std::vector<Element*> bones;
+  return CollectBonesOfElement(element, bones);
+}
+
+void SkinComputeWeights(SkinData* skin) {
+  if (!skin || !skin->owner) return;
+  std::vector<SkinInfluence> influences;
+  const VertexList* points = SkinPoints(skin->owner);
+  if (!CollectDeformingInfluences(skin->owner, influences) || !points) return;
+  // The weights are made in the bind pose: the bones' moves do not count.
+  std::vector<SlowSkinBone> bones;
+  bones.reserve(influences.size());
+  for (const SkinInfluence& in : influences) bones.push_back(in.Prepare(*skin, SkinPose::kNow));
+  const auto lists = SkinEnvelopeWeights(bones, *points);
+  for (std::size_t i = 0; i < influences.size(); ++i) StoreWeights(influences[i].binding, lists[i]);
+}
+
+void SkinUpdate(SkinData* skin, SkinPose pose) {
+  if (!skin || !skin->owner) return;
   // Without points the weights stay stale, to be made once the mesh is in.
   std::uint32_t stillStale = 0;
   if (skin->state & kSkinWeightsStale) {
-    if (const VertexList* points = SkinPoints(skin->owner)) {
-      std::vector<SlowSkinBone> scratch = slow;
-      const auto lists = SkinEnvelopeWeights(scratch, *points);
-      for (std::size_t i = 0; i < influences.size(); ++i) StoreWeights(influences[i].binding, lists[i]);
-    } else {
+    if (SkinPoints(skin->owner))
+      SkinComputeWeights(skin);
+    else
       stillStale = kSkinWeightsStale;
-    }
   }
+  std::vector<SkinInfluence> deforming, active;
+  CollectDeformingInfluences(skin->owner, deforming);
+  CollectActiveInfluences(skin->owner, active);
 
   skin->deformingInfluences.clear();
   skin->deformingBones.clear();
+  std::vector<SlowSkinBone> slow;
+  slow.reserve(deforming.size());
+  for (const SkinInfluence& in : deforming) {
+    skin->deformingInfluences.push_back(in.binding);
+    skin->deformingBones.push_back(in.bone);
+    slow.push_back(in.Prepare(*skin, pose));
+  }
+
   skin->activeInfluences.clear();
-  skin->weightLists.assign(influences.size(), {});
-  std::vector<FastSkinBone> fast(influences.size());
-  for (std::size_t i = 0; i < influences.size(); ++i) {
-    SkinBinding* binding = influences[i].binding;
-    skin->deformingInfluences.push_back(binding);
-    skin->deformingBones.push_back(influences[i].bone);
+  skin->weightLists.assign(active.size(), {});
+  std::vector<FastSkinBone> fast(active.size());
+  for (std::size_t i = 0; i < active.size(); ++i) {
+    SkinBinding* binding = active[i].binding;
     skin->activeInfluences.push_back(binding);
     for (const SkinBinding::Weight& w : binding->weights) skin->weightLists[i].push_back({w.index, w.weight});
     FastSkinBone& f = fast[i];
     f.weightList = skin->weightLists[i].data();
     f.entryCount = std::int32_t(skin->weightLists[i].size());
-    f.meshMatrix = slow[i].meshMatrix;
-    f.meshNormalMatrix = slow[i].meshNormalMatrix;
-    f.boneMatrix = slow[i].boneMatrix;
-    f.boneNormalMatrix = slow[i].boneNormalMatrix;
+    f.userMap = WeightMapOf(active[i].bone, skin->owner);
+    f.meshMatrix = binding->matrices[1];
+    f.meshNormalMatrix = NormalOf(f.meshMatrix);
+    active[i].CurrentMatrices(&f.boneMatrix, &f.boneNormalMatrix, pose);
   }
   skin->slowBones = std::move(slow);
   skin->fastBones = std::move(fast);
@@ -315,9 +385,10 @@ void SkinRemoveFromSelection() {
   SceneUndoStep step;
   // A bone met again is recorded once, with every binding it had.
   std::vector<Element*> recorded;
+  std::vector<Element*> bones;
   for (Element* element : skinned) {
-    for (Element* e = Element_FirstOfKind(kKindEffector); e; e = Element_NextOfKind(e)) {
-      if (!AsBone(e) || !EffectorFindSkinBinding(e, element)) continue;
+    CollectBonesOfElement(element, bones);
+    for (Element* e : bones) {
       if (std::find(recorded.begin(), recorded.end(), e) == recorded.end()) {
         Undo_RecordSkin(e);
         recorded.push_back(e);
@@ -339,7 +410,7 @@ void SkinRemoveFromSelection() {
 
 SkinRecordServices& SkinBoneRecordServices() {
   struct Records final : SkinRecordServices {
-    void Skin_UpdateRecords(SkinData* skin) override { SkinUpdateRecords(skin); }
+    void Skin_UpdateRecords(SkinData* skin, SkinPose pose) override { SkinUpdate(skin, pose); }
   };
   static Records records;
   return records;

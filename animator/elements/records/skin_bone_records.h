@@ -4,29 +4,56 @@
 // handed to the renderer.
 #include <vector>
 
+#include "animator/scene/skin_record_services.h"
+#include "base/math/matrix4.h"
+#include "renderer/DeformMgr/source/DeformSkin.h"
+
 struct Element;
 struct SkinBinding;
 struct SkinData;
 
+// One bone acting on one group: the bone and its binding of the group.
 struct SkinInfluence {
   Element* bone = nullptr;
-  SkinBinding* binding = nullptr;  // the bone's binding of the group
+  SkinBinding* binding = nullptr;
+
+  // The bone's envelope at time zero in the group's bind space (length,
+  // strength, radii, falloff curve and switches from the bone), the skin's
+  // settings and the bone's move since the bind in `pose`: the record the
+  // blend weighs and moves the points by.
+  SlowSkinBone Prepare(const SkinData& skin, SkinPose pose) const;
+  // The bone's move since the bind: its rest matrix times its matrix in
+  // `pose`, for points and for normals.
+  void CurrentMatrices(Atlas::Matrix4* points, Atlas::Matrix4* normals, SkinPose pose) const;
 };
 
 // The bone's set rule for the element; a bone that lists no sets admits
 // every element, whatever its rule.
 bool BoneAdmits(const Element* bone, const Element* element);
 
-// Bones (effectors of subtype 4) that deform (option bit 0), whose set rule
-// admits the group and that hold a binding of it, in the effector list's
-// order.
-std::vector<SkinInfluence> SkinCollectDeformingInfluences(const Element* group);
+// The collections each empty `out`, fill it and answer whether it holds any.
+// Every bone (effector of subtype 4) in the scene's hierarchy order, or in
+// the effector list's when that order cannot be had.
+bool CollectBones(std::vector<Element*>& out);
+// Every bone with a binding of the element, in the effector list's order.
+bool CollectBonesOfElement(const Element* element, std::vector<Element*>& out);
+// Every binding of the element, bone by bone in CollectBones order.
+bool CollectInfluencesOfElement(const Element* element, std::vector<SkinInfluence>& out);
+// Those of bones that deform (option bit 0) and whose set rule admits it.
+bool CollectDeformingInfluences(const Element* element, std::vector<SkinInfluence>& out);
+// Those of the deforming influences that are active.
+bool CollectActiveInfluences(const Element* element, std::vector<SkinInfluence>& out);
+bool ElementHasBoneInfluence(const Element* element);
 
-// Brings the skin's records up to date: weights again from the bones'
-// envelopes over the group's points when they are stale (stored in the
-// bindings), then one envelope record and one weight-list record per
-// deforming bone, with the bones' current matrices.
-void SkinUpdateRecords(SkinData* skin);
+// The weights of every deforming influence again, from the bones' envelopes
+// over the group's display-mesh points, kept in the bindings; nothing
+// without deforming influences or points.
+void SkinComputeWeights(SkinData* skin);
+// Brings the skin up to date: the weights when stale (they stay stale while
+// the group has no points), then one envelope record per deforming
+// influence and one weight-list record per active one, with the bones in
+// `pose`.
+void SkinUpdate(SkinData* skin, SkinPose pose = SkinPose::kNow);
 
 // The bind pose into every binding of the skin's group that is not marked:
 // the group's rest matrix is the skin's bind matrix, the bone's the inverse
@@ -60,6 +87,5 @@ void BoneChanged(Element* bone);
 // go, in one undo step.
 void SkinRemoveFromSelection();
 
-class SkinRecordServices;
-// SkinUpdateRecords for the display meshes' skins.
+// SkinUpdate for the display meshes' and the deformer streams' skins.
 SkinRecordServices& SkinBoneRecordServices();

@@ -42,6 +42,7 @@
 #include "animator/scene/selection.h"
 #include "base/files/chunk_io.h"
 #include "base/math/matrix.h"
+#include "renderer/DeformMgr/source/DeformationWalk.h"
 #include "framework/view.h"
 #include "framework/view_manager.h"
 
@@ -221,6 +222,42 @@ TEST_F(SkinnedRenderTest, TheSkinSavedAndReopenedSkinsToTheSamePoints) {
   ASSERT_EQ(Element_CountOfKind(kKindEffector), 2);
   for (std::int32_t n : {1, 2}) EXPECT_TRUE(EffectorFindSkinBinding(Element_NthOfKind(kKindEffector, n), group));
   EXPECT_LT(Farthest(before, SkinnedAt(group, 2)), 1e-9);
+}
+
+// A motion-blurred frame carries the skin twice: its frame stream with the
+// bones at the frame, its blur stream with them where the frame's
+// evaluation left them at the blur sample.  The walk of each gives the
+// program's skinned points at that time.
+TEST_F(SkinnedRenderTest, TheBlurStreamSkinsTheCylinderWithTheBonesAtTheBlurSample) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "blurred.prj").c_str()))) << LastAlert();
+  BuildAndBind();
+  ASSERT_FALSE(HasFailure());
+  const Points frames[2] = {SkinnedAt(cylinder_, 1), SkinnedAt(cylinder_, 2)};
+  ASSERT_GT(Farthest(frames[0], frames[1]), 0.5);
+  DeformRenderServices& render = DeformRender::Require("deformer streams");
+  // Frame 2 and its blur sample at frame 1, then frame 1 and its sample at
+  // frame 2 (the first frame looks ahead).
+  for (const auto& [frame, sample] : {std::pair{2, 1}, std::pair{1, 2}}) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    const double time = Time_FrameToTime(frame), blurTime = Time_FrameToTime(sample);
+    SceneEvaluation::Require("scene").Scene_EvaluateAt(time, blurTime, true);
+    render.RebuildGroupGeometry(cylinder_, time, blurTime);
+    for (const bool blur : {false, true}) {
+      std::vector<std::uint8_t> bytes;
+      ASSERT_TRUE(render.GeometryBufferBuildForElement(cylinder_, blur, 0, &bytes));
+      const Points& expected = frames[(blur ? sample : frame) - 1];
+      for (int r = 0; r < kRings; ++r)
+        for (int a = 0; a < kAround; ++a) {
+          const std::int32_t v = r * kAround + a;
+          const double angle = 2 * M_PI * a / kAround;
+          double p[3] = {std::cos(angle), std::sin(angle), double(r)};
+          ASSERT_EQ(ParseDeformationData(bytes.data(), bytes.size(), v, p, nullptr, nullptr), 0);
+          for (int k = 0; k < 3; ++k)
+            ASSERT_NEAR(p[k], expected[std::size_t(v)][std::size_t(k)], 1e-9)
+                << (blur ? "blur" : "frame") << " stream, vertex " << v << " axis " << k;
+        }
+    }
+  }
 }
 
 // The same cylinder with its bones below it, deformed by a Bones region

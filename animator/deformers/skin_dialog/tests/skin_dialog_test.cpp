@@ -120,8 +120,8 @@ TEST_F(SkinDialogTest, BindShowsTheSelectedBonesAndTheNewSkinsSettingsAndUndoes)
   SkinData* skin = Element_GetSkin(group_);
   ASSERT_NE(skin, nullptr);
   EXPECT_EQ(Undo_Depth(), depth + 1);
-  EXPECT_EQ(Rows(1011), (std::vector<std::int32_t>{Id(first_), Id(second_)}));
-  EXPECT_EQ(Rows(1014), (std::vector<std::int32_t>{Id(first_), Id(second_)}));
+  EXPECT_EQ(Rows(1011), (std::vector<std::int32_t>{Id(first_), Id(second_)})) << "the effector list's order";
+  EXPECT_EQ(Rows(1014), (std::vector<std::int32_t>{Id(second_), Id(first_)})) << "the hierarchy's: the last root first";
   EXPECT_EQ(FWGetEditTextLong(D(), 8), 5);
   EXPECT_EQ(FWGetPopupValue(D(), 5), 2) << "falloff 3";
   EXPECT_TRUE(FWGetCheckBoxValue(D(), 6));
