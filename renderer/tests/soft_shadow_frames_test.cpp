@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "caustics_scene.h"
 #include "control_file_builder.h"
 #include "frame_builder.h"
 #include "gi_cgil_builder.h"
@@ -151,6 +152,65 @@ TEST_F(SoftShadowFramesTest, SoftShadowsRenderTheSameOnEveryRunAndThreadCount) {
   ASSERT_FALSE(once.empty());
   EXPECT_TRUE(once == again);
   EXPECT_TRUE(once == eight);
+}
+
+// The ground's attribute record: glossy (white highlights of exponent 150
+// and strength 0.4) or matte, smooth shading with ray-traced shadows.
+std::vector<std::uint8_t> Ground(bool glossy) {
+  GATRRecord r;
+  InitGATR(&r);
+  r.flags0 = 0x0300;
+  r.real14 = 150;
+  r.real54 = glossy ? 0.4f : 0;
+  return caustics_scene::AttributeRecord(r);
+}
+
+// Where the highlight lies in the picture: its peak and how far it keeps
+// at least half the peak along the peak's row and along its column.
+struct Highlight {
+  int x = 0, y = 0, width = 0, height = 0, peak = 0;
+};
+
+Highlight Measure(const std::vector<std::uint8_t>& glossy, const std::vector<std::uint8_t>& matte) {
+  auto at = [&](int x, int y) {
+    const std::size_t i = (std::size_t(y) * kWidth + std::size_t(x)) * 4 + 1;
+    return int(glossy[i]) - int(matte[i]);
+  };
+  Highlight h;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (at(x, y) > h.peak) h = {x, y, 0, 0, at(x, y)};
+  for (int x = 0; x < kWidth; ++x) h.width += at(x, h.y) * 2 >= h.peak;
+  for (int y = 0; y < kHeight; ++y) h.height += at(h.x, y) * 2 >= h.peak;
+  return h;
+}
+
+TEST_F(SoftShadowFramesTest, AGlossyGroundsHighlightTakesTheRectangleOfItsAreaLight) {
+  // A light 1 above the ground beyond the box: the eye sees its mirror
+  // image on the ground in front of the box.  Wide along x, its highlight
+  // is wide in the picture; deep along z, it stays narrow.
+  struct Shape {
+    float w, h;
+  };
+  Highlight seen[2];
+  const Shape shapes[2] = {{4, 0.25f}, {0.25f, 4}};
+  for (int k = 0; k < 2; ++k) {
+    LightFields light = lit_scene::AreaLight(shapes[k].w, shapes[k].h, 100, 100, 0.5);
+    light.matrix[14] = light.matrix2[14] = 12;
+    RunJob(lit_scene::Job(job_, {light}, {}, Ground(true)).Bytes(), 2);
+    ASSERT_EQ(JobError(), "none");
+    const std::vector<std::uint8_t> glossy = JobPng("frame");
+    RunJob(lit_scene::Job(job_, {light}, {}, Ground(false)).Bytes(), 2);
+    ASSERT_EQ(JobError(), "none");
+    seen[k] = Measure(glossy, JobPng("frame"));
+  }
+  const Highlight& wide = seen[0];
+  const Highlight& deep = seen[1];
+  ASSERT_GT(wide.peak, 15);
+  ASSERT_GT(deep.peak, 15);
+  // From the light's mean direction both would be the same round spot.
+  EXPECT_GE(wide.width, 3 * deep.width) << wide.width << " against " << deep.width;
+  EXPECT_GE(wide.width, 2 * wide.height) << wide.width << " x " << wide.height;
 }
 
 TEST_F(SoftShadowFramesTest, DamagedSoftShadowRecordsAreRefusedAndTheControlFileKept) {
