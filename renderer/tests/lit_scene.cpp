@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include "renderer/Source/FactReading.h"
 #include "renderer/Source/LightRec.h"
 
 namespace lit_scene {
@@ -33,8 +34,8 @@ std::vector<std::int64_t> WriteScene(const std::string& path, int cells, bool wi
         // Every other normal points down: the bake turns them to the facets' side.
         normals.push_back({0, (i + j) % 2 ? 1.0f : -1.0f, 0});
       }
-    // Indices take three bytes past 65535 vertices.
-    const int width = n * n > 65535 ? 3 : 2;
+    // Indices take as many bytes as the group's vertex count needs.
+    const int width = IndexWidth(unsigned(n * n));
     for (int j = 0; j < cells; ++j)
       for (int i = 0; i < cells; ++i) {
         const std::uint32_t a = std::uint32_t(j * n + i + 1);
@@ -120,7 +121,7 @@ ControlJobFile ScaledJob(const std::string& folder, const std::vector<LightField
   file.flags = 1u << 18;  // PNG files
   file.frameData.assign(128, 0);
   AddInit(file.commands, 1, 0, 1);
-  AddFrame(file, 1, 2, offsets, lights, cells > 1 ? 0x600000 : 0x400000, 0.1f, {}, width, height, look);
+  AddFrame(file, 1, 2, offsets, lights, cells > 1 ? 0x600000 : 0x400000, 0.1f, look.effects, width, height, look);
   file.commands.Text("QUIT");
   return file;
 }

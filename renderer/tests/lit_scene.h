@@ -46,6 +46,8 @@ struct Look {
   std::int32_t low = 0, high = 255;
   float gammaOut = 1;
   BackgroundFields background;
+  // The frame's records between the background and the objects.
+  std::vector<std::uint8_t> effects;
 };
 // The scene at another size: the ground as a grid of cells x cells
 // quadrilaterals under the cube, in a frame of width x height that shows what
