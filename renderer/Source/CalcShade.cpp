@@ -19,6 +19,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/lights/LightFunctions.h"
+#include "renderer/Source/lights/SoftShadowSampling.h"
 #include "renderer/services/errors/UError.h"
 
 namespace {
@@ -283,7 +284,15 @@ float CalcShade(ShaderVarsRec* v) {
     const bool filtered = l->maps != nullptr;
     LightCustomizeDirect(l, &l->intensity, &c[0], &c[1], &c[2]);
     const float cosine = p->cosine;
-    if (specular && cosine > 0 && !(l->secondFlags & kLightSecondaryOnly)) {
+    float sampled[3];
+    if (specular && cosine > 0 && !(l->secondFlags & kLightSecondaryOnly) && SampledHighlight(v, l, sampled)) {
+      // Each sample's highlight from its own direction: the highlight takes
+      // the light's shape, where the mean direction gives a point light's.
+      if (p->attenuation != 1) Scale(sampled, 0, 3, p->attenuation);
+      LightCustomizeDirect(l, &l->intensity, &sampled[0], &sampled[1], &sampled[2]);
+      for (int k = 0; k < 3; ++k)
+        if (filtered || sampled[k] > 0) v->specular[k] += sampled[k];
+    } else if (specular && cosine > 0 && !(l->secondFlags & kLightSecondaryOnly)) {
       float r = 0;
       for (int k = 0; k < 3; ++k) r += (2 * cosine * v->normal[k] - p->direction[k]) * v->view[k];
       if (r >= v->highlightCutoff) {

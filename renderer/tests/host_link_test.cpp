@@ -54,6 +54,7 @@
 #include "renderer/tests/shaders/probe_shader.h"
 #include "textured_square_job.h"
 #include "renderer_fixture.h"
+#include "soft_shadow_scene.h"
 
 extern char** environ;
 
@@ -875,6 +876,68 @@ TEST_F(HostLinkTest, AnAreaLightsSoftShadowRendersThroughTheProcessOnAnyThreadCo
   }
   EXPECT_GT(brightest, 80);
   EXPECT_LT(darkest, brightest / 2);
+}
+
+// The soft-shadow frames through the renderer process as 128 x 128 PNG files.
+class HostLinkSoftShadowTest : public HostLinkTest {
+ protected:
+  soft_shadow_scene::Render Renderer() {
+    return [this](const std::vector<LightFields>& lights, int threads, const std::vector<std::uint8_t>& effects) {
+      lit_scene::Look look;
+      look.effects = effects;
+      const ControlJobFile job = lit_scene::ScaledJob(job_, lights, 1, 128, 128, look);
+      HostRun run = RunHost({"--control", WriteJob(job), "--threads", std::to_string(threads)});
+      EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+      EXPECT_FALSE(run.Has("error 51 CTRL -1"));
+      EXPECT_EQ(run.log.back(), "client-exit 0");
+      soft_shadow_scene::Frame f;
+      EXPECT_TRUE(ReadPngRGBA(job_ + "frame.png", &f.rgba, &f.width, &f.height));
+      EXPECT_EQ(f.width, 128);
+      EXPECT_EQ(f.height, 128);
+      fs::remove(job_ + "frame.png");
+      f.width = f.height = 128;
+      f.rgba.resize(128 * 128 * 4);
+      return f;
+    };
+  }
+};
+
+TEST_F(HostLinkSoftShadowTest, AnAreaLightsPenumbraWidensWithItsSize) {
+  soft_shadow_scene::ExpectPenumbraWidensWithLightSize(Renderer());
+}
+
+TEST_F(HostLinkSoftShadowTest, GroundFarFromTheBoxTakesTheUnoccludedLight) {
+  soft_shadow_scene::ExpectFarGroundUnoccluded(Renderer());
+}
+
+TEST_F(HostLinkSoftShadowTest, RadialAndParallelLightsCastSoftShadows) {
+  soft_shadow_scene::ExpectRadialAndParallelLightsSoft(Renderer());
+}
+
+TEST_F(HostLinkSoftShadowTest, SoftShadowsRenderTheSameOnEveryRunAndThreadCount) {
+  soft_shadow_scene::ExpectSameOnEveryRunAndThreadCount(Renderer());
+}
+
+TEST_F(HostLinkSoftShadowTest, AGIFrameTakesItsGIAreaLightThroughTheGIPoints) {
+  soft_shadow_scene::ExpectGIAreaLightLights(Renderer());
+}
+
+// The lit scene's ground as a grid of 8 x 8 cells (81 vertices, one-byte
+// indices) under an area light renders through the process.
+TEST_F(HostLinkSoftShadowTest, ATessellatedGroundRendersUnderAnAreaLight) {
+  const ControlJobFile job = lit_scene::Frames(job_, {{lit_scene::AreaLight(4, 4, 16, 16)}, {}}, {}, 8);
+  HostRun run = RunHost({"--control", WriteJob(job), "--threads", "2"});
+  EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+  EXPECT_EQ(run.log.back(), "client-exit 0");
+  std::vector<std::uint8_t> frames[2];
+  for (int k = 0; k < 2; ++k) {
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadPngRGBA(job_ + "frame" + std::to_string(k + 1) + ".png", &frames[k], &width, &height));
+    ASSERT_EQ(width, lit_scene::kWidth);
+  }
+  // The ground under the light (row 85, z = 6) against the ambient alone.
+  const std::size_t under = (std::size_t(85) * lit_scene::kWidth + 80) * 4 + 1;
+  EXPECT_GT(int(frames[0][under]), int(frames[1][under]) + 40);
 }
 
 // A 4 x 4 area light just above the ground carrying a map of four quadrants

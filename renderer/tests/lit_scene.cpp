@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include "renderer/Source/FactReading.h"
 #include "renderer/Source/LightRec.h"
 
 namespace lit_scene {
@@ -33,8 +34,8 @@ std::vector<std::int64_t> WriteScene(const std::string& path, int cells, bool wi
         // Every other normal points down: the bake turns them to the facets' side.
         normals.push_back({0, (i + j) % 2 ? 1.0f : -1.0f, 0});
       }
-    // Indices take three bytes past 65535 vertices.
-    const int width = n * n > 65535 ? 3 : 2;
+    // Indices take as many bytes as the group's vertex count needs.
+    const int width = IndexWidth(unsigned(n * n));
     for (int j = 0; j < cells; ++j)
       for (int i = 0; i < cells; ++i) {
         const std::uint32_t a = std::uint32_t(j * n + i + 1);
@@ -61,7 +62,7 @@ namespace {
 void AddFrame(ControlJobFile& file, std::int32_t output, std::int32_t scene, const std::vector<std::int64_t>& offsets,
               const std::vector<LightFields>& lights, std::uint32_t floorFlags = 0x400000, float ambientLight = 0.1f,
               const std::vector<std::uint8_t>& effects = {}, int width = kWidth, int height = kHeight,
-              const Look& look = {}) {
+              const Look& look = {}, const std::vector<std::uint8_t>& floorAttributes = {}) {
   file.commands.Text("MAIN").BE32(static_cast<std::uint32_t>(output));
   RenderOptionsFields options;
   options.width = width;
@@ -89,7 +90,10 @@ void AddFrame(ControlJobFile& file, std::int32_t output, std::int32_t scene, con
     file.commands.BE32(0).BE32(static_cast<std::uint32_t>(offset)).BE32(static_cast<std::uint32_t>(scene)).BE32(0);
     // Attributes: the flags word alone, smooth shading with ray-traced shadows.
     ByteWriter attributes;
-    attributes.Text("GATR").BE32(2).BE16(0x0300);
+    if (offset == offsets[0] && !floorAttributes.empty())
+      attributes.Append(floorAttributes);
+    else
+      attributes.Text("GATR").BE32(2).BE16(0x0300);
     AddObjectRecords(file.commands, kIdentityValues, {-8, 0, 3, 8, 1.5f, 13}, info, attributes.Bytes());
   }
 }
@@ -97,14 +101,14 @@ void AddFrame(ControlJobFile& file, std::int32_t output, std::int32_t scene, con
 }  // namespace
 
 ControlJobFile Job(const std::string& folder, const std::vector<LightFields>& lights,
-                   const std::vector<std::uint8_t>& effects) {
+                   const std::vector<std::uint8_t>& effects, const std::vector<std::uint8_t>& floorAttributes) {
   const std::vector<std::int64_t> offsets = WriteScene(folder + "scene.fact");
   ControlJobFile file;
   file.table = {PathEntry(folder, true), PathEntry(folder + "frame.png"), PathEntry(folder + "scene.fact")};
   file.flags = 1u << 18;  // PNG files
   file.frameData.assign(128, 0);
   AddInit(file.commands, 1, 0, 1);
-  AddFrame(file, 1, 2, offsets, lights, 0x400000, 0.1f, effects);
+  AddFrame(file, 1, 2, offsets, lights, 0x400000, 0.1f, effects, kWidth, kHeight, {}, floorAttributes);
   file.commands.Text("QUIT");
   return file;
 }
@@ -117,7 +121,7 @@ ControlJobFile ScaledJob(const std::string& folder, const std::vector<LightField
   file.flags = 1u << 18;  // PNG files
   file.frameData.assign(128, 0);
   AddInit(file.commands, 1, 0, 1);
-  AddFrame(file, 1, 2, offsets, lights, cells > 1 ? 0x600000 : 0x400000, 0.1f, {}, width, height, look);
+  AddFrame(file, 1, 2, offsets, lights, cells > 1 ? 0x600000 : 0x400000, 0.1f, look.effects, width, height, look);
   file.commands.Text("QUIT");
   return file;
 }

@@ -25,9 +25,11 @@ constexpr double kGroundY = 1.5;
 std::vector<std::int64_t> WriteScene(const std::string& path, int cells = 1, bool cube = false);
 // Writes the scene's object file into `folder` and returns the job, whose
 // frame goes to folder + "frame.png"; `effects` are the frame's records
-// between the background and the objects (such as 'cgil').
+// between the background and the objects (such as 'cgil'); the ground takes
+// `floorAttributes` as its attribute records when given (a glossy one, say).
 ControlJobFile Job(const std::string& folder, const std::vector<LightFields>& lights,
-                   const std::vector<std::uint8_t>& effects = {});
+                   const std::vector<std::uint8_t>& effects = {},
+                   const std::vector<std::uint8_t>& floorAttributes = {});
 // A job of one frame per light set, frame k (from 1) to folder + "frame<k>.png":
 // the table holds the folder, the scene, the frames, then the files named in
 // `more` (from index 2 + the frame count).  With floorCells above 1 the
@@ -44,6 +46,8 @@ struct Look {
   std::int32_t low = 0, high = 255;
   float gammaOut = 1;
   BackgroundFields background;
+  // The frame's records between the background and the objects.
+  std::vector<std::uint8_t> effects;
 };
 // The scene at another size: the ground as a grid of cells x cells
 // quadrilaterals under the cube, in a frame of width x height that shows what

@@ -1106,6 +1106,19 @@ bool SoftShadowResultSpecular(LightRec* light, float colour[3], float direction[
   return r && OutSpecular(*r, light, colour, direction);
 }
 
+bool SampledHighlight(const ShaderVarsRec* v, LightRec* light, float colour[3]) {
+  if (!(light->secondFlags & (kAreaRectangle | kAreaObjectLight)) || (light->secondFlags & kAreaGILight) ||
+      !light->area)
+    return false;
+  const std::int32_t thread = std::int32_t(v->threadIndex);
+  const CLightSoftShadowRec* r = ThreadRecord(light, thread);
+  // A record last bound elsewhere holds another point's samples.
+  if (!r || !r->mOptions || r->mGIPoint || r->mVars != v) return false;
+  float direction[3];
+  if (!SoftShadowResultSpecular(light, colour, direction, thread)) colour[0] = colour[1] = colour[2] = 0;
+  return true;
+}
+
 bool InitSoftShadowPointVars(ShaderVarsRec* vars, LightRec* light, const float normal[3], std::int32_t seed,
                              std::int32_t thread, const TPosFacet* positions, std::int32_t count) {
   CLightSoftShadowRec* r = ThreadRecord(light, thread);

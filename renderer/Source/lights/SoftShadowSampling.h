@@ -43,3 +43,7 @@ bool InitSoftShadowPointVars(ShaderVarsRec* vars, LightRec* light, const float n
 // direction towards the light; false when none arrives.
 bool SoftShadowResultDiffuse(LightRec* light, float colour[3], float direction[3], std::int32_t thread);
 bool SoftShadowResultSpecular(LightRec* light, float colour[3], float direction[3], std::int32_t thread);
+// Whether the shading pass takes the light's highlight at the point from
+// the sums of its samples (an area light sampled there, outside GI) rather
+// than from its mean direction; the sum, black when no sample gives one.
+bool SampledHighlight(const ShaderVarsRec* sample, LightRec* light, float colour[3]);
