@@ -1,8 +1,10 @@
 # The morph dialog: the current set (popup 19) and its records, one row each
 # in view 5 made from the hidden templates 6 to 10 (the row's frame, the on
 # box, the file's name, the weight slider and field); the preview in view 3
-# with its jog (made in code in view 22) and play buttons, the display
-# options, zoom and projection buttons (menus 244 and 217).
+# with its jog (made in code in view 22); the icon buttons are made in code
+# over views 23 to 27 (first frame, play backward, play or stop, play
+# forward, last frame: icons 132, 134, 130, 133, 131), 33 (display options,
+# menu 244: 4006) and 34 (zoom: 4002); the projection button pops menu 217.
 resource 'WINT' 413 {
     view ParentWindow {
         frame 0 0 620 380
@@ -28,14 +30,14 @@ resource 'WINT' 413 {
         view StaticText { frame 340 10 610 26 id 30 text "" }
         view FWView { frame 340 30 610 290 id 3 }
         view FWView { frame 340 296 610 316 id 22 }
-        view PushButton { frame 340 322 362 342 id 1023 picture 132 }
-        view PushButton { frame 364 322 386 342 id 1024 picture 134 }
-        view PushButton { frame 388 322 410 342 id 1025 picture 130 }
-        view PushButton { frame 412 322 434 342 id 1026 picture 133 }
-        view PushButton { frame 436 322 458 342 id 1027 picture 131 }
+        view FWView { frame 340 322 362 342 id 23 }
+        view FWView { frame 364 322 386 342 id 24 }
+        view FWView { frame 388 322 410 342 id 25 }
+        view FWView { frame 412 322 434 342 id 26 }
+        view FWView { frame 436 322 458 342 id 27 }
         view CheckBox { frame 466 324 610 340 id 28 title "Follow scene time" }
-        view PushButton { frame 340 350 366 370 id 1033 picture 4006 }
-        view PushButton { frame 372 350 398 370 id 1034 picture 4002 }
+        view FWView { frame 340 350 366 370 id 33 }
+        view FWView { frame 372 350 398 370 id 34 }
         view PushButton { frame 404 350 494 370 id 1035 title "Projection" }
     }
 }

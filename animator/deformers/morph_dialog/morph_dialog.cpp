@@ -161,7 +161,22 @@ DFWDialogMorph::DFWDialogMorph() : TWDialog(kMorphDialogId, 0) {
     templates_[i] = FrameOf(this, kRowTemplate + i);
     Dialog_SetControlVisible(this, kRowTemplate + i, false);
   }
+  // The preview and the rows area are drawn by the dialog.
+  for (std::int32_t id : {kPreviewView, kRowsArea})
+    if (FWView* v = ViewMngr().FindViewById(id)) v->SetUserFlag(1);
   MakeJogController(this, kJogPlaceholder, kJog, 1, 10, 5, true);
+  // Icon buttons over their placeholders: the plain and pressed icons.
+  const struct {
+    std::int32_t placeholder, id, on, off;
+  } icons[] = {{23, kFirstFrame, 132, 132}, {24, kPlayBackward, 134, 134}, {25, kPlayStop, 130, 130},
+               {26, kPlayForward, 133, 133}, {27, kLastFrame, 131, 131}, {33, kOptionsButton, 3006, 4006},
+               {34, kZoomButton, 3002, 4002}};
+  for (const auto& icon : icons) {
+    auto* button = new FWIconPushButton(this, FrameOf(this, icon.placeholder), icon.on, icon.off, true);
+    button->SetItemId(icon.id);
+    ViewMngr().GetViewTree()->AddLastChild(button);
+    Dialog_SetControlVisible(this, icon.placeholder, false);
+  }
   resize_ = std::make_unique<DialogResizeTable>(this);
   resize_->AddControl(kPreviewView, kResizeStretch, kResizeHorizontal | kResizeVertical);
   preview_ = std::make_unique<DialogDrawEngine3D>(this, FrameOf(this, kPreviewView));
@@ -333,6 +348,7 @@ void DFWDialogMorph::SetPreviewElement(Element* element) {
   if (!added) return;
   if (playing_) UpdatePreviewGeometry(&previewFrame_);
   else UpdatePreviewGeometry(&gProjectTime.currentFrame);
+  preview_->RefreshSubject(kMask);
   FitView(preview_.get());
 }
 
@@ -760,7 +776,18 @@ void DFWDialogMorph::DrawUserView(FWDrawContext* context, FWView* view) {
   if (!view) return;
   const std::int32_t id = view->GetItemId();
   if (id == kPreviewView) {
+    if (context) {
+      const FWRect frame = view->GetFrame();
+      context->EraseRect(&frame);
+      context->FrameRect(frame);
+    }
     if (preview_->viewKind >= 1 && preview_->viewKind <= 7) preview_->Draw(kMask);
+    return;
+  }
+  if (id == kRowsArea && context) {
+    const FWRect area = view->GetFrame();
+    context->FrameRect(FWRect(std::int16_t(area.left - 1), std::int16_t(area.top - 1), std::int16_t(area.right + 1),
+                              std::int16_t(area.bottom + 1)));
     return;
   }
   if (!context || id < kMorphRowBase || id % kMorphRowStride != 2) return;

@@ -92,6 +92,7 @@ void OpenMorphDialogFor(Element* element) {
     CreateMorphDialog();
     d->Refresh();
     DialogPreview_SyncProjectionButton(d->Preview(), kProjectionButton);
+    d->UpdatePlayControls(true);
   }
   d->Show();
   d->BringToFront();
