@@ -34,7 +34,6 @@
 #include "animator/scene/scene_undo_step.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/dialog_helpers.h"
-#include "animator/shell/tool_modes.h"
 #include "base/math/extent.h"
 #include "base/object_list.h"
 #include "base/string_lists.h"
@@ -68,7 +67,6 @@ constexpr std::int16_t kNoSetList = 25206, kNoSetItem = 3, kSetItemList = 25200,
 constexpr std::int16_t kNameList = 30009, kNewSetName = 17, kTipList = 25602;
 constexpr std::int32_t kCurveTable = 1010, kMaxRecords = 10, kNameLength = 255;
 constexpr std::uint32_t kMask = kPreviewModelMask;
-constexpr std::int16_t kZoomTool = 110, kPanTool = 150;
 constexpr std::uint32_t kAlt = 1u << 0, kShift = 1u << 1;
 
 FWDynamicString ListText(std::int16_t list, std::int16_t item) {
@@ -121,6 +119,14 @@ void SetAmountChannel(MorphRecord* record, double weight) {
 
 void RefreshLayoutRow(Element* element) {
   if (LayoutChannelServices* layout = LayoutChannels::Get()) layout->Layout_UpdateElementChannel(element, kMorphChannelBase);
+}
+
+// After records or sets went: the layout row, the morphed groups, the views.
+void RecordsChanged(Element* element) {
+  RefreshLayoutRow(element);
+  RefreshMorphedGeometry(element);
+  Element_PostChange(kChangeSceneBounds, nullptr, 0x7FFFF000);
+  Element_PostChange(kChangeRedrawViews, nullptr, 0x7FFFFF00);
 }
 
 void MarkChannelsChanged(Element* element) {
@@ -490,10 +496,7 @@ void DFWDialogMorph::RemoveSelectedRecords() {
   Element* e = MorphDialogElement();
   UpdateSetControls();
   ShowRows();
-  RefreshLayoutRow(e);
-  RefreshMorphedGeometry(e);
-  Element_PostChange(kChangeSceneBounds, nullptr, 0x7FFFF000);
-  Element_PostChange(kChangeRedrawViews, nullptr, 0x7FFFFF00);
+  RecordsChanged(e);
 }
 
 void DFWDialogMorph::NewSet() {
@@ -525,10 +528,7 @@ void DFWDialogMorph::DeleteSet() {
   FillSetPopup();
   UpdateSetControls();
   ShowRows();
-  RefreshLayoutRow(e);
-  RefreshMorphedGeometry(e);
-  Element_PostChange(kChangeSceneBounds, nullptr, 0x7FFFF000);
-  Element_PostChange(kChangeRedrawViews, nullptr, 0x7FFFFF00);
+  RecordsChanged(e);
 }
 
 void DFWDialogMorph::RenameSet() {
@@ -751,24 +751,7 @@ bool DFWDialogMorph::DoControlContextClick(FWEventHandler* control) {
   return true;
 }
 
-void DFWDialogMorph::HandlePreviewClick() {
-  FWPoint at;
-  FWGetGlobalMouse(at);
-  GlobalToLocal(at);
-  DialogDrawView* view = preview_.get();
-  switch (ModelPreviewGesture(view->viewKind, App_ToolState().current, Keys())) {
-    case PreviewGesture::kRectangleZoom: ZoomToRect(view, at); break;
-    case PreviewGesture::kPanDrag: PanDrag(view, at, &action_, kMask); break;
-    case PreviewGesture::kZoomDrag: ZoomDrag(view, at, &action_, kMask); break;
-    case PreviewGesture::kZoomAtPoint: ZoomAtPoint(view, at, Keys()); break;
-    case PreviewGesture::kOrbitDrag: OrbitDrag(view, at, false, &action_, kMask); break;
-    case PreviewGesture::kFitView:
-      FitView(view);
-      Dialog_InvalidateControl(this, kPreviewView);
-      break;
-    case PreviewGesture::kNothing: break;
-  }
-}
+void DFWDialogMorph::HandlePreviewClick() { PreviewPress(this, preview_.get(), kPreviewView, &action_); }
 
 // --- Drawing and size.
 
