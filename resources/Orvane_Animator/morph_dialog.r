@@ -13,12 +13,13 @@ resource 'WINT' 413 {
         view PushButton { frame 10 34 80 54 id 17 title "New..." }
         view PushButton { frame 86 34 156 54 id 18 title "Delete" }
         view PushButton { frame 162 34 250 54 id 20 title "Rename..." }
-        view FWView { frame 10 60 330 290 id 5 }
-        view Group { frame 12 62 328 84 id 6 title "" }
         view CheckBox { frame 16 65 32 81 id 7 title "" }
         view StaticText { frame 34 66 140 80 id 8 text "" }
         view ColorSlider { frame 144 63 262 81 id 9 range -1 1 0 steps 0 }
         view EditText { frame 266 64 324 82 box 266 64 324 82 id 10 focusable }
+        view Group { frame 12 62 328 84 id 6 title "" }
+        # After the templates: the first view found under a point takes the click.
+        view FWView { frame 10 60 330 290 id 5 }
         view PushButton { frame 10 298 110 318 id 11 title "Add Targets..." }
         view PushButton { frame 116 298 186 318 id 12 title "Remove" }
         view PushButton { frame 192 298 290 318 id 13 title "Show Curves" }

@@ -277,6 +277,10 @@ void DFWDialogMorph::ClearRows() {
 void DFWDialogMorph::BuildRows(MorphSet* set) {
   ClearRows();
   const FWRect area = FrameOf(this, kRowsArea);
+  // Inside the rows area, so that a click on a row's control reaches it and
+  // one elsewhere in the area reaches the area.
+  FWView* holder = ViewMngr().FindViewById(kRowsArea);
+  if (!holder) holder = ViewMngr().GetViewTree();
   const std::int32_t height = templates_[0].Height();
   std::int32_t position = 1;
   for (ObjectNode* r = set->records; r; r = r->next, ++position) {
@@ -284,12 +288,13 @@ void DFWDialogMorph::BuildRows(MorphSet* set) {
     const FWPoint offset(std::int16_t(area.left + 2 - templates_[0].left),
                          std::int16_t(area.top + 2 - templates_[0].top + height * (position - 1)));
     Row row;
-    for (std::int32_t i = 0; i < 5; ++i) {
+    // The row's frame last: the first view under a point takes the click.
+    for (std::int32_t i : {1, 2, 3, 4, 0}) {
       FWView* source = ViewMngr().FindViewById(kRowTemplate + i);
       FWView* copy = source ? source->Duplicate(offset) : nullptr;
       if (!copy) continue;
       copy->SetItemId(base + i);
-      ViewMngr().GetViewTree()->AddLastChild(copy);
+      holder->AddLastChild(copy);
       copy->SetVisible(true);
       row.views.push_back(copy);
     }
