@@ -132,6 +132,7 @@ class MeshServices : public MeshDeformServices {
  public:
   double Morph_CurrentWeight(Element* element) override { return MorphWeightOf(element, nullptr); }
   double Morph_WeightAt(Element* element, double time) override { return MorphWeightOf(element, &time); }
+  double Morph_StandingWeight(Element* element) override { return MorphStandingWeightOf(element); }
   std::unique_ptr<MorphPointEvaluator> Morph_NewEvaluator(Element* group, Element* element, std::int32_t mode,
                                                           const VertexList* list, double weight) override {
     return NewMorphPointEvaluator(group, element, mode, list, weight);

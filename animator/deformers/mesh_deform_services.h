@@ -24,6 +24,8 @@ class MeshDeformServices {
   // The element's morph weight now, or at a time.
   virtual double Morph_CurrentWeight(Element* element) = 0;
   virtual double Morph_WeightAt(Element* element, double time) = 0;
+  // With the records' weights as they stand, not read from their channels.
+  virtual double Morph_StandingWeight(Element* element) { return Morph_CurrentWeight(element); }
   // The evaluator of the element's deformation list over one list of the
   // owner (mode 2 vertices, 3 or 4 normals); null when there is none.
   virtual std::unique_ptr<MorphPointEvaluator> Morph_NewEvaluator(Element* owner, Element* element,

@@ -38,6 +38,12 @@ void ForEachNextPoint(std::vector<MorphEvaluator::Entry>& entries, Add add) {
 
 }  // namespace
 
+double MorphRecordWeightAt(const MorphRecord* record, double time) {
+  if (!record) return 0;
+  if (record->amountChannel == 0 || !record->set) return record->weight;
+  return ChannelValueAt(record->set->owner, record->amountChannel, time, record->weight);
+}
+
 double MorphUpdateWeights(ObjectNode* firstSet, const double* time) {
   for (ObjectNode* s = firstSet; s; s = s->next) {
     auto* set = static_cast<MorphSet*>(s);
@@ -46,7 +52,7 @@ double MorphUpdateWeights(ObjectNode* firstSet, const double* time) {
       auto* record = static_cast<MorphRecord*>(r);
       record->lastTarget = nullptr;
       if (time && Enabled(record->flags) && record->amountChannel != 0)
-        record->weight = ChannelValueAt(set->owner, record->amountChannel, *time, record->weight);
+        record->weight = MorphRecordWeightAt(record, *time);
     }
   }
   return 1.0;

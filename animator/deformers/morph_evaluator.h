@@ -6,6 +6,7 @@
 #include <vector>
 
 struct Element;
+struct MorphRecord;
 struct VertexList;
 namespace Atlas {
 struct ObjectNode;
@@ -22,6 +23,8 @@ enum MorphSelector : std::int32_t {
 // Refreshes the records' weights from their amount channels at the time
 // (none: the weights stay) and answers the overall amount, 1.
 double MorphUpdateWeights(Atlas::ObjectNode* firstSet, const double* time);
+// The record's amount channel at the time, or its stored weight without one.
+double MorphRecordWeightAt(const MorphRecord* record, double time);
 
 // One four-component point blended: base plus the weighted differences.
 struct MorphAccumulator {

@@ -87,15 +87,26 @@ class TargetServices : public MorphTargetServices {
 
 }  // namespace
 
-double MorphWeightOf(Element* element, const double* time) {
+namespace {
+
+// Null time: the records' weights stay as they are.
+double OverallAmount(Element* element, const double* time) {
   ObjectNode* sets = Element_GetDeformations(element);
   if (!sets) return 0;
-  const double now = time ? *time : gProjectTime.currentTime;
   bool any = false;
   for (ObjectNode* s = sets; s && !any; s = s->next) any = static_cast<MorphSet*>(s)->flags & kMorphEnabled;
   if (!any) return 0;
-  return MorphUpdateWeights(sets, &now);
+  return MorphUpdateWeights(sets, time);
 }
+
+}  // namespace
+
+double MorphWeightOf(Element* element, const double* time) {
+  const double now = time ? *time : gProjectTime.currentTime;
+  return OverallAmount(element, &now);
+}
+
+double MorphStandingWeightOf(Element* element) { return OverallAmount(element, nullptr); }
 
 std::unique_ptr<MorphPointEvaluator> NewMorphPointEvaluator(Element* group, Element* element, std::int32_t mode,
                                                             const VertexList* list, double weight) {

@@ -11,6 +11,9 @@
 // The overall amount of the element's sets at the time (now for none),
 // after refreshing their records' weights; 0 when nothing morphs.
 double MorphWeightOf(Element* element, const double* time);
+// The same with the records' weights as they stand (a weight being dragged
+// in the morph dialog, not yet its channel's).
+double MorphStandingWeightOf(Element* element);
 // The evaluator of `element`'s sets over one list of the group (mode 2
 // positions, 3 normals, 4 normals negated).
 std::unique_ptr<MorphPointEvaluator> NewMorphPointEvaluator(Element* group, Element* element, std::int32_t mode,

@@ -342,6 +342,8 @@ bool OpenObjectFileOptions::Run(FS_Locator& file) {
   return RunFor(dialog_, title_, file);
 }
 
+bool OpenObjectFileOptions::RunMultiple(std::vector<FS_Locator>& files) { return RunForMany(dialog_, title_, files, true); }
+
 bool OpenModelFileOptions::ControlHandler::FilterChanged(std::int32_t index) {
   if (index != kGoZShortcut || !FWIsKeyDown(FWKey::kControl)) return false;
   shortcut_ = kGoZShortcut;

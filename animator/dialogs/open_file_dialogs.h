@@ -41,6 +41,8 @@ class OpenObjectFileOptions {
  public:
   explicit OpenObjectFileOptions(const FWString* name = nullptr);
   bool Run(Atlas::FS_Locator& file);
+  // Several files in one run; the list is replaced on OK.
+  bool RunMultiple(std::vector<Atlas::FS_Locator>& files);
   FD_OpenFileDialog& Dialog() { return dialog_; }
 
  private:

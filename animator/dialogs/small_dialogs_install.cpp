@@ -113,6 +113,9 @@ class ObjectFileSlot final : public ObjectFileChooserServices {
   bool ObjectFileChooser(Atlas::FS_Locator* chosen) override {
     return chosen && OpenObjectFileOptions().Run(*chosen);
   }
+  bool ObjectFilesChooser(std::vector<Atlas::FS_Locator>& chosen) override {
+    return OpenObjectFileOptions().RunMultiple(chosen);
+  }
 };
 
 // The layout window's questions.

@@ -139,12 +139,13 @@ bool MeshApplyMorph(Element* owner, Element* element, bool normalMode4, const At
   return true;
 }
 
-bool MeshApplyMorphNormalized(Element* owner, Element* element, bool normalMode4, double time,
+bool MeshApplyMorphNormalized(Element* owner, Element* element, bool normalMode4, const double* time,
                               const Atlas::Matrix4* matrix, VertexList* vertices, VertexList* normals,
                               Atlas::Extent* bounds) {
   MeshDeformServices* deforms = MeshDeforms::Get();
   if (!deforms) return false;
-  if (!Morph(owner, element, normalMode4, deforms->Morph_WeightAt(element, time), vertices, normals)) return false;
+  const double weight = time ? deforms->Morph_WeightAt(element, *time) : deforms->Morph_StandingWeight(element);
+  if (!Morph(owner, element, normalMode4, weight, vertices, normals)) return false;
   if (normals)
     for (std::int32_t i = 0; i < normals->Count(); ++i) {
       double n[4];

@@ -22,9 +22,10 @@ bool MeshApplyMorphPoints(Element* owner, Element* element, std::int32_t mode, c
                           VertexList* vertices);
 bool MeshApplyMorph(Element* owner, Element* element, bool normalMode4, const Atlas::Matrix4* matrix,
                     VertexList* vertices, VertexList* normals);
-// The weight at the time; normals normalised after morphing; the morphed
-// vertices' bounds added to `bounds` when given.
-bool MeshApplyMorphNormalized(Element* owner, Element* element, bool normalMode4, double time,
+// The weight at the time (none: the records' weights as they stand);
+// normals normalised after morphing; the morphed vertices' bounds added to
+// `bounds` when given.
+bool MeshApplyMorphNormalized(Element* owner, Element* element, bool normalMode4, const double* time,
                               const Atlas::Matrix4* matrix, VertexList* vertices, VertexList* normals,
                               Atlas::Extent* bounds);
 // Mode 1 the points, 2 the normals; the lists go back through the inverse of

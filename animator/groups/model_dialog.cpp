@@ -218,20 +218,22 @@ void DFWDialogModel::SetPreviewAction(std::int32_t value) {
   ModelDialogRedrawPreview();
 }
 
-void DFWDialogModel::PreviewMouse() {
+void DFWDialogModel::PreviewMouse() { PreviewPress(this, preview_.get(), kPreviewArea, nullptr); }
+
+void PreviewPress(FWWindow* dialog, DialogDrawView* view, std::int32_t viewId, DialogDrawView::Action* action) {
+  if (!dialog || !view) return;
   FWPoint at;
   FWGetGlobalMouse(at);
-  GlobalToLocal(at);
-  DialogDrawView* view = preview_.get();
+  dialog->GlobalToLocal(at);
   switch (ModelPreviewGesture(view->viewKind, App_ToolState().current, Keys())) {
     case PreviewGesture::kRectangleZoom: ZoomToRect(view, at); break;
-    case PreviewGesture::kPanDrag: PanDrag(view, at, nullptr, kMask); break;
-    case PreviewGesture::kZoomDrag: ZoomDrag(view, at, nullptr, kMask); break;
+    case PreviewGesture::kPanDrag: PanDrag(view, at, action, kMask); break;
+    case PreviewGesture::kZoomDrag: ZoomDrag(view, at, action, kMask); break;
     case PreviewGesture::kZoomAtPoint: ZoomAtPoint(view, at, Keys()); break;
-    case PreviewGesture::kOrbitDrag: OrbitDrag(view, at, false, nullptr, kMask); break;
+    case PreviewGesture::kOrbitDrag: OrbitDrag(view, at, false, action, kMask); break;
     case PreviewGesture::kFitView:
       FitView(view);
-      Dialog_InvalidateControl(this, kPreviewArea);
+      Dialog_InvalidateControl(dialog, viewId);
       break;
     case PreviewGesture::kNothing: break;
   }

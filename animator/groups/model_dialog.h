@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "animator/display/preview/dialog_preview.h"
 #include "animator/shell/dialog_notices.h"
 #include "animator/shell/tw_dialog.h"
 
 struct Element;
-class DialogDrawEngine3D;
 class DialogResizeTable;
 
 constexpr std::int32_t kModelDialogId = 414;
@@ -53,6 +53,9 @@ class DFWDialogModel : public TWDialog, public ElementDialogNotices {
 // Alt, 1 Shift, 2 Control, 3 F1, 4 Space, 6 the O key, 7 the F key).
 enum class PreviewGesture { kNothing, kRectangleZoom, kPanDrag, kZoomDrag, kZoomAtPoint, kOrbitDrag, kFitView };
 PreviewGesture ModelPreviewGesture(std::int32_t viewKind, std::int32_t tool, std::uint32_t modifiers);
+// Carries out the gesture of a press in a dialog's preview (the model and
+// morph dialogs'), the action riding along in its drags.
+void PreviewPress(FWWindow* dialog, DialogDrawView* view, std::int32_t viewId, DialogDrawView::Action* action);
 
 // Module operations; each does nothing harmful without a shown model.
 bool ModelDialogStartup();

@@ -80,6 +80,7 @@
 #include "animator/deformers/dialog/deform_dialog.h"
 #include "animator/deformers/morph_file_services.h"
 #include "animator/deformers/skin_dialog/skin_dialog.h"
+#include "animator/deformers/morph_dialog/morph_dialog.h"
 #include "animator/groups/model_plugin_marks.h"
 #include "animator/groups/group_dialog.h"
 #include "animator/groups/model_dialog.h"
@@ -629,6 +630,10 @@ void InstallProgramServices() {
   App_AddResetWork(CloseSkinDialog);
   App_AddTeardownWork(SkinDialogShutdown);
   SkinDialog_Install();
+  App_AddStartUpWork(11, MorphDialogInit);
+  App_AddResetWork(CloseMorphDialog);
+  App_AddTeardownWork(MorphDialogShutdown);
+  MorphDialog_Install();
   App_AddStartUpWork(11, CreateLightDialog);
   App_AddResetWork(CloseLightDialog);
   App_AddTeardownWork(DestroyLightDialog);

@@ -76,11 +76,12 @@ resource 'STR#' 25102 {
     "" "" "" "" "" "" "" "" "" ""  # 114-123
     "" "" "" "" "" "" "" "" ""  # 124-132
     "Panorama and object movies render one frame as a movie on this machine: choose the movie format and the current frame."  # 133 the render precheck, another format
-    ""  # 134
+    "A morph set holds at most 10 target files: the file was not added."  # 134 the morph dialog's eleventh target
     "The farm job has no name. Name it before it is rendered."  # 135 a farm render with an empty job name
     "The start time cannot be after the end time."  # 136 the render dialog's timing
     "The group cannot be linked to this material: the link would make the scene depend on itself."  # 137 a material link that makes a cycle
-    "" ""  # 138-139
+    "The file is not an object file: it cannot be a morph target."  # 138 the morph dialog's targets
+    ""  # 139
     "The icon model \"^0\" could not be read."  # 140 ^0 the model's name
     "Bones can be bound only to a group."  # 141 the skin's bind
     "The group cannot be bound to these bones: it stands at, above or below one of them in the hierarchy."  # 142 the skin's bind

@@ -4,7 +4,7 @@ resource 'STR#' 25500 {
     "^0"  # 1
     "Skin: ^0"  # 2 the skin dialog
     "Link: ^0"  # 3 the link dialog
-    ""  # 4
+    "Morph: ^0"  # 4 the morph dialog
     ""  # 5
     "Material: ^0"  # 6 the material dialog
     "Constraints: ^0"  # 7 the constraint dialog

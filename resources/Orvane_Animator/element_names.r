@@ -19,7 +19,7 @@ resource 'STR#' 30009 {
     ""              # 14
     "Material"      # 15 materials made without a name
     "Glow"          # 16 the glow layer a scene import adds
-    ""              # 17
+    "Morph Set"     # 17 the name the morph dialog proposes for a new set
     ""              # 18
     "Constraint ^0" # 19 the spare constraint record kept from start-up to exit
     "Glowing Objects" # 20 the selection set of the glowing groups a scene import brings

@@ -380,6 +380,7 @@ resource 'STR#' 25200 {
     "" ""                   # 4-5
     ", "                    # 6 between the kind names of the Open Editors item
     "Flare: ^0"             # 7 an entry of the light dialog's flare popup
+    "^0"                    # 8 a set of the morph dialog's set popup
 }
 
 resource 'STR#' 25201 {

@@ -95,7 +95,8 @@ TEST_F(MeshPassTest, MorphsTakeVerticesAndNormalsInTheirModes) {
   Atlas::Extent bounds(3);
   auto v2 = List(24, {{0, 0, 0, 1}, {1, 1, 1, 1}});
   auto n2 = List(24, {{0, 0, 1, 1}, {0, 0, 1, 1}});
-  EXPECT_TRUE(MeshApplyMorphNormalized(&element_, &element_, false, 2.0, nullptr, v2.get(), n2.get(), &bounds));
+  const double time = 2.0;
+  EXPECT_TRUE(MeshApplyMorphNormalized(&element_, &element_, false, &time, nullptr, v2.get(), n2.get(), &bounds));
   const auto n = At(*n2, 0);
   EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0, 1e-12);
   EXPECT_EQ(At(*v2, 1)[2], 7.0);

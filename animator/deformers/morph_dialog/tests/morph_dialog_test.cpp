@@ -1,0 +1,390 @@
+// The morph dialog headless, on an imported model of two groups and target
+// files written by the program's own writer: adding targets up to the
+// set's limit, deleting sets, selecting rows, a row slider's preview and
+// channel, and playback.
+#include "animator/deformers/morph_dialog/morph_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/channels/curves/timing.h"
+#include "animator/deformers/deform_render_services.h"
+#include "animator/deformers/deformer_list_services.h"
+#include "animator/deformers/mesh_deform_services.h"
+#include "animator/deformers/morph_file_services.h"
+#include "animator/deformers/morph_sets.h"
+#include "animator/deformers/morph_target_loading.h"
+#include "animator/deformers/morph_target_services.h"
+#include "animator/dialogs/object_file_chooser_services.h"
+#include "animator/display/preview/dialog_preview.h"
+#include "animator/display/vertex/vertex_list.h"
+#include "animator/files/morph_file_services.h"
+#include "animator/files/object_file_import.h"
+#include "animator/files/object_file_writer.h"
+#include "animator/files/object_group_forms.h"
+#include "animator/files/tests/object_file_test_support.h"
+#include "animator/palettes/modifier_key_services.h"
+#include "animator/scene/deformer_context_services.h"
+#include "animator/scene/deformers_services.h"
+#include "animator/scene/scene_start.h"
+#include "animator/scene/transform_access.h"
+#include "base/object_list.h"
+#include "base/string_lists.h"
+#include "framework/application.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/edit_text.h"
+#include "framework/controls/popup.h"
+#include "framework/controls/slider.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/view_manager.h"
+#include "framework/window_system.h"
+
+namespace {
+
+using namespace object_file_test;
+
+class ChosenFiles : public ObjectFileChooserServices {
+ public:
+  bool ObjectFileChooser(Atlas::FS_Locator*) override { return false; }
+  bool ObjectFilesChooser(std::vector<Atlas::FS_Locator>& chosen) override {
+    chosen = files;
+    return !files.empty();
+  }
+  std::vector<Atlas::FS_Locator> files;
+};
+
+class HeldKeys : public ModifierKeyServices {
+ public:
+  std::uint32_t GetModifierKeyState() override { return bits; }
+  std::uint32_t bits = 0;
+};
+
+std::string ListString(std::int16_t list, std::int16_t item) {
+  FWDynamicString text;
+  text.SetFromStringList(list, item);
+  return text.CString();
+}
+
+class MorphDialogTest : public ObjectFileFixture {
+ protected:
+  static void SetUpTestSuite() {
+    ObjectFileFixture::SetUpTestSuite();
+    Scene_Start();
+  }
+  void SetUp() override {
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{800, 600, 169, 127, 24}));
+    ObjectFileFixture::SetUp();
+    app_ = new FWApp;
+    Deformers_Install();
+    MorphFileServices_Install();
+    ObjectFileChoosers::Install(&chooser_);
+    ModifierKeys::Install(&keys_);
+    mode_ = MorphMatchMode();
+    MorphMatchMode() = kMatchOrder;
+    // Five frames.
+    gProjectTime.endTime = gProjectTime.startTime + 4 / gProjectTime.framesPerSecond;
+    gProjectTime.frameCount = 5;
+
+    const fs::path cube = Path("model");
+    WriteBytes(cube, ObjectFile({CubeGroup(), CubeGroup()}));
+    model_ = ImportObjectFile(kImportSilent, Atlas::FS_Locator(cube.c_str()), Atlas::FS_Locator());
+    ASSERT_NE(model_, nullptr);
+    groups_ = OfKind(kKindGroup);
+    ASSERT_EQ(groups_.size(), 2u);
+    // The target: both groups moved 10 along x, written in world space.
+    for (Element* g : groups_) Move(g, 10);
+    target_ = Write("target", groups_);
+    for (Element* g : groups_) Move(g, 0);
+    // The groups' points as the model file has them: the cube's corners.
+    for (Element* g : groups_) {
+      GroupDisplayMesh* mesh = Group_Record(g)->mesh;
+      ASSERT_NE(mesh, nullptr);
+      if (!mesh->vertices) {
+        auto points = std::make_unique<CVertexListVec<Fxyz>>();
+        for (int i = 0; i < 8; ++i) {
+          const double p[3] = {(i & 1) ? 1.0 : -1.0, (i & 2) ? 1.0 : -1.0, (i & 4) ? 1.0 : -1.0};
+          points->PushBack(p);
+        }
+        mesh->vertices = std::move(points);
+      }
+    }
+    ASSERT_TRUE(MorphDialogInit());
+    ASSERT_NE(MorphDialog(), nullptr);
+  }
+  void TearDown() override {
+    MorphDialogShutdown();
+    MorphMatchMode() = mode_;
+    Time_ResetDefaults();
+    ModifierKeys::Install(nullptr);
+    ObjectFileChoosers::Install(nullptr);
+    ObjectFileFixture::TearDown();
+    MorphFiles::Install(nullptr);
+    MorphTargets::Install(nullptr);
+    Deformers::Install(nullptr);
+    DeformerContexts::Install(nullptr);
+    MeshDeforms::Install(nullptr);
+    DeformRender::Install(nullptr);
+    FWFlushDeferredDeletes();
+    if (FWHasApp()) FWDeleteApp();
+    FWSetWindowSystem(nullptr);
+  }
+
+  static void Move(Element* group, double x) {
+    TransformRecord moved;
+    Element_CopyMatrixCache(group, &moved);
+    moved.m[kWorldMatrixIndex].m[3][0] = x;
+    Element_SetMatrixCache(group, moved);
+  }
+  Atlas::FS_Locator Write(const std::string& name, const std::vector<Element*>& elements) {
+    const fs::path p = Path(name);
+    EXPECT_TRUE(WriteObjectFile(Atlas::FS_Locator(p.c_str()), elements, kObjectListGiven, kExportWorldSpace));
+    return Atlas::FS_Locator(p.c_str());
+  }
+  // Copies of the target under other names: distinct files to add.
+  std::vector<Atlas::FS_Locator> Copies(int n) {
+    std::vector<Atlas::FS_Locator> out;
+    for (int i = 0; i < n; ++i) {
+      const fs::path p = Path("copy" + std::to_string(i));
+      fs::copy_file(target_.PathString(), p, fs::copy_options::overwrite_existing);
+      out.emplace_back(p.c_str());
+    }
+    return out;
+  }
+  MorphSet* AddSet(const char* name) {
+    FWDynamicString text(name);
+    MorphSet* set = NewMorphSet(&text, model_, true);
+    Element_SetDeformations(model_, Atlas::ListAppendAfterTail(Element_GetDeformations(model_), set, nullptr));
+    return set;
+  }
+
+  DFWDialogMorph* D() { return MorphDialog(); }
+  FWView* View(std::int32_t id) { return D()->ViewMngr().FindViewById(id); }
+  void Click(std::int32_t id) { D()->DoControl(View(id)); }
+  void Track(std::int32_t id, std::int32_t phase) {
+    D()->DoControlTracking(View(id), reinterpret_cast<FWEvent*>(&phase));
+  }
+  // The x of the first point the preview shows of the first group.
+  double PreviewX() {
+    PreviewListRecord* r = D()->Preview()->ListRecord(1);
+    if (!r || !r->vertices || r->vertices->Count() == 0) return -999;
+    double v[4];
+    r->vertices->Get(0, v);
+    return v[0];
+  }
+  double ChannelValue(const MorphRecord* record) {
+    Channel* c = Channel_FindById(Element_GetChannels(model_), record->amountChannel);
+    if (!c) return -999;
+    ChannelTiming request;
+    ChannelTiming_Init(&request, 2, TimingNoStoreBit, 0, gProjectTime.currentTime, 0);
+    double v[3] = {0, 0, 0};
+    Channel_Evaluate(c, &request, ValueTypeDouble, v);
+    return v[0];
+  }
+
+  FWApp* app_ = nullptr;
+  ChosenFiles chooser_;
+  HeldKeys keys_;
+  std::int32_t mode_ = 1;
+  Element* model_ = nullptr;
+  std::vector<Element*> groups_;
+  Atlas::FS_Locator target_;
+};
+
+TEST_F(MorphDialogTest, AddingTwelveFilesToAnEmptySetAddsTenAndAlertsTwice) {
+  MorphSet* set = AddSet("Faces");
+  OpenMorphDialogFor(model_);
+  ASSERT_TRUE(D()->IsVisible());
+  ASSERT_EQ(D()->CurrentSetPosition(), 1) << "the element's first set becomes current";
+  EXPECT_EQ(D()->RowCount(), 0);
+  chooser_.files = Copies(12);
+  Click(11);
+  EXPECT_EQ(MorphSetRecordCount(set), 10);
+  EXPECT_EQ(D()->RowCount(), 10);
+  ASSERT_EQ(feedback_.alerts.size(), 2u);
+  for (const std::string& alert : feedback_.alerts) EXPECT_EQ(alert, ListString(25102, 134));
+  // Every record has its amount channel and its row its name.
+  for (std::int32_t n = 1; n <= 10; ++n) {
+    MorphRecord* r = MorphSetRecordAt(set, n);
+    EXPECT_NE(Channel_FindById(Element_GetChannels(model_), r->amountChannel), nullptr);
+    EXPECT_NE(View(kMorphRowBase + kMorphRowStride * (n - 1) + 3), nullptr);
+  }
+  EXPECT_EQ(View(kMorphRowBase + kMorphRowStride * 10 + 3), nullptr);
+
+  // A file that is no object file is refused with its own note; the others go on.
+  MorphSetRemoveRecord(set, MorphSetRecordAt(set, 10), false);
+  const fs::path text = Path("notes");
+  std::ofstream(text) << "not a model";
+  feedback_.alerts.clear();
+  chooser_.files = {Atlas::FS_Locator(text.c_str()), Copies(12).back()};
+  Click(11);
+  EXPECT_EQ(MorphSetRecordCount(set), 10);
+  EXPECT_EQ(feedback_.alerts, std::vector<std::string>{ListString(25102, 138)});
+}
+
+TEST_F(MorphDialogTest, WithoutASetTheSetButtonsAreDimmedAndAddingDoesNothing) {
+  OpenMorphDialogFor(model_);
+  EXPECT_EQ(D()->CurrentSetPosition(), 0);
+  for (std::int32_t id : {11, 12, 13, 18, 20}) EXPECT_FALSE(View(id)->IsLive()) << id;
+  chooser_.files = Copies(1);
+  Click(11);
+  EXPECT_EQ(Element_GetDeformations(model_), nullptr);
+  EXPECT_TRUE(feedback_.alerts.empty());
+}
+
+TEST_F(MorphDialogTest, DeletingTheFirstOfTwoSetsLeavesTheSecondCurrent) {
+  AddSet("First");
+  MorphSet* second = AddSet("Second");
+  OpenMorphDialogFor(model_);
+  ASSERT_EQ(D()->CurrentSetPosition(), 1);
+  Click(18);
+  EXPECT_EQ(Element_GetDeformations(model_), second);
+  EXPECT_EQ(D()->CurrentSetPosition(), 1);
+  EXPECT_EQ(D()->CurrentSet(), second);
+  EXPECT_EQ(FWGetPopupValue(D(), 19), 1);
+  // Deleting the last one leaves none current and the buttons dimmed.
+  Click(18);
+  EXPECT_EQ(Element_GetDeformations(model_), nullptr);
+  EXPECT_EQ(D()->CurrentSetPosition(), 0);
+  EXPECT_FALSE(View(18)->IsLive());
+}
+
+TEST_F(MorphDialogTest, ANameClickSelectsOnlyItsRecordAndWithShiftAddsIt) {
+  MorphSet* set = AddSet("Faces");
+  OpenMorphDialogFor(model_);
+  chooser_.files = Copies(3);
+  Click(11);
+  ASSERT_EQ(D()->RowCount(), 3);
+  auto selected = [&] {
+    std::vector<int> out;
+    for (std::int32_t n = 1; n <= 3; ++n) {
+      MorphRecord* r = MorphSetRecordAt(set, n);
+      Channel* c = Channel_FindById(Element_GetChannels(model_), r->amountChannel);
+      const bool on = (r->flags & kMorphSelected) != 0;
+      // The layout window shows the record's channel selected with it.
+      EXPECT_EQ(on, c && (c->flags & (1u << 2)) != 0) << n;
+      if (on) out.push_back(n);
+    }
+    return out;
+  };
+  Click(kMorphRowBase + 2);
+  EXPECT_EQ(selected(), std::vector<int>{1});
+  Click(kMorphRowBase + kMorphRowStride * 2 + 2);
+  EXPECT_EQ(selected(), std::vector<int>{3});
+  keys_.bits = 2;  // Shift
+  Click(kMorphRowBase + 2);
+  EXPECT_EQ(selected(), (std::vector<int>{1, 3}));
+  keys_.bits = 0;
+  // Remove takes the selected ones.
+  Click(12);
+  EXPECT_EQ(MorphSetRecordCount(set), 1);
+  EXPECT_EQ(D()->RowCount(), 1);
+  // A click in the rows area clears the selection.
+  Click(kMorphRowBase + 2);
+  Click(5);
+  EXPECT_EQ(MorphSetRecordAt(set, 1)->flags & kMorphSelected, 0u);
+}
+
+TEST_F(MorphDialogTest, ARowSliderMovesThePreviewAtOnceAndSetsTheChannelOnRelease) {
+  MorphSet* set = AddSet("Faces");
+  OpenMorphDialogFor(model_);
+  chooser_.files = {target_};
+  Click(11);
+  MorphRecord* record = MorphSetRecordAt(set, 1);
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(D()->Preview()->ListCount(), 2) << "both groups of the model are previewed";
+  EXPECT_NEAR(PreviewX(), -1, 1e-6);
+
+  const std::int32_t slider = kMorphRowBase + 3;
+  auto* s = FWFindControl<Slider>(D(), slider);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetMinimum(), -1);
+  EXPECT_EQ(s->GetMaximum(), 1);
+  Track(slider, 0);
+  s->SetValue(0.5f);
+  Track(slider, 1);
+  EXPECT_NEAR(PreviewX(), 4, 1e-5) << "half way to the target's -1 + 10";
+  EXPECT_NEAR(FWGetEditTextFloat(D(), slider + 1), 0.5, 1e-6);
+  EXPECT_NEAR(ChannelValue(record), 0, 1e-9) << "the channel waits for the release";
+  Track(slider, 2);
+  Click(slider);
+  EXPECT_NEAR(ChannelValue(record), 0.5, 1e-6);
+  EXPECT_NEAR(record->weight, 0.5, 1e-6);
+
+  // A typed weight sets the channel and the slider.
+  FWSetEditTextString(D(), slider + 1, FWStr<255>("1"), nullptr);
+  D()->HandleControl(View(slider + 1));
+  EXPECT_NEAR(ChannelValue(record), 1, 1e-6);
+  EXPECT_NEAR(s->GetValue(), 1, 1e-6);
+  EXPECT_NEAR(PreviewX(), 9, 1e-5);
+
+  // Switched off, the record no longer moves the preview.
+  FWSetCheckBoxValue(D(), kMorphRowBase + 1, false, nullptr);
+  Click(kMorphRowBase + 1);
+  EXPECT_EQ(record->flags & kMorphEnabled, 0u);
+  EXPECT_NEAR(PreviewX(), -1, 1e-5);
+}
+
+TEST_F(MorphDialogTest, PlayingInIdleTimeStopsAtTheLastFrame) {
+  MorphSet* set = AddSet("Faces");
+  OpenMorphDialogFor(model_);
+  chooser_.files = {target_};
+  Click(11);
+  // The amount rises from 0 at frame 1 to 1 at frame 5.
+  MorphRecord* record = MorphSetRecordAt(set, 1);
+  Channel* c = Channel_FindById(Element_GetChannels(model_), record->amountChannel);
+  ASSERT_NE(c, nullptr);
+  for (auto [frame, value] : {std::pair{1, 0.0}, {5, 1.0}}) {
+    gProjectTime.currentFrame = frame;
+    gProjectTime.currentTime = Time_FrameToTime(frame);
+    FWSetEditTextString(D(), kMorphRowBase + 4, FWStr<255>(value ? "1" : "0"), nullptr);
+    D()->HandleControl(View(kMorphRowBase + 4));
+  }
+  gProjectTime.currentFrame = 1;
+  gProjectTime.currentTime = Time_FrameToTime(1);
+  Click(1023);
+  EXPECT_EQ(D()->PreviewFrame(), 1);
+  Click(1025);
+  ASSERT_TRUE(D()->Playing());
+  for (int i = 0; i < 10 && D()->Playing(); ++i) D()->DoIdle();
+  EXPECT_FALSE(D()->Playing());
+  EXPECT_EQ(D()->PreviewFrame(), 5);
+  EXPECT_NEAR(PreviewX(), 9, 1e-4) << "the preview shows the last frame's amount";
+  EXPECT_EQ(gProjectTime.currentFrame, 1) << "playing leaves the scene's frame";
+
+  // Steps made during a preview drag wrap round instead.
+  Click(1025);
+  D()->PlayStep();
+  EXPECT_EQ(D()->PreviewFrame(), 1);
+  // Backward from the first frame in idle time stops at once.
+  Click(1024);
+  D()->DoIdle();
+  EXPECT_EQ(D()->PreviewFrame(), 1);
+  EXPECT_FALSE(D()->Playing());
+}
+
+TEST_F(MorphDialogTest, ClosingOrRemovingTheModelLetsTheDialogForgetIt) {
+  AddSet("Faces");
+  OpenMorphDialogFor(model_);
+  EXPECT_TRUE(IsMorphDialogElement(model_));
+  EXPECT_TRUE(MorphDialogIsGroupOfElement(groups_[0]));
+  EXPECT_FALSE(MorphDialogIsGroupOfElement(model_));
+  CloseMorphDialog();
+  EXPECT_FALSE(D()->IsVisible());
+  EXPECT_EQ(MorphDialogElement(), nullptr);
+  EXPECT_EQ(D()->Preview()->ListCount(), 0);
+  // A group is shown with itself as the preview's one group.
+  OpenMorphDialogFor(groups_[1]);
+  EXPECT_EQ(D()->Preview()->ListCount(), 1);
+  EXPECT_FALSE(MorphDialogIsGroupOfElement(groups_[0]));
+}
+
+}  // namespace
