@@ -58,7 +58,7 @@ class NameAnswer : public AskForNameServices {
 class DeformDialogTest : public element_records_test::ElementRecordTest {
  protected:
   void SetUp() override {
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{800, 600, 169, 127, 24}));
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(800, 600)));
     ElementRecordTest::SetUp();
     Deformers_Install();
     RegisterBuiltInDeformers();
