@@ -12,7 +12,7 @@
 #include "framework/window_system.h"
 
 void StartHeadlessProgram() {
-  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 339, 271, 24}));
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(640, 480)));
   InstallProgramServices();
   RegisterBuiltInDeformers();
   Element_ResetRegistry();

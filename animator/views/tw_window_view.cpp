@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
 #include "animator/views/view_element.h"
+#include "animator/shell/dialog_helpers.h"
 #include "animator/shell/file_menu.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/views/TriD/trid_engine.h"
@@ -46,6 +48,8 @@ constexpr std::int32_t kTitleList = 25104;
 constexpr std::int32_t kAlertList = 25102;
 constexpr std::int32_t kHelpList = 25600;
 constexpr int kStrip = 15;
+// The frames around the coordinate readouts: the controls' shadow grey.
+const FWColor kReadoutFrameColour = FWColor::RGB(119, 119, 119);
 constexpr std::int32_t kViewKinds[] = {kTopView, kFrontView, kSideView, kCameraView};
 
 // The program's project is the shell's project state; the framework's
@@ -295,7 +299,7 @@ bool TWWindowView::CanClose() {
 
 bool TWWindowView::DoMouseLeave() {
   for (auto [id, text] : {std::pair{kReadoutX, "X:"}, {kReadoutY, "Y:"}, {kReadoutZ, "Z:"}})
-    if (auto* readout = dynamic_cast<StaticText*>(FindControl(id))) readout->SetText(FWDynamicString(text));
+    SetReadout(id, FWDynamicString(text));
   FWSetCursor(0);
   return true;
 }
@@ -422,6 +426,29 @@ void TWWindowView::SetImageLayers() {
 void TWWindowView::EraseDrawArea(FWDrawContext* context) {
   const FWRect area = GetDrawArea();
   if (!area.IsEmpty()) context->EraseRectWithColor(&area, GetViewColor(5));
+}
+
+void TWWindowView::DrawFrame(FWDrawContext* context) {
+  TWWindow::DrawFrame(context);
+  // The frame's inner rings reach two units into the content, where the
+  // view does not cover them: the strip goes over them again.
+  DrawStrip(context);
+}
+
+void TWWindowView::DrawStrip(FWDrawContext* context) {
+  FWRect strip = GetContentRect();
+  strip.top = std::int16_t(strip.bottom - kStrip);
+  FWRect clip;
+  if (!strip.Intersect(context->GetClipRect(), &clip)) return;
+  FWClipSaver saver(context, clip);
+  context->EraseRectWithColor(&strip, GetBackgroundColor());
+  {
+    FWForeColorSaver fore(context);
+    context->SetForeColor(kReadoutFrameColour);
+    for (std::int32_t id : {kReadoutX, kReadoutY, kReadoutZ})
+      if (FWView* readout = FindControl(id)) context->FrameRect(ReadoutFrame(readout->GetFrame()));
+  }
+  ViewMngr().Draw(context);
 }
 
 void TWWindowView::Draw(FWEvent* event, FWDrawContext* context) {
@@ -564,14 +591,22 @@ void TWWindowView::ShowCoordinates(const double point[3]) {
   const char* prefixes[3][2] = {{"X: ", "X:"}, {"Y: ", "Y:"}, {"Z: ", "Z:"}};
   const std::int32_t ids[3] = {kReadoutX, kReadoutY, kReadoutZ};
   for (int a = 0; a < 3; ++a) {
-    auto* readout = dynamic_cast<StaticText*>(FindControl(ids[a]));
-    if (!readout) continue;
     FWDynamicString number;
     number.SetFloat(point[a], 0, std::int16_t(FWGetDecimalPlaces()), false);
     FWDynamicString text(prefixes[a][point[a] < 0 ? 1 : 0]);
     text += number;
-    readout->SetText(text);
+    SetReadout(ids[a], text);
   }
+}
+
+void TWWindowView::SetReadout(std::int32_t id, const FWString& text) {
+  auto* readout = dynamic_cast<StaticText*>(FindControl(id));
+  if (!readout || std::strcmp(readout->GetLabelText().CString(), text.CString()) == 0) return;
+  // Setting the text erases the old one and the frame's rows under it; the
+  // label's invalidation covers only the new text's width.
+  FWRect frame = ReadoutFrame(readout->GetFrame());
+  Dialog_SetControlText(this, id, text, nullptr);
+  InvalidateRect(&frame);
 }
 
 TWWindowView* FindTWWindowViewByKind(std::int32_t kind) { return dynamic_cast<TWWindowView*>(FindTWWindowByKind(kind)); }

@@ -34,6 +34,7 @@ class TWWindowView : public TWWindow {
   bool CanClose() override;
   bool DoMouseLeave() override;
   void Draw(FWEvent* event, FWDrawContext* context) override;
+  void DrawFrame(FWDrawContext* context) override;
   void Show() override;
   void Hide() override;
   void DoIdle() override;
@@ -194,6 +195,11 @@ class TWWindowView : public TWWindow {
   void CheckSizeAfterResize();
   void SetImageLayers();
   void EraseDrawArea(FWDrawContext* context);
+  // The strip's background, the frames around the readouts and the
+  // strip's controls.
+  void DrawStrip(FWDrawContext* context);
+  // A readout's new text, shown at the next paint with its frame.
+  void SetReadout(std::int32_t id, const FWString& text);
   bool IsOrthographic() const { return GetKind() >= 1 && GetKind() <= 3; }
   // One step of the progressive redraw of a drag; `moved` with the record
   // just changed.

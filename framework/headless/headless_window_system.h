@@ -21,10 +21,16 @@ struct FWPointerState {
   bool right = false;
 };
 
+// A virtual screen of the size.  It reports no physical size, so the
+// framework takes 96 pixels per inch for it (FWGetScreenDPI), as for a
+// display that tells none: no millimetres give 96 for every size, since the
+// resolution is counted in whole inches.
+constexpr FWScreenInfo FWHeadlessScreen(int width, int height) { return {width, height, 0, 0, 24}; }
+
 class FWHeadlessWindowSystem : public FWQueuedWindowSystem {
  public:
   // While it lives, the base library's ticks follow its virtual clock.
-  explicit FWHeadlessWindowSystem(FWScreenInfo screen = {1280, 1024, 339, 271, 24});
+  explicit FWHeadlessWindowSystem(FWScreenInfo screen = FWHeadlessScreen(1280, 1024));
   ~FWHeadlessWindowSystem() override;
 
   // Virtual time.

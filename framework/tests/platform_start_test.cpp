@@ -84,6 +84,22 @@ TEST_F(InterfaceScale, ScreenResolutionAndScaleFromThePreference) {
   }
 }
 
+// The headless backend's screens are 96 dots an inch whatever their size,
+// as the X11 backend's usual displays are; the interface scale follows.
+TEST_F(InterfaceScale, EveryHeadlessScreenIs96DotsAnInch) {
+  EXPECT_EQ(FWGetScreenDPI(), 96) << "the default screen";
+  const struct {
+    int width, height;
+  } sizes[] = {{1280, 1024}, {640, 480}, {1600, 900}, {1280, 800}, {1, 1}};
+  for (const auto& size : sizes) {
+    ws->SetScreen(FWHeadlessScreen(size.width, size.height));
+    EXPECT_EQ(FWGetScreenDPI(), 96) << size.width << " x " << size.height;
+  }
+  std::ofstream(file_, std::ios::binary).write("\x00\x09", 2);
+  FWApplyInterfaceScale();
+  EXPECT_NEAR(GetScreenScale(), 96.0f * 9 / 648, 0.001);
+}
+
 TEST(ResourceFilePath, ReplacesTheFileNamesExtensionOnly) {
   const struct {
     const char* executable;

@@ -51,7 +51,7 @@ CameraTest::CameraTest() = default;
 CameraTest::~CameraTest() = default;
 
 void CameraTest::SetUp() {
-  auto system = std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 169, 127, 24});
+  auto system = std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(640, 480));
   ws_ = system.get();
   FWSetWindowSystem(std::move(system));
   SceneTest::SetUp();

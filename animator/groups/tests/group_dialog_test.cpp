@@ -96,7 +96,7 @@ class HeldKeys : public ModifierKeyServices {
 class GroupDialogTest : public scene_test::SceneTest {
  protected:
   void SetUp() override {
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{800, 600, 169, 127, 24}));
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(800, 600)));
     SceneTest::SetUp();
     Element_SetKindRoutines(kKindGroup, &Group_KindRoutines());
     resources_ = scene_test::OpenProgramResources();

@@ -76,7 +76,7 @@ class GroupPrimitiveTest : public ::testing::Test {
     GroupScene_Install();
     MenuState::Install(&menu_);
     view_ = pixel_view::PixelView(kWidth, kHeight);
-    auto owned = std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 339, 271, 24});
+    auto owned = std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(640, 480));
     system_ = owned.get();
     FWSetWindowSystem(std::move(owned));
   }

@@ -61,7 +61,7 @@ TEST(ModelPreviewGestures, APressDoesWhatTheViewKindToolAndKeysChoose) {
 class ModelDialogTest : public scene_test::SceneTest {
  protected:
   void SetUp() override {
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{800, 600, 169, 127, 24}));
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(800, 600)));
     SceneTest::SetUp();
     Element_SetKindRoutines(kKindGroup, &Group_KindRoutines());
     Element_SetKindRoutines(kKindModelFile, &modelFiles_);

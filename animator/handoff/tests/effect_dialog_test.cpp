@@ -55,7 +55,7 @@ class EffectDialogTest : public ::testing::Test {
   static void TearDownTestSuite() { CloseResourceFile(resources_); }
   void SetUp() override {
     ASSERT_GT(resources_, 0);
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 800, 169, 127, 24}));
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(1280, 800)));
     app_ = new FWApp;
     Files_InstallUndoTransfers();
     Undo_InstallStore();

@@ -136,7 +136,7 @@ class MapRemoval : public SceneOwnerServices {
 class GIDialogsTest : public WriterTest {
  protected:
   void SetUp() override {
-    auto system = std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 800, 169, 127, 24});
+    auto system = std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(1280, 800));
     ws = system.get();
     FWSetWindowSystem(std::move(system));
     WriterTest::SetUp();

@@ -69,7 +69,7 @@ TEST(OutputQueries, ScenesAndRegions) {
 
 TEST(OutputQueries, TheResetTakesTheScreenAndTheViewFactorPreference) {
   const int resources = OpenResourceFileByName(resource_test::OwnResourceFilePath());
-  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1600, 900, 339, 271, 24}));
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(1600, 900)));
   RenderPreferenceDouble prefs;
   prefs.prefs.viewFactor = 2.5f;
   RenderPreferenceSource::Install(&prefs);

@@ -130,7 +130,7 @@ class SetsDouble : public SelectionSetServices {
 class RenderDialogTest : public RenderCommandsTest {
  protected:
   void SetUp() override {
-    auto system = std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 800, 169, 127, 24});
+    auto system = std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(1280, 800));
     ws = system.get();
     FWSetWindowSystem(std::move(system));
     RenderCommandsTest::SetUp();

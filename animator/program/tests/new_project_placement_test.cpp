@@ -54,7 +54,7 @@ double Towards(const double point[3], double out[3]) {
 
 TEST(NewProjectPlacement, TheLightStandsNearerThanTheCameraAndOffItsLineOfSight) {
   InstallProgramServices();
-  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 1024, 339, 271, 24}));
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(1280, 1024)));
   VisibleBox views;
   ProjectOpen::Install(&views);
   const std::int32_t kinds[3] = {kKindWorld, kKindLight, kKindCamera};

@@ -103,7 +103,7 @@ TEST(ProgramIconShapes, ShapesWithNothingToDrawIntoDrawNothingAndHitNothing) {
 // shape, a missing or damaged file none, and neither throws into the view.
 TEST(ProgramIconShapes, AGeometryFileThatCannotBeReadGivesNoModel) {
   namespace fs = std::filesystem;
-  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 169, 127, 24}));
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(640, 480)));
   InstallProgramServices();
   IconShapeServices* shapes = IconShapes::Get();
   const fs::path shipped = fs::path(PROGRAM_PATH).parent_path() / "View Icons" / "IconBody_Camera";
@@ -130,7 +130,7 @@ TEST(ProgramIconShapes, AGeometryFileThatCannotBeReadGivesNoModel) {
 // A stage of the running program hands out its dome's mesh: the upper half
 // of a ball of its dome radius, the whole ball for a sphere.
 TEST(ProgramIconShapes, AStagesDomeMeshIsItsHalfBallAndASpheresTheWholeBall) {
-  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 169, 127, 24}));
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(640, 480)));
   InstallProgramServices();
   Element* stage = Element_Create(kKindLightingStage);
   ASSERT_NE(stage, nullptr);
@@ -158,7 +158,7 @@ TEST(ProgramIconShapes, AStagesDomeMeshIsItsHalfBallAndASpheresTheWholeBall) {
 // A camera of the running program shows its field-of-view pyramid out to
 // its target: its icon is built from the installed shapes.
 TEST(ProgramIconShapes, ACamerasIconReachesItsTargetWithItsPyramid) {
-  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 169, 127, 24}));
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(640, 480)));
   InstallProgramServices();
   Element* camera = Element_Create(kKindCamera);
   ASSERT_NE(camera, nullptr);

@@ -63,7 +63,7 @@ TEST(ProgramServices, TheMapServicesAreInstalled) {
 // the program, both ways.
 TEST(ProgramServices, ThePreferencesViewDisplayBlockAndColoursReachTheViews) {
   InstallProgramServices();
-  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 1024, 339, 271, 24}));
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(1280, 1024)));
   DisplaySettings_Init();
   InitViewColors();
   PreferencesRecord& record = Prefs_Record();
@@ -91,7 +91,7 @@ TEST(ProgramServices, ThePreferencesViewDisplayBlockAndColoursReachTheViews) {
 // through is forgotten before it goes, not read after.
 TEST(ProgramServices, AResetForgetsTheViewElementBeforeItsCameraIsFreed) {
   InstallProgramServices();
-  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 1024, 339, 271, 24}));
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(1280, 1024)));
   Element* camera = Element_Create(kKindCamera);
   ASSERT_NE(camera, nullptr);
   Element_AddToScene(camera);

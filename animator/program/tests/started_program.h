@@ -114,7 +114,7 @@ class StartedProgram : public ::testing::Test {
   void SetUp() override {
     // The folder and file type registries, as the program's entry makes them.
     AtlasStartup();
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 1024, 339, 271, 24}));
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(1280, 1024)));
     InstallProgramServices();
     // The model import New offers would wait for the user: no question.
     ImportQuestions::Install(nullptr);

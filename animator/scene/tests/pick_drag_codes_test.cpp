@@ -34,7 +34,7 @@ TEST(PickDragCodes, TheToolPicksTheCodeUnlessF1IsHeld) {
 }
 
 TEST(PickDragCodes, TheModifiersAreTheKeysHeldNow) {
-  auto owned = std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 339, 271, 24});
+  auto owned = std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(640, 480));
   FWHeadlessWindowSystem* system = owned.get();
   FWSetWindowSystem(std::move(owned));
   EXPECT_EQ(PickDragModifiers(), 0u);

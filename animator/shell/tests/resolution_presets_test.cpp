@@ -65,7 +65,7 @@ TEST(ResolutionPresets, PresetEightStandsForTheScreen) {
   EXPECT_EQ(ResolutionPreset_FindForScreen(1280, 1024, 1280, 1024), 8) << "not the 800 x 800 it stores";
   EXPECT_EQ(ResolutionPreset_FindForScreen(800, 800, 1280, 1024), 7) << "the stored size is no match";
   // The program's own search takes the main screen's size.
-  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1600, 900, 339, 271, 24}));
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(1600, 900)));
   const FWScreen* screen = FirstScreenWithMenuBar(FWGetMainScreen());
   ASSERT_TRUE(screen);
   EXPECT_EQ(ResolutionPreset_Find(screen->rect.Width(), screen->rect.Height()), 8);

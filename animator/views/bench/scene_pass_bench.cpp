@@ -91,7 +91,7 @@ class CubeScene : public scene_test::SceneTest {
     SetUp();
     Shell::Install(&shell_);
     Element_SetKindRoutines(kKindGroup, &routines_);
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 1024, 339, 271, 24}));
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(1280, 1024)));
     window_ = new FWWindow(0);
     window_->CreateInRect(nullptr, FWRect(0, 0, 400, 330));
     record = std::make_unique<WShadeRec>(window_, nullptr);

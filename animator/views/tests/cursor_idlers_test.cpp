@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "animator/views/tests/views_test_support.h"
+#include "animator/views/tests/window_pixels.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_cursor_feedback.h"
+#include "animator/views/view_strip_layout.h"
 #include "framework/alerts.h"
+#include "framework/event_manager.h"
 #include "framework/controls/static_text.h"
 #include "framework/platform_utilities.h"
 
@@ -90,6 +93,44 @@ TEST_F(CursorIdlersTest, TheReadoutsFollowTheMouse) {
   MoveMouseTo(w, port.left + 150, port.top + 40);
   w->DoIdle();
   EXPECT_NE(Readout(w, 12), before);
+}
+
+// Dark pixels (all channels under 100) of a window's content rectangle.
+int DarkPixels(TWWindowView* w, FWRect area) {
+  area.Offset(w->GetOriginH(), w->GetOriginV());
+  int dark = 0;
+  for (std::uint32_t p : WindowPixels(w, area))
+    if (((p >> 16) & 0xFF) < 100 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100) ++dark;
+  return dark;
+}
+
+// The readouts are drawn by the paint that follows a move; the strip
+// between and after them is its background, with none of the window
+// frame's rings that reach into the content's bottom rows.
+TEST_F(CursorIdlersTest, TheReadoutsShowTheirTextAtTheNextPaintOverAPlainStrip) {
+  TWWindowView* w = Make(1);
+  FWUpdateWindowNow(w->GetNativeWindow());
+  const FWRect port = w->GetDrawArea(), content = w->GetContentRect();
+  MoveMouseTo(w, port.left + 50, port.top + 40);
+  w->DoIdle();
+  FWUpdateWindowNow(w->GetNativeWindow());
+  // Taking the keyboard redraws the frame alone.
+  w->Activate(false);
+  w->Activate(true);
+  for (std::int32_t id : {12, 13, 14}) {
+    // Above the strip's two bottom rows, where the frame's rings would be.
+    FWRect inside = ReadoutFrame(w->FindControl(id)->GetFrame());
+    inside.Inflate(-1);
+    inside.bottom = std::int16_t(content.bottom - 2);
+    ASSERT_GT(Readout(w, id).size(), 2u);
+    EXPECT_GT(DarkPixels(w, inside), 10) << "readout " << id << " \"" << Readout(w, id) << "\" drawn";
+  }
+  const FWRect last = ReadoutFrame(w->FindControl(14)->GetFrame());
+  const FWRect tail(last.right, content.bottom - 2, w->FindControl(1)->GetFrame().left, content.bottom);
+  EXPECT_EQ(DarkPixels(w, tail), 0) << "the strip's bottom rows right of the readouts";
+  const FWRect between(ReadoutFrame(w->FindControl(12)->GetFrame()).right, content.bottom - 2,
+                       ReadoutFrame(w->FindControl(13)->GetFrame()).left, content.bottom);
+  EXPECT_EQ(DarkPixels(w, between), 0) << "between two readouts";
 }
 
 TEST_F(CursorIdlersTest, RulerMarksFollowTheMouseAndRestoreThePixels) {

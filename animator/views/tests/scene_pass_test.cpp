@@ -196,7 +196,7 @@ class ScenePassTest : public scene_test::SceneTest {
     DisplaySettings_Init();
     LightDisplays::Install(&lights);
     GroupDisplayTesting::Install(&groupTests);
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 1024, 339, 271, 24}));
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(1280, 1024)));
     window = new FWWindow(0);
     window->CreateInRect(nullptr, FWRect(0, 0, 200, 150));
     rec = std::make_unique<WShadeRec>(window, nullptr);

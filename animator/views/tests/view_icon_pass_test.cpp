@@ -74,7 +74,7 @@ class IconPassTest : public scene_test::SceneTest {
     SceneTest::SetUp();
     Element_SetKindRoutines(kKindLight, &lightRoutines);
     ViewElement_Reset();
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 1024, 339, 271, 24}));
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(1280, 1024)));
     window = new FWWindow(0);
     window->CreateInRect(nullptr, FWRect(0, 0, 200, 150));
     rec = std::make_unique<WShadeRec>(window, nullptr);

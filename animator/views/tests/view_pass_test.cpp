@@ -189,7 +189,7 @@ class ViewPassTest : public scene_test::SceneTest {
     Element_SetKindRoutines(kKindLight, &lightRoutines);
     Element_SetKindRoutines(kKindWorld, &worldRoutines);
     ViewElement_Reset();
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 1024, 339, 271, 24}));
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(1280, 1024)));
     window = new FWWindow(0);
     window->CreateInRect(nullptr, FWRect(0, 0, 200, 150));
     rec = std::make_unique<WShadeRec>(window, nullptr);

@@ -409,7 +409,7 @@ class RedrawJobListTest : public scene_test::SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 1024, 339, 271, 24}));
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(1280, 1024)));
   }
   void TearDown() override {
     SceneTest::TearDown();

@@ -20,7 +20,7 @@ ViewsTest::ViewsTest() = default;
 ViewsTest::~ViewsTest() = default;
 
 void ViewsTest::SetUp() {
-  auto system = std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 1024, 339, 271, 24});
+  auto system = std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(1280, 1024));
   ws = system.get();
   FWSetWindowSystem(std::move(system));
   auto* app = new FWApp();

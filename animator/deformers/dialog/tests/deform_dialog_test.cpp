@@ -62,7 +62,7 @@ class NameAnswer : public AskForNameServices {
 class DeformDialogTest : public element_records_test::ElementRecordTest {
  protected:
   void SetUp() override {
-    auto system = std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{800, 600, 169, 127, 24});
+    auto system = std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(800, 600));
     ws = system.get();
     FWSetWindowSystem(std::move(system));
     ElementRecordTest::SetUp();

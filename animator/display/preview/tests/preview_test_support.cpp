@@ -78,7 +78,7 @@ void PreviewTest::SetUp() {
   SceneTest::SetUp();
   groupRoutines_ = new GroupRoutines;
   Element_SetKindRoutines(kKindGroup, groupRoutines_);
-  auto system = std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 1024, 339, 271, 24});
+  auto system = std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(1280, 1024));
   ws = system.get();
   FWSetWindowSystem(std::move(system));
   resources = scene_test::OpenProgramResources();

@@ -143,7 +143,7 @@ class CameraSceneTest : public MotionSceneTest {
  protected:
   void SetUp() override {
     // A camera's view icon needs a window system.
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 169, 127, 24}));
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(640, 480)));
     MotionSceneTest::SetUp();
     saved_ = gProjectTime;
     gProjectTime.framesPerSecond = 25.0;

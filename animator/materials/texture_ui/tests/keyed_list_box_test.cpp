@@ -120,7 +120,7 @@ class KeyedListBoxTest : public ::testing::Test {
     const char* path = std::getenv("PATH");
     oldPath = path ? path : "";
     setenv("PATH", ((folder / "bin").string() + ":" + oldPath).c_str(), 1);
-    auto system = std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 800, 169, 127, 24});
+    auto system = std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(1280, 800));
     ws = system.get();
     FWSetWindowSystem(std::move(system));
     app = new FWApp;

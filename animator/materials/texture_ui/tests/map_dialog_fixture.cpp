@@ -35,7 +35,7 @@ std::int16_t AlertCountingUser::ShowAlert(std::int16_t, const FWString& text) {
 void MapDialogTest::SetUpTestSuite() { Scene_Start(); }
 
 void MapDialogTest::SetUp() {
-  auto system = std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 800, 169, 127, 24});
+  auto system = std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(1280, 800));
   ws = system.get();
   FWSetWindowSystem(std::move(system));
   char pattern[] = "/tmp/map_dialog_XXXXXX";

@@ -294,7 +294,7 @@ int main(int argc, char** argv) {
   std::string dataFile;
   std::vector<std::uint32_t> selectors;
   const char* display = nullptr;
-  FWScreenInfo screen{1280, 1024, 339, 271, 24};  // the headless default, 96 dots an inch
+  FWScreenInfo screen = FWHeadlessScreen(1280, 1024);
   int answer = -1;  // -1: dialogs wait for the user
   std::vector<std::pair<std::string, std::string>> children;  // name, OBJ file
   bool renderer = false;
@@ -310,10 +310,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pluginrun: %s is no screen size\n", argv[i]);
         return 2;
       }
-      screen.width = width;
-      screen.height = height;
-      screen.widthMM = width * 339 / 1280;
-      screen.heightMM = height * 271 / 1024;
+      screen = FWHeadlessScreen(width, height);
     } else if (!std::strcmp(argv[i], "--element") && i + 1 < argc) {
       elementName = argv[++i];
     } else if (!std::strcmp(argv[i], "--script") && i + 1 < argc) {

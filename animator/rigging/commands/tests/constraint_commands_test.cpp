@@ -85,7 +85,7 @@ class ErrorListReader : public FWIdleTimer {
 class ConstraintCommandsTest : public scene_test::SceneTest {
  protected:
   void SetUp() override {
-    auto system = std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 800, 169, 127, 24});
+    auto system = std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(1280, 800));
     ws_ = system.get();
     FWSetWindowSystem(std::move(system));
     SceneTest::SetUp();

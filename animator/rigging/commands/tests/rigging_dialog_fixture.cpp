@@ -27,7 +27,7 @@
 namespace rigging_test {
 
 void RiggingDialogTest::SetUp() {
-  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 800, 169, 127, 24}));
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(1280, 800)));
   SceneTest::SetUp();
   app_ = new FWApp;
   resources_ = scene_test::OpenProgramResources();

@@ -283,7 +283,7 @@ int main(int argc, char** argv) {
     x11.SetBounds(x11.MainWindow(), {0, 0, int(width) + 40, int(height) + 40});
     x11.ShowWindow(x11.MainWindow(), true);
   } else {
-    auto system = std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 1024, 339, 271, 24});
+    auto system = std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(1280, 1024));
     ws = system.get();
     FWSetWindowSystem(std::move(system));
   }

@@ -86,7 +86,7 @@ std::int16_t CountingUser::ShowAlert(std::int16_t, const FWString& text) {
 void MaterialDialogTest::SetUpTestSuite() { Scene_Start(); }
 
 void MaterialDialogTest::SetUp() {
-  auto system = std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1600, 1200, 169, 127, 24});
+  auto system = std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(1600, 1200));
   ws = system.get();
   FWSetWindowSystem(std::move(system));
   char pattern[] = "/tmp/material_dialog_XXXXXX";
