@@ -81,7 +81,7 @@ class MorphDialogTest : public ObjectFileFixture {
     Scene_Start();
   }
   void SetUp() override {
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{800, 600, 169, 127, 24}));
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(800, 600)));
     ObjectFileFixture::SetUp();
     app_ = new FWApp;
     Deformers_Install();
