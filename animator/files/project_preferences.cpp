@@ -372,13 +372,6 @@ std::optional<std::uint64_t> LabelCount(Strm_Stream& b, std::uint32_t size, std:
   return count;
 }
 
-// A name field of another program, or one cut by its length byte, may hold
-// bytes of no UTF-8: they become U+FFFD, and a character the field cuts goes.
-std::string WholeText(const FWDynamicString& field) {
-  const std::string text = FWUtf16ToUtf8(FWUtf8ToUtf16(std::string_view(field.Data(), field.Length())));
-  return text.substr(0, FWWholeCharsWithin(text.data(), std::uint32_t(text.size()), kLabelField - 1));
-}
-
 void ReadLabelNames(Strm_Stream& b, std::uint32_t size, ReadPreferences& r) {
   const std::optional<std::uint64_t> count =
       LabelCount(b, size, kLabelField, r.version >= kFirstCountedLabels);
@@ -386,7 +379,10 @@ void ReadLabelNames(Strm_Stream& b, std::uint32_t size, ReadPreferences& r) {
   for (std::uint64_t n = 0; n < *count; ++n) {
     FWDynamicString name;
     Atlas::Strm_ReadPString(b, name, kLabelField, kLabelField);
-    if (n < std::uint64_t(kLabelCount)) r.labels[std::size_t(n)] = WholeText(name);
+    // A field of another program, or cut by its length byte, may hold bytes of
+    // no UTF-8.
+    if (n < std::uint64_t(kLabelCount))
+      r.labels[std::size_t(n)] = FWWholeUtf8(std::string_view(name.Data(), name.Length()), kLabelField - 1);
   }
 }
 
