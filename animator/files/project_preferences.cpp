@@ -35,6 +35,7 @@ constexpr std::int16_t kFirstCountedLabels = 4000;  // 'labn' carries its count 
 constexpr std::int16_t kFirstFiveChartColours = 111;
 constexpr std::int16_t kFirstDoubleReals = 210;
 constexpr std::int32_t kFolderOfOldOutput = 1005;
+constexpr std::int16_t kMostDecimals = 12;  // as the preferences offer
 
 // The field chart's bits the project keeps, by chunk, in writing order.
 struct ChartBit {
@@ -302,7 +303,11 @@ void ReadPreferenceFlags(Strm_Stream& s, std::uint32_t size, ReadPreferences& r)
 
 void ReadUnits(Strm_Stream& s, std::uint32_t size, ReadPreferences& r) {
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
-    if (c.id == MakeFourCC("dcml")) r.p.decimals = std::int16_t(Atlas::Strm_Read16(b));
+    if (c.id == MakeFourCC("dcml")) {
+      // A count no number field shows keeps the present one.
+      const auto decimals = std::int16_t(Atlas::Strm_Read16(b));
+      if (decimals >= 0 && decimals <= kMostDecimals) r.p.decimals = decimals;
+    }
     // The unit and its scale are no longer chosen by the project.
     r.p.unitType = 1;
     r.p.unitScale = 1.0;
