@@ -274,6 +274,12 @@ bool MultiByteToWide(const char* text, std::uint32_t length, char16_t* out, std:
   return true;
 }
 
+std::string FWWholeUtf8(std::string_view text, std::uint32_t capacity) {
+  std::string whole = FWUtf16ToUtf8(FWUtf8ToUtf16(text));
+  whole.resize(FWWholeCharsWithin(whole.data(), std::uint32_t(whole.size()), capacity));
+  return whole;
+}
+
 std::string FWFirstCharacters(std::string_view text, std::size_t characters) {
   std::size_t bytes = 0;
   for (std::size_t n = 0; bytes < text.size() && n < characters; ++n)

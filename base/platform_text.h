@@ -56,5 +56,8 @@ bool MultiByteToWide(const char* text, std::uint32_t length, char16_t* out, std:
 // Whole-text forms of the two conversions; invalid input becomes U+FFFD.
 std::u16string FWUtf8ToUtf16(std::string_view text);
 std::string FWUtf16ToUtf8(std::u16string_view text);
+// Text read from a file made whole UTF-8: bytes of no UTF-8 become U+FFFD,
+// and the result is cut to capacity bytes on a character boundary.
+std::string FWWholeUtf8(std::string_view text, std::uint32_t capacity);
 // The first characters (not bytes) of UTF-8 text, never cut inside one.
 std::string FWFirstCharacters(std::string_view text, std::size_t characters);

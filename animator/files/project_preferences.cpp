@@ -15,6 +15,7 @@
 #include "base/files/strm_memory_stream.h"
 #include "base/files/strm_stream.h"
 #include "base/fw_string.h"
+#include "base/platform_text.h"
 
 using Atlas::FourCC;
 using Atlas::MakeFourCC;
@@ -34,6 +35,7 @@ constexpr std::int16_t kFirstCountedLabels = 4000;  // 'labn' carries its count 
 constexpr std::int16_t kFirstFiveChartColours = 111;
 constexpr std::int16_t kFirstDoubleReals = 210;
 constexpr std::int32_t kFolderOfOldOutput = 1005;
+constexpr std::int16_t kMostDecimals = 12;  // as the preferences offer
 
 // The field chart's bits the project keeps, by chunk, in writing order.
 struct ChartBit {
@@ -301,7 +303,11 @@ void ReadPreferenceFlags(Strm_Stream& s, std::uint32_t size, ReadPreferences& r)
 
 void ReadUnits(Strm_Stream& s, std::uint32_t size, ReadPreferences& r) {
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
-    if (c.id == MakeFourCC("dcml")) r.p.decimals = std::int16_t(Atlas::Strm_Read16(b));
+    if (c.id == MakeFourCC("dcml")) {
+      // A count no number field shows keeps the present one.
+      const auto decimals = std::int16_t(Atlas::Strm_Read16(b));
+      if (decimals >= 0 && decimals <= kMostDecimals) r.p.decimals = decimals;
+    }
     // The unit and its scale are no longer chosen by the project.
     r.p.unitType = 1;
     r.p.unitScale = 1.0;
@@ -378,7 +384,10 @@ void ReadLabelNames(Strm_Stream& b, std::uint32_t size, ReadPreferences& r) {
   for (std::uint64_t n = 0; n < *count; ++n) {
     FWDynamicString name;
     Atlas::Strm_ReadPString(b, name, kLabelField, kLabelField);
-    if (n < std::uint64_t(kLabelCount)) r.labels[std::size_t(n)] = name.CString();
+    // A field of another program, or cut by its length byte, may hold bytes of
+    // no UTF-8.
+    if (n < std::uint64_t(kLabelCount))
+      r.labels[std::size_t(n)] = FWWholeUtf8(std::string_view(name.Data(), name.Length()), kLabelField - 1);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_stream.h"
 #include "base/fw_string.h"
+#include "base/platform_text.h"
 #include "framework/op_menu.h"
 #include "framework/popup_menu.h"
 
@@ -186,7 +187,8 @@ void TimeMarkers_ReadChunk(Atlas::Strm_Stream& s, std::uint32_t size) {
       s.SetPosition(at);
       if (Atlas::Strm_ReadWideString(s, unicode, 4 * kNameMaximum)) name = unicode;
     }
-    m.name = Fitted(name.CString());
+    // A name of another program, or cut by the field, may hold bytes of no UTF-8.
+    m.name = FWWholeUtf8(std::string_view(name.Data(), name.Length()), std::uint32_t(kNameMaximum));
     read.push_back(std::move(m));
   }
   if (s.GetPosition() > end) throw Atlas::Strm_FormatErrorX();

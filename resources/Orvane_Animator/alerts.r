@@ -23,7 +23,8 @@ resource 'STR#' 25102 {
     "A texture map of the object file could not be read; it was left out."  # 29
     ""  # 30
     "The display data of a group could not be made."  # 31
-    "" ""  # 32-33
+    "The project places a palette this program does not have; its place was passed over."  # 32 the palette records
+    ""  # 33
     "The file holds an object list of a very old format, which is not read."  # 34
     "" ""  # 35-36
     "The scene's elements could not be gathered for the render."  # 37 the render driver's element walk failed

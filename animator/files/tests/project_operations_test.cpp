@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "animator/channels/channel.h"
@@ -345,6 +347,41 @@ TEST_F(ProjectOperationsTest, SaveFailuresAreReportedAndLeaveTheOldFile) {
   EXPECT_NE(LastAlert().find("65,535"), std::string::npos) << LastAlert();
   EXPECT_EQ(Bytes(folder_ / "keep.prj"), before);
   EXPECT_EQ(Project_State().changeCount, 3);
+}
+
+// The disk filling while the file is written: the system's file-size limit
+// refuses the write past it, as a full disk does.
+TEST_F(ProjectOperationsTest, ASaveCutByTheFileSizeLimitIsReportedAndLeavesTheOldFileWhole) {
+  ASSERT_TRUE(NewProject(File("keep.prj")));
+  ASSERT_TRUE(SaveProject(FWStr<1>("")));
+  const std::vector<char> before = Bytes(folder_ / "keep.prj");
+  Project_State().changeCount = 3;
+  // The project grows past what the limit lets through.
+  ProjectForms_Register(MakeFourCC("rndr"), [](Strm_Stream& s) {
+    ChunkScope bulk(s, MakeFourCC("bulk"));
+    const std::vector<std::uint8_t> block(64 * 1024, 0x5A);
+    s.Write(block.data(), std::uint32_t(block.size()));
+    bulk.Complete();
+  }, nullptr);
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  void (*oldSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit capped = old;
+  capped.rlim_cur = before.size() + 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &capped), 0);
+  const bool saved = SaveProject(FWStr<1>(""));
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  ProjectForms_Unregister(MakeFourCC("rndr"));
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(AlertKinds(), std::vector<std::int16_t>{kAlertStop});
+  EXPECT_EQ(Bytes(folder_ / "keep.prj"), before);
+  EXPECT_EQ(Project_State().changeCount, 3);
+  // No part-written file is left beside it.
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder_)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"keep.prj"});
 }
 
 TEST_F(ProjectOperationsTest, SavingWhereTheFolderIsGoneShowsTheVolumeAlert) {

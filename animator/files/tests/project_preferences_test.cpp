@@ -219,6 +219,23 @@ TEST_F(ProjectPreferencesTest, TheUnitIsAlwaysTheFirstAndOnlyTheDecimalsSurvive)
   EXPECT_EQ(owners.decimals, 5);
 }
 
+// The number fields show 0 to 12 decimal places; another count from a file
+// keeps the present one.
+TEST_F(ProjectPreferencesTest, DecimalPlacesNoFieldShowsKeepThePresentCount) {
+  const struct {
+    std::uint16_t stored;
+    std::int16_t read;
+  } cases[] = {{0, 0}, {12, 12}, {13, 4}, {0x7FFF, 4}, {0xFFFF, 4}, {0x8000, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    owners.decimals = 4;
+    Body body;
+    body.Form("unit", [&](Body& b) { b.U16("dcml", c.stored); });
+    body.Read(4500);
+    EXPECT_EQ(owners.decimals, c.read);
+  }
+}
+
 TEST_F(ProjectPreferencesTest, ChartColoursByVersion) {
   const struct {
     std::int16_t version;

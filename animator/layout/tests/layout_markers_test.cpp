@@ -198,6 +198,30 @@ TEST_F(MarkersTest, AVersionOnePayloadHasNoFlags) {
   EXPECT_EQ(List()[0].flags, 0u);
 }
 
+// A name field of another program may hold bytes of no UTF-8, or a length
+// byte that cuts a character: the names read are whole UTF-8.
+TEST_F(MarkersTest, NamesOfNoUTF8ReadAsWholeText) {
+  const struct {
+    const char* name;
+    std::string field;  // the length byte's characters
+    std::string expected;
+  } cases[] = {
+      {"bytes of no UTF-8", "\xFF\xE9t", "\xEF\xBF\xBD\xEF\xBF\xBDt"},
+      {"a character cut by the length byte", "ab\xC3", "ab\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes b(8 + 8 + 4 + 256, 0);
+    Atlas::StoreBE32(b.data(), 1);
+    Atlas::StoreBE32(b.data() + 4, 1);
+    b[20] = std::uint8_t(c.field.size());
+    std::memcpy(b.data() + 21, c.field.data(), c.field.size());
+    Read(b);
+    ASSERT_EQ(List().size(), 1u);
+    EXPECT_EQ(List()[0].name, c.expected);
+  }
+}
+
 // A damaged payload is a read error, and the open markers stay.
 TEST_F(MarkersTest, DamagedPayloadsLeaveTheMarkersUnchanged) {
   TimeMarkers_AddWithFlags(2, "\xC3\x9Cnter", 0);

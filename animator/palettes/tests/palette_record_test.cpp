@@ -349,6 +349,7 @@ TEST_F(PaletteRecord, ARecordOfNoKnownPaletteIsSkippedWithACaution) {
   Read(body);
   ASSERT_EQ(alerts.alerts.size(), 1u);
   EXPECT_EQ(alerts.alerts[0].first, kAlertCaution);
+  EXPECT_NE(alerts.alerts[0].second.find("palette"), std::string::npos) << alerts.alerts[0].second;
   EXPECT_EQ(Place(*tools), std::make_pair(70, 80));
   EXPECT_EQ(Written().size(), 12 + next.size());
 }
@@ -364,6 +365,60 @@ TEST_F(PaletteRecord, TheOlderPlainChunkFormIsRead) {
   EXPECT_EQ(Place(*tools), std::make_pair(70, 80));
   EXPECT_EQ(tools->layoutState, 3);
   EXPECT_TRUE(tools->shown);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaletteRecord, PlacesAtTheEndsOf16BitsTakeTheDefaultPlace) {
+  const struct {
+    const char* name;
+    std::uint32_t version;
+    std::int16_t left, top, width, height;
+  } cases[] = {
+      {"far right and down", 1003, 32767, 32767, 100, 80},
+      {"far left and up", 1003, -32767, -32767, 100, 80},
+      {"far right moved on by the frame", 1000, 32767, 32767, 100, 80},
+      {"on the screen but the widest size", 1003, 60, 70, 32767, 32767},
+      {"on the screen but a size inside out", 1003, 60, 70, -32767, -32767},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* tools = new TestPalette(1000, true);
+    tools->MoveTo(300, 200);
+    const FWRect size = tools->UpdateClientRect();
+    Read(PaletteForm("spal", c.version, Window(false, 0, c.left, c.top, c.width, c.height)));
+    const auto [h, v] = Place(*tools);
+    const FWRect screen = MainScreenBounds();
+    EXPECT_TRUE(screen.Contains(FWPoint(std::int16_t(v), std::int16_t(h)))) << h << ", " << v;
+    EXPECT_LE(tools->UpdateClientRect().Width(), screen.Width());
+    if (c.width < 0) EXPECT_EQ(tools->UpdateClientRect().Width(), size.Width());
+    delete tools;
+  }
+}
+
+TEST_F(PaletteRecord, ARecordCutAnywhereMovesEachPaletteToItsStoredPlaceOrNone) {
+  auto* tools = new TestPalette(1000, true);
+  auto* locator = new TestPalette(1001, false);
+  tools->MoveTo(200, 150);
+  locator->MoveTo(220, 160);
+  const Bytes written = Written();
+  const Bytes body(written.begin() + 12, written.end());
+  for (std::size_t held = 0; held <= body.size(); ++held) {
+    SCOPED_TRACE(held);
+    tools->MoveTo(300, 200);
+    locator->MoveTo(310, 210);
+    // Exactly the bytes held, so that a read past them is caught.
+    Bytes cut(body.begin(), body.begin() + std::ptrdiff_t(held));
+    Atlas::Strm_MemoryStream s(cut.data(), std::uint32_t(cut.size()));
+    PaletteRecord_Read(s, std::uint32_t(cut.size()), ProjectReadContext{});
+    EXPECT_TRUE(Place(*tools) == std::make_pair(300, 200) || Place(*tools) == std::make_pair(200, 150));
+    EXPECT_TRUE(Place(*locator) == std::make_pair(310, 210) || Place(*locator) == std::make_pair(220, 160));
+    if (held == body.size()) EXPECT_EQ(Place(*locator), std::make_pair(220, 160));
+  }
+  delete tools;
+  delete locator;
 }
 
 }  // namespace
