@@ -151,6 +151,8 @@ DFWDialogModel::DFWDialogModel() : TWDialog(kModelDialogId, 0) {
   list->SetItemId(kList);
   list->SetFlags(kListStyle);
   ViewMngr().GetViewTree()->AddLastChild(list);
+  // The preview area is drawn by the dialog.
+  if (FWView* area = ViewMngr().FindViewById(kPreviewArea)) area->SetUserFlag(1);
   resize_ = std::make_unique<DialogResizeTable>(this);
   resize_->AddControl(kList, kResizeStretch, kResizeVertical);
   resize_->AddControl(kListPlaceholder, kResizeStretch, kResizeVertical);
@@ -188,7 +190,7 @@ bool DFWDialogModel::Resized() {
 
 void DFWDialogModel::DrawUserView(FWDrawContext*, FWView* view) {
   if (!view || view->GetItemId() != kPreviewArea || !preview_) return;
-  if (preview_->viewKind >= 1 && preview_->viewKind <= 7) preview_->Draw(kMask);
+  if (preview_->viewKind >= 1 && preview_->viewKind <= 7) preview_->DrawAndShow(kMask);
 }
 
 bool DFWDialogModel::DoWindowKey(FWEvent* event) {

@@ -769,7 +769,7 @@ void DFWDialogMorph::DrawUserView(FWDrawContext* context, FWView* view) {
       context->EraseRect(&frame);
       context->FrameRect(frame);
     }
-    if (preview_->viewKind >= 1 && preview_->viewKind <= 7) preview_->Draw(kMask);
+    if (preview_->viewKind >= 1 && preview_->viewKind <= 7) preview_->DrawAndShow(kMask);
     return;
   }
   if (id == kRowsArea && context) {

@@ -367,6 +367,11 @@ void DialogDrawEngine3D::EndScene() {
   if (engine_) engine_->EndScene();
 }
 
+void DialogDrawEngine3D::DrawAndShow(std::uint32_t mask) {
+  if (Draw(mask)) EndScene();
+  else if (engine_) engine_->RedisplayFrame();
+}
+
 bool DialogDrawEngine3D::DrawInteractive(std::uint32_t mask) {
   if (!engine_) return false;
   mouseInterrupt_->Reset();

@@ -188,6 +188,9 @@ class DialogDrawEngine3D : public DialogDrawView {
   void EndScene() override;
   bool DrawInteractive(std::uint32_t mask) override;
   bool Draw(std::uint32_t mask) override;
+  // Draws the next part of the picture and puts it on the window; a finished
+  // picture is put there again, since the window painted over it.
+  void DrawAndShow(std::uint32_t mask);
   DialogDrawTexel* GetTexel() override { return texel_; }
   void SetTexel(DialogDrawTexel* texel) override { texel_ = texel; }
   void ReleaseTexel() override;
