@@ -3,6 +3,7 @@
 // deformation as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -372,8 +373,12 @@ class RegionEditingUndoTest : public element_records_test::ElementRecordTest {
     }
     for (char ch : names) b.Write8(std::uint8_t(ch));
     // The channels with the values they hold now, which the next evaluation
-    // reads into the records.
-    for (Channel* ch = Element_GetChannels(group_); ch; ch = Channel_Next(ch)) {
+    // reads into the records, by id: a reorder moves the folders, and its
+    // Undo gives back the lists' order only.
+    std::vector<Channel*> channels;
+    for (Channel* ch = Element_GetChannels(group_); ch; ch = Channel_Next(ch)) channels.push_back(ch);
+    std::sort(channels.begin(), channels.end(), [](const Channel* a, const Channel* b) { return a->id < b->id; });
+    for (Channel* ch : channels) {
       b.Write32(std::uint32_t(ch->id));
       double v[3] = {0, 0, 0};
       if (!Channel_GetVector(ch, v)) Channel_GetScalar(ch, v);
