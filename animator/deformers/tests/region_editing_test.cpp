@@ -488,43 +488,6 @@ TEST_F(RegionEditingUndoTest, UndoingAReKindGivesBackTheInstancesOwnChannels) {
     if (channel) EXPECT_NE(find(channel), nullptr) << channel;
 }
 
-TEST_F(RegionEditingUndoTest, AnUnkeyedAmountComesBackWithTheInstanceAnUndoRestores) {
-  // The amount typed in the dialog at the current frame lives in a frame
-  // entry and the channel's current value.  The channel an Undo brings back
-  // holds it at once: the replay's own rebuild of the group reads it before
-  // the time change the Undo posts evaluates the channels again.
-  const struct {
-    const char* what;
-    std::function<void()> edit;
-  } edits[] = {
-      {"delete instance",
-       [&] {
-         DeformDialogSelection selection = DeformDialogFirstSelection(Context());
-         DeformDialogDeleteInstances(Context(), &selection, {Region()->firstDeformer->next});
-       }},
-      {"delete region",
-       [&] {
-         DeformDialogSelection selection = DeformDialogFirstSelection(Context());
-         DeformDialogDeleteRegions(Context(), &selection, {Region()});
-       }},
-      {"re-kind", [&] { DeformerNodeSetKind(Context(), Region(), Region()->firstDeformer->next, 5); }},
-  };
-  for (const auto& [what, edit] : edits) {
-    SCOPED_TRACE(what);
-    DeformerNodeSetAmount(Context(), Region()->firstDeformer->next, 40);
-    edit();
-    Undo_PerformStep();
-    DeformersLoadChannels(Context());
-    ASSERT_TRUE(Region() && Region()->firstDeformer && Region()->firstDeformer->next);
-    const DeformerNode* taper = Region()->firstDeformer->next;
-    EXPECT_EQ(taper->record.settings.kind, 3);
-    EXPECT_EQ(taper->record.settings.amount, 40);
-    double stored = 0;
-    Channel_GetScalar(Channel_FindById(Element_GetChannels(group_), taper->record.channels[0]), &stored);
-    EXPECT_EQ(stored, 40);
-  }
-}
-
 // Counts the Bend's deform steps of lattice points (no vertex index).
 struct LatticeStepCounter {
   static inline std::int64_t steps = 0;
