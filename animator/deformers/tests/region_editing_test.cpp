@@ -478,7 +478,7 @@ TEST_F(RegionEditingUndoTest, UndoingAReKindGivesBackTheInstancesOwnChannels) {
   ASSERT_EQ(DeformerNodeSetKind(Context(), Region(), bezier_, 5), 0);
   const std::int32_t made = Region()->firstDeformer->next->record.settings.id;
   ASSERT_NE(made, id);
-  Undo_PerformStep();
+  UndoStep();
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(find(made), nullptr) << "the new kind's folder stays";
   const DeformerNode* back = Region()->firstDeformer->next;
