@@ -10,7 +10,8 @@
 class ImageWindowServices {
  public:
   virtual ~ImageWindowServices() = default;
-  virtual void OpenImageWindow(const VideoImage::Vid_FileLocator& file) = 0;
+  // False when no window opened.
+  virtual bool OpenImageWindow(const VideoImage::Vid_FileLocator& file) = 0;
   // Moves the front window, when it is an image display, that many pixels
   // right and down (a cascade of windows opened one after the other).
   virtual void OffsetFrontImageWindow(std::int32_t /*by*/) {}

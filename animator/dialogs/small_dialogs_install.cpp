@@ -9,6 +9,7 @@
 #include "animator/dialogs/element_option_dialogs.h"
 #include "animator/dialogs/file_collect_dialog.h"
 #include "animator/dialogs/frame_questions.h"
+#include "animator/dialogs/image_preview.h"
 #include "animator/dialogs/film_size_services.h"
 #include "animator/dialogs/jolt_dialog.h"
 #include "animator/dialogs/layout_dialog_services.h"
@@ -238,6 +239,7 @@ void SmallDialogs_Install() {
   ImportDialogs::Install(&imports);
   SelectionSetAddDialog::Install(&selectionSets);
   ApplyToOthersPopup_Install();
+  ImagePreview_Install();
 }
 
 void SmallDialogs_Uninstall() {
@@ -257,4 +259,5 @@ void SmallDialogs_Uninstall() {
   VerifyFiles::Install(nullptr);
   MotionExportDialogs::Install(nullptr);
   ApplyToOthersPopup_Remove();
+  ImagePreviews::Install(nullptr);
 }

@@ -55,9 +55,9 @@ class DFWDialogLightingStage : public TWDialog, public ElementDialogNotices, pub
   void DoIdle() override;
   // The image preview draws into item 73 inset by one pixel (selectors 0
   // and 0 only).
-  void InvalidatePreview() override;
-  bool GetPreviewRect(FWRect& out, std::int32_t selector1, std::int32_t selector2) override;
-  bool GetOption(std::int32_t selector) override { return selector == 0; }
+  void ImageReady(VideoImage::Vid_Input& input) override;
+  bool NextArea(FWWindow*& window, FWRect& out, std::int32_t area, std::int32_t kind) override;
+  bool WantsArea(std::int32_t kind, std::int32_t) override { return kind == 0; }
   TWDialogImagePreview* ImagePreview() const { return imagePreview_.get(); }
 
  private:

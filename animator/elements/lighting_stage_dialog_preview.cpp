@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "animator/dialogs/image_window_services.h"
+#include "animator/dialogs/image_preview_services.h"
 #include "animator/elements/light_dialog_parts.h"
 #include "animator/elements/lighting_stage_dialog.h"
 #include "animator/elements/records/lighting_stage_record.h"
@@ -76,15 +76,17 @@ void DFWDialogLightingStage::LayOutPreview(StageElement* s) {
     if (file.Locator().IsEmpty())
       imagePreview_->Clear();
     else
-      imagePreview_->ShowFile(file);
+      imagePreview_->SetSource(&file);
   }
   previewFile_ = file;
 }
 
-void DFWDialogLightingStage::InvalidatePreview() { Dialog_InvalidateControl(this, kPreview); }
+// The finished picture replaces the progress text.
+void DFWDialogLightingStage::ImageReady(VideoImage::Vid_Input&) { Dialog_InvalidateControl(this, kPreview); }
 
-bool DFWDialogLightingStage::GetPreviewRect(FWRect& out, std::int32_t selector1, std::int32_t selector2) {
-  if (selector1 != 0 || selector2 != 0) return false;
+bool DFWDialogLightingStage::NextArea(FWWindow*& window, FWRect& out, std::int32_t area, std::int32_t kind) {
+  if (area != 0 || kind != 0) return false;
+  window = this;
   Dialog_GetControlBounds(this, kPreview, out);
   out.Inflate(-1);
   return true;
@@ -96,7 +98,7 @@ void DFWDialogLightingStage::DrawPreview(FWDrawContext* context) {
   Dialog_GetControlBounds(this, kPreview, preview);
   preview.Inflate(-1);
   FWClipSaver clip(context, preview);
-  if (imagePreview_) imagePreview_->Draw(context, preview, 1);
+  if (imagePreview_) imagePreview_->DrawArea(context, preview, 1);
   cropTracker_.Draw(context);
 }
 
@@ -104,7 +106,7 @@ bool DFWDialogLightingStage::PreviewClick(FWPoint where, bool doubleClick, bool 
   StageElement* s = LightingStage_Record(LightingStageDialogElement());
   if (!HasImageFile(s) || imageFrame_.IsEmpty()) return false;
   if (doubleClick) {
-    if (ImageWindowServices* windows = ImageWindows::Get()) windows->OpenImageWindow(s->mapp.image);
+    ShowSourceInAnalysisWindow(s->mapp.image);
     return true;
   }
   if (!TrackCrop(cropTracker_, this, where, control, shift,
@@ -132,5 +134,5 @@ void DFWDialogLightingStage::DoIdle() {
                          HasImageFile(LightingStage_Record(LightingStageDialogElement())) && !cropFrame_.IsEmpty();
   // Without a crop to show the tracker still takes back a cursor it set.
   cropTracker_.Idle(cropShown ? this : nullptr);
-  if (IsVisible() && imagePreview_) imagePreview_->Idle(this);
+  if (IsVisible() && imagePreview_) imagePreview_->Idle();
 }

@@ -817,7 +817,7 @@ namespace {
 
 class AnalysisWindows final : public ImageWindowServices {
  public:
-  void OpenImageWindow(const Vid_FileLocator& file) override { ImageShowAnalysisWindow(file); }
+  bool OpenImageWindow(const Vid_FileLocator& file) override { return ImageShowAnalysisWindow(file); }
   void OffsetFrontImageWindow(std::int32_t by) override {
     if (TWDisplay* front = FrontDisplayWindow()) {
       std::int32_t h = 0, v = 0;

@@ -12,6 +12,7 @@
 
 
 #include "animator/deformers/apply_to_others_services.h"
+#include "animator/dialogs/image_preview.h"
 #include "animator/dialogs/image_window_services.h"
 #include "animator/elements/dialog_live_values.h"
 #include "animator/elements/lighting_stage_dialog.h"
@@ -607,7 +608,10 @@ TEST_F(StageImageChoiceTest, AKeptCropIsHeldInsideTheNewImage) {
 
 class OpenedImages : public ImageWindowServices {
  public:
-  void OpenImageWindow(const VideoImage::Vid_FileLocator& file) override { opened.push_back(file); }
+  bool OpenImageWindow(const VideoImage::Vid_FileLocator& file) override {
+    opened.push_back(file);
+    return true;
+  }
   std::vector<VideoImage::Vid_FileLocator> opened;
 };
 
@@ -728,17 +732,26 @@ TEST_F(StagePreviewTest, IdleSetsTheCursorOverTheCropFrameOnlyWithAnImage) {
 // and asked to do at idle time.
 struct RecordingPreview : TWDialogImagePreview {
   explicit RecordingPreview(std::vector<std::string>* log) : log(log) {}
-  void ShowFile(const VideoImage::Vid_FileLocator& file) override {
+  void SetSource(const VideoImage::Vid_FileLocator* file) override {
+    if (!file) {
+      Clear();
+      return;
+    }
     FWDynamicString path;
-    file.Locator().GetPathText(path);
+    file->Locator().GetPathText(path);
     log->push_back("show " + std::filesystem::path(std::string(path.Data(), path.Length())).filename().string());
   }
+  bool SetSourceIfChanged(const VideoImage::Vid_FileLocator* file) override {
+    SetSource(file);
+    return true;
+  }
   void Clear() override { log->push_back("clear"); }
-  void Idle(FWWindow*) override { ++idles; }
-  void Draw(FWDrawContext*, const FWRect& rect, std::int32_t area) override {
+  void Idle() override { ++idles; }
+  void DrawArea(FWDrawContext*, const FWRect& rect, std::int32_t area) override {
     log->push_back("draw " + std::to_string(area));
     drawnIn = rect;
   }
+  const ImageBuffer* GetImage() const override { return nullptr; }
   std::vector<std::string>* log;
   int idles = 0;
   FWRect drawnIn;
@@ -779,11 +792,14 @@ TEST_F(StageImagePreviewTest, ThePreviewShowsTheStagesImageUnderTheCropFrame) {
   Dialog_GetControlBounds(D(), 73, inset);
   inset.Inflate(-1);
   FWRect told;
-  ASSERT_TRUE(previews_.owner->GetPreviewRect(told, 0, 0));
+  FWWindow* window = nullptr;
+  ASSERT_TRUE(previews_.owner->NextArea(window, told, 0, 0));
   EXPECT_EQ(told, inset);
-  EXPECT_FALSE(previews_.owner->GetPreviewRect(told, 1, 0));
-  EXPECT_TRUE(previews_.owner->GetOption(0));
-  EXPECT_FALSE(previews_.owner->GetOption(1));
+  EXPECT_EQ(window, static_cast<FWWindow*>(D()));
+  EXPECT_FALSE(previews_.owner->NextArea(window, told, 1, 0));
+  EXPECT_FALSE(previews_.owner->NextArea(window, told, 0, 1)) << "the stage shows no alpha";
+  EXPECT_TRUE(previews_.owner->WantsArea(0, 0));
+  EXPECT_FALSE(previews_.owner->WantsArea(1, 0));
 
   previews_.log.clear();
   chooser_.answers = {WriteRed("wide.png", 128, 64)};
@@ -806,6 +822,42 @@ TEST_F(StageImagePreviewTest, ThePreviewShowsTheStagesImageUnderTheCropFrame) {
   EXPECT_EQ(previews_.log, (std::vector<std::string>{"clear"}));
   D()->DrawPreview(&context);
   EXPECT_EQ(previews_.log.size(), 1u) << "nothing is drawn without an image";
+}
+
+// The program's own preview: the stage's image is read at idle time and
+// drawn fitted under the crop frame.
+class StageProgramPreviewTest : public StagePreviewTest {
+ protected:
+  void SetUp() override {
+    ImagePreview_Install();  // the dialog is made at start-up
+    StagePreviewTest::SetUp();
+  }
+  void TearDown() override {
+    StagePreviewTest::TearDown();
+    ImagePreviews::Install(nullptr);
+  }
+};
+
+TEST_F(StageProgramPreviewTest, TheDialogShowsThePictureOfItsImage) {
+  Shown(kStageBox, 4);
+  ASSERT_NE(D()->ImagePreview(), nullptr);
+  chooser_.answers = {WriteRed("wide.png", 128, 64)};
+  Click(91);
+  EXPECT_EQ(D()->ImagePreview()->GetImage(), nullptr) << "read at idle time";
+  D()->DoIdle();
+  const ImageBuffer* picture = D()->ImagePreview()->GetImage();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->GetRect(), FWRect(0, 0, 128, 64));
+
+  const FWRect client = D()->GetClientRect();
+  ImageBuffer shown(FWRect(0, 0, client.Width(), client.Height()), 32);
+  shown.Allocate();
+  shown.Fill(kFWWhite);
+  D()->DrawPreview(shown.GetDrawContext());
+  const FWRect frame = D()->ImageFrame();
+  ASSERT_FALSE(frame.IsEmpty());
+  const std::uint32_t middle = shown.Row32(frame.top + frame.Height() / 4)[frame.left + frame.Width() / 4];
+  EXPECT_EQ(middle & 0xFFFFFFu, 0xFF0000u) << "the image's red inside its frame";
 }
 
 TEST_F(StagePreviewTest, ADoubleClickOpensTheImageAndWithoutOneThePreviewTakesNoPress) {

@@ -21,17 +21,18 @@ bool Bit(std::uint32_t word, int n) { return (word >> n) & 1u; }
 constexpr std::int32_t kShaderPicture = 21000;
 constexpr std::int32_t kDisplaySide = 1024;
 
-// A shader's own picture, drawn at its size; null when its resource file or
-// the picture is missing.
-std::unique_ptr<ImageBuffer> ShaderPicture(const MapRecord& map) {
+}  // namespace
+
+std::unique_ptr<ImageBuffer> ShaderPlugInPicture(const Atlas::FS_Locator& plugIn) {
   Atlas::FS_Locator resources;
-  MakeResourceFileRef(map.imageFile.Locator(), resources);
+  MakeResourceFileRef(plugIn, resources);
   ResourceFileScope scope(resources);
   if (scope.ReferenceNumber() == 0) return nullptr;
   DiskImage* picture = DiskImage::Acquire(kShaderPicture, Atlas::MakeFourCC("PICT"));
   if (!picture) return nullptr;
   std::unique_ptr<ImageBuffer> image;
-  if (picture->HasPixels()) {
+  // A picture without pixels (or of no size) is none.
+  if (picture->HasPixels() && picture->Width() > 0 && picture->Height() > 0) {
     image = std::make_unique<ImageBuffer>(FWRect(0, 0, picture->Width(), picture->Height()), 32);
     image->Allocate();
     if (FWDrawContext* c = image->HasPixels() ? image->GetDrawContext() : nullptr)
@@ -42,8 +43,6 @@ std::unique_ptr<ImageBuffer> ShaderPicture(const MapRecord& map) {
   DiskImage::Release(picture);
   return image;
 }
-
-}  // namespace
 
 void FitRectInSize(const FWRect& source, FWRect& out, int maximum, int minimum) {
   int w = source.Width(), h = source.Height();
@@ -101,7 +100,7 @@ std::unique_ptr<ImageBuffer> MapRecordPreviewImage(const MapRecord& map, FWRect&
     if (map.projection == kProjectionShaderMap) {
       imageRect.Set(0, 0, 127, 127);
       cropRect = imageRect;
-      return ShaderPicture(map);
+      return ShaderPlugInPicture(map.imageFile.Locator());
     }
     imageRect = map.imageRect;
     cropRect = map.projection >= 7 && map.projection <= 9 ? map.imageRect : map.cropRect;

@@ -21,6 +21,9 @@ std::uint32_t MapRecordTexelMode(const MapRecord& map);
 // Gives the texture the map's settings; false (the texture untouched) when
 // the map has no image file or there is no texture.
 bool MapRecordSetupDisplayTexture(const MapRecord& map, Engine3D::TriD_Texture* texture);
+// A shader plug-in's own picture ('PICT' 21000 of the resource file beside
+// it) at its size; null when the file or the picture is missing or empty.
+std::unique_ptr<ImageBuffer> ShaderPlugInPicture(const Atlas::FS_Locator& plugIn);
 // The picture the display texture loads: frame `imageFrame` (0 the first)
 // of the map's image, cropped and fitted to 1024 pixels, or a shader map's
 // own picture (its resource file's 'PICT' 21000).  The image and crop

@@ -67,9 +67,10 @@ class DFWDialogTexture : public TWDialog, public PreviewImageOwner {
   void DoIdle() override;
   // The image previewer's owner: where the thumbnails (index 0 view 9, 1
   // view 10) and, in that image view, the preview (use 1) draw.
-  void InvalidatePreview() override;
-  bool GetPreviewRect(FWRect& out, std::int32_t use, std::int32_t index) override;
-  bool GetOption(std::int32_t selector) override;
+  void InvalidatePreview();
+  void ImageReady(VideoImage::Vid_Input& input) override;
+  bool NextArea(FWWindow*& window, FWRect& out, std::int32_t area, std::int32_t kind) override;
+  bool WantsArea(std::int32_t kind, std::int32_t) override;
   // The previewer's picture for an image view kind: 0 none, 1 the map's
   // image, 2 its second image.
   std::int32_t ThumbnailArea(std::int32_t kind) const;

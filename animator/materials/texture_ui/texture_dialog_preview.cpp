@@ -264,7 +264,7 @@ void DFWDialogTexture::MakePreview() {
 
 void DFWDialogTexture::ShowPreviewImage(MapRecord* map) {
   if (!imagePreview_) return;
-  if (map && MapRecordHasImageFile(map) && map->imageFile.Exists()) imagePreview_->ShowFile(map->imageFile);
+  if (map && MapRecordHasImageFile(map) && map->imageFile.Exists()) imagePreview_->SetSource(&map->imageFile);
   else imagePreview_->Clear();
 }
 
@@ -281,8 +281,13 @@ void DFWDialogTexture::InvalidatePreview() {
   for (std::int32_t id : {kFirstThumbnail, kSecondThumbnail, kPreviewArea}) Dialog_InvalidateControl(this, id);
 }
 
-bool DFWDialogTexture::GetPreviewRect(FWRect& out, std::int32_t use, std::int32_t index) {
-  if (index != 0 && index != 1) return false;
+void DFWDialogTexture::ImageReady(VideoImage::Vid_Input&) { InvalidatePreview(); }
+
+// Area 0 of a kind is its thumbnail, area 1 the large view while it shows
+// that kind's picture.
+bool DFWDialogTexture::NextArea(FWWindow*& window, FWRect& out, std::int32_t area, std::int32_t kind) {
+  const std::int32_t use = area, index = kind;
+  if ((index != 0 && index != 1) || (use != 0 && use != 1)) return false;
   std::int32_t id = index == 0 ? kFirstThumbnail : kSecondThumbnail;
   if (use == 1) {
     if (PreviewViewKind() != 9 + index) return false;
@@ -290,16 +295,17 @@ bool DFWDialogTexture::GetPreviewRect(FWRect& out, std::int32_t use, std::int32_
   }
   FWView* v = ViewMngr().FindViewById(id);
   if (!v || !Dialog_IsControlShown(this, id)) return false;
+  window = this;
   out = v->GetFrame();
   out.Inflate(-1);
   return true;
 }
 
-bool DFWDialogTexture::GetOption(std::int32_t) { return TextureDialog_CurrentMap() != nullptr; }
+bool DFWDialogTexture::WantsArea(std::int32_t, std::int32_t) { return TextureDialog_CurrentMap() != nullptr; }
 
 void DFWDialogTexture::DoIdle() {
   TWDialog::DoIdle();
-  if (imagePreview_ && IsVisible()) imagePreview_->Idle(this);
+  if (imagePreview_ && IsVisible()) imagePreview_->Idle();
 }
 
 DFWDialogTexture::~DFWDialogTexture() {
@@ -344,7 +350,7 @@ void DFWDialogTexture::DrawUserView(FWDrawContext* context, FWView* view) {
     case kFirstThumbnail: case kSecondThumbnail: {
       FWRect r = view->GetFrame();
       r.Inflate(-1);
-      if (imagePreview_) imagePreview_->Draw(context, r, ThumbnailArea(view->GetItemId() == kFirstThumbnail ? 9 : 10));
+      if (imagePreview_) imagePreview_->DrawArea(context, r, ThumbnailArea(view->GetItemId() == kFirstThumbnail ? 9 : 10));
       return;
     }
     case kPreviewArea: {
@@ -354,7 +360,7 @@ void DFWDialogTexture::DrawUserView(FWDrawContext* context, FWView* view) {
         if (!MapRecordHasImageFile(m)) return;
         FWRect r = view->GetFrame();
         r.Inflate(-1);
-        if (imagePreview_) imagePreview_->Draw(context, r, ThumbnailArea(preview_->viewKind));
+        if (imagePreview_) imagePreview_->DrawArea(context, r, ThumbnailArea(preview_->viewKind));
         crop_.Draw(context);
         return;
       }

@@ -37,10 +37,11 @@ void Sleep(std::uint64_t ns) { gNow += ns; }
 void Advance(std::uint32_t ticks) { gNow += std::uint64_t(ticks) * 50000000u / 3u + 1; }
 
 struct Windows : ImageWindowServices {
-  void OpenImageWindow(const VideoImage::Vid_FileLocator& file) override {
+  bool OpenImageWindow(const VideoImage::Vid_FileLocator& file) override {
     FWDynamicString path;
     file.Locator().GetPathText(path);
     seen.push_back("open " + fs::path(path.CString()).filename().string());
+    return true;
   }
   void OffsetFrontImageWindow(std::int32_t by) override { seen.push_back("offset " + std::to_string(by)); }
   std::vector<std::string> Take() { return std::exchange(seen, {}); }

@@ -1273,10 +1273,17 @@ class PreviewerDouble : public ImagePreviewServices, public TWDialogImagePreview
     owner = &o;
     return std::unique_ptr<TWDialogImagePreview>(new Forwarder(*this));
   }
-  void ShowFile(const VideoImage::Vid_FileLocator& file) override { shown.push_back(file.Locator().PathString()); }
+  void SetSource(const VideoImage::Vid_FileLocator* file) override {
+    shown.push_back(file ? file->Locator().PathString() : "");
+  }
+  bool SetSourceIfChanged(const VideoImage::Vid_FileLocator* file) override {
+    SetSource(file);
+    return true;
+  }
   void Clear() override { shown.push_back(""); }
-  void Idle(FWWindow*) override {}
-  void Draw(FWDrawContext*, const FWRect&, std::int32_t area) override { areas.push_back(area); }
+  void Idle() override {}
+  void DrawArea(FWDrawContext*, const FWRect&, std::int32_t area) override { areas.push_back(area); }
+  const ImageBuffer* GetImage() const override { return nullptr; }
 
   PreviewImageOwner* owner = nullptr;
   std::vector<std::string> shown;
@@ -1286,10 +1293,12 @@ class PreviewerDouble : public ImagePreviewServices, public TWDialogImagePreview
   class Forwarder : public TWDialogImagePreview {
    public:
     explicit Forwarder(PreviewerDouble& to) : to_(to) {}
-    void ShowFile(const VideoImage::Vid_FileLocator& f) override { to_.ShowFile(f); }
+    void SetSource(const VideoImage::Vid_FileLocator* f) override { to_.SetSource(f); }
+    bool SetSourceIfChanged(const VideoImage::Vid_FileLocator* f) override { return to_.SetSourceIfChanged(f); }
     void Clear() override { to_.Clear(); }
-    void Idle(FWWindow* w) override { to_.Idle(w); }
-    void Draw(FWDrawContext* c, const FWRect& r, std::int32_t a) override { to_.Draw(c, r, a); }
+    void Idle() override { to_.Idle(); }
+    void DrawArea(FWDrawContext* c, const FWRect& r, std::int32_t a) override { to_.DrawArea(c, r, a); }
+    const ImageBuffer* GetImage() const override { return to_.GetImage(); }
 
    private:
     PreviewerDouble& to_;
@@ -1308,12 +1317,15 @@ TEST_F(TextureDialogTest, TheThumbnailsShowTheMapsImagesThroughThePreviewer) {
   for (std::int32_t id : {96, 97}) D().DrawUserView(nullptr, D().ViewMngr().FindViewById(id));
   EXPECT_EQ(previewer.areas, (std::vector<std::int32_t>{1, 2})) << "the image, and as the second the image again";
   FWRect r;
-  EXPECT_TRUE(D().GetPreviewRect(r, 0, 0));
-  EXPECT_FALSE(D().GetPreviewRect(r, 1, 0)) << "the preview is no image view yet";
+  FWWindow* w = nullptr;
+  EXPECT_TRUE(D().NextArea(w, r, 0, 0));
+  EXPECT_EQ(w, &D());
+  EXPECT_FALSE(D().NextArea(w, r, 1, 0)) << "the preview is no image view yet";
   D().SetPreviewKind(9);
-  EXPECT_TRUE(D().GetPreviewRect(r, 1, 0));
-  EXPECT_FALSE(D().GetPreviewRect(r, 1, 1));
-  EXPECT_FALSE(D().GetPreviewRect(r, 0, 2));
+  EXPECT_TRUE(D().NextArea(w, r, 1, 0));
+  EXPECT_FALSE(D().NextArea(w, r, 1, 1));
+  EXPECT_FALSE(D().NextArea(w, r, 2, 0)) << "the preview asks on until it gets false";
+  EXPECT_FALSE(D().NextArea(w, r, 0, 2));
 
   MapRecord* none = MapRecordCreate(&group, 1, 1, 5, 3, nullptr);
   TextureDialog_OpenForMap(none);
