@@ -11,6 +11,7 @@
 #include <string>
 
 #include "framework/draw/image_buffer.h"
+#include "framework/tests/golden_image.h"
 
 namespace {
 
@@ -413,6 +414,57 @@ TEST(ViewImageMapDrawTest, NoImageACodeItCannotDrawOrAHugeFitLeavesTheView) {
   cube.code = 9;
   View view;
   EXPECT_TRUE(ViewImageMapDraw(view.image, &cross.image, cube, 0, 0x0000FF));
+}
+
+}  // namespace
+
+namespace {
+
+// A picture whose pixel (x, y) is red 16x, green 16y and blue 0x40: each
+// backdrop's golden shows where the map takes every part of it.
+ImageBuffer& Gradient(ImageBuffer& image) {
+  Ready(image);
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x)
+      image.Row32(y)[x] = 0xFF000040u | std::uint32_t(x * 16 & 255) << 16 | std::uint32_t(y * 16 & 255) << 8;
+  return image;
+}
+
+TEST(MapBackdropTest, EachProjectionMatchesItsGoldenBackdrop) {
+  ImageBuffer square{FWRect(0, 0, 16, 16), 32};
+  ImageBuffer cross{FWRect(0, 0, 12, 16), 32};
+  Gradient(square);
+  Gradient(cross);
+  // A view turned a little from each axis, so that no backdrop is a plain
+  // copy.
+  const double turned[3][3] = {{0.94, 0, -0.34}, {0.06, 0.98, 0.17}, {0.33, -0.18, 0.92}};
+  struct Case {
+    std::int16_t code;
+    const ImageBuffer* image;
+    MapWrap wrap;
+    double scale, offset, eye;
+  } cases[] = {
+      {1, &square, MapWrapModes(0x8000 | 0x4000 | 0x200), 0.5, 3, 64},  // repeated across, mirrored down
+      {2, &square, MapWrapModes(0x8000 | 0x08), 16 / M_PI, 8, 48},   // round the axis, clamped at the ends
+      {8, &square, MapWrap{}, 1, 0, 40},
+      {9, &cross, MapWrap{}, 1, 0, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    MapBackdrop map;
+    map.code = c.code;
+    std::copy(&turned[0][0], &turned[0][0] + 9, &map.axes[0][0]);
+    map.scaleH = map.scaleV = c.scale;
+    map.offsetH = map.offsetV = c.offset;
+    map.wrap = c.wrap;
+    map.eye = c.eye;
+    ImageBuffer view{FWRect(0, 0, 64, 64), 32};
+    Ready(view);
+    for (int y = 0; y < 64; ++y) std::fill_n(view.Row32(y), 64, kUntouched);
+    ASSERT_TRUE(MapBackdropFill(view, *c.image, map));
+    EXPECT_TRUE(MatchesGolden("backdrop_code_" + std::to_string(c.code), view.GetPixels(), 64, 64,
+                              view.GetRowBytes()));
+  }
 }
 
 }  // namespace
