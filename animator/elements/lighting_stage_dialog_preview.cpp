@@ -84,8 +84,9 @@ void DFWDialogLightingStage::LayOutPreview(StageElement* s) {
 // The finished picture replaces the progress text.
 void DFWDialogLightingStage::ImageReady(VideoImage::Vid_Input&) { Dialog_InvalidateControl(this, kPreview); }
 
+// Not while its page is hidden: the preview's texts would land on another.
 bool DFWDialogLightingStage::NextArea(FWWindow*& window, FWRect& out, std::int32_t area, std::int32_t kind) {
-  if (area != 0 || kind != 0) return false;
+  if (area != 0 || kind != 0 || !Dialog_IsControlShown(this, kPreview)) return false;
   window = this;
   Dialog_GetControlBounds(this, kPreview, out);
   out.Inflate(-1);

@@ -793,6 +793,9 @@ TEST_F(StageImagePreviewTest, ThePreviewShowsTheStagesImageUnderTheCropFrame) {
   inset.Inflate(-1);
   FWRect told;
   FWWindow* window = nullptr;
+  Dialog_RevealControl(D(), 1001);
+  EXPECT_FALSE(previews_.owner->NextArea(window, told, 0, 0)) << "no texts onto another page";
+  Dialog_RevealControl(D(), 73);
   ASSERT_TRUE(previews_.owner->NextArea(window, told, 0, 0));
   EXPECT_EQ(told, inset);
   EXPECT_EQ(window, static_cast<FWWindow*>(D()));
