@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "framework/application.h"
 #include "framework/event_manager.h"
 #include "framework/headless/headless_window_system.h"
+#include "framework/image_codec/png_file.h"
 #include "framework/window_system.h"
 #include "framework/x11/x11_window_system.h"
 
@@ -53,6 +55,17 @@ inline std::vector<std::uint32_t> ShownPixels(FWX11WindowSystem& x11, FWNativeWi
   }
   XCloseDisplay(reader);
   return pixels;
+}
+
+// Keeps what ShownPixels read (width x height) as an opaque PNG picture;
+// false, with the codec's message, when it cannot be written.
+inline bool KeepShownPixels(const std::string& path, const std::vector<std::uint32_t>& pixels, int width, int height,
+                            std::string& error) {
+  std::vector<std::uint8_t> bgra;
+  bgra.reserve(pixels.size() * 4);
+  for (std::uint32_t pixel : pixels)
+    bgra.insert(bgra.end(), {std::uint8_t(pixel), std::uint8_t(pixel >> 8), std::uint8_t(pixel >> 16), 0xFF});
+  return FWWritePngBGRA(path, bgra.data(), width, height, std::ptrdiff_t(width) * 4, error);
 }
 
 // The program's window system for one test of a headless program: X11 on

@@ -15,7 +15,6 @@
 #include "animator/scene/element_registry.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"
-#include "framework/image_codec/png_file.h"
 #include "framework/view_manager.h"
 #include "framework/window.h"
 
@@ -75,12 +74,10 @@ TEST_F(SmokePreviewOnDisplay, TheIdleCallsDrawTheTextureIntoThePane) {
   EXPECT_GT(same, total * 95 / 100) << "the display shows the preview's texture";
   EXPECT_GT(shades, total / 10) << "and the texture is no flat grey";
 
-  std::vector<std::uint8_t> bgra;
-  for (std::uint32_t pixel : pixels)
-    bgra.insert(bgra.end(), {std::uint8_t(pixel), std::uint8_t(pixel >> 8), std::uint8_t(pixel >> 16), 0xFF});
-  const fs::path png = fs::path(ELEMENTS_TEST_OUTPUT_DIR) / "smoke_dialog_x11.png";
   std::string error;
-  EXPECT_TRUE(FWWritePngBGRA(png, bgra.data(), width, height, std::ptrdiff_t(width) * 4, error)) << error;
+  EXPECT_TRUE(x11_test::KeepShownPixels((fs::path(ELEMENTS_TEST_OUTPUT_DIR) / "smoke_dialog_x11.png").string(), pixels, width, height,
+                                        error))
+      << error;
 
   SmokeEditor::Install(nullptr);
   SmokeDialogDestroy();

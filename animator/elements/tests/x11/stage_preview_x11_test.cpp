@@ -17,7 +17,6 @@
 #include "animator/media/vid_engines.h"
 #include "animator/shell/dialog_helpers.h"
 #include "framework/draw_context.h"
-#include "framework/image_codec/png_file.h"
 #include "framework/view_manager.h"
 #include "framework/window.h"
 
@@ -93,12 +92,10 @@ TEST_F(StagePreviewOnDisplay, TheChosenImageShowsInThePreview) {
   ASSERT_GT(total, 100) << "the preview lies on the screen";
   EXPECT_GT(green, total * 95 / 100) << "the display shows the stage's image";
 
-  std::vector<std::uint8_t> bgra;
-  for (std::uint32_t pixel : pixels)
-    bgra.insert(bgra.end(), {std::uint8_t(pixel), std::uint8_t(pixel >> 8), std::uint8_t(pixel >> 16), 0xFF});
-  const fs::path png = fs::path(ELEMENTS_TEST_OUTPUT_DIR) / "stage_dialog_x11.png";
   std::string error;
-  EXPECT_TRUE(FWWritePngBGRA(png, bgra.data(), width, height, std::ptrdiff_t(width) * 4, error)) << error;
+  EXPECT_TRUE(x11_test::KeepShownPixels((fs::path(ELEMENTS_TEST_OUTPUT_DIR) / "stage_dialog_x11.png").string(), pixels, width, height,
+                                        error))
+      << error;
 
   DestroyLightingStageDialog();
   ImagePreviews::Install(nullptr);
