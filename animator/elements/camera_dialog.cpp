@@ -130,6 +130,7 @@ DFWDialogCamera::DFWDialogCamera() : TWDialog(kCameraDialogId, 0) {
     if (FWView* view = ViewMngr().FindViewById(frame)) view->SetUserFlag(1);
   CameraDialogInstallHorizon(this);
   for (std::int32_t id : {149, 139, 131}) Dialog_SetControlVisible(this, id, false);
+  MakePreview();
   SaveBounds();
 }
 
@@ -139,6 +140,10 @@ void DFWDialogCamera::FocusChanged(FWView* view) {
 }
 
 void DFWDialogCamera::DrawUserView(FWDrawContext* context, FWView* view) {
+  if (view->GetItemId() == kCameraPreviewItem) {
+    DrawPreview(context);
+    return;
+  }
   if (CameraDialogListLookup(kListFrame, view->GetItemId(), kListFrame) != 0)
     Dialog_DrawFocusFrame(this, view, litFrame, nullptr, context);
 }

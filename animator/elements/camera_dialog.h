@@ -8,7 +8,9 @@
 // artificial horizon are left out until the framework has them.  The
 // tracking page edits the camera's track data without undo.
 #include <cstdint>
+#include <memory>
 
+#include "animator/dialogs/image_preview_services.h"
 #include "animator/shell/dialog_notices.h"
 #include "animator/shell/tw_dialog.h"
 
@@ -22,8 +24,10 @@ struct ObjectNode;
 }
 
 constexpr std::int32_t kCameraDialogId = 400;
+// The tracking page's preview of the footage.
+constexpr std::int32_t kCameraPreviewItem = 116;
 
-class DFWDialogCamera : public TWDialog, public ElementDialogNotices {
+class DFWDialogCamera : public TWDialog, public ElementDialogNotices, public PreviewImageOwner {
  public:
   DFWDialogCamera();
 
@@ -48,10 +52,22 @@ class DFWDialogCamera : public TWDialog, public ElementDialogNotices {
   // The map lists' focus frames.
   void DrawUserView(FWDrawContext* context, FWView* view) override;
 
+  // The tracking footage's first image, read at idle time by the image
+  // preview into item 116 inset by one.
+  void DoIdle() override;
+  void ImageReady(VideoImage::Vid_Input& input) override;
+  bool NextArea(FWWindow*& window, FWRect& out, std::int32_t area, std::int32_t kind) override;
+  bool WantsArea(std::int32_t kind, std::int32_t) override;
+  void DrawPreview(FWDrawContext* context);
+  TWDialogImagePreview* ImagePreview() const { return imagePreview_.get(); }
+
   // The map-list focus frame that is lit: 61, 67, 99 or 0.
   std::int32_t litFrame = 0;
 
  private:
+  void MakePreview();
+
+  std::unique_ptr<TWDialogImagePreview> imagePreview_;
   void NumberField(std::int32_t item);
   void FilmFormatField(std::int32_t item);
   void FilmPresetChosen(std::int32_t entry);

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "animator/dialogs/image_preview.h"
 #include "animator/elements/camera_track_services.h"
 #include "animator/elements/camera_tracker_data.h"
 #include "animator/elements/records/camera_record.h"
@@ -19,6 +20,7 @@
 #include "animator/media/vid_engines.h"
 #include "animator/media/vid_registry.h"
 #include "animator/media/vid_write_png.h"
+#include "animator/shell/dialog_helpers.h"
 #include "animator/palettes/tw_display_tracker.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/controls/list_box.h"
@@ -300,6 +302,49 @@ TEST_F(CameraTrackerTest, TheTargetsSmoothAndPredictThroughTheCamerasTrackPoints
   EXPECT_EQ(out[3], 1) << "past the samples: the default";
   data.SetTrackSample(0, 9, out);
   EXPECT_EQ(r.targets[0].points.size(), 5u);
+}
+
+// The program's image preview on the tracking page: the footage's first
+// image, read at idle time, drawn into item 116; gone with the footage.
+class CameraFootagePreviewTest : public CameraTrackerTest {
+ protected:
+  void SetUp() override {
+    ImagePreview_Install();  // the dialog is made at start-up
+    CameraTrackerTest::SetUp();
+  }
+  void TearDown() override {
+    CameraTrackerTest::TearDown();
+    ImagePreviews::Install(nullptr);
+  }
+};
+
+TEST_F(CameraFootagePreviewTest, TheTrackingPageShowsTheFootagesFirstImage) {
+  CameraElement* c = Shown();
+  DFWDialogCamera* d = CameraDialog();
+  ASSERT_NE(d->ImagePreview(), nullptr);
+  d->DoIdle();
+  EXPECT_EQ(d->ImagePreview()->GetImage(), nullptr) << "no footage";
+
+  GiveFootage(c);
+  d->DoIdle();
+  const ImageBuffer* picture = d->ImagePreview()->GetImage();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->GetRect(), FWRect(0, 0, 40, 30));
+  EXPECT_EQ(picture->Row32(15)[20] & 0xFFFFFFu, 0x280000u) << "the first frame's red";
+
+  const FWRect client = d->GetClientRect();
+  ImageBuffer shown(FWRect(0, 0, client.Width(), client.Height()), 32);
+  shown.Allocate();
+  shown.Fill(kFWWhite);
+  d->ViewMngr().FindViewById(kCameraPreviewItem)->Draw(shown.GetDrawContext());
+  FWRect item;
+  Dialog_GetControlBounds(d, kCameraPreviewItem, item);
+  const int midX = (item.left + item.right) / 2, midY = (item.top + item.bottom) / 2;
+  EXPECT_EQ(shown.Row32(midY)[midX] & 0xFFFFFFu, 0x280000u) << "drawn fitted into the item";
+
+  c->matchMove.reset();
+  d->DoIdle();
+  EXPECT_EQ(d->ImagePreview()->GetImage(), nullptr) << "the footage's picture goes with it";
 }
 
 }  // namespace
