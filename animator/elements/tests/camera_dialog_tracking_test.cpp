@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "animator/dialogs/image_preview.h"
+#include "animator/dialogs/tests/with_image_preview.h"
 #include "animator/elements/camera_track_services.h"
 #include "animator/elements/camera_tracker_data.h"
 #include "animator/elements/records/camera_record.h"
@@ -306,17 +306,7 @@ TEST_F(CameraTrackerTest, TheTargetsSmoothAndPredictThroughTheCamerasTrackPoints
 
 // The program's image preview on the tracking page: the footage's first
 // image, read at idle time, drawn into item 116; gone with the footage.
-class CameraFootagePreviewTest : public CameraTrackerTest {
- protected:
-  void SetUp() override {
-    ImagePreview_Install();  // the dialog is made at start-up
-    CameraTrackerTest::SetUp();
-  }
-  void TearDown() override {
-    CameraTrackerTest::TearDown();
-    ImagePreviews::Install(nullptr);
-  }
-};
+using CameraFootagePreviewTest = WithImagePreview<CameraTrackerTest>;
 
 TEST_F(CameraFootagePreviewTest, TheTrackingPageShowsTheFootagesFirstImage) {
   CameraElement* c = Shown();

@@ -12,7 +12,7 @@
 
 
 #include "animator/deformers/apply_to_others_services.h"
-#include "animator/dialogs/image_preview.h"
+#include "animator/dialogs/tests/with_image_preview.h"
 #include "animator/dialogs/image_window_services.h"
 #include "animator/elements/dialog_live_values.h"
 #include "animator/elements/lighting_stage_dialog.h"
@@ -829,17 +829,7 @@ TEST_F(StageImagePreviewTest, ThePreviewShowsTheStagesImageUnderTheCropFrame) {
 
 // The program's own preview: the stage's image is read at idle time and
 // drawn fitted under the crop frame.
-class StageProgramPreviewTest : public StagePreviewTest {
- protected:
-  void SetUp() override {
-    ImagePreview_Install();  // the dialog is made at start-up
-    StagePreviewTest::SetUp();
-  }
-  void TearDown() override {
-    StagePreviewTest::TearDown();
-    ImagePreviews::Install(nullptr);
-  }
-};
+using StageProgramPreviewTest = WithImagePreview<StagePreviewTest>;
 
 TEST_F(StageProgramPreviewTest, TheDialogShowsThePictureOfItsImage) {
   Shown(kStageBox, 4);
