@@ -358,7 +358,8 @@ void Step(int direction) {
   const std::size_t l = s.open.size() - 1;
   DropDown& d = *s.open[l];
   const int n = int(d.items.size());
-  int i = d.highlighted;
+  // With nothing highlighted, Down starts at the first item and Up at the last.
+  int i = d.highlighted >= 0 ? d.highlighted : (direction > 0 ? -1 : n);
   for (int tries = 0; tries < n; ++tries) {
     i = (i + direction + n) % n;
     const FWNativeMenuItem* item = FWMenuItemAt(d.menu, i);

@@ -169,6 +169,25 @@ TEST_F(MenuBarTest, KeyboardAndClosing) {
   EXPECT_EQ(FWMenuBarOpenLevels(), 0);
 }
 
+// Up in an open menu with nothing highlighted goes to its last item.
+TEST_F(MenuBarTest, UpWithNothingHighlightedTakesTheLastItem) {
+  auto* root = new FWOpMenu("Root", 0, kOpSubMenu);
+  auto* three = new FWOpMenu("Three", 128, 0);
+  std::int32_t command = 11;
+  for (const char* name : {"One", "Two", "Last"}) three->AppendItem(new FWOpItem(name, command++, 0, 0, 0, nullptr, Record));
+  root->AppendItem(three);
+  FWGetMenuMgr()->SetRoot(root);
+  At(100, [&] {
+    for (std::uint16_t vk : {FWKey::kUp, FWKey::kReturn}) {
+      ws->InjectKeyDown(vk);
+      ws->InjectKeyUp(vk);
+    }
+  });
+  ClickTitle(0);
+  DispatchAll();
+  EXPECT_EQ(log_, std::vector<std::string>{"Last"});
+}
+
 // A menu of thousands of items: its drop-down shows what the screen holds.
 TEST_F(MenuBarTest, ADropDownOfThousandsOfItemsStaysOnTheScreen) {
   auto* root = new FWOpMenu("Root", 0, kOpSubMenu);
