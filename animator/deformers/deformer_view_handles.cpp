@@ -16,19 +16,6 @@ namespace {
 
 namespace M = DeformMessage;
 
-// The engine's model matrix put back on every way out.
-class ModelMatrixScope {
- public:
-  explicit ModelMatrixScope(Engine3D::TriD_Engine* engine) : engine_(engine), saved_(engine->GetModelMatrix()) {}
-  ~ModelMatrixScope() { engine_->SetModelMatrixAuto(saved_); }
-  ModelMatrixScope(const ModelMatrixScope&) = delete;
-  ModelMatrixScope& operator=(const ModelMatrixScope&) = delete;
-
- private:
-  Engine3D::TriD_Engine* engine_;
-  Engine3D::Fmat44 saved_;
-};
-
 bool DrawLattice(GeometryDrawer* drawer, VertexList* points, const EdgeTable* edges) {
   drawer->Reset();
   drawer->vertices = points;
@@ -63,7 +50,7 @@ bool DrawRegionLattice(DeformRegion* region, ViewRecord*, GeometryDrawer* drawer
                        bool selected) {
   if (!region || !drawer || !drawer->engine || !region->deformedLattice || !region->latticeEdges) return true;
   Engine3D::TriD_Engine* engine = drawer->engine;
-  const ModelMatrixScope model(engine);
+  const ModelMatrixGuard model(engine);
   const ColorGuard colour(engine);
   engine->SetModelMatrixAuto(MatrixToEngine(DeformRegionToWorld(*region, matrix)));
   if (selected) {
@@ -81,7 +68,7 @@ bool DrawDeformers(DeformerContext* context, DeformRegion* region, DeformerNode*
                    GeometryDrawer* drawer, const Atlas::Matrix4* matrix) {
   if (!context) return true;
   // The handles place themselves too: the pass's matrix comes back.
-  std::optional<ModelMatrixScope> model;
+  std::optional<ModelMatrixGuard> model;
   if (drawer && drawer->engine) model.emplace(drawer->engine);
   if (DeformDialog_Settings().showAllRegions)
     for (DeformRegion* r = context->firstRegion; r; r = r->next)

@@ -71,6 +71,18 @@ class DeformationDialogRoad : public started_program::StartedProgram {
       }
     return n;
   }
+  // A new project of the leaf with an imported cube, its deformation dialog
+  // opened through the editor door; the cube's group.
+  Element* OpenOnCube(const char* leaf) {
+    NewProjectNamed(leaf);
+    EXPECT_TRUE(Project_State().open);
+    group_file::WriteCubeObjectFile(scratch_ / "box.fact", 2);
+    EXPECT_NE(ImportObjectFile(kImportSilent, Atlas::FS_Locator((scratch_ / "box.fact").c_str()), Atlas::FS_Locator()),
+              nullptr);
+    Element* group = Element_FirstOfKind(kKindGroup);
+    EXPECT_TRUE(group && ElementEditors::Get()->Element_OpenEditor(group, kControlModifier | kContextModifier));
+    return group;
+  }
   static std::array<double, 3> Corner(Element* group) {
     std::array<double, 3> p = {1, 2, 1};
     DeformPlacement(group, p.data(), nullptr);
@@ -128,13 +140,8 @@ TEST_F(DeformationDialogRoad, ANewRegionsBendDeformsTheGroupAndIsSavedAndOpenedA
 TEST_F(DeformationDialogRoad, TheMoveHandleDraggedInAViewMovesTheCurrentRegionInOneStep) {
   constexpr std::int32_t kFrontView = 3;  // x across, y up
   ASSERT_TRUE(Start()->Started());
-  NewProjectNamed("moved.prj");
-  ASSERT_TRUE(Project_State().open);
-  group_file::WriteCubeObjectFile(scratch_ / "box.fact", 2);
-  ASSERT_NE(ImportObjectFile(kImportSilent, Atlas::FS_Locator((scratch_ / "box.fact").c_str()), Atlas::FS_Locator()),
-            nullptr);
-  Element* group = Element_FirstOfKind(kKindGroup);
-  ASSERT_TRUE(ElementEditors::Get()->Element_OpenEditor(group, kControlModifier | kContextModifier));
+  Element* group = OpenOnCube("moved.prj");
+  ASSERT_TRUE(group && IsDeformDialogElement(group));
   AnswerReturn();
   Press(6);
   DeformRegion* region = DeformDialogGetRegion();
@@ -174,13 +181,8 @@ TEST_F(DeformationDialogRoad, TheMoveHandleDraggedInAViewMovesTheCurrentRegionIn
 TEST_F(DeformationDialogRoad, TheRegionIsDrawnInAViewAndADragOnItChangesTheBendsAmountInOneStepThatUndoTakesBack) {
   constexpr std::int32_t kFrontView = 3;  // x across, y up
   ASSERT_TRUE(Start()->Started());
-  NewProjectNamed("amount.prj");
-  ASSERT_TRUE(Project_State().open);
-  group_file::WriteCubeObjectFile(scratch_ / "box.fact", 2);
-  ASSERT_NE(ImportObjectFile(kImportSilent, Atlas::FS_Locator((scratch_ / "box.fact").c_str()), Atlas::FS_Locator()),
-            nullptr);
-  Element* group = Element_FirstOfKind(kKindGroup);
-  ASSERT_TRUE(ElementEditors::Get()->Element_OpenEditor(group, kControlModifier | kContextModifier));
+  Element* group = OpenOnCube("amount.prj");
+  ASSERT_TRUE(group && IsDeformDialogElement(group));
   App_ProcessAllChangeMessages();
   TWWindowView* view = FindTWWindowViewByKind(kFrontView);
   ASSERT_NE(view, nullptr);

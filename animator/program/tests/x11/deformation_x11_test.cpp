@@ -44,13 +44,6 @@ std::set<std::pair<int, int>> LatticePixels(const std::string& window) {
   return out;
 }
 
-std::vector<unsigned long> AddedSince(const std::vector<unsigned long>& before, const std::string& frame) {
-  std::vector<unsigned long> out;
-  for (unsigned long w : UntitledWindows(frame))
-    if (std::find(before.begin(), before.end(), w) == before.end()) out.push_back(w);
-  return out;
-}
-
 TEST(DeformationOnDisplay, ANewRegionIsDrawnADragOnItBendsTheBoxAndUndoStraightensIt) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   const fs::path made = fs::temp_directory_path() / ("deform-box-" + std::to_string(::getpid()) + ".fac");
@@ -94,7 +87,7 @@ TEST(DeformationOnDisplay, ANewRegionIsDrawnADragOnItBendsTheBoxAndUndoStraighte
   polls = 0;
   ASSERT_TRUE(Eventually([&] {
     if (polls++ % 40 == 0) ClickAt(dialog, 3 + 40, 25 + 200);
-    return !program.Running() || !(asked = AddedSince(before, frame)).empty();
+    return !program.Running() || !(asked = UntitledWindowsAddedSince(before, frame)).empty();
   })) << program.State();
   ASSERT_TRUE(program.Running()) << program.State();
   const std::string name = std::to_string(asked.front());
