@@ -9,7 +9,7 @@
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/deformer_requests.h"
 #include "animator/deformers/deformer_table.h"
-#include "animator/deformers/deformer_view_messages.h"
+#include "animator/deformers/deformer_handle_messages.h"
 #include "animator/deformers/region_editing.h"
 #include "animator/display/drawing/view_record.h"
 #include "base/math/matrix.h"
@@ -139,7 +139,7 @@ bool DeformerHandleDrag(DeformerContext* context, DeformRegion* region, Deformer
   b.phase = M::kTrackStart;
   b.position = position;
   b.offset = offset;
-  b.start = start;
+  b.mouse = start;
   b.handle = handle;
   const std::int32_t answer = DeformerSend(kind, context, M::kTrackHandle, b);
   if (answer == kDeformerTrackedItself) return true;

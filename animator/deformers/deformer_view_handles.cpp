@@ -5,7 +5,7 @@
 
 #include "animator/deformers/deform_dialog_state.h"
 #include "animator/deformers/deformer_table.h"
-#include "animator/deformers/deformer_view_messages.h"
+#include "animator/deformers/deformer_handle_messages.h"
 #include "animator/display/drawing/engine_guards.h"
 #include "animator/display/drawing/geometry_drawer.h"
 #include "animator/display/primitives/display_primitive.h"

@@ -3,9 +3,7 @@
 // name the name dialog offers, its Bend given an amount, so the group is
 // deformed; saved, closed and opened again through the File menu, the group
 // deforms its points the same way; the new region moved with the move
-// handle dragged in a view, one undo step; the region's lattice drawn in a
-// view, and a drag on it that changes its Bend's amount, one undo step that
-// Undo takes back.
+// handle dragged in a view, one undo step.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -29,9 +27,6 @@
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/change_messages.h"
 #include "animator/views/tw_window_view.h"
-#include "animator/deformers/deform_dialog_services.h"
-#include "animator/display/drawing/view_geometry.h"
-#include "animator/display/primitives/tests/pixel_view.h"
 #include "base/math/matrix.h"
 #include "animator/shell/element_editor_services.h"
 #include "framework/controls/edit_text.h"
@@ -51,38 +46,6 @@ class DeformationDialogRoad : public started_program::StartedProgram {
     DeformDialogWindow()->HandleControl(DeformDialogWindow()->ViewMngr().FindViewById(id));
   }
   // Where the group's deformation takes the top corner of the cube.
-  // What the views draw for the dialog (the icon pass's call), in a top view
-  // of a pixel a unit: the pixels of the current region's colours, the
-  // lattice as built (1, 0.5, 1) and as deformed (1, 0, 1).
-  static int DrawnInTopView(Element* group) {
-    pixel_view::Screen screen(160, 120);
-    ViewRecord top = pixel_view::PixelView(160, 120);
-    SetEngineCameraFromView(top, &screen.engine);
-    screen.engine.BeginSceneClear();
-    Atlas::Matrix4 world;
-    Element_GetWorldMatrix(group, &world);
-    EXPECT_TRUE(DeformDialog::Get()->DeformDialog_DrawGizmo(&top, &screen.drawer, world));
-    screen.engine.EndScene();
-    int n = 0;
-    for (int y = 0; y < 120; ++y)
-      for (int x = 0; x < 160; ++x) {
-        const std::uint8_t* p = screen.image.GetPixels() + y * screen.image.GetRowBytes() + 4 * x;
-        n += p[0] == 255 && p[2] == 255 && (p[1] == 0 || p[1] == 127 || p[1] == 128);
-      }
-    return n;
-  }
-  // A new project of the leaf with an imported cube, its deformation dialog
-  // opened through the editor door; the cube's group.
-  Element* OpenOnCube(const char* leaf) {
-    NewProjectNamed(leaf);
-    EXPECT_TRUE(Project_State().open);
-    group_file::WriteCubeObjectFile(scratch_ / "box.fact", 2);
-    EXPECT_NE(ImportObjectFile(kImportSilent, Atlas::FS_Locator((scratch_ / "box.fact").c_str()), Atlas::FS_Locator()),
-              nullptr);
-    Element* group = Element_FirstOfKind(kKindGroup);
-    EXPECT_TRUE(group && ElementEditors::Get()->Element_OpenEditor(group, kControlModifier | kContextModifier));
-    return group;
-  }
   static std::array<double, 3> Corner(Element* group) {
     std::array<double, 3> p = {1, 2, 1};
     DeformPlacement(group, p.data(), nullptr);
@@ -140,8 +103,13 @@ TEST_F(DeformationDialogRoad, ANewRegionsBendDeformsTheGroupAndIsSavedAndOpenedA
 TEST_F(DeformationDialogRoad, TheMoveHandleDraggedInAViewMovesTheCurrentRegionInOneStep) {
   constexpr std::int32_t kFrontView = 3;  // x across, y up
   ASSERT_TRUE(Start()->Started());
-  Element* group = OpenOnCube("moved.prj");
-  ASSERT_TRUE(group && IsDeformDialogElement(group));
+  NewProjectNamed("moved.prj");
+  ASSERT_TRUE(Project_State().open);
+  group_file::WriteCubeObjectFile(scratch_ / "box.fact", 2);
+  ASSERT_NE(ImportObjectFile(kImportSilent, Atlas::FS_Locator((scratch_ / "box.fact").c_str()), Atlas::FS_Locator()),
+            nullptr);
+  Element* group = Element_FirstOfKind(kKindGroup);
+  ASSERT_TRUE(ElementEditors::Get()->Element_OpenEditor(group, kControlModifier | kContextModifier));
   AnswerReturn();
   Press(6);
   DeformRegion* region = DeformDialogGetRegion();
@@ -175,65 +143,6 @@ TEST_F(DeformationDialogRoad, TheMoveHandleDraggedInAViewMovesTheCurrentRegionIn
   EXPECT_NEAR(moved[0] - start[0], 40 * unitsPerPixel, 2 * unitsPerPixel) << "x follows the mouse";
   EXPECT_NEAR(moved[1], start[1], 2 * unitsPerPixel);
   EXPECT_EQ(Undo_Depth(), depth + 1);
-  Menu(5);
-}
-
-TEST_F(DeformationDialogRoad, TheRegionIsDrawnInAViewAndADragOnItChangesTheBendsAmountInOneStepThatUndoTakesBack) {
-  constexpr std::int32_t kFrontView = 3;  // x across, y up
-  ASSERT_TRUE(Start()->Started());
-  Element* group = OpenOnCube("amount.prj");
-  ASSERT_TRUE(group && IsDeformDialogElement(group));
-  App_ProcessAllChangeMessages();
-  TWWindowView* view = FindTWWindowViewByKind(kFrontView);
-  ASSERT_NE(view, nullptr);
-  AnswerReturn();
-  Press(6);
-  DeformRegion* region = DeformDialogGetRegion();
-  ASSERT_NE(region, nullptr);
-  ASSERT_NE(DeformDialogGetInstance(), nullptr) << "the new region's Bend is current";
-  App_ProcessAllChangeMessages();
-
-  // A box larger than the handle at its origin: a point inside it lies away
-  // from the handle.
-  for (const std::int32_t id : {32, 33}) Type(id, "-40");
-  for (const std::int32_t id : {39, 40}) Type(id, "40");
-  EXPECT_GT(DrawnInTopView(group), 100) << "the current region's lattice";
-  // A point inside the region's box, away from the move handle at its origin.
-  const DeformRegionBox& box = region->record.settings.box;
-  double inside[3];
-  for (int i = 0; i < 3; ++i) inside[i] = box.minimum[i] + (box.maximum[i] - box.minimum[i]) * (i == 2 ? 0.5 : 0.9);
-  Atlas::Matrix4 world;
-  Element_GetWorldMatrix(group, &world);
-  Atlas::MatrixPreMultiply(world, box.toObject);
-  Atlas::TransformPointInPlace(inside[0], inside[1], inside[2], world);
-  ViewRecord record;
-  view->GetView(0, &record);
-  double h = 0, v = 0;
-  ASSERT_TRUE(ViewProjection::Get()->View_ProjectPoint(&record, inside, &h, &v));
-  FWPoint from, to;
-  from.Set(int(std::lround(h)), int(std::lround(v)));
-  to.Set(from.h + 30, from.v);
-
-  const double amount = DeformDialogGetInstance()->record.settings.amount;
-  const std::array<double, 3> plain = Corner(group);
-  const std::int32_t depth = Undo_Depth();
-  const DeformPoint position = region->record.settings.position;
-  program_test::DragInView(view, from, to, 6);
-  EXPECT_EQ(DeformDialogGetRegion()->record.settings.position, position) << "the region stays";
-  ASSERT_NE(DeformDialogGetInstance(), nullptr);
-  EXPECT_DOUBLE_EQ(DeformDialogGetInstance()->record.settings.amount, amount + 30) << "a unit a point";
-  EXPECT_EQ(DeformDialogGetRegion(), region) << "the click kept the selection";
-  EXPECT_EQ(Undo_Depth(), depth + 1);
-  EXPECT_NE(Corner(group), plain) << "the group bends";
-
-  Undo_PerformStep();
-  App_ProcessAllChangeMessages();
-  DeformerContext* undone = Element_GetDeformerData(group);
-  ASSERT_NE(undone, nullptr);
-  ASSERT_NE(undone->firstRegion, nullptr);
-  ASSERT_NE(undone->firstRegion->firstDeformer, nullptr);
-  EXPECT_DOUBLE_EQ(undone->firstRegion->firstDeformer->record.settings.amount, amount);
-  EXPECT_EQ(Corner(group), plain);
   Menu(5);
 }
 

@@ -13,7 +13,7 @@
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/deformer_services.h"
 #include "animator/deformers/deformer_view_click.h"
-#include "animator/deformers/deformer_view_messages.h"
+#include "animator/deformers/deformer_handle_messages.h"
 #include "animator/deformers/region_editing.h"
 #include "animator/deformers/tests/deformers_test_support.h"
 #include "animator/deformers/tests/views/handle_kind_double.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "animator/deformers/deformer_services.h"
-#include "animator/deformers/deformer_view_messages.h"
+#include "animator/deformers/deformer_handle_messages.h"
 
 extern "C" std::int32_t __real__Z19DeformBezierHandlerjiP21DeformerMessageHeader(Atlas::FourCC, std::int32_t,
                                                                                   DeformerMessageHeader*);

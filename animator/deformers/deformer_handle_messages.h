@@ -1,9 +1,7 @@
 #pragma once
-// The message blocks through which the views ask a deformer kind for its
-// handles: 'DDRW' draws them, 'DPCK' picks one, 'DTRK' tracks a handle's
-// drag.  A kind draws and picks through the service callback in the block
-// ('DLIN', 'DKNB', 'DPKL', 'DPKN') with the view, drawer and matrix it was
-// given.
+// The messages through which the views draw a deformer's handles ('DDRW'),
+// pick one under the mouse ('DPCK') and drag it ('DTRK'), and the one that
+// asks a kind to remove the channels it made itself ('DRCH').
 #include <cstdint>
 
 #include "animator/deformers/deformer_messages.h"
@@ -17,25 +15,23 @@ struct Matrix4;
 
 namespace DeformMessage {
 constexpr Atlas::FourCC kDrawHandles = Atlas::MakeFourCC("DDRW"), kPickHandle = Atlas::MakeFourCC("DPCK"),
-                        kTrackHandle = Atlas::MakeFourCC("DTRK");
-// 'DTRK' phases.
+                        kTrackHandle = Atlas::MakeFourCC("DTRK"), kRemoveChannels = Atlas::MakeFourCC("DRCH");
+// 'DTRK' phases: the drag starts, steps, ends.
 constexpr Atlas::FourCC kTrackStart = Atlas::MakeFourCC("DTR1"), kTrackStep = Atlas::MakeFourCC("DTR2"),
                         kTrackEnd = Atlas::MakeFourCC("DTR3");
 }  // namespace DeformMessage
 
-// The answer to 'DTR1' of a kind that followed the mouse itself.
+// 'DTR1' answered so: the kind followed the mouse itself.
 constexpr std::int32_t kDeformerTrackedItself = 9;
 
-// 'DDRW': the matrix carries region space to the view's world space.
 struct DeformerDrawBlock : DeformerMessageHeader {
   DeformerRecord* deformer = nullptr;
   DeformRegionRecord* region = nullptr;
   ViewRecord* view = nullptr;
   GeometryDrawer* drawer = nullptr;
-  const Atlas::Matrix4* matrix = nullptr;
+  const Atlas::Matrix4* matrix = nullptr;  // region space to the view's world
 };
 
-// 'DPCK': the kind stores a positive handle number when the mouse hits one.
 struct DeformerPickBlock : DeformerMessageHeader {
   DeformerRecord* deformer = nullptr;
   DeformRegionRecord* region = nullptr;
@@ -43,19 +39,16 @@ struct DeformerPickBlock : DeformerMessageHeader {
   GeometryDrawer* drawer = nullptr;
   const Atlas::Matrix4* matrix = nullptr;
   FWPoint mouse;
-  std::int32_t* handle = nullptr;
+  std::int32_t* handle = nullptr;  // 0 on entry; the handle hit, when one is
 };
 
-// 'DTRK': at 'DTR1' the kind writes the handle's position (region space);
-// each 'DTR2' carries the step's offset (new minus old, region space).
-// `state` is the kind's own between the phases.
 struct DeformerTrackBlock : DeformerMessageHeader {
   DeformerRecord* deformer = nullptr;
   DeformRegionRecord* region = nullptr;
   Atlas::FourCC phase = 0;
-  double* position = nullptr;
-  double* offset = nullptr;
-  FWPoint start;
+  double* position = nullptr;  // the handle, region space: filled at 'DTR1'
+  double* offset = nullptr;    // 'DTR2': new position minus old
+  FWPoint mouse;               // at the start
   std::int32_t handle = 0;
-  std::int32_t state = 0;
+  std::int32_t state = 0;      // the kind's own, kept from 'DTR1' on
 };
