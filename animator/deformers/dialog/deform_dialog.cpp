@@ -155,6 +155,7 @@ class DeformDialogViews final : public DeformDialogServices {
   Element* DeformDialog_CurrentElement() override {
     return DeformDialogIsActive() && DeformDialogGetRegion() ? TheShown() : nullptr;
   }
+  Element* DeformDialog_ShownElement() override { return DeformDialogIsActive() ? TheShown() : nullptr; }
   void DeformDialog_CurrentPosition(double out[3]) override {
     Atlas::Matrix4 world;
     DeformDialogRegionWorldMatrix(&world);

@@ -45,8 +45,9 @@ class DeformationViewRoad : public started_program::StartedProgram {
   }
   // What the views draw for the dialog (the icon pass's call), in a top view
   // of a pixel a unit: the pixels of the current region's colours, the
-  // lattice as built (1, 0.5, 1) and as deformed (1, 0, 1).
-  static int DrawnInTopView(Element* group) {
+  // lattice as built (1, 0.5, 1) and as deformed (1, 0, 1), or of another
+  // region's (0, 1, 1).
+  static int DrawnInTopView(Element* group, bool current = true) {
     pixel_view::Screen screen(160, 120);
     ViewRecord top = pixel_view::PixelView(160, 120);
     SetEngineCameraFromView(top, &screen.engine);
@@ -59,7 +60,10 @@ class DeformationViewRoad : public started_program::StartedProgram {
     for (int y = 0; y < 120; ++y)
       for (int x = 0; x < 160; ++x) {
         const std::uint8_t* p = screen.image.GetPixels() + y * screen.image.GetRowBytes() + 4 * x;
-        n += p[0] == 255 && p[2] == 255 && (p[1] == 0 || p[1] == 127 || p[1] == 128);
+        if (current)
+          n += p[0] == 255 && p[2] == 255 && (p[1] == 0 || p[1] == 127 || p[1] == 128);
+        else
+          n += p[1] == 255 && ((p[0] == 0 && p[2] == 255) || (p[0] == 255 && p[2] == 0));
       }
     return n;
   }
@@ -130,6 +134,12 @@ TEST_F(DeformationViewRoad, TheRegionIsDrawnInAViewAndADragOnItChangesTheBendsAm
   EXPECT_EQ(DeformDialogGetRegion(), region) << "the click kept the selection";
   EXPECT_EQ(Undo_Depth(), depth + 1);
   EXPECT_NE(Corner(group), plain) << "the group bends";
+
+  // Without a current region the views still show the dialog's regions.
+  DeformDialogSelect(nullptr, nullptr);
+  ASSERT_EQ(DeformDialog::Get()->DeformDialog_ShownElement(), group);
+  EXPECT_GT(DrawnInTopView(group, false), 100);
+  DeformDialogSelect(region, DeformDialogGetContext()->firstRegion->firstDeformer);
 
   Undo_PerformStep();
   App_ProcessAllChangeMessages();
