@@ -18,6 +18,9 @@ class DeformDialogServices {
   // The element of the current deformer; null while the dialog is closed or
   // has none.
   virtual Element* DeformDialog_CurrentElement() = 0;
+  // The element whose regions the views draw: the dialog's while it is open,
+  // with a current deformer or none.
+  virtual Element* DeformDialog_ShownElement() { return DeformDialog_CurrentElement(); }
   virtual void DeformDialog_CurrentPosition(double out[3]) = 0;
   // The gizmo at the element's world matrix combined with the deformer's
   // frame; false when interrupted.

@@ -328,7 +328,7 @@ bool WShadeRec::DrawIcons(const ViewSet& viewSet, const Atlas::ValueStack& drawL
   engine_->SetCullMode(2);
   ViewRecord view = viewSet.Current();
   DeformDialogServices* dialog = DeformDialog::Get();
-  if (Element* deformed = dialog ? dialog->DeformDialog_CurrentElement() : nullptr;
+  if (Element* deformed = dialog ? dialog->DeformDialog_ShownElement() : nullptr;
       deformed && Element_IsVisible(deformed)) {
     Atlas::Matrix4 world;
     Element_GetWorldMatrix(deformed, &world);

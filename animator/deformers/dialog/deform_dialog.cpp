@@ -9,10 +9,10 @@
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/deformer_requests.h"
 #include "animator/deformers/deformer_table.h"
+#include "animator/deformers/deformer_view_handles.h"
 #include "animator/deformers/region_editing.h"
 #include "animator/dialogs/ask_for_name_services.h"
 #include "animator/elements/records/effector_region.h"
-#include "animator/display/drawing/geometry_drawer.h"
 #include "animator/display/drawing/region.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
@@ -150,45 +150,20 @@ bool ElementBoxOf(Element* element, double box[6]) {
   return true;
 }
 
-// The deformed lattice of one region drawn in world space.
-bool DrawRegionLattice(GeometryDrawer* drawer, const DeformRegion* region, const Atlas::Matrix4& world) {
-  if (!region->deformedLattice || !region->latticeEdges) return true;
-  Atlas::Matrix4 toWorld;
-  Atlas::MatrixMultiply(region->record.settings.box.toObject, world, toWorld);
-  const VertexList& points = *region->deformedLattice;
-  for (const EdgeRecord& e : *region->latticeEdges) {
-    double a[4], b[4];
-    points.Get(e.firstVertex, a);
-    points.Get(e.secondVertex, b);
-    Atlas::TransformPointInPlace(a[0], a[1], a[2], toWorld);
-    Atlas::TransformPointInPlace(b[0], b[1], b[2], toWorld);
-    if (!drawer->DrawLine(a[0], a[1], a[2], b[0], b[1], b[2])) return false;
-  }
-  return true;
-}
-
 class DeformDialogViews final : public DeformDialogServices {
  public:
   Element* DeformDialog_CurrentElement() override {
     return DeformDialogIsActive() && DeformDialogGetRegion() ? TheShown() : nullptr;
   }
+  Element* DeformDialog_ShownElement() override { return DeformDialogIsActive() ? TheShown() : nullptr; }
   void DeformDialog_CurrentPosition(double out[3]) override {
     Atlas::Matrix4 world;
     DeformDialogRegionWorldMatrix(&world);
     for (int i = 0; i < 3; ++i) out[i] = world.m[3][i];
   }
-  bool DeformDialog_DrawGizmo(ViewRecord*, GeometryDrawer* drawer, const Atlas::Matrix4& world) override {
-    DeformerContext* c = DeformDialogGetContext();
-    DeformRegion* current = DeformDialogGetRegion();
-    if (!c || !drawer) return true;
-    for (DeformRegion* r = c->firstRegion; r; r = r->next) {
-      if (r != current && !DeformDialog_Settings().showAllRegions) continue;
-      // The current region stands out.
-      if (r == current) drawer->SetBaseColor(1, 1, 0);
-      else drawer->SetBaseColor(0.6f, 0.6f, 0.6f);
-      if (!DrawRegionLattice(drawer, r, world)) return false;
-    }
-    return true;
+  bool DeformDialog_DrawGizmo(ViewRecord* view, GeometryDrawer* drawer, const Atlas::Matrix4& world) override {
+    return DrawDeformers(DeformDialogGetContext(), DeformDialogGetRegion(), DeformDialogGetInstance(), view, drawer,
+                         &world);
   }
 };
 

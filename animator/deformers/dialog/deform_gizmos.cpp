@@ -9,11 +9,15 @@
 #include "animator/deformers/deform_gizmo_services.h"
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/dialog/deform_dialog.h"
+#include "animator/deformers/dialog/deform_view_click.h"
 #include "animator/deformers/region_editing.h"
 #include "animator/display/drag/drag_handlers.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_drag.h"
 #include "base/math/matrix.h"
+
+// What the views hand back to the click: the dialog's selection is its own.
+struct DeformGizmoRecords {};
 
 namespace {
 
@@ -45,8 +49,11 @@ class RegionGizmos final : public DeformGizmoServices {
   Element* DeformGizmo_ContextElement(DeformerContext* context) override {
     return context ? context->owner : nullptr;
   }
-  // The deformers' own handles are not dragged through the gizmo.
-  DeformGizmoRecords* DeformGizmo_Records(DeformerContext*) override { return nullptr; }
+  // The regions and the current deformer's handles answer a click away
+  // from the manipulator.
+  DeformGizmoRecords* DeformGizmo_Records(DeformerContext* context) override {
+    return context && context == DeformGizmo_CurrentContext() ? &records_ : nullptr;
+  }
   TWWindowView* DeformGizmo_SetPickWindow(DeformerContext*, TWWindowView* window) override {
     std::swap(window, pickWindow_);
     return window;
@@ -145,9 +152,9 @@ class RegionGizmos final : public DeformGizmoServices {
     });
   }
 
-  bool Deformer_DragPoint(TWWindowView*, FWPoint, DeformerContext*, DeformGizmoRecords*,
+  bool Deformer_DragPoint(TWWindowView* view, FWPoint point, DeformerContext* context, DeformGizmoRecords* records,
                           const DependencyList&) override {
-    return false;
+    return records == &records_ && DeformDialogViewClick(view, point, context);
   }
   bool DeformGizmo_Box(DeformerContext*, RegionBox*) override { return false; }
 
@@ -174,6 +181,7 @@ class RegionGizmos final : public DeformGizmoServices {
   }
 
   TWWindowView* pickWindow_ = nullptr;
+  DeformGizmoRecords records_;
 };
 
 }  // namespace

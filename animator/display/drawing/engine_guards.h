@@ -44,3 +44,15 @@ class ColorGuard {
   Engine3D::TriD_Engine* engine_;
   Engine3D::Fcolor saved_;
 };
+
+class ModelMatrixGuard {
+ public:
+  explicit ModelMatrixGuard(Engine3D::TriD_Engine* engine) : engine_(engine), saved_(engine->GetModelMatrix()) {}
+  ~ModelMatrixGuard() { engine_->SetModelMatrixAuto(saved_); }
+  ModelMatrixGuard(const ModelMatrixGuard&) = delete;
+  ModelMatrixGuard& operator=(const ModelMatrixGuard&) = delete;
+
+ private:
+  Engine3D::TriD_Engine* engine_;
+  Engine3D::Fmat44 saved_;
+};

@@ -609,6 +609,7 @@ TEST_F(FlareTest, AnImageSmallerThanThePortBoundsTheTarget) {
 class DialogDouble : public DeformDialogServices, public BulletSessionServices {
  public:
   Element* DeformDialog_CurrentElement() override { return element; }
+  Element* DeformDialog_ShownElement() override { return shown; }
   void DeformDialog_CurrentPosition(double out[3]) override { out[0] = 4, out[1] = 5, out[2] = 6; }
   bool DeformDialog_DrawGizmo(ViewRecord*, GeometryDrawer*, const Atlas::Matrix4& world) override {
     log->push_back("gizmo at " + std::to_string(int(world.m[3][0])));
@@ -617,6 +618,7 @@ class DialogDouble : public DeformDialogServices, public BulletSessionServices {
   bool BulletSessionHasElement(const Element* e) override { return e == simulated; }
   bool BulletStepFrame(std::int32_t) override { return false; }
   Element* element = nullptr;
+  Element* shown = nullptr;
   const Element* simulated = nullptr;
   std::vector<std::string>* log = nullptr;
   bool interrupted = false;
@@ -635,7 +637,8 @@ TEST_F(ViewPassTest, TheIconsBeginWithTheDeformersGizmoAndKeepToThePreviewFilter
   const Atlas::ValueStack& list = ElementStack_HierarchyOrder();
   EXPECT_TRUE(rec->DrawIcons(set, list, 1, -1));
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"group", "simulated", "other"})) << "no deformation dialog";
-  dialog.element = group;
+  // The dialog's element, with no current deformer: its regions still show.
+  dialog.shown = group;
   dialog.simulated = simulated;
   SetPreviewFilter(true);
   SetDrawMotionPaths(true);

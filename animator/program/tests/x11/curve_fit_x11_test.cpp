@@ -22,14 +22,6 @@ namespace {
 
 using namespace program_test;
 
-// Untitled windows of the program besides those it showed before.
-std::vector<unsigned long> AddedSince(const std::vector<unsigned long>& before, const std::string& frame) {
-  std::vector<unsigned long> out;
-  for (unsigned long w : UntitledWindows(frame))
-    if (std::find(before.begin(), before.end(), w) == before.end()) out.push_back(w);
-  return out;
-}
-
 TEST(CurveFitOnDisplay, FitCurvesAsksForTheFramesAndALastFramePastTheProjectsAsksAgain) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   ProgramProcess program;
@@ -48,7 +40,7 @@ TEST(CurveFitOnDisplay, FitCurvesAsksForTheFramesAndALastFramePastTheProjectsAsk
   // Untitled windows besides those shown before the menu was chosen: the
   // question, then the alert over it.
   const std::vector<unsigned long> before = UntitledWindows(window);
-  auto added = [&] { return AddedSince(before, window); };
+  auto added = [&] { return UntitledWindowsAddedSince(before, window); };
   std::vector<unsigned long> question;
   int round = 0;
   ASSERT_TRUE(Eventually([&] {
@@ -111,7 +103,8 @@ TEST(CurveFitOnDisplay, FitSelectedKeysOnTheSheetFitsASampledChannelAndUndoBring
   const std::vector<unsigned long> before = UntitledWindows(frame);
   ASSERT_TRUE(ChooseFromMenuBar(program, frame, kAnimationMenu, kFitSelectedKeys)) << program.State();
   std::vector<unsigned long> question;
-  ASSERT_TRUE(Eventually([&] { return !program.Running() || !(question = AddedSince(before, frame)).empty(); }))
+  ASSERT_TRUE(Eventually(
+      [&] { return !program.Running() || !(question = UntitledWindowsAddedSince(before, frame)).empty(); }))
       << program.State();
   const std::string dialog = std::to_string(question.front());
   EXPECT_TRUE(SendKeysUntil(dialog, "Return", [&] { return !program.Running() || !PlacedWindow(dialog).viewable; }))

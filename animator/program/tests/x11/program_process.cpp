@@ -454,6 +454,14 @@ std::vector<unsigned long> UntitledWindows(const std::string& mainFrame) {
   return windows;
 }
 
+std::vector<unsigned long> UntitledWindowsAddedSince(const std::vector<unsigned long>& before,
+                                                     const std::string& mainFrame) {
+  std::vector<unsigned long> out;
+  for (unsigned long w : UntitledWindows(mainFrame))
+    if (std::find(before.begin(), before.end(), w) == before.end()) out.push_back(w);
+  return out;
+}
+
 bool ChooseFromMenuBar(ProgramProcess& program, const std::string& frame, const int title[2], const int item[2]) {
   return ChooseFromMenu(program, frame, frame, title, item);
 }

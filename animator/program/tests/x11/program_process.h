@@ -191,6 +191,9 @@ bool Rewritten(const fs::path& file, const FileStamp& before);
 // leaving out the main frame's menu strip: it comes a moment after the
 // frame, so a list taken before it came would gain it later.
 std::vector<unsigned long> UntitledWindows(const std::string& mainFrame);
+// Those besides the ones in `before`.
+std::vector<unsigned long> UntitledWindowsAddedSince(const std::vector<unsigned long>& before,
+                                                     const std::string& mainFrame);
 
 // Chooses an item of a menu of the main frame's menu bar with the mouse, as
 // a user does, waiting on the program rather than the clock: the menu's
