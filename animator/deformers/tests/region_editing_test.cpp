@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -372,19 +373,36 @@ class RegionEditingUndoTest : public element_records_test::ElementRecordTest {
       }
     }
     for (char ch : names) b.Write8(std::uint8_t(ch));
-    // The channels with the values they hold now, which the next evaluation
-    // reads into the records, by id: a reorder moves the folders, and its
-    // Undo gives back the lists' order only.
-    std::vector<Channel*> channels;
-    for (Channel* ch = Element_GetChannels(group_); ch; ch = Channel_Next(ch)) channels.push_back(ch);
-    std::sort(channels.begin(), channels.end(), [](const Channel* a, const Channel* b) { return a->id < b->id; });
-    for (Channel* ch : channels) {
+    // The channels in list order (the layout window's) with the values they
+    // hold now, which the next evaluation reads into the records.
+    for (Channel* ch = Element_GetChannels(group_); ch; ch = Channel_Next(ch)) {
       b.Write32(std::uint32_t(ch->id));
       double v[3] = {0, 0, 0};
       if (!Channel_GetVector(ch, v)) Channel_GetScalar(ch, v);
       for (double x : v) b.WriteDouble(x);
     }
     return b.bytes();
+  }
+
+  // The folders of the regions and of each region's instances in the
+  // lists' order, as the layout window lists them; empty when they are.
+  std::string FoldersOutOfOrder() const {
+    auto folders = [&](std::int32_t parent) {
+      std::vector<std::int32_t> ids;
+      for (Channel* ch = Element_GetChannels(group_); ch; ch = Channel_Next(ch))
+        if (ch->parent && ch->parent->id == parent && ch->valueKind == ChannelFolder) ids.push_back(ch->id);
+      return ids;
+    };
+    std::vector<std::int32_t> regions;
+    std::string out;
+    for (const DeformRegion* r = Context()->firstRegion; r; r = r->next) {
+      regions.push_back(r->record.settings.id);
+      std::vector<std::int32_t> instances;
+      for (const DeformerNode* n = r->firstDeformer; n; n = n->next) instances.push_back(n->record.settings.id);
+      if (folders(r->record.settings.id) != instances) out += "instances of " + r->record.name + "; ";
+    }
+    if (folders(kDeformationFolderId) != regions) out += "regions";
+    return out;
   }
 
   std::vector<std::pair<const char*, std::function<void()>>> Edits();
@@ -443,9 +461,11 @@ TEST_F(RegionEditingUndoTest, OneUndoRestoresTheDeformationAfterEachEdit) {
     const std::int32_t depth = Undo_Depth();
     edit();
     ASSERT_NE(Snapshot(), before);
+    EXPECT_EQ(FoldersOutOfOrder(), "") << "after the edit";
     EXPECT_EQ(Undo_Depth(), depth + 1);
     UndoStep();
     EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(FoldersOutOfOrder(), "") << "after its Undo";
   }
 }
 
