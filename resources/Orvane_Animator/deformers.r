@@ -37,10 +37,12 @@ resource 'STR#' 8103 { "Bulge" "" "" "" "Bulge" }
 resource 'STR#' 8104 { "Linear Wave" "" "" "" "Linear Wave" "" "" "Half Waves" "Phase" }
 resource 'STR#' 8105 { "Circular Wave" "" "" "" "Circular Wave" }
 resource 'STR#' 8106 { "Stretch" "" "" "" "Stretch" "" "" "Fade" }
-resource 'STR#' 8107 { "Bezier" "" "" "" "Bezier" }
+resource 'STR#' 8107 { "Bezier" "" "" "" "Bezier" "" "" "Start Point" "Start Control" "Start Roll" "End Point"
+                        "End Control" "End Roll" }
 resource 'STR#' 8108 { "Bend" "" "" "" "Bend" }
 resource 'STR#' 8109 { "Bones" "" "" "" "Bones" "Falloff power" "Blend" }
-resource 'STR#' 8110 { "Bezier II" "" "" "" "Bezier II" }
+resource 'STR#' 8110 { "Bezier II" "" "" "" "Bezier II" "" "" "Layers follow the knots" "Square layers"
+                        "In Control " "Knot " "Roll " "Out Control " }
 resource 'STR#' 8111 { "Twist" "" "" "" "Twist" }
 resource 'STR#' 8112 { "Shear" "" "" "" "Shear" }
 resource 'STR#' 8113 { "Scale" "" "" "" "Scale" }
