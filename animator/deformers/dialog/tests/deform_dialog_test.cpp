@@ -30,6 +30,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/deformers/dialog/deform_clipboard.h"
+#include "animator/files/channel_folder_forms.h"
 #include "framework/application.h"
 #include "framework/program_clipboard.h"
 #include "renderer/DeformMgr/source/DeformLattices.h"
@@ -406,7 +407,8 @@ class DeformClipboardTest : public DeformDialogTest {
       ASSERT_NE(Find(element, n->record.settings.id), nullptr);
       EXPECT_EQ(Find(element, n->record.settings.id)->parent->id, r->record.settings.id);
       for (std::int32_t id : n->record.channels) {
-        if (id) EXPECT_EQ(Find(element, id)->parent->id, n->record.settings.id) << id;
+        if (!id) continue;
+        EXPECT_EQ(Find(element, id)->parent->id, n->record.settings.id) << id;
       }
     }
   }
@@ -604,6 +606,31 @@ TEST_F(DeformClipboardTest, AFailedPasteLeavesTheContextAndTheChannelsAsTheyWere
   ASSERT_TRUE(DeformDialogPaste(Atlas::MakeFourCC("TWDR")));
   ExpectOwnChannels(group_, Region(1));
   EXPECT_EQ(Region(1)->deformerCount, 2);
+}
+
+// Pasted channels are renumbered one by one in list order: each takes the
+// next multiple of 10 no channel of the deformation folder uses, plus its
+// own last digit; a field is rewritten once, so an id handed out is never
+// taken for a later channel's old id.
+TEST(ChannelIdAllocatorTest, FreshIdsSkipTheUsedOnesAndEachFieldMovesOnce) {
+  ChannelIdAllocator ids;
+  ids.used = {30000, 30010, 30020, 30040, 30040};
+  ids.last = 30000;
+  EXPECT_EQ(ChannelIdAllocatorNext(&ids), 30030);
+  EXPECT_EQ(ChannelIdAllocatorNext(&ids), 30050);
+  EXPECT_EQ(ChannelIdAllocatorNext(&ids), 30060);
+
+  std::int32_t a = 30012, b = 30013, none = 0, c = 30032;
+  const ChannelIdSlots slots{&a, &b, &none, &c};
+  std::vector<bool> done(slots.size(), false);
+  // 30012 becomes 30032, then the channel whose old id was 30032 moves on.
+  RemapChannelIdSlots(slots, done, 30012, 30032);
+  RemapChannelIdSlots(slots, done, 30013, 30043);
+  RemapChannelIdSlots(slots, done, 30032, 30052);
+  EXPECT_EQ(a, 30032);
+  EXPECT_EQ(b, 30043);
+  EXPECT_EQ(none, 0);
+  EXPECT_EQ(c, 30052);
 }
 
 }  // namespace
