@@ -5,7 +5,9 @@
 #include <string>
 
 #include "animator/deformers/deformer_handle_messages.h"
+#include "animator/deformers/bezier_options_dialog.h"
 #include "animator/deformers/deformer_kinds.h"
+#include "animator/deformers/deformer_requests.h"
 #include "animator/deformers/deformer_services.h"
 #include "base/fw_string.h"
 #include "base/string_lists.h"
@@ -19,6 +21,8 @@ namespace S = DeformService;
 constexpr Atlas::FourCC kCoord = Atlas::MakeFourCC("CORD");
 constexpr std::int32_t kBezierNames = 8107, kBezier2Names = 8110;
 constexpr double kRightAngle = 1e-4, kLengthSlack = 1e-4;
+// What an undo step records of a channel: made, or about to go.
+constexpr std::int32_t kRecordCreated = 10, kRecordRemoved = 11;
 constexpr double kCircleStep = 0.6283185307179586, kCircleEnd = 6.5973445725385655;
 
 struct V {
@@ -318,8 +322,10 @@ void Bezier2AddSlots(DeformerMessageHeader* block, DeformerRecord& r, Bezier2Wor
   }
 }
 
-void Bezier2RemoveSlots(DeformerMessageHeader* block, Bezier2Work& w, int first, int last) {
+void Bezier2RemoveSlots(DeformerMessageHeader* block, Bezier2Work& w, int first, int last, bool withUndo) {
   for (int j = first; j <= last; ++j) {
+    // An Undo brings the channel back with its keys.
+    if (withUndo && w.channels[j]) DeformerRecordRemoval(block->context, w.channels[j], kRecordRemoved);
     DeformerServiceRequest q = Request(block);
     q.channel = &w.channels[j];
     Call(block, S::kRemoveChannel, q);
@@ -336,7 +342,7 @@ std::int32_t Bezier2Channels(Atlas::FourCC message, DeformerChannelsBlock& b) {
   if (!w) return kDeformerHandled;
   const int used = UsedSlots(r.settings);
   if (message == M::kRemoveChannels) {
-    Bezier2RemoveSlots(&b, *w, 0, used - 1);
+    Bezier2RemoveSlots(&b, *w, 0, used - 1, false);
     return kDeformerHandled;
   }
   for (int j = 0; j < used; ++j)
@@ -490,14 +496,21 @@ void BezierIIChangeSegmentChannels(DeformerMessageHeader* block, DeformerRecord&
   Bezier2Work* w = Bezier2WorkOf(record);
   if (!w || !block || oldCount == newCount) return;
   if (newCount < oldCount) {
-    Bezier2RemoveSlots(block, *w, 4 * newCount + 2, 4 * oldCount + 1);
+    Bezier2RemoveSlots(block, *w, 4 * newCount + 2, 4 * oldCount + 1, true);
   } else {
-    const int first = 4 * oldCount + 2;
-    Bezier2AddSlots(block, record, *w, first, 4 * newCount + 1, w->channels[first - 1]);
+    const int first = 4 * oldCount + 2, last = 4 * newCount + 1;
+    Bezier2AddSlots(block, record, *w, first, last, w->channels[first - 1]);
+    // An Undo takes the new channels away again.
+    for (int j = first; j <= last; ++j)
+      if (w->channels[j]) DeformerRecordRemoval(block->context, w->channels[j], kRecordCreated);
   }
 }
 
 std::int32_t BezierEditMessage(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block) {
+  if (message == M::kOptions) {
+    auto* b = As<DeformerOptionsBlock>(size, block);
+    return b ? RunBezierOptions(*b) : kDeformerHandled;
+  }
   if (message == M::kAddChannels) {
     auto* b = As<DeformerAddChannelsBlock>(size, block);
     return b ? BezierAddChannels(*b) : kDeformerHandled;
@@ -526,6 +539,10 @@ std::int32_t BezierEditMessage(Atlas::FourCC message, std::int32_t size, Deforme
 }
 
 std::int32_t BezierIIEditMessage(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block) {
+  if (message == M::kOptions) {
+    auto* b = As<DeformerOptionsBlock>(size, block);
+    return b ? RunBezierIIOptions(*b) : kDeformerHandled;
+  }
   if (message == M::kAddChannels) {
     auto* b = As<DeformerAddChannelsBlock>(size, block);
     if (!b || !b->deformer) return kDeformerHandled;

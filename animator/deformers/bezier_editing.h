@@ -7,8 +7,8 @@
 
 #include "animator/deformers/deformer_messages.h"
 
-// The answers to 'DACH', 'DSCH', 'DGCH', 'DDRW', 'DPCK' and 'DTRK' (and, for
-// Bezier II, 'DRCH'); 3 for any other message.
+// The answers to 'DACH', 'DSCH', 'DGCH', 'DDRW', 'DPCK', 'DTRK' and 'DINT'
+// (and, for Bezier II, 'DRCH'); 3 for any other message.
 std::int32_t BezierEditMessage(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 std::int32_t BezierIIEditMessage(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 
@@ -18,7 +18,8 @@ void BezierNormaliseRolls(BezierParameters& bezier);
 void BezierIINormaliseRolls(Bezier2Parameters& bezier);
 
 // The channels of the points a new segment count drops removed ('DCHN'),
-// those it adds made ('ACHN') from the points already placed for it; the
-// slots both counts use keep theirs.  Nothing without a work block.
+// those it adds made ('ACHN') from the points already placed for it, both
+// recorded for the open undo step; the slots both counts use keep theirs.
+// Nothing without a work block.
 void BezierIIChangeSegmentChannels(DeformerMessageHeader* block, DeformerRecord& record, std::int32_t oldCount,
                                    std::int32_t newCount);

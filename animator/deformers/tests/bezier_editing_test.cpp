@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "animator/deformers/bezier_editing.h"
+#include "animator/deformers/bezier_options_dialog.h"
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/deformer_handle_messages.h"
 #include "animator/deformers/deformer_kinds.h"
@@ -18,6 +19,11 @@
 #include "animator/deformers/deformer_table.h"
 #include "animator/deformers/region_editing.h"
 #include "animator/deformers/tests/deformers_test_support.h"
+#include "animator/deformers/tests/kind_cases.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/edit_text.h"
+#include "framework/controls/popup.h"
+#include "framework/headless/headless_window_system.h"
 #include "renderer/DeformMgr/source/DeformLattices.h"
 
 namespace {
@@ -412,6 +418,127 @@ TEST_F(BezierEditingTest, BezierIIDragsKeepTheCurveSmoothThroughItsKnots) {
 
   // A handle past the last knot: 9.
   EXPECT_EQ(Drag(4 * 5 + 1, {1, 0, 0}), kDeformerTrackedItself);
+}
+
+// ---------------------------------------------------------------------------
+// The options dialogs on the headless backend.
+
+class BezierDialogTest : public BezierEditingTest {
+ protected:
+  void Press(std::uint16_t key) {
+    ws->InjectKeyDown(key);
+    ws->InjectKeyUp(key);
+  }
+  template <class Dialog>
+  void Build(Dialog& dialog, DeformerRecord& edited) {
+    ASSERT_TRUE(dialog.Build(Dialog::kLayout));
+    edited.settings = record.settings;
+    dialog.SetRegion(&region);
+    dialog.Setup(edited);
+  }
+  static void Type(FWWindow& w, std::int32_t item, const char* text) {
+    FWSetEditTextString(&w, item, FWStr<63>(text), nullptr);
+  }
+};
+
+TEST_F(BezierDialogTest, BezierShowsThePointsAndOKSquaresATypedRollHandle) {
+  Make(9);
+  DeformerRecord edited;
+  const double roll = record.settings.bezier.value;
+  {
+    DeformFWModalBezier dialog;
+    Build(dialog, edited);
+    EXPECT_FLOAT_EQ(FWGetEditTextFloat(&dialog, 9), float(P()[3][0])) << "P3's x";
+    EXPECT_FLOAT_EQ(FWGetEditTextFloat(&dialog, 19), float(P()[4][1])) << "P4's y";
+    // P4 typed one unit along the axis: after OK it is square to P1 - P0
+    // again, at the roll length.
+    Type(dialog, 18, "1");
+    Type(dialog, 5, "abc");  // refused: P0's x stays
+    FWSetCheckBoxValue(&dialog, DeformFWModalBezier::kFollowBox, true, nullptr);
+    Press(FWKey::kReturn);
+    ASSERT_EQ(dialog.RunModal(), 1);
+  }
+  const auto& E = edited.settings.bezier.controls;
+  EXPECT_EQ(E[0], P()[0]);
+  EXPECT_NEAR(Distance(E[0], E[4]), roll, 1e-9);
+  EXPECT_NEAR(Dot(E[0], E[1], E[0], E[4]), 0, 1e-9);
+  EXPECT_EQ(edited.settings.bezier.followAnchor, 1);
+
+  // The reset places the points on the box; Cancel drops it with the rest.
+  P()[1][1] += 2;
+  const auto moved = P();
+  {
+    DeformerRecord again;
+    DeformFWModalBezier second;
+    Build(second, again);
+    second.DoControl(second.ViewMngr().FindViewById(DeformFWModalBezier::kResetButton));
+    EXPECT_FLOAT_EQ(FWGetEditTextFloat(&second, 15), 2) << "P1's y back on the axis";
+    Press(FWKey::kEscape);
+    EXPECT_EQ(second.RunModal(), 0);
+  }
+  EXPECT_EQ(P(), moved);
+
+  // Through 'DINT': OK rebuilds the lattice from the points.
+  DeformerOptionsBlock b;
+  b.deformer = &record;
+  b.region = &region;
+  Press(FWKey::kReturn);
+  EXPECT_EQ(Send(M::kOptions, b), 0);
+  EXPECT_EQ(b.changed, 1);
+  EXPECT_TRUE(BezierLatticeCurrent(record.settings, Work()));
+}
+
+TEST_F(BezierDialogTest, BezierIIShowsItsOptionsAndANewSegmentCountPlacesPointsAndChannels) {
+  Make(10);
+  DeformerRecord edited;
+  bool reset = true;
+  {
+    DeformFWModalBezierII dialog;
+    Build(dialog, edited);
+    EXPECT_EQ(FWGetPopupValue(&dialog, DeformFWModalBezierII::kSegmentPopup), 3);
+    EXPECT_TRUE(FWGetCheckBoxValue(&dialog, 4));
+    EXPECT_TRUE(FWGetCheckBoxValue(&dialog, 5));
+    EXPECT_FALSE(FWGetCheckBoxValue(&dialog, 6));
+    EXPECT_EQ(dialog.choice(), 0);
+    dialog.DoControl(dialog.ViewMngr().FindViewById(DeformFWModalBezierII::kSquarePicture));
+    EXPECT_EQ(dialog.choice(), 1);
+    FWSetPopupValue(&dialog, DeformFWModalBezierII::kSegmentPopup, 1, nullptr);
+    FWSetCheckBoxValue(&dialog, 6, true, nullptr);
+    Press(FWKey::kReturn);
+    ASSERT_EQ(dialog.RunModal(), 1);
+    reset = dialog.resetRequested();
+  }
+  EXPECT_EQ(edited.settings.bezier2.segments, 2);
+  EXPECT_EQ(edited.settings.bezier2.latticeFlags, 2 | 4 | 8) << "square layers: bit 0 clear";
+
+  // What OK leads to: the points placed for two segments, the channels of
+  // slots 10 to 17 removed, those of 0 to 9 kept.
+  const DeformerSettings before = record.settings;
+  record.settings = edited.settings;
+  host.sent.clear();
+  DeformerOptionsBlock b;
+  b.callback = Host::Callback;
+  b.deformer = &record;
+  b.region = &region;
+  EXPECT_FALSE(reset);
+  BezierIIOptionsAccepted(b, before, reset);
+  EXPECT_EQ(Q()[8], (DeformPoint{12, 2, 1})) << "K2 at the box's end";
+  EXPECT_EQ(host.Count("DCHN"), 8);
+  for (int j = 0; j < 10; ++j) EXPECT_EQ(Work2().channels[j], 500 + j);
+  EXPECT_TRUE(Bezier2LatticeCurrent(record.settings, Work2()));
+
+  // A reset and then Cancel change nothing.
+  const DeformerSettings now = record.settings;
+  {
+    DeformerRecord again;
+    DeformFWModalBezierII second;
+    Build(second, again);
+    second.DoControl(second.ViewMngr().FindViewById(DeformFWModalBezierII::kResetButton));
+    EXPECT_TRUE(second.resetRequested());
+    Press(FWKey::kEscape);
+    EXPECT_EQ(second.RunModal(), 0);
+  }
+  EXPECT_EQ(deformers_test::SettingsBytes(record.settings), deformers_test::SettingsBytes(now));
 }
 
 // Through the deformers' own service callback, 'DCHN' reaches the element
