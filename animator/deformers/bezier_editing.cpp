@@ -506,65 +506,61 @@ void BezierIIChangeSegmentChannels(DeformerMessageHeader* block, DeformerRecord&
   }
 }
 
-std::int32_t BezierEditMessage(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block) {
-  if (message == M::kOptions) {
-    auto* b = As<DeformerOptionsBlock>(size, block);
-    return b ? RunBezierOptions(*b) : kDeformerHandled;
-  }
-  if (message == M::kAddChannels) {
-    auto* b = As<DeformerAddChannelsBlock>(size, block);
-    return b ? BezierAddChannels(*b) : kDeformerHandled;
-  }
-  if (message == M::kStoreChannels) {
+namespace {
+
+// What each lattice kind answers of the editing messages.
+struct EditKind {
+  std::int32_t (*options)(DeformerOptionsBlock& b);
+  std::int32_t (*addChannels)(DeformerAddChannelsBlock& b);
+  // 'DSCH', 'DGCH' and 'DRCH'; 3 for one the kind does not serve.
+  std::int32_t (*channels)(Atlas::FourCC message, DeformerChannelsBlock& b);
+  std::int32_t (*draw)(DeformerDrawBlock& b);
+  std::int32_t (*pick)(DeformerPickBlock& b);
+  std::int32_t (*track)(DeformerTrackBlock& b);
+};
+
+template <class Block>
+std::int32_t Answer(std::int32_t size, DeformerMessageHeader* block, std::int32_t (*serve)(Block&)) {
+  auto* b = As<Block>(size, block);
+  return b ? serve(*b) : kDeformerHandled;
+}
+
+std::int32_t Edit(const EditKind& kind, Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block) {
+  if (message == M::kOptions) return Answer(size, block, kind.options);
+  if (message == M::kAddChannels) return Answer(size, block, kind.addChannels);
+  if (message == M::kStoreChannels || message == M::kLoadChannels || message == M::kRemoveChannels) {
     auto* b = As<DeformerChannelsBlock>(size, block);
-    return b && b->deformer ? BezierStoreChannels(b, *b->deformer) : kDeformerHandled;
+    return b ? kind.channels(message, *b) : kDeformerHandled;
   }
-  if (message == M::kLoadChannels) {
-    auto* b = As<DeformerChannelsBlock>(size, block);
-    return b ? BezierLoadChannels(*b) : kDeformerHandled;
-  }
-  if (message == M::kDrawHandles) {
-    auto* b = As<DeformerDrawBlock>(size, block);
-    return b ? BezierDraw(*b) : kDeformerHandled;
-  }
-  if (message == M::kPickHandle) {
-    auto* b = As<DeformerPickBlock>(size, block);
-    return b ? BezierPick(*b) : kDeformerHandled;
-  }
-  if (message == M::kTrackHandle) {
-    auto* b = As<DeformerTrackBlock>(size, block);
-    return b ? BezierTrack(*b) : kDeformerHandled;
-  }
+  if (message == M::kDrawHandles) return Answer(size, block, kind.draw);
+  if (message == M::kPickHandle) return Answer(size, block, kind.pick);
+  if (message == M::kTrackHandle) return Answer(size, block, kind.track);
   return kDeformerUnknownMessage;
 }
 
+std::int32_t BezierChannels(Atlas::FourCC message, DeformerChannelsBlock& b) {
+  if (message == M::kRemoveChannels) return kDeformerUnknownMessage;
+  if (!b.deformer) return kDeformerHandled;
+  return message == M::kStoreChannels ? BezierStoreChannels(&b, *b.deformer) : BezierLoadChannels(b);
+}
+
+std::int32_t Bezier2AddChannels(DeformerAddChannelsBlock& b) {
+  if (!b.deformer) return kDeformerHandled;
+  if (Bezier2Work* w = Bezier2WorkOf(*b.deformer))
+    Bezier2AddSlots(&b, *b.deformer, *w, 0, UsedSlots(b.deformer->settings) - 1, b.amountChannel);
+  return kDeformerHandled;
+}
+
+const EditKind kBezierEdit{RunBezierOptions, BezierAddChannels, BezierChannels, BezierDraw, BezierPick, BezierTrack};
+const EditKind kBezier2Edit{RunBezierIIOptions, Bezier2AddChannels, Bezier2Channels,
+                            Bezier2Draw,        Bezier2Pick,        Bezier2Track};
+
+}  // namespace
+
+std::int32_t BezierEditMessage(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block) {
+  return Edit(kBezierEdit, message, size, block);
+}
+
 std::int32_t BezierIIEditMessage(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block) {
-  if (message == M::kOptions) {
-    auto* b = As<DeformerOptionsBlock>(size, block);
-    return b ? RunBezierIIOptions(*b) : kDeformerHandled;
-  }
-  if (message == M::kAddChannels) {
-    auto* b = As<DeformerAddChannelsBlock>(size, block);
-    if (!b || !b->deformer) return kDeformerHandled;
-    if (Bezier2Work* w = Bezier2WorkOf(*b->deformer))
-      Bezier2AddSlots(b, *b->deformer, *w, 0, UsedSlots(b->deformer->settings) - 1, b->amountChannel);
-    return kDeformerHandled;
-  }
-  if (message == M::kStoreChannels || message == M::kLoadChannels || message == M::kRemoveChannels) {
-    auto* b = As<DeformerChannelsBlock>(size, block);
-    return b ? Bezier2Channels(message, *b) : kDeformerHandled;
-  }
-  if (message == M::kDrawHandles) {
-    auto* b = As<DeformerDrawBlock>(size, block);
-    return b ? Bezier2Draw(*b) : kDeformerHandled;
-  }
-  if (message == M::kPickHandle) {
-    auto* b = As<DeformerPickBlock>(size, block);
-    return b ? Bezier2Pick(*b) : kDeformerHandled;
-  }
-  if (message == M::kTrackHandle) {
-    auto* b = As<DeformerTrackBlock>(size, block);
-    return b ? Bezier2Track(*b) : kDeformerHandled;
-  }
-  return kDeformerUnknownMessage;
+  return Edit(kBezier2Edit, message, size, block);
 }

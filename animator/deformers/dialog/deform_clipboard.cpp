@@ -127,34 +127,68 @@ std::string DeformRegionCopyName(const std::string& name, const std::vector<std:
   }
 }
 
+namespace {
+
+// How one kind of item is pasted: made after the last one added, read
+// from its FORM, then adopted (named, registered again: its new folder's
+// id, 0 when refused); the fields holding its channel ids.
+template <class Item>
+struct ItemPaste {
+  std::function<Item*(Item* last)> make;
+  std::function<void(Atlas::Strm_Stream& body, std::uint32_t size, Item* item)> read;
+  std::function<std::int32_t(Item* item, Item* last)> adopt;
+  std::function<void(Item* item, ChannelIdSlots& slots)> slots;
+};
+
+// The payload's items after `after`; `last` receives the last one added
+// whole.  An item that failed keeps no id of the copied one, so that the
+// clean-up never takes a folder it did not make.
+template <class Item>
+bool PasteItems(DeformerContext* c, const std::uint8_t* bytes, std::uint32_t length, Atlas::FourCC form,
+                Item* after, const ItemPaste<Item>& paste, Item** pasted, Item** last) {
+  *last = after;
+  Item* reading = nullptr;
+  const bool ok = ReadItems(
+      c, bytes, length, form,
+      [&](Atlas::Strm_Stream& body, std::uint32_t size) -> std::int32_t {
+        reading = paste.make(*last);
+        if (!reading) return 0;
+        try {
+          paste.read(body, size, reading);
+        } catch (...) {
+          reading->record.settings.id = 0;
+          throw;
+        }
+        const std::int32_t id = paste.adopt(reading, *last);
+        if (id == 0) reading->record.settings.id = 0;
+        return id;
+      },
+      [&](ChannelIdSlots& slots) { paste.slots(reading, slots); },
+      [&] {
+        if (pasted && !*pasted) *pasted = reading;
+        *last = reading;
+      });
+  if (!ok && pasted) *pasted = nullptr;
+  return ok;
+}
+
+}  // namespace
+
 bool DeformClipboardPasteRegions(DeformerContext* c, const std::uint8_t* bytes, std::uint32_t length,
                                  DeformRegion* after, const std::vector<std::string>& listed, DeformRegion** pasted) {
   if (pasted) *pasted = nullptr;
   if (!c || !c->owner || (!bytes && length)) return false;
   PasteStep step(c);
-  DeformRegion* last = after;
-  DeformRegion* reading = nullptr;
-  const bool ok = ReadItems(
-      c, bytes, length, kRegionForm,
-      [&](Atlas::Strm_Stream& body, std::uint32_t size) -> std::int32_t {
-        reading = DeformRegionInsert(c, last);
-        if (!reading) return 0;
-        try {
-          ReadDeformRegionForm(body, size, c, reading);
-        } catch (...) {
-          reading->record.settings.id = 0;  // not ours: the copied region's
-          throw;
-        }
-        reading->record.name = DeformRegionCopyName(reading->record.name, listed);
-        const std::int32_t id = DeformRegionReregister(c, reading, last);
-        if (id == 0) reading->record.settings.id = 0;
-        return id;
+  const ItemPaste<DeformRegion> paste{
+      [&](DeformRegion* last) { return DeformRegionInsert(c, last); },
+      [&](Atlas::Strm_Stream& body, std::uint32_t size, DeformRegion* r) { ReadDeformRegionForm(body, size, c, r); },
+      [&](DeformRegion* r, DeformRegion* last) {
+        r->record.name = DeformRegionCopyName(r->record.name, listed);
+        return DeformRegionReregister(c, r, last);
       },
-      [&](ChannelIdSlots& slots) { CollectRegionChannelSlots(reading, slots); },
-      [&] {
-        if (pasted && !*pasted) *pasted = reading;
-        last = reading;
-      });
+      [](DeformRegion* r, ChannelIdSlots& slots) { CollectRegionChannelSlots(r, slots); }};
+  DeformRegion* last = nullptr;
+  const bool ok = PasteItems(c, bytes, length, kRegionForm, after, paste, pasted, &last);
   DeformRegion* first = after ? after->next : c->firstRegion;
   if (ok) {
     // The copied matrices carry the source's origin.
@@ -168,7 +202,6 @@ bool DeformClipboardPasteRegions(DeformerContext* c, const std::uint8_t* bytes, 
     DeleteRegionFolders(c->owner, first, nullptr);
     DeformRegionsFreeRange(c, first, nullptr);
   }
-  if (!ok && pasted) *pasted = nullptr;
   step.Close(ok);
   return ok;
 }
@@ -178,28 +211,13 @@ bool DeformClipboardPasteInstances(DeformerContext* c, DeformRegion* region, Def
   if (pasted) *pasted = nullptr;
   if (!c || !c->owner || !region || (!bytes && length)) return false;
   PasteStep step(c);
-  DeformerNode* last = after;
-  DeformerNode* reading = nullptr;
-  const bool ok = ReadItems(
-      c, bytes, length, kDeformerForm,
-      [&](Atlas::Strm_Stream& body, std::uint32_t size) -> std::int32_t {
-        reading = DeformerNodeNewForLoad(c, region, last);
-        if (!reading) return 0;
-        try {
-          ReadDeformerForm(body, size, c, region, reading);
-        } catch (...) {
-          reading->record.settings.id = 0;
-          throw;
-        }
-        const std::int32_t id = DeformerReregister(c, region, reading, last);
-        if (id == 0) reading->record.settings.id = 0;
-        return id;
-      },
-      [&](ChannelIdSlots& slots) { CollectInstanceChannelSlots(reading, slots); },
-      [&] {
-        if (pasted && !*pasted) *pasted = reading;
-        last = reading;
-      });
+  const ItemPaste<DeformerNode> paste{
+      [&](DeformerNode* last) { return DeformerNodeNewForLoad(c, region, last); },
+      [&](Atlas::Strm_Stream& body, std::uint32_t size, DeformerNode* n) { ReadDeformerForm(body, size, c, region, n); },
+      [&](DeformerNode* n, DeformerNode* last) { return DeformerReregister(c, region, n, last); },
+      [](DeformerNode* n, ChannelIdSlots& slots) { CollectInstanceChannelSlots(n, slots); }};
+  DeformerNode* last = nullptr;
+  const bool ok = PasteItems(c, bytes, length, kDeformerForm, after, paste, pasted, &last);
   DeformerNode* first = after ? after->next : region->firstDeformer;
   if (ok) {
     if (last != after) DeformersChanged(c);
@@ -207,7 +225,6 @@ bool DeformClipboardPasteInstances(DeformerContext* c, DeformRegion* region, Def
     DeleteInstanceFolders(c->owner, first, nullptr);
     DeformerNodesFreeRange(c, region, first, nullptr);
   }
-  if (!ok && pasted) *pasted = nullptr;
   step.Close(ok);
   return ok;
 }
