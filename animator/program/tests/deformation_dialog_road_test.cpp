@@ -12,7 +12,9 @@
 #include <string>
 
 #include "animator/channels/view_projection_services.h"
+#include "animator/deformers/deform_evaluation.h"
 #include "animator/deformers/deformer_contexts.h"
+#include "animator/deformers/deformer_stream_writer.h"
 #include "animator/deformers/deformer_handle_messages.h"
 #include "animator/deformers/deformer_table.h"
 #include "animator/deformers/region_editing.h"
@@ -38,6 +40,8 @@
 #include "framework/event.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/view_manager.h"
+#include "renderer/DeformMgr/source/DeformStreamFormat.h"
+#include "renderer/DeformMgr/source/DeformationWalk.h"
 
 namespace {
 
@@ -154,7 +158,7 @@ TEST_F(DeformationDialogRoad, TheMoveHandleDraggedInAViewMovesTheCurrentRegionIn
 // Two regions made in the dialog, the second with a Bezier II whose knot is
 // dragged and a Twist; that region copied through the Edit menu to a second
 // group, which then deforms as the first; saved and opened again, both
-// still do.
+// still do, and their streams walk in the renderer's deformer as they do.
 TEST_F(DeformationDialogRoad, ARegionCopiedToAnotherGroupDeformsItAlikeAndOpensAgainSo) {
   ASSERT_TRUE(Start()->Started());
   const std::string project = NewProjectNamed("copied.prj");
@@ -234,6 +238,21 @@ TEST_F(DeformationDialogRoad, ARegionCopiedToAnotherGroupDeformsItAlikeAndOpensA
   for (int i = 0; i < 3; ++i) {
     EXPECT_NEAR(again[std::size_t(i)], deformed[std::size_t(i)], 1e-9) << i;
     EXPECT_NEAR(copiedAgain[std::size_t(i)], deformed[std::size_t(i)], 1e-9) << i;
+  }
+  // The stream each group hands the renderer walks its points as the
+  // program deforms them.
+  for (Element* group : {a, b}) {
+    DeformerContext* c = Element_GetDeformerData(group);
+    ASSERT_NE(c, nullptr);
+    GeometryBuffer stream;
+    DeformerObjectPass(stream, *c, nullptr);
+    std::vector<std::uint8_t> bytes = stream.Take();
+    for (const DeformPoint& start : {DeformPoint{1, 2, 1}, DeformPoint{-1, 1, 0.5}, DeformPoint{0.25, 0, -1}}) {
+      double direct[3] = {start[0], start[1], start[2]}, walked[3] = {start[0], start[1], start[2]};
+      DeformPointDirect(c, 0, direct, nullptr, nullptr);
+      ASSERT_EQ(ParseDeformationData(bytes.data(), bytes.size(), 0, walked, nullptr, nullptr), 0);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(walked[k], direct[k]) << k;
+    }
   }
   Menu(5);
 }
