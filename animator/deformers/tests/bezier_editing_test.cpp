@@ -20,6 +20,14 @@
 #include "animator/deformers/region_editing.h"
 #include "animator/deformers/tests/deformers_test_support.h"
 #include "animator/deformers/tests/kind_cases.h"
+#include "animator/channels/channel.h"
+#include "animator/deformers/deformer_list_services.h"
+#include "animator/deformers/deformer_requests.h"
+#include "animator/files/deformer_element_chunks.h"
+#include "animator/files/tests/element_record_fixture.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/deformer_context_services.h"
+#include "animator/scene/undo_ring.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/popup.h"
@@ -569,6 +577,78 @@ TEST_F(DeformersTest, BezierIISegmentChannelsAreRegisteredAndRemovedOnTheElement
     if (s.code == "RDCH") removed.push_back(s.id);
   EXPECT_EQ(removed, dropped);
   EXPECT_EQ(std::vector<std::int32_t>(work->channels, work->channels + 10), kept);
+}
+
+// On a real group: a new segment count's channels come and go with the
+// options step, and one Undo gives the old ones back with the old count.
+class BezierIIUndoTest : public element_records_test::ElementRecordTest {
+ protected:
+  void SetUp() override {
+    ElementRecordTest::SetUp();
+    Deformers_Install();
+    RegisterBuiltInDeformers();
+    DeformerElementChunks_Register();
+    group_ = Add(kKindGroup);
+    Element_SetDeformerData(group_, NewDeformerContext(group_));
+  }
+  void TearDown() override {
+    ElementRecordTest::TearDown();
+    DeformerContexts::Install(nullptr);
+  }
+  DeformerContext* Context() const { return Element_GetDeformerData(group_); }
+  std::vector<std::int32_t> PointChannels() const {
+    const DeformerNode* n = Context()->firstRegion->firstDeformer;
+    const auto* w = reinterpret_cast<const Bezier2Work*>(n->record.work.get());
+    std::vector<std::int32_t> out;
+    for (int j = 0; j < 4 * n->record.settings.bezier2.segments + 2; ++j) {
+      EXPECT_NE(Channel_FindById(Element_GetChannels(group_), w->channels[j]), nullptr) << "slot " << j;
+      out.push_back(w->channels[j]);
+    }
+    return out;
+  }
+  std::int32_t ChannelCount() const {
+    std::int32_t n = 0;
+    for (Channel* c = Element_GetChannels(group_); c; c = Channel_Next(c)) ++n;
+    return n;
+  }
+  // The dialog's OK with the new count, inside the options step.
+  void SetSegments(int count) {
+    DeformerContext* c = Context();
+    DeformRegion* r = c->firstRegion;
+    DeformerNode* n = r->firstDeformer;
+    DeformerNotifyChannelUpdate(c, DeformRequest::kOpenUndo);
+    DeformerNotifyChannelUpdate(c, DeformRequest::kRecordUndo);
+    const DeformerSettings before = n->record.settings;
+    n->record.settings.bezier2.segments = std::uint8_t(count);
+    DeformerOptionsBlock b;
+    b.callback = DeformerContextCallback;
+    b.context = c;
+    b.deformer = &n->record;
+    b.region = &r->record;
+    BezierIIOptionsAccepted(b, before, false);
+    DeformerNotifyChannelUpdate(c, DeformRequest::kCloseUndo);
+  }
+  Element* group_ = nullptr;
+};
+
+TEST_F(BezierIIUndoTest, ASegmentCountChangeIsUndoneWithItsChannels) {
+  DeformRegion* r = DeformRegionCreate(Context(), nullptr, "R", {}, {}, {0, 0, 0}, {12, 4, 2}, false);
+  ASSERT_NE(DeformerNodeSetKind(Context(), r, r->firstDeformer, 10), 3);
+  Drain();
+  const std::vector<std::int32_t> four = PointChannels();
+  ASSERT_EQ(four.size(), 18u);
+  const std::int32_t all = ChannelCount();
+  for (int count : {2, 3}) {
+    SCOPED_TRACE(count);
+    SetSegments(count);
+    EXPECT_EQ(PointChannels().size(), std::size_t(4 * count + 2));
+    EXPECT_EQ(ChannelCount(), all - 4 * (4 - count));
+    Undo_PerformStep();
+    Drain();
+    EXPECT_EQ(Context()->firstRegion->firstDeformer->record.settings.bezier2.segments, 4);
+    EXPECT_EQ(PointChannels(), four);
+    EXPECT_EQ(ChannelCount(), all);
+  }
 }
 
 }  // namespace
