@@ -608,6 +608,26 @@ TEST_F(DeformClipboardTest, AFailedPasteLeavesTheContextAndTheChannelsAsTheyWere
   EXPECT_EQ(Region(1)->deformerCount, 2);
 }
 
+// Into a group with no deformation yet: the paste makes its deformation
+// folder, and its Undo takes the folder away with the region.
+TEST_F(DeformClipboardTest, APasteIntoAnUndeformedGroupIsUndoneWhole) {
+  AddRegions(1);
+  Show(group_, 5);
+  List(5)->SelectItem(0);
+  ASSERT_TRUE(DeformDialogCopy(Atlas::MakeFourCC("TWDR")));
+  const std::vector<std::int32_t> plain = Ids(other_);
+  ASSERT_EQ(Find(other_, kDeformationFolderId), nullptr);
+  Show(other_, 5);
+  ASSERT_TRUE(DeformDialogPaste(Atlas::MakeFourCC("TWDR")));
+  ASSERT_EQ(Element_GetDeformerData(other_)->regionCount, 1);
+  EXPECT_EQ(Element_GetDeformerData(other_)->firstRegion->record.name, "R1 copy");
+  ExpectOwnChannels(other_, Element_GetDeformerData(other_)->firstRegion);
+  Undo_PerformStep();
+  Drain();
+  EXPECT_EQ(Element_GetDeformerData(other_)->regionCount, 0);
+  EXPECT_EQ(Ids(other_), plain);
+}
+
 // Pasted channels are renumbered one by one in list order: each takes the
 // next multiple of 10 no channel of the deformation folder uses, plus its
 // own last digit; a field is rewritten once, so an id handed out is never
