@@ -261,9 +261,22 @@ DFWDialogDeform::DFWDialogDeform() : TWDialog(kDeformDialogId, 0) {
   if (FWOpMenu* kinds = BuildKindMenu())
     if (auto* popup = FWFindControl<Popup>(this, kKind)) popup->SetMenu(kinds, true);
   SaveBounds();
+  fullSize_ = GetClientRect();
+  collapsedSize_ = fullSize_;
+  collapsedSize_.bottom -= GetContentRect().Height() + 2;
 }
 
 DFWDialogDeform::~DFWDialogDeform() = default;
+
+bool DFWDialogDeform::PlacementChanged() {
+  collapsed_ = !collapsed_;
+  const FWRect& size = collapsed_ ? collapsedSize_ : fullSize_;
+  SetSize(size.Width(), size.Height());
+  if (!collapsed_) InvalidateRect(nullptr);  // the focused list's frame too
+  return true;
+}
+
+bool DFWDialogDeform::DoWindowKey(FWEvent* event) { return collapsed_ || TWDialog::DoWindowKey(event); }
 
 // The close box only hides the dialog.
 bool DFWDialogDeform::CanClose() {
@@ -595,6 +608,7 @@ bool DFWDialogDeform::DoControl(FWEventHandler* control) {
 }
 
 bool DFWDialogDeform::CanCopySelection(Atlas::FourCC* type, FWDynamicString* text) {
+  if (collapsed_) return false;
   const FWView* focus = ViewMngr().GetFocusView();
   ListBox* list = focus == regions_ ? regions_ : focus == instances_ ? instances_ : nullptr;
   if (!list || !list->Items().Head() || !ShownContext()) return false;
@@ -616,7 +630,7 @@ bool DFWDialogDeform::CopySelection(Atlas::FourCC type) {
 
 bool DFWDialogDeform::CanPasteType(Atlas::FourCC type, FWDynamicString* text) {
   const FWView* focus = ViewMngr().GetFocusView();
-  if (!ShownContext()) return false;
+  if (collapsed_ || !ShownContext()) return false;
   std::int32_t label = 0;
   if (type == kDeformersClipType && focus == instances_ && DeformDialogGetRegion()) label = kPasteDeformersLabel;
   else if (type == kDeformRegionsClipType && focus == regions_) label = kPasteRegionsLabel;

@@ -28,6 +28,11 @@ class DFWDialogDeform : public TWDialog {
   ~DFWDialogDeform() override;
 
   bool CanClose() override;
+  // The zoom box folds the dialog to its frame and back; folded, it takes
+  // no window keys and offers no copy or paste.
+  bool PlacementChanged() override;
+  bool DoWindowKey(FWEvent* event) override;
+  bool Collapsed() const { return collapsed_; }
   void HandleControl(FWView* view) override;
   bool DoControl(FWEventHandler* control) override;
 
@@ -75,6 +80,8 @@ class DFWDialogDeform : public TWDialog {
   DeformDialogSelection selection_;
   DeformDialogBox box_;
   bool rebuild_ = true;
+  FWRect fullSize_, collapsedSize_;
+  bool collapsed_ = false;
 };
 
 // Module operations; each does nothing harmful without a dialog or element.

@@ -32,6 +32,7 @@
 #include "animator/deformers/dialog/deform_clipboard.h"
 #include "animator/files/channel_folder_forms.h"
 #include "framework/application.h"
+#include "framework/event.h"
 #include "framework/program_clipboard.h"
 #include "renderer/DeformMgr/source/DeformLattices.h"
 #include "framework/controls/check_box.h"
@@ -606,6 +607,25 @@ TEST_F(DeformClipboardTest, AFailedPasteLeavesTheContextAndTheChannelsAsTheyWere
   ASSERT_TRUE(DeformDialogPaste(Atlas::MakeFourCC("TWDR")));
   ExpectOwnChannels(group_, Region(1));
   EXPECT_EQ(Region(1)->deformerCount, 2);
+}
+
+TEST_F(DeformClipboardTest, FoldedToItsFrameTheDialogOffersNoCopyOrPaste) {
+  AddRegions(1);
+  Show(group_, 5);
+  List(5)->SelectItem(0);
+  ASSERT_TRUE(DeformDialogCopy(Atlas::MakeFourCC("TWDR")));
+  // The headless screen keeps a window's size: the fold shows in what the
+  // dialog offers.
+  ASSERT_TRUE(D()->PlacementChanged());
+  EXPECT_TRUE(D()->Collapsed());
+  EXPECT_FALSE(DeformDialogCanCopy(nullptr, nullptr));
+  EXPECT_FALSE(DeformDialogCanPaste(Atlas::MakeFourCC("TWDR"), nullptr));
+  FWEvent key;
+  EXPECT_TRUE(D()->DoWindowKey(&key)) << "keys are swallowed";
+  ASSERT_TRUE(D()->PlacementChanged());
+  EXPECT_FALSE(D()->Collapsed());
+  EXPECT_TRUE(DeformDialogCanCopy(nullptr, nullptr));
+  EXPECT_TRUE(DeformDialogCanPaste(Atlas::MakeFourCC("TWDR"), nullptr));
 }
 
 // Into a group with no deformation yet: the paste makes its deformation
