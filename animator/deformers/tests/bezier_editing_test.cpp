@@ -21,12 +21,9 @@
 #include "animator/deformers/tests/deformers_test_support.h"
 #include "animator/deformers/tests/kind_cases.h"
 #include "animator/channels/channel.h"
-#include "animator/deformers/deformer_list_services.h"
 #include "animator/deformers/deformer_requests.h"
-#include "animator/files/deformer_element_chunks.h"
-#include "animator/files/tests/element_record_fixture.h"
+#include "animator/deformers/tests/deformer_records_fixture.h"
 #include "animator/scene/element_access.h"
-#include "animator/scene/deformer_context_services.h"
 #include "animator/scene/undo_ring.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/edit_text.h"
@@ -581,19 +578,11 @@ TEST_F(DeformersTest, BezierIISegmentChannelsAreRegisteredAndRemovedOnTheElement
 
 // On a real group: a new segment count's channels come and go with the
 // options step, and one Undo gives the old ones back with the old count.
-class BezierIIUndoTest : public element_records_test::ElementRecordTest {
+class BezierIIUndoTest : public deformers_test::DeformerRecordsTest {
  protected:
   void SetUp() override {
-    ElementRecordTest::SetUp();
-    Deformers_Install();
-    RegisterBuiltInDeformers();
-    DeformerElementChunks_Register();
-    group_ = Add(kKindGroup);
-    Element_SetDeformerData(group_, NewDeformerContext(group_));
-  }
-  void TearDown() override {
-    ElementRecordTest::TearDown();
-    DeformerContexts::Install(nullptr);
+    DeformerRecordsTest::SetUp();
+    group_ = WithContext(kKindGroup);
   }
   DeformerContext* Context() const { return Element_GetDeformerData(group_); }
   std::vector<std::int32_t> PointChannels() const {

@@ -22,6 +22,7 @@
 #include "animator/deformers/tests/deformers_test_support.h"
 #include "animator/display/vertex/vertex_copy.h"
 #include "animator/files/deformer_element_chunks.h"
+#include "animator/deformers/tests/deformer_records_fixture.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/scene/element_geometry.h"
 #include "animator/scene/element_removal.h"
@@ -329,15 +330,11 @@ TEST_F(RegionEditingTest, AnOptionsDialogMakesOneStepEvenWhenCancelled) {
 
 // On a real group: one Undo after each edit gives back the deformation as
 // it was, records and channels.
-class RegionEditingUndoTest : public element_records_test::ElementRecordTest {
+class RegionEditingUndoTest : public deformers_test::DeformerRecordsTest {
  protected:
   void SetUp() override {
-    ElementRecordTest::SetUp();
-    Deformers_Install();
-    RegisterBuiltInDeformers();
-    DeformerElementChunks_Register();
-    group_ = Add(kKindGroup);
-    Element_SetDeformerData(group_, NewDeformerContext(group_));
+    DeformerRecordsTest::SetUp();
+    group_ = WithContext(kKindGroup);
     DeformRegion* r = DeformRegionCreate(Context(), nullptr, "Arm", {1, 0, 0}, {0, 0, 10}, {-1, 0, -1},
                                          {1, 10, 1}, false);
     DeformerNodeAdd(Context(), r, r->firstDeformer, 3, false);
@@ -351,10 +348,6 @@ class RegionEditingUndoTest : public element_records_test::ElementRecordTest {
   static void UndoStep() {
     Undo_PerformStep();
     Element_SetChannelTimingAll(gProjectTime.timeMode);
-  }
-  void TearDown() override {
-    ElementRecordTest::TearDown();
-    DeformerContexts::Install(nullptr);
   }
   DeformerContext* Context() const { return Element_GetDeformerData(group_); }
   DeformRegion* Region() const { return Context()->firstRegion; }
