@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "animator/deformers/bezier_editing.h"
 #include "animator/deformers/deformer_kinds.h"
 #include "base/files/strm_stream.h"
 #include "base/string_lists.h"
@@ -47,6 +48,8 @@ struct LatticeKind {
   void (*duplicate)(DeformerSettings& target, const DeformerSettings& source);
   // The used control points.
   std::int32_t (*points)(const DeformerSettings& d, const DeformPoint** first);
+  // Channels, handles and drags.
+  std::int32_t (*edit)(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 };
 
 void* Work(const LatticeKind& kind, DeformerRecord& r) {
@@ -144,7 +147,7 @@ std::int32_t Handle(const LatticeKind& kind, Atlas::FourCC message, std::int32_t
     if (auto* b = DeformerBlockAs<DeformerChangeBlock>(size, block)) Adapt(kind, *b);
     return kDeformerHandled;
   }
-  return kDeformerUnknownMessage;
+  return kind.edit(message, size, block);
 }
 
 const LatticeKind kBezier{
@@ -164,7 +167,8 @@ const LatticeKind kBezier{
     [](const DeformerSettings& d, const DeformPoint** first) {
       *first = d.bezier.controls.data();
       return std::int32_t(6);
-    }};
+    },
+    BezierEditMessage};
 
 const LatticeKind kBezier2{
     kBezier2Names,
@@ -189,7 +193,8 @@ const LatticeKind kBezier2{
     [](const DeformerSettings& d, const DeformPoint** first) {
       *first = d.bezier2.controls.data();
       return 4 * Bezier2SegmentCount(d) + 2;
-    }};
+    },
+    BezierIIEditMessage};
 
 }  // namespace
 

@@ -115,6 +115,13 @@ DeformRegion* NewRegionWithLattice() {
   return r;
 }
 
+// The region folder's last channel of its own, or the folder itself.
+std::int32_t LastRegionChannel(const DeformRegion& r) {
+  for (int i = 5; i >= 0; --i)
+    if (r.channels[i] != 0) return r.channels[i];
+  return r.record.settings.id;
+}
+
 std::string RegionChannelName(std::int32_t item) {
   FWStr<255> text;
   GetIndStringToFWString(text, kRegionNames, item);
@@ -573,7 +580,9 @@ std::int32_t DeformerCreateChannels(DeformerContext* c, DeformRegion* r, Deforme
   DeformerRequest folder;
   folder.name.assign(kindName.Data(), kindName.Length());
   folder.id = r->record.settings.id;
-  folder.previous = n->previous ? n->previous->record.settings.id : 0;
+  // The first instance's folder goes before its siblings', after the
+  // region's own channels: with no predecessor it would land last.
+  folder.previous = n->previous ? n->previous->record.settings.id : LastRegionChannel(*r);
   if (std::int32_t result = DeformerSendRequest(c, R::kAddDeformerFolder, folder)) return result;
   d.id = folder.result;
   d.nameId = folder.nameIndex;

@@ -15,8 +15,8 @@ std::int32_t DeformWaveLinearHandler(Atlas::FourCC message, std::int32_t size, D
 std::int32_t DeformWaveCircularHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 std::int32_t DeformCircleWaveIIHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 std::int32_t DeformRunWaveHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
-// Bezier and Bezier II: the options dialogs, channels and handles come
-// with their editing; 'DINT' is not answered yet.
+// Bezier and Bezier II: also their point channels, handles, drags and
+// options dialogs (bezier_editing.h, bezier_options_dialog.h).
 std::int32_t DeformBezierHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 std::int32_t DeformBezierIIHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 // Bones: fetches its bones through the block's callback ('DGBN', 'DABN',

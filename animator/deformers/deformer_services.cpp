@@ -74,6 +74,10 @@ std::int32_t DeformerContextCallback(Atlas::FourCC service, std::int32_t size, D
       if (!request->channel) return kDeformerRefused;
       q.id = *request->channel;
       return DeformerSendRequest(request->context, service == S::kGetChannel ? R::kGetChannel : R::kSetChannel, q);
+    case S::kRemoveChannel:
+      if (!request->channel) return kDeformerRefused;
+      q.id = *request->channel;
+      return DeformerSendRequest(request->context, R::kRemoveChannel, q);
     case S::kBoneListBegin:
     case S::kBoneInfo:
     case S::kBoneActive:

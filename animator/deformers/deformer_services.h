@@ -22,7 +22,7 @@ constexpr Atlas::FourCC kAddChannel = MakeFourCC("ACHN"), kGetChannel = MakeFour
                         kDrawKnob = MakeFourCC("DKNB"), kPickLine = MakeFourCC("DPKL"),
                         kPickKnob = MakeFourCC("DPKN"), kBoneListBegin = MakeFourCC("DBLB"),
                         kBoneInfo = MakeFourCC("DBLI"), kBoneActive = MakeFourCC("DBLA"),
-                        kBoneListRelease = MakeFourCC("DBLR");
+                        kBoneListRelease = MakeFourCC("DBLR"), kRemoveChannel = MakeFourCC("DCHN");
 }  // namespace DeformService
 
 struct DeformerBoneRequest;
@@ -32,7 +32,7 @@ struct DeformerServiceRequest {
   Atlas::FourCC valueKind = 0;
   std::string name;
   void* value = nullptr;
-  std::int32_t* channel = nullptr;   // 'GCHN', 'SCHN': the channel's id
+  std::int32_t* channel = nullptr;   // 'GCHN', 'SCHN', 'DCHN': the channel's id
   std::int32_t* previous = nullptr;  // 'ACHN': the channel the new one follows
   std::int32_t* parent = nullptr;    // 'ACHN': the folder it goes in
   std::int32_t* result = nullptr;    // 'ACHN': the new channel's id

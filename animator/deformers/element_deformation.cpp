@@ -3,6 +3,7 @@
 
 #include "animator/deformers/deform_evaluation.h"
 #include "animator/deformers/deformer_contexts.h"
+#include "animator/deformers/deformer_requests.h"
 #include "animator/deformers/deformer_stream_writer.h"
 #include "animator/deformers/element_context_callback.h"
 #include "animator/deformers/region_editing.h"
@@ -42,6 +43,9 @@ void DeformerContextRebind(Element* element) {
   context->owner = element;
   context->callback = gElementDeformerContextCallback;
   DeformerContextRefreshNames(context);
+  // An Undo gives back the lists but not the channel list: the folders a
+  // reorder moved are put back in the lists' order.
+  DeformerNotifyChannelUpdate(context, DeformRequest::kReorder);
   // A list read back was made region by region before its boxes: the
   // lattices are laid on the boxes now, and deformed.
   bool deforms = false;

@@ -202,6 +202,16 @@ void ReadRegion(Strm_Stream& s, std::uint32_t size, DeformerContext* list, Defor
 
 }  // namespace
 
+void WriteDeformRegionForm(Strm_Stream& s, DeformRegion& region) { WriteRegion(s, region); }
+void WriteDeformerForm(Strm_Stream& s, DeformerRecord& record) { WriteDeformer(s, record); }
+void ReadDeformRegionForm(Strm_Stream& s, std::uint32_t size, DeformerContext* list, DeformRegion* region) {
+  ReadRegion(s, size, list, region);
+}
+void ReadDeformerForm(Strm_Stream& s, std::uint32_t size, DeformerContext* list, DeformRegion* region,
+                      DeformerNode* node) {
+  ReadDeformer(s, size, list, region, node);
+}
+
 std::uint32_t WriteDeformerListBody(Strm_Stream& s, DeformerContext* list) {
   if (!list || !list->firstRegion) return 0;
   return WriteDeformerListRecord(s, list);

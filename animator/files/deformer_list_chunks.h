@@ -26,3 +26,13 @@ DeformerContext* ReadDeformerList(Atlas::Strm_Stream& s, std::uint32_t size);
 // A list from a 'dflt' chunk body, or null when it is not a list or any of
 // its records does not fit the chunk.
 DeformerContext* ReadLegacyDeformerList(Atlas::Strm_Stream& s, std::uint32_t size);
+
+// One region's FORM 'drgn' (its deformers' FORMs inside) or one deformer's
+// FORM 'dfrm', as a list holds them: the deformer clipboard's items.  The
+// readers take the FORM's body into a region or deformer made for loading;
+// every read stays inside the body.
+void WriteDeformRegionForm(Atlas::Strm_Stream& s, DeformRegion& region);
+void WriteDeformerForm(Atlas::Strm_Stream& s, DeformerRecord& record);
+void ReadDeformRegionForm(Atlas::Strm_Stream& s, std::uint32_t size, DeformerContext* list, DeformRegion* region);
+void ReadDeformerForm(Atlas::Strm_Stream& s, std::uint32_t size, DeformerContext* list, DeformRegion* region,
+                      DeformerNode* node);

@@ -37,10 +37,12 @@ resource 'STR#' 8103 { "Bulge" "" "" "" "Bulge" }
 resource 'STR#' 8104 { "Linear Wave" "" "" "" "Linear Wave" "" "" "Half Waves" "Phase" }
 resource 'STR#' 8105 { "Circular Wave" "" "" "" "Circular Wave" }
 resource 'STR#' 8106 { "Stretch" "" "" "" "Stretch" "" "" "Fade" }
-resource 'STR#' 8107 { "Bezier" "" "" "" "Bezier" }
+resource 'STR#' 8107 { "Bezier" "" "" "" "Bezier" "" "" "Start Point" "Start Control" "Start Roll" "End Point"
+                        "End Control" "End Roll" }
 resource 'STR#' 8108 { "Bend" "" "" "" "Bend" }
 resource 'STR#' 8109 { "Bones" "" "" "" "Bones" "Falloff power" "Blend" }
-resource 'STR#' 8110 { "Bezier II" "" "" "" "Bezier II" }
+resource 'STR#' 8110 { "Bezier II" "" "" "" "Bezier II" "" "" "Layers follow the knots" "Square layers"
+                        "In Control " "Knot " "Roll " "Out Control " }
 resource 'STR#' 8111 { "Twist" "" "" "" "Twist" }
 resource 'STR#' 8112 { "Shear" "" "" "" "Shear" }
 resource 'STR#' 8113 { "Scale" "" "" "" "Scale" }
@@ -185,6 +187,61 @@ resource 'WINT' 8108 {
     }
 }
 
+# Bezier options: the six control points, placing them anew on the box, and
+# whether the inner layers follow the ends.
+resource 'WINT' 8107 {
+    view ParentWindow {
+        frame 0 0 380 260
+        view StaticText { frame 12 16 100 30 text "Start point" }
+        view EditText { frame 104 14 184 33 box 104 14 184 33 id 5 focusable }
+        view EditText { frame 192 14 272 33 box 192 14 272 33 id 6 focusable }
+        view EditText { frame 280 14 360 33 box 280 14 360 33 id 7 focusable }
+        view StaticText { frame 12 44 100 58 text "Start control" }
+        view EditText { frame 104 42 184 61 box 104 42 184 61 id 14 focusable }
+        view EditText { frame 192 42 272 61 box 192 42 272 61 id 15 focusable }
+        view EditText { frame 280 42 360 61 box 280 42 360 61 id 16 focusable }
+        view StaticText { frame 12 72 100 86 text "Start roll" }
+        view EditText { frame 104 70 184 89 box 104 70 184 89 id 18 focusable }
+        view EditText { frame 192 70 272 89 box 192 70 272 89 id 19 focusable }
+        view EditText { frame 280 70 360 89 box 280 70 360 89 id 20 focusable }
+        view StaticText { frame 12 100 100 114 text "End point" }
+        view EditText { frame 104 98 184 117 box 104 98 184 117 id 9 focusable }
+        view EditText { frame 192 98 272 117 box 192 98 272 117 id 10 focusable }
+        view EditText { frame 280 98 360 117 box 280 98 360 117 id 11 focusable }
+        view StaticText { frame 12 128 100 142 text "End control" }
+        view EditText { frame 104 126 184 145 box 104 126 184 145 id 23 focusable }
+        view EditText { frame 192 126 272 145 box 192 126 272 145 id 24 focusable }
+        view EditText { frame 280 126 360 145 box 280 126 360 145 id 25 focusable }
+        view StaticText { frame 12 156 100 170 text "End roll" }
+        view EditText { frame 104 154 184 173 box 104 154 184 173 id 27 focusable }
+        view EditText { frame 192 154 272 173 box 192 154 272 173 id 28 focusable }
+        view EditText { frame 280 154 360 173 box 280 154 360 173 id 29 focusable }
+        view PushButton { frame 12 186 152 210 id 32 title "Place Points Anew" }
+        view CheckBox { frame 164 190 368 206 id 33 title "Inner layers follow the ends" }
+        view CancelButton { frame 200 226 280 250 id 2 cancel title "Cancel" }
+        view OKButton { frame 288 226 368 250 id 1 default title "OK" }
+    }
+}
+
+# Bezier II options: the segment count, the handles shown in the views,
+# placing the points anew, and how the lattice's control layers lie.
+resource 'WINT' 8110 {
+    view ParentWindow {
+        frame 0 0 340 250
+        view StaticText { frame 12 16 100 30 text "Segments" }
+        view Popup { frame 104 12 220 32 id 3 entry "1" entry "2" entry "3" entry "4" }
+        view CheckBox { frame 12 44 200 60 id 4 title "Show knots" }
+        view CheckBox { frame 12 64 200 80 id 5 title "Show control points" }
+        view CheckBox { frame 12 84 200 100 id 6 title "Show roll handles" }
+        view PushButton { frame 12 108 152 132 id 7 title "Place Points Anew" }
+        view PictureBox { frame 40 144 106 210 id 9 picture 8012 }
+        view PictureBox { frame 130 144 196 210 id 10 picture 8013 }
+        view StaticText { frame 210 170 330 186 id 11 text "" }
+        view CancelButton { frame 160 216 240 240 id 2 cancel title "Cancel" }
+        view OKButton { frame 248 216 328 240 id 1 default title "OK" }
+    }
+}
+
 resource 'cicn' 8002 { png "art/taper_shape_0.png" }
 resource 'cicn' 8003 { png "art/taper_shape_1.png" }
 resource 'cicn' 8004 { png "art/taper_shape_2.png" }
@@ -193,6 +250,8 @@ resource 'cicn' 8006 { png "art/bulge_sine.png" }
 resource 'cicn' 8007 { png "art/bulge_cosine.png" }
 resource 'cicn' 8008 { png "art/bend_plain.png" }
 resource 'cicn' 8009 { png "art/bend_centred.png" }
+resource 'cicn' 8012 { png "art/bezier2_layers_follow.png" }
+resource 'cicn' 8013 { png "art/bezier2_layers_square.png" }
 
 # The deformation dialog: the element's regions (checked: on) and the
 # current region's deformers, the region's frame and box, the current

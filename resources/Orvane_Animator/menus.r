@@ -424,7 +424,7 @@ resource 'STR#' 25202 {
     "Undo"                       # 31
     ""                           # 32
     "Clear Key Points"           # 33
-    "" "" "" ""                  # 34-37 the deformation dialog's copies and pastes
+    "Copy Regions" "Copy Deformers" "Paste Regions" "Paste Deformers"  # 34-37 the deformation dialog's
     "Copy Layer Shaders"         # 38 the render dialog's shader list
     "Paste Layer Shaders"        # 39
     "The clipboard's data is damaged or does not fit: nothing was pasted."  # 40

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "animator/deformers/deform_dialog_services.h"
+#include "animator/deformers/dialog/deform_clipboard.h"
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/deformer_requests.h"
 #include "animator/deformers/deformer_table.h"
@@ -20,6 +21,7 @@
 #include "animator/scene/group_element.h"
 #include "animator/scene/scene_owner_services.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/shell/element_dialog_edit.h"
 #include "animator/shell/element_dialog_show.h"
 #include "base/math/matrix.h"
 #include "base/string_lists.h"
@@ -30,6 +32,7 @@
 #include "framework/controls/popup.h"
 #include "framework/controls/radio_button_set.h"
 #include "framework/op_menu.h"
+#include "framework/program_clipboard.h"
 #include "framework/view_manager.h"
 
 namespace {
@@ -176,6 +179,38 @@ class DeformDialogViewer final : public SceneViewer {
   void Refresh() override { DeformDialogElementChanged(); }
 };
 
+// The Edit menu's Copy and Paste while the dialog is in front.
+class DeformDialogEdit final : public ElementDialogEdit {
+ public:
+  FWWindow* DialogEdit_Window() override { return TheDialog(); }
+  std::int32_t DialogEdit_Kind() override { return kDialogEditDeformation; }
+  CopyChoice DialogEdit_CopyChoice(FWDynamicString& label) override {
+    Atlas::FourCC type = 0;
+    return DeformDialogCanCopy(&type, &label) ? CopyChoice::kCopies : CopyChoice::kNoChoice;
+  }
+  void DialogEdit_Copy() override {
+    Atlas::FourCC type = 0;
+    if (DeformDialogCanCopy(&type, nullptr)) DeformDialogCopy(type);
+  }
+  bool DialogEdit_PasteLabel(Atlas::FourCC type, FWDynamicString& label) override {
+    return DeformDialogCanPaste(type, &label);
+  }
+  void DialogEdit_Paste(const ClipboardSnapshot& data) override {
+    if (DFWDialogDeform* d = TheDialog()) d->Paste(data.type, data.bytes.get(), data.length);
+  }
+};
+
+DeformDialogEdit& Edit() {
+  static DeformDialogEdit edit;
+  return edit;
+}
+
+constexpr std::int32_t kEditLabels = 25202, kCopyRegionsLabel = 34, kCopyDeformersLabel = 35,
+                       kPasteRegionsLabel = 36, kPasteDeformersLabel = 37;
+// Pasted regions and deformers are told to the windows as a new structure.
+constexpr std::int32_t kChangeStructure = 36;
+constexpr std::uint32_t kStructureMask = 0xFFFFF;
+
 class DeformationDialogEditor final : public ElementEditor<DeformationEditorTag> {
  public:
   bool OpenEditorFor(Element* element) override {
@@ -201,9 +236,22 @@ DFWDialogDeform::DFWDialogDeform() : TWDialog(kDeformDialogId, 0) {
   if (FWOpMenu* kinds = BuildKindMenu())
     if (auto* popup = FWFindControl<Popup>(this, kKind)) popup->SetMenu(kinds, true);
   SaveBounds();
+  fullSize_ = GetClientRect();
+  collapsedSize_ = fullSize_;
+  collapsedSize_.bottom -= GetContentRect().Height() + 2;
 }
 
 DFWDialogDeform::~DFWDialogDeform() = default;
+
+bool DFWDialogDeform::PlacementChanged() {
+  collapsed_ = !collapsed_;
+  const FWRect& size = collapsed_ ? collapsedSize_ : fullSize_;
+  SetSize(size.Width(), size.Height());
+  if (!collapsed_) InvalidateRect(nullptr);  // the focused list's frame too
+  return true;
+}
+
+bool DFWDialogDeform::DoWindowKey(FWEvent* event) { return collapsed_ || TWDialog::DoWindowKey(event); }
 
 // The close box only hides the dialog.
 bool DFWDialogDeform::CanClose() {
@@ -534,6 +582,67 @@ bool DFWDialogDeform::DoControl(FWEventHandler* control) {
   return true;
 }
 
+bool DFWDialogDeform::CanCopySelection(Atlas::FourCC* type, FWDynamicString* text) {
+  if (collapsed_) return false;
+  const FWView* focus = ViewMngr().GetFocusView();
+  ListBox* list = focus == regions_ ? regions_ : focus == instances_ ? instances_ : nullptr;
+  if (!list || !list->Items().Head() || !ShownContext()) return false;
+  if (type) *type = list == regions_ ? kDeformRegionsClipType : kDeformersClipType;
+  if (text) GetIndStringToFWString(*text, kEditLabels, list == regions_ ? kCopyRegionsLabel : kCopyDeformersLabel);
+  return true;
+}
+
+bool DFWDialogDeform::CopySelection(Atlas::FourCC type) {
+  DropStaleSelection();
+  DeformerContext* c = ShownContext();
+  if (!c) return false;
+  if (type == kDeformRegionsClipType)
+    return DeformClipboardCopyRegions(TheShown(), RowsInOrder(regions_, RegionsOf(c), true));
+  if (type == kDeformersClipType)
+    return DeformClipboardCopyInstances(TheShown(), RowsInOrder(instances_, InstancesOf(selection_.region), true));
+  return false;
+}
+
+bool DFWDialogDeform::CanPasteType(Atlas::FourCC type, FWDynamicString* text) {
+  const FWView* focus = ViewMngr().GetFocusView();
+  if (collapsed_ || !ShownContext()) return false;
+  std::int32_t label = 0;
+  if (type == kDeformersClipType && focus == instances_ && DeformDialogGetRegion()) label = kPasteDeformersLabel;
+  else if (type == kDeformRegionsClipType && focus == regions_) label = kPasteRegionsLabel;
+  if (!label) return false;
+  if (text) GetIndStringToFWString(*text, kEditLabels, label);
+  return true;
+}
+
+bool DFWDialogDeform::Paste(Atlas::FourCC type, const std::uint8_t* bytes, std::uint32_t length) {
+  DropStaleSelection();
+  DeformerContext* c = ShownContext();
+  if (!c) return false;
+  bool ok = false;
+  if (type == kDeformRegionsClipType) {
+    std::vector<std::string> listed;
+    for (ListNode<ListBoxItem>* n = regions_->Items().Head(); n; n = n->next) listed.push_back(n->item->GetText().CString());
+    const std::vector<DeformRegion*> rows = RowsInOrder(regions_, RegionsOf(c), false);
+    ok = DeformClipboardPasteRegions(c, bytes, length, rows.empty() ? nullptr : rows.back(), listed);
+    if (ok) {
+      if (!SelectionIn(c, selection_)) selection_ = DeformDialogFirstSelection(c);
+      FillRegionList(c);
+    }
+  } else if (type == kDeformersClipType && selection_.region) {
+    const std::vector<DeformerNode*> rows = RowsInOrder(instances_, InstancesOf(selection_.region), false);
+    ok = DeformClipboardPasteInstances(c, selection_.region, rows.empty() ? nullptr : rows.back(), bytes, length);
+    if (ok) {
+      if (!selection_.instance) selection_.instance = selection_.region->firstDeformer;
+      FillInstanceList();
+    }
+  }
+  if (!ok) return false;
+  ShowSelection(c);
+  Element_PostChange(kChangeStructure, nullptr, kStructureMask);
+  DeformerNotifyChannelUpdate(c, DeformRequest::kStructure);
+  return true;
+}
+
 void DFWDialogDeform::HandleControl(FWView* view) {
   TWDialog::HandleControl(view);
   DropStaleSelection();
@@ -591,6 +700,7 @@ bool DeformDialogInit() {
   try {
     TheDialog() = new DFWDialogDeform;
     SceneViewer_Register(kViewerDeformationDialog, &viewer);
+    ElementDialogEdit_Install(&Edit());
   } catch (...) {
     TheDialog() = nullptr;
   }
@@ -598,6 +708,7 @@ bool DeformDialogInit() {
 }
 
 void DeformDialogShutdown() {
+  ElementDialogEdit_Remove(&Edit());
   SceneViewer_Register(kViewerDeformationDialog, nullptr);
   delete TheDialog();
   TheDialog() = nullptr;
@@ -693,6 +804,23 @@ void DeformDialogSelect(DeformRegion* region, DeformerNode* instance) {
 
 void DeformDialogShowValue(std::int32_t code, const double* values) {
   if (DFWDialogDeform* d = TheDialog()) d->ShowValue(TheShown(), code, values);
+}
+
+bool DeformDialogCanCopy(Atlas::FourCC* type, FWDynamicString* text) {
+  return TheDialog() && TheDialog()->CanCopySelection(type, text);
+}
+
+bool DeformDialogCopy(Atlas::FourCC type) { return TheDialog() && TheDialog()->CopySelection(type); }
+
+bool DeformDialogCanPaste(Atlas::FourCC type, FWDynamicString* text) {
+  return TheDialog() && TheDialog()->CanPasteType(type, text);
+}
+
+bool DeformDialogPaste(Atlas::FourCC type) {
+  DFWDialogDeform* d = TheDialog();
+  if (!d || !ClipboardHasType(type)) return false;
+  const ClipboardSnapshot data = ClipboardData(type);
+  return d->Paste(type, data.bytes.get(), data.length);
 }
 
 void DeformDialogRegionWorldMatrix(Atlas::Matrix4* out) {

@@ -10,6 +10,8 @@
 
 #include "animator/deformers/deform_dialog_state.h"
 #include "animator/shell/tw_dialog.h"
+#include "base/fourcc.h"
+#include "base/fw_string.h"
 
 struct Element;
 class FWView;
@@ -26,6 +28,11 @@ class DFWDialogDeform : public TWDialog {
   ~DFWDialogDeform() override;
 
   bool CanClose() override;
+  // The zoom box folds the dialog to its frame and back; folded, it takes
+  // no window keys and offers no copy or paste.
+  bool PlacementChanged() override;
+  bool DoWindowKey(FWEvent* event) override;
+  bool Collapsed() const { return collapsed_; }
   void HandleControl(FWView* view) override;
   bool DoControl(FWEventHandler* control) override;
 
@@ -36,6 +43,17 @@ class DFWDialogDeform : public TWDialog {
   // Refills the dialog when its selection is no longer in the element's
   // context (replaced by an Undo, or edited elsewhere).
   void DropStaleSelection();
+
+  // Copy and paste of the focused list's regions or deformers: the type
+  // and the Edit menu's text of what would be copied, or pasted of the
+  // type; false when the focused list takes none.
+  bool CanCopySelection(Atlas::FourCC* type, FWDynamicString* text);
+  bool CopySelection(Atlas::FourCC type);
+  bool CanPasteType(Atlas::FourCC type, FWDynamicString* text);
+  // The regions at the end of the list, or the deformers at the end of the
+  // current region; the lists refilled.  False (nothing added) when the
+  // payload is refused.
+  bool Paste(Atlas::FourCC type, const std::uint8_t* bytes, std::uint32_t length);
 
   const DeformDialogSelection& Selection() const { return selection_; }
   const DeformDialogBox& ElementBox() const { return box_; }
@@ -62,6 +80,8 @@ class DFWDialogDeform : public TWDialog {
   DeformDialogSelection selection_;
   DeformDialogBox box_;
   bool rebuild_ = true;
+  FWRect fullSize_, collapsedSize_;
+  bool collapsed_ = false;
 };
 
 // Module operations; each does nothing harmful without a dialog or element.
@@ -85,6 +105,12 @@ DeformerNode* DeformDialogGetInstance();
 Element* DeformDialogGetOwner();
 void DeformDialogSelect(DeformRegion* region, DeformerNode* instance);
 void DeformDialogShowValue(std::int32_t code, const double* values);
+// The dialog's copy and paste (false without a dialog); the clipboard's
+// data of the type is pasted.
+bool DeformDialogCanCopy(Atlas::FourCC* type, FWDynamicString* text);
+bool DeformDialogCopy(Atlas::FourCC type);
+bool DeformDialogCanPaste(Atlas::FourCC type, FWDynamicString* text);
+bool DeformDialogPaste(Atlas::FourCC type);
 // The current region's space to the world (the element's world matrix
 // alone without a current region).
 void DeformDialogRegionWorldMatrix(Atlas::Matrix4* out);

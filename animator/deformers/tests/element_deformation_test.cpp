@@ -20,6 +20,7 @@
 #include "animator/deformers/mesh_deform_services.h"
 #include "animator/deformers/region_editing.h"
 #include "animator/files/deformer_element_chunks.h"
+#include "animator/deformers/tests/deformer_records_fixture.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/scene/hierarchy.h"
 #include "base/math/matrix.h"
@@ -32,27 +33,11 @@ using element_records_test::ElementRecordTest;
 using ::testing::_;
 namespace R = DeformRequest;
 
-class ElementDeformationTest : public ElementRecordTest {
+class ElementDeformationTest : public deformers_test::DeformerRecordsTest {
  protected:
   void SetUp() override {
-    ElementRecordTest::SetUp();
-    Deformers_Install();
-    RegisterBuiltInDeformers();
-    DeformerElementChunks_Register();
+    DeformerRecordsTest::SetUp();
     Drain();
-  }
-  void TearDown() override {
-    ElementRecordTest::TearDown();
-    MeshDeforms::Install(nullptr);
-    DeformRender::Install(nullptr);
-    DeformerContexts::Install(nullptr);
-  }
-
-  // An element of the kind with an empty context of its own.
-  Element* WithContext(std::int32_t kind) {
-    Element* e = Add(kind);
-    Element_SetDeformerData(e, NewDeformerContext(e));
-    return e;
   }
   static DeformerContext* Context(Element* e) { return Element_GetDeformerData(e); }
   static int ChannelCount(Element* e) {

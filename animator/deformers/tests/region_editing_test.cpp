@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -21,6 +22,7 @@
 #include "animator/deformers/tests/deformers_test_support.h"
 #include "animator/display/vertex/vertex_copy.h"
 #include "animator/files/deformer_element_chunks.h"
+#include "animator/deformers/tests/deformer_records_fixture.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/scene/element_geometry.h"
 #include "animator/scene/element_removal.h"
@@ -328,15 +330,11 @@ TEST_F(RegionEditingTest, AnOptionsDialogMakesOneStepEvenWhenCancelled) {
 
 // On a real group: one Undo after each edit gives back the deformation as
 // it was, records and channels.
-class RegionEditingUndoTest : public element_records_test::ElementRecordTest {
+class RegionEditingUndoTest : public deformers_test::DeformerRecordsTest {
  protected:
   void SetUp() override {
-    ElementRecordTest::SetUp();
-    Deformers_Install();
-    RegisterBuiltInDeformers();
-    DeformerElementChunks_Register();
-    group_ = Add(kKindGroup);
-    Element_SetDeformerData(group_, NewDeformerContext(group_));
+    DeformerRecordsTest::SetUp();
+    group_ = WithContext(kKindGroup);
     DeformRegion* r = DeformRegionCreate(Context(), nullptr, "Arm", {1, 0, 0}, {0, 0, 10}, {-1, 0, -1},
                                          {1, 10, 1}, false);
     DeformerNodeAdd(Context(), r, r->firstDeformer, 3, false);
@@ -350,10 +348,6 @@ class RegionEditingUndoTest : public element_records_test::ElementRecordTest {
   static void UndoStep() {
     Undo_PerformStep();
     Element_SetChannelTimingAll(gProjectTime.timeMode);
-  }
-  void TearDown() override {
-    ElementRecordTest::TearDown();
-    DeformerContexts::Install(nullptr);
   }
   DeformerContext* Context() const { return Element_GetDeformerData(group_); }
   DeformRegion* Region() const { return Context()->firstRegion; }
@@ -372,19 +366,36 @@ class RegionEditingUndoTest : public element_records_test::ElementRecordTest {
       }
     }
     for (char ch : names) b.Write8(std::uint8_t(ch));
-    // The channels with the values they hold now, which the next evaluation
-    // reads into the records, by id: a reorder moves the folders, and its
-    // Undo gives back the lists' order only.
-    std::vector<Channel*> channels;
-    for (Channel* ch = Element_GetChannels(group_); ch; ch = Channel_Next(ch)) channels.push_back(ch);
-    std::sort(channels.begin(), channels.end(), [](const Channel* a, const Channel* b) { return a->id < b->id; });
-    for (Channel* ch : channels) {
+    // The channels in list order (the layout window's) with the values they
+    // hold now, which the next evaluation reads into the records.
+    for (Channel* ch = Element_GetChannels(group_); ch; ch = Channel_Next(ch)) {
       b.Write32(std::uint32_t(ch->id));
       double v[3] = {0, 0, 0};
       if (!Channel_GetVector(ch, v)) Channel_GetScalar(ch, v);
       for (double x : v) b.WriteDouble(x);
     }
     return b.bytes();
+  }
+
+  // The folders of the regions and of each region's instances in the
+  // lists' order, as the layout window lists them; empty when they are.
+  std::string FoldersOutOfOrder() const {
+    auto folders = [&](std::int32_t parent) {
+      std::vector<std::int32_t> ids;
+      for (Channel* ch = Element_GetChannels(group_); ch; ch = Channel_Next(ch))
+        if (ch->parent && ch->parent->id == parent && ch->valueKind == ChannelFolder) ids.push_back(ch->id);
+      return ids;
+    };
+    std::vector<std::int32_t> regions;
+    std::string out;
+    for (const DeformRegion* r = Context()->firstRegion; r; r = r->next) {
+      regions.push_back(r->record.settings.id);
+      std::vector<std::int32_t> instances;
+      for (const DeformerNode* n = r->firstDeformer; n; n = n->next) instances.push_back(n->record.settings.id);
+      if (folders(r->record.settings.id) != instances) out += "instances of " + r->record.name + "; ";
+    }
+    if (folders(kDeformationFolderId) != regions) out += "regions";
+    return out;
   }
 
   std::vector<std::pair<const char*, std::function<void()>>> Edits();
@@ -443,9 +454,11 @@ TEST_F(RegionEditingUndoTest, OneUndoRestoresTheDeformationAfterEachEdit) {
     const std::int32_t depth = Undo_Depth();
     edit();
     ASSERT_NE(Snapshot(), before);
+    EXPECT_EQ(FoldersOutOfOrder(), "") << "after the edit";
     EXPECT_EQ(Undo_Depth(), depth + 1);
     UndoStep();
     EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(FoldersOutOfOrder(), "") << "after its Undo";
   }
 }
 

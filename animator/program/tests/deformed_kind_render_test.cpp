@@ -21,6 +21,9 @@
 #include "animator/deformers/deform_evaluation.h"
 #include "animator/deformers/deform_render_services.h"
 #include "animator/deformers/deformer_contexts.h"
+#include "animator/deformers/deformer_handle_messages.h"
+#include "animator/deformers/deformer_table.h"
+#include "animator/deformers/dialog/deform_clipboard.h"
 #include "animator/deformers/element_context_callback.h"
 #include "animator/deformers/region_editing.h"
 #include "animator/elements/records/light_record.h"
@@ -33,6 +36,7 @@
 #include "base/files/chunk_io.h"
 #include "base/files/strm_stream.h"
 #include "base/math/matrix.h"
+#include "framework/program_clipboard.h"
 
 namespace {
 
@@ -314,6 +318,98 @@ TEST_F(DeformedKindRenderTest, EachKindRendersTheCubeAsTheProgramDeformsIt) {
     EXPECT_EQ(Differing(deformed, golden, 2), 0) << "pixels apart from the program's deformed cube";
     EXPECT_GT(Differing(deformed, plain, 8), 1000) << "pixels the deformation changed";
   }
+}
+
+// A region holding a Bezier II dragged at a knot and a Twist, copied
+// through the deformer clipboard from one cube to another; saved, opened
+// again and rendered: each cube's every vertex the renderer walks lands
+// where the program deforms it, and both cubes deform alike.
+TEST_F(DeformedKindRenderTest, ACopiedRegionRendersOnBothGroupsAsTheProgramDeformsThem) {
+  std::vector<Three> grid, gridNormals;
+  CubeGrid(grid, gridNormals);
+  const auto write = [&](const fs::path& file) { WriteCubeFile(file, grid, gridNormals); };
+  Element* first = NewScene("copied.prj", "first.fact", write);
+  ASSERT_NE(first, nullptr);
+  Element* second = Import("second.fact", write);
+  ASSERT_NE(second, nullptr);
+  SetThree(second, 1010, 0, 0, -3);
+  for (Element* e : {first, second})
+    if (!Element_GetDeformerData(e)) Element_SetDeformerData(e, NewDeformerContext(e));
+  DeformerContext* c = Element_GetDeformerData(first);
+  DeformRegion* r = DeformRegionCreate(c, nullptr, "Cube", {}, {}, kLow, kHigh, false);
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(DeformerNodeSetKind(c, r, r->firstDeformer, 10), 0);
+  DeformerNode* bezier = r->firstDeformer;
+  DeformerNodeSetAmount(c, bezier, 100);
+  DeformPoint position{}, offset{0, 0, 0.5};
+  DeformerTrackBlock track;
+  track.deformer = &bezier->record;
+  track.region = &r->record;
+  track.handle = 9;  // K2
+  track.position = position.data();
+  track.offset = offset.data();
+  for (Atlas::FourCC phase : {DeformMessage::kTrackStart, DeformMessage::kTrackStep, DeformMessage::kTrackEnd}) {
+    track.phase = phase;
+    ASSERT_EQ(DeformerSend(10, c, DeformMessage::kTrackHandle, track), 0);
+  }
+  DeformerNode* twist = DeformerNodeAdd(c, r, bezier, 2, false);
+  ASSERT_NE(twist, nullptr);
+  DeformerNodeSetAmount(c, twist, 60);
+  ASSERT_TRUE(DeformClipboardCopyRegions(first, {r}));
+  const ClipboardSnapshot data = ClipboardData(kDeformRegionsClipType);
+  ASSERT_TRUE(DeformClipboardPasteRegions(Element_GetDeformerData(second), data.bytes.get(), data.length, nullptr, {}));
+  ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+
+  FreeScene();
+  ASSERT_TRUE(OpenProject()) << LastAlert();
+  UseTestOutput();
+  Element* a = Element_FirstOfKind(kKindGroup);
+  Element* b = a ? Element_NextOfKind(a) : nullptr;
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(Element_GetDeformerData(b)->regionCount, 1);
+  ASSERT_EQ(Element_GetDeformerData(b)->firstRegion->deformerCount, 2);
+  fs::remove(Renderer() / "DeformCalls.txt");
+  ASSERT_FALSE(RenderScene(DEFORM_CLIENT_PATH).bytes.empty());
+  const std::vector<deform_calls::Walked> walked = deform_calls::ReadCalls(Renderer() / "DeformCalls.txt");
+  ASSERT_FALSE(walked.empty());
+  std::vector<std::vector<Three>> deformed;
+  for (Element* cube : {a, b}) {
+    SCOPED_TRACE(cube == a ? "first" : "second");
+    const std::vector<std::uint8_t> stream = StreamAtZero(cube);
+    const auto found = std::find_if(walked.begin(), walked.end(),
+                                    [&](const deform_calls::Walked& w) { return w.stream == stream; });
+    ASSERT_NE(found, walked.end()) << "the renderer walks the group's stream";
+    Atlas::Matrix4 into, back;
+    Element_GetCachedMatrix0(cube, &into);
+    ASSERT_TRUE(Atlas::MatrixInvert(into, back));
+    DeformerContext* context = Element_GetDeformerData(cube);
+    {
+      DeformerChannelTime at(0);
+      DeformersLoadChannels(context);
+    }
+    std::vector<Three> points(kPoints);
+    int moved = 0;
+    for (const deform_calls::Call& call : found->calls) {
+      ASSERT_GE(call.after.size(), 3u);
+      ASSERT_TRUE(call.vertex >= 0 && call.vertex < kPoints);
+      double direct[3] = {call.before[0], call.before[1], call.before[2]};
+      Atlas::TransformPointInPlace(direct[0], direct[1], direct[2], into);
+      DeformPointDirect(context, call.vertex, direct, nullptr, nullptr);
+      Atlas::TransformPointInPlace(direct[0], direct[1], direct[2], back);
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(direct[k], call.after[std::size_t(k)], 1e-9) << "vertex " << call.vertex << " axis " << k;
+        points[std::size_t(call.vertex)][std::size_t(k)] = call.after[std::size_t(k)];
+      }
+      if (call.after != call.before) ++moved;
+    }
+    EXPECT_GT(moved, 100);
+    deformed.push_back(points);
+  }
+  ASSERT_EQ(deformed.size(), 2u);
+  for (int i = 0; i < kPoints; ++i)
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(deformed[0][std::size_t(i)][std::size_t(k)], deformed[1][std::size_t(i)][std::size_t(k)], 1e-9)
+          << "vertex " << i;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -25,7 +27,14 @@
 #include "animator/scene/element_removal.h"
 #include "animator/scene/scene_owner_services.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/deformers/dialog/deform_clipboard.h"
+#include "animator/files/channel_folder_forms.h"
 #include "framework/application.h"
+#include "framework/event.h"
+#include "framework/program_clipboard.h"
+#include "renderer/DeformMgr/source/DeformLattices.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
@@ -357,6 +366,311 @@ TEST_F(DeformDialogTest, TheManipulatorsMoveTurnAndScaleTheCurrentRegionOneStepE
   // Closed, the dialog offers no region to drag.
   DeformDialogClose();
   EXPECT_EQ(DeformGizmos::Get()->DeformGizmo_CurrentContext(), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Copy and paste of regions and deformers through the program's clipboard.
+
+class DeformClipboardTest : public DeformDialogTest {
+ protected:
+  void SetUp() override {
+    DeformDialogTest::SetUp();
+    ClearClipboard();
+    other_ = Add(kKindGroup);
+    Element_SetDeformerData(other_, NewDeformerContext(other_));
+  }
+  void TearDown() override {
+    ClearClipboard();
+    DeformDialogTest::TearDown();
+  }
+  // The dialog shown for the element, the list with the focus.
+  void Show(Element* element, std::int32_t list) {
+    ASSERT_TRUE(OpenInEditorSlot<DeformationEditorTag>(element));
+    Drain();
+    D()->ViewMngr().SetFocusView(List(list));
+  }
+  static std::vector<std::int32_t> Ids(Element* element) {
+    std::vector<std::int32_t> out;
+    for (Channel* c = Element_GetChannels(element); c; c = Channel_Next(c)) out.push_back(c->id);
+    return out;
+  }
+  static Channel* Find(Element* element, std::int32_t id) { return Channel_FindById(Element_GetChannels(element), id); }
+  // Every channel id a record names is a channel of the element, in the
+  // record's own folder.
+  static void ExpectOwnChannels(Element* element, const DeformRegion* r) {
+    for (std::int32_t id : r->channels) {
+      if (!id) continue;
+      Channel* c = Find(element, id);
+      ASSERT_NE(c, nullptr) << id;
+      EXPECT_EQ(c->parent->id, r->record.settings.id);
+    }
+    for (const DeformerNode* n = r->firstDeformer; n; n = n->next) {
+      ASSERT_NE(Find(element, n->record.settings.id), nullptr);
+      EXPECT_EQ(Find(element, n->record.settings.id)->parent->id, r->record.settings.id);
+      for (std::int32_t id : n->record.channels) {
+        if (!id) continue;
+        EXPECT_EQ(Find(element, id)->parent->id, n->record.settings.id) << id;
+      }
+    }
+  }
+  Element* other_ = nullptr;
+};
+
+TEST_F(DeformClipboardTest, ARegionCopiesWithItsDeformersAndPastesIntoAnotherGroupWithChannelsOfItsOwn) {
+  AddRegions(2);
+  DeformerNode* bend = Region(1)->firstDeformer;
+  DeformerNodeSetAmount(Context(), bend, 40);
+  DeformerNode* bezier = DeformerNodeAdd(Context(), Region(1), bend, 10, false);
+  ASSERT_NE(bezier, nullptr);
+  Show(group_, 5);
+  Atlas::FourCC type = 0;
+  FWDynamicString text;
+  ASSERT_TRUE(DeformDialogCanCopy(&type, &text));
+  EXPECT_EQ(type, Atlas::MakeFourCC("TWDR"));
+  EXPECT_EQ(std::string(text.CString()), "Copy Regions");
+  List(5)->ClearSelection();
+  List(5)->SelectItem(1);
+  ASSERT_TRUE(DeformDialogCopy(type));
+  ASSERT_TRUE(ClipboardHasType(type));
+
+  // The other group already has a region whose channels take ids.
+  DeformRegionCreate(Element_GetDeformerData(other_), nullptr, "R2", {}, {}, {-1, -1, -1}, {1, 1, 1}, false);
+  const std::vector<std::int32_t> before = Ids(other_);
+  Show(other_, 5);
+  ASSERT_TRUE(DeformDialogCanPaste(type, &text));
+  EXPECT_EQ(std::string(text.CString()), "Paste Regions");
+  const std::int32_t depth = Undo_Depth();
+  ASSERT_TRUE(DeformDialogPaste(type));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  DeformerContext* c = Element_GetDeformerData(other_);
+  ASSERT_EQ(c->regionCount, 2);
+  DeformRegion* pasted = c->firstRegion->next;
+  EXPECT_EQ(pasted->record.name, "R2 copy") << "R2 was listed";
+  EXPECT_EQ(Rows(5), (std::vector<std::string>{"R2", "R2 copy"}));
+  ASSERT_EQ(pasted->deformerCount, 2);
+  EXPECT_EQ(pasted->firstDeformer->record.settings.kind, 4);
+  EXPECT_EQ(pasted->firstDeformer->next->record.settings.kind, 10);
+  ExpectOwnChannels(other_, pasted);
+  // The Bezier II's point channels live in its work block: they follow too.
+  const auto* work = reinterpret_cast<const Bezier2Work*>(pasted->firstDeformer->next->record.work.get());
+  for (int j = 0; j < 18; ++j) {
+    Channel* point = Find(other_, work->channels[j]);
+    ASSERT_NE(point, nullptr) << j;
+    EXPECT_EQ(point->parent->id, pasted->firstDeformer->next->record.settings.id);
+  }
+  // The amount came with its channel; the source group is untouched.
+  double amount = 0, source = 0;
+  Element_SetChannelTimingAll(gProjectTime.timeMode);
+  ASSERT_TRUE(Channel_GetScalar(Find(group_, bend->record.channels[0]), &source));
+  ASSERT_TRUE(Channel_GetScalar(Find(other_, pasted->firstDeformer->record.channels[0]), &amount));
+  EXPECT_EQ(source, 40);
+  EXPECT_EQ(amount, 40);
+  // New ids: each channel the next free multiple of 10 above those in use,
+  // with its old last digit; none taken twice.
+  std::vector<std::int32_t> after = Ids(other_);
+  std::vector<std::int32_t> fresh;
+  for (std::int32_t id : after)
+    if (std::find(before.begin(), before.end(), id) == before.end() && id != pasted->record.settings.id)
+      fresh.push_back(id);
+  std::int32_t highestBefore = 0;
+  for (std::int32_t id : before)
+    if (id > kDeformationFolderId) highestBefore = std::max(highestBefore, id / 10 * 10);
+  std::vector<std::int32_t> decades;
+  for (std::int32_t id : fresh) {
+    EXPECT_GT(id / 10 * 10, highestBefore - 10) << id;
+    decades.push_back(id / 10 * 10);
+  }
+  std::sort(decades.begin(), decades.end());
+  EXPECT_EQ(std::adjacent_find(decades.begin(), decades.end()), decades.end()) << "one channel per multiple of 10";
+
+  // Pasting again gives other ids again, and one Undo takes the paste back.
+  ASSERT_TRUE(DeformDialogPaste(type));
+  ASSERT_EQ(c->regionCount, 3);
+  EXPECT_EQ(c->firstRegion->next->next->record.name, "R2 copy 2");
+  const std::vector<std::int32_t> twice = Ids(other_);
+  for (std::int32_t id : twice) EXPECT_EQ(std::count(twice.begin(), twice.end(), id), 1) << id;
+  Undo_PerformStep();
+  Drain();
+  EXPECT_EQ(Element_GetDeformerData(other_)->regionCount, 2);
+  EXPECT_EQ(Ids(other_), after);
+}
+
+TEST_F(DeformClipboardTest, DeformersPasteAtTheEndOfTheCurrentRegionAndTheirIdFieldsFollow) {
+  AddRegions(1);
+  DeformerNode* twist = DeformerNodeAdd(Context(), Region(0), nullptr, 2, false);
+  Show(group_, 10);
+  List(10)->ClearSelection();
+  List(10)->SelectItem(1);
+  Atlas::FourCC type = 0;
+  ASSERT_TRUE(DeformDialogCanCopy(&type, nullptr));
+  EXPECT_EQ(type, Atlas::MakeFourCC("TWDM"));
+  ASSERT_TRUE(DeformDialogCopy(type));
+  // Into the same region: after the Twist.
+  ASSERT_TRUE(DeformDialogCanPaste(type, nullptr));
+  EXPECT_FALSE(DeformDialogCanPaste(Atlas::MakeFourCC("TWDR"), nullptr)) << "the regions' list has no focus";
+  ASSERT_TRUE(DeformDialogPaste(type));
+  ASSERT_EQ(Region(0)->deformerCount, 3);
+  DeformerNode* copy = twist->next;
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->record.settings.kind, 2);
+  EXPECT_NE(copy->record.settings.id, twist->record.settings.id);
+  EXPECT_NE(copy->record.channels[0], twist->record.channels[0]);
+  EXPECT_EQ(copy->record.channels[0] % 10, twist->record.channels[0] % 10);
+  EXPECT_EQ(copy->record.channels[1], 0) << "a 0 field stays 0";
+  EXPECT_EQ(Rows(10), (std::vector<std::string>{"Bend", "Twist", "Twist"}));
+  ExpectOwnChannels(group_, Region(0));
+  // Without a current region nothing is offered.
+  Show(other_, 10);
+  EXPECT_FALSE(DeformDialogCanPaste(type, nullptr));
+}
+
+TEST_F(DeformClipboardTest, PastedRegionNamesAreTestedAgainstTheListedOnes) {
+  const std::vector<std::string> listed{"Box", "Box copy"};
+  const std::string n26(26, 'a'), n27(27, 'b');
+  const struct {
+    std::string name;
+    std::vector<std::string> listed;
+    std::string expected;
+  } cases[] = {
+      {"Box", listed, "Box copy 2"},
+      {"Other", listed, "Other copy"},
+      {n26, {}, n26 + " copy"},
+      {n26, {n26 + " copy"}, n26},  // " copy 2" would pass 31
+      {n27, {}, n27},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DeformRegionCopyName(c.name, c.listed), c.expected) << c.name;
+
+  // Two regions named alike pasted together both take the first free name.
+  AddRegions(2);
+  Region(1)->record.name = "R1";
+  Show(group_, 5);
+  List(5)->SelectItem(0);
+  List(5)->SelectItem(1);
+  ASSERT_TRUE(DeformDialogCopy(Atlas::MakeFourCC("TWDR")));
+  ASSERT_TRUE(DeformDialogPaste(Atlas::MakeFourCC("TWDR")));
+  EXPECT_EQ(Rows(5), (std::vector<std::string>{"R1", "R1", "R1 copy", "R1 copy"}));
+}
+
+TEST_F(DeformClipboardTest, ACopyThatCannotBeWrittenWholeLeavesTheClipboardAsItWas) {
+  AddRegions(2);
+  Show(group_, 5);
+  List(5)->SelectItem(0);
+  List(5)->SelectItem(1);
+  PutClipboardData(Atlas::MakeFourCC("TWDR"), "keep", 4);
+  // The second region's folder is gone: its channels cannot be written.
+  Channel_DeleteGroup(group_, Region(1)->record.settings.id);
+  Channel_ResetRefCounts(Element_GetChannels(group_));
+  EXPECT_FALSE(DeformDialogCopy(Atlas::MakeFourCC("TWDR")));
+  const ClipboardSnapshot data = ClipboardData(Atlas::MakeFourCC("TWDR"));
+  ASSERT_EQ(data.length, 4u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.bytes.get()), 4), "keep");
+}
+
+// A paste that fails part way, or a damaged payload, takes back everything
+// it added: regions, deformers, folders and channel ids.
+TEST_F(DeformClipboardTest, AFailedPasteLeavesTheContextAndTheChannelsAsTheyWere) {
+  AddRegions(1);
+  DeformerNodeAdd(Context(), Region(0), nullptr, 3, false);
+  Show(group_, 5);
+  List(5)->SelectItem(0);
+  ASSERT_TRUE(DeformDialogCopy(Atlas::MakeFourCC("TWDR")));
+  const ClipboardSnapshot good = ClipboardData(Atlas::MakeFourCC("TWDR"));
+  const std::vector<std::uint8_t> bytes(good.bytes.get(), good.bytes.get() + good.length);
+  // The third 'Ich2' made empty: its FORM's size covers its type alone.
+  std::vector<std::size_t> at;
+  for (std::size_t i = 8; i + 4 <= bytes.size(); ++i)
+    if (std::memcmp(&bytes[i], "Ich2", 4) == 0) at.push_back(i);
+  ASSERT_GE(at.size(), 3u);
+  std::vector<std::uint8_t> emptyThird = bytes;
+  emptyThird[at[2] - 4] = emptyThird[at[2] - 3] = emptyThird[at[2] - 2] = 0;
+  emptyThird[at[2] - 1] = 4;
+  // The bytes the channel took stay behind it, read as chunks of no use.
+  const std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 7);
+  std::vector<std::uint8_t> overstated = bytes;
+  overstated[4] = 0x7F;  // the first FORM claims more than the payload holds
+
+  const std::vector<std::int32_t> ids = Ids(group_);
+  const std::int32_t regions = Context()->regionCount;
+  for (const auto& [what, payload] : {std::pair<const char*, const std::vector<std::uint8_t>*>{"third Ich2 empty", &emptyThird},
+                                      {"cut", &cut},
+                                      {"overstated", &overstated}}) {
+    SCOPED_TRACE(what);
+    PutClipboardData(Atlas::MakeFourCC("TWDR"), payload->data(), std::uint32_t(payload->size()));
+    EXPECT_FALSE(DeformDialogPaste(Atlas::MakeFourCC("TWDR")));
+    EXPECT_EQ(Context()->regionCount, regions);
+    EXPECT_EQ(Ids(group_), ids);
+    EXPECT_EQ(Rows(5), (std::vector<std::string>{"R1"}));
+    EXPECT_FALSE(Undo_IsAvailable()) << "the failed step cannot be undone";
+  }
+  // The good payload still pastes, under the ids the failures did not keep.
+  PutClipboardData(Atlas::MakeFourCC("TWDR"), bytes.data(), std::uint32_t(bytes.size()));
+  ASSERT_TRUE(DeformDialogPaste(Atlas::MakeFourCC("TWDR")));
+  ExpectOwnChannels(group_, Region(1));
+  EXPECT_EQ(Region(1)->deformerCount, 2);
+}
+
+TEST_F(DeformClipboardTest, FoldedToItsFrameTheDialogOffersNoCopyOrPaste) {
+  AddRegions(1);
+  Show(group_, 5);
+  List(5)->SelectItem(0);
+  ASSERT_TRUE(DeformDialogCopy(Atlas::MakeFourCC("TWDR")));
+  // The headless screen keeps a window's size: the fold shows in what the
+  // dialog offers.
+  ASSERT_TRUE(D()->PlacementChanged());
+  EXPECT_TRUE(D()->Collapsed());
+  EXPECT_FALSE(DeformDialogCanCopy(nullptr, nullptr));
+  EXPECT_FALSE(DeformDialogCanPaste(Atlas::MakeFourCC("TWDR"), nullptr));
+  FWEvent key;
+  EXPECT_TRUE(D()->DoWindowKey(&key)) << "keys are swallowed";
+  ASSERT_TRUE(D()->PlacementChanged());
+  EXPECT_FALSE(D()->Collapsed());
+  EXPECT_TRUE(DeformDialogCanCopy(nullptr, nullptr));
+  EXPECT_TRUE(DeformDialogCanPaste(Atlas::MakeFourCC("TWDR"), nullptr));
+}
+
+// Into a group with no deformation yet: the paste makes its deformation
+// folder, and its Undo takes the folder away with the region.
+TEST_F(DeformClipboardTest, APasteIntoAnUndeformedGroupIsUndoneWhole) {
+  AddRegions(1);
+  Show(group_, 5);
+  List(5)->SelectItem(0);
+  ASSERT_TRUE(DeformDialogCopy(Atlas::MakeFourCC("TWDR")));
+  const std::vector<std::int32_t> plain = Ids(other_);
+  ASSERT_EQ(Find(other_, kDeformationFolderId), nullptr);
+  Show(other_, 5);
+  ASSERT_TRUE(DeformDialogPaste(Atlas::MakeFourCC("TWDR")));
+  ASSERT_EQ(Element_GetDeformerData(other_)->regionCount, 1);
+  EXPECT_EQ(Element_GetDeformerData(other_)->firstRegion->record.name, "R1 copy");
+  ExpectOwnChannels(other_, Element_GetDeformerData(other_)->firstRegion);
+  Undo_PerformStep();
+  Drain();
+  EXPECT_EQ(Element_GetDeformerData(other_)->regionCount, 0);
+  EXPECT_EQ(Ids(other_), plain);
+}
+
+// Pasted channels are renumbered one by one in list order: each takes the
+// next multiple of 10 no channel of the deformation folder uses, plus its
+// own last digit; a field is rewritten once, so an id handed out is never
+// taken for a later channel's old id.
+TEST(ChannelIdAllocatorTest, FreshIdsSkipTheUsedOnesAndEachFieldMovesOnce) {
+  ChannelIdAllocator ids;
+  ids.used = {30000, 30010, 30020, 30040, 30040};
+  ids.last = 30000;
+  EXPECT_EQ(ChannelIdAllocatorNext(&ids), 30030);
+  EXPECT_EQ(ChannelIdAllocatorNext(&ids), 30050);
+  EXPECT_EQ(ChannelIdAllocatorNext(&ids), 30060);
+
+  std::int32_t a = 30012, b = 30013, none = 0, c = 30032;
+  const ChannelIdSlots slots{&a, &b, &none, &c};
+  std::vector<bool> done(slots.size(), false);
+  // 30012 becomes 30032, then the channel whose old id was 30032 moves on.
+  RemapChannelIdSlots(slots, done, 30012, 30032);
+  RemapChannelIdSlots(slots, done, 30013, 30043);
+  RemapChannelIdSlots(slots, done, 30032, 30052);
+  EXPECT_EQ(a, 30032);
+  EXPECT_EQ(b, 30043);
+  EXPECT_EQ(none, 0);
+  EXPECT_EQ(c, 30052);
 }
 
 }  // namespace
