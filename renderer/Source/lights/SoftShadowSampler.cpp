@@ -352,10 +352,11 @@ void CLightHighlight::Eval(const double L[3], const double N[3], double c, const
   std::copy(v->specular, v->specular + 3, kept);
   LightPixel& p = mLight->threadSlots[thread];
   const LightPixel keptPixel = p;
+  // The sample's colour holds the light's intensity and its falloff, as a
+  // light's evaluation does: the shaders see it unscaled.
   float light[3] = {colour[0], colour[1], colour[2]};
   LightCustomizeDirect(mLight, nullptr, &light[0], &light[1], &light[2]);
-  if (mLight->intensity != 1 && mLight->intensity != 0)
-    for (float& x : light) x /= mLight->intensity;
+  p.attenuation = 1;
   for (int k = 0; k < 3; ++k) {
     p.colour[k] = light[k];
     p.direction[k] = float(L[k]);
