@@ -123,6 +123,26 @@ TEST_F(SoftShadowFramesTest, AGlossyGroundsHighlightTakesTheRectangleOfItsAreaLi
   EXPECT_GE(wide.width, 2 * wide.height) << wide.width << " x " << wide.height;
 }
 
+// A radial light with no radius, or one so small or so large that its disc
+// has no area as a float, lights the scene as the same light without soft
+// shadows does, where its samples would weigh nothing.
+TEST_F(SoftShadowFramesTest, ARadiusWithoutAnAreaInAFloatLightsAsAPointLight) {
+  auto mean = [](const Frame& f) {
+    double sum = 0;
+    for (int y = 0; y < f.height; ++y)
+      for (int x = 0; x < f.width; ++x) sum += f.Green(x, y);
+    return sum / (f.width * f.height);
+  };
+  LightFields hard = SoftLight(2, 1, 4, {});
+  hard.extension.clear();  // no soft-shadow data
+  const double point = mean(Renderer()({hard}, 2, {}));
+  ASSERT_GT(point, 20);
+  for (const float radius : {0.0f, 1e-44f, 1e-30f, 3e38f}) {
+    SCOPED_TRACE(radius);
+    EXPECT_NEAR(mean(Renderer()({SoftLight(2, radius, 4, Optimise(0, 3))}, 2, {})), point, 0.02 * point);
+  }
+}
+
 TEST_F(SoftShadowFramesTest, DamagedSoftShadowRecordsAreRefusedAndTheControlFileKept) {
   struct Case {
     const char* name;
@@ -134,6 +154,7 @@ TEST_F(SoftShadowFramesTest, DamagedSoftShadowRecordsAreRefusedAndTheControlFile
   const Case cases[] = {
       {"an 'OPTM' record cut short", SoftLight(2, 1, 4, shortOptm.Bytes())},
       {"an 'ASIZ' of negative width", negative},
+      {"an 'ASIZ' whose area is past a float", AreaLight(3e38f, 2, 16)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

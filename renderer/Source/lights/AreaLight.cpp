@@ -160,6 +160,11 @@ MapRead ReadEnergyRect(TextureMapRec* map, float w, float h, CAdaptiveSampler* s
   return ok ? MapRead::kRead : MapRead::kNoMemory;
 }
 
+void FreeAreaData(AreaLightRec* data) {
+  data->~AreaLightRec();
+  ReleaseMemoryBlock(data);
+}
+
 }  // namespace
 
 void ScaleMapColor(const CLightSoftShadowRec& record, float colour[3]) {
@@ -177,8 +182,7 @@ bool AllocateSoftShadowData(LightRec* light) {
   bool ok = data->records.SetCapacity(threads);
   for (std::uint32_t t = 0; ok && t < threads; ++t) ok = data->records.AppendNew() != nullptr;
   if (!ok) {
-    data->~AreaLightRec();
-    ReleaseMemoryBlock(data);
+    FreeAreaData(data);
     return false;
   }
   light->area = data;
@@ -229,8 +233,9 @@ bool ReadAreaLight(std::int32_t length, LightRec* light) {
       case MakeFourCC("ASIZ"):
         o->mWidth = ReadReal(f);
         o->mHeight = ReadReal(f);
-        // A negative size is a damaged record, not a mirrored light.
-        if (o->mWidth < 0 || o->mHeight < 0) {
+        // A negative size is a damaged record, not a mirrored light; so is
+        // a rectangle whose area is past a float.
+        if (o->mWidth < 0 || o->mHeight < 0 || !std::isfinite(o->mWidth * o->mHeight)) {
           UEInternalError(MakeFourCC("CTRL"), 53, static_cast<std::int32_t>(code), f);
           return false;
         }
@@ -388,6 +393,14 @@ double Falloff(const AreaOptions& o, const double X[3], const double Z[3], const
 bool SetupAreaLight(LightRec* light) {
   AreaLightRec* data = light->area;
   if (!data || data->records.Count() == 0) return true;
+  // A radial light that its fields leave without a radius to sample (none,
+  // or one whose disc has no area as a float) is a point light: its
+  // samples would weigh nothing and it would light nothing.
+  if (!(light->secondFlags & (kAreaRectangle | kAreaObjectLight)) && !(light->flags & (kLightParallel | kLightAreaValue))) {
+    light->area = nullptr;
+    FreeAreaData(data);
+    return true;
+  }
   // Object lights take their facets when the light portals are set up.  Lights
   // whose photons stand in for them at every point (baked for good, or
   // photon lights of photon mode 3 that the GI does not take) keep the
