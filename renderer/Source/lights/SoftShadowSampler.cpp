@@ -136,7 +136,14 @@ namespace {
 // Every sampler gives the samples it uses their own random state and position.
 void PlaceSamples(CLightSoftShadowRec* r, TSample* samples, std::uint32_t count) {
   EnsurePositions(r);
-  for (std::uint32_t j = 0; j < count; ++j) PlaceSample(r, j, &samples[j].mRand, &samples[j].mRef);
+  // PlaceSample's positions in turn, without a division per sample.
+  const std::uint32_t positions = r->mPositionCount;
+  for (std::uint32_t j = 0, at = 0; j < count; ++j) {
+    r->mSeed = Step(r->mSeed);
+    samples[j].mRand = r->mSeed ^ 0xAAAAAAAAu;
+    samples[j].mRef = positions ? &r->mPositions[at] : nullptr;
+    if (positions && ++at == positions) at = 0;
+  }
 }
 
 const double* PositionOf(const CLightSoftShadowRec& r, const TSample& s) { return PositionAt(r, s.mRef); }
@@ -180,8 +187,13 @@ void AddHighlight(CLightSoftShadowRec* r, SoftShadowAccum* sum, const double dir
   }
 }
 
-void AddColors(CLightSoftShadowRec* r, SoftShadowAccum* diffuse, SoftShadowAccum* second, const double dir[3],
-               double c, const float colour[3], const float Ct[3]) {
+namespace {
+
+// AddColors, inlined into the sampler's loop: the colour stays in registers
+// rather than make the round trip through memory every sample.
+[[gnu::always_inline]] inline void AccumulateColors(CLightSoftShadowRec* r, SoftShadowAccum* diffuse,
+                                                   SoftShadowAccum* second, const double dir[3], double c,
+                                                   const float colour[3], const float Ct[3]) {
   if (c >= 0) {
     float d[3];
     for (int k = 0; k < 3; ++k) d[k] = float(colour[k] * std::abs(c));
@@ -201,6 +213,13 @@ void AddColors(CLightSoftShadowRec* r, SoftShadowAccum* diffuse, SoftShadowAccum
     for (int k = 0; k < 3; ++k) B[k] = float(colour[k] * (w ? w[kWordBackLight + k] : 1.0f) * std::abs(b));
     AddC(second, dir, B);
   }
+}
+
+}  // namespace
+
+void AddColors(CLightSoftShadowRec* r, SoftShadowAccum* diffuse, SoftShadowAccum* second, const double dir[3],
+               double c, const float colour[3], const float Ct[3]) {
+  AccumulateColors(r, diffuse, second, dir, c, colour, Ct);
 }
 
 namespace {
@@ -238,7 +257,7 @@ bool Finish1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool sha
     Ct[k] = float(Ct[k] * weight);
   }
   if (shadows && std::min({s->mTrans[0], s->mTrans[1], s->mTrans[2]}) < 0.9999f) ++r->mBlockedCount;
-  AddColors(r, &r->mAccDiffuse, &r->mAccSecond, s->mDir, s->mCosRecv, colour, Ct);
+  AccumulateColors(r, &r->mAccDiffuse, &r->mAccSecond, s->mDir, s->mCosRecv, colour, Ct);
   if (highlight) AddHighlight(r, &r->mAccHighlight, s->mDir, s->mCosRecv, colour);
   return true;
 }
