@@ -701,7 +701,10 @@ bool SampleRadial(CLightSoftShadowRec* r, LightRec* light) {
     const double cell = 4.0 * s->mHalf[0] * s->mHalf[1];
     double w;
     if (!ranged || !light->dropoff) {
-      w = r->mArea > 0 ? cell / r->mArea : 0;
+      // The disc's cells are of one size: each is its share of the cells
+      // the disc kept, whose area is only near the disc's own (4 / pi of it
+      // for one cell), so that the light does not change with their count.
+      w = r->mArea > 0 && cell > 0 ? 1.0 / n : 0;
       if (ranged) w *= 1 - d / range;
     } else if (d < 3 * std::max(s->mHalf[0], s->mHalf[1])) {
       double dir[3];

@@ -226,7 +226,11 @@ bool SetupRadial(CLightSoftShadowRec* r, LightRec* light) {
   samples.Clear();
   if (!samples.SetCapacity(std::uint32_t(N))) return false;
   for (std::int32_t k = 0; k < N; ++k) {
-    PlaneHammersley(std::uint32_t(k), std::uint32_t(N), samples.AppendNew()->mPos);
+    float* pos = samples.AppendNew()->mPos;
+    PlaneHammersley(std::uint32_t(k), std::uint32_t(N), pos);
+    // The radical inverse starts at 0: half a step up centres the set on
+    // the disc (one sample at its centre, not on its rim).
+    pos[1] += 0.5f / float(N);
   }
   CountOptimized(&samples, light, r->mOptimize);
   std::uint32_t seed = 0x456;
