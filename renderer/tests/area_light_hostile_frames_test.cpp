@@ -1,6 +1,6 @@
 // Rectangular area lights from a hostile control file, rendered: sizes,
 // sample counts, emission exponents and block distances of no use or past
-// any sense in 'AREA'.
+// any sense in 'AREA', and maps of a few texels.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,7 +13,9 @@
 #include "frame_builder.h"
 #include "job_record_fixture.h"
 #include "lit_scene.h"
+#include "own_image_bytes.h"
 #include "png_golden.h"
+#include "record_bodies.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/bridge/HostRecord.h"
 
@@ -45,17 +47,22 @@ LightFields Area(const AreaFields& a) {
 
 class AreaLightHostileTest : public JobFolderTest {
  protected:
-  std::string Run(const LightFields& light, std::vector<std::uint8_t>* rgba) {
-    std::filesystem::remove(job_ + "frame.png");
+  // Renders the job; its error ("none" when it ran through) and the pixels
+  // of its frame (none when it wrote none).
+  std::string Run(const ControlJobFile& job, const std::string& frame, std::vector<std::uint8_t>* rgba) {
+    std::filesystem::remove(job_ + frame);
     Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
     HostRecordSet32(kHRThreadCount, 2);
     Atlas::StoreLE64(record_.data() + kHRMemoryLimit, std::uint64_t(1) << 30);
-    WriteBytes(job_ + "job.ccn", lit_scene::Job(job_, {light}).Bytes());
+    WriteBytes(job_ + "job.ccn", job.Bytes());
     CameraMain(record_.data());
     rgba->clear();
     int w = 0, h = 0;
-    if (!ReadPngRGBA(job_ + "frame.png", rgba, &w, &h)) rgba->clear();
+    if (!ReadPngRGBA(job_ + frame, rgba, &w, &h)) rgba->clear();
     return JobError();
+  }
+  std::string Run(const LightFields& light, std::vector<std::uint8_t>* rgba) {
+    return Run(lit_scene::Job(job_, {light}), "frame.png", rgba);
   }
   static double Mean(const std::vector<std::uint8_t>& rgba) {
     double sum = 0;
@@ -98,6 +105,44 @@ TEST_F(AreaLightHostileTest, CountsAndSizesPastUseGiveAPictureOrAReport) {
     EXPECT_EQ(Run(Area(c.a), &rgba), c.error);
     EXPECT_EQ(rgba.empty(), std::string(c.error) != "none");
     if (c.mean > 0) EXPECT_NEAR(Mean(rgba), c.mean, 0.02 * c.mean);
+  }
+}
+
+// A white map projected onto a 4 x 4 light just above the ground, placing
+// the light's 64 cells by its energy ('LFL2' bit 0x2) or colouring them: a
+// map of fewer texels than cells cannot cut its texels into cells (they
+// would lie on one another, each the size of the light, and the ground near
+// the light would take each as a small cell's light); it colours the
+// pattern's cells instead.  The ground under the light's middle, on green.
+TEST_F(AreaLightHostileTest, AMapOfFewerTexelsThanCellsColoursThePatternsCells) {
+  auto ground = [&](int side, bool byEnergy) {
+    OwnFrame f;
+    f.right = f.bottom = side;
+    f.data.assign(std::size_t(side * side * 3), 255);
+    WriteBytes(job_ + "map.img", OwnImageBytes({f}));
+    MapFields m;
+    m.projection = 1;
+    m.rect[2] = m.rect[3] = side;
+    m.centre[0] = m.centre[1] = side / 2.0f;
+    m.scale[0] = m.scale[1] = side / 4.0f;
+    m.fileIndex = 3;
+    LightFields light = lit_scene::AreaLight(4, 4, 64, 16, lit_scene::kGroundY - 0.3);
+    ByteWriter ext;
+    if (byEnergy) ext.Text("LFL2").BE32(4).BE32(0x2);
+    ext.Append(light.extension);
+    Inline(ext, "RMAP", TMAPBody(m));
+    light.extension = ext.Bytes();
+    std::vector<std::uint8_t> rgba;
+    EXPECT_EQ(Run(lit_scene::Frames(job_, {{light}}, {"map.img"}), "frame1.png", &rgba), "none");
+    if (rgba.empty()) return -1;
+    const std::size_t row = std::size_t(60 + 100 * lit_scene::kGroundY / 6);
+    return int(rgba[(row * lit_scene::kWidth + 80) * 4 + 1]);
+  };
+  for (const int side : {1, 2, 7}) {
+    SCOPED_TRACE(std::to_string(side) + " x " + std::to_string(side));
+    const int coloured = ground(side, false);
+    ASSERT_GT(coloured, 30);
+    EXPECT_NEAR(ground(side, true), coloured, 2);
   }
 }
 

@@ -128,8 +128,9 @@ bool CoveredTexels(float centre, float side, float scale, std::int32_t limit, st
 
 enum class MapRead { kMissed, kRead, kNoMemory };
 
-// Hands the sampler the map's texels under the light.
-MapRead ReadEnergyRect(TextureMapRec* map, float w, float h, CAdaptiveSampler* sampler) {
+// Hands the sampler the map's texels under the light, when they are at
+// least as many as the cells to place.
+MapRead ReadEnergyRect(TextureMapRec* map, float w, float h, std::int32_t cells, CAdaptiveSampler* sampler) {
   const MapBuffer& b = map->buffer;
   const LRect& use = b.useRect;
   std::int32_t left, right, top, bottom;
@@ -137,6 +138,11 @@ MapRead ReadEnergyRect(TextureMapRec* map, float w, float h, CAdaptiveSampler* s
       !CoveredTexels(map->offsetV, h, map->scaleV, use.bottom - use.top, &top, &bottom))
     return MapRead::kMissed;
   const std::uint64_t count = std::uint64_t(right - left) * std::uint64_t(bottom - top);
+  // No cell is cut below a texel: fewer texels than cells would give cells
+  // lying on one another, each as large as its texel, whose light a point
+  // near the light takes as if from a small cell.  The pattern's cells,
+  // coloured by the map, show so few texels as well.
+  if (count < std::uint64_t(std::max(cells, 0))) return MapRead::kMissed;
   auto* rgb = static_cast<float*>(AllocateMemoryBlock(count * 3 * sizeof(float)));
   if (!rgb) return MapRead::kNoMemory;
   HeldPages pages;
@@ -297,17 +303,17 @@ bool SetupArea(CLightSoftShadowRec* record, LightRec* light) {
   if (light->secondFlags & kAreaObjectLight) return true;
   // Cells placed by the map's energy, when the map lies under the light;
   // otherwise the map colours cells of the Hammersley pattern.
+  // A negative count from the control file asks for no cells.
+  const std::int32_t N = std::max({o->mNumSamples, o->mNumSecondary, 0});
   CAdaptiveSampler sampler;
   TextureMapRec* energy = EnergyMap(light);
   if (energy) {
-    const MapRead read = ReadEnergyRect(energy, w, h, &sampler);
+    const MapRead read = ReadEnergyRect(energy, w, h, N, &sampler);
     if (read == MapRead::kNoMemory) return false;
     if (read == MapRead::kMissed) energy = nullptr;
   }
   if (!energy) light->secondFlags &= ~kAreaMapEnergy;
   record->mMap = energy;
-  // A negative count from the control file asks for no cells.
-  const std::int32_t N = std::max({o->mNumSamples, o->mNumSecondary, 0});
   TSamplesVec& samples = record->mSamples;
   samples.Clear();
   if (N == 0) return true;
