@@ -160,6 +160,18 @@ TEST_F(SoftShadowFramesTest, ARadialLightsLightDoesNotChangeWithItsSamples) {
   }
 }
 
+// A parallel light's angle past the whole sky (360 degrees) lights as the
+// whole sky does, not as the narrower cone it would wrap round to.
+TEST_F(SoftShadowFramesTest, AParallelLightWiderThanTheSkyIsTheSky) {
+  const double sky = Mean(Renderer()({SoftLight(3, 360, 4, Optimise(0, 3))}, 2, {}));
+  const double narrow = Mean(Renderer()({SoftLight(3, 2, 4, Optimise(0, 3))}, 2, {}));
+  ASSERT_GT(std::abs(sky - narrow), 10);
+  for (const float degrees : {720.0f, 3e38f}) {
+    SCOPED_TRACE(degrees);
+    EXPECT_NEAR(Mean(Renderer()({SoftLight(3, degrees, 4, Optimise(0, 3))}, 2, {})), sky, 0.5);
+  }
+}
+
 TEST_F(SoftShadowFramesTest, DamagedSoftShadowRecordsAreRefusedAndTheControlFileKept) {
   struct Case {
     const char* name;

@@ -216,7 +216,9 @@ bool SetupRadial(CLightSoftShadowRec* r, LightRec* light) {
   const std::int32_t N = perSide * perSide;
   light->flags |= kLightAreaValue;
   if (light->flags & kLightParallel) {
-    const double a = light->softSize * std::numbers::pi / 180 * 0.5;
+    // The whole sky is the widest cone: a larger angle would wrap round to
+    // a narrow one (720 degrees to none).
+    const double a = std::min(double(light->softSize), 360.0) * std::numbers::pi / 180 * 0.5;
     r->mConeCos = std::cos(a);
     r->mConeSinNeg = -std::sin(a);
     r->mSamples.mFirstPass = FirstPassCount(N, light, r->mOptimize);
