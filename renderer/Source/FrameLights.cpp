@@ -109,7 +109,12 @@ void ReadConditionalFields(LightRec* l) {
     // The soft radius is also the light's visible size, which its lens flare
     // samples; a parallel light's is an angle.
     if (v > 0 && !(l->flags & kLightParallel)) l->radius = v;
-    if (l->area && v > 0 && first != 0) {
+    // A radius whose disc or cells have no area as a float (too small, or
+    // past a float) gives its samples no weight: the light is taken as a
+    // point light instead of one that lights nothing.
+    const float cell = v / float(std::max<std::int16_t>(first, 1));
+    const bool cells = (l->flags & kLightParallel) || (std::isnormal(v * v) && std::isnormal(cell * cell));
+    if (l->area && v > 0 && first != 0 && cells) {
       l->areaValue = 2.0f / first;
       l->softSize = v;
       l->softSamples = first;

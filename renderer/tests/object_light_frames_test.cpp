@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "job_record_fixture.h"
+#include "lit_scene.h"
 #include "object_light_scene.h"
 #include "png_golden.h"
 #include "renderer/Source/CameraMain.h"
@@ -22,9 +23,10 @@ constexpr int kFirstRow = 78, kLastRow = 104, kFirstColumn = 16, kLastColumn = 1
 
 class ObjectLightFramesTest : public JobFolderTest {
  protected:
-  std::vector<std::uint8_t> Render(const std::vector<Model>& models, const LightFields& light) {
+  std::vector<std::uint8_t> Render(const std::vector<Model>& models, const LightFields& light,
+                                   const std::vector<LightFields>& more = {}) {
     HostRecordSet32(kHRThreadCount, 2);
-    WriteBytes(job_ + "job.ccn", Job(job_, models, light).Bytes());
+    WriteBytes(job_ + "job.ccn", Job(job_, models, light, more).Bytes());
     EXPECT_EQ(CameraMain(record_.data()), 1);
     EXPECT_EQ(JobError(), "none");
     std::vector<std::uint8_t> rgba;
@@ -106,6 +108,46 @@ TEST_F(ObjectLightFramesTest, AShaderAskingForTheLightGetsTheObjectLights) {
   // The shader's colour is the light times its cosine; the plain floor shows
   // it times its grey of 0.8.
   EXPECT_NEAR(lit * 0.8, plain, 0.1 * plain);
+}
+
+// A highlight shader on the floor gives an area light's highlight once,
+// from the light alone: the light's samples run it seeing only their own
+// light, and the shading pass's own call of it does not see the area light
+// (that call's second added colour goes to the reflected light, which only
+// a reflective floor shows; nothing else is there to reflect).  A point
+// light beside the area light adds no highlight through the area light's
+// samples.
+TEST_F(ObjectLightFramesTest, AHighlightShaderTakesAnAreaLightsHighlightOnceAndFromItAlone) {
+  LightFields point = lit_scene::PointLight(2, -1, 6, 30);
+  point.intensity = 0.3f;
+  for (const std::int32_t samples : {1, 16}) {
+    const struct {
+      const char* name;
+      std::vector<Model> portals;
+      LightFields light;
+    } cases[] = {{"rectangle", {}, RectangleLight(samples)}, {"object light", {Square()}, ObjectLight(samples)}};
+    for (auto c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(samples) + " samples");
+      c.light.intensity = 0.5f;  // room for the highlight below white
+      auto render = [&](bool shader, bool reflective, const std::vector<LightFields>& more = {}) {
+        Model floor = Floor();
+        if (shader) floor.records = LightProbeShader(true);
+        if (reflective) floor.reflectivity = {255, 255, 255};
+        std::vector<Model> models = {floor};
+        models.insert(models.end(), c.portals.begin(), c.portals.end());
+        return FloorMean(Render(models, c.light, more));
+      };
+      const double plain = render(false, false), matte = render(true, false), reflective = render(true, true);
+      ASSERT_GT(plain, kAmbientFloor + 20);
+      // The shader's highlight is the light by its cosine, 1 / 0.8 of the
+      // direct light the grey floor shows (above the ambient light there).
+      EXPECT_NEAR(matte - plain, plain / 0.8, 0.1 * plain);
+      EXPECT_NEAR(reflective, matte, 1.0);
+      const double plainBeside = render(false, false, {point}), matteBeside = render(true, false, {point});
+      ASSERT_GT(plainBeside, plain + 5) << "the point light lights the floor";
+      EXPECT_NEAR(matteBeside - plainBeside, matte - plain, 1.5);
+    }
+  }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ std::vector<std::uint8_t> Attributes(const Model& m) {
   r.flags0 = 0x0300;
   r.colour2 = ARGB{255, m.colour[0], m.colour[1], m.colour[2]};
   r.colour30 = ARGB{0, m.luminous[0], m.luminous[1], m.luminous[2]};
+  r.colour26 = ARGB{255, m.reflectivity[0], m.reflectivity[1], m.reflectivity[2]};
   return caustics_scene::AttributeRecord(r);
 }
 
@@ -95,7 +96,8 @@ Model Speck() {
   return m;
 }
 
-ControlJobFile Job(const std::string& folder, const std::vector<Model>& models, const LightFields& light) {
+ControlJobFile Job(const std::string& folder, const std::vector<Model>& models, const LightFields& light,
+                   const std::vector<LightFields>& more) {
   std::vector<std::vector<std::uint8_t>> forms;
   for (const Model& m : models) {
     ByteWriter elements;
@@ -118,7 +120,9 @@ ControlJobFile Job(const std::string& folder, const std::vector<Model>& models, 
   LightFields ambient;
   ambient.kind = 1;
   ambient.intensity = 0.1f;
-  AddLights(job.commands, {ambient, light});
+  std::vector<LightFields> lights = {ambient, light};
+  lights.insert(lights.end(), more.begin(), more.end());
+  AddLights(job.commands, lights);
   AddBackground(job.commands, BackgroundFields{});
   job.commands.BE32(static_cast<std::uint32_t>(offsets.size()));
   for (std::size_t i = 0; i < offsets.size(); ++i) {
@@ -173,10 +177,10 @@ LightFields WithPhotons(LightFields light) {
   return light;
 }
 
-std::vector<std::uint8_t> LightProbeShader() {
+std::vector<std::uint8_t> LightProbeShader(bool highlights) {
   ProbeParameters p;
-  p.flags = kShaderColourResult | kShaderUsesLighting;
-  p.mode = kProbeLights;
+  p.flags = highlights ? kShaderAddedColour2 : kShaderColourResult | kShaderUsesLighting;
+  p.mode = highlights ? kProbeHighlight : kProbeLights;
   std::vector<std::uint8_t> parameters(sizeof p);
   std::memcpy(parameters.data(), &p, sizeof p);
   ByteWriter w;

@@ -20,6 +20,7 @@ struct Model {
   std::vector<std::array<std::uint32_t, 4>> faces;  // 1-based, 0 ends a triangle
   std::array<std::uint8_t, 3> colour = {204, 204, 204};
   std::array<std::uint8_t, 3> luminous = {0, 0, 0};  // the luminous colour; black for none
+  std::array<std::uint8_t, 3> reflectivity = {0, 0, 0};
   bool portal = false;                                // a portal of the light
   std::vector<std::uint8_t> records;                  // further override records (after 'GATR')
 };
@@ -37,8 +38,10 @@ Model Ball();
 Model FlatSquare();
 Model Speck();
 // The frame's job, writing folder + "scene.fact"; the frame goes to folder +
-// "frame.png".  File-table entry 3 is the tests' probe shader.
-ControlJobFile Job(const std::string& folder, const std::vector<Model>& models, const LightFields& light);
+// "frame.png".  File-table entry 3 is the tests' probe shader.  The lights
+// in `more` follow the frame's light.
+ControlJobFile Job(const std::string& folder, const std::vector<Model>& models, const LightFields& light,
+                   const std::vector<LightFields>& more = {});
 // A rectangular area light 1 x 1 over (0, y, 6) shining down, with its
 // sample counts, emitting by the cosine from its face as a surface does.
 LightFields RectangleLight(std::int32_t samples, float y = -1.5f);
@@ -48,8 +51,10 @@ LightFields ObjectLight(std::int32_t samples);
 LightFields WithPhotons(LightFields light);
 
 // The probe shader (renderer/tests/shaders/probe_shader.h) returning the
-// diffuse light its point receives, as the model's override record.
-std::vector<std::uint8_t> LightProbeShader();
+// diffuse light its point receives, as the model's override record; with
+// `highlights`, a highlight shader adding (as its second added colour) the
+// light of the lights that give the point highlights, by their cosine.
+std::vector<std::uint8_t> LightProbeShader(bool highlights = false);
 
 // The mean red level of the rows given over the columns given.
 double MeanRed(const std::vector<std::uint8_t>& rgba, int firstRow, int lastRow, int firstColumn, int lastColumn);

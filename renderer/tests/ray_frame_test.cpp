@@ -178,7 +178,7 @@ TEST_F(RayFrameTest, EveryFailedAllocationIsReportedWithItsTrueSizeAndNoFailedBl
   const std::uint64_t sizes[22] = {
       0, 0, 0, 0, 0, 0, 0,
       T * sizeof(PushPositionCache),   // 7
-      T * 4,                           // 8 (the counters; then the two switch arrays)
+      T * 4,                           // 8 (the counters; the single-light slots, the two switch arrays)
       0, T * 8,                        // 10
       2 * sizeof(RayRecord) * 1 + 0,   // 11 (N = 1)
       0, T * 8,                        // 13
@@ -206,7 +206,9 @@ TEST_F(RayFrameTest, EveryFailedAllocationIsReportedWithItsTrueSizeAndNoFailedBl
     rayCodes.push_back(e.code);
     ASSERT_TRUE(e.code >= 7 && e.code <= 21) << e.code;
     if (e.code == 8) {
-      EXPECT_TRUE(ReportsSize(T * 4) || ReportsSize(2 * T)) << ErrorText();
+      EXPECT_TRUE(ReportsSize(T * 4) || ReportsSize(2 * T) || ReportsSize(T * sizeof(SingleLightState)))
+          << ErrorText();
+      if (ReportsSize(T * sizeof(SingleLightState))) EXPECT_EQ(SingleLightActive, nullptr);
     } else {
       EXPECT_TRUE(ReportsSize(sizes[e.code])) << e.code << ErrorText();
     }

@@ -123,6 +123,55 @@ TEST_F(SoftShadowFramesTest, AGlossyGroundsHighlightTakesTheRectangleOfItsAreaLi
   EXPECT_GE(wide.width, 2 * wide.height) << wide.width << " x " << wide.height;
 }
 
+double Mean(const Frame& f) {
+  double sum = 0;
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x) sum += f.Green(x, y);
+  return sum / (f.width * f.height);
+}
+
+// The soft lights' point light: the same light without soft-shadow data.
+LightFields PointAtTheSoftLight() {
+  LightFields hard = SoftLight(2, 1, 4, {});
+  hard.extension.clear();
+  return hard;
+}
+
+// A radial light with no radius, or one so small or so large that its disc
+// has no area as a float, lights the scene as the same light without soft
+// shadows does, where its samples would weigh nothing.
+TEST_F(SoftShadowFramesTest, ARadiusWithoutAnAreaInAFloatLightsAsAPointLight) {
+  const double point = Mean(Renderer()({PointAtTheSoftLight()}, 2, {}));
+  ASSERT_GT(point, 20);
+  for (const float radius : {0.0f, 1e-44f, 1e-30f, 3e38f}) {
+    SCOPED_TRACE(radius);
+    EXPECT_NEAR(Mean(Renderer()({SoftLight(2, radius, 4, Optimise(0, 3))}, 2, {})), point, 0.02 * point);
+  }
+}
+
+// A radial light of radius 1 lights the scene about as the point light at
+// its centre does, whatever the samples per side: one sample, or a few of
+// the disc's cells, are each their share of the light.
+TEST_F(SoftShadowFramesTest, ARadialLightsLightDoesNotChangeWithItsSamples) {
+  const double point = Mean(Renderer()({PointAtTheSoftLight()}, 2, {}));
+  for (const std::int16_t perSide : {1, 2, 3, 4, 8}) {
+    SCOPED_TRACE(perSide);
+    EXPECT_NEAR(Mean(Renderer()({SoftLight(2, 1, perSide, Optimise(0, 3))}, 2, {})), point, 0.04 * point);
+  }
+}
+
+// A parallel light's angle past the whole sky (360 degrees) lights as the
+// whole sky does, not as the narrower cone it would wrap round to.
+TEST_F(SoftShadowFramesTest, AParallelLightWiderThanTheSkyIsTheSky) {
+  const double sky = Mean(Renderer()({SoftLight(3, 360, 4, Optimise(0, 3))}, 2, {}));
+  const double narrow = Mean(Renderer()({SoftLight(3, 2, 4, Optimise(0, 3))}, 2, {}));
+  ASSERT_GT(std::abs(sky - narrow), 10);
+  for (const float degrees : {720.0f, 3e38f}) {
+    SCOPED_TRACE(degrees);
+    EXPECT_NEAR(Mean(Renderer()({SoftLight(3, degrees, 4, Optimise(0, 3))}, 2, {})), sky, 0.5);
+  }
+}
+
 TEST_F(SoftShadowFramesTest, DamagedSoftShadowRecordsAreRefusedAndTheControlFileKept) {
   struct Case {
     const char* name;
@@ -134,6 +183,7 @@ TEST_F(SoftShadowFramesTest, DamagedSoftShadowRecordsAreRefusedAndTheControlFile
   const Case cases[] = {
       {"an 'OPTM' record cut short", SoftLight(2, 1, 4, shortOptm.Bytes())},
       {"an 'ASIZ' of negative width", negative},
+      {"an 'ASIZ' whose area is past a float", AreaLight(3e38f, 2, 16)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

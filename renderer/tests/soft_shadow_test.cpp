@@ -247,6 +247,8 @@ TEST_F(SoftShadowTest, RadialAndParallelSetUp) {
   ASSERT_EQ(r.mSamples.Count(), 1u);
   EXPECT_FLOAT_EQ(float(r.mArea), float(std::numbers::pi));
   EXPECT_EQ(r.mSamples[0].mHalf[0], 1.0f);
+  EXPECT_EQ(r.mSamples[0].mPos[0], 0.0f);
+  EXPECT_EQ(r.mSamples[0].mPos[1], 0.0f);
   // Sixteen per side: the cells inside the disc, scaled to its radius.
   light_.softSamples = 16;
   ASSERT_TRUE(SetupSoftShadowRecord(&r, &light_));

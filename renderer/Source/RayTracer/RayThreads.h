@@ -23,8 +23,8 @@ extern std::uint8_t* NoLightsActive;
 // Per render thread, while light evaluation runs for one light only: that
 // light, and how a shader's light loop goes on after it (0 it ends, 1 with
 // every following light, otherwise with the following lights of negative
-// kind).  Null (no thread restricted) until the ray tracer's frame set-up
-// makes it.
+// kind).  Null (no thread restricted) outside a frame; the ray tracer's
+// frame set-up makes it, every thread unrestricted.
 struct SingleLightState {
   struct LightRec* light;
   std::int32_t mode;

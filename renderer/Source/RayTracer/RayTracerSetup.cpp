@@ -80,6 +80,16 @@ void InitRays(std::uint32_t recursion) {
   const RenderScene& s = gRenderScene;
   const std::uint32_t threads = static_cast<std::uint32_t>(std::max(1, RendererPreferences().threadCount));
   if (!UEAborted()) InitThreads();
+  // No thread restricted to one light: the soft-shadow samplers restrict
+  // theirs while a surface's highlight shaders run for one light's sample,
+  // with or without rays.
+  SingleLightActive = nullptr;
+  if (!UEAborted()) {
+    auto* single = static_cast<SingleLightState*>(Allocate(threads, sizeof(SingleLightState), 8));
+    if (!single) return;
+    std::fill(single, single + threads, SingleLightState{nullptr, 0});
+    SingleLightActive = single;
+  }
   if (UEAborted() || !RayTracing()) {
     ClearPools(&f);
     if (UEAborted()) return;
@@ -207,6 +217,7 @@ void FinishRays() {
   thePushPositionCaches = nullptr;
   BlurRayActive = nullptr;
   GIRayActive = nullptr;
+  SingleLightActive = nullptr;
   DoneReflectionBlur();
   DoneBufferGI();
   FinishThreads();

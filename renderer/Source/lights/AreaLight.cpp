@@ -128,8 +128,9 @@ bool CoveredTexels(float centre, float side, float scale, std::int32_t limit, st
 
 enum class MapRead { kMissed, kRead, kNoMemory };
 
-// Hands the sampler the map's texels under the light.
-MapRead ReadEnergyRect(TextureMapRec* map, float w, float h, CAdaptiveSampler* sampler) {
+// Hands the sampler the map's texels under the light, when they are at
+// least as many as the cells to place.
+MapRead ReadEnergyRect(TextureMapRec* map, float w, float h, std::int32_t cells, CAdaptiveSampler* sampler) {
   const MapBuffer& b = map->buffer;
   const LRect& use = b.useRect;
   std::int32_t left, right, top, bottom;
@@ -137,6 +138,11 @@ MapRead ReadEnergyRect(TextureMapRec* map, float w, float h, CAdaptiveSampler* s
       !CoveredTexels(map->offsetV, h, map->scaleV, use.bottom - use.top, &top, &bottom))
     return MapRead::kMissed;
   const std::uint64_t count = std::uint64_t(right - left) * std::uint64_t(bottom - top);
+  // No cell is cut below a texel: fewer texels than cells would give cells
+  // lying on one another, each as large as its texel, whose light a point
+  // near the light takes as if from a small cell.  The pattern's cells,
+  // coloured by the map, show so few texels as well.
+  if (count < std::uint64_t(std::max(cells, 0))) return MapRead::kMissed;
   auto* rgb = static_cast<float*>(AllocateMemoryBlock(count * 3 * sizeof(float)));
   if (!rgb) return MapRead::kNoMemory;
   HeldPages pages;
@@ -160,6 +166,11 @@ MapRead ReadEnergyRect(TextureMapRec* map, float w, float h, CAdaptiveSampler* s
   return ok ? MapRead::kRead : MapRead::kNoMemory;
 }
 
+void FreeAreaData(AreaLightRec* data) {
+  data->~AreaLightRec();
+  ReleaseMemoryBlock(data);
+}
+
 }  // namespace
 
 void ScaleMapColor(const CLightSoftShadowRec& record, float colour[3]) {
@@ -177,8 +188,7 @@ bool AllocateSoftShadowData(LightRec* light) {
   bool ok = data->records.SetCapacity(threads);
   for (std::uint32_t t = 0; ok && t < threads; ++t) ok = data->records.AppendNew() != nullptr;
   if (!ok) {
-    data->~AreaLightRec();
-    ReleaseMemoryBlock(data);
+    FreeAreaData(data);
     return false;
   }
   light->area = data;
@@ -229,8 +239,9 @@ bool ReadAreaLight(std::int32_t length, LightRec* light) {
       case MakeFourCC("ASIZ"):
         o->mWidth = ReadReal(f);
         o->mHeight = ReadReal(f);
-        // A negative size is a damaged record, not a mirrored light.
-        if (o->mWidth < 0 || o->mHeight < 0) {
+        // A negative size is a damaged record, not a mirrored light; so is
+        // a rectangle whose area is past a float.
+        if (o->mWidth < 0 || o->mHeight < 0 || !std::isfinite(o->mWidth * o->mHeight)) {
           UEInternalError(MakeFourCC("CTRL"), 53, static_cast<std::int32_t>(code), f);
           return false;
         }
@@ -292,17 +303,17 @@ bool SetupArea(CLightSoftShadowRec* record, LightRec* light) {
   if (light->secondFlags & kAreaObjectLight) return true;
   // Cells placed by the map's energy, when the map lies under the light;
   // otherwise the map colours cells of the Hammersley pattern.
+  // A negative count from the control file asks for no cells.
+  const std::int32_t N = std::max({o->mNumSamples, o->mNumSecondary, 0});
   CAdaptiveSampler sampler;
   TextureMapRec* energy = EnergyMap(light);
   if (energy) {
-    const MapRead read = ReadEnergyRect(energy, w, h, &sampler);
+    const MapRead read = ReadEnergyRect(energy, w, h, N, &sampler);
     if (read == MapRead::kNoMemory) return false;
     if (read == MapRead::kMissed) energy = nullptr;
   }
   if (!energy) light->secondFlags &= ~kAreaMapEnergy;
   record->mMap = energy;
-  // A negative count from the control file asks for no cells.
-  const std::int32_t N = std::max({o->mNumSamples, o->mNumSecondary, 0});
   TSamplesVec& samples = record->mSamples;
   samples.Clear();
   if (N == 0) return true;
@@ -388,6 +399,14 @@ double Falloff(const AreaOptions& o, const double X[3], const double Z[3], const
 bool SetupAreaLight(LightRec* light) {
   AreaLightRec* data = light->area;
   if (!data || data->records.Count() == 0) return true;
+  // A radial light that its fields leave without a radius to sample (none,
+  // or one whose disc has no area as a float) is a point light: its
+  // samples would weigh nothing and it would light nothing.
+  if (!(light->secondFlags & (kAreaRectangle | kAreaObjectLight)) && !(light->flags & (kLightParallel | kLightAreaValue))) {
+    light->area = nullptr;
+    FreeAreaData(data);
+    return true;
+  }
   // Object lights take their facets when the light portals are set up.  Lights
   // whose photons stand in for them at every point (baked for good, or
   // photon lights of photon mode 3 that the GI does not take) keep the

@@ -136,7 +136,14 @@ namespace {
 // Every sampler gives the samples it uses their own random state and position.
 void PlaceSamples(CLightSoftShadowRec* r, TSample* samples, std::uint32_t count) {
   EnsurePositions(r);
-  for (std::uint32_t j = 0; j < count; ++j) PlaceSample(r, j, &samples[j].mRand, &samples[j].mRef);
+  // PlaceSample's positions in turn, without a division per sample.
+  const std::uint32_t positions = r->mPositionCount;
+  for (std::uint32_t j = 0, at = 0; j < count; ++j) {
+    r->mSeed = Step(r->mSeed);
+    samples[j].mRand = r->mSeed ^ 0xAAAAAAAAu;
+    samples[j].mRef = positions ? &r->mPositions[at] : nullptr;
+    if (positions && ++at == positions) at = 0;
+  }
 }
 
 const double* PositionOf(const CLightSoftShadowRec& r, const TSample& s) { return PositionAt(r, s.mRef); }
@@ -180,8 +187,13 @@ void AddHighlight(CLightSoftShadowRec* r, SoftShadowAccum* sum, const double dir
   }
 }
 
-void AddColors(CLightSoftShadowRec* r, SoftShadowAccum* diffuse, SoftShadowAccum* second, const double dir[3],
-               double c, const float colour[3], const float Ct[3]) {
+namespace {
+
+// AddColors, inlined into the sampler's loop: the colour stays in registers
+// rather than make the round trip through memory every sample.
+[[gnu::always_inline]] inline void AccumulateColors(CLightSoftShadowRec* r, SoftShadowAccum* diffuse,
+                                                   SoftShadowAccum* second, const double dir[3], double c,
+                                                   const float colour[3], const float Ct[3]) {
   if (c >= 0) {
     float d[3];
     for (int k = 0; k < 3; ++k) d[k] = float(colour[k] * std::abs(c));
@@ -201,6 +213,13 @@ void AddColors(CLightSoftShadowRec* r, SoftShadowAccum* diffuse, SoftShadowAccum
     for (int k = 0; k < 3; ++k) B[k] = float(colour[k] * (w ? w[kWordBackLight + k] : 1.0f) * std::abs(b));
     AddC(second, dir, B);
   }
+}
+
+}  // namespace
+
+void AddColors(CLightSoftShadowRec* r, SoftShadowAccum* diffuse, SoftShadowAccum* second, const double dir[3],
+               double c, const float colour[3], const float Ct[3]) {
+  AccumulateColors(r, diffuse, second, dir, c, colour, Ct);
 }
 
 namespace {
@@ -238,7 +257,7 @@ bool Finish1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool sha
     Ct[k] = float(Ct[k] * weight);
   }
   if (shadows && std::min({s->mTrans[0], s->mTrans[1], s->mTrans[2]}) < 0.9999f) ++r->mBlockedCount;
-  AddColors(r, &r->mAccDiffuse, &r->mAccSecond, s->mDir, s->mCosRecv, colour, Ct);
+  AccumulateColors(r, &r->mAccDiffuse, &r->mAccSecond, s->mDir, s->mCosRecv, colour, Ct);
   if (highlight) AddHighlight(r, &r->mAccHighlight, s->mDir, s->mCosRecv, colour);
   return true;
 }
@@ -352,10 +371,11 @@ void CLightHighlight::Eval(const double L[3], const double N[3], double c, const
   std::copy(v->specular, v->specular + 3, kept);
   LightPixel& p = mLight->threadSlots[thread];
   const LightPixel keptPixel = p;
+  // The sample's colour holds the light's intensity and its falloff, as a
+  // light's evaluation does: the shaders see it unscaled.
   float light[3] = {colour[0], colour[1], colour[2]};
   LightCustomizeDirect(mLight, nullptr, &light[0], &light[1], &light[2]);
-  if (mLight->intensity != 1 && mLight->intensity != 0)
-    for (float& x : light) x /= mLight->intensity;
+  p.attenuation = 1;
   for (int k = 0; k < 3; ++k) {
     p.colour[k] = light[k];
     p.direction[k] = float(L[k]);
@@ -681,7 +701,10 @@ bool SampleRadial(CLightSoftShadowRec* r, LightRec* light) {
     const double cell = 4.0 * s->mHalf[0] * s->mHalf[1];
     double w;
     if (!ranged || !light->dropoff) {
-      w = r->mArea > 0 ? cell / r->mArea : 0;
+      // The disc's cells are of one size: each is its share of the cells
+      // the disc kept, whose area is only near the disc's own (4 / pi of it
+      // for one cell), so that the light does not change with their count.
+      w = r->mArea > 0 && cell > 0 ? 1.0 / n : 0;
       if (ranged) w *= 1 - d / range;
     } else if (d < 3 * std::max(s->mHalf[0], s->mHalf[1])) {
       double dir[3];

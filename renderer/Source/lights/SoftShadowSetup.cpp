@@ -216,7 +216,9 @@ bool SetupRadial(CLightSoftShadowRec* r, LightRec* light) {
   const std::int32_t N = perSide * perSide;
   light->flags |= kLightAreaValue;
   if (light->flags & kLightParallel) {
-    const double a = light->softSize * std::numbers::pi / 180 * 0.5;
+    // The whole sky is the widest cone: a larger angle would wrap round to
+    // a narrow one (720 degrees to none).
+    const double a = std::min(double(light->softSize), 360.0) * std::numbers::pi / 180 * 0.5;
     r->mConeCos = std::cos(a);
     r->mConeSinNeg = -std::sin(a);
     r->mSamples.mFirstPass = FirstPassCount(N, light, r->mOptimize);
@@ -226,7 +228,11 @@ bool SetupRadial(CLightSoftShadowRec* r, LightRec* light) {
   samples.Clear();
   if (!samples.SetCapacity(std::uint32_t(N))) return false;
   for (std::int32_t k = 0; k < N; ++k) {
-    PlaneHammersley(std::uint32_t(k), std::uint32_t(N), samples.AppendNew()->mPos);
+    float* pos = samples.AppendNew()->mPos;
+    PlaneHammersley(std::uint32_t(k), std::uint32_t(N), pos);
+    // The radical inverse starts at 0: half a step up centres the set on
+    // the disc (one sample at its centre, not on its rim).
+    pos[1] += 0.5f / float(N);
   }
   CountOptimized(&samples, light, r->mOptimize);
   std::uint32_t seed = 0x456;

@@ -173,17 +173,18 @@ SHADER_ENTRY std::int32_t TWShaderShade(ShaderCallRecord* r) {
     }
     r->colour[0] = r->colour[1] = r->colour[2] = y < 0 ? 1 : y;
     if (y < 0) r->colour[1] = r->colour[2] = 0;  // red: no graph
-  } else if (p->mode == kProbeLights) {
+  } else if (p->mode == kProbeLights || p->mode == kProbeHighlight) {
+    const bool highlights = p->mode == kProbeHighlight;
     float sum[3] = {0, 0, 0};
     void* cursor = nullptr;
     do {
       std::int32_t diffuse = 0, specular = 0;
       float cosine = 0, d[3] = {0, 0, 0}, c[3] = {0, 0, 0};
       r->hostLight(&cursor, &diffuse, &specular, &cosine, &d[0], &d[1], &d[2], &c[0], &c[1], &c[2]);
-      if (diffuse && cosine > 0)
+      if ((highlights ? specular : diffuse) && cosine > 0)
         for (int k = 0; k < 3; ++k) sum[k] += c[k] * cosine;
     } while (cursor);
-    Copy3(r->colour, sum);
+    Copy3(highlights ? r->addedColour2 : r->colour, sum);
   } else if (p->mode == kProbeDirection) {
     Copy3(r->colour, r->point);
   } else if (p->mode == kProbeVertex) {

@@ -16,6 +16,7 @@ enum ProbeMode : std::uint32_t {
   kProbeDirection = 4,     // returns its point (a sky direction) as its colour
   kProbeVertex = 5,        // reads a vertex through the model callback: grey by its distance from the eye
   kProbeLights = 6,        // returns the diffuse light of the lights at its point, through the host's light loop
+  kProbeHighlight = 7,     // adds as its second colour the light of the lights giving it highlights, by their cosine
 };
 
 struct ProbeRecord {
