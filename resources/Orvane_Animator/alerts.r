@@ -196,4 +196,6 @@ resource 'STR#' 25102 {
     "These joints turn further than a quarter turn about their second axis; the simulation holds them within it."  # 253 a warning of the run
     "The radiosity solution could not be prepared for the render (^0). Solved groups are rendered from the solution file, or without their solved colours."  # 254 the render copy
     "The session's gravity, world scale or mass scale is too large to simulate. Choose smaller values in the session's settings."  # 255
+    "The key points could not be put on the clipboard: ^0."  # 256 the path window's copy and cut
+    "The key points on the clipboard could not be read: ^0."  # 257 the path window's paste
 }

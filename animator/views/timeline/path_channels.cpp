@@ -192,7 +192,9 @@ void PathState_SetChannelScale(FCurveView& state, Channel* channel, double scale
 
 void FCurveView_SelectSetEntry(FCurveView& state, std::int32_t key) {
   if (state.active) Channel_ClearSelection(state.active);
-  state.active = CurveSet_Channel(state.curveSet, key);
+  Channel* chosen = CurveSet_Channel(state.curveSet, key);
+  if (chosen != state.active) state.clipCurve.reset();
+  state.active = chosen;
   const double scale = state.active ? CurveSet_Scale(state.curveSet, key) : 1.0;
   state.channelScale = scale == 0 ? 0.00001 : scale;
 }

@@ -66,22 +66,6 @@ void RecordCurveWord(Channel* c, std::int16_t selector) {
 }
 
 
-// The channels a key command acts on: with the list focused those of the
-// selected rows, else the edited one.
-std::vector<Channel*> Targets(FCurveView& view, PathChannelList& rows, std::int32_t focus) {
-  std::vector<Channel*> targets;
-  if (focus != kCurveFocusList) {
-    if (view.active) targets.push_back(view.active);
-    return targets;
-  }
-  for (FWChannelItem* item : rows.Items())
-    if (item->IsSelected())
-      if (Channel* c = CurveSet_Channel(view.curveSet, item->GetId())) targets.push_back(c);
-  // One selected row is the edited channel's single form.
-  if (targets.size() == 1 && view.active) targets = {view.active};
-  return targets;
-}
-
 struct Extrapolation {
   int mode;
   bool cycle;
@@ -100,6 +84,20 @@ void PathChannel_Settle(Channel* c) {
   Channel_RebuildCurve(c);
   Channel_RetimeCurrent(c);
   DirtyChannels_AddObject(c);
+}
+
+std::vector<Channel*> PathKeys_Targets(FCurveView& view, PathChannelList& rows, std::int32_t focus) {
+  std::vector<Channel*> targets;
+  if (focus != kCurveFocusList) {
+    if (view.active) targets.push_back(view.active);
+    return targets;
+  }
+  for (FWChannelItem* item : rows.Items())
+    if (item->IsSelected())
+      if (Channel* c = CurveSet_Channel(view.curveSet, item->GetId())) targets.push_back(c);
+  // One selected row is the edited channel's single form.
+  if (targets.size() == 1 && view.active) targets = {view.active};
+  return targets;
 }
 
 std::int32_t PathDisplay_ItemBit(std::int32_t item) { return item >= 1 && item <= 9 ? kDisplayBits[item - 1] : -1; }
@@ -157,7 +155,7 @@ bool PathWindow_KeyPopup(FCurveView& view, PathChannelList& rows, std::int32_t f
   auto apply = [&](auto change) {
     bool changed = false;
     LayoutUndoStep step;
-    for (Channel* c : Targets(view, rows, focus)) changed = change(c) || changed;
+    for (Channel* c : PathKeys_Targets(view, rows, focus)) changed = change(c) || changed;
     if (changed) Element_PostChange(42);
     return changed;
   };

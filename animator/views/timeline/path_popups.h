@@ -4,6 +4,7 @@
 // Key commands act on the edited channel, or, with the list focused, on
 // the channels of its selected rows; each change is one undo step.
 #include <cstdint>
+#include <vector>
 
 #include "animator/channels/fcurve_view.h"
 #include "base/fw_rect.h"
@@ -17,6 +18,10 @@ std::int32_t PathDisplay_ItemBit(std::int32_t item);
 bool PathWindow_DisplayPopup(FCurveView& view, FWPoint at);
 // Menu 559 at the global point; true when a channel changed.
 bool PathWindow_KeyPopup(FCurveView& view, PathChannelList& rows, std::int32_t focus, FWPoint at);
+
+// The channels a command acts on: with the list focused those of the
+// selected rows (one selected row: the edited channel), else the edited one.
+std::vector<Channel*> PathKeys_Targets(FCurveView& view, PathChannelList& rows, std::int32_t focus);
 
 // The channel's keys as they are now (their flags included), for undo.
 void PathChannel_RecordForUndo(Channel* channel);

@@ -2,6 +2,7 @@
 
 #include "animator/channels/path_window_commands.h"
 #include "animator/views/timeline/path_channels.h"
+#include "animator/views/timeline/path_curve_edits.h"
 #include "animator/views/timeline/path_dialogs.h"
 #include "animator/views/timeline/path_popups.h"
 #include "animator/views/timeline/path_window.h"
@@ -49,7 +50,11 @@ class PathCommands : public PathWindowCommandServices {
     return PathWindow_KeyPopup(view, window->View()->Channels(), focus, at);
   }
   void PathView_Menu556(FCurveView&, FWPoint) override {}
-  bool PathKeys_Menu557(FCurveView&, std::int32_t, FWPoint) override { return false; }
+  bool PathKeys_Menu557(FCurveView& view, std::int32_t focus, FWPoint at) override {
+    TWWindowPath* window = GetTWWindowPath();
+    if (!window || &window->GetPathState() != &view) return false;
+    return PathWindow_CurvePopup(view, window->View()->Channels(), focus, at);
+  }
   void PathWindow_Refresh() override {
     if (TWWindowPath* window = GetTWWindowPath()) window->View()->Invalidate();
   }

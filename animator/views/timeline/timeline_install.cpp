@@ -6,6 +6,7 @@
 #include "animator/views/timeline/context_menus.h"
 #include "animator/views/timeline/layout_edit_link.h"
 #include "animator/views/timeline/layout_window.h"
+#include "animator/views/timeline/path_curve_edits.h"
 #include "animator/views/timeline/path_window.h"
 #include "animator/views/timeline/path_window_commands.h"
 #include "animator/views/timeline/timing_palette_link.h"
@@ -38,6 +39,7 @@ void TimelineWindows_Install() {
   LayoutEditLink_Install(true);
   TimingPaletteLink_Install(true);
   PathWindowCommands_Install(true);
+  PathWindowEdit_Install(true);
   // Right clicks in the layout window and the views open their menus.
   ContextMenus_Install(true);
   Layout_RegisterProjectForm();

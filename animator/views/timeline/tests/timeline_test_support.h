@@ -15,7 +15,10 @@ namespace timeline_test {
 
 class Answers : public UserFeedbackServices {
  public:
-  std::int16_t ShowAlert(std::int16_t, const FWString&) override { return 1; }
+  std::int16_t ShowAlert(std::int16_t, const FWString&) override {
+    ++alerts;
+    return 1;
+  }
   ThreeWayAnswer AskThreeWay(const FWString&) override { return kAnswerCancel; }
   bool AskYesNo(const FWString& text) override;
   void StatusStackPush(const FWString&) override {}
@@ -25,6 +28,7 @@ class Answers : public UserFeedbackServices {
   void User_PopProgressPhase() override {}
   bool yes = false;
   std::vector<std::string> asked;
+  int alerts = 0;
 };
 
 // The views' drag services as the program has them: the wait before a drag
