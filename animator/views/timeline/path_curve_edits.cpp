@@ -85,7 +85,7 @@ bool EditChannel(Channel* c, Edit edit) {
   }
   if (!edit(&work)) return false;
   LayoutUndoStep step;
-  PathChannel_RecordForUndo(c);
+  PathChannel_RecordCurveForUndo(c);
   *curve = std::move(work);
   PathChannel_Settle(c);
   Element_PostChange(42);

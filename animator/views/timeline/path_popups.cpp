@@ -80,6 +80,11 @@ void PathChannel_RecordForUndo(Channel* c) {
   if (UndoServices* undo = Undo::Get()) undo->Undo_RecordChannel(c->element, UndoId(c));
 }
 
+void PathChannel_RecordCurveForUndo(Channel* c) {
+  PathChannel_RecordForUndo(c);
+  for (std::int16_t word : {9, 10, 11}) RecordCurveWord(c, word);
+}
+
 void PathChannel_Settle(Channel* c) {
   Channel_RebuildCurve(c);
   Channel_RetimeCurrent(c);

@@ -25,6 +25,9 @@ std::vector<Channel*> PathKeys_Targets(FCurveView& view, PathChannelList& rows, 
 
 // The channel's keys as they are now (their flags included), for undo.
 void PathChannel_RecordForUndo(Channel* channel);
+// The same with its curves' type and extrapolation words, for edits that
+// replace a whole curve.
+void PathChannel_RecordCurveForUndo(Channel* channel);
 // After an edit of its keys: rebuilt, re-timed and marked changed.
 void PathChannel_Settle(Channel* channel);
 

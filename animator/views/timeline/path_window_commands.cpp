@@ -4,6 +4,7 @@
 #include "animator/views/timeline/path_channels.h"
 #include "animator/views/timeline/path_curve_edits.h"
 #include "animator/views/timeline/path_dialogs.h"
+#include "animator/views/timeline/path_envelopes.h"
 #include "animator/views/timeline/path_popups.h"
 #include "animator/views/timeline/path_window.h"
 #include "framework/channel_tree.h"
@@ -23,7 +24,11 @@ FWChannelFolder* FolderNamed(PathChannelList& rows, const std::string& name) {
 
 class PathCommands : public PathWindowCommandServices {
  public:
-  bool PathList_CommandMenu(FCurveView&, FWPoint) override { return false; }
+  bool PathList_CommandMenu(FCurveView& view, FWPoint at) override {
+    TWWindowPath* window = GetTWWindowPath();
+    if (!window || &window->GetPathState() != &view) return false;
+    return PathWindow_EditPopup(view, window->View()->Channels(), at);
+  }
   bool PathChannels_AddDialog(std::uint32_t& options) override { return PathChannelDialog_Run(options); }
   bool PathWindow_AddElementChannels(FCurveView& view, Element* element, std::uint32_t options, bool replace,
                                      const std::string& folder) override {

@@ -192,10 +192,12 @@ TEST_F(PathCurveEditsTest, CurveItemsFollowTheFocusAndUndoInOneStep) {
 }
 
 TEST_F(PathCurveEditsTest, CropKeepsTheSelectionAndALockedChannelSaysSo) {
+  Channel_SetExtrapolation(channels[0], 2, ExtrapolateRepeat);
   Select(1, 2);
   EXPECT_TRUE(PathCurves_RunItem(State(), Rows(), kCurveFocusCurves, 10));
   EXPECT_EQ(KeysOf(channels[0]), (Keys{{1, 1}, {2, 2}}));
   Undo_PerformStep();
+  EXPECT_EQ(Channel_GetExtrapolation(channels[0], 2), ExtrapolateRepeat) << "the curve's ends undone too";
   channels[0]->flags |= ChannelLockedBit;
   answers.alerts = 0;
   EXPECT_FALSE(PathCurves_RunItem(State(), Rows(), kCurveFocusCurves, 10));
