@@ -10,6 +10,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/undo_services.h"
 #include "animator/views/timeline/path_channel_list.h"
+#include "animator/views/timeline/path_curve_edits.h"
 #include "base/fw_string.h"
 #include "base/number_format.h"
 #include "base/string_lists.h"
@@ -193,8 +194,10 @@ void PathState_SetChannelScale(FCurveView& state, Channel* channel, double scale
 void FCurveView_SelectSetEntry(FCurveView& state, std::int32_t key) {
   if (state.active) Channel_ClearSelection(state.active);
   Channel* chosen = CurveSet_Channel(state.curveSet, key);
-  if (chosen != state.active) state.clipCurve.reset();
+  const bool other = chosen != state.active;
+  if (other) state.clipCurve.reset();
   state.active = chosen;
+  if (other) FCurveView_SetReference(state);
   const double scale = state.active ? CurveSet_Scale(state.curveSet, key) : 1.0;
   state.channelScale = scale == 0 ? 0.00001 : scale;
 }

@@ -32,7 +32,7 @@ namespace {
 
 constexpr std::int16_t kAlerts = 25102, kLockedChannel = 47, kClipNotPut = 256, kClipNotRead = 257;
 constexpr std::int16_t kTitles = 25115, kBakeTitle = 29;
-constexpr std::int32_t kCurveMenu = 557;
+constexpr std::int32_t kCurveMenu = 557, kReferenceMenu = 556;
 enum CurveItem : std::int32_t {
   kItemRange = 1, kItemFitTime = 2, kItemFitValue = 3, kItemMoveToZero = 5, kItemReverse = 7, kItemFlip = 8,
   kItemCrop = 10, kItemBake = 11,
@@ -281,6 +281,38 @@ bool PathCurves_RunItem(FCurveView& view, PathChannelList& rows, std::int32_t fo
     case kItemBake: return Editable(view) && Bake(view);
     default: return false;
   }
+}
+
+bool FCurveView_SetReference(FCurveView& view) {
+  CurveBlock* shown = Shown(view);
+  if (!shown) {
+    view.reference.reset();
+    return false;
+  }
+  auto copy = std::make_shared<CurveBlock>();
+  try {
+    Curve_CopyFrom(copy.get(), shown);
+  } catch (const Atlas::AllocException&) {
+    return false;
+  }
+  view.reference = std::move(copy);
+  return true;
+}
+
+bool FCurveView_RevertToReference(FCurveView& view) {
+  const CurveBlock* shown = Shown(view);
+  if (!shown || !view.reference || shown->type == CurveSpeed || view.reference->type == CurveSpeed) return false;
+  return EditChannel(view.active, [&](CurveBlock* w) {
+    Curve_CopyFrom(w, view.reference.get());
+    return true;
+  });
+}
+
+bool PathWindow_ReferencePopup(FCurveView& view, FWPoint at) {
+  const std::int32_t item = LayoutPopup_Show(kReferenceMenu, 0, at);
+  if (item == 1) FCurveView_SetReference(view);
+  else if (item == 2) FCurveView_RevertToReference(view);
+  return item == 1 || item == 2;
 }
 
 bool PathWindow_CurvePopup(FCurveView& view, PathChannelList& rows, std::int32_t focus, FWPoint at) {

@@ -32,5 +32,13 @@ bool PathCurves_RunItem(FCurveView& view, PathChannelList& rows, std::int32_t fo
 // Menu 557 at the global point.
 bool PathWindow_CurvePopup(FCurveView& view, PathChannelList& rows, std::int32_t focus, FWPoint at);
 
+// The reference curve: a copy of the edited curve, or the edited curve
+// given back its keys (one undo step); false without an edited channel or
+// reference, or for a curve at constant speed.
+bool FCurveView_SetReference(FCurveView& view);
+bool FCurveView_RevertToReference(FCurveView& view);
+// Menu 556 at the global point; true when an item was chosen.
+bool PathWindow_ReferencePopup(FCurveView& view, FWPoint at);
+
 // The Edit menu's way into the path window.
 void PathWindowEdit_Install(bool on);

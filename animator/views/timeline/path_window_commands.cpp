@@ -54,7 +54,9 @@ class PathCommands : public PathWindowCommandServices {
     if (!window || &window->GetPathState() != &view) return false;
     return PathWindow_KeyPopup(view, window->View()->Channels(), focus, at);
   }
-  void PathView_Menu556(FCurveView&, FWPoint) override {}
+  void PathView_Menu556(FCurveView& view, FWPoint at) override {
+    if (PathWindow_ReferencePopup(view, at)) PathWindow_Refresh();
+  }
   bool PathKeys_Menu557(FCurveView& view, std::int32_t focus, FWPoint at) override {
     TWWindowPath* window = GetTWWindowPath();
     if (!window || &window->GetPathState() != &view) return false;

@@ -205,5 +205,21 @@ TEST_F(PathCurveEditsTest, CropKeepsTheSelectionAndALockedChannelSaysSo) {
   EXPECT_EQ(KeysOf(channels[0]), (Keys{{0, 0}, {3, 3}}));
 }
 
+// The reference is the curve as it was when its row was chosen, until Set
+// Reference takes it anew; Revert gives the channel its keys in one step.
+TEST_F(PathCurveEditsTest, RevertToReferenceGivesBackTheCurveAsItWasChosen) {
+  ASSERT_NE(State().reference, nullptr) << "taken when the row was chosen";
+  Select(10, 20);
+  ASSERT_TRUE(PathCurves_RunItem(State(), Rows(), kCurveFocusCurves, 2));
+  ASSERT_TRUE(FCurveView_RevertToReference(State()));
+  EXPECT_EQ(KeysOf(channels[0]), (Keys{{0, 0}, {3, 3}}));
+  Undo_PerformStep();
+  EXPECT_EQ(KeysOf(channels[0]), (Keys{{10, 0}, {20, 3}})) << "the revert undone";
+  ASSERT_TRUE(FCurveView_SetReference(State()));
+  ASSERT_TRUE(PathCurves_RunItem(State(), Rows(), kCurveFocusCurves, 5));
+  ASSERT_TRUE(FCurveView_RevertToReference(State()));
+  EXPECT_EQ(KeysOf(channels[0]), (Keys{{10, 0}, {20, 3}})) << "the reference set anew";
+}
+
 }  // namespace
 }  // namespace timeline_test
