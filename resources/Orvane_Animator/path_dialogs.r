@@ -88,3 +88,14 @@ resource 'WINT' 383 {
         view OKButton { frame 252 216 328 240 id 1 default title "OK" }
     }
 }
+
+resource 'WINT' 806 {    # fill velocity
+    view ParentWindow {
+        frame 0 0 300 132
+        view Popup { frame 12 12 288 32 id 7 entry "The speed typed" entry "The first changed key's speed" }
+        view EditText { frame 120 42 200 61 id 6 focusable box 12 42 200 61 label "Speed:" numbermode kind 3 }
+        view Popup { frame 12 70 288 90 id 8 entry "Every key" entry "The selected keys" }
+        view CancelButton { frame 128 100 204 124 id 2 cancel title "Cancel" }
+        view OKButton { frame 212 100 288 124 id 1 default title "OK" }
+    }
+}

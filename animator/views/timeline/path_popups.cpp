@@ -14,6 +14,7 @@
 #include "animator/scene/undo_services.h"
 #include "animator/views/timeline/layout_tool_strip.h"
 #include "animator/views/timeline/path_channel_list.h"
+#include "animator/views/timeline/path_fill_velocity.h"
 #include "base/string_lists.h"
 #include "framework/channel_tree.h"
 #include "framework/op_menu.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr std::int32_t kDisplayMenu = 551, kKeyMenu = 559, kInterpolationMenu = 560, kBeforeMenu = 561,
                        kAfterMenu = 562;
-constexpr std::int32_t kKeyChannel = 1, kHoldOn = 8, kHoldOff = 9;
+constexpr std::int32_t kKeyChannel = 1, kHoldOn = 8, kHoldOff = 9, kFillVelocity = 11;
 constexpr int kInterpolationTable = 1010;
 constexpr std::int32_t kDisplayBits[9] = {0, 1, 8, 3, 4, 2, 7, 5, 6};
 
@@ -55,8 +56,9 @@ class DisplayChecks : public FWMenuPopupPrep {
 
 bool Keyable(const Channel* c) { return c && (c->valueKind == ChannelScalar || c->valueKind == ChannelThree); }
 
-// A three-component channel's curves go by its group (the negative id).
-std::int32_t UndoId(const Channel* c) { return c->valueKind == ChannelThree ? -c->id : c->id; }
+// A channel's curves go by its group (the negative id): a positive id is
+// its value curve alone, without the speed curve.
+std::int32_t UndoId(const Channel* c) { return -c->id; }
 
 
 // One curve word of the undo store's key-change records: 9 the type, 10
@@ -170,6 +172,10 @@ bool PathWindow_KeyPopup(FCurveView& view, PathChannelList& rows, std::int32_t f
         // The dialog shows the key; the curves are as they were.
         if (view.active) KeyChannelDialog_Open(view.active);
         return false;
+      }
+      if (item == kFillVelocity) {
+        FillVelocity_Run(view, rows);
+        return true;
       }
       if (item == kHoldOn || item == kHoldOff)
         return apply([on = item == kHoldOn](Channel* c) { return PathChannel_SetHold(c, on); });
