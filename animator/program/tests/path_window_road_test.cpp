@@ -15,10 +15,12 @@
 #include "animator/files/project_state.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/edit_commands.h"
 #include "framework/program_clipboard.h"
 #include "animator/views/timeline/layout_tool_strip.h"
+#include "animator/views/timeline/path_channels.h"
 #include "animator/views/timeline/path_window.h"
 #include "framework/channel_tree.h"
 #include "framework/draw/image_buffer.h"
@@ -141,6 +143,53 @@ TEST_F(PathWindowRoad, EditMenuCopyAndPasteAndTheCurveMenuChangeTheEditedCurve) 
   UndoSceneStep();
   EXPECT_NEAR(Channel_GetMainCurve(c)->endTime, 3, 1e-9);
   Menu(5);  // Close
+}
+
+// Three channels of a camera in a folder row, one at another scale, one
+// edited: saved, closed and opened again, the window shows them so.
+TEST_F(PathWindowRoad, AProjectReopensTheWindowWithItsRowsFolderScalesAndEditedChannel) {
+  const std::string project = NewProjectNamed("paths.prj");
+  camera_ = Element_Create(kKindCamera);
+  Element_AddToScene(camera_);
+  TWWindowPath* window = GetTWWindowPath();
+  ASSERT_NE(window, nullptr);
+  FCurveView& state = window->GetPathState();
+  PathChannelList& rows = window->View()->Channels();
+  std::vector<std::int32_t> ids;
+  for (Channel* c = Element_GetChannels(camera_); c && ids.size() < 3; c = Channel_Next(c))
+    if (c->valueKind == ChannelScalar) {
+      Channel_SetSpeedOn(c, false);
+      ids.push_back(c->id);
+    }
+  ASSERT_EQ(ids.size(), 3u);
+  FWChannelFolder* folder = rows.AddFolder("Lens");
+  for (std::int32_t id : ids)
+    ASSERT_TRUE(PathState_AddChannel(state, rows, Channel_FindById(Element_GetChannels(camera_), id), false, folder));
+  PathState_SetChannelScale(state, Channel_FindById(Element_GetChannels(camera_), ids[1]), 2.5);
+  rows.Items()[2]->SetSelected(true);
+  ASSERT_EQ(state.active->id, ids[2]);
+
+  const std::int32_t index = Element_IndexInKind(camera_);
+  ASSERT_TRUE(SaveCloseReopen(project));
+  window = GetTWWindowPath();
+  ASSERT_NE(window, nullptr);
+  FCurveView& again = window->GetPathState();
+  PathChannelList& reopened = window->View()->Channels();
+  EXPECT_EQ(reopened.FolderNames(), (std::vector<std::string>{"Lens"}));
+  const std::vector<FWChannelItem*> items = reopened.Items();
+  ASSERT_EQ(items.size(), 3u);
+  Element* camera = Element_NthOfKind(kKindCamera, index);
+  for (std::size_t n = 0; n < 3; ++n) {
+    EXPECT_NE(dynamic_cast<FWChannelFolder*>(items[n]->GetParent()), nullptr) << "row " << n << " in the folder";
+    Channel* c = CurveSet_Channel(again.curveSet, items[n]->GetId());
+    ASSERT_NE(c, nullptr) << "row " << n << " bound to its channel";
+    EXPECT_EQ(c->id, ids[n]);
+    EXPECT_EQ(c->element, camera);
+    EXPECT_EQ(CurveSet_Scale(again.curveSet, items[n]->GetId()), n == 1 ? 2.5 : 1.0);
+  }
+  ASSERT_NE(again.active, nullptr);
+  EXPECT_EQ(again.active->id, ids[2]) << "the edited channel";
+  Menu(5);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "animator/views/timeline/path_curve_edits.h"
 #include "animator/views/timeline/path_window.h"
 #include "animator/views/timeline/path_window_commands.h"
+#include "animator/views/timeline/path_window_state.h"
 #include "animator/views/timeline/timing_palette_link.h"
 
 namespace {
@@ -40,6 +41,7 @@ void TimelineWindows_Install() {
   TimingPaletteLink_Install(true);
   PathWindowCommands_Install(true);
   PathWindowEdit_Install(true);
+  PathWindowState_Install(true);
   // Right clicks in the layout window and the views open their menus.
   ContextMenus_Install(true);
   Layout_RegisterProjectForm();
