@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr std::int16_t kAlerts = 25102, kLockedChannel = 47, kClipNotPut = 256, kClipNotRead = 257;
+constexpr std::int16_t kLockedChannel = 47, kClipNotPut = 256, kClipNotRead = 257;
 constexpr std::int16_t kTitles = 25115, kBakeTitle = 29;
 constexpr std::int32_t kCurveMenu = 557, kReferenceMenu = 556;
 enum CurveItem : std::int32_t {
@@ -41,13 +41,6 @@ enum CurveItem : std::int32_t {
 constexpr std::int16_t kLabelClearKeys = 33, kLabelClear = 4;
 // A clip larger than this is no clip of ours.
 constexpr std::uint32_t kClipMaxBytes = 64u << 20;
-
-void Alert(std::int16_t item, const char* reason) {
-  FWDynamicString text;
-  text.SetFromStringList(kAlerts, item);
-  text.SubstituteParam(FWDynamicString(reason ? reason : ""), 0);
-  ShowAlert(kAlertNote, text);
-}
 
 const char* ReasonOf(const std::exception& failure) {
   if (const auto* fs = dynamic_cast<const Atlas::FS_Exception*>(&failure)) return fs->Reason();
@@ -101,9 +94,7 @@ bool RangeEditable(const FCurveView& view) {
 bool Editable(const FCurveView& view) {
   if (!view.active) return false;
   if (Channel_IsEditable(view.active)) return true;
-  FWDynamicString text;
-  text.SetFromStringList(kAlerts, kLockedChannel);
-  ShowAlert(kAlertNote, text);
+  PathWindow_Note(kLockedChannel);
   return false;
 }
 
@@ -169,7 +160,7 @@ bool FCurveView_CopyToClipboard(FCurveView& view) {
   try {
     Atlas::FS_Locator scratch;
     if (!EnsureScratchFile(&scratch)) {
-      Alert(kClipNotPut, "the scratch file could not be made");
+      PathWindow_Note(kClipNotPut, "the scratch file could not be made");
       return false;
     }
     ScratchUse use;
@@ -180,11 +171,11 @@ bool FCurveView_CopyToClipboard(FCurveView& view) {
     }
     bytes = ReadScratchFile();
   } catch (const std::exception& failure) {
-    Alert(kClipNotPut, ReasonOf(failure));
+    PathWindow_Note(kClipNotPut, ReasonOf(failure));
     return false;
   }
   if (!bytes || bytes->empty()) {
-    Alert(kClipNotPut, "the scratch file could not be read");
+    PathWindow_Note(kClipNotPut, "the scratch file could not be read");
     return false;
   }
   PutClipboardData(kKeyPointsClipType, bytes->data(), std::uint32_t(bytes->size()));
@@ -195,7 +186,7 @@ bool FCurveView_PasteFromClipboard(FCurveView& view) {
   if (!ClipboardHasType(kKeyPointsClipType)) return false;
   const std::uint32_t size = ClipboardDataSize(kKeyPointsClipType);
   if (size == 0 || size > kClipMaxBytes) {
-    Alert(kClipNotRead, "the clipboard holds no key points of this program");
+    PathWindow_Note(kClipNotRead, "the clipboard holds no key points of this program");
     return false;
   }
   const ClipboardSnapshot data = ClipboardData(kKeyPointsClipType);
@@ -203,17 +194,17 @@ bool FCurveView_PasteFromClipboard(FCurveView& view) {
   try {
     Atlas::FS_Locator scratch;
     if (!WriteScratchFile(std::vector<std::uint8_t>(data.bytes.get(), data.bytes.get() + data.length), &scratch)) {
-      Alert(kClipNotRead, "the scratch file is in use");
+      PathWindow_Note(kClipNotRead, "the scratch file is in use");
       return false;
     }
     ScratchUse use;
     Atlas::Strm_FileStream stream(scratch, Atlas::kStrmRead);
     if (!EnvelopeStream_Read(stream, &loaded)) {
-      Alert(kClipNotRead, "they hold no curve");
+      PathWindow_Note(kClipNotRead, "they hold no curve");
       return false;
     }
   } catch (const std::exception& failure) {
-    Alert(kClipNotRead, ReasonOf(failure));
+    PathWindow_Note(kClipNotRead, ReasonOf(failure));
     return false;
   }
   if (CurveBlock* shown = Shown(view)) loaded.unit = shown->unit;

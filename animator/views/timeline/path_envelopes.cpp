@@ -58,13 +58,6 @@ std::vector<Channel*> SelectedChannels(const FCurveView& view, PathChannelList& 
   return channels;
 }
 
-void AlertText(std::int16_t item, const std::string& parameter = {}) {
-  FWDynamicString text;
-  text.SetFromStringList(kAlerts, item);
-  text.SubstituteParam(FWDynamicString(parameter.c_str()), 0);
-  ShowAlert(kAlertNote, text);
-}
-
 const char* TypeName(int type) {
   static const char* const kNamesOfTypes[] = {"linear", "spline", "TCB", "step", "Hermite", "Bezier",
                                               "weighted Bezier"};
@@ -106,7 +99,7 @@ bool PathEnvelope_Save(FCurveView& view, bool selectionOnly, const Atlas::FS_Loc
     save.Commit();
   } catch (const std::exception& failure) {
     const auto* fs = dynamic_cast<const Atlas::FS_Exception*>(&failure);
-    AlertText(kFileNotRead, fs ? fs->Reason() : failure.what());
+    PathWindow_Note(kFileNotRead, fs ? fs->Reason() : failure.what());
     return false;
   }
   return true;
@@ -117,7 +110,7 @@ bool PathEnvelope_Load(FCurveView& view, PathChannelList& rows, bool replace, co
   if (targets.empty()) return false;
   if (targets.size() == 1) {
     if (!view.active || !Channel_IsEditable(view.active)) {
-      AlertText(kLockedChannel);
+      PathWindow_Note(kLockedChannel);
       return false;
     }
     targets = {view.active};
@@ -126,12 +119,12 @@ bool PathEnvelope_Load(FCurveView& view, PathChannelList& rows, bool replace, co
   try {
     Atlas::Strm_FileStream stream(file, Atlas::kStrmRead);
     if (!EnvelopeStream_Read(stream, &loaded)) {
-      AlertText(kFileNotRead, "it holds no envelope");
+      PathWindow_Note(kFileNotRead, "it holds no envelope");
       return false;
     }
   } catch (const std::exception& failure) {
     const auto* fs = dynamic_cast<const Atlas::FS_Exception*>(&failure);
-    AlertText(kFileNotRead, fs ? fs->Reason() : "the envelope is damaged");
+    PathWindow_Note(kFileNotRead, fs ? fs->Reason() : "the envelope is damaged");
     return false;
   }
   TypeQuestion question;

@@ -21,13 +21,7 @@
 
 namespace {
 
-constexpr std::int16_t kAlerts = 25102, kNoSelectedKey = 202, kNoSpeedChannel = 259;
-
-void Note(std::int16_t item) {
-  FWDynamicString text;
-  text.SetFromStringList(kAlerts, item);
-  ShowAlert(kAlertNote, text);
-}
+constexpr std::int16_t kNoSelectedKey = 202, kNoSpeedChannel = 259;
 
 bool AnySelected(const CurveBlock* curve) {
   for (const CurveKey* k = curve ? curve->firstKey : nullptr; k; k = NextKey(k))
@@ -82,7 +76,7 @@ void FillVelocity_Run(FCurveView& view, PathChannelList& rows) {
     keySelected = keySelected || AnySelected(Channel_GetSpeedCurve(c));
   }
   if (work.empty()) {
-    Note(kNoSpeedChannel);
+    PathWindow_Note(kNoSpeedChannel);
     return;
   }
   FillVelocitySettings& s = FillVelocity_Settings();
@@ -98,7 +92,7 @@ void FillVelocity_Run(FCurveView& view, PathChannelList& rows) {
     dialog.Accept();
   }
   if (s.onlySelected == 1 && !keySelected) {
-    Note(kNoSelectedKey);
+    PathWindow_Note(kNoSelectedKey);
     return;
   }
   LayoutUndoStep step;

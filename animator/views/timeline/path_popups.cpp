@@ -15,6 +15,9 @@
 #include "animator/views/timeline/layout_tool_strip.h"
 #include "animator/views/timeline/path_channel_list.h"
 #include "animator/views/timeline/path_fill_velocity.h"
+#include "animator/feedback/user_feedback_services.h"
+#include "animator/shell/app_services.h"
+#include "base/fw_string.h"
 #include "base/string_lists.h"
 #include "framework/channel_tree.h"
 #include "framework/op_menu.h"
@@ -27,6 +30,7 @@ constexpr std::int32_t kDisplayMenu = 551, kKeyMenu = 559, kInterpolationMenu = 
                        kAfterMenu = 562;
 constexpr std::int32_t kKeyChannel = 1, kHoldOn = 8, kHoldOff = 9, kFillVelocity = 11;
 constexpr int kInterpolationTable = 1010;
+constexpr std::int16_t kAlertTexts = 25102;
 constexpr std::int32_t kDisplayBits[9] = {0, 1, 8, 3, 4, 2, 7, 5, 6};
 
 // "Key Channel..." is there to choose while a channel is edited.
@@ -77,6 +81,13 @@ constexpr Extrapolation kExtrapolations[5] = {
     {ExtrapolateOscillate, false}, {ExtrapolateRepeat, true}};
 
 }  // namespace
+
+void PathWindow_Note(std::int16_t item, const char* parameter) {
+  FWDynamicString text;
+  text.SetFromStringList(kAlertTexts, item);
+  text.SubstituteParam(FWDynamicString(parameter ? parameter : ""), 0);
+  ShowAlert(kAlertNote, text);
+}
 
 void PathChannel_RecordForUndo(Channel* c) {
   if (UndoServices* undo = Undo::Get()) undo->Undo_RecordChannel(c->element, UndoId(c));

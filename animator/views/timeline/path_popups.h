@@ -19,6 +19,10 @@ bool PathWindow_DisplayPopup(FCurveView& view, FWPoint at);
 // Menu 559 at the global point; true when a channel changed.
 bool PathWindow_KeyPopup(FCurveView& view, PathChannelList& rows, std::int32_t focus, FWPoint at);
 
+// A note alert: item of the program's alert texts (string list 25102), its
+// parameter put in.
+void PathWindow_Note(std::int16_t item, const char* parameter = nullptr);
+
 // The channels a command acts on: with the list focused those of the
 // selected rows (one selected row: the edited channel), else the edited one.
 std::vector<Channel*> PathKeys_Targets(FCurveView& view, PathChannelList& rows, std::int32_t focus);
