@@ -6,6 +6,8 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/curve_edits.h"
+#include "animator/channels/curves/curve_evaluate.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/fcurve_edit.h"
 #include "animator/dialogs/single_value_dialogs.h"
@@ -13,6 +15,7 @@
 #include "animator/files/scratch_file.h"
 #include "animator/layout/layout_undo_step.h"
 #include "animator/scene/change_queue.h"
+#include "animator/feedback/busy_cursor_services.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/shell/app_services.h"
 #include "animator/views/timeline/layout_tool_strip.h"
@@ -22,6 +25,7 @@
 #include "animator/views/timeline/path_popups.h"
 #include "animator/views/timeline/path_window.h"
 #include "base/counted_alloc.h"
+#include "base/env_exception.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_file_stream.h"
 #include "base/fw_string.h"
@@ -32,6 +36,7 @@ namespace {
 
 constexpr std::int16_t kLockedChannel = 47, kClipNotPut = 256, kClipNotRead = 257;
 constexpr std::int16_t kTitles = 25115, kBakeTitle = 29;
+constexpr std::int16_t kPhases = 25109, kBakePhase = 6, kUnits = 25108, kFrameUnit = 4;
 constexpr std::int32_t kCurveMenu = 557, kReferenceMenu = 556;
 enum CurveItem : std::int32_t {
   kItemRange = 1, kItemFitTime = 2, kItemFitValue = 3, kItemMoveToZero = 5, kItemReverse = 7, kItemFlip = 8,
@@ -146,11 +151,36 @@ bool Bake(FCurveView& view) {
   title.SetFromStringList(kTitles, kBakeTitle);
   if (!AskForFloat(title, 0, 1e100, tolerance)) return false;
   const std::int32_t first = Time_FrameContaining(view.timeFrom), last = Time_FrameContaining(view.timeTo);
-  return EditChannel(view.active, [&](CurveBlock* w) {
+  // A frame at a time on the progress line; the cancel keys end the bake
+  // with the channel as it was.
+  BusyCursorScope busy(120);
+  UserFeedbackServices* feedback = UserFeedback::Get();
+  if (feedback) {
+    FWDynamicString phase, unit;
+    phase.SetFromStringList(kPhases, kBakePhase);
+    unit.SetFromStringList(kUnits, kFrameUnit);
+    feedback->User_PushProgressPhase(phase, unit, first, last, 120);
+  }
+  const FCurveBakeProgress progress = [&](std::int32_t frame) {
+    if (feedback) feedback->User_SetProgress(frame);
+    try {
+      PollUserCancel();
+    } catch (const User_KeyCancelX&) {
+      return false;
+    }
+    return true;
+  };
+  const bool baked = EditChannel(view.active, [&](CurveBlock* w) {
     CurveBlock& clip = Clip(view);
-    return FCurve_BakeAndReduce(w, &clip, first, last, tolerance, nullptr) &&
-           FCurve_Paste(w, clip, view.timeFrom, view.timeTo);
+    if (!FCurve_BakeAndReduce(w, &clip, first, last, tolerance, progress)) return false;
+    // The paste puts a clip in from its time 0, as copies make them.
+    Curve_OffsetTimes(&clip, KeyAll, -clip.startTime);
+    Curve_UpdateTimeRange(&clip);
+    Curve_RebuildSegments(&clip);
+    return FCurve_Paste(w, clip, view.timeFrom, view.timeTo);
   });
+  if (feedback) feedback->User_PopProgressPhase();
+  return baked;
 }
 
 }  // namespace

@@ -22,7 +22,11 @@
 #include "base/files/fs_folders.h"
 #include "base/files/fs_locator.h"
 #include "framework/channel_tree.h"
+#include "framework/controls/edit_text.h"
+#include "framework/key_characters.h"
 #include "framework/program_clipboard.h"
+#include "animator/channels/curves/curve_evaluate.h"
+#include "base/fw_string.h"
 
 namespace timeline_test {
 namespace {
@@ -202,6 +206,23 @@ TEST_F(PathCurveEditsTest, CropKeepsTheSelectionAndALockedChannelSaysSo) {
   answers.alerts = 0;
   EXPECT_FALSE(PathCurves_RunItem(State(), Rows(), kCurveFocusCurves, 10));
   EXPECT_EQ(answers.alerts, 1);
+  EXPECT_EQ(KeysOf(channels[0]), (Keys{{0, 0}, {3, 3}}));
+}
+
+// Bake and reduce asks for its tolerance, then replaces the selection with
+// as few keys as follow the curve there; its part starts at the selection.
+TEST_F(PathCurveEditsTest, BakeAndReduceReplacesTheSelectionWithTheKeysItNeeds) {
+  Answerer answerer;
+  Select(1, 2);
+  answerer.Next(FWKey::kReturn, [](FWWindow* dialog) {
+    FWSetEditTextString(dialog, 5, FWDynamicString("0.001"), nullptr);
+  });
+  ASSERT_TRUE(PathCurves_RunItem(State(), Rows(), kCurveFocusCurves, 11));
+  EXPECT_EQ(answerer.answered, 1);
+  CurveBlock* curve = Channel_GetMainCurve(channels[0]);
+  for (double t : {0.5, 1.25, 1.5, 1.75, 2.5}) EXPECT_NEAR(Curve_Evaluate(curve, t, 0), t, 0.05) << t;
+  EXPECT_LE(curve->count, 6) << "the ramp's frames reduced";
+  Undo_PerformStep();
   EXPECT_EQ(KeysOf(channels[0]), (Keys{{0, 0}, {3, 3}}));
 }
 
