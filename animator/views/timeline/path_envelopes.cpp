@@ -1,5 +1,6 @@
 #include "animator/views/timeline/path_envelopes.h"
 
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "animator/dialogs/open_file_dialogs.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/envelope_stream.h"
+#include "animator/interchange/lightwave/lightwave_envelopes.h"
+#include "animator/interchange/lightwave/lightwave_import_exception.h"
 #include "animator/layout/layout_undo_step.h"
 #include "animator/scene/change_queue.h"
 #include "animator/shell/app_services.h"
@@ -22,6 +25,7 @@
 #include "base/files/fs_safe_save.h"
 #include "base/files/strm_file_stream.h"
 #include "base/fw_string.h"
+#include "base/token_file.h"
 #include "framework/channel_tree.h"
 #include "framework/file_dialogs.h"
 #include "framework/op_menu.h"
@@ -86,6 +90,20 @@ class TypeQuestion {
   bool asked_ = false, convert_ = false;
 };
 
+// A native envelope, or a LightWave envelope text ("LWEN", keys at frames).
+bool ReadEnvelopeFile(const Atlas::FS_Locator& file, CurveBlock* loaded) {
+  Atlas::Strm_FileStream stream(file, Atlas::kStrmRead);
+  char head[4] = {};
+  const std::uint32_t size = stream.GetSize();
+  if (size >= 4) stream.Read(head, 4);
+  stream.SetPosition(0);
+  if (size >= 4 && std::memcmp(head, "LWEN", 4) == 0) {
+    TokenFile tokens(stream);
+    return LightWaveEnvelopeImport(tokens, size, 1, loaded);
+  }
+  return EnvelopeStream_Read(stream, loaded);
+}
+
 }  // namespace
 
 bool PathEnvelope_Save(FCurveView& view, bool selectionOnly, const Atlas::FS_Locator& file) {
@@ -117,14 +135,16 @@ bool PathEnvelope_Load(FCurveView& view, PathChannelList& rows, bool replace, co
   }
   CurveBlock loaded;
   try {
-    Atlas::Strm_FileStream stream(file, Atlas::kStrmRead);
-    if (!EnvelopeStream_Read(stream, &loaded)) {
+    if (!ReadEnvelopeFile(file, &loaded)) {
       PathWindow_Note(kFileNotRead, "it holds no envelope");
       return false;
     }
   } catch (const std::exception& failure) {
     const auto* fs = dynamic_cast<const Atlas::FS_Exception*>(&failure);
     PathWindow_Note(kFileNotRead, fs ? fs->Reason() : "the envelope is damaged");
+    return false;
+  } catch (const LightWaveImportException&) {
+    PathWindow_Note(kFileNotRead, "the envelope is damaged");
     return false;
   }
   TypeQuestion question;

@@ -1,5 +1,6 @@
 #pragma once
-// The path window's edit menu (553): envelope files ('AMEV') loaded into the
+// The path window's edit menu (553): envelope files ('AMEV', or LightWave
+// envelope texts) loaded into the
 // edited channel or the selected rows' channels, replacing their curves or
 // pasted over the time selection, and the edited curve, or its part inside
 // the time selection, saved as one.

@@ -155,6 +155,25 @@ TEST_F(PathEnvelopesTest, ADamagedOrCutEnvelopeChangesNothing) {
   EXPECT_EQ(Undo_Depth(), depth);
 }
 
+// A LightWave envelope text loads its keys at their frames; one that
+// claims more keys than it holds changes nothing.
+TEST_F(PathEnvelopesTest, ALightWaveEnvelopeTextLoadsItsKeys) {
+  const Atlas::FS_Locator file = File("motion.env");
+  const std::string text = "LWEN\n1\n1\n2\n5 0 0 0 0 0\n7 30 0 0 0 0\nEndBehavior 1\n";
+  Write(file, Bytes(text.begin(), text.end()));
+  Select(1);
+  ASSERT_TRUE(PathEnvelope_Load(State(), Rows(), true, file));
+  const Keys keys = KeysOf(channels[1]);
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[1].second, 7);
+  const std::string cut = "LWEN\n1\n1\n900\n5 0 0 0 0 0\n";
+  Write(file, Bytes(cut.begin(), cut.end()));
+  answers.alerts = 0;
+  EXPECT_FALSE(PathEnvelope_Load(State(), Rows(), true, file));
+  EXPECT_EQ(answers.alerts, 1);
+  EXPECT_EQ(KeysOf(channels[1]), keys);
+}
+
 TEST_F(PathEnvelopesTest, ALockedEditedChannelSaysSoAndTakesNothing) {
   const Atlas::FS_Locator file = Saved();
   Select(1);
