@@ -115,7 +115,7 @@ void DrawBackgroundLayers(FWDrawContext& c, const FCurveView& view) {
       if (CurveBlock* curve = Channel_EditCurve(entry.channel)) DrawFrameSampled(c, view, curve, entry.scale, entry.colour);
     }
   if ((view.displayFlags & kCurveReference) && view.reference)
-    DrawFrameSampled(c, view, view.reference, view.channelScale, view.colors[kColourReference]);
+    DrawFrameSampled(c, view, view.reference.get(), view.channelScale, view.colors[kColourReference]);
 }
 
 // The derivative of the order over the plot area: 26 pixels clear at the

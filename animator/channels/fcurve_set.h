@@ -14,6 +14,7 @@ class FWOutlineView;
 
 constexpr std::uint32_t kCurveEntryShown = 1u << 0;    // the row's check mark: drawn as a background curve
 constexpr std::uint32_t kCurveEntryChanged = 1u << 1;  // added or rebound since the path window last looked
+constexpr std::uint32_t kCurveEntryEdited = 1u << 2;   // in a project: the edited channel's entry
 constexpr std::uint32_t kCurveEntryMarked = 1u << 31;  // the row is selected in the outline
 
 struct FCurveEntry {

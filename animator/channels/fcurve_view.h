@@ -72,7 +72,12 @@ struct FCurveView {
   double valueFrom = 0, valueTo = 100;
   Channel* active = nullptr;  // the edited channel; nothing of it is drawn without one
   double channelScale = 1.0;  // its display scale, from its entry in the set
-  CurveBlock* reference = nullptr;  // a snapshot drawn as a grey ghost; not owned
+  // A snapshot of the edited curve drawn as a grey ghost: taken when the
+  // channel is chosen and by the reference menu.
+  std::shared_ptr<CurveBlock> reference;
+  // What copy, cut and paste exchange; emptied when another channel is
+  // edited.  Shared by copies of the state, as the images are.
+  std::shared_ptr<CurveBlock> clipCurve;
   FWColor colors[kCurveColourCount] = {
       FWColor::RGB(160, 160, 160), FWColor::RGB(100, 100, 100), FWColor::RGB(220, 220, 220),
       FWColor::RGB(255, 255, 255), FWColor::RGB(0, 0, 0),       FWColor::RGB(255, 100, 100),

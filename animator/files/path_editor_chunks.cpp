@@ -210,7 +210,7 @@ void WritePathEditorState(Atlas::Strm_Stream& s, const FCurveView& v, const FWCh
       ChunkWriteHeader(s, MakeFourCC("memv"), 36);
       Atlas::Strm_Write32(s, 1000);
       Atlas::Strm_Write32(s, std::uint32_t(key));
-      Atlas::Strm_Write32(s, e.flags);
+      Atlas::Strm_Write32(s, e.flags | (e.channel && e.channel == v.active ? kCurveEntryEdited : 0));
       Atlas::Strm_Write32(s, ColourWord(e.colour));
       Atlas::Strm_Write32(s, kind);
       Atlas::Strm_Write32(s, id);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "animator/channels/fcurve_view.h"
+#include "base/service_slot.h"
 
 namespace Atlas {
 class Strm_Stream;
@@ -31,3 +32,16 @@ int ReadPathEditorState(Atlas::Strm_Stream& s, std::uint32_t size, FCurveView& s
 void ReadPathMemberList(Atlas::Strm_Stream& s, std::uint32_t size, std::int32_t version, FCurveSet& set);
 // A counted list of rows from the node and its following siblings.
 void WriteChannelNodeList(Atlas::Strm_Stream& s, const FWChannelNode* first);
+
+// The path window's side of its window record: while the window exists it
+// writes its 'pedt' and takes one read back; its entries are bound to their
+// channels once the whole project is read.
+class PathEditorStateServices {
+ public:
+  virtual ~PathEditorStateServices() = default;
+  virtual bool PathWindowOpen() = 0;
+  virtual void WritePathState(Atlas::Strm_Stream& s) = 0;
+  virtual void ReadPathState(Atlas::Strm_Stream& s, std::uint32_t size) = 0;
+  virtual void FinishPathStateRead() = 0;
+};
+using PathEditorStateOwner = ServiceSlot<PathEditorStateServices>;

@@ -8,6 +8,7 @@
 
 #include "animator/files/chunk_body.h"
 #include "animator/files/element_chunks.h"
+#include "animator/files/path_editor_chunks.h"
 #include "animator/files/project_state.h"
 #include "animator/scene/selection_set.h"
 #include "animator/views/tw_window.h"
@@ -15,6 +16,7 @@
 #include "animator/views/view_element.h"
 #include "animator/views/view_set.h"
 #include "base/files/chunk_io.h"
+#include "base/files/strm_memory_stream.h"
 #include "base/files/strm_stream.h"
 
 using Atlas::MakeFourCC;
@@ -125,6 +127,9 @@ void WriteWindowState(Atlas::Strm_Stream& s, std::int32_t kind) {
   if (kind == kLayoutWindow)
     if (LayoutStateServices* layout = LayoutStateOwner::Get(); layout && layout->LayoutWindowOpen())
       WriteLayoutState(s, layout->GatherLayoutState());
+  if (kind == kPathWindow)
+    if (PathEditorStateServices* path = PathEditorStateOwner::Get(); path && path->PathWindowOpen())
+      path->WritePathState(s);
   form.Complete();
 }
 
@@ -252,8 +257,13 @@ WindowState ParseWindowState(Atlas::Strm_Stream& s, std::uint32_t size, std::int
         ReadLayoutState(b, state, c.size, version);
         w.layoutState = std::move(state);
       }
+    } else if (c.IsForm(MakeFourCC("pedt"))) {
+      // The path window reads it when the record is applied; the walk has
+      // checked that the body lies within the record.
+      std::vector<std::uint8_t> body(c.size);
+      if (c.size) b.Read(body.data(), c.size);
+      w.pathState = std::move(body);
     } else if (c.IsForm()) {
-      // The path window's state belongs to its owner.
     } else if (version <= 102 && (id == MakeFourCC("wviw") || id == MakeFourCC("wrld"))) {
       // The oldest files keep the one view at this level.
       if (ReadViewChunk(c, b, version, w.views[1])) w.views[1].present = true;
@@ -358,6 +368,13 @@ void ApplyWindowState(const WindowState& state, std::int16_t version) {
   // After the placement: the panes are laid out in the window's new size.
   if (state.layoutState)
     if (LayoutStateServices* layout = LayoutStateOwner::Get()) layout->ApplyLayoutState(*state.layoutState);
+  if (state.pathState && state.kind == kPathWindow)
+    if (PathEditorStateServices* path = PathEditorStateOwner::Get(); path && path->PathWindowOpen()) {
+      Atlas::Strm_MemoryStream body;
+      if (!state.pathState->empty()) body.Write(state.pathState->data(), std::uint32_t(state.pathState->size()));
+      body.SetPosition(0);
+      path->ReadPathState(body, std::uint32_t(state.pathState->size()));
+    }
   auto* view = dynamic_cast<TWWindowView*>(window);
   if (!view || !IsViewWindowKind(state.kind)) return;
   ApplyViewSettings(*view, state, version);
@@ -374,6 +391,7 @@ void ViewWindowRecords_FinishRead() {
   // A merge reads no window records: what is pending is a failed read's,
   // and the merged selection sets are no positions of it.
   if (Project_State().merging) return gPendingLightSets.clear();
+  if (PathEditorStateServices* path = PathEditorStateOwner::Get()) path->FinishPathStateRead();
   for (const auto& [kind, position] : std::exchange(gPendingLightSets, {}))
     if (auto* view = dynamic_cast<TWWindowView*>(FindTWWindowByKind(kind)))
       view->GetViewSet().SetLightSet(SelectionSet_AtIndex(position));

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "animator/files/layout_state_chunks.h"
 #include "animator/files/project_forms.h"
@@ -44,6 +45,8 @@ struct WindowState {
   std::array<StoredView, 7> views;  // slot 0 the camera window's current view
   // The layout window's 'pjww' over its state when the record was read.
   std::optional<LayoutStateRecord> layoutState;
+  // The path window's 'pedt' body, taken by the window when it is applied.
+  std::optional<std::vector<std::uint8_t>> pathState;
 };
 
 void WriteWindowState(Atlas::Strm_Stream& s, std::int32_t kind);

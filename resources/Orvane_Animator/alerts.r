@@ -142,7 +142,7 @@ resource 'STR#' 25102 {
     "The image of the unfolded strengths could not be written."  # 199
     "The photon map's folder cannot be made in the render output's folder, so no file can take its place: skip it or remove it."  # 200 the missing-file check's photon maps
     "The file chosen is no picture the program reads (nor, for a map, a shader library). Choose the file that was there."  # 201 the missing-file check's images
-    ""  # 202
+    "Only the selected keys were to change, and no key is selected."  # 202 the path window's fill velocity
     "The scene's global illumination is on: photons cannot be used in this mode with it."  # 203
     "The photon maps of the scene are in a mode that global illumination cannot be used with."  # 204
     "The session has no set of elements to simulate: choose one in the session's settings."  # 205
@@ -196,4 +196,8 @@ resource 'STR#' 25102 {
     "These joints turn further than a quarter turn about their second axis; the simulation holds them within it."  # 253 a warning of the run
     "The radiosity solution could not be prepared for the render (^0). Solved groups are rendered from the solution file, or without their solved colours."  # 254 the render copy
     "The session's gravity, world scale or mass scale is too large to simulate. Choose smaller values in the session's settings."  # 255
+    "The key points could not be put on the clipboard: ^0."  # 256 the path window's copy and cut
+    "The key points on the clipboard could not be read: ^0."  # 257 the path window's paste
+    "No selected channel runs at a controlled speed: fill velocity has nothing to change."  # 259 the path window's fill velocity
+    "The envelope's curve is of the kind ^0, the channel's of the kind ^1. Make the envelope a curve of the kind ^1?"  # 258 the path window's envelope load
 }

@@ -32,7 +32,7 @@ resource 'STR#' 30000 {
     ""                           # 31
     "^0_^1"                      # 32 a numbered frame: ^0 the stem, ^1 the digits
     "^0 ^1"                      # 33 a backup's name when the plain one is taken: ^0 the name, ^1 a number
-    ""                           # 34
+    "Save the envelope as:"      # 34 the path window's envelope save
     "Untitled Material"          # 35 the name proposed for a material dropped on the library
     "GlowLayerTMP"               # 36 the image of one glow layer
     "GlowStepTMP_^0"             # 37 the glow image after step ^0

@@ -43,15 +43,15 @@ resource 'WINT' 379 {
     view ParentWindow {
         frame 0 0 330 236
         view StaticText { frame 12 10 318 26 text "Grid lines" }
-        view EditText { frame 100 30 160 49 id 5 focusable box 12 30 160 49 label "Time step:" numbermode kind 3 }
-        view EditText { frame 258 30 318 49 id 6 focusable box 170 30 318 49 label "Value step:" numbermode kind 3 }
-        view EditText { frame 100 56 160 75 id 7 focusable box 12 56 160 75 label "Closest (px):" numbermode kind 1 }
-        view EditText { frame 258 56 318 75 id 8 focusable box 170 56 318 75 label "Closest (px):" numbermode kind 1 }
+        view EditText { frame 12 30 160 49 id 5 focusable box 100 30 160 49 label "Time step:" numbermode kind 3 }
+        view EditText { frame 170 30 318 49 id 6 focusable box 258 30 318 49 label "Value step:" numbermode kind 3 }
+        view EditText { frame 12 56 160 75 id 7 focusable box 100 56 160 75 label "Closest (px):" numbermode kind 1 }
+        view EditText { frame 170 56 318 75 id 8 focusable box 258 56 318 75 label "Closest (px):" numbermode kind 1 }
         view StaticText { frame 12 86 318 102 text "Snapping with Caps Lock" }
-        view EditText { frame 100 106 160 125 id 10 focusable box 12 106 160 125 label "Time step:" numbermode kind 3 }
-        view EditText { frame 258 106 318 125 id 11 focusable box 170 106 318 125 label "Value step:" numbermode kind 3 }
+        view EditText { frame 12 106 160 125 id 10 focusable box 100 106 160 125 label "Time step:" numbermode kind 3 }
+        view EditText { frame 170 106 318 125 id 11 focusable box 258 106 318 125 label "Value step:" numbermode kind 3 }
         view CheckBox { frame 12 132 318 148 id 12 title "Snap to the grid steps" }
-        view EditText { frame 100 156 160 175 id 14 focusable box 12 156 160 175 label "Divisions:" numbermode kind 1 }
+        view EditText { frame 12 156 160 175 id 14 focusable box 100 156 160 175 label "Divisions:" numbermode kind 1 }
         view Popup { frame 170 156 318 176 id 15 entry "Even ticks" entry "Half-division ticks" entry "Quarter ticks" entry "Alternate ticks" }
         view CancelButton { frame 158 204 234 228 id 2 cancel title "Cancel" }
         view OKButton { frame 242 204 318 228 id 1 default title "OK" }
@@ -62,11 +62,11 @@ resource 'WINT' 382 {
     view ParentWindow {
         frame 0 0 300 140
         view StaticText { frame 12 10 288 26 text "Time selection" }
-        view EditText { frame 60 30 140 49 id 5 focusable box 12 30 140 49 label "From:" numbermode kind 3 }
-        view EditText { frame 196 30 288 49 id 6 focusable box 150 30 288 49 label "To:" numbermode kind 3 }
+        view EditText { frame 12 30 140 49 id 5 focusable box 60 30 140 49 label "From:" numbermode kind 3 }
+        view EditText { frame 150 30 288 49 id 6 focusable box 196 30 288 49 label "To:" numbermode kind 3 }
         view StaticText { frame 12 58 288 74 text "Value selection" }
-        view EditText { frame 60 78 140 97 id 8 focusable box 12 78 140 97 label "From:" numbermode kind 3 }
-        view EditText { frame 196 78 288 97 id 9 focusable box 150 78 288 97 label "To:" numbermode kind 3 }
+        view EditText { frame 12 78 140 97 id 8 focusable box 60 78 140 97 label "From:" numbermode kind 3 }
+        view EditText { frame 150 78 288 97 id 9 focusable box 196 78 288 97 label "To:" numbermode kind 3 }
         view CancelButton { frame 128 108 204 132 id 2 cancel title "Cancel" }
         view OKButton { frame 212 108 288 132 id 1 default title "OK" }
     }
@@ -74,17 +74,28 @@ resource 'WINT' 382 {
 
 resource 'WINT' 383 {
     view ParentWindow {
-        frame 0 0 340 250
-        view RadioButtonSet { frame 12 12 328 32 id 5 button "Every channel" button "Layout channels" button "By group" labelwidth 100 }
-        view CheckBox { frame 24 42 328 58 id 7 title "Element folder" }
-        view CheckBox { frame 24 60 328 76 id 8 title "Transform" }
-        view CheckBox { frame 24 78 328 94 id 9 title "Folder 30000" }
-        view CheckBox { frame 24 96 328 112 id 10 title "Parameters" }
-        view CheckBox { frame 24 114 328 130 id 11 title "Folder 1000000" }
-        view CheckBox { frame 24 132 328 148 id 12 title "Folder 20000" }
-        view CheckBox { frame 24 150 328 166 id 13 title "Every other channel" }
-        view CheckBox { frame 12 178 328 194 id 14 title "A folder row for each element" }
-        view CancelButton { frame 168 216 244 240 id 2 cancel title "Cancel" }
-        view OKButton { frame 252 216 328 240 id 1 default title "OK" }
+        frame 0 0 340 280
+        view RadioButtonSet { frame 12 12 328 62 id 5 button "Every channel" button "Layout channels" button "By group" labelwidth 100 }
+        view CheckBox { frame 24 72 328 88 id 7 title "Element folder" }
+        view CheckBox { frame 24 90 328 106 id 8 title "Transform" }
+        view CheckBox { frame 24 108 328 124 id 9 title "Folder 30000" }
+        view CheckBox { frame 24 126 328 142 id 10 title "Parameters" }
+        view CheckBox { frame 24 144 328 160 id 11 title "Folder 1000000" }
+        view CheckBox { frame 24 162 328 178 id 12 title "Folder 20000" }
+        view CheckBox { frame 24 180 328 196 id 13 title "Every other channel" }
+        view CheckBox { frame 12 208 328 224 id 14 title "A folder row for each element" }
+        view CancelButton { frame 168 246 244 270 id 2 cancel title "Cancel" }
+        view OKButton { frame 252 246 328 270 id 1 default title "OK" }
+    }
+}
+
+resource 'WINT' 806 {    # fill velocity
+    view ParentWindow {
+        frame 0 0 300 132
+        view Popup { frame 12 12 288 32 id 7 entry "The speed typed" entry "The first changed key's speed" }
+        view EditText { frame 12 42 200 61 id 6 focusable box 120 42 200 61 label "Speed:" numbermode kind 3 }
+        view Popup { frame 12 70 288 90 id 8 entry "Every key" entry "The selected keys" }
+        view CancelButton { frame 128 100 204 124 id 2 cancel title "Cancel" }
+        view OKButton { frame 212 100 288 124 id 1 default title "OK" }
     }
 }

@@ -1,6 +1,7 @@
-# The path window's header menus: what the graph shows (551) and the key
-# commands (559) with the interpolation (560, by 'TABL' 1010) and the
-# extrapolation before (561) and after (562) the keys.
+# The path window's header menus: what the graph shows (551), the envelope
+# files (553), the reference curve (556), the whole-curve commands (557) and
+# the key commands (559) with the interpolation (560, by 'TABL' 1010) and
+# the extrapolation before (561) and after (562) the keys.
 resource 'FMNU' 551 {
     stnd "Grid"                   # 1 option bit 0
     stnd "Rulers"                 # 2 bit 1
@@ -11,6 +12,33 @@ resource 'FMNU' 551 {
     stnd "Time Lines"             # 7 bit 7
     stnd "Time Selection"         # 8 bit 5
     stnd "Value Selection"        # 9 bit 6
+}
+
+resource 'FMNU' 553 {
+    stnd "Load Envelope..."             # 1 replacing the curves
+    stnd "Insert Envelope..."           # 2 at the time selection
+    sept                                # 3
+    stnd "Save Envelope..."             # 4 the edited curve
+    stnd "Save Selection as Envelope..."  # 5 its part inside the time selection
+}
+
+resource 'FMNU' 556 {
+    stnd "Set Reference"      # 1
+    stnd "Revert to Reference"  # 2
+}
+
+resource 'FMNU' 557 {
+    stnd "Selection..."       # 1
+    stnd "Fit Time"           # 2 to the time selection
+    stnd "Fit Value"          # 3 to the value selection
+    sept                      # 4
+    stnd "Move to Zero"       # 5
+    sept                      # 6
+    stnd "Reverse"            # 7
+    stnd "Flip"               # 8
+    sept                      # 9
+    stnd "Crop"               # 10 to the time selection
+    stnd "Bake and Reduce..." # 11
 }
 
 resource 'FMNU' 559 {
@@ -24,7 +52,7 @@ resource 'FMNU' 559 {
     stnd "Hold On"                    # 8
     stnd "Hold Off"                   # 9
     sept                              # 10
-    stnd "Fill Velocity..." disabled  # 11
+    stnd "Fill Velocity..."           # 11
 }
 
 resource 'FMNU' 560 {

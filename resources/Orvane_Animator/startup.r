@@ -76,11 +76,11 @@ resource 'STR#' 25115 {
     "Spring the selected values"       # 21
     "" ""                              # 22-23
     "Export the motion as:"            # 24 Animation > Export Motion
-    ""                                 # 25
+    "Envelope"                         # 25 the path window's envelope save
     "Save the material as:"            # 26 the material dialog's save button
     ""                                 # 27
     "Choose a folder; its name is used:"  # 28 a name built too long
-    ""                                    # 29
+    "Bake and reduce within (value):"     # 29 the path window's bake and reduce
     "Redraw the preview every (seconds):" # 30 a dialog preview's redraw interval
     "Fill the strength map with (percent):"  # 31
     "Save the cube cross as:"             # 32 an image display's cube cross

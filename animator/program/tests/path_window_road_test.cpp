@@ -1,7 +1,8 @@
 // The path window in the started program: a keyed channel handed over from
 // the element editor's door is listed as a row; its row selected, the
 // window draws its curve and keys; the key menu's extrapolation is undone
-// in one step.
+// in one step.  With the window in front, Edit > Copy and Paste carry the
+// time selection of its curve through the clipboard; the curve menu fits it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,10 +12,15 @@
 #include "animator/channels/curves/curve_block.h"
 #include "animator/program/element_editor_door.h"
 #include "animator/program/tests/started_program.h"
+#include "animator/files/project_state.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/shell/edit_commands.h"
+#include "framework/program_clipboard.h"
 #include "animator/views/timeline/layout_tool_strip.h"
+#include "animator/views/timeline/path_channels.h"
 #include "animator/views/timeline/path_window.h"
 #include "framework/channel_tree.h"
 #include "framework/draw/image_buffer.h"
@@ -86,6 +92,104 @@ TEST_F(PathWindowRoad, AChannelHandedOverIsListedAndItsSelectedRowIsDrawn) {
   ASSERT_NE(Channel_GetExtrapolation(c, 2), before);
   Undo_PerformStep();
   EXPECT_EQ(Channel_GetExtrapolation(c, 2), before);
+}
+
+// Edit > Copy, then Paste at a later time, with the path window in front;
+// then the curve menu's Fit Time; each undone as the Edit menu's Undo does.
+TEST_F(PathWindowRoad, EditMenuCopyAndPasteAndTheCurveMenuChangeTheEditedCurve) {
+  files_.next = (scratch_ / "curves.prj").string();
+  Menu(1);  // New: the Edit menu serves an open project
+  ASSERT_TRUE(Project_State().open);
+  camera_ = Element_Create(kKindCamera);
+  Element_AddToScene(camera_);
+  TWWindowPath* window = GetTWWindowPath();
+  ASSERT_NE(window, nullptr);
+  Channel* c = Channel_FindById(Element_GetChannels(camera_), 2050);
+  ASSERT_NE(c, nullptr);
+  // Its values, not its speed, are the curve edited.
+  Channel_SetSpeedOn(c, false);
+  const double values[2] = {0, 3};
+  for (int n = 0; n < 2; ++n) Channel_InsertKey(c, 3.0 * n, ValueTypeDouble, &values[n]);
+  ASSERT_TRUE(Channel_EditInPathWindow(camera_, 2050));
+  window->SetSize(640, 360);
+  window->LayoutControls();
+  window->Show();
+  window->Select();
+  PathChannelList& rows = window->View()->Channels();
+  rows.Items()[0]->SetSelected(true);
+  FCurveView& state = window->GetPathState();
+  ASSERT_EQ(state.active, c);
+  state.focus = kCurveFocusCurves;
+  auto keyCount = [&] { return Channel_GetMainCurve(c)->count; };
+
+  state.timeFrom = 1, state.timeTo = 2;
+  ASSERT_TRUE(EditCommands_Run(kEditItemCopy));
+  EXPECT_TRUE(ClipboardHasType(Atlas::MakeFourCC("TWKP")));
+  EXPECT_EQ(keyCount(), 2) << "a copy changes nothing";
+  state.timeFrom = state.timeTo = 5;
+  ASSERT_TRUE(EditCommands_Run(kEditItemPaste));
+  EXPECT_EQ(keyCount(), 4) << "the clip's two keys after the curve's";
+  EXPECT_NEAR(Channel_GetMainCurve(c)->endTime, 6, 1e-4);
+  UndoSceneStep();
+  EXPECT_EQ(keyCount(), 2);
+
+  gChoice = 2;  // Fit Time
+  LayoutPopup_SetChooser([](std::int32_t, std::int32_t, FWPoint, FWMenuPopupPrep*) { return gChoice; });
+  state.timeFrom = 10, state.timeTo = 20;
+  window->View()->ToolStripClick(10, FWPoint(20, 20));
+  LayoutPopup_SetChooser(nullptr);
+  EXPECT_NEAR(Channel_GetMainCurve(c)->startTime, 10, 1e-9);
+  EXPECT_NEAR(Channel_GetMainCurve(c)->endTime, 20, 1e-9);
+  UndoSceneStep();
+  EXPECT_NEAR(Channel_GetMainCurve(c)->endTime, 3, 1e-9);
+  Menu(5);  // Close
+}
+
+// Three channels of a camera in a folder row, one at another scale, one
+// edited: saved, closed and opened again, the window shows them so.
+TEST_F(PathWindowRoad, AProjectReopensTheWindowWithItsRowsFolderScalesAndEditedChannel) {
+  const std::string project = NewProjectNamed("paths.prj");
+  camera_ = Element_Create(kKindCamera);
+  Element_AddToScene(camera_);
+  TWWindowPath* window = GetTWWindowPath();
+  ASSERT_NE(window, nullptr);
+  FCurveView& state = window->GetPathState();
+  PathChannelList& rows = window->View()->Channels();
+  std::vector<std::int32_t> ids;
+  for (Channel* c = Element_GetChannels(camera_); c && ids.size() < 3; c = Channel_Next(c))
+    if (c->valueKind == ChannelScalar) {
+      Channel_SetSpeedOn(c, false);
+      ids.push_back(c->id);
+    }
+  ASSERT_EQ(ids.size(), 3u);
+  FWChannelFolder* folder = rows.AddFolder("Lens");
+  for (std::int32_t id : ids)
+    ASSERT_TRUE(PathState_AddChannel(state, rows, Channel_FindById(Element_GetChannels(camera_), id), false, folder));
+  PathState_SetChannelScale(state, Channel_FindById(Element_GetChannels(camera_), ids[1]), 2.5);
+  rows.Items()[2]->SetSelected(true);
+  ASSERT_EQ(state.active->id, ids[2]);
+
+  const std::int32_t index = Element_IndexInKind(camera_);
+  ASSERT_TRUE(SaveCloseReopen(project));
+  window = GetTWWindowPath();
+  ASSERT_NE(window, nullptr);
+  FCurveView& again = window->GetPathState();
+  PathChannelList& reopened = window->View()->Channels();
+  EXPECT_EQ(reopened.FolderNames(), (std::vector<std::string>{"Lens"}));
+  const std::vector<FWChannelItem*> items = reopened.Items();
+  ASSERT_EQ(items.size(), 3u);
+  Element* camera = Element_NthOfKind(kKindCamera, index);
+  for (std::size_t n = 0; n < 3; ++n) {
+    EXPECT_NE(dynamic_cast<FWChannelFolder*>(items[n]->GetParent()), nullptr) << "row " << n << " in the folder";
+    Channel* c = CurveSet_Channel(again.curveSet, items[n]->GetId());
+    ASSERT_NE(c, nullptr) << "row " << n << " bound to its channel";
+    EXPECT_EQ(c->id, ids[n]);
+    EXPECT_EQ(c->element, camera);
+    EXPECT_EQ(CurveSet_Scale(again.curveSet, items[n]->GetId()), n == 1 ? 2.5 : 1.0);
+  }
+  ASSERT_NE(again.active, nullptr);
+  EXPECT_EQ(again.active->id, ids[2]) << "the edited channel";
+  Menu(5);
 }
 
 }  // namespace

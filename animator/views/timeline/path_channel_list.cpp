@@ -90,6 +90,12 @@ void PathChannelList::Clear() {
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) delete *it;
 }
 
+void PathChannelList::Adopt(FWChannelNode* first) {
+  Clear();
+  first_ = first;
+  if (outline_) outline_->SetRoot(first_);
+}
+
 std::vector<std::string> PathChannelList::FolderNames() const {
   std::vector<std::string> names;
   const std::vector<FWChannelNode*> rows = TopLevel();

@@ -50,6 +50,9 @@ class PathChannelList : public FWChannelNodeManager {
   std::vector<FWChannelItem*> Items() const;
   // Every node deleted, the list empty.
   void Clear();
+  // The list empties, then takes the rows from the node and its following
+  // siblings (nodes this list owns).
+  void Adopt(FWChannelNode* first);
   // The top-level rows, first to last.
   std::vector<FWChannelNode*> TopLevel() const;
   // The folders' names in preorder.

@@ -8,8 +8,10 @@
 #include "animator/scene/change_queue.h"
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/undo_services.h"
 #include "animator/views/timeline/path_channel_list.h"
+#include "animator/views/timeline/path_curve_edits.h"
 #include "base/fw_string.h"
 #include "base/number_format.h"
 #include "base/string_lists.h"
@@ -192,9 +194,47 @@ void PathState_SetChannelScale(FCurveView& state, Channel* channel, double scale
 
 void FCurveView_SelectSetEntry(FCurveView& state, std::int32_t key) {
   if (state.active) Channel_ClearSelection(state.active);
-  state.active = CurveSet_Channel(state.curveSet, key);
+  Channel* chosen = CurveSet_Channel(state.curveSet, key);
+  const bool other = chosen != state.active;
+  if (other) state.clipCurve.reset();
+  state.active = chosen;
+  if (other) FCurveView_SetReference(state);
   const double scale = state.active ? CurveSet_Scale(state.curveSet, key) : 1.0;
   state.channelScale = scale == 0 ? 0.00001 : scale;
+}
+
+void PathState_RebindEntries(FCurveView& state, PathChannelList& rows) {
+  auto& entries = state.curveSet.entries;
+  for (auto it = entries.begin(); it != entries.end();) {
+    FCurveEntry& e = it->second;
+    if (!e.channel) {
+      Element* element = Element_NthOfKind(std::int32_t(e.elementKind), std::int32_t(e.elementIndex));
+      Channel* c = element ? Channel_FindById(Element_GetChannels(element), std::int32_t(e.channelId)) : nullptr;
+      if (!c || (c->valueKind != ChannelScalar && c->valueKind != ChannelThree)) {
+        rows.RemoveRows(it->first);
+        it = entries.erase(it);
+        continue;
+      }
+      e.channel = c;
+    }
+    ++it;
+  }
+  for (FWChannelItem* item : rows.Items())
+    if (!entries.count(item->GetId())) rows.RemoveRows(item->GetId());
+  if (rows.TopLevel().empty())
+    for (const auto& [key, e] : entries)
+      rows.AppendRow(PathEntry_FormatLabel(e.channel, e.scale), e.colour, key, e.flags & kCurveEntryShown, nullptr);
+  PathState_RelabelRows(state, rows);
+  // The entry the project edited is edited again, its row selected.
+  for (auto& [key, e] : entries) {
+    if (!(e.flags & kCurveEntryEdited)) continue;
+    e.flags &= ~kCurveEntryEdited;
+    FWChannelItem* row = nullptr;
+    for (FWChannelItem* item : rows.Items())
+      if (item->GetId() == key) row = item;
+    if (row) row->SetSelected(true);
+    if (state.active != e.channel) FCurveView_SelectSetEntry(state, key);
+  }
 }
 
 void PathState_RelabelRows(FCurveView& state, PathChannelList& rows) {

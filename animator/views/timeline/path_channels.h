@@ -42,5 +42,10 @@ bool PathState_RemoveElement(FCurveView& state, PathChannelList& rows, Element* 
 void PathState_SetChannelScale(FCurveView& state, Channel* channel, double scale);
 // The entry's channel becomes the edited one (0: none), with its scale.
 void FCurveView_SelectSetEntry(FCurveView& state, std::int32_t key);
+// After a project read: each unbound entry is bound to the channel its
+// element kind, index and channel id name, or erased with its rows; rows
+// whose key no entry has go.  Without rows, one row per entry is made; the
+// rows are labelled again.
+void PathState_RebindEntries(FCurveView& state, PathChannelList& rows);
 // Every row labelled again from its entry (change code 17).
 void PathState_RelabelRows(FCurveView& state, PathChannelList& rows);

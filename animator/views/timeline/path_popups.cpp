@@ -14,6 +14,10 @@
 #include "animator/scene/undo_services.h"
 #include "animator/views/timeline/layout_tool_strip.h"
 #include "animator/views/timeline/path_channel_list.h"
+#include "animator/views/timeline/path_fill_velocity.h"
+#include "animator/feedback/user_feedback_services.h"
+#include "animator/shell/app_services.h"
+#include "base/fw_string.h"
 #include "base/string_lists.h"
 #include "framework/channel_tree.h"
 #include "framework/op_menu.h"
@@ -24,8 +28,9 @@ namespace {
 
 constexpr std::int32_t kDisplayMenu = 551, kKeyMenu = 559, kInterpolationMenu = 560, kBeforeMenu = 561,
                        kAfterMenu = 562;
-constexpr std::int32_t kKeyChannel = 1, kHoldOn = 8, kHoldOff = 9;
+constexpr std::int32_t kKeyChannel = 1, kHoldOn = 8, kHoldOff = 9, kFillVelocity = 11;
 constexpr int kInterpolationTable = 1010;
+constexpr std::int16_t kAlertTexts = 25102;
 constexpr std::int32_t kDisplayBits[9] = {0, 1, 8, 3, 4, 2, 7, 5, 6};
 
 // "Key Channel..." is there to choose while a channel is edited.
@@ -55,8 +60,9 @@ class DisplayChecks : public FWMenuPopupPrep {
 
 bool Keyable(const Channel* c) { return c && (c->valueKind == ChannelScalar || c->valueKind == ChannelThree); }
 
-// A three-component channel's curves go by its group (the negative id).
-std::int32_t UndoId(const Channel* c) { return c->valueKind == ChannelThree ? -c->id : c->id; }
+// A channel's curves go by its group (the negative id): a positive id is
+// its value curve alone, without the speed curve.
+std::int32_t UndoId(const Channel* c) { return -c->id; }
 
 
 // One curve word of the undo store's key-change records: 9 the type, 10
@@ -65,22 +71,6 @@ void RecordCurveWord(Channel* c, std::int16_t selector) {
   if (UndoServices* undo = Undo::Get()) undo->Undo_RecordKeyChange(c->element, UndoId(c), selector, 0);
 }
 
-
-// The channels a key command acts on: with the list focused those of the
-// selected rows, else the edited one.
-std::vector<Channel*> Targets(FCurveView& view, PathChannelList& rows, std::int32_t focus) {
-  std::vector<Channel*> targets;
-  if (focus != kCurveFocusList) {
-    if (view.active) targets.push_back(view.active);
-    return targets;
-  }
-  for (FWChannelItem* item : rows.Items())
-    if (item->IsSelected())
-      if (Channel* c = CurveSet_Channel(view.curveSet, item->GetId())) targets.push_back(c);
-  // One selected row is the edited channel's single form.
-  if (targets.size() == 1 && view.active) targets = {view.active};
-  return targets;
-}
 
 struct Extrapolation {
   int mode;
@@ -92,14 +82,40 @@ constexpr Extrapolation kExtrapolations[5] = {
 
 }  // namespace
 
+void PathWindow_Note(std::int16_t item, const char* parameter) {
+  FWDynamicString text;
+  text.SetFromStringList(kAlertTexts, item);
+  text.SubstituteParam(FWDynamicString(parameter ? parameter : ""), 0);
+  ShowAlert(kAlertNote, text);
+}
+
 void PathChannel_RecordForUndo(Channel* c) {
   if (UndoServices* undo = Undo::Get()) undo->Undo_RecordChannel(c->element, UndoId(c));
+}
+
+void PathChannel_RecordCurveForUndo(Channel* c) {
+  PathChannel_RecordForUndo(c);
+  for (std::int16_t word : {9, 10, 11}) RecordCurveWord(c, word);
 }
 
 void PathChannel_Settle(Channel* c) {
   Channel_RebuildCurve(c);
   Channel_RetimeCurrent(c);
   DirtyChannels_AddObject(c);
+}
+
+std::vector<Channel*> PathKeys_Targets(FCurveView& view, PathChannelList& rows, std::int32_t focus) {
+  std::vector<Channel*> targets;
+  if (focus != kCurveFocusList) {
+    if (view.active) targets.push_back(view.active);
+    return targets;
+  }
+  for (FWChannelItem* item : rows.Items())
+    if (item->IsSelected())
+      if (Channel* c = CurveSet_Channel(view.curveSet, item->GetId())) targets.push_back(c);
+  // One selected row is the edited channel's single form.
+  if (targets.size() == 1 && view.active) targets = {view.active};
+  return targets;
 }
 
 std::int32_t PathDisplay_ItemBit(std::int32_t item) { return item >= 1 && item <= 9 ? kDisplayBits[item - 1] : -1; }
@@ -157,7 +173,7 @@ bool PathWindow_KeyPopup(FCurveView& view, PathChannelList& rows, std::int32_t f
   auto apply = [&](auto change) {
     bool changed = false;
     LayoutUndoStep step;
-    for (Channel* c : Targets(view, rows, focus)) changed = change(c) || changed;
+    for (Channel* c : PathKeys_Targets(view, rows, focus)) changed = change(c) || changed;
     if (changed) Element_PostChange(42);
     return changed;
   };
@@ -167,6 +183,10 @@ bool PathWindow_KeyPopup(FCurveView& view, PathChannelList& rows, std::int32_t f
         // The dialog shows the key; the curves are as they were.
         if (view.active) KeyChannelDialog_Open(view.active);
         return false;
+      }
+      if (item == kFillVelocity) {
+        FillVelocity_Run(view, rows);
+        return true;
       }
       if (item == kHoldOn || item == kHoldOff)
         return apply([on = item == kHoldOn](Channel* c) { return PathChannel_SetHold(c, on); });

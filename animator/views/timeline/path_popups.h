@@ -4,6 +4,7 @@
 // Key commands act on the edited channel, or, with the list focused, on
 // the channels of its selected rows; each change is one undo step.
 #include <cstdint>
+#include <vector>
 
 #include "animator/channels/fcurve_view.h"
 #include "base/fw_rect.h"
@@ -18,8 +19,19 @@ bool PathWindow_DisplayPopup(FCurveView& view, FWPoint at);
 // Menu 559 at the global point; true when a channel changed.
 bool PathWindow_KeyPopup(FCurveView& view, PathChannelList& rows, std::int32_t focus, FWPoint at);
 
+// A note alert: item of the program's alert texts (string list 25102), its
+// parameter put in.
+void PathWindow_Note(std::int16_t item, const char* parameter = nullptr);
+
+// The channels a command acts on: with the list focused those of the
+// selected rows (one selected row: the edited channel), else the edited one.
+std::vector<Channel*> PathKeys_Targets(FCurveView& view, PathChannelList& rows, std::int32_t focus);
+
 // The channel's keys as they are now (their flags included), for undo.
 void PathChannel_RecordForUndo(Channel* channel);
+// The same with its curves' type and extrapolation words, for edits that
+// replace a whole curve.
+void PathChannel_RecordCurveForUndo(Channel* channel);
 // After an edit of its keys: rebuilt, re-timed and marked changed.
 void PathChannel_Settle(Channel* channel);
 

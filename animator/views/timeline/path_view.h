@@ -16,7 +16,7 @@ class FWString;
 struct Element;
 struct FWEvent;
 
-enum PathEditMode : std::int32_t { kPathEditKeys = 1, kPathEditTool2 = 2, kPathEditTool3 = 3 };
+enum PathEditTool : std::int32_t { kPathEditKeys = 1, kPathEditTool2 = 2, kPathEditTool3 = 3 };
 
 // The areas of a view rectangle R with the splitter at its position.
 struct PathViewLayout {

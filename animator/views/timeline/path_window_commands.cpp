@@ -2,7 +2,9 @@
 
 #include "animator/channels/path_window_commands.h"
 #include "animator/views/timeline/path_channels.h"
+#include "animator/views/timeline/path_curve_edits.h"
 #include "animator/views/timeline/path_dialogs.h"
+#include "animator/views/timeline/path_envelopes.h"
 #include "animator/views/timeline/path_popups.h"
 #include "animator/views/timeline/path_window.h"
 #include "framework/channel_tree.h"
@@ -22,7 +24,11 @@ FWChannelFolder* FolderNamed(PathChannelList& rows, const std::string& name) {
 
 class PathCommands : public PathWindowCommandServices {
  public:
-  bool PathList_CommandMenu(FCurveView&, FWPoint) override { return false; }
+  bool PathList_CommandMenu(FCurveView& view, FWPoint at) override {
+    TWWindowPath* window = GetTWWindowPath();
+    if (!window || &window->GetPathState() != &view) return false;
+    return PathWindow_EditPopup(view, window->View()->Channels(), at);
+  }
   bool PathChannels_AddDialog(std::uint32_t& options) override { return PathChannelDialog_Run(options); }
   bool PathWindow_AddElementChannels(FCurveView& view, Element* element, std::uint32_t options, bool replace,
                                      const std::string& folder) override {
@@ -48,8 +54,14 @@ class PathCommands : public PathWindowCommandServices {
     if (!window || &window->GetPathState() != &view) return false;
     return PathWindow_KeyPopup(view, window->View()->Channels(), focus, at);
   }
-  void PathView_Menu556(FCurveView&, FWPoint) override {}
-  bool PathKeys_Menu557(FCurveView&, std::int32_t, FWPoint) override { return false; }
+  void PathView_Menu556(FCurveView& view, FWPoint at) override {
+    if (PathWindow_ReferencePopup(view, at)) PathWindow_Refresh();
+  }
+  bool PathKeys_Menu557(FCurveView& view, std::int32_t focus, FWPoint at) override {
+    TWWindowPath* window = GetTWWindowPath();
+    if (!window || &window->GetPathState() != &view) return false;
+    return PathWindow_CurvePopup(view, window->View()->Channels(), focus, at);
+  }
   void PathWindow_Refresh() override {
     if (TWWindowPath* window = GetTWWindowPath()) window->View()->Invalidate();
   }

@@ -6,8 +6,10 @@
 #include "animator/views/timeline/context_menus.h"
 #include "animator/views/timeline/layout_edit_link.h"
 #include "animator/views/timeline/layout_window.h"
+#include "animator/views/timeline/path_curve_edits.h"
 #include "animator/views/timeline/path_window.h"
 #include "animator/views/timeline/path_window_commands.h"
+#include "animator/views/timeline/path_window_state.h"
 #include "animator/views/timeline/timing_palette_link.h"
 
 namespace {
@@ -38,6 +40,8 @@ void TimelineWindows_Install() {
   LayoutEditLink_Install(true);
   TimingPaletteLink_Install(true);
   PathWindowCommands_Install(true);
+  PathWindowEdit_Install(true);
+  PathWindowState_Install(true);
   // Right clicks in the layout window and the views open their menus.
   ContextMenus_Install(true);
   Layout_RegisterProjectForm();

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_evaluate.h"
 #include "animator/channels/path_window_commands.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_registry.h"
 #include "animator/views/timeline/path_channels.h"
 #include "animator/views/timeline/path_window_commands.h"
 #include "animator/views/timeline/tests/timeline_test_support.h"
@@ -178,6 +180,46 @@ TEST_F(PathChannelsTest, ASelectedRowsChannelIsDrawnInTheWindow) {
   // Unticked rows are not drawn behind the edited curve.
   Rows().Items()[0]->SetChecked(false);
   EXPECT_FALSE(CurveSet_Flags(State().curveSet, Rows().Items()[0]->GetId()) & kCurveEntryShown);
+}
+
+// Entries read from a project name their channels by element kind, index and
+// id: those found are bound, one naming an element past its kind's last is
+// erased with its rows, and the entry marked edited is edited again.
+TEST_F(PathChannelsTest, AfterAProjectReadEntriesAreBoundOrErasedWithTheirRows) {
+  Channel* c = Keyed(7000);
+  Keyed(7010);
+  ASSERT_TRUE(Commands().PathWindow_AddChannel(c, false));
+  ASSERT_TRUE(Commands().PathWindow_AddChannel(Channel_FindById(Element_GetChannels(element), 7010), false));
+  FCurveSet& set = State().curveSet;
+  ASSERT_EQ(set.entries.size(), 2u);
+  const std::int32_t index = Element_IndexInKind(element);
+  auto unbind = [&](FCurveEntry& e, std::int32_t elementIndex, std::uint32_t flags) {
+    e.elementKind = kKindGroup, e.channelId = std::uint32_t(e.channel->id);
+    e.elementIndex = std::uint32_t(elementIndex);
+    e.channel = nullptr;
+    e.flags |= flags;
+  };
+  auto first = set.entries.begin();
+  auto second = std::next(first);
+  const std::int32_t kept = first->first, gone = second->first;
+  unbind(first->second, index, kCurveEntryEdited);
+  unbind(second->second, index + 5, 0);
+  State().active = nullptr;
+  PathState_RebindEntries(State(), Rows());
+  ASSERT_EQ(set.entries.size(), 1u);
+  EXPECT_EQ(CurveSet_Channel(set, kept), c);
+  EXPECT_FALSE(CurveSet_Contains(set, gone));
+  ASSERT_EQ(Rows().Items().size(), 1u) << "the erased entry's row went with it";
+  EXPECT_EQ(Rows().Items()[0]->GetId(), kept);
+  EXPECT_EQ(State().active, c) << "the entry the project edited";
+  EXPECT_FALSE(CurveSet_Flags(set, kept) & kCurveEntryEdited);
+
+  // Without rows, one row per entry is made.
+  Rows().Clear();
+  set.entries.begin()->second.channel = nullptr;
+  PathState_RebindEntries(State(), Rows());
+  ASSERT_EQ(Rows().Items().size(), 1u);
+  EXPECT_EQ(Rows().Items()[0]->GetId(), kept);
 }
 
 }  // namespace

@@ -22,34 +22,6 @@
 namespace timeline_test {
 namespace {
 
-// A window under the dialogs: painted while a dialog is in front, it looks
-// at that dialog (and changes its controls), then presses the key.
-class Answerer : public NativeTestWindow {
- public:
-  Answerer() : NativeTestWindow({0, 0, 10, 10}) {}
-  void Next(std::uint16_t key, std::function<void(FWWindow*)> look = {}) {
-    answers_.push_back({key, std::move(look)});
-    FWGetWindowSystem().Invalidate(GetNativeWindow());
-  }
-  void Draw(FWEvent*, FWDrawContext*) override {
-    FWWindow* front = FWGetFrontWindow();
-    if (answers_.empty() || !front || front == this || front->GetLayer() != 1) return;
-    auto [key, look] = std::move(answers_.front());
-    answers_.pop_front();
-    ++answered;
-    if (look) look(front);
-    auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
-    ws.SetFocus(0);
-    ws.InjectKeyDown(key);
-    ws.InjectKeyUp(key);
-    if (!answers_.empty()) ws.Invalidate(GetNativeWindow());
-  }
-  int answered = 0;
-
- private:
-  std::deque<std::pair<std::uint16_t, std::function<void(FWWindow*)>>> answers_;
-};
-
 class PathDialogsTest : public TimelineTest {
  protected:
   static void Type(FWWindow* dialog, std::int32_t id, const char* text) {

@@ -3,6 +3,8 @@
 // layout grid's scene fixture (headless window system, scripted pointer,
 // real undo ring), with scripted pop-up choices and answers.
 #include <deque>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "animator/layout/tests/layout_test_support.h"
@@ -10,12 +12,17 @@
 #include "animator/views/timeline/layout_window.h"
 #include "animator/views/timeline/path_window.h"
 #include "framework/event.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/tests/native_test_window.h"
 
 namespace timeline_test {
 
 class Answers : public UserFeedbackServices {
  public:
-  std::int16_t ShowAlert(std::int16_t, const FWString&) override { return 1; }
+  std::int16_t ShowAlert(std::int16_t, const FWString&) override {
+    ++alerts;
+    return 1;
+  }
   ThreeWayAnswer AskThreeWay(const FWString&) override { return kAnswerCancel; }
   bool AskYesNo(const FWString& text) override;
   void StatusStackPush(const FWString&) override {}
@@ -25,6 +32,7 @@ class Answers : public UserFeedbackServices {
   void User_PopProgressPhase() override {}
   bool yes = false;
   std::vector<std::string> asked;
+  int alerts = 0;
 };
 
 // The views' drag services as the program has them: the wait before a drag
@@ -32,6 +40,34 @@ class Answers : public UserFeedbackServices {
 class WindowWaitDrag : public layout_test::TimeDragDouble {
  public:
   bool FWWaitMouseMoved(FWWindow* window, FWPoint point) override;
+};
+
+// A window under the dialogs: painted while a dialog is in front, it looks
+// at that dialog (and changes its controls), then presses the key.
+class Answerer : public NativeTestWindow {
+ public:
+  Answerer() : NativeTestWindow({0, 0, 10, 10}) {}
+  void Next(std::uint16_t key, std::function<void(FWWindow*)> look = {}) {
+    answers_.push_back({key, std::move(look)});
+    FWGetWindowSystem().Invalidate(GetNativeWindow());
+  }
+  void Draw(FWEvent*, FWDrawContext*) override {
+    FWWindow* front = FWGetFrontWindow();
+    if (answers_.empty() || !front || front == this || front->GetLayer() != 1) return;
+    auto [key, look] = std::move(answers_.front());
+    answers_.pop_front();
+    ++answered;
+    if (look) look(front);
+    auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
+    ws.SetFocus(0);
+    ws.InjectKeyDown(key);
+    ws.InjectKeyUp(key);
+    if (!answers_.empty()) ws.Invalidate(GetNativeWindow());
+  }
+  int answered = 0;
+
+ private:
+  std::deque<std::pair<std::uint16_t, std::function<void(FWWindow*)>>> answers_;
 };
 
 struct PopupCall {

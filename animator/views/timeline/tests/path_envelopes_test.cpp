@@ -1,0 +1,188 @@
+// Envelope files of the path window's edit menu: saved and loaded back, read
+// past chunks they do not know, and refused whole when damaged or cut.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
+#include "animator/channels/path_window_commands.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/views/timeline/path_envelopes.h"
+#include "animator/views/timeline/path_window_commands.h"
+#include "animator/views/timeline/tests/timeline_test_support.h"
+#include "framework/channel_tree.h"
+
+namespace timeline_test {
+namespace {
+
+using layout_test::MakeChannel;
+using Keys = std::vector<std::pair<double, double>>;
+using Bytes = std::vector<std::uint8_t>;
+
+class PathEnvelopesTest : public TimelineTest {
+ protected:
+  void SetUp() override {
+    TimelineTest::SetUp();
+    char pattern[] = "/tmp/path_envelopes_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    PathWindowCommands_Install(true);
+    element = Add(kKindGroup);
+    for (std::int32_t id : {7000, 7010}) {
+      Channel* c = MakeChannel(element, id, ChannelScalar);
+      PathWindowCommands::Get()->PathWindow_AddChannel(c, false);
+      channels.push_back(c);
+    }
+    for (auto [t, v] : {std::pair{0.0, 1.0}, {2.0, 5.0}, {3.0, -1.0}})
+      Channel_InsertKey(channels[0], t, ValueTypeDouble, &v);
+    Channel_SetInterpolation(channels[0], CurveBezier);
+    Channel_SetExtrapolation(channels[0], 2, ExtrapolateOscillate);
+    Select(0);
+  }
+  void TearDown() override {
+    PathWindowCommands_Install(false);
+    std::system(("rm -rf '" + folder_ + "'").c_str());
+    TimelineTest::TearDown();
+  }
+  FCurveView& State() { return GetTWWindowPath()->GetPathState(); }
+  PathChannelList& Rows() { return GetTWWindowPath()->View()->Channels(); }
+  void Select(std::size_t row) {
+    for (FWChannelItem* item : Rows().Items()) item->SetSelected(false);
+    Rows().Items()[row]->SetSelected(true);
+  }
+  Atlas::FS_Locator File(const std::string& leaf) const { return Atlas::FS_Locator((folder_ + "/" + leaf).c_str()); }
+  Bytes Read(const Atlas::FS_Locator& file) const {
+    std::ifstream in(file.PathString(), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+  void Write(const Atlas::FS_Locator& file, const Bytes& bytes) const {
+    std::ofstream out(file.PathString(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  static Keys KeysOf(Channel* c) {
+    Keys out;
+    for (const CurveKey* k = Channel_GetMainCurve(c)->firstKey; k; k = NextKey(k)) out.emplace_back(k->time, k->value);
+    return out;
+  }
+  Atlas::FS_Locator Saved() {
+    const Atlas::FS_Locator file = File("curve.env");
+    EXPECT_TRUE(PathEnvelope_Save(State(), false, file));
+    return file;
+  }
+
+  Element* element = nullptr;
+  std::vector<Channel*> channels;
+  std::string folder_;
+};
+
+TEST_F(PathEnvelopesTest, SavedAndLoadedWithReplaceGivesTheSameKeysTypeAndExtrapolation) {
+  const Atlas::FS_Locator file = Saved();
+  Select(1);
+  ASSERT_EQ(State().active, channels[1]);
+  const std::int32_t depth = Undo_Depth();
+  answers.yes = false;  // keep the file's type
+  ASSERT_TRUE(PathEnvelope_Load(State(), Rows(), true, file));
+  EXPECT_EQ(KeysOf(channels[1]), KeysOf(channels[0]));
+  EXPECT_EQ(Channel_GetInterpolation(channels[1]), CurveBezier);
+  EXPECT_EQ(Channel_GetExtrapolation(channels[1], 2), ExtrapolateOscillate);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_TRUE(KeysOf(channels[1]).empty()) << "undone";
+
+  answers.yes = true;  // the envelope takes the channel's type
+  ASSERT_TRUE(PathEnvelope_Load(State(), Rows(), true, file));
+  EXPECT_EQ(Channel_GetInterpolation(channels[1]), CurveLinear);
+  EXPECT_EQ(KeysOf(channels[1]), KeysOf(channels[0]));
+}
+
+TEST_F(PathEnvelopesTest, TheSelectionSavedStartsAtZeroAndInsertingPastesItOverTheSelection) {
+  State().timeFrom = 2, State().timeTo = 3;
+  const Atlas::FS_Locator file = File("part.env");
+  ASSERT_TRUE(PathEnvelope_Save(State(), true, file));
+  Select(1);
+  const double v = 7;
+  Channel_InsertKey(channels[1], 0, ValueTypeDouble, &v);
+  Channel_InsertKey(channels[1], 10, ValueTypeDouble, &v);
+  State().timeFrom = 5, State().timeTo = 6;
+  ASSERT_TRUE(PathEnvelope_Load(State(), Rows(), false, file));
+  const Keys keys = KeysOf(channels[1]);
+  bool found = false;
+  for (auto [t, value] : keys) found = found || (std::abs(t - 5) < 1e-4 && value == 5);
+  EXPECT_TRUE(found) << "the saved part's first key at the selection's start";
+  EXPECT_NEAR(keys.back().first, 10, 1e-4);
+}
+
+TEST_F(PathEnvelopesTest, AnExtraChunkBeforeTheEnvelopeIsPassedOver) {
+  Bytes bytes = Read(Saved());
+  const Bytes extra = {'x', 't', 'r', 'a', 0, 0, 0, 3, 1, 2, 3};
+  bytes.insert(bytes.begin(), extra.begin(), extra.end());
+  const Atlas::FS_Locator file = File("extra.env");
+  Write(file, bytes);
+  Select(1);
+  ASSERT_TRUE(PathEnvelope_Load(State(), Rows(), true, file));
+  EXPECT_EQ(KeysOf(channels[1]), KeysOf(channels[0]));
+}
+
+// Cut at every length, or a FORM claiming more than the file holds: no
+// channel changes and no undo step opens.
+TEST_F(PathEnvelopesTest, ADamagedOrCutEnvelopeChangesNothing) {
+  const Bytes whole = Read(Saved());
+  ASSERT_GT(whole.size(), 20u);
+  Select(1);
+  const std::int32_t depth = Undo_Depth();
+  const Atlas::FS_Locator file = File("damaged.env");
+  std::vector<Bytes> damaged;
+  for (std::size_t n = 1; n < whole.size(); ++n) damaged.emplace_back(whole.begin(), whole.begin() + n);
+  Bytes longer = whole;
+  longer[12 + 4] = 0x7F;  // the FORM's size, after 'vrsn' and its word
+  damaged.push_back(longer);
+  for (const Bytes& bytes : damaged) {
+    Write(file, bytes);
+    answers.alerts = 0;
+    EXPECT_FALSE(PathEnvelope_Load(State(), Rows(), true, file)) << bytes.size() << " bytes";
+    EXPECT_EQ(answers.alerts, 1) << bytes.size() << " bytes";
+  }
+  EXPECT_TRUE(KeysOf(channels[1]).empty());
+  EXPECT_EQ(Undo_Depth(), depth);
+}
+
+// A LightWave envelope text loads its keys at their frames; one that
+// claims more keys than it holds changes nothing.
+TEST_F(PathEnvelopesTest, ALightWaveEnvelopeTextLoadsItsKeys) {
+  const Atlas::FS_Locator file = File("motion.env");
+  const std::string text = "LWEN\n1\n1\n2\n5 0 0 0 0 0\n7 30 0 0 0 0\nEndBehavior 1\n";
+  Write(file, Bytes(text.begin(), text.end()));
+  Select(1);
+  ASSERT_TRUE(PathEnvelope_Load(State(), Rows(), true, file));
+  const Keys keys = KeysOf(channels[1]);
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[1].second, 7);
+  const std::string cut = "LWEN\n1\n1\n900\n5 0 0 0 0 0\n";
+  Write(file, Bytes(cut.begin(), cut.end()));
+  answers.alerts = 0;
+  EXPECT_FALSE(PathEnvelope_Load(State(), Rows(), true, file));
+  EXPECT_EQ(answers.alerts, 1);
+  EXPECT_EQ(KeysOf(channels[1]), keys);
+}
+
+TEST_F(PathEnvelopesTest, ALockedEditedChannelSaysSoAndTakesNothing) {
+  const Atlas::FS_Locator file = Saved();
+  Select(1);
+  channels[1]->flags |= ChannelLockedBit;
+  answers.alerts = 0;
+  EXPECT_FALSE(PathEnvelope_Load(State(), Rows(), true, file));
+  EXPECT_EQ(answers.alerts, 1);
+  EXPECT_TRUE(KeysOf(channels[1]).empty());
+}
+
+}  // namespace
+}  // namespace timeline_test
