@@ -12,6 +12,7 @@
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/dialog/deform_dialog.h"
 #include "animator/deformers/element_deformation.h"
+#include "animator/deformers/region_editing.h"
 #include "animator/display/drawing/view_geometry.h"
 #include "animator/display/drawing/view_record.h"
 #include "animator/display/primitives/tests/pixel_view.h"
@@ -151,5 +152,54 @@ TEST_F(DeformationViewRoad, TheRegionIsDrawnInAViewAndADragOnItChangesTheBendsAm
   EXPECT_EQ(Corner(group), plain);
   Menu(5);
 }
+
+// A Bezier kind's knob dragged in a view moves by the mouse in one undo step.
+TEST_F(DeformationViewRoad, ABezierKnobDraggedInTheFrontViewFollowsTheMouseInOneStepThatUndoTakesBack) {
+  constexpr std::int32_t kFrontView = 3;
+  ASSERT_TRUE(Start()->Started());
+  Element* group = OpenOnCube("knob.prj");
+  ASSERT_TRUE(group && IsDeformDialogElement(group));
+  AnswerReturn();
+  Press(6);
+  for (const std::int32_t id : {32, 33}) Type(id, "-40");
+  for (const std::int32_t id : {39, 40}) Type(id, "40");
+  DeformRegion* region = DeformDialogGetRegion();
+  DeformerNode* node = DeformDialogGetInstance();
+  ASSERT_TRUE(region && node);
+  ASSERT_EQ(DeformerNodeSetKind(DeformDialogGetContext(), region, node, 9), 0);
+  App_ProcessAllChangeMessages();
+  TWWindowView* view = FindTWWindowViewByKind(kFrontView);
+  ASSERT_NE(view, nullptr);
+  node = DeformDialogGetInstance();
+  ASSERT_NE(node, nullptr);
+  ASSERT_EQ(node->record.settings.kind, 9);
+  const DeformPoint p0 = node->record.settings.bezier.controls[0];
+  Atlas::Matrix4 world;
+  Element_GetWorldMatrix(group, &world);
+  Atlas::MatrixPreMultiply(world, region->record.settings.box.toObject);
+  double at[3] = {p0[0], p0[1], p0[2]};
+  Atlas::TransformPointInPlace(at[0], at[1], at[2], world);
+  ViewRecord record;
+  view->GetView(0, &record);
+  double h = 0, v = 0;
+  ASSERT_TRUE(ViewProjection::Get()->View_ProjectPoint(&record, at, &h, &v));
+  FWPoint from, to;
+  from.Set(int(std::lround(h)), int(std::lround(v)));
+  to.Set(from.h + 20, from.v);
+  const std::int32_t depth = Undo_Depth();
+  program_test::DragInView(view, from, to, 5);
+  const DeformPoint moved = DeformDialogGetInstance()->record.settings.bezier.controls[0];
+  // The front view shows a pixel a unit here.
+  EXPECT_NEAR(moved[0] - p0[0], 20, 1);
+  EXPECT_NEAR(moved[1], p0[1], 1e-9);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  App_ProcessAllChangeMessages();
+  DeformerContext* undone = Element_GetDeformerData(group);
+  const DeformPoint back = undone->firstRegion->firstDeformer->record.settings.bezier.controls[0];
+  EXPECT_EQ(back, p0);
+  Menu(5);
+}
+
 
 }  // namespace
