@@ -34,7 +34,6 @@
 #include "animator/scene/scene_undo_step.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/dialog_helpers.h"
-#include "base/math/extent.h"
 #include "base/object_list.h"
 #include "base/string_lists.h"
 #include "framework/controls/check_box.h"
@@ -369,8 +368,7 @@ void DFWDialogMorph::ReleasePreview(Element* element) {
   previewElement_ = nullptr;
 }
 
-void DFWDialogMorph::PreviewMorphGroup(Element* group, Element* source, const double* time, double lo[3],
-                                       double hi[3], bool& any) {
+void DFWDialogMorph::PreviewMorphGroup(Element* group, Element* source, const double* time) {
   PreviewListRecord* record = RecordOfGroup(preview_.get(), group);
   GroupDisplayMesh* mesh = Group_GetModel(group);
   if (!record || !mesh || !mesh->vertices) return;
@@ -378,35 +376,19 @@ void DFWDialogMorph::PreviewMorphGroup(Element* group, Element* source, const do
   if (groups) groups->MeshApplyNormalFlips(mesh);
   record->vertices = mesh->vertices->Clone();
   if (record->normals && mesh->vertexNormals) record->normals = mesh->vertexNormals->Clone();
-  Atlas::Extent bounds(3);
   const bool negated = groups && groups->MeshGetFlag(mesh, 2);
   if (source) MeshApplyMorphNormalized(group, source, negated, time, nullptr, record->vertices.get(),
-                                       record->normals.get(), &bounds);
-  if (!bounds.IsSet())
-    for (std::int32_t i = 0; i < record->vertices->Count(); ++i) {
-      double v[4];
-      record->vertices->Get(i, v);
-      bounds.Add(v[0], v[1], v[2]);
-    }
-  if (!bounds.IsSet()) return;
-  double a[3], b[3];
-  bounds.GetMinCorner(a[0], a[1], a[2]);
-  bounds.GetMaxCorner(b[0], b[1], b[2]);
-  for (int k = 0; k < 3; ++k) {
-    lo[k] = any ? std::min(lo[k], a[k]) : a[k];
-    hi[k] = any ? std::max(hi[k], b[k]) : b[k];
-  }
-  any = true;
+                                       record->normals.get(), nullptr);
+  record->BoundsFromVertices();
 }
 
 void DFWDialogMorph::UpdatePreviewGeometry(const std::int32_t* frame) {
   if (!previewElement_) return;
   double time = frame ? Time_FrameToTime(*frame) : 0;
-  double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-  bool any = false;
-  for (Element* g : GroupsOf(previewElement_))
-    PreviewMorphGroup(g, MorphSourceOf(g), frame ? &time : nullptr, lo, hi, any);
-  if (any) SetBoundsFromCorners(preview_.get(), lo, hi);
+  for (Element* g : GroupsOf(previewElement_)) PreviewMorphGroup(g, MorphSourceOf(g), frame ? &time : nullptr);
+  // The list's bounds, each record's moved by its group's matrix as it is
+  // drawn: the camera's depth range comes from them.
+  if (preview_->ListCount() > 0) RecomputeBounds(preview_.get(), kMask);
   preview_->RestartDrawing();
 }
 

@@ -25,6 +25,7 @@
 #include "animator/deformers/morph_target_services.h"
 #include "animator/dialogs/object_file_chooser_services.h"
 #include "animator/display/preview/dialog_preview.h"
+#include "animator/display/preview/preview_subjects.h"
 #include "animator/display/vertex/vertex_list.h"
 #include "animator/files/morph_file_services.h"
 #include "animator/files/object_file_import.h"
@@ -36,6 +37,8 @@
 #include "animator/scene/deformers_services.h"
 #include "animator/scene/scene_start.h"
 #include "animator/scene/transform_access.h"
+#include "animator/views/TriD/trid_zdepth.h"
+#include "animator/views/view_colours.h"
 #include "base/object_list.h"
 #include "base/string_lists.h"
 #include "framework/application.h"
@@ -44,6 +47,7 @@
 #include "framework/controls/edit_text.h"
 #include "framework/controls/popup.h"
 #include "framework/controls/slider.h"
+#include "framework/draw/image_buffer.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/view_manager.h"
 #include "framework/window_system.h"
@@ -179,6 +183,42 @@ class MorphDialogTest : public ObjectFileFixture {
     double v[4];
     r->vertices->Get(0, v);
     return v[0];
+  }
+  // What the dialog's preview puts on the window for a whole frame in the
+  // draw style, from the z-buffer engine's picture: the pixels unlike its
+  // corner (the background) and the first and last column holding any.
+  // The fixture's faces are wound at random: none is culled.
+  struct Picture {
+    int pixels = 0, left = -1, right = -1, width = 0;
+  };
+  Picture Drawn(std::int32_t style = 8) {
+    DialogDrawEngine3D* p = D()->Preview();
+    p->drawStyle = style;
+    p->SetOption(0, false);
+    auto* z = dynamic_cast<Engine3D::TriD_ZDepth*>(p->GetEngine());
+    ImageBuffer* image = z ? z->GetFrameImage() : nullptr;
+    if (!image) {
+      ADD_FAILURE() << "no z-buffer picture";
+      return {};
+    }
+    p->interactionMode = 0;
+    p->RestartDrawing();
+    D()->DrawUserView(nullptr, View(3));
+    EXPECT_TRUE(p->IsDrawingComplete());
+    Picture out;
+    out.width = image->GetRect().Width();
+    const auto pixel = [&](int x, int y) {
+      return reinterpret_cast<const std::uint32_t*>(image->GetPixels() + y * image->GetRowBytes())[x];
+    };
+    const std::uint32_t background = pixel(0, 0);
+    for (int y = 0; y < image->GetRect().Height(); ++y)
+      for (int x = 0; x < out.width; ++x)
+        if (pixel(x, y) != background) {
+          ++out.pixels;
+          out.left = out.left < 0 ? x : std::min(out.left, x);
+          out.right = std::max(out.right, x);
+        }
+    return out;
   }
   double ChannelValue(const MorphRecord* record) {
     Channel* c = Channel_FindById(Element_GetChannels(model_), record->amountChannel);
@@ -385,6 +425,54 @@ TEST_F(MorphDialogTest, ClosingOrRemovingTheModelLetsTheDialogForgetIt) {
   OpenMorphDialogFor(groups_[1]);
   EXPECT_EQ(D()->Preview()->ListCount(), 1);
   EXPECT_FALSE(MorphDialogIsGroupOfElement(groups_[0]));
+}
+
+TEST_F(MorphDialogTest, ThePreviewDrawsTheGroupsFittedAndTheSliderMovesThemInIt) {
+  InitViewColors();  // the box's colour apart from the background
+  MorphSet* set = AddSet("Faces");
+  OpenMorphDialogFor(model_);
+  chooser_.files = {target_};
+  Click(11);
+  ASSERT_EQ(MorphSetRecordCount(set), 1);
+  // The cube, framed with room on either side of it, as a box, in wires
+  // and lit.
+  for (std::int32_t style : {0, 3, 8}) {
+    const Picture drawn = Drawn(style);
+    EXPECT_GT(drawn.pixels, style == 8 ? 5000 : 300) << style << ": not only the cleared frame";
+    EXPECT_GT(drawn.left, 10) << style;
+    EXPECT_LT(drawn.right, drawn.width - 10) << style;
+  }
+  const Picture at0 = Drawn();
+
+  // A tenth of the way to the target, 1 unit along x: the view stays, the
+  // cube moves right.
+  const std::int32_t slider = kMorphRowBase + 3;
+  Track(slider, 0);
+  FWFindControl<Slider>(D(), slider)->SetValue(0.1f);
+  Track(slider, 1);
+  const Picture moved = Drawn();
+  EXPECT_GT(moved.left, at0.left + 20);
+  Track(slider, 2);
+  Click(slider);
+  EXPECT_EQ(Drawn().left, moved.left) << "the released weight draws as the dragged one";
+}
+
+TEST_F(MorphDialogTest, AGroupsOwnMatrixPlacesItOnceInThePreview) {
+  // The second group 4 units along x: the two cubes span -1 to 5.
+  TransformRecord moved;
+  Element_CopyMatrixCache(groups_[1], &moved);
+  moved.m[0].m[3][0] = 4;
+  Element_SetMatrixCache(groups_[1], moved);
+  OpenMorphDialogFor(model_);
+  DialogDrawEngine3D* p = D()->Preview();
+  p->viewKind = 5;  // the front view, x across
+  p->ViewKindChanged();
+  const Picture both = Drawn();
+  // Fitted to the list's bounds, both cubes lie inside the frame, centred.
+  ASSERT_GT(both.pixels, 0);
+  EXPECT_GT(both.left, 10);
+  EXPECT_LT(both.right, both.width - 10);
+  EXPECT_NEAR(both.left, both.width - 1 - both.right, 4);
 }
 
 }  // namespace
