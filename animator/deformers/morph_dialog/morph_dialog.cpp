@@ -88,6 +88,12 @@ FWRect FrameOf(FWWindow* w, std::int32_t id) {
   return v ? v->GetFrame() : FWRect(0, 0, 0, 0);
 }
 
+// A field set without a context is not drawn again by itself.
+void ShowWeightText(FWWindow* w, std::int32_t id, double weight) {
+  FWSetEditTextFloatDigits(w, id, weight, 3, nullptr);
+  Dialog_InvalidateControl(w, id);
+}
+
 std::int32_t LastFrame() { return std::max(1, Time_FrameCount()); }
 
 double WeightNow(const MorphRecord* record, const double* time) {
@@ -284,8 +290,9 @@ void DFWDialogMorph::BuildRows(MorphSet* set) {
   std::int32_t position = 1;
   for (ObjectNode* r = set->records; r; r = r->next, ++position) {
     const std::int32_t base = RowBase(position);
-    const FWPoint offset(std::int16_t(area.left + 2 - templates_[0].left),
-                         std::int16_t(area.top + 2 - templates_[0].top + height * (position - 1)));
+    // Down the area one row's height each (a point is vertical first).
+    const FWPoint offset(std::int16_t(area.top + 2 - templates_[0].top + height * (position - 1)),
+                         std::int16_t(area.left + 2 - templates_[0].left));
     Row row;
     // The row's frame last: the first view under a point takes the click.
     for (std::int32_t i : {1, 2, 3, 4, 0}) {
@@ -316,7 +323,7 @@ void DFWDialogMorph::ShowRecordRow(MorphRecord* record, std::int32_t position) {
 
 void DFWDialogMorph::ShowRecordWeight(std::int32_t position, double weight) {
   const std::int32_t base = RowBase(position);
-  FWSetEditTextFloatDigits(this, base + 4, weight, 3, nullptr);
+  ShowWeightText(this, base + 4, weight);
   if (auto* slider = FWFindControl<Slider>(this, base + 3)) {
     slider->SetValue(float(weight));
     slider->Invalidate();
@@ -557,7 +564,7 @@ void DFWDialogMorph::RowControl(std::int32_t id) {
     if (WeightNow(record, AmountChannel(record) ? &time : nullptr) != double(value)) {
       record->weight = value;
       SetAmountChannel(record, value);
-      FWSetEditTextFloatDigits(this, id + 1, value, 3, nullptr);
+      ShowWeightText(this, id + 1, value);
       Element_PostChange(kChangeRedrawViews, nullptr, 0x7FFFFF00);
     }
   } else {
@@ -692,7 +699,7 @@ bool DFWDialogMorph::DoControlTracking(FWEventHandler* control, FWEvent* phaseWo
     } else if (MorphRecord* record = MorphSetRecordAt(CurrentSet(), RowOf(id))) {
       // The weight, not yet its channel: the preview shows it at once.
       record->weight = Dialog_GetSliderValue(this, id);
-      FWSetEditTextFloatDigits(this, id + 1, record->weight, 3, nullptr);
+      ShowWeightText(this, id + 1, record->weight);
       UpdatePreviewGeometry(nullptr);
     }
     RedrawPreview();

@@ -122,6 +122,8 @@ void MorphDialogShutdown();
 DFWDialogMorph* MorphDialog();
 void OpenMorphDialogFor(Element* element);
 void CreateMorphDialog();  // the title
+// The element's name in the title; an unnamed one's as the program names it.
+FWDynamicString MorphDialogTitleName(const Element* element);
 void MorphDialogSetElement(Element* element);
 void CloseMorphDialog();
 void MorphDialogForgetElement();

@@ -258,6 +258,19 @@ TEST_F(MorphDialogTest, AddingTwelveFilesToAnEmptySetAddsTenAndAlertsTwice) {
     EXPECT_NE(View(kMorphRowBase + kMorphRowStride * (n - 1) + 3), nullptr);
   }
   EXPECT_EQ(View(kMorphRowBase + kMorphRowStride * 10 + 3), nullptr);
+  // The rows stand one under the other inside the rows area, each control
+  // where its template is, moved down by the rows above it.
+  const FWRect area = View(5)->GetFrame();
+  for (std::int32_t part = 0; part <= 4; ++part) {
+    const FWRect first = View(kMorphRowBase + part)->GetFrame(), model = View(6 + part)->GetFrame();
+    EXPECT_EQ(first.left - model.left, area.left + 2 - View(6)->GetFrame().left) << part;
+    for (std::int32_t n = 2; n <= 10; ++n) {
+      const FWRect r = View(kMorphRowBase + kMorphRowStride * (n - 1) + part)->GetFrame();
+      EXPECT_EQ(r.left, first.left) << n << "/" << part;
+      EXPECT_EQ(r.top, first.top + View(6)->GetFrame().Height() * (n - 1)) << n << "/" << part;
+    }
+  }
+  EXPECT_LE(View(kMorphRowBase + kMorphRowStride * 9)->GetFrame().bottom, area.bottom);
 
   // A file that is no object file is refused with its own note; the others go on.
   MorphSetRemoveRecord(set, MorphSetRecordAt(set, 10), false);
@@ -473,6 +486,25 @@ TEST_F(MorphDialogTest, AGroupsOwnMatrixPlacesItOnceInThePreview) {
   EXPECT_GT(both.left, 10);
   EXPECT_LT(both.right, both.width - 10);
   EXPECT_NEAR(both.left, both.width - 1 - both.right, 4);
+}
+
+TEST_F(MorphDialogTest, TheTitleNamesTheElementAndAnUnnamedOneAsTheProgramNamesIt) {
+  const auto title = [&](Element* e) {
+    CloseMorphDialog();
+    OpenMorphDialogFor(e);
+    return std::string(D()->GetTitle().CString());
+  };
+  Element_SetName(groups_[0], FWStr<255>("Lid"));
+  EXPECT_EQ(title(groups_[0]), "Morph: Lid");
+  // An import names the model file after its object file.
+  const std::string leaf = Element_NameString(model_).CString();
+  ASSERT_EQ(leaf.rfind("model", 0), 0u) << leaf;
+  EXPECT_EQ(title(model_), "Morph: " + leaf);
+  // Read from a file whose names are empty.
+  Element_SetName(groups_[0], FWStr<255>(""));
+  Element_SetName(model_, FWStr<255>(""));
+  EXPECT_EQ(title(groups_[0]), "Morph: Group") << "the name new groups take";
+  EXPECT_EQ(title(model_), "Morph: " + leaf) << "the object file's name, as the dialog's file line shows it";
 }
 
 }  // namespace
