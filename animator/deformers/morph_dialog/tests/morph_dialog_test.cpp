@@ -45,9 +45,11 @@
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
+#include "framework/controls/jog_controller.h"
 #include "framework/controls/popup.h"
 #include "framework/controls/slider.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/event.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/view_manager.h"
 #include "framework/window_system.h"
@@ -505,6 +507,118 @@ TEST_F(MorphDialogTest, TheTitleNamesTheElementAndAnUnnamedOneAsTheProgramNamesI
   Element_SetName(model_, FWStr<255>(""));
   EXPECT_EQ(title(groups_[0]), "Morph: Group") << "the name new groups take";
   EXPECT_EQ(title(model_), "Morph: " + leaf) << "the object file's name, as the dialog's file line shows it";
+}
+
+// A record whose amount rises from 0 at frame 1 to 1 at frame 5 by a
+// quarter a frame; the scene at frame 1.
+class MorphDialogPlayTest : public MorphDialogTest {
+ protected:
+  void SetUp() override {
+    MorphDialogTest::SetUp();
+    if (HasFatalFailure()) return;
+    set_ = AddSet("Faces");
+    OpenMorphDialogFor(model_);
+    chooser_.files = {target_};
+    Click(11);
+    ASSERT_EQ(MorphSetRecordCount(set_), 1);
+    Channel* amount = Channel_FindById(Element_GetChannels(model_), MorphSetRecordAt(set_, 1)->amountChannel);
+    ASSERT_NE(amount, nullptr);
+    for (std::int32_t f = 1; f <= 5; ++f) {
+      const double v = (f - 1) / 4.0;
+      ASSERT_TRUE(Channel_InsertKey(amount, Time_FrameToTime(f), ValueTypeDouble, &v));
+    }
+    SceneFrame(1);
+    D()->UpdatePlayControls(true);
+  }
+  static void SceneFrame(std::int32_t frame) {
+    gProjectTime.currentFrame = frame;
+    gProjectTime.currentTime = Time_FrameToTime(frame);
+  }
+  // The jog dragged to the frame (as the scene numbers it) and released.
+  void Jog(std::int32_t frame, bool release) {
+    Track(1022, 0);
+    FWSetJogControllerValue(D(), 1022, frame + gProjectTime.frameNumberOffset, nullptr);
+    Track(1022, 1);
+    if (release) Track(1022, 2);
+  }
+  std::int32_t JogValue() { return FWFindControl<FWJogController>(D(), 1022)->GetValue(); }
+  MorphSet* set_ = nullptr;
+};
+
+TEST_F(MorphDialogPlayTest, TheJogShowsItsFrameWhileDraggedAndMovesTheSceneThereOnReleaseWhenFollowing) {
+  gProjectTime.frameNumberOffset = 100;  // frames shown as 101 to 105
+  D()->UpdatePlayControls(true);
+  EXPECT_EQ(JogValue(), 101);
+  Jog(3, false);
+  EXPECT_EQ(D()->PreviewFrame(), 3);
+  EXPECT_NEAR(FWGetEditTextFloat(D(), kMorphRowBase + 4), 0.5, 1e-3) << "the amount at the jog's frame";
+  EXPECT_NEAR(PreviewX(), 4, 1e-4);
+  EXPECT_EQ(gProjectTime.currentFrame, 1) << "not before the release";
+  Track(1022, 2);
+  EXPECT_EQ(gProjectTime.currentFrame, 3) << "following the scene's time, the release moves it";
+  EXPECT_EQ(D()->PreviewFrame(), 3);
+
+  // Not following: the preview shows the jog's frame while dragged, then
+  // the jog and preview go back to the scene's frame.
+  FWSetCheckBoxValue(D(), 28, false, nullptr);
+  Click(28);
+  Jog(5, false);
+  EXPECT_NEAR(PreviewX(), 9, 1e-4);
+  Track(1022, 2);
+  EXPECT_EQ(gProjectTime.currentFrame, 3);
+  EXPECT_EQ(D()->PreviewFrame(), 3);
+  EXPECT_EQ(JogValue(), 103);
+  EXPECT_NEAR(PreviewX(), 4, 1e-4);
+  EXPECT_NEAR(FWGetEditTextFloat(D(), kMorphRowBase + 4), 0.5, 1e-3);
+  // A frame past the scene's last is the last.
+  Jog(9, true);
+  EXPECT_EQ(D()->PreviewFrame(), 3);
+  FWSetCheckBoxValue(D(), 28, true, nullptr);
+  Click(28);
+  Jog(9, true);
+  EXPECT_EQ(gProjectTime.currentFrame, 5);
+  gProjectTime.frameNumberOffset = 0;
+}
+
+TEST_F(MorphDialogPlayTest, TheFitKeysAndTheFitGestureFrameThePreviewAgain) {
+  ViewRecord* view = D()->Preview()->GetViewRecord();
+  ASSERT_NE(view, nullptr);
+  const float fitted = view->GetScale();
+  const auto zoomedIn = [&] {
+    view->SetScale(fitted * 3);
+    return view->GetScale();
+  };
+  const auto key = [&](int c, bool control) {
+    FWEvent event;
+    event.message = std::uint32_t(c);
+    if (control) event.modifiers |= kControlModifier;
+    return D()->DoWindowKey(&event);
+  };
+  for (int c : {1, int('='), int('['), int(']')}) {
+    zoomedIn();
+    EXPECT_TRUE(key(c, false)) << c;
+    EXPECT_NEAR(view->GetScale(), fitted, fitted * 1e-4) << c;
+  }
+  for (auto [c, control] : {std::pair{'=', true}, {'a', false}, {'0', false}}) {
+    const float zoomed = zoomedIn();
+    EXPECT_FALSE(key(c, control)) << char(c) << control;
+    EXPECT_EQ(view->GetScale(), zoomed) << char(c);
+  }
+  // A press on the preview with the fit keys held frames it; with none, in
+  // the orbit view with no tool, nothing changes.
+  const float zoomed = zoomedIn();
+  Click(3);
+  EXPECT_EQ(view->GetScale(), zoomed);
+  keys_.bits = 128;
+  Click(3);
+  EXPECT_NEAR(view->GetScale(), fitted, fitted * 1e-4);
+  keys_.bits = 0;
+  // The zoom button with Alt fits as well.
+  zoomedIn();
+  keys_.bits = 1;
+  Click(1034);
+  keys_.bits = 0;
+  EXPECT_NEAR(view->GetScale(), fitted, fitted * 1e-4);
 }
 
 }  // namespace
