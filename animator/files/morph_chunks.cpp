@@ -1,5 +1,6 @@
 #include "animator/files/morph_chunks.h"
 
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -154,7 +155,13 @@ void ReadRecord(Strm_Stream& s, std::uint32_t size, MorphRecord& record) {
     switch (c.id) {
       case MakeFourCC("flag"): record.flags = Atlas::Strm_Read32(b); return;
       case MakeFourCC("chnl"): record.amountChannel = MorphChannelRead(b); return;
-      case MakeFourCC("valu"): record.weight = Atlas::Strm_ReadDouble(b); return;
+      case MakeFourCC("valu"): {
+        // A weight that is no number (a damaged file) would make every
+        // morphed point NaN: read as 0, the record then moves nothing.
+        const double weight = Atlas::Strm_ReadDouble(b);
+        record.weight = std::isfinite(weight) ? weight : 0;
+        return;
+      }
       default: return;
     }
   });

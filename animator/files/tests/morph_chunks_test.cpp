@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-
-
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -173,6 +172,24 @@ TEST_F(MorphChunksTest, ChannelIdsBelowTheMorphChannelsReadAsNone) {
     EXPECT_EQ(set->channelFolder, folder == 40000 ? 40000 : 0) << folder;
     EXPECT_EQ(static_cast<MorphRecord*>(set->records)->amountChannel, folder == 40000 ? 40001 : 0) << folder;
     Element_SetDeformations(Add(kKindGroup), back);
+    MorphOwnersResolve();
+  }
+}
+
+// A damaged file's weight that is no number reads as 0: it made every point
+// the record morphs NaN.
+TEST_F(MorphChunksTest, AWeightThatIsNoNumberReadsAsZero) {
+  Element* group = Add(kKindGroup);
+  for (double weight : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity(), 2.5}) {
+    MorphSet* d = NewSetOf("Damaged", 1, {group});
+    static_cast<MorphRecord*>(d->records)->weight = weight;
+    Element_SetDeformations(Add(kKindGroup), d);  // freed with it
+    ObjectNode* back = Read(MorfBytes(d, true));
+    ASSERT_NE(back, nullptr);
+    Element_SetDeformations(Add(kKindGroup), back);
+    EXPECT_EQ(static_cast<MorphRecord*>(static_cast<MorphSet*>(back)->records)->weight, weight == 2.5 ? 2.5 : 0)
+        << weight;
     MorphOwnersResolve();
   }
 }
