@@ -78,16 +78,6 @@ void NoteAlert(std::int16_t item) {
   if (UserFeedbackServices* feedback = UserFeedback::Get()) feedback->ShowAlert(kAlertNote, ListText(kAlertList, item));
 }
 
-std::uint32_t Keys() {
-  ModifierKeyServices* keys = ModifierKeys::Get();
-  return keys ? keys->GetModifierKeyState() : 0;
-}
-
-FWRect FrameOf(FWWindow* w, std::int32_t id) {
-  FWView* v = w->ViewMngr().FindViewById(id);
-  return v ? v->GetFrame() : FWRect(0, 0, 0, 0);
-}
-
 // A field set without a context is not drawn again by itself.
 void ShowWeightText(FWWindow* w, std::int32_t id, double weight) {
   FWSetEditTextFloatDigits(w, id, weight, 3, nullptr);
@@ -169,7 +159,7 @@ void MorphAction::Step() {
 DFWDialogMorph::DFWDialogMorph() : TWDialog(kMorphDialogId, 0) {
   if (!CreateFromLayout()) throw std::bad_alloc();
   for (std::int32_t i = 0; i < 5; ++i) {
-    templates_[i] = FrameOf(this, kRowTemplate + i);
+    templates_[i] = FWItemFrame(this, kRowTemplate + i);
     Dialog_SetControlVisible(this, kRowTemplate + i, false);
   }
   // The preview and the rows area are drawn by the dialog.
@@ -183,14 +173,14 @@ DFWDialogMorph::DFWDialogMorph() : TWDialog(kMorphDialogId, 0) {
                {26, kPlayForward, 133, 133}, {27, kLastFrame, 131, 131}, {33, kOptionsButton, 3006, 4006},
                {34, kZoomButton, 3002, 4002}};
   for (const auto& icon : icons) {
-    auto* button = new FWIconPushButton(this, FrameOf(this, icon.placeholder), icon.on, icon.off, true);
+    auto* button = new FWIconPushButton(this, FWItemFrame(this, icon.placeholder), icon.on, icon.off, true);
     button->SetItemId(icon.id);
     ViewMngr().GetViewTree()->AddLastChild(button);
     Dialog_SetControlVisible(this, icon.placeholder, false);
   }
   resize_ = std::make_unique<DialogResizeTable>(this);
   resize_->AddControl(kPreviewView, kResizeStretch, kResizeHorizontal | kResizeVertical);
-  preview_ = std::make_unique<DialogDrawEngine3D>(this, FrameOf(this, kPreviewView));
+  preview_ = std::make_unique<DialogDrawEngine3D>(this, FWItemFrame(this, kPreviewView));
   FWSetCheckBoxValue(this, kFollowBox, followSceneTime_, nullptr);
   SaveBounds();
 }
@@ -281,7 +271,7 @@ void DFWDialogMorph::ClearRows() {
 
 void DFWDialogMorph::BuildRows(MorphSet* set) {
   ClearRows();
-  const FWRect area = FrameOf(this, kRowsArea);
+  const FWRect area = FWItemFrame(this, kRowsArea);
   // Inside the rows area, so that a click on a row's control reaches it and
   // one elsewhere in the area reaches the area.
   FWView* holder = ViewMngr().FindViewById(kRowsArea);
@@ -550,7 +540,7 @@ void DFWDialogMorph::RowControl(std::int32_t id) {
       RefreshMorphedGeometry(e);
     }
   } else if (part == 2) {
-    if (!(Keys() & kShift)) {
+    if (!(ModifierKeysHeld() & kShift)) {
       SelectRecord(set);
       Dialog_InvalidateControl(this, kRowsArea);
     }
@@ -648,7 +638,7 @@ bool DFWDialogMorph::DoControl(FWEventHandler* control) {
       FWPoint at;
       FWGetGlobalMouse(at);
       GlobalToLocal(at);
-      if (Keys() & kAlt) {
+      if (ModifierKeysHeld() & kAlt) {
         FitView(preview_.get());
         Dialog_InvalidateControl(this, kPreviewView);
       } else {
@@ -786,7 +776,7 @@ bool DFWDialogMorph::DoWindowKey(FWEvent* event) {
 
 void DFWDialogMorph::Layout(bool force) {
   resize_->Apply(GetContentRect());
-  preview_->SetFrame(FrameOf(this, kPreviewView), force, kMask);
+  preview_->SetFrame(FWItemFrame(this, kPreviewView), force, kMask);
   SaveBounds();
 }
 
@@ -815,7 +805,7 @@ void DFWDialogMorph::SetPreviewAction(std::int32_t value) {
 
 bool DFWDialogMorph::GetToolTip(FWPoint point, FWString& text) {
   for (auto [id, item] : {std::pair{kOptionsButton, 3}, {kZoomButton, 2}, {kProjectionButton, 1}})
-    if (FrameOf(this, id).Contains(point)) {
+    if (FWItemFrame(this, id).Contains(point)) {
       text = ListText(kTipList, std::int16_t(item));
       return true;
     }

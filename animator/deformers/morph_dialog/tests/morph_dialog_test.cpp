@@ -16,24 +16,18 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
-#include "animator/deformers/deform_render_services.h"
-#include "animator/deformers/deformer_list_services.h"
-#include "animator/deformers/mesh_deform_services.h"
-#include "animator/deformers/morph_file_services.h"
 #include "animator/deformers/morph_sets.h"
 #include "animator/deformers/morph_target_loading.h"
-#include "animator/deformers/morph_target_services.h"
 #include "animator/dialogs/object_file_chooser_services.h"
 #include "animator/display/preview/dialog_preview.h"
 #include "animator/display/preview/preview_subjects.h"
 #include "animator/display/vertex/vertex_list.h"
-#include "animator/files/morph_file_services.h"
 #include "animator/files/object_file_import.h"
 #include "animator/files/object_file_writer.h"
 #include "animator/files/object_group_forms.h"
+#include "animator/files/tests/morph_file_fixture.h"
 #include "animator/files/tests/object_file_test_support.h"
 #include "animator/palettes/modifier_key_services.h"
-#include "animator/scene/deformer_context_services.h"
 #include "animator/scene/deformers_services.h"
 #include "animator/scene/scene_start.h"
 #include "animator/scene/transform_access.h"
@@ -80,7 +74,7 @@ std::string ListString(std::int16_t list, std::int16_t item) {
   return text.CString();
 }
 
-class MorphDialogTest : public ObjectFileFixture {
+class MorphDialogTest : public MorphFileFixture {
  protected:
   static void SetUpTestSuite() {
     ObjectFileFixture::SetUpTestSuite();
@@ -88,13 +82,10 @@ class MorphDialogTest : public ObjectFileFixture {
   }
   void SetUp() override {
     FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(800, 600)));
-    ObjectFileFixture::SetUp();
+    MorphFileFixture::SetUp();
     app_ = new FWApp;
-    Deformers_Install();
-    MorphFileServices_Install();
     ObjectFileChoosers::Install(&chooser_);
     ModifierKeys::Install(&keys_);
-    mode_ = MorphMatchMode();
     MorphMatchMode() = kMatchOrder;
     // Five frames.
     gProjectTime.endTime = gProjectTime.startTime + 4 / gProjectTime.framesPerSecond;
@@ -128,17 +119,10 @@ class MorphDialogTest : public ObjectFileFixture {
   }
   void TearDown() override {
     MorphDialogShutdown();
-    MorphMatchMode() = mode_;
     Time_ResetDefaults();
     ModifierKeys::Install(nullptr);
     ObjectFileChoosers::Install(nullptr);
-    ObjectFileFixture::TearDown();
-    MorphFiles::Install(nullptr);
-    MorphTargets::Install(nullptr);
-    Deformers::Install(nullptr);
-    DeformerContexts::Install(nullptr);
-    MeshDeforms::Install(nullptr);
-    DeformRender::Install(nullptr);
+    MorphFileFixture::TearDown();
     FWFlushDeferredDeletes();
     if (FWHasApp()) FWDeleteApp();
     FWSetWindowSystem(nullptr);
@@ -235,7 +219,6 @@ class MorphDialogTest : public ObjectFileFixture {
   FWApp* app_ = nullptr;
   ChosenFiles chooser_;
   HeldKeys keys_;
-  std::int32_t mode_ = 1;
   Element* model_ = nullptr;
   std::vector<Element*> groups_;
   Atlas::FS_Locator target_;
