@@ -147,7 +147,6 @@ std::string OpenFromMenu(ProgramProcess& program, const std::string& frame) {
     return !program.Running() || !(dialog = ShownWindowNamed("^Morph: ")).empty();
   })) << program.State();
   EXPECT_TRUE(program.Running()) << program.State();
-  if (dialog.empty()) ADD_FAILURE() << "no morph dialog";
   return dialog;
 }
 
@@ -167,7 +166,7 @@ TEST(MorphDialogOnDisplay, TheMenuOpensItOnTheCubeAndASetsSliderMovesThePreviewA
   const fs::path project = program.Home() / "morph.prj";
   ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(project); })) << program.State();
   const std::string dialog = OpenFromMenu(program, frame);
-  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_FALSE(dialog.empty());
   // The first selected of the model file and its group: the group, whose
   // name the object file leaves empty, is named as new groups are.
   const std::string title = CommandOutput(Xdotool("getwindowname " + dialog));
@@ -243,7 +242,7 @@ TEST(MorphDialogOnDisplay, TheMenuOpensItOnTheCubeAndASetsSliderMovesThePreviewA
   const std::string frameAgain = again.MainFrame();
   ASSERT_FALSE(frameAgain.empty()) << again.State();
   const std::string reopened = OpenFromMenu(again, frameAgain);
-  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_FALSE(reopened.empty());
   EXPECT_NEAR(DrawnProportions(opened), 1, 0.1);
   const double wide = 1 + 2 * sets[0].records[0].weight;
   std::vector<std::string> back;
