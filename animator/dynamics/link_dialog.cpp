@@ -63,16 +63,6 @@ constexpr std::int32_t kJointBoxes[] = {D::kPositionLimitsOn, D::kRotationLimits
 bool IsFull(Element* e) { return e && Element_IsFull(e); }
 using Instance = ElementDialogInstance<DFWDialogLink, LinkEditorTag, kViewerLinkDialog, IsFull>;
 
-std::uint32_t Keys() {
-  ModifierKeyServices* keys = ModifierKeys::Get();
-  return keys ? keys->GetModifierKeyState() : 0;
-}
-
-FWRect FrameOf(FWWindow* w, std::int32_t id) {
-  FWView* v = w->ViewMngr().FindViewById(id);
-  return v ? v->GetFrame() : FWRect(0, 0, 0, 0);
-}
-
 // The joint row's three doubles.
 double* JointRow(JointConstraint& j, std::int32_t first) {
   switch (first) {
@@ -147,7 +137,7 @@ DFWDialogLink::DFWDialogLink() : RiggingElementDialog(kDialogLink, kLayout, kTit
   resize_->AddControl(kPreviewArea, kResizeStretch, kResizeHorizontal | kResizeVertical);
   for (std::int32_t button : {kProjectionButton, kFilterButton, kViewDragButton})
     resize_->AddControl(button, kResizeMove, kResizeVertical);
-  preview_ = std::make_unique<DialogDrawEngine3D>(this, FrameOf(this, kPreviewArea));
+  preview_ = std::make_unique<DialogDrawEngine3D>(this, FWItemFrame(this, kPreviewArea));
   SetGrowBoxSize(12, 12);
 }
 
@@ -513,7 +503,7 @@ bool DFWDialogLink::DoControl(FWEventHandler* control) {
       FWPoint at;
       FWGetGlobalMouse(at);
       GnomeAction action(gizmo_.get(), element_);
-      ZoomButtonClick(preview_.get(), at, Keys(), &action, kPreviewMask);
+      ZoomButtonClick(preview_.get(), at, ModifierKeysHeld(), &action, kPreviewMask);
       Dialog_InvalidateControl(this, kPreviewArea);
       return true;
     }
@@ -543,7 +533,7 @@ bool DFWDialogLink::DoControlContextClick(FWEventHandler* control) {
   if (!others) return true;
   CopyEntry() = item == kOffsetPreset || item == kRotationPreset ? FWGetPopupValue(this, item) : 0;
   Undo_BeginStep();
-  others->ApplyToOthersAnyKind(CopyToOther, Keys(), element_, item);
+  others->ApplyToOthersAnyKind(CopyToOther, ModifierKeysHeld(), element_, item);
   Undo_EndStep();
   return true;
 }
@@ -558,7 +548,7 @@ void DFWDialogLink::PreviewClick(FWPoint at) {
     FillLinkFields();
     return;
   }
-  const std::uint32_t keys = Keys();
+  const std::uint32_t keys = ModifierKeysHeld();
   const PreviewNavigation choice = DialogPreview_ChooseNavigation(view->viewKind, App_ToolState().current, keys);
   GnomeAction action(gizmo_.get(), element_);
   if (choice == PreviewNavigation::kResetView) {
@@ -620,7 +610,7 @@ bool DFWDialogLink::DoWindowKey(FWEvent* event) {
 
 bool DFWDialogLink::Resized() {
   resize_->Apply(GetContentRect());
-  if (preview_) preview_->SetFrame(FrameOf(this, kPreviewArea), false, kPreviewMask);
+  if (preview_) preview_->SetFrame(FWItemFrame(this, kPreviewArea), false, kPreviewMask);
   SaveBounds();
   InvalidateRect(nullptr);
   return true;

@@ -2,6 +2,8 @@
 #include "animator/files/group_chunks.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 #include "animator/channels/channel.h"
 #include "animator/display/drawing/region.h"
@@ -249,23 +251,24 @@ void ReadGroupElement(Strm_Stream& s, std::uint32_t size, Element* e, std::int16
       case MakeFourCC("mmat"): g->linkedMaterial = StoredNumber<Element>(std::int32_t(Atlas::Strm_Read32(b))); return;
       case MakeFourCC("mmde"): g->materialLinkMode = std::int32_t(Atlas::Strm_Read32(b)); return;
       case MakeFourCC("skin"): {
+        // A chunk cut short, or whose threshold or bind matrix is no number,
+        // is left out whole: the group reads on without it, where it would
+        // have made every skinned point NaN.
+        if (c.size < kSkinChunkSize) return;
         Atlas::Strm_Read32(b);
-        auto* skin = new SkinData;
+        auto skin = std::make_unique<SkinData>();
         skin->owner = g;
-        try {
-          skin->threshold = Atlas::Strm_ReadFloat(b);
-          skin->falloff = std::int32_t(Atlas::Strm_Read32(b));
-          skin->maxInfluences = std::max<std::int32_t>(2, std::int32_t(Atlas::Strm_Read32(b)));
-          for (auto& row : skin->bind.m)
-            for (double& v : row) v = Atlas::Strm_ReadDouble(b);
-          // Chunks written before the switch was kept read as on.
-          skin->thresholdOn = c.size > kSkinChunkSize ? (Atlas::Strm_Read8(b) != 0) : 1;
-        } catch (...) {
-          delete skin;
-          throw;
-        }
+        skin->threshold = Atlas::Strm_ReadFloat(b);
+        skin->falloff = std::int32_t(Atlas::Strm_Read32(b));
+        skin->maxInfluences = std::max<std::int32_t>(2, std::int32_t(Atlas::Strm_Read32(b)));
+        bool finite = std::isfinite(skin->threshold);
+        for (auto& row : skin->bind.m)
+          for (double& v : row) finite = std::isfinite(v = Atlas::Strm_ReadDouble(b)) && finite;
+        // Chunks written before the switch was kept read as on.
+        skin->thresholdOn = c.size > kSkinChunkSize ? (Atlas::Strm_Read8(b) != 0) : 1;
+        if (!finite) return;
         delete Element_GetSkin(g);
-        Element_SetSkin(g, skin);
+        Element_SetSkin(g, skin.release());
         return;
       }
       case MakeFourCC("dsps"): g->displayMode = std::int32_t(Atlas::Strm_Read32(b)); return;

@@ -1,8 +1,10 @@
 #include "animator/files/morph_chunks.h"
 
+#include <cmath>
 #include <memory>
 #include <set>
 
+#include "animator/deformers/morph_sets.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/element_chunks.h"
 #include "animator/files/locator_forms.h"
@@ -34,6 +36,15 @@ constexpr FourCC kPartForms[3] = {MakeFourCC("mvtx"), MakeFourCC("mnml"), MakeFo
 std::set<std::int32_t>& PendingTargets() {
   static std::set<std::int32_t> pending;
   return pending;
+}
+
+// Amount channels and set folders are the owner's custom channels from
+// 40000: a lower id (a damaged file) names another of its channels, which the
+// record's or set's removal would delete with it.  Read as none: the record
+// then morphs by its stored weight.
+std::int32_t MorphChannelRead(Strm_Stream& b) {
+  const auto id = std::int32_t(Atlas::Strm_Read32(b));
+  return id >= kMorphChannelBase ? id : 0;
 }
 
 void FreeDeformations(ObjectNode* list) {
@@ -143,8 +154,14 @@ void ReadRecord(Strm_Stream& s, std::uint32_t size, MorphRecord& record) {
     if (c.IsForm()) return;
     switch (c.id) {
       case MakeFourCC("flag"): record.flags = Atlas::Strm_Read32(b); return;
-      case MakeFourCC("chnl"): record.amountChannel = std::int32_t(Atlas::Strm_Read32(b)); return;
-      case MakeFourCC("valu"): record.weight = Atlas::Strm_ReadDouble(b); return;
+      case MakeFourCC("chnl"): record.amountChannel = MorphChannelRead(b); return;
+      case MakeFourCC("valu"): {
+        // A weight that is no number (a damaged file) would make every
+        // morphed point NaN: read as 0, the record then moves nothing.
+        const double weight = Atlas::Strm_ReadDouble(b);
+        record.weight = std::isfinite(weight) ? weight : 0;
+        return;
+      }
       default: return;
     }
   });
@@ -168,7 +185,7 @@ void ReadDeformation(Strm_Stream& s, std::uint32_t size, MorphSet& d) {
     if (c.IsForm() || ReadNameFieldChunk(c, b, kNameField, d.name, wideName)) return;
     switch (c.id) {
       case MakeFourCC("flag"): d.flags = Atlas::Strm_Read32(b); return;
-      case MakeFourCC("chnl"): d.channelFolder = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("chnl"): d.channelFolder = MorphChannelRead(b); return;
       default: return;
     }
   });

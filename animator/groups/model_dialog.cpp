@@ -34,6 +34,7 @@
 #include "framework/platform_utilities.h"
 #include "framework/view.h"
 #include "framework/view_manager.h"
+#include "framework/controls/control_access.h"
 
 namespace {
 
@@ -61,16 +62,6 @@ Element*& RevealNext() {
 }
 
 ListBox* List(FWWindow* w) { return dynamic_cast<ListBox*>(w->ViewMngr().FindViewById(kList)); }
-
-FWRect FrameOf(FWWindow* w, std::int32_t id) {
-  FWView* v = w->ViewMngr().FindViewById(id);
-  return v ? v->GetFrame() : FWRect(0, 0, 0, 0);
-}
-
-std::uint32_t Keys() {
-  ModifierKeyServices* keys = ModifierKeys::Get();
-  return keys ? keys->GetModifierKeyState() : 0;
-}
 
 FWDynamicString ItemText(Element* e) {
   FWDynamicString name;
@@ -157,7 +148,7 @@ DFWDialogModel::DFWDialogModel() : TWDialog(kModelDialogId, 0) {
   resize_->AddControl(kList, kResizeStretch, kResizeVertical);
   resize_->AddControl(kListPlaceholder, kResizeStretch, kResizeVertical);
   resize_->AddControl(kPreviewArea, kResizeStretch, kResizeHorizontal | kResizeVertical);
-  preview_ = std::make_unique<DialogDrawEngine3D>(this, FrameOf(this, kPreviewArea));
+  preview_ = std::make_unique<DialogDrawEngine3D>(this, FWItemFrame(this, kPreviewArea));
   SaveBounds();
 }
 
@@ -175,7 +166,7 @@ void DFWDialogModel::FillPreview(Element* model) {
 void DFWDialogModel::Layout(bool fromRelayout) {
   FWRect content = GetContentRect();
   resize_->Apply(content);
-  if (preview_) preview_->SetFrame(FrameOf(this, kPreviewArea), fromRelayout, kMask);
+  if (preview_) preview_->SetFrame(FWItemFrame(this, kPreviewArea), fromRelayout, kMask);
   SaveBounds();
   InvalidateRect(nullptr);
 }
@@ -227,11 +218,11 @@ void PreviewPress(FWWindow* dialog, DialogDrawView* view, std::int32_t viewId, D
   FWPoint at;
   FWGetGlobalMouse(at);
   dialog->GlobalToLocal(at);
-  switch (ModelPreviewGesture(view->viewKind, App_ToolState().current, Keys())) {
+  switch (ModelPreviewGesture(view->viewKind, App_ToolState().current, ModifierKeysHeld())) {
     case PreviewGesture::kRectangleZoom: ZoomToRect(view, at); break;
     case PreviewGesture::kPanDrag: PanDrag(view, at, action, kMask); break;
     case PreviewGesture::kZoomDrag: ZoomDrag(view, at, action, kMask); break;
-    case PreviewGesture::kZoomAtPoint: ZoomAtPoint(view, at, Keys()); break;
+    case PreviewGesture::kZoomAtPoint: ZoomAtPoint(view, at, ModifierKeysHeld()); break;
     case PreviewGesture::kOrbitDrag: OrbitDrag(view, at, false, action, kMask); break;
     case PreviewGesture::kFitView:
       FitView(view);
@@ -281,7 +272,7 @@ bool DFWDialogModel::DoControl(FWEventHandler* control) {
       FWPoint at;
       FWGetGlobalMouse(at);
       GlobalToLocal(at);
-      if (Keys() & 1u) {
+      if (ModifierKeysHeld() & 1u) {
         FitView(preview_.get());
         Dialog_InvalidateControl(this, kPreviewArea);
       } else {

@@ -12,3 +12,9 @@ class ModifierKeyServices {
 };
 
 using ModifierKeys = ServiceSlot<ModifierKeyServices>;
+
+// The keys held now, none without the service.
+inline std::uint32_t ModifierKeysHeld() {
+  ModifierKeyServices* keys = ModifierKeys::Get();
+  return keys ? keys->GetModifierKeyState() : 0;
+}

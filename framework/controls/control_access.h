@@ -15,6 +15,10 @@ T* FWFindControl(FWWindow* window, std::int32_t itemId, FWView* view = nullptr) 
   return dynamic_cast<T*>(view);
 }
 
+// The frame of the window's first view with the id; an empty rectangle when
+// it has none.
+FWRect FWItemFrame(FWWindow* window, std::int32_t itemId);
+
 // With a context, a control that is shown in a visible window and has its
 // own shown flag is drawn into it at once.  Answers whether it is shown.
 bool FWDrawControlIfShown(FWView* control, FWDrawContext* context);

@@ -34,7 +34,6 @@
 #include "animator/scene/scene_undo_step.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/dialog_helpers.h"
-#include "base/math/extent.h"
 #include "base/object_list.h"
 #include "base/string_lists.h"
 #include "framework/controls/check_box.h"
@@ -79,14 +78,10 @@ void NoteAlert(std::int16_t item) {
   if (UserFeedbackServices* feedback = UserFeedback::Get()) feedback->ShowAlert(kAlertNote, ListText(kAlertList, item));
 }
 
-std::uint32_t Keys() {
-  ModifierKeyServices* keys = ModifierKeys::Get();
-  return keys ? keys->GetModifierKeyState() : 0;
-}
-
-FWRect FrameOf(FWWindow* w, std::int32_t id) {
-  FWView* v = w->ViewMngr().FindViewById(id);
-  return v ? v->GetFrame() : FWRect(0, 0, 0, 0);
+// A field set without a context is not drawn again by itself.
+void ShowWeightText(FWWindow* w, std::int32_t id, double weight) {
+  FWSetEditTextFloatDigits(w, id, weight, 3, nullptr);
+  Dialog_InvalidateControl(w, id);
 }
 
 std::int32_t LastFrame() { return std::max(1, Time_FrameCount()); }
@@ -164,7 +159,7 @@ void MorphAction::Step() {
 DFWDialogMorph::DFWDialogMorph() : TWDialog(kMorphDialogId, 0) {
   if (!CreateFromLayout()) throw std::bad_alloc();
   for (std::int32_t i = 0; i < 5; ++i) {
-    templates_[i] = FrameOf(this, kRowTemplate + i);
+    templates_[i] = FWItemFrame(this, kRowTemplate + i);
     Dialog_SetControlVisible(this, kRowTemplate + i, false);
   }
   // The preview and the rows area are drawn by the dialog.
@@ -178,14 +173,14 @@ DFWDialogMorph::DFWDialogMorph() : TWDialog(kMorphDialogId, 0) {
                {26, kPlayForward, 133, 133}, {27, kLastFrame, 131, 131}, {33, kOptionsButton, 3006, 4006},
                {34, kZoomButton, 3002, 4002}};
   for (const auto& icon : icons) {
-    auto* button = new FWIconPushButton(this, FrameOf(this, icon.placeholder), icon.on, icon.off, true);
+    auto* button = new FWIconPushButton(this, FWItemFrame(this, icon.placeholder), icon.on, icon.off, true);
     button->SetItemId(icon.id);
     ViewMngr().GetViewTree()->AddLastChild(button);
     Dialog_SetControlVisible(this, icon.placeholder, false);
   }
   resize_ = std::make_unique<DialogResizeTable>(this);
   resize_->AddControl(kPreviewView, kResizeStretch, kResizeHorizontal | kResizeVertical);
-  preview_ = std::make_unique<DialogDrawEngine3D>(this, FrameOf(this, kPreviewView));
+  preview_ = std::make_unique<DialogDrawEngine3D>(this, FWItemFrame(this, kPreviewView));
   FWSetCheckBoxValue(this, kFollowBox, followSceneTime_, nullptr);
   SaveBounds();
 }
@@ -276,7 +271,7 @@ void DFWDialogMorph::ClearRows() {
 
 void DFWDialogMorph::BuildRows(MorphSet* set) {
   ClearRows();
-  const FWRect area = FrameOf(this, kRowsArea);
+  const FWRect area = FWItemFrame(this, kRowsArea);
   // Inside the rows area, so that a click on a row's control reaches it and
   // one elsewhere in the area reaches the area.
   FWView* holder = ViewMngr().FindViewById(kRowsArea);
@@ -285,8 +280,9 @@ void DFWDialogMorph::BuildRows(MorphSet* set) {
   std::int32_t position = 1;
   for (ObjectNode* r = set->records; r; r = r->next, ++position) {
     const std::int32_t base = RowBase(position);
-    const FWPoint offset(std::int16_t(area.left + 2 - templates_[0].left),
-                         std::int16_t(area.top + 2 - templates_[0].top + height * (position - 1)));
+    // Down the area one row's height each (a point is vertical first).
+    const FWPoint offset(std::int16_t(area.top + 2 - templates_[0].top + height * (position - 1)),
+                         std::int16_t(area.left + 2 - templates_[0].left));
     Row row;
     // The row's frame last: the first view under a point takes the click.
     for (std::int32_t i : {1, 2, 3, 4, 0}) {
@@ -317,7 +313,7 @@ void DFWDialogMorph::ShowRecordRow(MorphRecord* record, std::int32_t position) {
 
 void DFWDialogMorph::ShowRecordWeight(std::int32_t position, double weight) {
   const std::int32_t base = RowBase(position);
-  FWSetEditTextFloatDigits(this, base + 4, weight, 3, nullptr);
+  ShowWeightText(this, base + 4, weight);
   if (auto* slider = FWFindControl<Slider>(this, base + 3)) {
     slider->SetValue(float(weight));
     slider->Invalidate();
@@ -369,8 +365,7 @@ void DFWDialogMorph::ReleasePreview(Element* element) {
   previewElement_ = nullptr;
 }
 
-void DFWDialogMorph::PreviewMorphGroup(Element* group, Element* source, const double* time, double lo[3],
-                                       double hi[3], bool& any) {
+void DFWDialogMorph::PreviewMorphGroup(Element* group, Element* source, const double* time) {
   PreviewListRecord* record = RecordOfGroup(preview_.get(), group);
   GroupDisplayMesh* mesh = Group_GetModel(group);
   if (!record || !mesh || !mesh->vertices) return;
@@ -378,35 +373,19 @@ void DFWDialogMorph::PreviewMorphGroup(Element* group, Element* source, const do
   if (groups) groups->MeshApplyNormalFlips(mesh);
   record->vertices = mesh->vertices->Clone();
   if (record->normals && mesh->vertexNormals) record->normals = mesh->vertexNormals->Clone();
-  Atlas::Extent bounds(3);
   const bool negated = groups && groups->MeshGetFlag(mesh, 2);
   if (source) MeshApplyMorphNormalized(group, source, negated, time, nullptr, record->vertices.get(),
-                                       record->normals.get(), &bounds);
-  if (!bounds.IsSet())
-    for (std::int32_t i = 0; i < record->vertices->Count(); ++i) {
-      double v[4];
-      record->vertices->Get(i, v);
-      bounds.Add(v[0], v[1], v[2]);
-    }
-  if (!bounds.IsSet()) return;
-  double a[3], b[3];
-  bounds.GetMinCorner(a[0], a[1], a[2]);
-  bounds.GetMaxCorner(b[0], b[1], b[2]);
-  for (int k = 0; k < 3; ++k) {
-    lo[k] = any ? std::min(lo[k], a[k]) : a[k];
-    hi[k] = any ? std::max(hi[k], b[k]) : b[k];
-  }
-  any = true;
+                                       record->normals.get(), nullptr);
+  record->BoundsFromVertices();
 }
 
 void DFWDialogMorph::UpdatePreviewGeometry(const std::int32_t* frame) {
   if (!previewElement_) return;
   double time = frame ? Time_FrameToTime(*frame) : 0;
-  double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-  bool any = false;
-  for (Element* g : GroupsOf(previewElement_))
-    PreviewMorphGroup(g, MorphSourceOf(g), frame ? &time : nullptr, lo, hi, any);
-  if (any) SetBoundsFromCorners(preview_.get(), lo, hi);
+  for (Element* g : GroupsOf(previewElement_)) PreviewMorphGroup(g, MorphSourceOf(g), frame ? &time : nullptr);
+  // The list's bounds, each record's moved by its group's matrix as it is
+  // drawn: the camera's depth range comes from them.
+  if (preview_->ListCount() > 0) RecomputeBounds(preview_.get(), kMask);
   preview_->RestartDrawing();
 }
 
@@ -561,7 +540,7 @@ void DFWDialogMorph::RowControl(std::int32_t id) {
       RefreshMorphedGeometry(e);
     }
   } else if (part == 2) {
-    if (!(Keys() & kShift)) {
+    if (!(ModifierKeysHeld() & kShift)) {
       SelectRecord(set);
       Dialog_InvalidateControl(this, kRowsArea);
     }
@@ -575,7 +554,7 @@ void DFWDialogMorph::RowControl(std::int32_t id) {
     if (WeightNow(record, AmountChannel(record) ? &time : nullptr) != double(value)) {
       record->weight = value;
       SetAmountChannel(record, value);
-      FWSetEditTextFloatDigits(this, id + 1, value, 3, nullptr);
+      ShowWeightText(this, id + 1, value);
       Element_PostChange(kChangeRedrawViews, nullptr, 0x7FFFFF00);
     }
   } else {
@@ -659,7 +638,7 @@ bool DFWDialogMorph::DoControl(FWEventHandler* control) {
       FWPoint at;
       FWGetGlobalMouse(at);
       GlobalToLocal(at);
-      if (Keys() & kAlt) {
+      if (ModifierKeysHeld() & kAlt) {
         FitView(preview_.get());
         Dialog_InvalidateControl(this, kPreviewView);
       } else {
@@ -710,7 +689,7 @@ bool DFWDialogMorph::DoControlTracking(FWEventHandler* control, FWEvent* phaseWo
     } else if (MorphRecord* record = MorphSetRecordAt(CurrentSet(), RowOf(id))) {
       // The weight, not yet its channel: the preview shows it at once.
       record->weight = Dialog_GetSliderValue(this, id);
-      FWSetEditTextFloatDigits(this, id + 1, record->weight, 3, nullptr);
+      ShowWeightText(this, id + 1, record->weight);
       UpdatePreviewGeometry(nullptr);
     }
     RedrawPreview();
@@ -797,7 +776,7 @@ bool DFWDialogMorph::DoWindowKey(FWEvent* event) {
 
 void DFWDialogMorph::Layout(bool force) {
   resize_->Apply(GetContentRect());
-  preview_->SetFrame(FrameOf(this, kPreviewView), force, kMask);
+  preview_->SetFrame(FWItemFrame(this, kPreviewView), force, kMask);
   SaveBounds();
 }
 
@@ -826,7 +805,7 @@ void DFWDialogMorph::SetPreviewAction(std::int32_t value) {
 
 bool DFWDialogMorph::GetToolTip(FWPoint point, FWString& text) {
   for (auto [id, item] : {std::pair{kOptionsButton, 3}, {kZoomButton, 2}, {kProjectionButton, 1}})
-    if (FrameOf(this, id).Contains(point)) {
+    if (FWItemFrame(this, id).Contains(point)) {
       text = ListText(kTipList, std::int16_t(item));
       return true;
     }

@@ -93,8 +93,8 @@ class DFWDialogMorph : public TWDialog {
   void RenameSet();
   void RowControl(std::int32_t id);
   void HandlePreviewClick();
-  void PreviewMorphGroup(Element* group, Element* source, const double* time, double lo[3], double hi[3],
-                         bool& any);
+  // The group's list record: its points morphed at the time, its bounds theirs.
+  void PreviewMorphGroup(Element* group, Element* source, const double* time);
   void RedrawPreview();
   void SetJog(std::int32_t frame);
   void SetSceneFrame(std::int32_t frame);
@@ -122,6 +122,8 @@ void MorphDialogShutdown();
 DFWDialogMorph* MorphDialog();
 void OpenMorphDialogFor(Element* element);
 void CreateMorphDialog();  // the title
+// The element's name in the title; an unnamed one's as the program names it.
+FWDynamicString MorphDialogTitleName(const Element* element);
 void MorphDialogSetElement(Element* element);
 void CloseMorphDialog();
 void MorphDialogForgetElement();

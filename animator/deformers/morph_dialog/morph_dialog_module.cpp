@@ -7,6 +7,8 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/model_file_element.h"
 #include "animator/scene/scene_owner_services.h"
 #include "base/string_lists.h"
 
@@ -75,12 +77,26 @@ void MorphDialogSetElement(Element* element) {
   d->ResetPlayback();
 }
 
+FWDynamicString MorphDialogTitleName(const Element* element) {
+  FWDynamicString name = Element_NameString(element);
+  if (name.Length() > 0 || !element) return name;
+  // Unnamed (a group read from a file whose name is empty): a model file by
+  // its object file, as the dialog's file line shows it, another element by
+  // the name its kind's new elements take.
+  Atlas::FS_Locator file;
+  if (element->kind == kKindModelFile) ModelFile_GetFileSpec(element, &file);
+  if (!file.IsEmpty()) return file.Leaf();
+  FWStr<255> kindName;
+  if (Element_DefaultName(element->kind, kindName)) name = FWDynamicString(kindName.CString());
+  return name;
+}
+
 void CreateMorphDialog() {
   DFWDialogMorph* d = TheDialog();
   if (!d || !TheElement()) return;
   FWDynamicString title;
   title.SetFromStringList(kTitleList, kTitleItem);
-  title.SubstituteParam(Element_NameString(TheElement()), 0);
+  title.SubstituteParam(MorphDialogTitleName(TheElement()), 0);
   d->SetTitle(title, true);
 }
 

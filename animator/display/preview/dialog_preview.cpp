@@ -402,6 +402,9 @@ PreviewListRecord* DialogDrawEngine3D::AddGroupToList(Element* element) {
     if (!Element_GetCachedMatrix0(element, &record->matrix)) record->matrix = Atlas::Matrix4();
     PreviewSubjectBounds(element, kPreviewModelMask, &record->bounds);
     record->vertices = mesh->vertices->Clone();
+    // A group whose bounds were never stored (just imported) is framed by
+    // its points: an empty box left every view unfitted.
+    if (record->bounds.kind < 0) record->BoundsFromVertices();
     if (PreviewGroupIsSmoothShaded(element) && mesh->vertexNormals)
       record->normals = mesh->vertexNormals->Clone();
     list.push_back(std::move(record));
@@ -412,6 +415,8 @@ PreviewListRecord* DialogDrawEngine3D::AddGroupToList(Element* element) {
   if (list.size() == 1) subject = nullptr, subjectIsList = true;
   return list.back().get();
 }
+
+void PreviewListRecord::BoundsFromVertices() { RegionFromVertexList(&bounds, 0, vertices.get(), nullptr); }
 
 void DialogDrawEngine3D::ClearList() {
   if (SubjectKind() != kPreviewListKind) return;

@@ -47,6 +47,10 @@ struct PreviewListRecord {
   RegionBox bounds;       // with the 3-D model's mask
   std::unique_ptr<VertexList> vertices;
   std::unique_ptr<VertexList> normals;  // null unless smooth-shaded
+
+  // The bounds of the record's own vertices, after they were changed (a
+  // dialog morphing them) or when the group has none stored.
+  void BoundsFromVertices();
 };
 
 // Stops a drawing once the mouse moves with the button held.

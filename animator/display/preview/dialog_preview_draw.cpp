@@ -136,7 +136,10 @@ bool DialogDrawEngine3D::SurfacePass(Element* group, std::uint32_t mask) {
   const std::int32_t style = drawStyle;
   if (style == 0) {
     RegionBox box;
-    PreviewSubjectBounds(group, mask, &box);
+    // A list record's box is that of its own points, which a dialog may
+    // have moved from the group's.
+    if (SubjectKind() == kPreviewListKind) RegionFromVertexList(&box, 0, d.vertices, nullptr);
+    else PreviewSubjectBounds(group, mask, &box);
     engine_->SetColor(PreviewElementColour());
     engine_->SetMaterialEnabled(false);
     d.region = &box;
@@ -223,7 +226,8 @@ bool DialogDrawEngine3D::NormalsPass(Element* group, std::uint32_t mask) {
 }
 
 bool DialogDrawEngine3D::DrawGroupPasses(Element* group, std::uint32_t mask, const Atlas::Matrix4* extra) {
-  SetSubjectModelMatrix(group, extra);
+  // A list record's matrix is its group's cached one: taken once, not twice.
+  SetSubjectModelMatrix(extra ? nullptr : group, extra);
   engine_->SetColor(Engine3D::Fcolor{0, 0, 0, 1});
   // Each pass goes on where the last Draw stopped it.
   const auto run = [this](Pass pass, std::int32_t& pending, auto draw) {

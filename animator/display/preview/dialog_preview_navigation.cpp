@@ -10,11 +10,6 @@ constexpr std::uint32_t kAlt = 1u << 0, kShift = 1u << 1, kControl = 1u << 2, kF
                         kOKey = 1u << 6, kFKey = 1u << 7;
 constexpr std::int32_t kZoomTool = 110, kPanTool = 150;
 
-std::uint32_t HeldKeys() {
-  ModifierKeyServices* keys = ModifierKeys::Get();
-  return keys ? keys->GetModifierKeyState() : 0;
-}
-
 }  // namespace
 
 bool DialogPreview_AltDrag(DialogDrawView* view, FWPoint start, DialogDrawView::Action*, std::uint32_t) {
@@ -32,7 +27,7 @@ bool DialogPreview_SpaceModifiedDrag(DialogDrawView* view, FWPoint start, Dialog
 }
 
 bool DialogPreview_ToolDrag(DialogDrawView* view, FWPoint start, DialogDrawView::Action*, std::uint32_t) {
-  return ZoomAtPoint(view, start, HeldKeys());
+  return ZoomAtPoint(view, start, ModifierKeysHeld());
 }
 
 bool DialogPreview_ShiftDrag(DialogDrawView* view, FWPoint start, DialogDrawView::Action* action,

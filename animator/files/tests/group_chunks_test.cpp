@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "animator/scene/deformation_records.h"
 #include "animator/display/drawing/region.h"
+#include "animator/files/element_chunks.h"
 #include "animator/files/group_map_entry_chunks.h"
 #include "animator/files/project_references.h"
 #include "animator/files/tests/element_record_fixture.h"
@@ -312,6 +315,40 @@ TEST_F(GroupChunksTest, ASkinKeepsItsSettingsAndItsThresholdSwitchOff) {
   EXPECT_EQ(back->falloff, 6);
   EXPECT_EQ(back->maxInfluences, 3);
   EXPECT_EQ(back->bind.m[3][1], -4);
+}
+
+// A skin chunk cut short or holding a threshold or bind matrix that is no
+// number is left out whole: the group reads on, unskinned, where its points
+// would have been NaN in the views and the render refused.
+TEST_F(GroupChunksTest, ADamagedSkinChunkIsLeftOutAndTheGroupReadsOn) {
+  auto* g = Make<GroupElement>(kKindGroup);
+  auto* skin = new SkinData;
+  skin->bind.m[3][1] = -4;
+  Element_SetSkin(g, skin);
+  const std::vector<std::uint8_t> good = *Find(GroupChunks(g), "skin");
+  // The threshold (a float) at 4, the bind matrix's doubles from 16.
+  const auto at = [&](std::size_t offset, auto value) {
+    std::vector<std::uint8_t> bytes = good;
+    Strm_MemoryStream written;
+    if constexpr (sizeof value == 4) Atlas::Strm_WriteFloat(written, value);
+    else Atlas::Strm_WriteDouble(written, value);
+    std::copy(written.Data(), written.Data() + sizeof value, bytes.begin() + std::ptrdiff_t(offset));
+    return bytes;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const double nanD = std::numeric_limits<double>::quiet_NaN(), infD = std::numeric_limits<double>::infinity();
+  const std::vector<std::vector<std::uint8_t>> damaged = {
+      at(4, nan), at(4, inf), at(16, nanD), at(16 + 8 * 15, -infD),
+      std::vector<std::uint8_t>(good.begin(), good.begin() + 100)};
+  for (std::size_t n = 0; n < damaged.size(); ++n) {
+    Strm_MemoryStream body;
+    WriteChunk(body, "skin", damaged[n]);
+    WriteChunkU32(body, MakeFourCC("dsps"), 3);
+    GroupElement* back = nullptr;
+    ASSERT_NO_THROW(back = ReadGroup(body, 4500)) << n;
+    EXPECT_EQ(Element_GetSkin(back), nullptr) << n;
+    EXPECT_EQ(back->displayMode, 3) << n << ": the chunks after it are read";
+  }
 }
 
 TEST_F(GroupChunksTest, OlderFilesGetTheirAttributeWordsUpgraded) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -60,10 +61,10 @@ class MorphChunksTest : public ElementRecordTest {
   static MorphSet* NewSetOf(const std::string& name, int records, const std::vector<Element*>& owners) {
     MorphSet* d = MorphSet_New();
     d->name = FWDynamicString(name.c_str());
-    d->flags = 5, d->channelFolder = 7100;
+    d->flags = 5, d->channelFolder = 47100;
     for (int r = 0; r < records; ++r) {
       MorphRecord* record = MorphRecord_New();
-      record->flags = 1 << 2, record->amountChannel = 7200 + r;
+      record->flags = 1 << 2, record->amountChannel = 47200 + r;
       record->weight = 0.25 * (r + 1);
       record->file = Atlas::FS_Locator(("/models/target" + std::to_string(r) + ".fac").c_str());
       for (Element* owner : owners) {
@@ -126,13 +127,13 @@ TEST_F(MorphChunksTest, MorphsSavedAndOpenedKeepEveryFieldAndSaveToTheSameBytes)
   const auto* d = static_cast<MorphSet*>(back);
   EXPECT_EQ(std::string(d->name.CString()), longName);
   EXPECT_EQ(d->flags, 5);
-  EXPECT_EQ(d->channelFolder, 7100);
+  EXPECT_EQ(d->channelFolder, 47100);
   ASSERT_NE(d->next, nullptr);
   EXPECT_EQ(std::string(static_cast<MorphSet*>(d->next)->name.CString()), "Blink");
   const std::vector<MorphRecord*> records = Records(back);
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[1]->flags, 1 << 2) << "every target has its data: nothing to reload";
-  EXPECT_EQ(records[1]->amountChannel, 7201);
+  EXPECT_EQ(records[1]->amountChannel, 47201);
   EXPECT_EQ(records[1]->weight, 0.5);
   EXPECT_EQ(records[1]->file.PathString(false), "/models/target1.fac");
   const auto* t = static_cast<MorphTarget*>(records[0]->targets);
@@ -153,6 +154,44 @@ TEST_F(MorphChunksTest, MorphsSavedAndOpenedKeepEveryFieldAndSaveToTheSameBytes)
   EXPECT_EQ(v[0], 4.5 + 2);
   EXPECT_EQ(v[2], 4.5 * 2);
   EXPECT_EQ(MorfBytes(back, true), written);
+}
+
+// A damaged file's set folder and amount channel naming channels below the
+// morph channels' range (the group's position, its visibility) read as none:
+// removing the record or the set read would have deleted those channels.
+TEST_F(MorphChunksTest, ChannelIdsBelowTheMorphChannelsReadAsNone) {
+  Element* group = Add(kKindGroup);
+  for (std::int32_t folder : {1000, 0, -1, 39999, 40000}) {
+    MorphSet* d = NewSetOf("Damaged", 1, {group});
+    d->channelFolder = folder;
+    static_cast<MorphRecord*>(d->records)->amountChannel = folder == 40000 ? 40001 : 1010;
+    Element_SetDeformations(Add(kKindGroup), d);  // freed with it
+    ObjectNode* back = Read(MorfBytes(d, true));
+    ASSERT_NE(back, nullptr);
+    const auto* set = static_cast<MorphSet*>(back);
+    EXPECT_EQ(set->channelFolder, folder == 40000 ? 40000 : 0) << folder;
+    EXPECT_EQ(static_cast<MorphRecord*>(set->records)->amountChannel, folder == 40000 ? 40001 : 0) << folder;
+    Element_SetDeformations(Add(kKindGroup), back);
+    MorphOwnersResolve();
+  }
+}
+
+// A damaged file's weight that is no number reads as 0: it made every point
+// the record morphs NaN.
+TEST_F(MorphChunksTest, AWeightThatIsNoNumberReadsAsZero) {
+  Element* group = Add(kKindGroup);
+  for (double weight : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity(), 2.5}) {
+    MorphSet* d = NewSetOf("Damaged", 1, {group});
+    static_cast<MorphRecord*>(d->records)->weight = weight;
+    Element_SetDeformations(Add(kKindGroup), d);  // freed with it
+    ObjectNode* back = Read(MorfBytes(d, true));
+    ASSERT_NE(back, nullptr);
+    Element_SetDeformations(Add(kKindGroup), back);
+    EXPECT_EQ(static_cast<MorphRecord*>(static_cast<MorphSet*>(back)->records)->weight, weight == 2.5 ? 2.5 : 0)
+        << weight;
+    MorphOwnersResolve();
+  }
 }
 
 // A target keeps its owner's address when the owner is deleted from the

@@ -5,20 +5,14 @@
 
 #include <fstream>
 
-#include "animator/deformers/deformer_list_services.h"
-#include "animator/deformers/deform_render_services.h"
-#include "animator/deformers/mesh_deform_services.h"
 #include "animator/deformers/morph_evaluator.h"
-#include "animator/deformers/morph_file_services.h"
 #include "animator/deformers/morph_sets.h"
 #include "animator/deformers/morph_target_loading.h"
-#include "animator/deformers/morph_target_services.h"
-#include "animator/files/morph_file_services.h"
 #include "animator/files/object_file_import.h"
 #include "animator/files/object_file_writer.h"
 #include "animator/files/object_group_forms.h"
+#include "animator/files/tests/morph_file_fixture.h"
 #include "animator/files/tests/object_file_test_support.h"
-#include "animator/scene/deformer_context_services.h"
 #include "animator/scene/deformers_services.h"
 #include "animator/scene/transform_access.h"
 #include "base/files/fs_locator.h"
@@ -69,14 +63,11 @@ Bytes QuadFile() {
   return b;
 }
 
-class MorphTargetPairingTest : public ObjectFileFixture {
+class MorphTargetPairingTest : public MorphFileFixture {
  protected:
   void SetUp() override {
-    ObjectFileFixture::SetUp();
-    Deformers_Install();
-    MorphFileServices_Install();
+    MorphFileFixture::SetUp();
     MorphQuestions::Install(&questions_);
-    mode_ = MorphMatchMode();
 
     const fs::path cube = Path("model");
     WriteBytes(cube, ObjectFile({CubeGroup(), CubeGroup()}));
@@ -111,20 +102,13 @@ class MorphTargetPairingTest : public ObjectFileFixture {
     Move(head_, 0, 0);
   }
   void TearDown() override {
-    MorphMatchMode() = mode_;
     MorphQuestions::Install(nullptr);
     // The plain groups of the fixture free no sets of their own.
     for (Element* g : OfKind(kKindGroup)) {
       FreeMorphSetList(Element_GetDeformations(g));
       Element_SetDeformations(g, nullptr);
     }
-    ObjectFileFixture::TearDown();
-    MorphFiles::Install(nullptr);
-    MorphTargets::Install(nullptr);
-    Deformers::Install(nullptr);
-    DeformerContexts::Install(nullptr);
-    MeshDeforms::Install(nullptr);
-    DeformRender::Install(nullptr);
+    MorphFileFixture::TearDown();
   }
 
   static void Move(Element* group, double x, double y) {
@@ -151,7 +135,6 @@ class MorphTargetPairingTest : public ObjectFileFixture {
   }
 
   Questions questions_;
-  std::int32_t mode_ = 1;
   Element* model_ = nullptr;
   Element* body_ = nullptr;
   Element* head_ = nullptr;

@@ -85,11 +85,6 @@ struct ToolCell {
 constexpr ToolCell kCells[] = {{1, 2570, 2571, 4}, {3, 2560, 2561, 5}, {10, 2550, 2550, 6},
                                {2, 2540, 2541, 7}, {11, 2580, 2580, 9}};
 
-FWRect FrameOf(FWWindow* w, std::int32_t id) {
-  FWView* v = w->ViewMngr().FindViewById(id);
-  return v ? v->GetFrame() : FWRect(0, 0, 0, 0);
-}
-
 bool Is3DKind(std::int32_t kind) { return kind >= 1 && kind <= 7; }
 
 
@@ -245,7 +240,7 @@ void DFWDialogTexture::MakePreview() {
   MakeProjectionButton(this, 105, kProjectionButton, false);
   MakeIconPushButton(this, 109, kActionButton, 4002, 3002, false);
   MakeIconPushButton(this, 108, kDisplayButton, 4006, 3006, false);
-  const FWRect area = FrameOf(this, kPreviewArea);
+  const FWRect area = FWItemFrame(this, kPreviewArea);
   preview_ = std::make_unique<MapDialogDrawEngine3D>(this, area);
   preview_->SetDisplayFlag(0, true);
   lastViewKind_ = preview_->viewKind;
@@ -373,7 +368,7 @@ void DFWDialogTexture::DrawUserView(FWDrawContext* context, FWView* view) {
 }
 
 void DFWDialogTexture::DrawToolBar(FWDrawContext& context) {
-  const FWRect bar = FrameOf(this, kToolBar);
+  const FWRect bar = FWItemFrame(this, kToolBar);
   const std::int32_t cells = ToolCellCount();
   for (std::int32_t i = 0; i < cells; ++i) {
     const ToolCell& c = kCells[i];
@@ -388,7 +383,7 @@ std::int32_t DFWDialogTexture::ToolCellCount() const {
 }
 
 std::int32_t DFWDialogTexture::ToolAt(FWPoint point) {
-  const FWRect bar = FrameOf(this, kToolBar);
+  const FWRect bar = FWItemFrame(this, kToolBar);
   for (std::int32_t i = 0; i < ToolCellCount(); ++i) {
     const std::int32_t left = bar.left + i * kCellWidth, right = left + kCellWidth;
     if (point.h > left && point.h < right && point.v > bar.top && point.v < bar.bottom) return kCells[i].tool;
@@ -438,7 +433,7 @@ bool DFWDialogTexture::DoWindowKey(FWEvent* event) {
 void DFWDialogTexture::RelayoutPreview(bool redraw) {
   if (!resize_ || !preview_) return;
   resize_->Apply(GetContentRect());
-  const FWRect area = FrameOf(this, kPreviewArea);
+  const FWRect area = FWItemFrame(this, kPreviewArea);
   MapRecord* m = TextureDialog_CurrentMap();
   preview_->SetFrame(area, redraw, m ? PreviewFlags(*m) : 0);
   SetPreviewRect(area);
@@ -523,14 +518,14 @@ bool DFWDialogTexture::PreviewControl(std::int32_t item) {
     case kFirstThumbnail: SetPreviewKind(9); return true;
     case kSecondThumbnail: SetPreviewKind(10); return true;
     case kProjectionButton: {
-      const FWRect r = FrameOf(this, kProjectionButton);
+      const FWRect r = FWItemFrame(this, kProjectionButton);
       FWPoint below(r.bottom, r.left);
       LocalToGlobal(below);
       ChooseViewKind(FWPopUpMenuResourceAt(kViewKindMenu, preview_->viewKind, preview_->viewKind, &below) & 0xffff);
       return true;
     }
     case kDisplayButton: {
-      const FWRect r = FrameOf(this, kDisplayButton);
+      const FWRect r = FWItemFrame(this, kDisplayButton);
       FWPoint below(r.bottom, r.left);
       LocalToGlobal(below);
       const std::int32_t engine = preview_->engineKind;
@@ -752,7 +747,7 @@ void DFWDialogTexture::TrackPlacement(MapRecord& m, FWPoint at) {
 void DFWDialogTexture::UpdateCropFrame() {
   MapRecord* m = TextureDialog_CurrentMap();
   if (!m || !(MapRecordHasImageFile(m) || MapRecordHasAltFile(m))) return;
-  FWRect area = FrameOf(this, kPreviewArea);
+  FWRect area = FWItemFrame(this, kPreviewArea);
   area.Inflate(-2);
   FWRect fitted = m->imageRect;
   fitted.FitAspect(area, 0);
@@ -889,7 +884,7 @@ void DFWDialogTexture::PlaceAdvancedBox(bool initial) {
   if (!box) return;
   if (boxLeft_ < 0) {
     boxLeft_ = box->GetFrame().left;
-    const FWRect centre = FrameOf(this, 125);
+    const FWRect centre = FWItemFrame(this, 125);
     boxAlternativeLeft_ = (centre.left + centre.right) / 2 - box->GetFrame().Width() / 2;
   }
   const std::int32_t target = initial ? boxLeft_ : boxAlternativeLeft_;

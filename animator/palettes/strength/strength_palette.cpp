@@ -26,6 +26,7 @@
 #include "framework/draw_context.h"
 #include "framework/view.h"
 #include "framework/view_manager.h"
+#include "framework/controls/control_access.h"
 
 namespace {
 
@@ -57,11 +58,6 @@ float HueOf(const GroupMapEntry* map) {
   c.green = std::uint8_t(map->colour >> 8);
   c.blue = std::uint8_t(map->colour);
   return float(Atlas::ColorHue(c));
-}
-
-FWRect FrameOf(FWWindow* window, std::int32_t id) {
-  FWView* view = window->ViewMngr().FindViewById(id);
-  return view ? view->GetFrame() : FWRect();
 }
 
 // The map's name in the palette's title strip: the entry's own for a
@@ -260,7 +256,7 @@ void StrengthPaletteSetMap(TWPaletteStrength* palette, GroupMapEntry* map) {
   FWSetCheckBoxValue(palette, kSoftBox, palette->softBrush, nullptr);
   FWSetCheckBoxValue(palette, kLiveBox, palette->liveDeformation, nullptr);
   const std::int32_t width = palette->fullContent.Width();
-  const FWRect compact = FrameOf(palette, kCompactFrame);
+  const FWRect compact = FWItemFrame(palette, kCompactFrame);
   const std::int32_t compactHeight = compact.Height() + 2 * compact.top;
   const std::int32_t kind = map ? map->entryKind : 0;
   if (kind == kVertexMap) {

@@ -16,34 +16,34 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
-#include "animator/deformers/deform_render_services.h"
-#include "animator/deformers/deformer_list_services.h"
-#include "animator/deformers/mesh_deform_services.h"
-#include "animator/deformers/morph_file_services.h"
 #include "animator/deformers/morph_sets.h"
 #include "animator/deformers/morph_target_loading.h"
-#include "animator/deformers/morph_target_services.h"
 #include "animator/dialogs/object_file_chooser_services.h"
 #include "animator/display/preview/dialog_preview.h"
+#include "animator/display/preview/preview_subjects.h"
 #include "animator/display/vertex/vertex_list.h"
-#include "animator/files/morph_file_services.h"
 #include "animator/files/object_file_import.h"
 #include "animator/files/object_file_writer.h"
 #include "animator/files/object_group_forms.h"
+#include "animator/files/tests/morph_file_fixture.h"
 #include "animator/files/tests/object_file_test_support.h"
 #include "animator/palettes/modifier_key_services.h"
-#include "animator/scene/deformer_context_services.h"
 #include "animator/scene/deformers_services.h"
 #include "animator/scene/scene_start.h"
 #include "animator/scene/transform_access.h"
+#include "animator/views/TriD/trid_zdepth.h"
+#include "animator/views/view_colours.h"
 #include "base/object_list.h"
 #include "base/string_lists.h"
 #include "framework/application.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
+#include "framework/controls/jog_controller.h"
 #include "framework/controls/popup.h"
 #include "framework/controls/slider.h"
+#include "framework/draw/image_buffer.h"
+#include "framework/event.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/view_manager.h"
 #include "framework/window_system.h"
@@ -74,7 +74,7 @@ std::string ListString(std::int16_t list, std::int16_t item) {
   return text.CString();
 }
 
-class MorphDialogTest : public ObjectFileFixture {
+class MorphDialogTest : public MorphFileFixture {
  protected:
   static void SetUpTestSuite() {
     ObjectFileFixture::SetUpTestSuite();
@@ -82,13 +82,10 @@ class MorphDialogTest : public ObjectFileFixture {
   }
   void SetUp() override {
     FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWHeadlessScreen(800, 600)));
-    ObjectFileFixture::SetUp();
+    MorphFileFixture::SetUp();
     app_ = new FWApp;
-    Deformers_Install();
-    MorphFileServices_Install();
     ObjectFileChoosers::Install(&chooser_);
     ModifierKeys::Install(&keys_);
-    mode_ = MorphMatchMode();
     MorphMatchMode() = kMatchOrder;
     // Five frames.
     gProjectTime.endTime = gProjectTime.startTime + 4 / gProjectTime.framesPerSecond;
@@ -122,17 +119,10 @@ class MorphDialogTest : public ObjectFileFixture {
   }
   void TearDown() override {
     MorphDialogShutdown();
-    MorphMatchMode() = mode_;
     Time_ResetDefaults();
     ModifierKeys::Install(nullptr);
     ObjectFileChoosers::Install(nullptr);
-    ObjectFileFixture::TearDown();
-    MorphFiles::Install(nullptr);
-    MorphTargets::Install(nullptr);
-    Deformers::Install(nullptr);
-    DeformerContexts::Install(nullptr);
-    MeshDeforms::Install(nullptr);
-    DeformRender::Install(nullptr);
+    MorphFileFixture::TearDown();
     FWFlushDeferredDeletes();
     if (FWHasApp()) FWDeleteApp();
     FWSetWindowSystem(nullptr);
@@ -180,6 +170,42 @@ class MorphDialogTest : public ObjectFileFixture {
     r->vertices->Get(0, v);
     return v[0];
   }
+  // What the dialog's preview puts on the window for a whole frame in the
+  // draw style, from the z-buffer engine's picture: the pixels unlike its
+  // corner (the background) and the first and last column holding any.
+  // The fixture's faces are wound at random: none is culled.
+  struct Picture {
+    int pixels = 0, left = -1, right = -1, width = 0;
+  };
+  Picture Drawn(std::int32_t style = 8) {
+    DialogDrawEngine3D* p = D()->Preview();
+    p->drawStyle = style;
+    p->SetOption(0, false);
+    auto* z = dynamic_cast<Engine3D::TriD_ZDepth*>(p->GetEngine());
+    ImageBuffer* image = z ? z->GetFrameImage() : nullptr;
+    if (!image) {
+      ADD_FAILURE() << "no z-buffer picture";
+      return {};
+    }
+    p->interactionMode = 0;
+    p->RestartDrawing();
+    D()->DrawUserView(nullptr, View(3));
+    EXPECT_TRUE(p->IsDrawingComplete());
+    Picture out;
+    out.width = image->GetRect().Width();
+    const auto pixel = [&](int x, int y) {
+      return reinterpret_cast<const std::uint32_t*>(image->GetPixels() + y * image->GetRowBytes())[x];
+    };
+    const std::uint32_t background = pixel(0, 0);
+    for (int y = 0; y < image->GetRect().Height(); ++y)
+      for (int x = 0; x < out.width; ++x)
+        if (pixel(x, y) != background) {
+          ++out.pixels;
+          out.left = out.left < 0 ? x : std::min(out.left, x);
+          out.right = std::max(out.right, x);
+        }
+    return out;
+  }
   double ChannelValue(const MorphRecord* record) {
     Channel* c = Channel_FindById(Element_GetChannels(model_), record->amountChannel);
     if (!c) return -999;
@@ -193,7 +219,6 @@ class MorphDialogTest : public ObjectFileFixture {
   FWApp* app_ = nullptr;
   ChosenFiles chooser_;
   HeldKeys keys_;
-  std::int32_t mode_ = 1;
   Element* model_ = nullptr;
   std::vector<Element*> groups_;
   Atlas::FS_Locator target_;
@@ -218,6 +243,19 @@ TEST_F(MorphDialogTest, AddingTwelveFilesToAnEmptySetAddsTenAndAlertsTwice) {
     EXPECT_NE(View(kMorphRowBase + kMorphRowStride * (n - 1) + 3), nullptr);
   }
   EXPECT_EQ(View(kMorphRowBase + kMorphRowStride * 10 + 3), nullptr);
+  // The rows stand one under the other inside the rows area, each control
+  // where its template is, moved down by the rows above it.
+  const FWRect area = View(5)->GetFrame();
+  for (std::int32_t part = 0; part <= 4; ++part) {
+    const FWRect first = View(kMorphRowBase + part)->GetFrame(), model = View(6 + part)->GetFrame();
+    EXPECT_EQ(first.left - model.left, area.left + 2 - View(6)->GetFrame().left) << part;
+    for (std::int32_t n = 2; n <= 10; ++n) {
+      const FWRect r = View(kMorphRowBase + kMorphRowStride * (n - 1) + part)->GetFrame();
+      EXPECT_EQ(r.left, first.left) << n << "/" << part;
+      EXPECT_EQ(r.top, first.top + View(6)->GetFrame().Height() * (n - 1)) << n << "/" << part;
+    }
+  }
+  EXPECT_LE(View(kMorphRowBase + kMorphRowStride * 9)->GetFrame().bottom, area.bottom);
 
   // A file that is no object file is refused with its own note; the others go on.
   MorphSetRemoveRecord(set, MorphSetRecordAt(set, 10), false);
@@ -385,6 +423,185 @@ TEST_F(MorphDialogTest, ClosingOrRemovingTheModelLetsTheDialogForgetIt) {
   OpenMorphDialogFor(groups_[1]);
   EXPECT_EQ(D()->Preview()->ListCount(), 1);
   EXPECT_FALSE(MorphDialogIsGroupOfElement(groups_[0]));
+}
+
+TEST_F(MorphDialogTest, ThePreviewDrawsTheGroupsFittedAndTheSliderMovesThemInIt) {
+  InitViewColors();  // the box's colour apart from the background
+  MorphSet* set = AddSet("Faces");
+  OpenMorphDialogFor(model_);
+  chooser_.files = {target_};
+  Click(11);
+  ASSERT_EQ(MorphSetRecordCount(set), 1);
+  // The cube, framed with room on either side of it, as a box, in wires
+  // and lit.
+  for (std::int32_t style : {0, 3, 8}) {
+    const Picture drawn = Drawn(style);
+    EXPECT_GT(drawn.pixels, style == 8 ? 5000 : 300) << style << ": not only the cleared frame";
+    EXPECT_GT(drawn.left, 10) << style;
+    EXPECT_LT(drawn.right, drawn.width - 10) << style;
+  }
+  const Picture at0 = Drawn();
+
+  // A tenth of the way to the target, 1 unit along x: the view stays, the
+  // cube moves right.
+  const std::int32_t slider = kMorphRowBase + 3;
+  Track(slider, 0);
+  FWFindControl<Slider>(D(), slider)->SetValue(0.1f);
+  Track(slider, 1);
+  const Picture moved = Drawn();
+  EXPECT_GT(moved.left, at0.left + 20);
+  Track(slider, 2);
+  Click(slider);
+  EXPECT_EQ(Drawn().left, moved.left) << "the released weight draws as the dragged one";
+}
+
+TEST_F(MorphDialogTest, AGroupsOwnMatrixPlacesItOnceInThePreview) {
+  // The second group 4 units along x: the two cubes span -1 to 5.
+  TransformRecord moved;
+  Element_CopyMatrixCache(groups_[1], &moved);
+  moved.m[0].m[3][0] = 4;
+  Element_SetMatrixCache(groups_[1], moved);
+  OpenMorphDialogFor(model_);
+  DialogDrawEngine3D* p = D()->Preview();
+  p->viewKind = 5;  // the front view, x across
+  p->ViewKindChanged();
+  const Picture both = Drawn();
+  // Fitted to the list's bounds, both cubes lie inside the frame, centred.
+  ASSERT_GT(both.pixels, 0);
+  EXPECT_GT(both.left, 10);
+  EXPECT_LT(both.right, both.width - 10);
+  EXPECT_NEAR(both.left, both.width - 1 - both.right, 4);
+}
+
+TEST_F(MorphDialogTest, TheTitleNamesTheElementAndAnUnnamedOneAsTheProgramNamesIt) {
+  const auto title = [&](Element* e) {
+    CloseMorphDialog();
+    OpenMorphDialogFor(e);
+    return std::string(D()->GetTitle().CString());
+  };
+  Element_SetName(groups_[0], FWStr<255>("Lid"));
+  EXPECT_EQ(title(groups_[0]), "Morph: Lid");
+  // An import names the model file after its object file.
+  const std::string leaf = Element_NameString(model_).CString();
+  ASSERT_EQ(leaf.rfind("model", 0), 0u) << leaf;
+  EXPECT_EQ(title(model_), "Morph: " + leaf);
+  // Read from a file whose names are empty.
+  Element_SetName(groups_[0], FWStr<255>(""));
+  Element_SetName(model_, FWStr<255>(""));
+  EXPECT_EQ(title(groups_[0]), "Morph: Group") << "the name new groups take";
+  EXPECT_EQ(title(model_), "Morph: " + leaf) << "the object file's name, as the dialog's file line shows it";
+}
+
+// A record whose amount rises from 0 at frame 1 to 1 at frame 5 by a
+// quarter a frame; the scene at frame 1.
+class MorphDialogPlayTest : public MorphDialogTest {
+ protected:
+  void SetUp() override {
+    MorphDialogTest::SetUp();
+    if (HasFatalFailure()) return;
+    set_ = AddSet("Faces");
+    OpenMorphDialogFor(model_);
+    chooser_.files = {target_};
+    Click(11);
+    ASSERT_EQ(MorphSetRecordCount(set_), 1);
+    Channel* amount = Channel_FindById(Element_GetChannels(model_), MorphSetRecordAt(set_, 1)->amountChannel);
+    ASSERT_NE(amount, nullptr);
+    for (std::int32_t f = 1; f <= 5; ++f) {
+      const double v = (f - 1) / 4.0;
+      ASSERT_TRUE(Channel_InsertKey(amount, Time_FrameToTime(f), ValueTypeDouble, &v));
+    }
+    SceneFrame(1);
+    D()->UpdatePlayControls(true);
+  }
+  static void SceneFrame(std::int32_t frame) {
+    gProjectTime.currentFrame = frame;
+    gProjectTime.currentTime = Time_FrameToTime(frame);
+  }
+  // The jog dragged to the frame (as the scene numbers it) and released.
+  void Jog(std::int32_t frame, bool release) {
+    Track(1022, 0);
+    FWSetJogControllerValue(D(), 1022, frame + gProjectTime.frameNumberOffset, nullptr);
+    Track(1022, 1);
+    if (release) Track(1022, 2);
+  }
+  std::int32_t JogValue() { return FWFindControl<FWJogController>(D(), 1022)->GetValue(); }
+  MorphSet* set_ = nullptr;
+};
+
+TEST_F(MorphDialogPlayTest, TheJogShowsItsFrameWhileDraggedAndMovesTheSceneThereOnReleaseWhenFollowing) {
+  gProjectTime.frameNumberOffset = 100;  // frames shown as 101 to 105
+  D()->UpdatePlayControls(true);
+  EXPECT_EQ(JogValue(), 101);
+  Jog(3, false);
+  EXPECT_EQ(D()->PreviewFrame(), 3);
+  EXPECT_NEAR(FWGetEditTextFloat(D(), kMorphRowBase + 4), 0.5, 1e-3) << "the amount at the jog's frame";
+  EXPECT_NEAR(PreviewX(), 4, 1e-4);
+  EXPECT_EQ(gProjectTime.currentFrame, 1) << "not before the release";
+  Track(1022, 2);
+  EXPECT_EQ(gProjectTime.currentFrame, 3) << "following the scene's time, the release moves it";
+  EXPECT_EQ(D()->PreviewFrame(), 3);
+
+  // Not following: the preview shows the jog's frame while dragged, then
+  // the jog and preview go back to the scene's frame.
+  FWSetCheckBoxValue(D(), 28, false, nullptr);
+  Click(28);
+  Jog(5, false);
+  EXPECT_NEAR(PreviewX(), 9, 1e-4);
+  Track(1022, 2);
+  EXPECT_EQ(gProjectTime.currentFrame, 3);
+  EXPECT_EQ(D()->PreviewFrame(), 3);
+  EXPECT_EQ(JogValue(), 103);
+  EXPECT_NEAR(PreviewX(), 4, 1e-4);
+  EXPECT_NEAR(FWGetEditTextFloat(D(), kMorphRowBase + 4), 0.5, 1e-3);
+  // A frame past the scene's last is the last.
+  Jog(9, true);
+  EXPECT_EQ(D()->PreviewFrame(), 3);
+  FWSetCheckBoxValue(D(), 28, true, nullptr);
+  Click(28);
+  Jog(9, true);
+  EXPECT_EQ(gProjectTime.currentFrame, 5);
+  gProjectTime.frameNumberOffset = 0;
+}
+
+TEST_F(MorphDialogPlayTest, TheFitKeysAndTheFitGestureFrameThePreviewAgain) {
+  ViewRecord* view = D()->Preview()->GetViewRecord();
+  ASSERT_NE(view, nullptr);
+  const float fitted = view->GetScale();
+  const auto zoomedIn = [&] {
+    view->SetScale(fitted * 3);
+    return view->GetScale();
+  };
+  const auto key = [&](int c, bool control) {
+    FWEvent event;
+    event.message = std::uint32_t(c);
+    if (control) event.modifiers |= kControlModifier;
+    return D()->DoWindowKey(&event);
+  };
+  for (int c : {1, int('='), int('['), int(']')}) {
+    zoomedIn();
+    EXPECT_TRUE(key(c, false)) << c;
+    EXPECT_NEAR(view->GetScale(), fitted, fitted * 1e-4) << c;
+  }
+  for (auto [c, control] : {std::pair{'=', true}, {'a', false}, {'0', false}}) {
+    const float zoomed = zoomedIn();
+    EXPECT_FALSE(key(c, control)) << char(c) << control;
+    EXPECT_EQ(view->GetScale(), zoomed) << char(c);
+  }
+  // A press on the preview with the fit keys held frames it; with none, in
+  // the orbit view with no tool, nothing changes.
+  const float zoomed = zoomedIn();
+  Click(3);
+  EXPECT_EQ(view->GetScale(), zoomed);
+  keys_.bits = 128;
+  Click(3);
+  EXPECT_NEAR(view->GetScale(), fitted, fitted * 1e-4);
+  keys_.bits = 0;
+  // The zoom button with Alt fits as well.
+  zoomedIn();
+  keys_.bits = 1;
+  Click(1034);
+  keys_.bits = 0;
+  EXPECT_NEAR(view->GetScale(), fitted, fitted * 1e-4);
 }
 
 }  // namespace

@@ -233,6 +233,15 @@ TEST_F(PreviewTest, AListTakesOnlyGroupsWithVerticesAndClearsBackToNoSubject) {
   // The record's vertices are its own copy.
   EXPECT_NE(record->vertices.get(), meshes.back()->vertices.get());
   EXPECT_EQ(record->vertices->Count(), meshes.back()->vertices->Count());
+  // A group whose bounds were never stored (just imported) is boxed by its
+  // points: an empty box left the views unfitted.
+  Element* unbounded = Group(2);
+  RegionInit(&Group_Record(unbounded)->source.extent, 0);
+  PreviewListRecord* boxed = preview->AddGroupToList(unbounded);
+  ASSERT_NE(boxed, nullptr);
+  RegionBox points;
+  RegionSetBox(&points, 0, 0, 0, 2, 1, 0);
+  EXPECT_TRUE(RegionEquals(boxed->bounds, points));
   preview->ClearList();
   EXPECT_EQ(preview->ListCount(), 0);
   EXPECT_EQ(preview->SubjectKind(), 0);

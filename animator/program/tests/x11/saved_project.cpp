@@ -8,6 +8,9 @@
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
 #include "animator/deformers/deformer_table.h"
+#include "animator/deformers/morph_evaluator.h"
+#include "animator/deformers/morph_sets.h"
+#include "base/object_list.h"
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/project_time.h"
@@ -175,6 +178,34 @@ bool CountsOf(const std::filesystem::path& project, int kind, int channelId, Cha
   if (CurveBlock* main = Channel_GetMainCurve(channel))
     for (std::int32_t f = 1; f <= Time_FrameCount(); ++f)
       if (double v = 0; Curve_FrameTableGet(main, f, &v)) out->frameValues[f] = v;
+  return true;
+}
+
+bool MorphSetsOf(const std::filesystem::path& project, int kind, std::vector<SavedMorphSet>* out, std::string* why) {
+  out->clear();
+  ReadingScope scope;
+  if (!Read(project, scope, why)) return false;
+  Element* element = Element_FirstOfKind(kind);
+  if (!element) {
+    *why = "no element of kind " + std::to_string(kind);
+    return false;
+  }
+  for (Atlas::ObjectNode* s = Element_GetDeformations(element); s; s = s->next) {
+    SavedMorphSet set;
+    FWDynamicString name;
+    MorphSetGetName(static_cast<MorphSet*>(s), name);
+    set.name = name.CString();
+    for (Atlas::ObjectNode* r = static_cast<MorphSet*>(s)->records; r; r = r->next) {
+      const auto* record = static_cast<const MorphRecord*>(r);
+      SavedMorphRecord saved;
+      saved.file = record->file.IsEmpty() ? std::string() : record->file.Leaf().CString();
+      saved.weight = record->weight;
+      saved.amount = MorphRecordWeightAt(record, gProjectTime.currentTime);
+      saved.targets = Atlas::ObjectNodeCount(record->targets);
+      set.records.push_back(saved);
+    }
+    out->push_back(std::move(set));
+  }
   return true;
 }
 

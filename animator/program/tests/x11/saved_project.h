@@ -52,4 +52,18 @@ struct ChannelCounts {
 };
 bool CountsOf(const std::filesystem::path& project, int kind, int channelId, ChannelCounts* out, std::string* why);
 
+// The morph sets of the first element of the kind: per set its name and per
+// record its file's leaf, its weight and its amount at the project's
+// current time; false, with the reason, when the reader refuses the file.
+struct SavedMorphRecord {
+  std::string file;
+  double weight = 0, amount = 0;
+  int targets = 0;
+};
+struct SavedMorphSet {
+  std::string name;
+  std::vector<SavedMorphRecord> records;
+};
+bool MorphSetsOf(const std::filesystem::path& project, int kind, std::vector<SavedMorphSet>* out, std::string* why);
+
 }  // namespace saved_project
