@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <set>
 #include <utility>
 
@@ -98,6 +99,20 @@ class EffectorMeshTest : public EffectorTest {
     Atlas::TransformPointInPlace(p[0], p[1], p[2], back);
   }
 
+  // Every point of the bent copy is its straight point carried by the
+  // effector's own list directly, then by each ancestor's in turn.
+  static void ExpectBentBy(EffectorElement* e, std::initializer_list<Element*> ancestors) {
+    ASSERT_TRUE(e->meshPoints && e->deformedPoints);
+    for (std::int32_t i = 0; i < e->meshPoints->Count(); ++i) {
+      double p[4], bent[4];
+      e->meshPoints->Get(i, p);
+      e->deformedPoints->Get(i, bent);
+      DeformPointDirect(Element_GetDeformerData(e), -1, p, nullptr, nullptr);
+      for (Element* a : ancestors) DeformIn(a, e, p);
+      for (int k = 0; k < 3; ++k) ASSERT_NEAR(bent[k], p[k], 1e-4) << "point " << i << " axis " << k;
+    }
+  }
+
   icon_test::FlatProjection projection_;
 };
 
@@ -157,13 +172,7 @@ TEST_F(EffectorMeshTest, AMeshIsKeptOnlyWhileSomethingDeformsTheEffector) {
   EffectorApplyDeformers(e);
   EXPECT_EQ(e->meshState, 2);
   EXPECT_EQ(e->deformLevel, -1);
-  for (std::int32_t i = 0; i < e->meshPoints->Count(); ++i) {
-    double p[4], bent[4];
-    e->meshPoints->Get(i, p);
-    e->deformedPoints->Get(i, bent);
-    DeformPointDirect(Element_GetDeformerData(e), -1, p, nullptr, nullptr);
-    for (int k = 0; k < 3; ++k) ASSERT_NEAR(bent[k], p[k], 1e-4) << "point " << i;
-  }
+  ExpectBentBy(e, {});
   double bentTop[4];
   e->deformedPoints->Get(e->meshPoints->Count() - 1, bentTop);
   EffectorApplyDeformers(e);
@@ -210,15 +219,7 @@ TEST_F(EffectorMeshTest, EachDeformingOwnerBendsTheMeshWithItsOwnList) {
   ASSERT_EQ(e->deformLevel, 2);
   EffectorApplyDeformers(e);
   EXPECT_EQ(e->deformLevel, -1);
-  for (std::int32_t i = 0; i < e->meshPoints->Count(); ++i) {
-    double p[4], bent[4];
-    e->meshPoints->Get(i, p);
-    e->deformedPoints->Get(i, bent);
-    DeformPointDirect(Element_GetDeformerData(e), -1, p, nullptr, nullptr);
-    DeformIn(inner, e, p);
-    DeformIn(outer, e, p);
-    for (int k = 0; k < 3; ++k) ASSERT_NEAR(bent[k], p[k], 1e-4) << "point " << i << " axis " << k;
-  }
+  ExpectBentBy(e, {inner, outer});
   EXPECT_EQ(e->deformBuffers.size(), 3u);
 
   // A parent that passes nothing on stops the walk: the grandparent's list
@@ -226,14 +227,7 @@ TEST_F(EffectorMeshTest, EachDeformingOwnerBendsTheMeshWithItsOwnList) {
   Element_SetHierarchyFlags(inner, Element_GetHierarchyFlags(inner) & ~kElementInheritsDeformation);
   Element_RefreshGeometry(e);
   EffectorApplyDeformers(e);
-  for (std::int32_t i = 0; i < e->meshPoints->Count(); ++i) {
-    double p[4], bent[4];
-    e->meshPoints->Get(i, p);
-    e->deformedPoints->Get(i, bent);
-    DeformPointDirect(Element_GetDeformerData(e), -1, p, nullptr, nullptr);
-    DeformIn(inner, e, p);
-    for (int k = 0; k < 3; ++k) ASSERT_NEAR(bent[k], p[k], 1e-4) << "point " << i << " axis " << k;
-  }
+  ExpectBentBy(e, {inner});
 }
 
 // An effector with no deformers of its own is bent by the group it

@@ -40,6 +40,13 @@ bool EditComponent(Getter get, Setter set, FWWindow* dialog, Element* element, s
   return true;
 }
 
+bool SetInOneStep(Channel* channel, std::int16_t valueType, const void* value) {
+  Undo_BeginStep();
+  Channel_SetValue(channel, valueType, value, kSetWithUndo);
+  Undo_EndStep();
+  return true;
+}
+
 FWDynamicString RangeName(const DialogFieldRange& range) {
   FWDynamicString name;
   GetIndStringToFWString(name, kRangeNames, range.nameIndex);
@@ -74,11 +81,7 @@ bool ForceDialogEditFloatChannel(FWWindow* dialog, Element* element, std::int32_
   const bool read = range ? Dialog_GetRangedFloatField(dialog, item, rule, v, range->minimum, range->maximum,
                                                        range->preset, RangeName(*range), nullptr)
                           : Dialog_GetFloatField(dialog, item, rule, v, nullptr);
-  if (!read) return false;
-  Undo_BeginStep();
-  Channel_SetValue(channel, ValueTypeDouble, &v, kSetWithUndo);
-  Undo_EndStep();
-  return true;
+  return read && SetInOneStep(channel, ValueTypeDouble, &v);
 }
 
 bool ForceDialogEditIntChannel(FWWindow* dialog, Element* element, std::int32_t item, std::int32_t channelId,
@@ -92,9 +95,5 @@ bool ForceDialogEditIntChannel(FWWindow* dialog, Element* element, std::int32_t 
                                        std::int32_t(range->maximum), std::int32_t(range->preset), RangeName(*range),
                                        nullptr)
             : Dialog_GetIntField(dialog, item, rule, n, nullptr);
-  if (!read) return false;
-  Undo_BeginStep();
-  Channel_SetValue(channel, ValueTypeInt32, &n, kSetWithUndo);
-  Undo_EndStep();
-  return true;
+  return read && SetInOneStep(channel, ValueTypeInt32, &n);
 }
