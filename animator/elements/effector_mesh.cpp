@@ -195,6 +195,9 @@ void EffectorApplyDeformers(Element* effector) {
 void EffectorRegionInUse(Element* effector, RegionBox* out) {
   EffectorElement* e = EffectorRecord(effector);
   if (e && EffectorIsDeformed(e)) {
+    // Deformed since its last refresh (a project just opened, say): the
+    // mesh is made now rather than at the next edit.
+    if (!e->meshPoints) EffectorRefreshGeometry(e);
     EffectorApplyDeformers(e);
     if (e->deformedPoints && e->deformedPoints->Count() > 0) {
       double lo[3], hi[3];

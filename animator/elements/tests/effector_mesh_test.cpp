@@ -254,8 +254,9 @@ TEST_F(EffectorMeshTest, TheViewsShowAndRubberBandTheBentBox) {
   EffectorElement* e = NewSlimRegion();
   const FWRect aroundStraight(-2, -1, 2, 11);
   EXPECT_TRUE(Effector_InRect(nullptr, aroundStraight, 1, e));
+  // Given its deformer without a refresh since, as a project opens it.
   AddDeformer(e, "BEND", 90);
-  Element_RefreshGeometry(e);
+  EffectorMeshStep(e, kEffectorMeshDrop);
   RegionBox shown;
   EffectorRegionInUse(e, &shown);
   double lo[3], hi[3];
