@@ -8,15 +8,19 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
+#include "animator/deformers/deformer_contexts.h"
+#include "animator/display/drawing/region.h"
 #include "animator/display/drawing/view_geometry.h"
 #include "animator/display/primitives/tests/pixel_view.h"
 #include "animator/elements/effector_element.h"
+#include "animator/elements/effector_primitive.h"
 #include "animator/elements/effector_tools.h"
 #include "animator/elements/records/effector_region.h"
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/program/tests/started_program.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
+#include "animator/scene/element_geometry.h"
 #include "animator/scene/element_primitive.h"
 #include "animator/scene/kind_pick_table.h"
 #include "base/math/matrix.h"
@@ -110,6 +114,30 @@ TEST_F(EffectorPicturesTest, EachSubtypeDrawnOnTheSoftwareEngineMatchesItsPictur
       EXPECT_TRUE(Draws(c.e, c.selected, shading, std::string(c.name) + "_" + mode));
     }
   gEffectorIconSize = 1;
+}
+
+// A region its own Bend deformer bends is drawn as the box of its bent mesh:
+// wider than its straight box.
+TEST_F(EffectorPicturesTest, ABentRegionIsDrawnAsTheBoxOfItsBentMesh) {
+  ASSERT_TRUE(Start()->Started());
+  Element* region = Effector(kEffectorSubtypeRegion);
+  ASSERT_NE(region, nullptr);
+  for (int k = 0; k < 3; ++k) region->kindData.boxCorner[k] = k == 1 ? -4 : -0.5;
+  for (int k = 0; k < 3; ++k) region->kindData.boxSize[k] = k == 1 ? 8 : 1;
+  EffectorSetRegionFromBox(region);
+  DeformerContext* context = Element_GetDeformerData(region);
+  ASSERT_NE(context, nullptr);
+  DeformerNode* bend = DeformRegionAddWithDeformer(context, Atlas::MakeFourCC("BEND"), "R", {-5, -4, -5}, {5, 4, 5});
+  ASSERT_NE(bend, nullptr);
+  bend->record.settings.amount = 90;
+  DeformerStoreAmount(context, bend, 1, false);
+  Element_RefreshGeometry(region);
+  EXPECT_TRUE(Draws(region, false, 0, "effector_region_bent"));
+  auto* primitive = static_cast<EffectorPrimitive*>(region->primitive);
+  double lo[3], hi[3];
+  RegionGetOrigin(primitive->lastRegion, lo);
+  RegionGetFarCorner(primitive->lastRegion, hi);
+  EXPECT_GT(hi[0] - lo[0], 2) << "the box around the bent mesh";
 }
 
 }  // namespace
