@@ -17,6 +17,7 @@
 #include "animator/elements/camera_settings.h"
 #include "animator/elements/camera_view_geometry.h"
 #include "animator/elements/effector_element.h"
+#include "animator/elements/effector_mesh.h"
 #include "animator/elements/light_accessors.h"
 #include "animator/elements/light_element.h"
 #include "animator/elements/light_fields.h"
@@ -193,7 +194,8 @@ class ElementsSlot final : public ElementsServices {
   void Effector_SetBoneColor(Element* effector, const Atlas::ColorARGB& color) override {
     EffectorSetBoneColors(effector, &color, nullptr);
   }
-  void Effector_Update(Element*) override {}
+  void Effector_Update(Element* effector) override { EffectorRefreshGeometry(effector); }
+  void Effector_ApplyDeformers(Element* effector) override { ::EffectorApplyDeformers(effector); }
   void Light_UpdateDerived(Element* light) override {
     ::LightUpdateMatrix(light);
     LightUpdateEngineLight(light);

@@ -1,6 +1,7 @@
 #include "animator/elements/effector_element.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "animator/channels/channel.h"
@@ -201,6 +202,15 @@ void CopyEffectorElement(const Element* source, Element* target) {
   const KindDisplayData& from = s->kindData;
   KindDisplayData& to = t->kindData;
   to.subtype = from.subtype;
+  t->meshRegion = s->meshRegion;
+  t->meshState = s->meshState;
+  t->deformLevel = s->deformLevel;
+  t->meshLines = s->meshLines ? std::make_unique<std::vector<std::int32_t>>(*s->meshLines) : nullptr;
+  t->meshPoints = s->meshPoints ? s->meshPoints->Clone() : nullptr;
+  t->deformedPoints = s->deformedPoints ? s->deformedPoints->Clone() : nullptr;
+  // The target's mesh is its own: its list info answers its own copy.
+  to.vertexList = t->deformedPoints.get();
+  to.vertexListValue = from.vertexListValue;
   to.boxRegion = from.boxRegion;
   for (int k = 0; k < 3; ++k) {
     to.boxSize[k] = from.boxSize[k];

@@ -6,7 +6,9 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/display/drawing/region.h"
+#include "animator/deformers/element_deformation.h"
 #include "animator/elements/effector_element.h"
+#include "animator/elements/effector_mesh.h"
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/elements/pick_codes.h"
 #include "animator/elements/records/icon_shape_drawing.h"
@@ -82,7 +84,7 @@ bool EffectorPrimitive::RefreshParts() {
     case kEffectorSubtypeRegion: {
       make(first, IconShapeKind::kPanel, 2003);
       make(marker, IconShapeKind::kSphere, 7);
-      EffectorGetRegion(e, &lastRegion);
+      EffectorRegionInUse(e, &lastRegion);
       double centre[3], extent[3];
       RegionGetCenter(lastRegion, centre);
       RegionGetExtentVector(lastRegion, extent);
@@ -91,6 +93,8 @@ bool EffectorPrimitive::RefreshParts() {
       Element_GetBaseFrame(e, &link);
       double offset[3];
       LinkGetLinkOffset(&link, offset);
+      // The link point where the effector's own deformers carry it.
+      DeformPlacement(e, offset, nullptr);
       if (marker) marker->SetSphere(offset, 2.0);
       break;
     }
@@ -348,7 +352,7 @@ bool Effector_InRect(ViewRecord* view, const FWRect& rect, std::int32_t mode, El
   switch (Element_GetSubtype(e)) {
     case kEffectorSubtypeRegion: {
       RegionBox r;
-      EffectorGetRegion(e, &r);
+      EffectorRegionInUse(effector, &r);
       return RegionInWindowRect(view, world, r, rect, mode);
     }
     case kEffectorSubtypeCross: {

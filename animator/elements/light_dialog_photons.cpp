@@ -249,7 +249,7 @@ std::int32_t SelectionSetPolygonCount(const SelectionSet* set) {
 
 void LightDialogFillPortSetPopup(DFWDialogLight* d, LightElement* l) {
   if (auto* popup = FWFindControl<Popup>(d, 47)) {
-    FillSelectionSetPopup(popup, l->portSet);
+    SelectionSetPopupFill(popup, l->portSet);
     Dialog_InvalidateControl(d, 47);
   }
   LightSetPopup(d, 47, l->portSet ? Atlas::ObjectNodeIndexOf(SelectionSet_ListHead(), l->portSet) : 0);

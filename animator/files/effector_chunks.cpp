@@ -1,5 +1,6 @@
 #include "animator/files/effector_chunks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -84,7 +85,20 @@ bool ReadSkinBone(Strm_Stream& b, SkinBinding& bone) {
   bone.matrices[1] = ReadMatrix(b);
   if (version != kBoneVersion) SkipDoubles(b, 16);
   if (version == 1001) SkipDoubles(b, 3);
+  // A binding whose matrices hold no numbers would throw the bound points
+  // out of the scene: it is left out.
+  for (const Atlas::Matrix4& m : bone.matrices)
+    for (const auto& row : m.m)
+      for (double v : row)
+        if (!std::isfinite(v)) return false;
   return true;
+}
+
+// A damaged box, vector or angle keeps what the effector has: a value that
+// is not finite would leave it with no place in the views.
+template <std::size_t N>
+bool AllFinite(const double (&v)[N]) {
+  return std::all_of(v, v + N, [](double x) { return std::isfinite(x); });
 }
 
 void ForEachEffector(void (*f)(EffectorElement*)) {
@@ -185,10 +199,18 @@ void ReadEffectorElement(Strm_Stream& s, std::uint32_t size, Element* e, std::in
         Element_SetDisplayOption(r, 1, w & kDisplayOptionBit);
         return;
       }
-      case MakeFourCC("styl"): Element_ConvertSubtype(r, std::int16_t(Atlas::Strm_Read16(b))); return;
+      case MakeFourCC("styl"): {
+        // A subtype this program does not know is a region, as a plug-in's
+        // unknown object code is.
+        const auto subtype = std::int16_t(Atlas::Strm_Read16(b));
+        const bool known = subtype >= kEffectorSubtypeRegion && subtype <= kEffectorSubtypeBone;
+        Element_ConvertSubtype(r, known ? subtype : kEffectorSubtypeRegion);
+        return;
+      }
       case MakeFourCC("xtnt"): {
         double v[6];
         for (double& x : v) x = ChunkReadReal(b, extended);
+        if (!AllFinite(v)) return;
         for (int a = 0; a < 3; ++a) {
           k.boxCorner[a] = v[a];
           k.boxSize[a] = std::fabs(v[a + 3] - v[a]);
@@ -196,12 +218,18 @@ void ReadEffectorElement(Strm_Stream& s, std::uint32_t size, Element* e, std::in
         EffectorSetRegionFromBox(r);
         return;
       }
-      case MakeFourCC("bvec"):
-        for (double& x : k.directionVector) x = ChunkReadReal(b, extended);
+      case MakeFourCC("bvec"): {
+        double v[3];
+        for (double& x : v) x = ChunkReadReal(b, extended);
+        if (AllFinite(v)) std::copy(v, v + 3, k.directionVector);
         return;
-      case MakeFourCC("bbia"):
-        for (double& x : k.orientationAngles) x = Atlas::Strm_ReadDouble(b);
+      }
+      case MakeFourCC("bbia"): {
+        double v[3];
+        for (double& x : v) x = Atlas::Strm_ReadDouble(b);
+        if (AllFinite(v)) std::copy(v, v + 3, k.orientationAngles);
         return;
+      }
       case MakeFourCC("bnfg"): k.optionWord = Atlas::Strm_Read32(b); return;
       case MakeFourCC("bnfo"): r->falloffShape = std::int32_t(Atlas::Strm_Read32(b)); return;
       case MakeFourCC("binm"): EffectorSetSetMode(r, std::int32_t(Atlas::Strm_Read32(b))); return;

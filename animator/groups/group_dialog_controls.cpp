@@ -198,7 +198,7 @@ void PlugInRefresh(GroupElement* g) {
 
 void ToggleFlip(GroupElement* g, bool on) {
   if (!g->mesh) return;
-  MeshSetFlipRequest(g->mesh, on);
+  MeshSetRequestedFlags(g->mesh, on);
   Group_RebuildDerivedGeometry(g);
 }
 

@@ -70,8 +70,8 @@ std::int32_t MeshPolygonCount(GroupDisplayMesh* mesh) {
   return set ? set->PolygonCount() : 0;
 }
 
-void MeshSetFlipRequest(GroupDisplayMesh* mesh, bool flip) {
-  if (mesh) mesh->requestedFlips = flip ? kMeshFlipFaces | kMeshFlipNormals : 0;
+void MeshSetRequestedFlags(GroupDisplayMesh* mesh, bool on) {
+  if (mesh) mesh->requestedFlips = on ? kMeshFlipFaces | kMeshFlipNormals : 0;
 }
 
 bool MeshGetFlag(GroupDisplayMesh* mesh, std::int32_t bit) {

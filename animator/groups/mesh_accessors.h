@@ -39,7 +39,7 @@ void MeshCountPolygonSizes(GroupDisplayMesh* mesh, std::int32_t counts[4]);
 std::int32_t MeshPolygonCount(GroupDisplayMesh* mesh);
 
 // Requested flips: 5 (winding and vertex normals) when on, 0 when off.
-void MeshSetFlipRequest(GroupDisplayMesh* mesh, bool flip);
+void MeshSetRequestedFlags(GroupDisplayMesh* mesh, bool on);
 bool MeshGetFlag(GroupDisplayMesh* mesh, std::int32_t bit);
 bool MeshHasRequestedFlags(GroupDisplayMesh* mesh);
 // A polygon set and a vertex list of its own.

@@ -57,6 +57,9 @@ class ElementsServices {
 
   // Recomputes an effector's derived data (its geometry among it).
   virtual void Effector_Update(Element* effector) = 0;
+  // Bends a deformed region effector's mesh as it stands after the update,
+  // before its points are read (Element_GetVertexListInfo).
+  virtual void Effector_ApplyDeformers(Element*) {}
   // The derived updates a constraint solve runs after a light or a lighting
   // stage moved.
   virtual void Light_UpdateDerived(Element* light) = 0;

@@ -25,7 +25,7 @@ void SelectionSetPopup_AppendSets(FWOpMenu* menu, std::int32_t firstCommand) {
   }
 }
 
-void FillSelectionSetPopup(Popup* popup, const SelectionSet* chosen) {
+void SelectionSetPopupFill(Popup* popup, const SelectionSet* chosen) {
   if (!popup) return;
   try {
     auto menu = std::make_unique<FWOpMenu>("", 0, kOpSubMenu);

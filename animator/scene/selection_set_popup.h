@@ -11,7 +11,7 @@ struct SelectionSet;
 // Fills the popup and selects the chosen set's entry (0 for none, or for a
 // set no longer in the list). Out of memory, the popup keeps the menu it had
 // and only the selection moves.
-void FillSelectionSetPopup(Popup* popup, const SelectionSet* chosen);
+void SelectionSetPopupFill(Popup* popup, const SelectionSet* chosen);
 // One entry per set of the list by name, commands from firstCommand on; may
 // throw std::bad_alloc.
 void SelectionSetPopup_AppendSets(FWOpMenu* menu, std::int32_t firstCommand);

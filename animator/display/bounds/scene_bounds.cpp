@@ -20,7 +20,6 @@
 #include "animator/scene/group_caches.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/region_box.h"
-#include "animator/scene/scene_display_services.h"
 #include "animator/scene/transform_access.h"
 #include "animator/views/view_pass_filter.h"
 #include "base/math/extent.h"
@@ -170,11 +169,6 @@ bool AddVertexList(Walk& w, Element* e, const VertexList* list) {
   return true;
 }
 
-bool FlaggedAncestor(const Element* e) {
-  DisplayServices* display = Display::Get();
-  return display && display->HasFlaggedKind4Ancestor(e);
-}
-
 void AddGroup(Walk& w, Element* e) {
   if (Element_HasDeformations(e)) Group_DeformCaches(e);
   VertexList* deformed = Group_DeformedCorners(e);
@@ -186,15 +180,14 @@ void AddGroup(Walk& w, Element* e) {
   AddPath(w, e, 1);
 }
 
-// A region effector that deforms frames its prepared point list, else its
-// region box.
+// A region effector that deforms frames its bent mesh, else its region box;
+// the refresh tells which (its own deformers or an ancestor's it inherits).
 void AddEffectorRegion(Walk& w, Element* e) {
-  if (Element_HasDeformerData(e) || FlaggedAncestor(e)) {
-    Element_RefreshGeometry(e);
-    VertexList* list = nullptr;
-    Element_GetVertexListInfo(e, nullptr, &list);
-    if (AddVertexList(w, e, list)) return;
-  }
+  Element_RefreshGeometry(e);
+  if (ElementsServices* elements = Elements::Get()) elements->Effector_ApplyDeformers(e);
+  VertexList* list = nullptr;
+  Element_GetVertexListInfo(e, nullptr, &list);
+  if (list && AddVertexList(w, e, list)) return;
   AddRegion(w, e, e->kindData.boxRegion);
 }
 

@@ -53,7 +53,7 @@ DFWBulletSessionDialog::DFWBulletSessionDialog() : TWDialog(kBulletSessionDialog
 }
 
 void DFWBulletSessionDialog::FillSetPopup(const BulletSessionRecord& r) {
-  FillSelectionSetPopup(FWFindControl<Popup>(this, kSetPopup), static_cast<const SelectionSet*>(r.selectionSet));
+  SelectionSetPopupFill(FWFindControl<Popup>(this, kSetPopup), static_cast<const SelectionSet*>(r.selectionSet));
 }
 
 void DFWBulletSessionDialog::UpdateRange(const BulletSessionRecord& r) {

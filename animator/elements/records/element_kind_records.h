@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "animator/display/vertex/vertex_list.h"
 #include "animator/elements/records/light_record.h"
 #include "animator/rigging/ik_handle_record.h"
 #include "animator/scene/element.h"
@@ -112,6 +113,22 @@ struct EffectorElement : Element {
   std::vector<SkinBinding> skinBindings;  // at most one of each element
   std::vector<EffectorMapEntry> mapList;  // at most one of each group when added by EffectorMapListAdd
   RigidBodyProperties* rigidBody = nullptr;  // field 33
+  // The wire mesh of the region that the deformers bend (effector_mesh.h):
+  // `meshState` 0 none, 1 built, 2 the deformed copy reset for a pass;
+  // `deformLevel` the hierarchy level still to apply, -1 none.
+  RegionBox meshRegion;
+  std::int32_t meshState = 0;
+  std::int32_t deformLevel = -1;
+  std::unique_ptr<std::vector<std::int32_t>> meshLines;  // index pairs into the points
+  std::unique_ptr<VertexList> meshPoints;
+  std::unique_ptr<VertexList> deformedPoints;
+  // The object stage of each deformer list that bends the mesh, one per
+  // owner (the effector itself or a deforming ancestor).
+  struct DeformBuffer {
+    const Element* owner = nullptr;
+    std::vector<std::uint8_t> stream;
+  };
+  std::vector<DeformBuffer> deformBuffers;
 };
 
 // The region made from the sizes is the kind data's box region.  `value`

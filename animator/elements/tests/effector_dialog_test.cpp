@@ -349,17 +349,17 @@ TEST_F(EffectorDialogTest, TheEditorDoorOpensItAndRemovingItsEffectorClosesIt) {
 TEST_F(EffectorDialogTest, ASelectionSetPopupOffersNoneAndTheSetsInListOrder) {
   auto* popup = FWFindControl<Popup>(EffectorDialog(), 52);
   ASSERT_NE(popup, nullptr);
-  FillSelectionSetPopup(popup, nullptr);
+  SelectionSetPopupFill(popup, nullptr);
   EXPECT_EQ(popup->GetItemCount(), 1);
   EXPECT_EQ(FWGetPopupValue(EffectorDialog(), 52), 0);
   SelectionSet* legs = SelectionSet_Create(nullptr);
   SelectionSet_AddToList(nullptr, legs);
   SelectionSet* arms = SelectionSet_Create(nullptr);
   SelectionSet_AddToList(legs, arms);
-  FillSelectionSetPopup(popup, arms);
+  SelectionSetPopupFill(popup, arms);
   EXPECT_EQ(popup->GetItemCount(), 3);
   EXPECT_EQ(FWGetPopupValue(EffectorDialog(), 52), 2);
-  FillSelectionSetPopup(popup, nullptr);
+  SelectionSetPopupFill(popup, nullptr);
   EXPECT_EQ(FWGetPopupValue(EffectorDialog(), 52), 0);
   SelectionSet_FreeAll();
 }

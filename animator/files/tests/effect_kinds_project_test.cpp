@@ -12,6 +12,8 @@
 #include "animator/display/drawing/region.h"
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/elements/records/effector_links.h"
+#include "animator/elements/records/effector_region.h"
+#include "animator/scene/element_display.h"
 #include "animator/files/plugin_list_chunks.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/rigging/constraint_kinds.h"
@@ -228,10 +230,12 @@ TEST_F(ElementKindsProjectTest, OneOfEveryKindSavesOpensAndSavesToTheSameBytes) 
   AddSmileMorph(group);
 
   auto* jaw = Make<EffectorElement>(kKindEffector);
+  Element_ConvertSubtype(jaw, kEffectorSubtypeBone);
   Element_SetName(jaw, FWStr<63>("Jaw"));
   jaw->falloffShape = 2;
   ASSERT_TRUE(EffectorAddSkinBinding(jaw, group));
   auto* chin = Make<EffectorElement>(kKindEffector);
+  Element_ConvertSubtype(chin, kEffectorSubtypeCross);
   Element_SetName(chin, FWStr<63>("Chin"));
   auto* handle = Make<IKHandleElement>(kKindIKHandle);
   Element_SetName(handle, FWStr<63>("Reach"));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,36 @@ TEST_F(EffectorChunksTest, ABoxReadsAsItsCornerAndItsSizeOnEachAxis) {
                                                BeDouble(0)})}});
   EXPECT_EQ(std::vector<double>(e->kindData.boxCorner, e->kindData.boxCorner + 3), (std::vector<double>{1, 2, 3}));
   EXPECT_EQ(std::vector<double>(e->kindData.boxSize, e->kindData.boxSize + 3), (std::vector<double>{1, 2, 3}));
+}
+
+// A damaged box, joint vector or offset angle keeps the effector's own
+// values, a skin binding of damaged matrices is left out, and a subtype this
+// program does not know reads as a region.
+TEST_F(EffectorChunksTest, DamagedNumbersKeepTheFieldsAndAnUnknownSubtypeIsARegion) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  EffectorElement* box = ReadOne({{"xtnt", Join({BeDouble(1), BeDouble(nan), BeDouble(3), BeDouble(4), BeDouble(5),
+                                                 BeDouble(6)})}});
+  EXPECT_EQ(box->kindData.boxCorner[0], 0);
+  EXPECT_EQ(box->kindData.boxSize[0], 0);
+  EXPECT_EQ(box->kindData.boxRegion.kind, -1) << "the region of the box it had";
+  EffectorElement* vector = ReadOne({{"bvec", Join({BeDouble(2), BeDouble(inf), BeDouble(1)})},
+                                     {"bbia", Join({BeDouble(10), BeDouble(20), BeDouble(-inf)})}});
+  EXPECT_EQ(std::vector<double>(vector->kindData.directionVector, vector->kindData.directionVector + 3),
+            (std::vector<double>{0, 0, 0}));
+  EXPECT_EQ(std::vector<double>(vector->kindData.orientationAngles, vector->kindData.orientationAngles + 3),
+            (std::vector<double>{0, 0, 0}));
+  Bytes damaged = Matrix(0);
+  const Bytes nanBytes = BeDouble(nan);
+  std::copy(nanBytes.begin(), nanBytes.end(), damaged.begin() + 8 * 5);
+  EXPECT_TRUE(ReadOne({{"skbn", Join({Be32(1002), Be32(2), Matrix(0), damaged})}})->skinBindings.empty());
+  EXPECT_EQ(ReadOne({{"skbn", Join({Be32(1002), Be32(2), Matrix(0), Matrix(1)})}})->skinBindings.size(), 1u);
+  const struct {
+    std::int16_t stored, read;
+  } subtypes[] = {{0, 1}, {77, 1}, {-3, 1}, {2, 2}, {4, 4}};
+  for (const auto& c : subtypes) {
+    EffectorElement* e = ReadOne({{"styl", Be16(std::uint16_t(c.stored))}});
+    EXPECT_EQ(Element_GetSubtype(e), c.read) << c.stored;
+  }
 }
 
 // The length a bone's children are placed by is its length channel's once

@@ -9,6 +9,8 @@
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/files/display_mesh_chunks.h"
 #include "animator/elements/records/effector_links.h"
+#include "animator/elements/records/effector_region.h"
+#include "animator/scene/element_display.h"
 #include "animator/scene/deformation_records.h"
 #include "animator/files/map_record_chunks.h"
 #include "animator/files/map_record_rules.h"
@@ -93,6 +95,7 @@ TEST_F(ProjectElementChunksTest, EffectorsForcesAndMorphsSaveOpenAndSaveToTheSam
   Element_SetName(group, FWStr<63>("Face"));
   AddSmileMorph(group);
   auto* bone = Make<EffectorElement>(kKindEffector);
+  Element_ConvertSubtype(bone, kEffectorSubtypeBone);
   Element_SetName(bone, FWStr<63>("Jaw"));
   ASSERT_TRUE(EffectorAddSkinBinding(bone, group));
   auto* force = Force_Record(Make<Element>(kKindForce));

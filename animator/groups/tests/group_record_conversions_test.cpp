@@ -80,7 +80,7 @@ TEST(GroupGINFFlags, MeshTextureAndMaterialBits) {
   EXPECT_FALSE(flags >> 7 & 1u);
 
   mesh.colours = std::make_unique<VertexColorList>();
-  MeshSetFlipRequest(&mesh, true);
+  MeshSetRequestedFlags(&mesh, true);
   g.coordinateList = 1;
   g.coordinateOptionX = 1;
   MeshSetUVList(&mesh, std::make_unique<CVertexListVec<Fxyz>>(1), kMeshUVOwn);

@@ -109,7 +109,7 @@ TEST(MeshFlips, RequestedFlipsAreAppliedOnceAndUndoneExactly) {
   const auto normals = Values(*mesh->vertexNormals);
   const auto faceNormals = Values(*mesh->faceNormals);
 
-  MeshSetFlipRequest(mesh.get(), true);
+  MeshSetRequestedFlags(mesh.get(), true);
   EXPECT_TRUE(MeshGetFlag(mesh.get(), 0));
   EXPECT_FALSE(MeshGetFlag(mesh.get(), 1));
   EXPECT_TRUE(MeshGetFlag(mesh.get(), 2));
@@ -129,7 +129,7 @@ TEST(MeshFlips, RequestedFlipsAreAppliedOnceAndUndoneExactly) {
   EXPECT_EQ(mesh->faceSet->indices, flipped.indices);
   EXPECT_EQ(mesh->faceSet->attributes, flipped.attributes);
 
-  MeshSetFlipRequest(mesh.get(), false);
+  MeshSetRequestedFlags(mesh.get(), false);
   EXPECT_FALSE(MeshHasRequestedFlags(mesh.get()));
   MeshApplyNormalFlips(mesh.get());
   EXPECT_EQ(mesh->faceSet->indices, before.indices);

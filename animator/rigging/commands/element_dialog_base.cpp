@@ -1,5 +1,7 @@
 #include "animator/rigging/commands/element_dialog_base.h"
 
+#include "animator/rigging/commands/dialog_field_editors.h"
+
 #include <stdexcept>
 
 #include "animator/channels/transform_channels.h"
@@ -108,16 +110,12 @@ void RiggingElementDialog::EditTransformField(std::int32_t item, double value, c
     v[item - positionX_] = value;
     Element_SetPosition(element_, v, 1u << (item - positionX_), kSetWithUndo);
   } else if (item >= rotationX_ && item < rotationX_ + 3) {
-    Element_GetRotation(element_, nullptr, v);
-    v[item - rotationX_] = value;
-    Element_SetRotation(element_, v, 1u << (item - rotationX_), kSetWithUndo);
+    StoreRotationComponent(element_, item - rotationX_ + 1, value);
   } else {
-    Element_GetScale(element_, nullptr, v);
     const bool all = item == scaleX_ && uniform;
     for (int i = 0; i < 3; ++i) {
       if (!all && i != item - scaleX_) continue;
-      v[i] = value;
-      Element_SetScale(element_, v, 1u << i, kSetWithUndo);
+      StoreScaleComponent(element_, i + 1, value);
       if (all && i > 0) ShowNumber(scaleX_ + i, value);
     }
   }

@@ -10,6 +10,7 @@
 #include "animator/deformers/apply_to_others_services.h"
 #include "animator/display/evaluation/element_evaluation.h"
 #include "animator/palettes/modifier_key_services.h"
+#include "animator/rigging/commands/dialog_field_editors.h"
 #include "animator/rigging/force_element.h"
 #include "animator/rigging/rigging_editors.h"
 #include "animator/scene/change_queue.h"
@@ -35,7 +36,6 @@ using D = DFWDialogForce;
 
 constexpr std::int32_t kWindowKind = 422;
 constexpr std::int16_t kReferencePickTool = 280;
-constexpr std::int32_t kSetWithUndo = 4;
 constexpr std::int32_t kPositionPart = 0;
 // Sign rules of the number fields.
 constexpr std::int32_t kNotNegative = 3;
@@ -157,8 +157,8 @@ void DFWDialogForce::Fill() {
     FWSetCheckBoxValue(this, item, SettingOf(*f, item) != 0, nullptr);
   for (std::int32_t item : {kForceType, kDirectionalAxis, kPointMode, kPointAxis, kAttractTarget, kNoiseKind})
     FWSetPopupValue(this, item, SettingOf(*f, item), nullptr);
-  FillSelectionSetPopup(FWFindControl<Popup>(this, kAffectedSet), f->affectedSet);
-  FillSelectionSetPopup(FWFindControl<Popup>(this, kTargetSet), f->targetSet);
+  SelectionSetPopupFill(FWFindControl<Popup>(this, kAffectedSet), f->affectedSet);
+  SelectionSetPopupFill(FWFindControl<Popup>(this, kTargetSet), f->targetSet);
   SetRadio(this, kTypeShown, f->forceType);
   SetRadio(this, kTargetShown, TargetShown(f->attractTarget));
   ShowReference();
@@ -197,23 +197,9 @@ void DFWDialogForce::ShowDragValues(std::int32_t code, const double* values) { S
 bool DFWDialogForce::EditChannel(std::int32_t item) {
   for (const ChannelField& c : kChannelFields) {
     if (c.item != item) continue;
-    Channel* channel = Channel_FindById(Element_GetChannels(element_), c.channel);
-    if (!channel) return true;
-    if (c.channel == kSampleChannel) {
-      std::int32_t n = 1;
-      Element_GetChannelValue(element_, c.channel, nullptr, ValueTypeInt32, &n);
-      if (!Dialog_GetIntField(this, item, c.rule, n, nullptr)) return true;
-      Undo_BeginStep();
-      Channel_SetValue(channel, ValueTypeInt32, &n, kSetWithUndo);
-      Undo_EndStep();
-    } else {
-      double v = Element_CurrentChannelValue(element_, c.channel);
-      if (!Dialog_GetFloatField(this, item, c.rule, v, nullptr)) return true;
-      Undo_BeginStep();
-      Channel_SetValue(channel, ValueTypeDouble, &v, kSetWithUndo);
-      Undo_EndStep();
-    }
-    if (c.redraws) RedrawViews(element_);
+    const bool set = c.channel == kSampleChannel ? ForceDialogEditIntChannel(this, element_, item, c.channel, c.rule)
+                                                 : ForceDialogEditFloatChannel(this, element_, item, c.channel, c.rule);
+    if (set && c.redraws) RedrawViews(element_);
     return true;
   }
   return false;
@@ -224,6 +210,15 @@ void DFWDialogForce::HandleControl(FWView* view) {
   ForceElement* f = Force_Record(element_);
   if (!view || !f) return;
   const std::int32_t item = view->GetItemId();
+  // Rotation and unlocked scale components are edited as the field says.
+  if (item >= kRotationX && item < kRotationX + 3) {
+    if (ForceDialogEditRotationComponent(this, element_, item, item - kRotationX + 1, kAnyValue)) RedrawViews(element_);
+    return;
+  }
+  if (item >= kScaleX && item < kScaleX + 3 && !(item == kScaleX && f->uniformScale)) {
+    if (ForceDialogEditScaleComponent(this, element_, item, item - kScaleX + 1, kAnyValue)) RedrawViews(element_);
+    return;
+  }
   if (IsTransformField(item)) {
     double value = 0;
     if (!Dialog_GetFloatField(this, item, kAnyValue, value, nullptr)) return;

@@ -111,6 +111,7 @@ class MockElements : public ElementsServices {
   MOCK_METHOD(void, Effector_MoveChildrenTo, (Element*, const double*), (override));
   MOCK_METHOD(void, Effector_SetBoneColor, (Element*, const Atlas::ColorARGB&), (override));
   MOCK_METHOD(void, Effector_Update, (Element*), (override));
+  MOCK_METHOD(void, Effector_ApplyDeformers, (Element*), (override));
   MOCK_METHOD(void, Light_UpdateDerived, (Element*), (override));
   MOCK_METHOD(void, LightingStage_UpdateDerived, (Element*), (override));
   MOCK_METHOD(bool, Light_IsAimed, (const Element*), (override));

@@ -85,19 +85,19 @@ TEST_F(SelectionSetTest, SetPopupListsNoneThenEverySetAndSelectsTheChosenOne) {
   };
 
   Popup popup;
-  FillSelectionSetPopup(&popup, second);
+  SelectionSetPopupFill(&popup, second);
   EXPECT_THAT(texts(popup), ElementsAre("No objects", "Lamps", "Rim"));
   EXPECT_EQ(popup.GetSelectedItem(), 2);
   EXPECT_STREQ(FWStr<255>(popup.GetTitle()).CString(), "Rim");
 
   // Refilled after a set left the list: the menu follows, the lost choice is "none".
   SelectionSet_RemoveFromList(second);
-  FillSelectionSetPopup(&popup, second);
+  SelectionSetPopupFill(&popup, second);
   EXPECT_THAT(texts(popup), ElementsAre("No objects", "Lamps"));
   EXPECT_EQ(popup.GetSelectedItem(), 0);
-  FillSelectionSetPopup(&popup, first);
+  SelectionSetPopupFill(&popup, first);
   EXPECT_EQ(popup.GetSelectedItem(), 1);
-  FillSelectionSetPopup(&popup, nullptr);
+  SelectionSetPopupFill(&popup, nullptr);
   EXPECT_EQ(popup.GetSelectedItem(), 0);
   SelectionSet_Free(second);
   CloseResourceFile(resources);

@@ -248,9 +248,9 @@ TEST_F(SceneBoundsTest, ADeformedGroupFramesItsDeformedCorners) {
 
 // A region effector that deforms prepares its point list and frames it; one
 // that does not, or whose list is missing, frames its region box.
+// The effector's refresh says whether it deforms: it leaves its bent points
+// for the bounds to frame, or none.
 TEST_F(SceneBoundsTest, ADeformingRegionEffectorFramesItsPreparedPoints) {
-  display_test::DisplayDouble display;
-  Display::Install(&display);
   Element* bone = Placed(kKindEffector, 0, 5, 0);
   bone->kindData.subtype = 1;
   RegionBox& region = bone->kindData.boxRegion;
@@ -258,20 +258,19 @@ TEST_F(SceneBoundsTest, ADeformingRegionEffectorFramesItsPreparedPoints) {
   for (int i = 0; i < 8; ++i)
     for (int axis = 0; axis < 3; ++axis) region.corners[i][axis] = float(((i >> axis) & 1) ? 1 : -1);
   std::unique_ptr<VertexList> points = BentCorners(7);
-  int prepared = 0;
+  bool deforms = false;
+  int bent = 0;
   ON_CALL(elements_, Effector_Update(bone)).WillByDefault([&](Element* e) {
-    ++prepared;
-    e->kindData.vertexList = points.get();
+    e->kindData.vertexList = deforms ? points.get() : nullptr;
   });
+  ON_CALL(elements_, Effector_ApplyDeformers(bone)).WillByDefault([&](Element*) { ++bent; });
   EXPECT_EQ(Get(kBoundsEverything), (Box{-1, 4, -1, 1, 6, 1})) << "not deforming: the region";
-  EXPECT_EQ(prepared, 0);
-  display.flagged = true;
+  deforms = true;
   EXPECT_EQ(Get(kBoundsEverything), (Box{-1, 4, -1, 7, 6, 1})) << "the prepared points";
-  EXPECT_EQ(prepared, 1);
-  ON_CALL(elements_, Effector_Update(bone)).WillByDefault([](Element* e) { e->kindData.vertexList = nullptr; });
+  EXPECT_GE(bent, 1) << "bent before they are framed";
+  deforms = false;
   EXPECT_EQ(Get(kBoundsEverything), (Box{-1, 4, -1, 1, 6, 1})) << "no points: the region";
   bone->kindData.vertexList = nullptr;
-  Display::Install(nullptr);
 }
 
 // The deformation dialog's current deformer as the bounds ask it: its

@@ -179,6 +179,28 @@ TEST_F(ForceDialogTest, TheRadioGroupsAndEnablingFollowTheSettings) {
   EXPECT_FALSE(active(D::kReferenceArea));
 }
 
+// A rotation or scale field edits its one component; a field that holds no
+// finite number changes nothing and records no step.
+TEST_F(ForceDialogTest, ATransformComponentFieldSetsItsAxisAloneAndIgnoresANonNumber) {
+  const struct {
+    std::int32_t item, channel, other;
+  } cases[] = {{D::kRotationX + 1, 1130, 1120}, {D::kScaleX + 2, 1220, 1210}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    const double before = Value(c.channel), beside = Value(c.other);
+    const std::int32_t depth = Undo_Depth();
+    Type(c.item, "1e999");
+    EXPECT_EQ(Undo_Depth(), depth);
+    EXPECT_EQ(Value(c.channel), before);
+    Type(c.item, "30");
+    EXPECT_EQ(Undo_Depth(), depth + 1);
+    EXPECT_EQ(Value(c.channel), 30);
+    EXPECT_EQ(Value(c.other), beside);
+    Undo_PerformStep();
+    EXPECT_EQ(Value(c.channel), before);
+  }
+}
+
 TEST_F(ForceDialogTest, UniformScaleSendsTheFirstScaleFieldToAllThreeInOneStep) {
   Type(D::kScaleX, "3");
   double s[3];
