@@ -72,6 +72,12 @@ TEST(PreviewImageForm, APreviewIsStoredAsSizeDepthAndPixelsAndReadsBackEqual) {
   ImageBuffer empty(FWRect(0, 0, 4, 4), 32);
   empty.FreeBitmap();
   EXPECT_TRUE(Written(&empty).empty()) << "no pixels, no FORM";
+  // Only 32-bit pixels are stored: a reader takes no other depth.
+  for (std::int32_t depth : {8, 1}) {
+    ImageBuffer shallow(FWRect(0, 0, 2, 3), depth);
+    ASSERT_TRUE(shallow.HasPixels()) << depth;
+    EXPECT_TRUE(Written(&shallow).empty()) << depth;
+  }
 }
 
 // The sizes come from the file: any that disagree with the 'DATA' bytes,
