@@ -10,6 +10,8 @@
 #include "animator/display/drawing/region.h"
 #include "animator/files/group_map_entry_chunks.h"
 #include "animator/files/project_references.h"
+#include "animator/files/project_state.h"
+#include "animator/files/tests/cut_reads.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/scene/element_access.h"
@@ -337,6 +339,41 @@ TEST_F(GroupChunksTest, OlderFilesGetTheirAttributeWordsUpgraded) {
     attr.Complete();
   }
   EXPECT_EQ(ReadGroup(shortWord, 4500)->material.optionWord, 0xe0001234u);
+}
+
+// A group as each older version's conversions meet it, read whole and cut
+// at every byte: whole, the conversions of its version run (the second
+// colour goes up to 2750); cut, the read ends or fails as damage, and
+// nothing, conversions included, reads past the cut (the sanitizer sees it).
+TEST_F(GroupChunksTest, AGroupOfEachOlderVersionReadsWholeOrFailsAsDamageWhereverItIsCut) {
+  auto* g = Make<GroupElement>(kKindGroup);
+  AddFolder(g, 1970);
+  AddChannel(g, 1010);
+  AddChannelOfKind(g, 2010, ChannelColour);
+  AddChannelOfKind(g, 2020, ChannelColour);
+  WithValue(AddChannel(g, 2100), 0.25);
+  WithValue(AddChannel(g, 2330), 0.5);
+  Strm_MemoryStream whole;
+  WriteGroupElement(whole, g);
+  Strm_MemoryStream body;
+  FormBody(whole, body);
+  ElementList_DeleteAll();
+  // From 210 on the reals are those this writer writes.
+  for (std::int16_t version : {251, 252, 2750, 2801, 2805, 2808, 2812}) {
+    SCOPED_TRACE(version);
+    Project_State().version = version;
+    GroupElement* back = ReadGroup(body, version);
+    EXPECT_EQ(Channel_FindById(Element_GetChannels(back), 2020) == nullptr, version <= 2750);
+    EXPECT_NE(Channel_FindById(Element_GetChannels(back), 2330), nullptr);
+    ElementList_DeleteAll();
+    ReadEveryCut(
+        body,
+        [&](Strm_MemoryStream& cut, std::uint32_t size) {
+          ReadGroupElement(cut, size, Make<GroupElement>(kKindGroup), version);
+        },
+        [] { ElementList_DeleteAll(); });
+  }
+  Project_State() = ProjectState();
 }
 
 }  // namespace
