@@ -71,6 +71,20 @@ class MapRecordFormsTest : public scene_test::SceneTest {
     return ReadMapRecordForm(s, std::uint32_t(bytes.size() - 12), out, &read_);
   }
 
+  // A 'ROTO' of two layers (opacities 0.25 and 0.75) and the channel.
+  static void WriteLayerList(Atlas::Strm_Stream& s, const Channel* channel) {
+    FormScope form(s, MakeFourCC("ROTO"));
+    for (double opacity : {0.25, 0.75}) {
+      RotoscopeLayer* layer = RotoscopeLayerCreate(nullptr, 1);
+      ASSERT_NE(layer, nullptr);
+      layer->opacity = opacity;
+      WriteImageLayer(s, *layer, MakeFourCC("roto"));
+      RotoscopeLayerFree(layer);
+    }
+    WritePortableChannel(s, channel);
+    form.Complete();
+  }
+
   scene_test::NiceMockMaterials materials_;
   Channel* channels_ = nullptr;
   Channel* read_ = nullptr;
@@ -134,18 +148,7 @@ TEST_F(MapRecordFormsTest, ABodyWithoutVersIsReadAsVersion4500) {
 TEST_F(MapRecordFormsTest, AnImageLayerListAppendsItsLayersInOrderWithTheirChannels) {
   Add(ChannelScalar, 7000, nullptr);
   Atlas::Strm_MemoryStream s;
-  {
-    FormScope form(s, MakeFourCC("ROTO"));
-    for (double opacity : {0.25, 0.75}) {
-      RotoscopeLayer* layer = RotoscopeLayerCreate(nullptr, 1);
-      ASSERT_NE(layer, nullptr);
-      layer->opacity = opacity;
-      WriteImageLayer(s, *layer, MakeFourCC("roto"));
-      RotoscopeLayerFree(layer);
-    }
-    WritePortableChannel(s, channels_);
-    form.Complete();
-  }
+  WriteLayerList(s, channels_);
   const std::vector<std::uint8_t> bytes(s.Data(), s.Data() + s.GetSize());
   Atlas::Strm_MemoryStream in;
   in.Write(bytes.data(), std::uint32_t(bytes.size()));
@@ -182,18 +185,7 @@ TEST_F(MapRecordFormsTest, AMaterialBodyReadsWholeAndEveryCutReadsOrFailsAsDamag
   {
     FormScope form(s, MakeFourCC("MATL"));
     WriteMapRecordForm(s, MakeFourCC("MAPP"), map, channels_);
-    {
-      FormScope roto(s, MakeFourCC("ROTO"));
-      for (double opacity : {0.25, 0.75}) {
-        RotoscopeLayer* layer = RotoscopeLayerCreate(nullptr, 1);
-        ASSERT_NE(layer, nullptr);
-        layer->opacity = opacity;
-        WriteImageLayer(s, *layer, MakeFourCC("roto"));
-        RotoscopeLayerFree(layer);
-      }
-      WritePortableChannel(s, layerChannel);
-      roto.Complete();
-    }
+    WriteLayerList(s, layerChannel);
     WritePreviewImageForm(s, &preview);
     form.Complete();
   }
