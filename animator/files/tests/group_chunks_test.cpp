@@ -8,6 +8,7 @@
 
 #include "animator/scene/deformation_records.h"
 #include "animator/display/drawing/region.h"
+#include "animator/files/element_chunks.h"
 #include "animator/files/group_map_entry_chunks.h"
 #include "animator/files/project_references.h"
 #include "animator/files/project_state.h"
@@ -370,6 +371,43 @@ TEST_F(GroupChunksTest, AGroupOfEachOlderVersionReadsWholeOrFailsAsDamageWhereve
         body,
         [&](Strm_MemoryStream& cut, std::uint32_t size) {
           ReadGroupElement(cut, size, Make<GroupElement>(kKindGroup), version);
+        },
+        [] { ElementList_DeleteAll(); });
+  }
+  Project_State() = ProjectState();
+}
+
+// The oldest projects' conversions read a group's 'cflg' (version 201 and
+// older: its bit 0 chooses method 1) and the 'sflg' of its 'attr' FORM (210
+// and older: bit 12 asks for 3 samples and goes).
+TEST_F(GroupChunksTest, TheOldestGroupsTakeTheirMethodAndSamplesFromTheirFlagsAndFailAsDamageWhenCut) {
+  Strm_MemoryStream body;
+  WriteChunkU32(body, MakeFourCC("cflg"), 1);
+  {
+    FormScope attr(body, MakeFourCC("attr"));
+    WriteChunkU32(body, MakeFourCC("sflg"), 1u << 12 | 1u);
+    attr.Complete();
+  }
+  const struct {
+    std::int16_t version;
+    std::int32_t method, samples;
+    std::uint32_t optionWord;
+  } cases[] = {{2, 1, 3, 1}, {110, 1, 3, 1}, {202, 0, 3, 1}, {211, 0, -1, 1u << 12 | 1u}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.version);
+    Project_State().version = k.version;
+    auto* fresh = Make<GroupElement>(kKindGroup);
+    const std::int32_t untouchedSamples = fresh->source.samples;
+    body.SetPosition(0);
+    ReadGroupElement(body, body.Size(), fresh, k.version);
+    EXPECT_EQ(fresh->source.method, k.method);
+    EXPECT_EQ(fresh->source.samples, k.samples < 0 ? untouchedSamples : k.samples);
+    EXPECT_EQ(fresh->material.optionWord & (1u << 12 | 1u), k.optionWord);
+    ElementList_DeleteAll();
+    ReadEveryCut(
+        body,
+        [&](Strm_MemoryStream& cut, std::uint32_t size) {
+          ReadGroupElement(cut, size, Make<GroupElement>(kKindGroup), k.version);
         },
         [] { ElementList_DeleteAll(); });
   }
