@@ -186,7 +186,7 @@ TEST_F(MapRecordFormsTest, AMaterialBodyReadsWholeAndEveryCutReadsOrFailsAsDamag
     FormScope form(s, MakeFourCC("MATL"));
     WriteMapRecordForm(s, MakeFourCC("MAPP"), map, channels_);
     WriteLayerList(s, layerChannel);
-    WritePreviewImageForm(s, &preview);
+    WriteImageBlock(s, &preview);
     form.Complete();
   }
   Atlas::Strm_MemoryStream body;
@@ -205,7 +205,7 @@ TEST_F(MapRecordFormsTest, AMaterialBodyReadsWholeAndEveryCutReadsOrFailsAsDamag
       } else if (c.IsForm(MakeFourCC("ROTO"))) {
         ReadImageLayerList(b, c.size, &got.layers, &read_);
       } else if (c.IsForm(MakeFourCC("PRVW"))) {
-        got.preview = ReadPreviewImageForm(b, c.size);
+        got.preview = ReadImageBlock(b, c.size);
       }
     });
   };
@@ -237,7 +237,7 @@ TEST_F(MapRecordFormsTest, AMaterialBodyReadsWholeAndEveryCutReadsOrFailsAsDamag
 
   // The preview block: 'SIZE' 2, 3, 'DEPT' 32 and the 24 bytes of pixels.
   Atlas::Strm_MemoryStream block;
-  WritePreviewImageForm(block, &preview);
+  WriteImageBlock(block, &preview);
   const std::vector<std::uint8_t> bytes(block.Data(), block.Data() + block.GetSize());
   const std::vector<std::uint8_t> head{'S', 'I', 'Z', 'E', 0, 0, 0, 8, 0, 0, 0, 2, 0, 0, 0, 3,
                                        'D', 'E', 'P', 'T', 0, 0, 0, 4, 0, 0, 0, 32, 'D', 'A', 'T', 'A', 0, 0, 0, 24};

@@ -24,7 +24,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes Written(const ImageBuffer* image) {
   Strm_MemoryStream s;
-  WritePreviewImageForm(s, image);
+  WriteImageBlock(s, image);
   return Bytes(s.Data(), s.Data() + s.Size());
 }
 
@@ -32,7 +32,7 @@ std::unique_ptr<ImageBuffer> ReadBack(const Bytes& form) {
   Strm_MemoryStream s;
   s.Write(form.data(), std::uint32_t(form.size()));
   s.SetPosition(12);
-  return ReadPreviewImageForm(s, std::uint32_t(form.size() - 12));
+  return ReadImageBlock(s, std::uint32_t(form.size() - 12));
 }
 
 Bytes Form(const std::function<void(Atlas::Strm_Stream&)>& chunks) {
