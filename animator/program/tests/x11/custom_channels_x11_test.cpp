@@ -16,17 +16,10 @@ using namespace program_test;
 // pointer, 3 pixels below the button).
 constexpr int kDisplayButton[] = {59, 33};
 constexpr int kCustomItem[] = {73, 66};
-// The choice has no title: its layout is 440 wide, its frame a few pixels
-// more.
-constexpr int kChoiceWidth = 440, kFrameAllowance = 20;
+// The choice has no title: its layout is 440 wide.
+constexpr int kChoiceWidth = 440;
 
-std::vector<unsigned long> Choices(const std::string& frame) {
-  std::vector<unsigned long> found;
-  for (unsigned long w : UntitledWindows(frame))
-    if (const int width = WindowSize(std::to_string(w)).first; width >= kChoiceWidth && width <= kChoiceWidth + kFrameAllowance)
-      found.push_back(w);
-  return found;
-}
+std::vector<unsigned long> Choices(const std::string& frame) { return UntitledWindowsOfWidth(frame, kChoiceWidth); }
 
 TEST(CustomChannelsOnDisplay, TheLayoutWindowsDisplayPopUpShowsTheCustomChannelChoice) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";

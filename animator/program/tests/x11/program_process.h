@@ -191,6 +191,9 @@ bool Rewritten(const fs::path& file, const FileStamp& before);
 // leaving out the main frame's menu strip: it comes a moment after the
 // frame, so a list taken before it came would gain it later.
 std::vector<unsigned long> UntitledWindows(const std::string& mainFrame);
+// Those of them whose width is the layout's `width` up to a frame of 20
+// pixels more: a dialog without a title, found by its layout.
+std::vector<unsigned long> UntitledWindowsOfWidth(const std::string& mainFrame, int width);
 
 // Chooses an item of a menu of the main frame's menu bar with the mouse, as
 // a user does, waiting on the program rather than the clock: the menu's
