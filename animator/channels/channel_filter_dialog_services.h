@@ -1,7 +1,7 @@
 #pragma once
 // The channel display filter dialog of the layout window: edits a copy of
-// the filter; true on OK.  Not built yet: without a dialog the edit counts
-// as cancelled.
+// the filter; true on OK.  Without a dialog installed (the layout library's
+// custom channel dialog) the edit counts as cancelled.
 #include "base/service_slot.h"
 
 struct LayoutChannelFilter;

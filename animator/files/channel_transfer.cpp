@@ -268,13 +268,27 @@ void TransferColorCurves(Strm_Stream& s, Channel* channel, int mode) {
 
 namespace {
 
+// The value the channel holds now.  A value stored off its keys (a frame
+// entry of the current frame, a locked channel's value) is only there until
+// the next evaluation: a channel brought back without it reads 0.
+void TransferCurrentValue(Strm_Stream& s, Channel* channel, int mode) {
+  if (ScalarValue* v = Channel_ScalarPart(channel)) {
+    TransferDouble(s, &v->currentValue, mode);
+  } else if (VectorValue* v = Channel_VectorPart(channel)) {
+    for (int k = 0; k < 3; ++k) TransferDouble(s, &VectorAxis(v->currentValue, k), mode);
+  } else if (ColourValue* v = Channel_ColourPart(channel)) {
+    TransferInt32(s, &v->currentColour, mode);
+  }
+}
+
 void TransferValuePart(Strm_Stream& s, Channel* channel, int mode) {
   switch (channel->valueKind) {
     case ChannelScalar: TransferScalarCurves(s, channel, mode); break;
     case ChannelThree: TransferVectorCurves(s, channel, mode); break;
     case ChannelColour: TransferColorCurves(s, channel, mode); break;
-    default: break;
+    default: return;
   }
+  TransferCurrentValue(s, channel, mode);
 }
 
 Channel* NewChannelOfKind(std::int16_t valueKind) {

@@ -3,7 +3,8 @@
 // records of deleted elements, channels and keys, and the deformer channel
 // clipboard.  These forms are read back only by this program, so they carry
 // everything a curve needs to evaluate as before: its extrapolation words,
-// its time range and every key field a key copy keeps.
+// its time range and every key field a key copy keeps; and the channel's
+// current value, which may be held off its keys.
 #include <cstdint>
 
 namespace Atlas {

@@ -1,6 +1,8 @@
 #include "animator/files/group_conversions.h"
 
 #include <algorithm>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -9,6 +11,10 @@
 #include "animator/channels/curves/curve_evaluate.h"
 #include "animator/channels/curves/curve_key.h"
 #include "animator/channels/curves/project_time.h"
+#include "animator/deformers/deformer_records.h"
+#include "animator/deformers/deformer_contexts.h"
+#include "animator/deformers/deformer_requests.h"
+#include "animator/deformers/deformer_table.h"
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/rotoscope_layer_record.h"
 #include "animator/scene/element.h"
@@ -17,6 +23,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/map_record.h"
 #include "base/fourcc.h"
+#include "base/fw_string.h"
 
 namespace {
 
@@ -46,7 +53,67 @@ void Reverse(CurveBlock* curve, bool negateSamples, bool negateTangents) {
       curve->frameTable->data()[i].value = -curve->frameTable->data()[i].value;
 }
 
+// The channels, in their order, moved to follow `folder` inside it; those
+// already in place stay.  The list's counts are left to the caller.
+Channel* MoveUnder(Channel* head, Channel* folder, const std::vector<Channel*>& moving) {
+  Channel* after = folder;
+  for (Channel* c : moving) {
+    if (c != Channel_Next(after)) {
+      head = ChannelList_MoveBlock(head, c);
+      head = ChannelList_Append(head, c, after);
+    }
+    after = c;
+    c->parent = folder;
+  }
+  return head;
+}
+
+// A deformation folder for a region (`parent` 0) or a deformer (its
+// region's folder); 0 when it cannot be made.
+std::int32_t AddDeformationFolder(DeformerContext* list, const std::string& name, std::int32_t parent) {
+  DeformerRequest q;
+  q.name = name;
+  q.id = parent;
+  const Atlas::FourCC code = parent ? DeformRequest::kAddDeformerFolder : DeformRequest::kAddRegionFolder;
+  return DeformerSendRequest(list, code, q) == 0 ? q.result : 0;
+}
+
+// The channels of the ids moved under the folder.
+void AdoptChannels(Element* group, std::int32_t folderId, std::span<const std::int32_t> ids) {
+  Channel* head = Element_GetChannels(group);
+  Channel* folder = folderId ? Channel_FindById(head, folderId) : nullptr;
+  if (!folder) return;
+  std::vector<Channel*> moving;
+  for (std::int32_t id : ids)
+    if (Channel* c = id ? Channel_FindById(head, id) : nullptr; c && c != folder) moving.push_back(c);
+  head = MoveUnder(head, folder, moving);
+  Channel_ResetRefCounts(head);
+  Element_SetChannels(group, head);
+}
+
 }  // namespace
+
+void Group_FolderOldDeformerChannels(Element* group, std::int16_t version) {
+  if (version > 2801) return;
+  DeformerContext* list = Element_GetDeformerData(group);
+  if (!list) return;
+  for (DeformRegion* r = list->firstRegion; r; r = r->next) {
+    const std::int32_t regionFolder = AddDeformationFolder(list, r->record.name, 0);
+    r->record.settings.id = regionFolder;
+    AdoptChannels(group, regionFolder, r->channels);
+    for (DeformerNode* d = r->firstDeformer; d; d = d->next) {
+      // A deformer's folder carries its kind's name (the name entry the
+      // deformer takes from it below).
+      FWDynamicString name;
+      DeformerKindName(d->record.settings.kind, name);
+      const std::int32_t folder = regionFolder ? AddDeformationFolder(list, name.CString(), regionFolder) : 0;
+      d->record.settings.id = folder;
+      AdoptChannels(group, folder, d->record.channels);
+    }
+  }
+  // The deformers take their folders' name entries.
+  DeformerContextRefreshNames(list);
+}
 
 void Group_RegroupTransformChannels(Element* group, std::int16_t version) {
   if (version > 2808) return;
@@ -58,17 +125,7 @@ void Group_RegroupTransformChannels(Element* group, std::int16_t version) {
   std::vector<Channel*> moving;
   for (Channel* c = head; c; c = Channel_Next(c))
     if (IsTransformId(c->id)) moving.push_back(c);
-  Channel* after = folder;
-  for (Channel* c : moving) {
-    if (c == Channel_Next(after)) {
-      after = c;
-    } else {
-      head = ChannelList_MoveBlock(head, c);
-      head = ChannelList_Append(head, c, after);
-      after = c;
-    }
-    c->parent = folder;
-  }
+  head = MoveUnder(head, folder, moving);
   Channel_ResetRefCounts(head);
   Element_SetChannels(group, head);
 }
@@ -126,6 +183,7 @@ void Group_ReverseOldChannels(Element* group, std::int16_t version) {
 void Group_ConvertOldChannels(Element* group, std::int16_t version) {
   Group_RegroupTransformChannels(group, version);
   Group_MergeColourChannels(group, version);
+  Group_FolderOldDeformerChannels(group, version);
   Group_ReverseOldChannels(group, version);
 }
 

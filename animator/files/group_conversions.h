@@ -12,6 +12,12 @@ void Group_RegroupTransformChannels(Element* group, std::int16_t version);
 // 2750 or lower: the second colour 2020 multiplied into the colour 2010,
 // then dropped.
 void Group_MergeColourChannels(Element* group, std::int16_t version);
+// 2801 or lower: each region of the group's deformer list gets a folder
+// named after it in the deformation folder, each of its deformers a folder
+// of its kind's name inside the region's; their ids become these
+// folders' (0 for one that cannot be made) and the channels each lists
+// move, in order, into its folder.
+void Group_FolderOldDeformerChannels(Element* group, std::int16_t version);
 // 2801 to 2805 channel 2330, and 2801 to 2811 channel 2100, stored the other
 // way round: their values become 1 - value.
 void Group_ReverseOldChannels(Element* group, std::int16_t version);

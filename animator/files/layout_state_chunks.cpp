@@ -31,10 +31,17 @@ LayoutStateRow* RowOf(LayoutStateRecord& state, std::int16_t id) {
   return index ? &state.rows[index - 1] : nullptr;
 }
 
-// Older files kept another column block; what it held is not this
-// program's: the present block stays.
+// Older files kept the channel row switches there: the present block stays
+// and the words go to the window.  A block too short to hold them all is
+// not taken for switches (a word missing would hide its rows).
 void ReadColumnBlock(Strm_Stream& b, LayoutStateRecord& state, std::uint32_t size, std::int16_t version) {
-  if (version < kFirstCurrentColumnBlock) return;
+  if (version < kFirstCurrentColumnBlock) {
+    if (size < 4 * kLayoutOldRowWords) return;
+    std::array<std::uint32_t, kLayoutOldRowWords> words{};
+    for (std::uint32_t& w : words) w = Atlas::Strm_Read32(b);
+    state.oldRowSwitches = words;
+    return;
+  }
   if (size < 4 + kColumnBytesRestored) throw Atlas::Strm_FormatErrorX();
   state.columnValue = std::int32_t(Atlas::Strm_Read32(b));
   b.Read(state.columnBytes.data(), kColumnBytesRestored);

@@ -6,6 +6,7 @@
 // hands it over through LayoutStateOwner.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/fw_rect.h"
@@ -33,6 +34,9 @@ struct LayoutStateRow {
 // The most rows a state holds: the grid's pane slots.
 inline constexpr std::size_t kLayoutStateMaxRows = 10;
 inline constexpr std::size_t kLayoutColumnBytes = 88;
+// Projects up to version 280 kept the layout window's per-kind channel row
+// switches in the column block: its 32-bit value and 88 bytes as 23 words.
+inline constexpr std::size_t kLayoutOldRowWords = 23;
 
 struct LayoutStateRecord {
   std::array<std::int16_t, 4> subViews{};  // 'dtvw', 'kyvw', 'vwvw', 'tlvw'
@@ -40,6 +44,8 @@ struct LayoutStateRecord {
   std::array<std::uint8_t, kLayoutColumnBytes> columnBytes{};
   std::int32_t version = 0;        // 'lver'
   std::vector<LayoutStateRow> rows;  // none: no row table is written
+  // The old column block as read, for the window to turn into its switches.
+  std::optional<std::array<std::uint32_t, kLayoutOldRowWords>> oldRowSwitches;
 };
 
 // The row of that id, 1-based; row 1 when no row has it (0 without rows).

@@ -184,7 +184,7 @@ std::unique_ptr<ImageBuffer> ReadMaterialPreview(const Atlas::FS_Locator& file) 
   try {
     WalkChunks(s, ChunkWalkToEnd, [&](const ProjectChunk& c, Atlas::Strm_Stream& body) {
       if (!c.IsForm(MakeFourCC("PRVW"))) return;
-      image = ReadPreviewImageForm(body, c.size);
+      image = ReadImageBlock(body, c.size);
       throw FoundForm();
     });
   } catch (const FoundForm&) {
@@ -220,7 +220,7 @@ bool WriteMaterialFile(const MaterialRecord& record, const Atlas::FS_Locator& fi
     Atlas::FS_SafeSave save(file, Atlas::kStrmWrite);
     Strm_Stream& s = save.Stream();
     ChunkResetStack();
-    WritePreviewImageForm(s, preview);
+    WriteImageBlock(s, preview);
     const std::int32_t leftOut = WriteMaterialForms(s, &record, surfaceFolder, maps, mapChannels, false);
     save.Commit();
     if (report) report->mapsLeftOut = leftOut;

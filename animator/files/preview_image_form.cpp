@@ -8,7 +8,7 @@
 using Atlas::MakeFourCC;
 using Atlas::Strm_Stream;
 
-void WritePreviewImageForm(Strm_Stream& s, const ImageBuffer* image) {
+void WriteImageBlock(Strm_Stream& s, const ImageBuffer* image) {
   if (!image || !image->HasPixels() || image->GetDepth() != 32) return;
   const std::uint32_t w = std::uint32_t(image->Width()), h = std::uint32_t(image->Height());
   FormScope form(s, MakeFourCC("PRVW"));
@@ -25,7 +25,7 @@ void WritePreviewImageForm(Strm_Stream& s, const ImageBuffer* image) {
   form.Complete();
 }
 
-std::unique_ptr<ImageBuffer> ReadPreviewImageForm(Strm_Stream& s, std::uint32_t size) {
+std::unique_ptr<ImageBuffer> ReadImageBlock(Strm_Stream& s, std::uint32_t size) {
   // The depth must come before the pixels it describes.
   std::uint32_t w = 0, h = 0, depth = 0;
   std::unique_ptr<ImageBuffer> image;

@@ -14,9 +14,9 @@ class ImageBuffer;
 constexpr std::int32_t kPreviewImageMaxSide = 4096;
 
 // Writes nothing for no image or an image that is not 32-bit with pixels.
-void WritePreviewImageForm(Atlas::Strm_Stream& s, const ImageBuffer* image);
+void WriteImageBlock(Atlas::Strm_Stream& s, const ImageBuffer* image);
 // The image of a FORM body of `size` bytes, or none: a size outside
 // 1..kPreviewImageMaxSide, a depth other than 32 or a 'DATA' chunk whose
 // size is not width x height x 4 gives none, and nothing is allocated for
 // it.  Stream errors pass on.
-std::unique_ptr<ImageBuffer> ReadPreviewImageForm(Atlas::Strm_Stream& s, std::uint32_t size);
+std::unique_ptr<ImageBuffer> ReadImageBlock(Atlas::Strm_Stream& s, std::uint32_t size);

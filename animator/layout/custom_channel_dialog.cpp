@@ -5,6 +5,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_filter_dialog_services.h"
+#include "animator/layout/layout_filter_masks.h"
 #include "animator/scene/kind_channel_tables.h"
 #include "base/fw_string.h"
 #include "base/string_lists.h"
@@ -18,27 +19,6 @@ namespace {
 
 // Kinds in the order of the kind set's items.
 constexpr std::int32_t kKindOfItem[] = {1, 4, 5, 6, 13, 16, 3, 10, 30, 21, 22};
-
-// The kind's mask in the filter, null for a kind it has none of.
-std::uint64_t* MaskOf(LayoutChannelFilter& filter, std::int32_t kind) {
-  for (std::size_t i = 0; i < std::size(kLayoutFilterKinds); ++i)
-    if (kLayoutFilterKinds[i] == kind) return &filter.sets[i];
-  return nullptr;
-}
-
-// The tables' masks are bytes, bit b in byte b / 8: byte k holds bits 8k to
-// 8k + 7 of the 64-bit set, whatever the machine's byte order.
-std::array<std::uint8_t, 8> BytesOf(std::uint64_t set) {
-  std::array<std::uint8_t, 8> bytes{};
-  for (int k = 0; k < 8; ++k) bytes[std::size_t(k)] = std::uint8_t(set >> (8 * k));
-  return bytes;
-}
-
-std::uint64_t SetOf(const std::array<std::uint8_t, 8>& bytes) {
-  std::uint64_t set = 0;
-  for (int k = 0; k < 8; ++k) set |= std::uint64_t(bytes[std::size_t(k)]) << (8 * k);
-  return set;
-}
 
 class CustomChannelSlot final : public ChannelFilterDialogServices {
  public:
@@ -66,8 +46,8 @@ void DFWModalCustomChannel::FillList() {
   ListBox* list = List();
   if (!list) return;
   list->RemoveAllItems();
-  const std::uint64_t* mask = MaskOf(filter_, kind_);
-  const std::array<std::uint8_t, 8> bytes = BytesOf(mask ? *mask : 0);
+  const std::uint64_t* mask = LayoutFilter_SetOf(filter_, kind_);
+  const std::array<std::uint8_t, 8> bytes = LayoutFilter_Bytes(mask ? *mask : 0);
   const std::int32_t count = Kind_ChannelCount(kind_);
   for (std::int32_t row = 1; row <= count; ++row) {
     const std::int32_t id = Kind_ChannelAt(kind_, row);
@@ -81,12 +61,12 @@ void DFWModalCustomChannel::FillList() {
 
 void DFWModalCustomChannel::StoreList() {
   ListBox* list = List();
-  std::uint64_t* mask = MaskOf(filter_, kind_);
+  std::uint64_t* mask = LayoutFilter_SetOf(filter_, kind_);
   if (!list || !mask) return;
-  std::array<std::uint8_t, 8> bytes = BytesOf(*mask);
+  std::array<std::uint8_t, 8> bytes = LayoutFilter_Bytes(*mask);
   for (ListNode<ListBoxItem>* n = list->Items().Head(); n; n = n->next)
     Kind_SetEnabled(kind_, bytes, n->item->GetId(), n->item->IsSelected());
-  *mask = SetOf(bytes);
+  *mask = LayoutFilter_FromBytes(bytes);
 }
 
 bool DFWModalCustomChannel::DoControl(FWEventHandler* control) {

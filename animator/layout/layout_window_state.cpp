@@ -6,6 +6,7 @@
 #include "animator/files/layout_state_chunks.h"
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_model.h"
+#include "animator/layout/layout_old_row_switches.h"
 #include "animator/layout/layout_order.h"
 #include "animator/layout/layout_resize.h"
 
@@ -99,6 +100,7 @@ class WindowRecordState : public LayoutStateServices {
         if (Finite(m.origin) && Finite(m.extent) && m.extent >= 0) sc.timeStart = m.origin, sc.timeEnd = m.origin + m.extent;
       }
     }
+    if (s.oldRowSwitches) LayoutFilter_TakeOldRowSwitches(*s.oldRowSwitches, Layout_ViewState()->filter);
     // Laid out again in the window's present rectangle, widths kept.
     const FWRect view(g.frame.left, g.frame.top, g.frame.right + kLayoutScrollBarWidth,
                       g.frame.bottom + kLayoutScrollBarWidth);

@@ -1,7 +1,9 @@
 #include "animator/views/view_window_records.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -45,6 +47,8 @@ std::int32_t LightSetPosition(const SelectionSet* set) {
 std::vector<std::pair<std::int32_t, std::int32_t>> gPendingLightSets;  // window kind, position
 // The window kinds the last read placed from their records.
 std::set<std::int32_t> gPlacedKinds;
+// The version of the window records read, until the read is done.
+std::optional<std::int16_t> gReadRecordsVersion;
 
 }  // namespace
 
@@ -384,13 +388,70 @@ void ApplyWindowState(const WindowState& state, std::int16_t version) {
 void ReadWindowState(Atlas::Strm_Stream& s, std::uint32_t size, const ProjectReadContext& context) {
   const WindowState state = ParseWindowState(s, size, context.version);
   if (context.merge) return;
+  gReadRecordsVersion = context.version;
   ApplyWindowState(state, context.version);
 }
+
+namespace {
+
+// A pane's extent as left, top, width and height, and an extent given as
+// minimum x, y, maximum x, y.
+struct PaneExtent {
+  float left = 0, top = 0, width = 0, height = 0;
+};
+using PaneBox = std::array<float, 4>;
+
+TWWindowView* OrthographicWindow(std::int32_t kind) { return dynamic_cast<TWWindowView*>(FindTWWindowByKind(kind)); }
+
+// Zero for a missing window.
+PaneExtent PaneOf(std::int32_t kind, std::int32_t n) {
+  TWWindowView* view = OrthographicWindow(kind);
+  if (!view) return {};
+  ViewRecord r;
+  view->GetViewSet().GetView(n, &r);
+  return {r.boundsLeft, r.boundsTop, r.boundsWidth, r.boundsHeight};
+}
+
+void SetPane(std::int32_t kind, std::int32_t n, const PaneBox& box) {
+  TWWindowView* view = OrthographicWindow(kind);
+  if (!view) return;
+  ViewSet& set = view->GetViewSet();
+  ViewRecord r;
+  set.GetView(n, &r);
+  r.SetExtent(box.data());
+  set.SetView(n, r);
+  view->InvalidateView();
+}
+
+// Older projects had fewer panes per window: the missing ones are made from
+// the front window's first pane and the top window's second, so that the
+// three windows show the same part of the world.
+void ConvertOldPanes(std::int16_t version) {
+  if (version <= 102) {
+    const PaneExtent p1 = PaneOf(1, 1), p2 = PaneOf(2, 2);
+    const PaneBox a{p1.top, p2.top, p1.top + p1.height, p2.top + p2.height};
+    const PaneBox b{p1.left, p2.top, p1.left + p1.width, p2.top + p2.height};
+    SetPane(1, 2, a), SetPane(1, 3, b);
+    SetPane(2, 1, a), SetPane(2, 3, b);
+    SetPane(3, 1, a), SetPane(3, 2, b);
+  }
+  if (version <= 3014) {
+    const PaneExtent p1 = PaneOf(1, 1), p2 = PaneOf(2, 2);
+    const PaneBox a{p1.left, p1.top, p1.left + p1.width, p1.top + p1.height};
+    const PaneBox b{p1.left, p2.top, p1.left + p1.width, p2.top + p2.height};
+    const PaneBox c{p1.top, p2.top, p1.top + p1.height, p2.top + p2.height};
+    for (std::int32_t kind = 1; kind <= 3; ++kind) SetPane(kind, 4, a), SetPane(kind, 5, b), SetPane(kind, 6, c);
+  }
+}
+
+}  // namespace
 
 void ViewWindowRecords_FinishRead() {
   // A merge reads no window records: what is pending is a failed read's,
   // and the merged selection sets are no positions of it.
+  const std::optional<std::int16_t> version = std::exchange(gReadRecordsVersion, std::nullopt);
   if (Project_State().merging) return gPendingLightSets.clear();
+  if (version) ConvertOldPanes(*version);
   if (PathEditorStateServices* path = PathEditorStateOwner::Get()) path->FinishPathStateRead();
   for (const auto& [kind, position] : std::exchange(gPendingLightSets, {}))
     if (auto* view = dynamic_cast<TWWindowView*>(FindTWWindowByKind(kind)))

@@ -67,7 +67,9 @@ void ReadViewFormAxis(Atlas::Strm_Stream& s, std::uint32_t size, std::int16_t ve
 // project's selection sets are read (ViewWindowRecords_FinishRead).
 void ApplyWindowState(const WindowState& state, std::int16_t version);
 void ReadWindowState(Atlas::Strm_Stream& s, std::uint32_t size, const ProjectReadContext& context);
-// After the read: the light sets the records named, by their positions.
+// After the read: the light sets the records named, by their positions; for
+// records of a project up to version 3014 the panes that version had not
+// yet, made from the front and top windows' panes.
 void ViewWindowRecords_FinishRead();
 // Whether the last project read placed the window kind from its record
 // (older projects carry none); forgotten when the project closes.

@@ -577,6 +577,41 @@ TEST_F(RegionEditingUndoTest, LatticesAreDeformedOncePerChangeNotOncePerLoad) {
   EXPECT_EQ(counter.steps, kRefresh - kRegions * kLatticePoints);
 }
 
+TEST_F(RegionEditingUndoTest, AnUnkeyedAmountComesBackWithTheInstanceAnUndoRestores) {
+  // The amount typed in the dialog is stored off any key; the instance an
+  // Undo brings back reads it from its channel at the next evaluation.
+  const struct {
+    const char* what;
+    std::function<void()> edit;
+  } edits[] = {
+      {"delete instance",
+       [&] {
+         DeformDialogSelection selection = DeformDialogFirstSelection(Context());
+         DeformDialogDeleteInstances(Context(), &selection, {Region()->firstDeformer->next});
+       }},
+      {"delete region",
+       [&] {
+         DeformDialogSelection selection = DeformDialogFirstSelection(Context());
+         DeformDialogDeleteRegions(Context(), &selection, {Region()});
+       }},
+      {"re-kind", [&] { DeformerNodeSetKind(Context(), Region(), Region()->firstDeformer->next, 5); }},
+  };
+  for (const auto& [what, edit] : edits) {
+    SCOPED_TRACE(what);
+    DeformerNodeSetAmount(Context(), Region()->firstDeformer->next, 40);
+    edit();
+    Undo_PerformStep();
+    DeformersLoadChannels(Context());
+    ASSERT_TRUE(Region() && Region()->firstDeformer && Region()->firstDeformer->next);
+    const DeformerNode* taper = Region()->firstDeformer->next;
+    EXPECT_EQ(taper->record.settings.kind, 3);
+    EXPECT_EQ(taper->record.settings.amount, 40);
+    double stored = 0;
+    Channel_GetScalar(Channel_FindById(Element_GetChannels(group_), taper->record.channels[0]), &stored);
+    EXPECT_EQ(stored, 40);
+  }
+}
+
 TEST_F(RegionEditingUndoTest, StackedEditsUndoOneByOneAndRepeatedCyclesDoNotDrift) {
   // All edits on top of each other, three rounds, past the ring's depth:
   // each Undo the ring holds gives back the state before its own edit, and

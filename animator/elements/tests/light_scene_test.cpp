@@ -7,6 +7,7 @@
 #include "animator/files/light_chunks.h"
 #include "animator/files/project_references.h"
 #include "animator/scene/element_removal.h"
+#include "animator/scene/element_timing.h"
 #include "animator/scene/scene_evaluation.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/undo_ring.h"
@@ -27,7 +28,11 @@ std::vector<std::uint8_t> RecordOf(LightElement* l) {
 
 class LightSceneTest : public LightTest {
  protected:
+  // As the program brings a scene to its current time (frame 0 here): every
+  // channel takes its value there, then the element evaluates.  A channel
+  // the file declares again holds no value before that.
   static void EvaluateAtZero(Element* e) {
+    Element_SetChannelTiming(e, 2);
     ChannelTiming t;
     ChannelTiming_Init(&t, 2, 0, 0, 0.0, 0);
     Element_EvaluateAtTime(e, &t);

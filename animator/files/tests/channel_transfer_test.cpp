@@ -202,6 +202,32 @@ TEST(ChannelTransfer, ColourChannelsAlwaysCarryFourCurves) {
   EXPECT_EQ(Channel_ScalarPart(fastBack.c)->speedOn, 1);
 }
 
+TEST(ChannelTransfer, TheValueHeldOffTheCurvesComesBackWithTheChannel) {
+  // A value set at the current frame or on a locked channel lives in the
+  // current value until the next evaluation; the curves keep their constant.
+  ChannelOwner scalar{NewChannel(ChannelScalar, 2000)}, vector{NewChannel(ChannelThree, 2010)},
+      colour{NewChannel(ChannelColour, 2050)};
+  Channel_ScalarPart(scalar.c)->currentValue = 40;
+  Channel_VectorPart(vector.c)->currentValue = {1.5, -2, 1e300};
+  Channel_ColourPart(colour.c)->currentColour = 0x80112233u;
+  Atlas::Strm_MemoryStream a, b, c;
+  ChannelOwner scalarBack{RoundTrip(scalar.c, a)}, vectorBack{RoundTrip(vector.c, b)},
+      colourBack{RoundTrip(colour.c, c)};
+  EXPECT_EQ(Channel_ScalarPart(scalarBack.c)->currentValue, 40);
+  EXPECT_EQ(Channel_ScalarPart(scalarBack.c)->valueCurve.constant, 0);
+  const Atlas::Vector3 v = Channel_VectorPart(vectorBack.c)->currentValue;
+  EXPECT_EQ(v.x, 1.5);
+  EXPECT_EQ(v.y, -2);
+  EXPECT_EQ(v.z, 1e300);
+  EXPECT_EQ(Channel_ColourPart(colourBack.c)->currentColour, 0x80112233u);
+  // Skipped, the value is passed over with its channel.
+  for (Atlas::Strm_MemoryStream* s : {&a, &b, &c}) {
+    s->SetPosition(0);
+    TransferChannel(*s, nullptr, nullptr, kTransferSkip);
+    EXPECT_EQ(s->GetPosition(), s->GetSize());
+  }
+}
+
 TEST(ChannelTransfer, AnEditableNameComesBackAsANewEntryOfTheSameText) {
   FWStr<31> text("Wobble");
   ChannelOwner named{NewChannel(ChannelScalar, 5000)};

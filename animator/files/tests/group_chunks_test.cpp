@@ -13,6 +13,8 @@
 #include "animator/files/element_chunks.h"
 #include "animator/files/group_map_entry_chunks.h"
 #include "animator/files/project_references.h"
+#include "animator/files/project_state.h"
+#include "animator/files/tests/cut_reads.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/scene/element_access.h"
@@ -374,6 +376,78 @@ TEST_F(GroupChunksTest, OlderFilesGetTheirAttributeWordsUpgraded) {
     attr.Complete();
   }
   EXPECT_EQ(ReadGroup(shortWord, 4500)->material.optionWord, 0xe0001234u);
+}
+
+// A group as each older version's conversions meet it, read whole and cut
+// at every byte: whole, the conversions of its version run (the second
+// colour goes up to 2750); cut, the read ends or fails as damage, and
+// nothing, conversions included, reads past the cut (the sanitizer sees it).
+TEST_F(GroupChunksTest, AGroupOfEachOlderVersionReadsWholeOrFailsAsDamageWhereverItIsCut) {
+  auto* g = Make<GroupElement>(kKindGroup);
+  AddFolder(g, 1970);
+  AddChannel(g, 1010);
+  AddChannelOfKind(g, 2010, ChannelColour);
+  AddChannelOfKind(g, 2020, ChannelColour);
+  WithValue(AddChannel(g, 2100), 0.25);
+  WithValue(AddChannel(g, 2330), 0.5);
+  Strm_MemoryStream whole;
+  WriteGroupElement(whole, g);
+  Strm_MemoryStream body;
+  FormBody(whole, body);
+  ElementList_DeleteAll();
+  // From 210 on the reals are those this writer writes.
+  for (std::int16_t version : {251, 252, 2750, 2801, 2805, 2808, 2812}) {
+    SCOPED_TRACE(version);
+    Project_State().version = version;
+    GroupElement* back = ReadGroup(body, version);
+    EXPECT_EQ(Channel_FindById(Element_GetChannels(back), 2020) == nullptr, version <= 2750);
+    EXPECT_NE(Channel_FindById(Element_GetChannels(back), 2330), nullptr);
+    ElementList_DeleteAll();
+    ReadEveryCut(
+        body,
+        [&](Strm_MemoryStream& cut, std::uint32_t size) {
+          ReadGroupElement(cut, size, Make<GroupElement>(kKindGroup), version);
+        },
+        [] { ElementList_DeleteAll(); });
+  }
+  Project_State() = ProjectState();
+}
+
+// The oldest projects' conversions read a group's 'cflg' (version 201 and
+// older: its bit 0 chooses method 1) and the 'sflg' of its 'attr' FORM (210
+// and older: bit 12 asks for 3 samples and goes).
+TEST_F(GroupChunksTest, TheOldestGroupsTakeTheirMethodAndSamplesFromTheirFlagsAndFailAsDamageWhenCut) {
+  Strm_MemoryStream body;
+  WriteChunkU32(body, MakeFourCC("cflg"), 1);
+  {
+    FormScope attr(body, MakeFourCC("attr"));
+    WriteChunkU32(body, MakeFourCC("sflg"), 1u << 12 | 1u);
+    attr.Complete();
+  }
+  const struct {
+    std::int16_t version;
+    std::int32_t method, samples;
+    std::uint32_t optionWord;
+  } cases[] = {{2, 1, 3, 1}, {110, 1, 3, 1}, {202, 0, 3, 1}, {211, 0, -1, 1u << 12 | 1u}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.version);
+    Project_State().version = k.version;
+    auto* fresh = Make<GroupElement>(kKindGroup);
+    const std::int32_t untouchedSamples = fresh->source.samples;
+    body.SetPosition(0);
+    ReadGroupElement(body, body.Size(), fresh, k.version);
+    EXPECT_EQ(fresh->source.method, k.method);
+    EXPECT_EQ(fresh->source.samples, k.samples < 0 ? untouchedSamples : k.samples);
+    EXPECT_EQ(fresh->material.optionWord & (1u << 12 | 1u), k.optionWord);
+    ElementList_DeleteAll();
+    ReadEveryCut(
+        body,
+        [&](Strm_MemoryStream& cut, std::uint32_t size) {
+          ReadGroupElement(cut, size, Make<GroupElement>(kKindGroup), k.version);
+        },
+        [] { ElementList_DeleteAll(); });
+  }
+  Project_State() = ProjectState();
 }
 
 }  // namespace

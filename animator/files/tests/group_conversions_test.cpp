@@ -9,6 +9,10 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_key.h"
+#include "animator/deformers/deformer_records.h"
+#include "animator/deformers/element_context_callback.h"
+#include "base/fw_string.h"
+#include "animator/deformers/deformer_table.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/elements/records/camera_record.h"
@@ -22,6 +26,10 @@ namespace {
 
 class GroupConversionsTest : public scene_test::SceneTest {
  protected:
+  // The deformer kinds' names are string lists of the program's resources.
+  static void SetUpTestSuite() { resources_ = scene_test::OpenProgramResources(); }
+  static void TearDownTestSuite() { CloseResourceFile(resources_); }
+  static inline int resources_ = 0;
   // An element of the listed channels in that order; 1970 is a folder,
   // 2010 and 2020 colours.
   Element* WithChannels(std::vector<std::int32_t> ids) {
@@ -142,6 +150,70 @@ TEST_F(GroupConversionsTest, OldImageFilesOfMapsAndCameraLayersBecomeStillImages
   Camera_Record(camera)->rotoscopeLayers = nullptr;
   ElementList_DeleteAll();
   Element_SetKindRoutines(kKindCamera, nullptr);
+}
+
+// Projects up to 2801 kept a deformation's channels loose in the list: each
+// region gets a folder of its name in the deformation folder, each deformer
+// one of its channel name inside it, and their channels move in, in the
+// order they list them; the deformers take their folders' names.
+TEST_F(GroupConversionsTest, AnOldDeformationsChannelsMoveIntoFoldersOfItsRegionsAndDeformers) {
+  RegisterBuiltInDeformers();
+  auto kindName = [](std::int16_t kind) {
+    FWDynamicString text;
+    DeformerKindName(kind, text);
+    return std::string(text.CString());
+  };
+  ASSERT_NE(kindName(3), kindName(4));
+  auto name = [](Channel* c) {
+    FWDynamicString text;
+    if (c) ChannelNameTable().Get(c->nameIndex, text);
+    return std::string(text.CString());
+  };
+  for (std::int16_t version : {2801, 2802}) {
+    SCOPED_TRACE(version);
+    Element* e = WithChannels({1000, 30010, 30020, 30030, 30040, 30050});
+    DeformerContext list;
+    list.owner = e;
+    list.callback = ElementDeformerContextCallback;
+    DeformRegion arm, leg;
+    arm.next = &leg, leg.previous = &arm;
+    arm.record.name = "Arm", leg.record.name = "Leg";
+    arm.channels[0] = 30020, arm.channels[1] = 30010;
+    DeformerNode bend, twist;
+    bend.record.settings.kind = 4;
+    bend.record.channels[0] = 30030;
+    twist.record.settings.kind = 3;
+    twist.record.channels[0] = 30050, twist.record.channels[2] = 30040;
+    arm.firstDeformer = &bend, leg.firstDeformer = &twist;
+    list.firstRegion = &arm;
+    list.regionCount = 2;
+    Element_SetDeformerData(e, &list);
+    Group_ConvertOldChannels(e, version);
+    Element_SetDeformerData(e, nullptr);
+    if (version > 2801) {
+      EXPECT_EQ(Order(e), (std::vector<std::int32_t>{1000, 30010, 30020, 30030, 30040, 30050}));
+      EXPECT_EQ(arm.record.settings.id, 0);
+      continue;
+    }
+    const std::int32_t armId = arm.record.settings.id, legId = leg.record.settings.id;
+    const std::int32_t bendId = bend.record.settings.id, twistId = twist.record.settings.id;
+    ASSERT_NE(armId, 0);
+    ASSERT_NE(bendId, 0);
+    EXPECT_EQ(Order(e), (std::vector<std::int32_t>{1000, 30000, armId, 30020, 30010, bendId, 30030, legId, twistId,
+                                                   30050, 30040}));
+    EXPECT_EQ(Of(e, armId)->parent, Of(e, 30000));
+    EXPECT_EQ(Of(e, legId)->parent, Of(e, 30000));
+    EXPECT_EQ(Of(e, 30010)->parent, Of(e, armId));
+    EXPECT_EQ(Of(e, bendId)->parent, Of(e, armId));
+    EXPECT_EQ(Of(e, 30030)->parent, Of(e, bendId));
+    EXPECT_EQ(Of(e, 30040)->parent, Of(e, twistId));
+    EXPECT_EQ(Of(e, 30000)->descendantCount, 9);
+    EXPECT_EQ(name(Of(e, armId)), "Arm");
+    EXPECT_EQ(name(Of(e, legId)), "Leg");
+    EXPECT_EQ(name(Of(e, bendId)), kindName(4));
+    EXPECT_EQ(name(Of(e, twistId)), kindName(3));
+    EXPECT_EQ(twist.record.settings.nameId, Of(e, twistId)->nameIndex);
+  }
 }
 
 }  // namespace

@@ -118,6 +118,10 @@ TEST_F(HierarchyChunksTest, ARecordWrittenAndReadBackRestoresTheElement) {
 
   Atlas::Strm_MemoryStream s;
   WriteHierarchyRecord(s, e);
+  // The old attachment FORMs are read only: a record never carries them.
+  const std::string written(reinterpret_cast<const char*>(s.Data()), s.GetSize());
+  EXPECT_EQ(written.find("atch"), std::string::npos);
+  EXPECT_EQ(written.find("auro"), std::string::npos);
   const HierarchyLink link = e->link;
   const JointConstraint joint = e->joint;
   HierarchyLinkInit(&e->link);

@@ -11,6 +11,7 @@
 #include "animator/channels/curves/curve_block.h"
 #include "animator/files/channel_chunks.h"
 #include "animator/files/project_state.h"
+#include "animator/files/tests/cut_reads.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/tests/scene_test_support.h"
@@ -88,6 +89,25 @@ TEST_F(LegacyChannelFormsTest, AParameterWhoseChannelTheElementLacksIsPassedOver
   Read(bytes, camera);
   EXPECT_EQ(Channel_VectorPart(aim)->yCurve.constant, 2);
   EXPECT_EQ(Channel_FindById(Element_GetChannels(camera), 1010), nullptr);
+}
+
+// Cut anywhere, the old parameter FORMs read what is there or fail as
+// damage, and nothing is read past the cut.
+TEST_F(LegacyChannelFormsTest, AGeometryCutAnywhereReadsOrFailsWithinItsBytes) {
+  const std::vector<std::uint8_t> bytes = Geometry();
+  Atlas::Strm_MemoryStream body;
+  body.Write(bytes.data(), std::uint32_t(bytes.size()));
+  Project_State().version = 2;
+  Element* camera = Add(kKindCamera);
+  AddChannel(camera, 1010);
+  AddChannel(camera, 1100);
+  project_test::ReadEveryCut(
+      body,
+      [&](Atlas::Strm_MemoryStream& in, std::uint32_t size) {
+        ReadCameraGeometryForm(in, camera, size);
+        EXPECT_LE(in.GetPosition(), size);
+      },
+      [] {});
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ ImageBuffer* Picture(ImageBuffer& image) {
 TEST_F(MaterialFiles, AFileIsAMaterialWhenItsTopLevelHoldsASurfaceForm) {
   ImageBuffer preview(FWRect(0, 0, 8, 8), 32);
   const Atlas::FS_Locator material = Save("gold.mtr", [&](Atlas::Strm_Stream& s) {
-    WritePreviewImageForm(s, Picture(preview));
+    WriteImageBlock(s, Picture(preview));
     EmptyForm(s, "MATR");
     EmptyForm(s, "MAPP");
   });
@@ -115,8 +115,8 @@ TEST_F(MaterialFiles, ThePreviewIsTheFirstPreviewFormOfTheFile) {
   Picture(second);
   const Atlas::FS_Locator file = Save("two.mtr", [&](Atlas::Strm_Stream& s) {
     EmptyForm(s, "MATR");
-    WritePreviewImageForm(s, &first);
-    WritePreviewImageForm(s, &second);
+    WriteImageBlock(s, &first);
+    WriteImageBlock(s, &second);
   });
   std::unique_ptr<ImageBuffer> got = ReadMaterialPreview(file);
   ASSERT_NE(got, nullptr);
@@ -127,7 +127,7 @@ TEST_F(MaterialFiles, ThePreviewIsTheFirstPreviewFormOfTheFile) {
   EXPECT_EQ(ReadMaterialPreview(Save("none.mtr", [](Atlas::Strm_Stream& s) { EmptyForm(s, "MATR"); })), nullptr);
   // Cut inside the pixels: no picture, no error out of the reader.
   Atlas::Strm_MemoryStream whole;
-  WritePreviewImageForm(whole, &first);
+  WriteImageBlock(whole, &first);
   const Bytes cut(whole.Data(), whole.Data() + whole.Size() - 5);
   EXPECT_EQ(ReadMaterialPreview(SaveBytes("cut.mtr", cut)), nullptr);
   EXPECT_THROW(ReadMaterialPreview(Atlas::FS_Locator((folder_ + "/gone.mtr").c_str())), Atlas::FS_Exception);

@@ -24,7 +24,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes Written(const ImageBuffer* image) {
   Strm_MemoryStream s;
-  WritePreviewImageForm(s, image);
+  WriteImageBlock(s, image);
   return Bytes(s.Data(), s.Data() + s.Size());
 }
 
@@ -32,7 +32,7 @@ std::unique_ptr<ImageBuffer> ReadBack(const Bytes& form) {
   Strm_MemoryStream s;
   s.Write(form.data(), std::uint32_t(form.size()));
   s.SetPosition(12);
-  return ReadPreviewImageForm(s, std::uint32_t(form.size() - 12));
+  return ReadImageBlock(s, std::uint32_t(form.size() - 12));
 }
 
 Bytes Form(const std::function<void(Atlas::Strm_Stream&)>& chunks) {
@@ -72,6 +72,12 @@ TEST(PreviewImageForm, APreviewIsStoredAsSizeDepthAndPixelsAndReadsBackEqual) {
   ImageBuffer empty(FWRect(0, 0, 4, 4), 32);
   empty.FreeBitmap();
   EXPECT_TRUE(Written(&empty).empty()) << "no pixels, no FORM";
+  // Only 32-bit pixels are stored: a reader takes no other depth.
+  for (std::int32_t depth : {8, 1}) {
+    ImageBuffer shallow(FWRect(0, 0, 2, 3), depth);
+    ASSERT_TRUE(shallow.HasPixels()) << depth;
+    EXPECT_TRUE(Written(&shallow).empty()) << depth;
+  }
 }
 
 // The sizes come from the file: any that disagree with the 'DATA' bytes,

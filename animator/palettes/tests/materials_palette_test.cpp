@@ -61,7 +61,7 @@ std::string MaterialBytes(int side, std::uint32_t colour) {
   ImageBuffer preview(FWRect(0, 0, side, side), 32);
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x) preview.Row32(y)[x] = colour;
-  WritePreviewImageForm(s, &preview);
+  WriteImageBlock(s, &preview);
   {
     FormScope form(s, MakeFourCC("MATR"));  // its size is written as it closes
     ChunkWriteHeader(s, MakeFourCC("vers"), 4);

@@ -516,4 +516,75 @@ TEST_F(WindowRecordTest, ARecordCutAnywhereLeavesTheWindowAsItWas) {
   EXPECT_GT(refused, 0);
 }
 
+// Older projects' windows had fewer panes: those missing are made from pane
+// 1 of the front window and pane 2 of the top window once the records are
+// read, and redrawn.
+TEST_F(WindowRecordTest, AnOlderProjectsMissingPanesAreMadeFromTheFrontAndTopWindows) {
+  using Box = std::vector<float>;
+  TWWindowView* windows[3] = {MakeShownView(1, 20, 30, 300, 240), MakeShownView(2, 340, 30, 300, 240),
+                              MakeShownView(3, 20, 300, 300, 240)};
+  auto box = [&](std::int32_t kind, std::int32_t n) {
+    ViewRecord r;
+    windows[kind - 1]->GetViewSet().GetView(n, &r);
+    return Box{r.boundsLeft, r.boundsTop, r.boundsLeft + r.boundsWidth, r.boundsTop + r.boundsHeight};
+  };
+  const double front[4] = {-10, -20, 30, 40}, top[4] = {1, 2, 5, 10}, side[4] = {7, 7, 8, 8};
+  const double scaleOffset[3] = {1, 0, 0};
+  auto read = [&](std::int16_t version) {
+    Atlas::Strm_MemoryStream list;
+    auto add = [&](RecordBuilder& r) {
+      FormScope form(list, kFormWindowRecord);
+      list.Write(r.s.Data(), r.s.GetSize());
+      form.Complete();
+    };
+    if (version <= 102) {
+      // The oldest files keep one view per window.
+      RecordBuilder a(1), b(2), c(3);
+      a.Reals("wrld", {front[0], front[1], front[2], front[3]}, true).Reals("wviw", {1, 0, 0}, true);
+      b.Reals("wrld", {top[0], top[1], top[2], top[3]}, true).Reals("wviw", {1, 0, 0}, true);
+      c.Reals("wrld", {side[0], side[1], side[2], side[3]}, true).Reals("wviw", {1, 0, 0}, true);
+      add(a), add(b), add(c);
+    } else {
+      RecordBuilder a(1), b(2);
+      a.View(1, front, scaleOffset);
+      b.View(2, top, scaleOffset);
+      add(a), add(b);
+      for (std::int32_t n = 1; n <= 6; ++n) {
+        ViewRecord r;
+        windows[2]->GetViewSet().GetView(n, &r);
+        const float own[4] = {7, 7, 8, 8};
+        r.SetExtent(own);
+        windows[2]->GetViewSet().SetView(n, r);
+      }
+    }
+    ReadAll(list, version);
+    ViewWindowRecords_FinishRead();
+  };
+  // Made by the later conversion: front pane 1, front's width over top's
+  // height, front's height over top's height.
+  const Box a{-10, -20, 30, 40}, b{-10, 2, 30, 10}, c{-20, 2, 40, 10};
+
+  read(3014);
+  for (std::int32_t kind = 1; kind <= 3; ++kind) {
+    EXPECT_EQ(box(kind, 4), a) << kind;
+    EXPECT_EQ(box(kind, 5), b) << kind;
+    EXPECT_EQ(box(kind, 6), c) << kind;
+  }
+  EXPECT_EQ(box(3, 1), (Box{7, 7, 8, 8})) << "the first three panes stay";
+
+  read(102);
+  EXPECT_EQ(box(1, 2), c);
+  EXPECT_EQ(box(1, 3), b);
+  EXPECT_EQ(box(2, 1), c);
+  EXPECT_EQ(box(2, 3), b);
+  EXPECT_EQ(box(3, 1), c);
+  EXPECT_EQ(box(3, 2), b);
+  EXPECT_EQ(box(3, 3), (Box{7, 7, 8, 8}));
+  EXPECT_EQ(box(1, 1), a);
+  EXPECT_EQ(box(2, 6), c) << "and the later conversion after it";
+
+  read(3015);
+  EXPECT_EQ(box(3, 4), (Box{7, 7, 8, 8})) << "a current project's panes are its own";
+}
+
 }  // namespace

@@ -462,6 +462,15 @@ std::vector<unsigned long> UntitledWindowsAddedSince(const std::vector<unsigned 
   return out;
 }
 
+std::vector<unsigned long> UntitledWindowsOfWidth(const std::string& mainFrame, int width) {
+  constexpr int kFrameAllowance = 20;
+  std::vector<unsigned long> found;
+  for (unsigned long w : UntitledWindows(mainFrame))
+    if (const int shown = WindowSize(std::to_string(w)).first; shown >= width && shown <= width + kFrameAllowance)
+      found.push_back(w);
+  return found;
+}
+
 bool ChooseFromMenuBar(ProgramProcess& program, const std::string& frame, const int title[2], const int item[2]) {
   return ChooseFromMenu(program, frame, frame, title, item);
 }

@@ -194,6 +194,9 @@ std::vector<unsigned long> UntitledWindows(const std::string& mainFrame);
 // Those besides the ones in `before`.
 std::vector<unsigned long> UntitledWindowsAddedSince(const std::vector<unsigned long>& before,
                                                      const std::string& mainFrame);
+// Those of them whose width is the layout's `width` up to a frame of 20
+// pixels more: a dialog without a title, found by its layout.
+std::vector<unsigned long> UntitledWindowsOfWidth(const std::string& mainFrame, int width);
 
 // Chooses an item of a menu of the main frame's menu bar with the mouse, as
 // a user does, waiting on the program rather than the clock: the menu's

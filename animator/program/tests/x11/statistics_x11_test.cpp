@@ -15,17 +15,11 @@ using namespace program_test;
 // Where the File menu and its Statistics item are on the main frame.
 constexpr int kFileMenu[] = {20, 10};
 constexpr int kStatisticsItem[] = {50, 185};
-// The statistics box has no title to find it by: its layout is 260 wide,
-// its frame a few pixels more.
-constexpr int kStatisticsWidth = 260, kFrameAllowance = 20;
+// The statistics box has no title to find it by: its layout is 260 wide.
+constexpr int kStatisticsWidth = 260;
 
 std::vector<unsigned long> StatisticsBoxes(const std::string& frame) {
-  std::vector<unsigned long> boxes;
-  for (unsigned long w : UntitledWindows(frame))
-    if (const int width = WindowSize(std::to_string(w)).first;
-        width >= kStatisticsWidth && width <= kStatisticsWidth + kFrameAllowance)
-      boxes.push_back(w);
-  return boxes;
+  return UntitledWindowsOfWidth(frame, kStatisticsWidth);
 }
 
 TEST(StatisticsOnDisplay, TheFileMenusStatisticsItemOpensTheBoxAndEscapeClosesIt) {

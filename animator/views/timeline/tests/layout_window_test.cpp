@@ -176,6 +176,23 @@ TEST_F(LayoutWindowTest, TheChannelFilterDialogCancelledKeepsTheModeAndOkStoresT
   ChannelFilterDialog::Install(nullptr);
 }
 
+// A press on the strip's fourth button, as the window hands it over, shows
+// the display pop-up below the button; its item 2 runs the filter dialog.
+TEST_F(LayoutWindowTest, APressOnTheDisplayButtonShowsItsPopUpAndItemTwoTheFilterDialog) {
+  FilterDialogDouble dialog;
+  ChannelFilterDialog::Install(&dialog);
+  const FWRect button = LayoutToolStrip_ButtonRect(4);
+  FWEvent e = Press(FWPoint(std::int16_t(View()->GetFrame().top + button.top + 8),
+                            std::int16_t(View()->GetFrame().left + button.left + 8)));
+  choices = {2};
+  popups.clear();
+  EXPECT_TRUE(View()->DoMouseDown(&e));
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popups.back().menu, 525);
+  EXPECT_EQ(dialog.runs, 1);
+  ChannelFilterDialog::Install(nullptr);
+}
+
 TEST_F(LayoutWindowTest, LabelItemThreeClearsTheSelectionsLabel) {
   Element* a = Add(kKindGroup);
   Element* b = Add(kKindLight);
