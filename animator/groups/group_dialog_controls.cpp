@@ -281,6 +281,9 @@ void DFWDialogGroup::Control(std::int32_t item) {
     case 78: case 79: case 80: case 81: case 82: case 83: case 84: case 1061:
       GroupDialogMapControl(this, g, item);
       return;
+    // A number field, read by NumberField: taken here as a check box it
+    // stored 0 in a step of its own, which an Undo gave back.
+    case 22: return;
     default: break;
   }
   // The settings the copy to other elements shares.
@@ -348,8 +351,8 @@ void DFWDialogGroup::NumberField(std::int32_t item) {
     if (item == 10 && g->byteB) {
       v[0] = v[1] = v[2] = x;
       mask = 7;
-      FWSetEditTextFloat(this, 11, float(x), nullptr);
-      FWSetEditTextFloat(this, 12, float(x), nullptr);
+      GroupDialogSetNumber(this, 11, x);
+      GroupDialogSetNumber(this, 12, x);
     }
     for (std::uint32_t bit = 1; bit <= 4; bit <<= 1)
       if (mask & bit) set(e, v, bit, kSetWithUndo);
@@ -359,10 +362,11 @@ void DFWDialogGroup::NumberField(std::int32_t item) {
     case 7: case 8: case 9: vector(7, Element_GetRotation, Element_SetRotation); return;
     case 10: case 11: case 12: vector(10, Element_GetScale, Element_SetScale); return;
     case 14: case 15: case 16: vector(14, Element_GetPivot, Element_SetPivot); return;
+    // Fields 22 and 25 hold floats: a number past their range is refused
+    // (an infinity would be stored and saved).
     case 22: {
-      double v = g->material.scale;
-      if (!Dialog_GetFloatField(this, item, 3, v, nullptr)) return;
-      const float f = float(v);
+      float f = g->material.scale;
+      if (!Dialog_GetFloat32Field(this, item, 3, f, nullptr)) return;
       std::uint32_t bits = 0;
       std::memcpy(&bits, &f, 4);
       SceneUndoStep step;
@@ -370,11 +374,11 @@ void DFWDialogGroup::NumberField(std::int32_t item) {
       return;
     }
     case 25: {
-      double v = g->source.threshold;
-      if (!Dialog_GetFloatField(this, item, 3, v, nullptr)) return;
+      float v = g->source.threshold;
+      if (!Dialog_GetFloat32Field(this, item, 3, v, nullptr)) return;
       SceneUndoStep step;
       Group_RecordSettingField(g, kGroupFieldBlurAmount);
-      g->source.threshold = float(v);
+      g->source.threshold = v;
       return;
     }
     case 45: case 49: case 50: case 54: case 55: {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "animator/display/drawing/geometry_drawer.h"
@@ -119,10 +120,18 @@ double SizeAt(const MapRecord& map, int slot) {
   return value;
 }
 
+// A placement value as the projection's float; fallback for one that is no
+// number or that a float holds only as an infinity or 0.
+float PlacementFloat(double v, float fallback) {
+  if (!(std::fabs(v) <= double(std::numeric_limits<float>::max()))) return fallback;
+  const float f = float(v);
+  return f != 0 || v == 0 ? f : fallback;
+}
+
 // n / span, 1 for a span that gives no finite ratio.
 float Ratio(double n, double span) {
-  const double r = n / span;
-  return std::isfinite(r) && r != 0 ? float(r) : 1.0f;
+  const float r = PlacementFloat(n / span, 0.0f);
+  return r != 0 ? r : 1.0f;
 }
 
 }  // namespace
@@ -228,8 +237,7 @@ void MapRecordPlacement(const Element* element, MapRecord& map, ProjectionParams
     // Radius, longitude span, latitude span, latitude shift.
     out->uScale = Ratio(360, SizeAt(map, 1));
     out->vScale = Ratio(180, SizeAt(map, 2));
-    const double shift = SizeAt(map, 3) / 180;
-    out->vOffset = std::isfinite(shift) ? float(shift) : 0.0f;
+    out->vOffset = PlacementFloat(SizeAt(map, 3) / 180, 0.0f);
     UniformSizes uniform(map, 1);
     build();
   } else if (out->kind == 2) {

@@ -402,6 +402,9 @@ std::int32_t StrengthMesh::WriteFile(const GroupMapEntry* map, const Atlas::FS_L
   try {
     StrengthMesh mesh;
     mesh.BuildFromGroup(map);
+    // A position that is no number makes a file no reader takes back.
+    for (const StrengthVertex& v : mesh.vertices)
+      if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return 2;
     Atlas::FS_SafeSave save(file, Atlas::kStrmWrite);
     mesh.WriteStream(save.Stream());
     save.Commit();

@@ -105,7 +105,9 @@ class StrengthMesh {
   bool Mirror(int axis, int direction);
 
   // Writes the map's group as a weight-map file through a safe save: the
-  // old file stays as it was when writing fails.  0 on success, 2 on failure.
+  // old file stays as it was when writing fails.  0 on success, 2 on failure
+  // or for a group with a position that is no number (its file would be
+  // refused when read).
   static std::int32_t WriteFile(const GroupMapEntry* map, const Atlas::FS_Locator& file);
   void WriteStream(Atlas::Strm_Stream& stream) const;
   // True when both chunks were read with the same count and finite values.

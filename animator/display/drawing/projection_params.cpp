@@ -15,7 +15,8 @@ constexpr double kPi = std::numbers::pi;
 // Latitude from the south pole (0) to the north pole (1); the centre
 // itself, which has none, counts as the equator.
 double Latitude(double x, double y, double z) {
-  const double r = std::sqrt(x * x + y * y + z * z);
+  // hypot: the squares of a point far out overflow to infinity.
+  const double r = std::hypot(x, y, z);
   if (!(r > 0)) return 0.5;
   return (std::asin(std::clamp(y / r, -1.0, 1.0)) / (kPi / 2) + 1.0) * 0.5;
 }
@@ -115,11 +116,12 @@ void ProjectionParams::TextureCoordinatesFloat(std::int32_t face, float& x, floa
   Coordinates(*this, face, x, y, z);
 }
 
-void ProjectionUV(const ProjectionParams& params, float point[3]) {
-  if (params.kind != 2 && params.kind != 3) return;
+void ProjectionUV(const ProjectionParams& params, const double point[3], float out[3]) {
   const double x = point[0], y = point[1], z = point[2];
-  point[0] = float(ProjectionLongitude(x, z));
-  if (params.kind == 2) point[1] = float(Latitude(x, y, z));
+  out[0] = float(x), out[1] = float(y), out[2] = float(z);
+  if (params.kind != 2 && params.kind != 3) return;
+  out[0] = float(ProjectionLongitude(x, z));
+  if (params.kind == 2) out[1] = float(Latitude(x, y, z));
 }
 
 void ComputeProjectionCoordinates(const TextureProjection& projection, const PolygonView& polygon,

@@ -48,9 +48,10 @@ double ProjectionLongitude(double x, double z);
 
 // The longitude and latitude form both the splitter and the coordinates
 // use: kind 2 u and v from a projection-space point, kind 3 u alone; any
-// other kind leaves the point as it is.  Results land in the first two
-// components as floats.
-void ProjectionUV(const ProjectionParams& params, float point[3]);
+// other kind keeps the point as it is.  Taken from the doubles: a point
+// past a float's range still has its direction.  Results land in the first
+// two components of out as floats.
+void ProjectionUV(const ProjectionParams& params, const double point[3], float out[3]);
 
 // The texture coordinates of one polygon's vertices: element c of the
 // coordinate list (grown to cover the polygon) from element c of the

@@ -40,10 +40,6 @@ double TwiceArea(const double p[3], const double q[3], const double r[3]) {
   return Length(c);
 }
 
-void SetPoint(SeamVertex& slot, const double p[3]) {
-  for (int k = 0; k < 3; ++k) slot.point[k] = float(p[k]);
-}
-
 }  // namespace
 
 std::int32_t SeamSplitter::AddSlot() {
@@ -147,8 +143,7 @@ bool SeamSplitter::Split(const PolygonView& polygon, const VertexList& positions
     s.sources[0] = polygon.indices[i];
     s.corners[0] = i;
     s.weights[0] = 1;
-    SetPoint(s, projected[i]);
-    ProjectionUV(params, s.point);
+    ProjectionUV(params, projected[i], s.point);
     s.onAxis = axis[i];
   }
 
@@ -176,8 +171,7 @@ bool SeamSplitter::Split(const PolygonView& polygon, const VertexList& positions
       WeightedPoint(s, projected, p);
       if (newCount == 0)
         for (int k = 0; k < 3; ++k) firstSeamPoint[k] = p[k];
-      SetPoint(s, p);
-      ProjectionUV(params, s.point);
+      ProjectionUV(params, p, s.point);
       s.onSeam = 1;
       newSlots[newCount] = index, newAfter[newCount] = x.a;
       ++newCount;
@@ -275,8 +269,7 @@ bool SeamSplitter::Split(const PolygonView& polygon, const VertexList& positions
       s.sources[k] = polygon.indices[triangle[k]];
       s.weights[k] = weights[k];
     }
-    SetPoint(s, pole);
-    ProjectionUV(params, s.point);
+    ProjectionUV(params, pole, s.point);
     s.onSeam = 1;
   }
   // The pole copies are not snapped: each carries the longitude of its
@@ -292,8 +285,7 @@ bool SeamSplitter::Split(const PolygonView& polygon, const VertexList& positions
     WeightedPoint(slots_[std::size_t(ring[k])], projected, toward);
     double p[3];
     for (int a = 0; a < 3; ++a) p[a] = pole[a] * 0.99999 + toward[a] * 0.00001;
-    SetPoint(c, p);
-    ProjectionUV(params, c.point);
+    ProjectionUV(params, p, c.point);
     copies[k] = index;
     if (onSeam(k) && k > 0 && extra < 0) {
       c.point[0] = slots_[std::size_t(ring[k - 1])].point[0] > 0.5f ? 1.0f : 0.0f;

@@ -25,8 +25,8 @@ struct SeamVertex {
   std::int32_t sources[3] = {};  // vertex numbers in the mesh's lists
   std::int32_t corners[3] = {};  // corner numbers within the split polygon
   double weights[3] = {};        // adding up to 1
-  // The projection-space position until ProjectionUV turns it into u, v
-  // and the third component.
+  // u, v and the third component, by ProjectionUV from the position in
+  // projection space.
   float point[3] = {};
   std::uint8_t onSeam = 0;
   // A corner on the projection's axis (a pole of a sphere, the centre of a

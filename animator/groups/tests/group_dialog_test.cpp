@@ -1092,3 +1092,63 @@ TEST_F(GroupDialogTest, FreezingThePlugInDimsWhatTheMeshLacksAtOnce) {
 }
 
 }  // namespace
+
+// Fields 22 and 25 hold floats: a number a double holds but a float does
+// not must leave the setting as it was, not store an infinity.
+TEST_F(GroupDialogTest, ANumberPastAFloatFieldsRangeIsRefusedAndTheKeptValueShown) {
+  GroupElement* g = Shown();
+  Choose(24, 1);
+  Type(22, "3");
+  Type(25, "0.5");
+  for (const char* text : {"1e39", "-1e39", "1e308"}) {
+    SCOPED_TRACE(text);
+    const std::int32_t depth = Undo_Depth();
+    Type(22, text);
+    Type(25, text);
+    EXPECT_EQ(g->material.scale, 3.0f);
+    EXPECT_EQ(g->source.threshold, 0.5f);
+    EXPECT_EQ(Undo_Depth(), depth) << "nothing stored, no undo step";
+    EXPECT_DOUBLE_EQ(FWGetEditTextFloat(D(), 22), 3);
+    EXPECT_DOUBLE_EQ(FWGetEditTextFloat(D(), 25), 0.5);
+  }
+}
+
+TEST_F(GroupDialogTest, ALineWidthTypedIsOneUndoStepThatGivesBackTheWidthBefore) {
+  GroupElement* g = Shown();
+  Type(22, "3");
+  const std::int32_t depth = Undo_Depth();
+  Type(22, "5");
+  EXPECT_EQ(g->material.scale, 5.0f);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_EQ(g->material.scale, 3.0f);
+}
+
+// Positions and scales are doubles: shown through a float, 100000.01 read
+// 100000.007812, and the field read back (leaving it, or the scale lock's
+// other fields) stored that instead.
+TEST_F(GroupDialogTest, TheTransformFieldsShowTheStoredDoublesSoReadingThemBackChangesNothing) {
+  GroupElement* g = Shown();
+  const double p[3] = {100000.01, -2345.6789, 1e11};
+  for (std::uint32_t bit = 1; bit <= 4; bit <<= 1) Element_SetPosition(g, p, bit, 0);
+  GroupDialogRebuild();
+  for (std::int32_t id = 3; id <= 5; ++id) D()->HandleControl(D()->ViewMngr().FindViewById(id));
+  double q[3] = {0, 0, 0};
+  Element_GetPosition(g, nullptr, q);
+  for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(q[i], p[i]) << "axis " << i;
+  FWStr<63> text;
+  FWGetEditTextString(D(), 3, text);
+  EXPECT_STREQ(text.CString(), "100000.01");
+
+  Check(13, true);
+  Type(10, "100000.01");
+  double s[3] = {0, 0, 0};
+  Element_GetScale(g, nullptr, s);
+  for (std::int32_t id : {11, 12}) {
+    FWGetEditTextString(D(), id, text);
+    EXPECT_STREQ(text.CString(), "100000.01") << id;
+    D()->HandleControl(D()->ViewMngr().FindViewById(id));
+  }
+  Element_GetScale(g, nullptr, s);
+  for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(s[i], 100000.01) << "axis " << i;
+}

@@ -396,7 +396,12 @@ TEST_F(GroupTexturesTest, SpheresAndCylindersSpanTheirAnglesAndLatitudes) {
                         Case{3, {1, 360, 90, 0}, {0, 0.5f, -0.8660254f}, 0.5f, 0.8333333f},
                         Case{3, {1, 360, 180, 45}, {1, 0, 0}, 0.75f, 0.75f},
                         Case{3, {5, 0, 0, 0}, {1, 0, 0}, 0.75f, 0.5f},
-                        Case{2, {1, 90, 1, 4}, {1, 2, 0}, 3.0f, 1.0f}}) {
+                        Case{2, {1, 90, 1, 4}, {1, 2, 0}, 3.0f, 1.0f},
+                        // Spans and shifts whose ratios a float holds only
+                        // as an infinity or 0 span the whole image.
+                        Case{3, {1, 1e-300, 1e-300, 1e308}, {1, 0, 0}, 0.75f, 0.5f},
+                        Case{3, {1, 1e300, 1e300, 1e-300}, {1, 0, 0}, 0.75f, 0.5f},
+                        Case{2, {1, 1e-300, 1, 4}, {1, 2, 0}, 0.75f, 1.0f}}) {
     map->projection = c.projection;
     std::copy(c.sizes, c.sizes + 4, map->params.doubles);
     ProjectionParams placement;

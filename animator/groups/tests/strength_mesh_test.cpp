@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include "animator/groups/tests/strength_fixture.h"
@@ -345,6 +346,21 @@ TEST(WeightMapFile, AFailedWriteKeepsTheOldFileByteForByte) {
   }
   EXPECT_EQ(result, 2);
   EXPECT_EQ(FileText(path), before);
+}
+
+TEST(WeightMapFile, AGroupWithAPositionThatIsNoNumberIsRefusedAndTheOldFileKept) {
+  const std::string path = std::string(TEST_BINARY_DIR) + "/nan.wmp";
+  StrengthGroup good;
+  good.AddGrid(2, 1);
+  ASSERT_EQ(StrengthMesh::WriteFile(good.Map({1, 2}), Atlas::FS_Locator(path.c_str())), 0);
+  const std::string before = FileText(path);
+  for (const float bad : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+    StrengthGroup damaged;
+    damaged.AddGrid(2, 2);
+    damaged.Items()[2].y = bad;
+    EXPECT_EQ(StrengthMesh::WriteFile(damaged.Map(std::uint8_t(9)), Atlas::FS_Locator(path.c_str())), 2) << bad;
+    EXPECT_EQ(FileText(path), before) << bad;
+  }
 }
 
 TEST(WeightMapFile, TheModelFileLoaderReadsThroughTheInstalledMaps) {

@@ -232,6 +232,37 @@ TEST(SeamSplitterTest, ATriangleRoundThePoleBecomesAFanOfQuadsCutAtTheSeam) {
   EXPECT_NEAR(first[2], 0, 1e-6);
 }
 
+// Longitude and latitude depend on a point's direction alone.  A placement
+// of a tiny map puts the corners past a float's range (the cut corners'
+// points were floats before their latitude: infinities, no number), or
+// past where their squares fit a double (the latitude read the equator).
+TEST(SeamSplitterTest, CornersFarFromTheCentreGetTheCoordinatesOfTheirDirections) {
+  ProjectionParams far;
+  Atlas::Matrix4 m;
+  m.m[0][0] = m.m[1][1] = m.m[2][2] = 1e200;
+  far.Set(2, m, 1, 1, 0);
+  double x = 1, y = 1, z = 0;
+  far.TextureCoordinates(0, x, y, z);
+  EXPECT_NEAR(x, 0.75, 1e-12);
+  EXPECT_NEAR(y, 0.75, 1e-12) << "45 degrees north";
+
+  Shape cap({AtLongitude(0.5, 0.5), AtLongitude(5.0 / 6, 0.5), AtLongitude(1.0 / 6, 0.5)});
+  FloatList near, scaled;
+  SeamSplitter splitter;
+  ASSERT_TRUE(splitter.Split(cap.view, cap.positions, Spherical(), &near));
+  m.m[0][0] = m.m[1][1] = m.m[2][2] = 1e39;
+  far.Set(2, m, 1, 1, 0);
+  ASSERT_TRUE(splitter.Split(cap.view, cap.positions, far, &scaled));
+  ASSERT_EQ(scaled.Count(), near.Count());
+  for (std::int32_t i = 0; i < near.Count(); ++i) {
+    double a[4], b[4];
+    near.Get(i, a);
+    scaled.Get(i, b);
+    EXPECT_NEAR(b[0], a[0], 1e-5) << "corner " << i;
+    EXPECT_NEAR(b[1], a[1], 1e-5) << "corner " << i;
+  }
+}
+
 // A sphere's pole vertex has no longitude of its own; taken as 0 or 1 it
 // would stretch the texture over half the image round the pole.
 TEST(SeamSplitterTest, ACornerOnTheAxisTakesTheMiddleOfItsPiece) {
