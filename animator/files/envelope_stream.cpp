@@ -1,5 +1,7 @@
 #include "animator/files/envelope_stream.h"
 
+#include <cmath>
+
 #include "animator/channels/curves/curve_block.h"
 #include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
@@ -10,6 +12,15 @@
 namespace {
 constexpr Atlas::FourCC kVersion = Atlas::MakeFourCC("vrsn");
 constexpr Atlas::FourCC kEnvelope = Atlas::MakeFourCC("envl");
+
+// Envelopes come from files and the clipboard: a key at no time or of no
+// value could be neither ordered nor drawn.
+bool AllFinite(const CurveBlock& c) {
+  if (!std::isfinite(c.constant) || !std::isfinite(c.startTime) || !std::isfinite(c.endTime)) return false;
+  for (const CurveKey* k = c.firstKey; k; k = NextKey(k))
+    if (!std::isfinite(k->time) || !std::isfinite(k->value)) return false;
+  return true;
+}
 }  // namespace
 
 void EnvelopeStream_Write(Atlas::Strm_Stream& s, const CurveBlock* curve) {
@@ -27,6 +38,7 @@ bool EnvelopeStream_Read(Atlas::Strm_Stream& s, CurveBlock* curve) {
     ReadCurveForm(body, chunk.size, &loaded);
     found = true;
   });
+  if (found && !AllFinite(loaded)) throw KeyIOException(5);
   if (found && curve) *curve = std::move(loaded);
   return found;
 }

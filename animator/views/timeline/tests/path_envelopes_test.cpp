@@ -2,9 +2,11 @@
 // past chunks they do not know, and refused whole when damaged or cut.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -153,6 +155,36 @@ TEST_F(PathEnvelopesTest, ADamagedOrCutEnvelopeChangesNothing) {
   }
   EXPECT_TRUE(KeysOf(channels[1]).empty());
   EXPECT_EQ(Undo_Depth(), depth);
+}
+
+// Keys at no time or of no value could be neither ordered nor drawn: such
+// an envelope is damaged and changes nothing.
+TEST_F(PathEnvelopesTest, AnEnvelopeWithAKeyAtNoTimeOrOfNoValueChangesNothing) {
+  CurveBlock* curve = Channel_GetMainCurve(channels[0]);
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    int key;
+    bool time;
+    double x;
+  } cases[] = {{"a time that is not a number", 1, true, std::nan("")},
+               {"an infinite value", 2, false, inf},
+               {"an infinite time", 3, true, -inf}};
+  for (const auto& c : cases) {
+    Select(0);
+    CurveKey* k = Curve_KeyAt(curve, c.key);
+    const double kept = c.time ? k->time : k->value;
+    (c.time ? k->time : k->value) = c.x;
+    const Atlas::FS_Locator file = Saved();
+    (c.time ? k->time : k->value) = kept;
+    Select(1);
+    const std::int32_t depth = Undo_Depth();
+    answers.alerts = 0;
+    EXPECT_FALSE(PathEnvelope_Load(State(), Rows(), true, file)) << c.what;
+    EXPECT_EQ(answers.alerts, 1) << c.what;
+    EXPECT_TRUE(KeysOf(channels[1]).empty()) << c.what;
+    EXPECT_EQ(Undo_Depth(), depth) << c.what;
+  }
 }
 
 // A LightWave envelope text loads its keys at their frames; one that
