@@ -3,6 +3,8 @@
 // records that would nest or count without end.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "animator/files/path_editor_chunks.h"
@@ -204,6 +206,35 @@ TEST(PathEditorChunks, ZeroStepsAndDivisionsKeepTheViewsOwn) {
   EXPECT_EQ(view.timeGridStep, 0.5);
   EXPECT_EQ(view.valueSnapStep, FCurveView{}.valueSnapStep);
   EXPECT_EQ(view.rulerDivisions, 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PathEditorChunks, NumbersThatAreNotFiniteKeepTheViewsOwnAndAMembersScaleIsOne) {
+  const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  FCurveView written;
+  written.timeOffset = nan, written.valueOffset = inf;
+  written.timeFrom = -inf, written.valueTo = nan;
+  written.timeGridMinPixels = nan;
+  FCurveEntry entry;
+  entry.scale = nan;
+  written.curveSet.entries[1] = entry;
+  Atlas::Strm_MemoryStream out;
+  WritePathEditorState(out, written, nullptr, 0, 0);
+  FCurveView view;
+  view.timeOffset = 12, view.valueOffset = 34, view.timeFrom = 1, view.valueTo = 5, view.timeGridMinPixels = 7;
+  Rows rows;
+  ASSERT_EQ(Read(out, view, rows), 0);
+  EXPECT_EQ(view.timeOffset, 12);
+  EXPECT_EQ(view.valueOffset, 34);
+  EXPECT_EQ(view.timeFrom, 1);
+  EXPECT_EQ(view.valueTo, 5);
+  EXPECT_EQ(view.timeGridMinPixels, 7);
+  EXPECT_EQ(view.timeTo, float(written.timeTo)) << "the finite half of a pair is read";
+  ASSERT_EQ(view.curveSet.entries.count(1), 1u);
+  EXPECT_EQ(view.curveSet.entries.at(1).scale, 1.0);
 }
 
 }  // namespace
