@@ -238,3 +238,42 @@ TEST(PathEditorChunks, NumbersThatAreNotFiniteKeepTheViewsOwnAndAMembersScaleIsO
 }
 
 }  // namespace
+
+namespace {
+
+// A record with members and a folder of rows, cut at every length: read as
+// the shorter record it is, or refused with no members and no rows; never
+// read past its end.  Claimed at its whole size while cut short, it is
+// refused.
+TEST(PathEditorChunks, ARecordCutAtAnyLengthIsReadShortOrRefusedWhole) {
+  FCurveView view;
+  FCurveEntry& e = CurveSet_Entry(view.curveSet, 4);
+  e.scale = 2.5, e.channelId = 2050;
+  Rows made;
+  FWChannelFolder* folder = new FWChannelFolder;
+  folder->SetTextC("Legs");
+  made.first = folder;
+  folder->AddLastChild(Item("Knee", 4, true));
+  Atlas::Strm_MemoryStream written;
+  WritePathEditorState(written, view, made.first, 3, 2);
+  const std::uint32_t whole = std::uint32_t(written.Size() - 12);
+  for (std::uint32_t n = 0; n < whole; ++n) {
+    for (bool claimWhole : {false, true}) {
+      Atlas::Strm_MemoryStream in;
+      in.SetContents(written.Data() + 12, n);
+      FCurveView back;
+      CurveSet_Entry(back.curveSet, 9);
+      Rows rows;
+      const int answer = ReadPathEditorState(in, claimWhole ? whole : n, back, nullptr, &rows.first, nullptr, nullptr);
+      if (claimWhole) EXPECT_EQ(answer, kPathReadRefused) << n << " of " << whole << " bytes";
+      if (answer == kPathReadRefused) {
+        EXPECT_TRUE(back.curveSet.entries.empty()) << n;
+        EXPECT_EQ(rows.first, nullptr) << n;
+      } else {
+        EXPECT_EQ(answer, 0) << n;
+      }
+    }
+  }
+}
+
+}  // namespace
