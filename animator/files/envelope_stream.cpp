@@ -21,6 +21,19 @@ bool AllFinite(const CurveBlock& c) {
     if (!std::isfinite(k->time) || !std::isfinite(k->value)) return false;
   return true;
 }
+
+// A key count whose keys carry no data would make that many keys at time 0.
+bool KeysComeWithData(Atlas::Strm_Stream& body, std::uint32_t size) {
+  const std::uint32_t start = body.GetPosition();
+  bool counted = false, data = false;
+  WalkChunks(body, size, [&](const ProjectChunk& chunk, Atlas::Strm_Stream&) {
+    if (chunk.id == Atlas::MakeFourCC("#key")) counted = true;
+    if (chunk.IsForm(Atlas::MakeFourCC("key!"))) data = true;
+  });
+  body.SetPosition(start);
+  return !counted || data;
+}
+
 }  // namespace
 
 void EnvelopeStream_Write(Atlas::Strm_Stream& s, const CurveBlock* curve) {
@@ -35,6 +48,7 @@ bool EnvelopeStream_Read(Atlas::Strm_Stream& s, CurveBlock* curve) {
   bool found = false;
   WalkChunks(s, ChunkWalkToEnd, [&](const ProjectChunk& chunk, Atlas::Strm_Stream& body) {
     if (found || !chunk.IsForm(kEnvelope)) return;
+    if (!KeysComeWithData(body, chunk.size)) throw KeyIOException(1);
     ReadCurveForm(body, chunk.size, &loaded);
     found = true;
   });

@@ -21,6 +21,8 @@
 #include "animator/views/timeline/path_envelopes.h"
 #include "animator/views/timeline/path_window_commands.h"
 #include "animator/views/timeline/tests/timeline_test_support.h"
+#include "base/files/chunk_io.h"
+#include "base/files/strm_memory_stream.h"
 #include "framework/channel_tree.h"
 
 namespace timeline_test {
@@ -185,6 +187,29 @@ TEST_F(PathEnvelopesTest, AnEnvelopeWithAKeyAtNoTimeOrOfNoValueChangesNothing) {
     EXPECT_TRUE(KeysOf(channels[1]).empty()) << c.what;
     EXPECT_EQ(Undo_Depth(), depth) << c.what;
   }
+}
+
+// A key count without its keys' data would make that many keys at time 0.
+TEST_F(PathEnvelopesTest, AKeyCountWithoutKeyDataChangesNothing) {
+  Atlas::Strm_MemoryStream s;
+  ChunkWriteHeader(s, Atlas::MakeFourCC("vrsn"), 4);
+  Atlas::Strm_Write32(s, 1000);
+  {
+    FormScope form(s, Atlas::MakeFourCC("envl"));
+    ChunkWriteHeader(s, Atlas::MakeFourCC("#key"), 4);
+    Atlas::Strm_Write16(s, 60000);
+    Atlas::Strm_Write16(s, 0);
+    form.Complete();
+  }
+  const Atlas::FS_Locator file = File("counted.env");
+  Write(file, Bytes(s.Data(), s.Data() + s.Size()));
+  Select(1);
+  const std::int32_t depth = Undo_Depth();
+  answers.alerts = 0;
+  EXPECT_FALSE(PathEnvelope_Load(State(), Rows(), true, file));
+  EXPECT_EQ(answers.alerts, 1);
+  EXPECT_TRUE(KeysOf(channels[1]).empty());
+  EXPECT_EQ(Undo_Depth(), depth);
 }
 
 // A LightWave envelope text loads its keys at their frames; one that
