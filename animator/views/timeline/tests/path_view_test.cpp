@@ -78,20 +78,31 @@ class PathViewTest : public TimelineTest {
     e.window = Path();
     EXPECT_TRUE(View()->DoMouseDown(&e));
   }
+  // The edited channel of the window, keys (0, 0) and (1, 1) at 10 px a
+  // unit over the graph's bottom edge, without grid snapping; at speed 1
+  // with `speed`, its speed curve edited.
+  Channel* EditedChannel(bool speed) {
+    PathWindowCommands_Install(true);
+    Channel* c = layout_test::MakeChannel(Add(kKindGroup), 7000, ChannelScalar);
+    const double a = 0, b = 1;
+    Channel_InsertKey(c, 0, ValueTypeDouble, &a);
+    Channel_InsertKey(c, 1, ValueTypeDouble, &b);
+    if (speed) {
+      Channel_SetSpeedOn(c, true);
+      for (CurveKey* k = Channel_GetSpeedCurve(c)->firstKey; k; k = static_cast<CurveKey*>(k->next))
+        k->speed = 1, k->flags |= KeySpeedSetBit;
+    }
+    PathWindowCommands::Get()->PathWindow_AddChannel(c, false);
+    Curves().active = c;
+    Curves().valueScale = 10, Curves().valueOffset = 0;
+    Curves().displayFlags &= ~kCurveSnapToGrid;
+    return c;
+  }
   WindowWaitDrag scrub;
 };
 
 TEST_F(PathViewTest, AKeyDraggedInTheGraphMovesInOneUndoStepAndAClickChangesNothing) {
-  PathWindowCommands_Install(true);
-  Element* element = Add(kKindGroup);
-  Channel* c = layout_test::MakeChannel(element, 7000, ChannelScalar);
-  const double a = 0, b = 1;
-  Channel_InsertKey(c, 0, ValueTypeDouble, &a);
-  Channel_InsertKey(c, 1, ValueTypeDouble, &b);
-  PathWindowCommands::Get()->PathWindow_AddChannel(c, false);
-  Curves().active = c;
-  Curves().valueScale = 10, Curves().valueOffset = 0;
-  Curves().displayFlags &= ~kCurveSnapToGrid;
+  Channel* c = EditedChannel(false);
   const std::int16_t row = std::int16_t(Curves().curveRect.bottom - 10);
   CurveBlock* curve = Channel_EditCurve(c);
   const std::int32_t depth = Undo_Depth();
@@ -106,18 +117,8 @@ TEST_F(PathViewTest, AKeyDraggedInTheGraphMovesInOneUndoStepAndAClickChangesNoth
   PathWindowCommands_Install(false);
 }
 
-// Keys (0, 0) and (1, 1) at 10 px a unit over the graph's bottom edge.
 TEST_F(PathViewTest, ControlClicksInsertAndDeleteKeysEachInOneUndoStep) {
-  PathWindowCommands_Install(true);
-  Element* element = Add(kKindGroup);
-  Channel* c = layout_test::MakeChannel(element, 7000, ChannelScalar);
-  const double a = 0, b = 1;
-  Channel_InsertKey(c, 0, ValueTypeDouble, &a);
-  Channel_InsertKey(c, 1, ValueTypeDouble, &b);
-  PathWindowCommands::Get()->PathWindow_AddChannel(c, false);
-  Curves().active = c;
-  Curves().valueScale = 10, Curves().valueOffset = 0;
-  Curves().displayFlags &= ~kCurveSnapToGrid;
+  Channel* c = EditedChannel(false);
   const std::int16_t bottom = std::int16_t(Curves().curveRect.bottom);
   const std::int32_t depth = Undo_Depth();
   auto times = [&] {
@@ -142,24 +143,13 @@ TEST_F(PathViewTest, ControlClicksInsertAndDeleteKeysEachInOneUndoStep) {
   PathWindowCommands_Install(false);
 }
 
-// The same keys at speed 1 (the speed curve is edited): a Control drag of
-// the second slides it and the value key with it; Undo takes both back.
+// A Control drag of the second speed key slides it and the value key with
+// it; Undo takes both back.
 TEST_F(PathViewTest, AControlDragOfASpeedKeySlidesItAndItsValueKeyInOneUndoStep) {
-  PathWindowCommands_Install(true);
-  Element* element = Add(kKindGroup);
-  Channel* c = layout_test::MakeChannel(element, 7000, ChannelScalar);
-  const double a = 0, b = 1;
-  Channel_InsertKey(c, 0, ValueTypeDouble, &a);
-  Channel_InsertKey(c, 1, ValueTypeDouble, &b);
-  Channel_SetSpeedOn(c, true);
+  Channel* c = EditedChannel(true);
   CurveBlock* speed = Channel_GetSpeedCurve(c);
   ASSERT_EQ(Channel_EditCurve(c), speed);
   ASSERT_EQ(speed->count, 2);
-  for (CurveKey* k = speed->firstKey; k; k = static_cast<CurveKey*>(k->next)) k->speed = 1, k->flags |= KeySpeedSetBit;
-  PathWindowCommands::Get()->PathWindow_AddChannel(c, false);
-  Curves().active = c;
-  Curves().valueScale = 10, Curves().valueOffset = 0;
-  Curves().displayFlags &= ~kCurveSnapToGrid;
   Curves().timeFrom = 0, Curves().timeTo = 1;
   const std::int16_t row = std::int16_t(Curves().curveRect.bottom - 10);
   const std::int32_t depth = Undo_Depth();
