@@ -389,3 +389,53 @@ bool FCurve_BakeAndReduce(CurveBlock* source, CurveBlock* target, std::int32_t f
     return fail();
   }
 }
+
+std::int32_t FCurve_InsertKeyAt(CurveBlock* curve, std::int32_t hit, std::int32_t index, double time) {
+  if (!curve || curve->type == CurveSpeed || !std::isfinite(time)) return 0;
+  const CurveKey* from = nullptr;
+  if (hit == 1) {
+    from = index >= 1 ? Curve_KeyAt(curve, index) : nullptr;
+    if (!from) return 0;
+  } else if (hit != 6 && hit != 7) {
+    return 0;
+  }
+  const double value = from ? from->value : Curve_Evaluate(curve, time, 0);
+  CurveKey* key = Key_Create(value, time, curve->type);
+  if (!key) return 0;
+  const double outAngle = from ? from->outAngle : 0, inAngle = from ? from->inAngle : 0;
+  const std::uint32_t tangentFlags = from ? from->tangentFlags : 0;
+  if (!Curve_InsertKey(curve, key)) {
+    delete key;
+    return 0;
+  }
+  // The insertion keeps the curve's shape; a key copied from another takes
+  // that key's tangents instead.
+  if (from) key->outAngle = outAngle, key->inAngle = inAngle, key->tangentFlags = tangentFlags;
+  Curve_UpdateOrderedTimeRange(curve);
+  Curve_RebuildSegments(curve);
+  std::int32_t n = 1;
+  for (const CurveKey* k = curve->firstKey; k && k != key; k = NextKey(k)) ++n;
+  return n;
+}
+
+bool FCurve_DeleteKey(CurveBlock* curve, std::int32_t hit, std::int32_t index) {
+  if (!curve || curve->type == CurveSpeed || !HasKeys(curve) || index < 1) return false;
+  CurveKey* key = Curve_KeyAt(curve, index);
+  if (!key) return false;
+  const bool segment = hit == 6;
+  if (!segment && (hit < 1 || hit > 3)) return false;
+  if (segment && !NextKey(key)) return false;
+  // A curve left with one key becomes that key's constant, at its time.
+  const CurveKey* survivor = nullptr;
+  for (const CurveKey* k = curve->firstKey; k && !survivor; k = NextKey(k))
+    if (k != key && !(segment && k == NextKey(key))) survivor = k;
+  const double keep = survivor ? survivor->time : key->time;
+  const double constant = survivor ? survivor->value : key->value;
+  if (segment) Curve_DeleteKeys(curve, index + 1, keep, constant);
+  if (curve->firstKey) Curve_DeleteKeys(curve, index, keep, constant);
+  if (!curve->firstKey && !survivor) curve->constant = constant, curve->startTime = curve->endTime = keep;
+  Curve_SortKeys(curve);
+  Curve_UpdateTimeRange(curve);
+  Curve_RebuildSegments(curve);
+  return true;
+}

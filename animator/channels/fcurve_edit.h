@@ -46,3 +46,15 @@ using FCurveBakeProgress = std::function<bool(std::int32_t frame)>;
 // running out or a cancel.
 bool FCurve_BakeAndReduce(CurveBlock* source, CurveBlock* target, std::int32_t first, std::int32_t last,
                           double tolerance, const FCurveBakeProgress& progress);
+
+// A new key at `time` for what the pointer hit (the codes of
+// fcurve_track.h): on a key (1) it takes that key's value, tangent angles
+// and tangent flags; on the curve (6) or beyond its keys (7) the curve's
+// value there.  Answers the new key's 1-based position, 0 (nothing changed)
+// for a speed curve, another hit, a key that is not there or a time that is
+// not finite.
+std::int32_t FCurve_InsertKeyAt(CurveBlock* curve, std::int32_t hit, std::int32_t key, double time);
+// Deletes the hit key (hits 1 to 3), or both keys of a hit segment (6).
+// False, nothing changed, for a speed curve, another hit or a key that is
+// not there.
+bool FCurve_DeleteKey(CurveBlock* curve, std::int32_t hit, std::int32_t key);

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "animator/channels/curves/animation_prefs.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_edits.h"
 #include "animator/channels/curves/curve_evaluate.h"
+#include "animator/channels/channel_values.h"
 #include "animator/channels/fcurve_view.h"
 #include "base/counted_alloc.h"
 #include "base/math/scalar.h"
@@ -351,6 +353,58 @@ bool FCurveView_TrackStretch(FCurveView& view, FCurvePointer& pointer, FWPoint p
   if (!moved || !changed) return false;
   pointer.Commit(view, before);
   return true;
+}
+
+bool FCurveView_TrackSpeedSlide(FCurveView& view, FCurvePointer& pointer, FWPoint press, std::int32_t hit,
+                                std::int32_t index, const FCurveStatusCallback& status) {
+  Channel* channel = view.active;
+  CurveBlock* curve = EditedCurve(view);
+  if (!curve || !IsSpeed(curve) || hit != kCurveHitKey || index < 1 || curve->count < 2) return false;
+  const CurveKey* key = Curve_KeyAt(curve, index);
+  if (!key) return false;
+  // Every step warps the keys from where they were at the press; the value
+  // keys pair with the speed keys by their order then.
+  std::vector<CurveKey*> speedKeys;
+  std::vector<double> pressTimes;
+  for (CurveKey* k = curve->firstKey; k; k = Next(k)) speedKeys.push_back(k), pressTimes.push_back(k->time);
+  CurveBlock* values[4] = {};
+  const int n = Channel_ValueCurves(channel, values);
+  std::vector<std::vector<CurveKey*>> valueKeys(std::size_t(std::max(n, 0)));
+  for (int i = 0; i < n; ++i)
+    for (CurveKey* k = values[i]->firstKey; k; k = Next(k)) valueKeys[std::size_t(i)].push_back(k);
+  const double oldTime = key->time;
+  const FWPoint offset = PressOffset(view, curve, key, press);
+  const int offH = offset.h, offV = offset.v;
+  const bool caps = pointer.CapsLockToggled();
+  const FCurveStatusCallback report = Reporter(status);
+  bool begun = false;
+  Follow(pointer, press, [&](FWPoint p, FWPoint last) {
+    if (p.h == last.h) return;
+    double t = 0;
+    SnappedAt(view, Shifted(p, -offH, -offV), caps, &t, nullptr);
+    if (!begun) {
+      pointer.BeginChannelEdit(view);
+      Channel_NumberSpeedKeys(channel);
+      begun = true;
+    }
+    for (std::size_t i = 0; i < speedKeys.size(); ++i) speedKeys[i]->time = pressTimes[i];
+    Curve_RemapTimes(curve, KeyAll, 2, view.timeFrom, view.timeTo, oldTime, t);
+    for (int c = 0; c < n; ++c) {
+      const std::vector<CurveKey*>& keys = valueKeys[std::size_t(c)];
+      for (std::size_t i = 0; i < keys.size() && i < speedKeys.size(); ++i) keys[i]->time = speedKeys[i]->time;
+      Curve_SortKeys(values[c]);
+      Curve_UpdateTimeRange(values[c]);
+      Curve_RebuildSegments(values[c]);
+    }
+    Curve_SortKeys(curve);
+    Curve_UpdateTimeRange(curve);
+    Channel_NumberSpeedKeys(channel);
+    report(kCurveStatusTime, t);
+    Rebuild(curve);
+    pointer.Redraw(view);
+  });
+  if (begun) pointer.EndChannelEdit(view);
+  return begun;
 }
 
 bool FCurveView_TrackSpeed(FCurveView& view, FCurvePointer& pointer, FWPoint press, std::int32_t hit,

@@ -50,6 +50,12 @@ class FCurvePointer {
   virtual void Redraw(FCurveView& view) = 0;
   // After a drag that changed the curve: `before` is the curve as it was.
   virtual void Commit(FCurveView& view, const CurveBlock& before) = 0;
+  // Around a drag that edits all the channel's curves together (the
+  // constant-speed slide): before its first change the whole channel is
+  // recorded in an undo step; after its last the channel is settled and
+  // the step closed.
+  virtual void BeginChannelEdit(FCurveView& view) = 0;
+  virtual void EndChannelEdit(FCurveView& view) = 0;
 };
 
 // The hit code and the key's 1-based position (0 for the constant and for
@@ -101,5 +107,11 @@ bool FCurveView_TrackSpeed(FCurveView& view, FCurvePointer& pointer, FWPoint pre
 // value to the snapped ones under the pointer.
 bool FCurveView_TrackStretch(FCurveView& view, FCurvePointer& pointer, FWPoint press, std::int32_t hit,
                              std::int32_t key, const FCurveStatusCallback& status);
+// A pressed speed key (hit 1) slides in time with the speed keys inside
+// the time selection warped from its old time to the snapped one under the
+// pointer, and the value keys take the speed keys' times, so that the path
+// keeps its shape and its timing changes.
+bool FCurveView_TrackSpeedSlide(FCurveView& view, FCurvePointer& pointer, FWPoint press, std::int32_t hit,
+                                std::int32_t key, const FCurveStatusCallback& status);
 bool FCurveView_TrackTimeSelection(FCurveView& view, FCurvePointer& pointer, FWPoint press);
 bool FCurveView_TrackValueSelection(FCurveView& view, FCurvePointer& pointer, FWPoint press);

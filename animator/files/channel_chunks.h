@@ -18,7 +18,7 @@ struct Element;
 
 // Malformed key data: 1 key data for a curve without a key list, 3 a packed
 // key field that does not match its chunk, 4 a legacy sample field that
-// runs past its chunk.
+// runs past its chunk, 5 a key time or value that is not a finite number.
 class KeyIOException : public Atlas::Env_ExceptionX {
  public:
   explicit KeyIOException(std::int32_t code) : code_(code) {}

@@ -1,5 +1,7 @@
 #include "animator/files/envelope_stream.h"
 
+#include <cmath>
+
 #include "animator/channels/curves/curve_block.h"
 #include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
@@ -10,6 +12,28 @@
 namespace {
 constexpr Atlas::FourCC kVersion = Atlas::MakeFourCC("vrsn");
 constexpr Atlas::FourCC kEnvelope = Atlas::MakeFourCC("envl");
+
+// Envelopes come from files and the clipboard: a key at no time or of no
+// value could be neither ordered nor drawn.
+bool AllFinite(const CurveBlock& c) {
+  if (!std::isfinite(c.constant) || !std::isfinite(c.startTime) || !std::isfinite(c.endTime)) return false;
+  for (const CurveKey* k = c.firstKey; k; k = NextKey(k))
+    if (!std::isfinite(k->time) || !std::isfinite(k->value)) return false;
+  return true;
+}
+
+// A key count whose keys carry no data would make that many keys at time 0.
+bool KeysComeWithData(Atlas::Strm_Stream& body, std::uint32_t size) {
+  const std::uint32_t start = body.GetPosition();
+  bool counted = false, data = false;
+  WalkChunks(body, size, [&](const ProjectChunk& chunk, Atlas::Strm_Stream&) {
+    if (chunk.id == Atlas::MakeFourCC("#key")) counted = true;
+    if (chunk.IsForm(Atlas::MakeFourCC("key!"))) data = true;
+  });
+  body.SetPosition(start);
+  return !counted || data;
+}
+
 }  // namespace
 
 void EnvelopeStream_Write(Atlas::Strm_Stream& s, const CurveBlock* curve) {
@@ -24,9 +48,11 @@ bool EnvelopeStream_Read(Atlas::Strm_Stream& s, CurveBlock* curve) {
   bool found = false;
   WalkChunks(s, ChunkWalkToEnd, [&](const ProjectChunk& chunk, Atlas::Strm_Stream& body) {
     if (found || !chunk.IsForm(kEnvelope)) return;
+    if (!KeysComeWithData(body, chunk.size)) throw KeyIOException(1);
     ReadCurveForm(body, chunk.size, &loaded);
     found = true;
   });
+  if (found && !AllFinite(loaded)) throw KeyIOException(5);
   if (found && curve) *curve = std::move(loaded);
   return found;
 }

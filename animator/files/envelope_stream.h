@@ -15,5 +15,6 @@ void EnvelopeStream_Write(Atlas::Strm_Stream& s, const CurveBlock* curve);
 // Walks the stream's chunks from its position to its end: 'vrsn' and every
 // chunk but the first FORM 'envl' are skipped.  The curve is replaced only
 // by a whole envelope; false when there is none.  A chunk running past the
-// stream or damaged key data raises the reader's error, the curve as it was.
+// stream, damaged or missing key data or a key time or value that is not a
+// finite number raises the reader's error, the curve as it was.
 bool EnvelopeStream_Read(Atlas::Strm_Stream& s, CurveBlock* curve);

@@ -240,6 +240,8 @@ FCurveEntry ReadMember(Atlas::Strm_Stream& s, std::int32_t version) {
   e.channelId = Atlas::Strm_Read32(s);
   e.elementIndex = Atlas::Strm_Read32(s);
   e.scale = version >= 1001 ? Atlas::Strm_ReadDouble(s) : 1.0;
+  // A scale that is no number would spoil every value drawn and fitted.
+  if (!std::isfinite(e.scale)) e.scale = 1.0;
   return e;
 }
 
@@ -288,9 +290,12 @@ int ReadPathEditorState(Atlas::Strm_Stream& s, std::uint32_t size, FCurveView& v
   std::int16_t readDoff = doff ? *doff : 0, readFocs = focs ? *focs : 0;
   try {
     WalkChunks(s, size, [&](const ProjectChunk& chunk, Atlas::Strm_Stream& body) {
+      // A number that is not finite keeps the state's own: offsets and
+      // selections of no number could not be zoomed or dragged back.
       auto pair = [&](double& a, double& b) {
-        a = float(Atlas::Strm_ReadDouble(body));
-        b = float(Atlas::Strm_ReadDouble(body));
+        const double x = float(Atlas::Strm_ReadDouble(body)), y = float(Atlas::Strm_ReadDouble(body));
+        if (std::isfinite(x)) a = x;
+        if (std::isfinite(y)) b = y;
       };
       auto steps = [&](double& a, double& b) {
         double x = 0, y = 0;

@@ -25,7 +25,8 @@ void WritePathEditorState(Atlas::Strm_Stream& s, const FCurveView& state, const 
 // Reads a 'pedt' body of `size` bytes into the state; the rows read are
 // owned by `owner` and the first one is answered in `firstRow` (the caller
 // owns them).  0, or kPathReadRefused with the state's entries emptied and
-// no rows made.  Steps and divisions of 0 or less keep the state's own.
+// no rows made.  Steps and divisions of 0 or less, and numbers that are
+// not finite, keep the state's own; a member scale that is not finite is 1.
 int ReadPathEditorState(Atlas::Strm_Stream& s, std::uint32_t size, FCurveView& state, FWChannelNodeManager* owner,
                         FWChannelNode** firstRow, std::int16_t* doff, std::int16_t* focs);
 // The FORM 'list' body into the set (emptied first); throws on a cut body.

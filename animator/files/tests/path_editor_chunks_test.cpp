@@ -3,6 +3,8 @@
 // records that would nest or count without end.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "animator/files/path_editor_chunks.h"
@@ -204,6 +206,74 @@ TEST(PathEditorChunks, ZeroStepsAndDivisionsKeepTheViewsOwn) {
   EXPECT_EQ(view.timeGridStep, 0.5);
   EXPECT_EQ(view.valueSnapStep, FCurveView{}.valueSnapStep);
   EXPECT_EQ(view.rulerDivisions, 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PathEditorChunks, NumbersThatAreNotFiniteKeepTheViewsOwnAndAMembersScaleIsOne) {
+  const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  FCurveView written;
+  written.timeOffset = nan, written.valueOffset = inf;
+  written.timeFrom = -inf, written.valueTo = nan;
+  written.timeGridMinPixels = nan;
+  FCurveEntry entry;
+  entry.scale = nan;
+  written.curveSet.entries[1] = entry;
+  Atlas::Strm_MemoryStream out;
+  WritePathEditorState(out, written, nullptr, 0, 0);
+  FCurveView view;
+  view.timeOffset = 12, view.valueOffset = 34, view.timeFrom = 1, view.valueTo = 5, view.timeGridMinPixels = 7;
+  Rows rows;
+  ASSERT_EQ(Read(out, view, rows), 0);
+  EXPECT_EQ(view.timeOffset, 12);
+  EXPECT_EQ(view.valueOffset, 34);
+  EXPECT_EQ(view.timeFrom, 1);
+  EXPECT_EQ(view.valueTo, 5);
+  EXPECT_EQ(view.timeGridMinPixels, 7);
+  EXPECT_EQ(view.timeTo, float(written.timeTo)) << "the finite half of a pair is read";
+  ASSERT_EQ(view.curveSet.entries.count(1), 1u);
+  EXPECT_EQ(view.curveSet.entries.at(1).scale, 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A record with members and a folder of rows, cut at every length: read as
+// the shorter record it is, or refused with no members and no rows; never
+// read past its end.  Claimed at its whole size while cut short, it is
+// refused.
+TEST(PathEditorChunks, ARecordCutAtAnyLengthIsReadShortOrRefusedWhole) {
+  FCurveView view;
+  FCurveEntry& e = CurveSet_Entry(view.curveSet, 4);
+  e.scale = 2.5, e.channelId = 2050;
+  Rows made;
+  FWChannelFolder* folder = new FWChannelFolder;
+  folder->SetTextC("Legs");
+  made.first = folder;
+  folder->AddLastChild(Item("Knee", 4, true));
+  Atlas::Strm_MemoryStream written;
+  WritePathEditorState(written, view, made.first, 3, 2);
+  const std::uint32_t whole = std::uint32_t(written.Size() - 12);
+  for (std::uint32_t n = 0; n < whole; ++n) {
+    for (bool claimWhole : {false, true}) {
+      Atlas::Strm_MemoryStream in;
+      in.SetContents(written.Data() + 12, n);
+      FCurveView back;
+      CurveSet_Entry(back.curveSet, 9);
+      Rows rows;
+      const int answer = ReadPathEditorState(in, claimWhole ? whole : n, back, nullptr, &rows.first, nullptr, nullptr);
+      if (claimWhole) EXPECT_EQ(answer, kPathReadRefused) << n << " of " << whole << " bytes";
+      if (answer == kPathReadRefused) {
+        EXPECT_TRUE(back.curveSet.entries.empty()) << n;
+        EXPECT_EQ(rows.first, nullptr) << n;
+      } else {
+        EXPECT_EQ(answer, 0) << n;
+      }
+    }
+  }
 }
 
 }  // namespace

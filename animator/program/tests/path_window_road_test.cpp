@@ -3,9 +3,13 @@
 // window draws its curve and keys; the key menu's extrapolation is undone
 // in one step.  With the window in front, Edit > Copy and Paste carry the
 // time selection of its curve through the clipboard; the curve menu fits it.
+// Clicks in the graph insert and delete keys, and a drag slides a key of a
+// curve at constant speed, each in one step that Undo takes back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
@@ -24,6 +28,10 @@
 #include "animator/views/timeline/path_window.h"
 #include "framework/channel_tree.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/event.h"
+#include "framework/headless/headless_window_system.h"
+#include "animator/channels/fcurve_view.h"
+#include "animator/scene/undo_ring.h"
 
 namespace {
 
@@ -190,6 +198,92 @@ TEST_F(PathWindowRoad, AProjectReopensTheWindowWithItsRowsFolderScalesAndEditedC
   ASSERT_NE(again.active, nullptr);
   EXPECT_EQ(again.active->id, ids[2]) << "the edited channel";
   Menu(5);
+}
+
+// The mouse in the path window: pressed at a window point with the
+// modifiers, moved to another in steps and released there.
+void PressInPathWindow(TWWindowPath* window, FWPoint from, FWPoint to, std::uint16_t modifiers) {
+  auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
+  const auto at = [&](FWPoint p, bool down) {
+    window->LocalToGlobal(p);
+    return FWPointerState{ws.MapPoint(ws.MainWindow(), 0, FWPixelPoint{p.h, p.v}), down};
+  };
+  std::vector<FWPointerState> script;
+  if (!(from == to)) {
+    script.assign(3, at(from, true));
+    for (int i = 1; i <= 6; ++i) {
+      FWPoint p;
+      p.Set(from.h + (to.h - from.h) * i / 6, from.v + (to.v - from.v) * i / 6);
+      script.push_back(at(p, true));
+    }
+  }
+  script.push_back(at(to, false));
+  ws.ScriptPointer(script);
+  FWEvent press(kMouseDownEvent, window, modifiers);
+  press.where = from;
+  window->View()->DoMouseDown(&press);
+  ws.EndPointerScript();
+}
+
+// The window point of a time and value in the graph.
+FWPoint GraphPoint(const FCurveView& state, double time, double value) {
+  FWPoint p;
+  p.Set(int(std::lround(FCurveView_TimeX(state, time))) + state.curveRect.left,
+        int(std::lround(FCurveView_ValueY(state, value, state.channelScale))) + state.curveRect.top);
+  return p;
+}
+
+TEST_F(PathWindowRoad, ClicksInTheGraphInsertAndDeleteKeysAndADragSlidesASpeedKeyEachUndoneInOneStep) {
+  Element_SetFlagBit2(camera_, false);  // new elements start with their animation locked
+  TWWindowPath* window = GetTWWindowPath();
+  ASSERT_NE(window, nullptr);
+  Channel* c = Channel_FindById(Element_GetChannels(camera_), 2050);
+  ASSERT_NE(c, nullptr);
+  Channel_SetSpeedOn(c, false);
+  const double values[2] = {0, 2};
+  for (int n = 0; n < 2; ++n) Channel_InsertKey(c, 2.0 * n, ValueTypeDouble, &values[n]);
+  ASSERT_TRUE(Channel_EditInPathWindow(camera_, 2050));
+  window->SetSize(640, 360);
+  window->LayoutControls();
+  window->Show();
+  window->View()->Channels().Items()[0]->SetSelected(true);
+  FCurveView& state = window->GetPathState();
+  ASSERT_EQ(state.active, c);
+  state.timeScale = 100, state.timeOffset = 20, state.valueScale = 40, state.valueOffset = 20;
+  state.displayFlags &= ~kCurveSnapToGrid;
+  auto times = [&](CurveBlock* curve) {
+    std::vector<double> t;
+    for (const CurveKey* k = curve->firstKey; k; k = static_cast<const CurveKey*>(k->next)) t.push_back(k->time);
+    return t;
+  };
+  CurveBlock* main = Channel_GetMainCurve(c);
+  const std::int32_t depth = Undo_Depth();
+
+  const FWPoint middle = GraphPoint(state, 1, 1);
+  PressInPathWindow(window, middle, middle, kControlModifier);
+  EXPECT_EQ(times(main), (std::vector<double>{0, 1, 2})) << "a key where the curve was clicked";
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  PressInPathWindow(window, middle, middle, kControlModifier | kShiftModifier);
+  EXPECT_EQ(times(main), (std::vector<double>{0, 2})) << "the clicked key deleted";
+  Undo_PerformStep();
+  EXPECT_EQ(times(Channel_GetMainCurve(c)), (std::vector<double>{0, 1, 2}));
+  Undo_PerformStep();
+  EXPECT_EQ(times(Channel_GetMainCurve(c)), (std::vector<double>{0, 2}));
+
+  // At constant speed the speed curve is edited; its last key slid from
+  // 2 s to 2.5 s takes the value key along.
+  Channel_SetSpeedOn(c, true);
+  CurveBlock* speed = Channel_GetSpeedCurve(c);
+  ASSERT_EQ(Channel_EditCurve(c), speed);
+  for (CurveKey* k = speed->firstKey; k; k = static_cast<CurveKey*>(k->next)) k->speed = 1, k->flags |= KeySpeedSetBit;
+  state.timeFrom = 0, state.timeTo = 2;
+  const FWPoint key = GraphPoint(state, 2, 1);
+  PressInPathWindow(window, key, GraphPoint(state, 2.5, 1), kControlModifier);
+  EXPECT_EQ(times(Channel_GetSpeedCurve(c)), (std::vector<double>{0, 2.5}));
+  EXPECT_EQ(times(Channel_GetMainCurve(c)), (std::vector<double>{0, 2.5}));
+  Undo_PerformStep();
+  EXPECT_EQ(times(Channel_GetSpeedCurve(c)), (std::vector<double>{0, 2}));
+  EXPECT_EQ(times(Channel_GetMainCurve(c)), (std::vector<double>{0, 2}));
 }
 
 }  // namespace

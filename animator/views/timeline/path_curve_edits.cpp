@@ -304,6 +304,20 @@ bool PathCurves_RunItem(FCurveView& view, PathChannelList& rows, std::int32_t fo
   }
 }
 
+std::int32_t FCurveView_InsertKeyAt(FCurveView& view, std::int32_t hit, std::int32_t key, double time) {
+  const CurveBlock* shown = Shown(view);
+  if (!shown || shown->type == CurveSpeed || !Editable(view)) return 0;
+  std::int32_t position = 0;
+  EditChannel(view.active, [&](CurveBlock* w) { return (position = FCurve_InsertKeyAt(w, hit, key, time)) > 0; });
+  return position;
+}
+
+bool FCurveView_DeleteKey(FCurveView& view, std::int32_t hit, std::int32_t key) {
+  const CurveBlock* shown = Shown(view);
+  if (!shown || shown->type == CurveSpeed || !Editable(view)) return false;
+  return EditChannel(view.active, [&](CurveBlock* w) { return FCurve_DeleteKey(w, hit, key); });
+}
+
 bool FCurveView_SetReference(FCurveView& view) {
   CurveBlock* shown = Shown(view);
   if (!shown) {

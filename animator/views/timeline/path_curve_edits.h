@@ -32,6 +32,13 @@ bool PathCurves_RunItem(FCurveView& view, PathChannelList& rows, std::int32_t fo
 // Menu 557 at the global point.
 bool PathWindow_CurvePopup(FCurveView& view, PathChannelList& rows, std::int32_t focus, FWPoint at);
 
+// A key inserted at the time, or the hit key or segment's two keys deleted
+// (the hit codes and rules of FCurve_InsertKeyAt and FCurve_DeleteKey), in
+// one undo step; a locked channel says so.  Nothing on a speed curve.  The
+// insert answers the new key's position, 0 when nothing was inserted.
+std::int32_t FCurveView_InsertKeyAt(FCurveView& view, std::int32_t hit, std::int32_t key, double time);
+bool FCurveView_DeleteKey(FCurveView& view, std::int32_t hit, std::int32_t key);
+
 // The reference curve: a copy of the edited curve, or the edited curve
 // given back its keys (one undo step); false without an edited channel or
 // reference, or for a curve at constant speed.

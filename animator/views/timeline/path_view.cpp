@@ -36,6 +36,7 @@
 #include "animator/views/time_drag_services.h"
 #include "animator/views/timeline/layout_tool_strip.h"
 #include "animator/views/timeline/path_channels.h"
+#include "animator/views/timeline/path_curve_edits.h"
 #include "animator/views/timeline/path_popups.h"
 #include "animator/views/timeline/path_window.h"
 #include "animator/views/view_mouse_tracking.h"
@@ -452,11 +453,24 @@ class PathViewPointer : public FCurvePointer {
     PathChannel_Settle(c);
     Element_PostChange(42);
   }
+  void BeginChannelEdit(FCurveView& view) override {
+    if (!view.active) return;
+    step_.emplace();
+    PathChannel_RecordForUndo(view.active);
+  }
+  void EndChannelEdit(FCurveView& view) override {
+    if (view.active) {
+      PathChannel_Settle(view.active);
+      Element_PostChange(42);
+    }
+    step_.reset();
+  }
 
  private:
   FWWindow* window_;
   bool caps_;
   std::function<void()> redraw_;
+  std::optional<LayoutUndoStep> step_;
 };
 
 }  // namespace
@@ -474,6 +488,19 @@ void TWWindowPathView::TrackCurve(FWEvent* event) {
     Invalidate();
     return;
   }
+  const CurveBlock* edited = Channel_EditCurve(state_.active);
+  const bool speed = edited && edited->type == CurveSpeed;
+  if (event->IsControlDown() && !speed) {
+    if (event->IsShiftDown()) {
+      FCurveView_DeleteKey(state_, hit, key);
+    } else {
+      double time = FCurveView_PointToTime(state_, p);
+      FCurveView_Snap(state_, &time, nullptr, pointer.CapsLockToggled());
+      FCurveView_InsertKeyAt(state_, hit, key, time);
+    }
+    Invalidate();
+    return;
+  }
   if (event->IsShiftDown() && key > 0) {
     CurveBlock* curve = Channel_EditCurve(state_.active);
     CurveBlock before;
@@ -486,8 +513,8 @@ void TWWindowPathView::TrackCurve(FWEvent* event) {
     Invalidate();
     return;
   }
-  const CurveBlock* curve = Channel_EditCurve(state_.active);
-  if (curve && curve->type == CurveSpeed) FCurveView_TrackSpeed(state_, pointer, p, hit, key, nullptr);
+  if (speed && event->IsControlDown()) FCurveView_TrackSpeedSlide(state_, pointer, p, hit, key, nullptr);
+  else if (speed) FCurveView_TrackSpeed(state_, pointer, p, hit, key, nullptr);
   else FCurveView_TrackDrag(state_, pointer, p, hit, key, nullptr);
   Invalidate();
 }

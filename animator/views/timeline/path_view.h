@@ -95,6 +95,9 @@ class TWWindowPathView : public FWView, public FWIdleProcess {
   void ZoomToBand(FWEvent* event);
   // The selection tool in the graph: what the press hits is dragged, or
   // with Shift its selection toggled; elsewhere the time selection is drawn.
+  // With Control a click on a value curve inserts a key at the pointer's
+  // time, with Control and Shift deletes the key or segment clicked; on a
+  // speed curve Control slides the pressed key at constant speed.
   void TrackCurve(FWEvent* event);
   // Zooms the band's centre to the area's centre, each axis by the area's
   // size over the band's; an empty band zooms nothing.

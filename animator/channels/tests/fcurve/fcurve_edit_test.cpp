@@ -265,3 +265,74 @@ TEST_F(FCurveBake, AFailureLeavesTheTargetWithoutKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FCurveKeyClicks, AKeyIsInsertedByWhatWasHitAndKeysAreDeletedByIt) {
+  struct Case {
+    const char* what;
+    bool insert;
+    std::int32_t hit, key;
+    double time;
+    std::int32_t position;  // the insert's answer; for a delete 1 when it deletes
+    Keys after;
+  };
+  // Keys at (0, 0), (1, 4), (3, 0).
+  const Case cases[] = {
+      {"on the curve: its value there", true, 6, 1, 2, 3, {{0, 0}, {1, 4}, {2, 2}, {3, 0}}},
+      {"on a key: that key's value", true, 1, 1, 0.5, 2, {{0, 0}, {0.5, 0}, {1, 4}, {3, 0}}},
+      {"beyond the keys: the held value", true, 7, 0, 5, 4, {{0, 0}, {1, 4}, {3, 0}, {5, 0}}},
+      {"before the keys", true, 7, 0, -1, 1, {{-1, 0}, {0, 0}, {1, 4}, {3, 0}}},
+      {"a handle is no place for a key", true, 2, 2, 2, 0, {{0, 0}, {1, 4}, {3, 0}}},
+      {"a key that is not there", true, 1, 9, 2, 0, {{0, 0}, {1, 4}, {3, 0}}},
+      {"a time that is not a number", true, 6, 1, std::nan(""), 0, {{0, 0}, {1, 4}, {3, 0}}},
+      {"a key", false, 1, 2, 0, 1, {{0, 0}, {3, 0}}},
+      {"its in-handle", false, 3, 3, 0, 1, {{0, 0}, {1, 4}}},
+      {"a segment: both of its keys", false, 6, 2, 0, 1, {{0, 0}}},
+      {"beyond the keys: nothing", false, 7, 3, 0, 0, {{0, 0}, {1, 4}, {3, 0}}},
+      {"the last key starts no segment", false, 6, 3, 0, 0, {{0, 0}, {1, 4}, {3, 0}}},
+  };
+  for (const Case& c : cases) {
+    CurveBlock curve;
+    Fill(&curve, {{0, 0}, {1, 4}, {3, 0}});
+    if (c.insert) {
+      EXPECT_EQ(FCurve_InsertKeyAt(&curve, c.hit, c.key, c.time), c.position) << c.what;
+    } else {
+      EXPECT_EQ(FCurve_DeleteKey(&curve, c.hit, c.key), c.position == 1) << c.what;
+    }
+    if (c.after.size() == 1) {
+      EXPECT_EQ(curve.firstKey, nullptr) << c.what;
+      EXPECT_EQ(curve.count, 1) << c.what;
+      EXPECT_DOUBLE_EQ(curve.constant, c.after[0].second) << c.what;
+      EXPECT_DOUBLE_EQ(curve.startTime, c.after[0].first) << c.what;
+    } else {
+      ExpectKeys(curve, c.after, c.what);
+      EXPECT_DOUBLE_EQ(curve.startTime, c.after.front().first) << c.what;
+      EXPECT_DOUBLE_EQ(curve.endTime, c.after.back().first) << c.what;
+    }
+  }
+}
+
+TEST(FCurveKeyClicks, AKeyInsertedOnABezierKeyTakesItsAnglesAndTangentFlags) {
+  CurveBlock curve;
+  Fill(&curve, {{0, 0}, {1, 4}, {3, 0}}, CurveBezier);
+  CurveKey* peak = Curve_KeyAt(&curve, 2);
+  peak->outAngle = 30, peak->inAngle = -20;
+  peak->tangentFlags = TangentBrokenBit | TangentByHandBit;
+  ASSERT_EQ(FCurve_InsertKeyAt(&curve, 1, 2, 2), 3);
+  const CurveKey* copy = Curve_KeyAt(&curve, 3);
+  EXPECT_DOUBLE_EQ(copy->value, 4);
+  EXPECT_DOUBLE_EQ(copy->outAngle, 30);
+  EXPECT_DOUBLE_EQ(copy->inAngle, -20);
+  EXPECT_EQ(copy->tangentFlags, TangentBrokenBit | TangentByHandBit);
+}
+
+TEST(FCurveKeyClicks, ASpeedCurveTakesNoKeyAndLosesNone) {
+  CurveBlock curve;
+  Fill(&curve, {{0, 0}, {1, 1}, {3, 2}}, CurveSpeed);
+  EXPECT_EQ(FCurve_InsertKeyAt(&curve, 6, 1, 0.5), 0);
+  EXPECT_FALSE(FCurve_DeleteKey(&curve, 1, 2));
+  EXPECT_EQ(curve.count, 3);
+}
+
+}  // namespace

@@ -39,8 +39,10 @@ class ScriptedPointer : public FCurvePointer {
     keysBefore.clear();
     for (const CurveKey* k = before.firstKey; k; k = static_cast<const CurveKey*>(k->next)) keysBefore.push_back(k->time);
   }
+  void BeginChannelEdit(FCurveView&) override { ++begins; }
+  void EndChannelEdit(FCurveView&) override { ++ends; }
   bool caps = false;
-  int redraws = 0, commits = 0;
+  int redraws = 0, commits = 0, begins = 0, ends = 0;
   std::vector<double> keysBefore;
 
  private:
@@ -356,6 +358,50 @@ TEST_F(FCurveTrackTest, SpeedDragsKeepTheSpeedAtZeroOrAboveAndTakeTheSlopeAsAcce
   ScriptedPointer still({At(120, 160)});
   EXPECT_FALSE(FCurveView_TrackSpeed(view, still, At(120, 160), kCurveHitKey, 2, nullptr));
   EXPECT_EQ(still.commits, 0);
+}
+
+TEST_F(FCurveTrackTest, ASpeedKeySlidWarpsTheSelectionAndTheValueKeysTakeTheSpeedKeysTimes) {
+  Channel* c = Scalar(1, {{0, 0}, {1, 5}, {3, 0}});
+  Channel_ScalarPart(c)->speedOn = 1;
+  CurveBlock* speed = Channel_GetSpeedCurve(c);
+  FillCurve(speed, CurveSpeed, {{0, 0}, {1, 1}, {3, 2}});
+  for (CurveKey* k = speed->firstKey; k; k = static_cast<CurveKey*>(k->next)) k->speed = 5;
+  ASSERT_EQ(Edit(c), speed);
+  view.timeFrom = 0, view.timeTo = 2;
+  // Key 2's speed point is (120, 160); 25 then 50 px right asks for 1.5 s.
+  ScriptedPointer pointer({At(120, 160), At(145, 160), At(170, 160), At(170, 150)});
+  std::vector<std::pair<std::int32_t, double>> reports;
+  EXPECT_TRUE(FCurveView_TrackSpeedSlide(view, pointer, At(120, 160), kCurveHitKey, 2,
+                                         [&](std::int32_t code, double x) { reports.emplace_back(code, x); }));
+  // Warped from the press every step: inside the selection scaled from its
+  // start, beyond it shifted.
+  EXPECT_EQ(Times(speed), (std::vector<double>{0, 1.5, 3.5}));
+  EXPECT_EQ(Times(Channel_GetMainCurve(c)), (std::vector<double>{0, 1.5, 3.5}));
+  EXPECT_DOUBLE_EQ(Channel_GetMainCurve(c)->endTime, 3.5);
+  EXPECT_EQ(Curve_KeyAt(speed, 3)->segmentNumber, 3);
+  EXPECT_EQ(pointer.begins, 1) << "one undo record of the whole channel";
+  EXPECT_EQ(pointer.ends, 1);
+  EXPECT_EQ(pointer.commits, 0);
+  EXPECT_EQ(reports.back(), (std::pair<std::int32_t, double>{kCurveStatusTime, 1.5}));
+
+  struct Case {
+    const char* what;
+    std::int32_t hit;
+    std::vector<FWPoint> path;
+  } refused[] = {
+      {"a vertical move", kCurveHitKey, {At(170, 160), At(170, 120)}},
+      {"a release without a move", kCurveHitKey, {At(170, 160)}},
+      {"a segment", kCurveHitSegment, {At(170, 160), At(190, 160)}},
+  };
+  for (const Case& r : refused) {
+    ScriptedPointer still(r.path);
+    EXPECT_FALSE(FCurveView_TrackSpeedSlide(view, still, At(170, 160), r.hit, 2, nullptr)) << r.what;
+    EXPECT_EQ(still.begins + still.ends, 0) << r.what;
+    EXPECT_EQ(Times(Channel_GetMainCurve(c)), (std::vector<double>{0, 1.5, 3.5})) << r.what;
+  }
+  view.active = Scalar(2, {{0, 0}, {1, 5}});
+  ScriptedPointer value({At(120, 160), At(170, 160)});
+  EXPECT_FALSE(FCurveView_TrackSpeedSlide(view, value, At(120, 160), kCurveHitKey, 2, nullptr)) << "speed curves only";
 }
 
 }  // namespace

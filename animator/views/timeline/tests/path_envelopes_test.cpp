@@ -2,9 +2,11 @@
 // past chunks they do not know, and refused whole when damaged or cut.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +21,8 @@
 #include "animator/views/timeline/path_envelopes.h"
 #include "animator/views/timeline/path_window_commands.h"
 #include "animator/views/timeline/tests/timeline_test_support.h"
+#include "base/files/chunk_io.h"
+#include "base/files/strm_memory_stream.h"
 #include "framework/channel_tree.h"
 
 namespace timeline_test {
@@ -151,6 +155,59 @@ TEST_F(PathEnvelopesTest, ADamagedOrCutEnvelopeChangesNothing) {
     EXPECT_FALSE(PathEnvelope_Load(State(), Rows(), true, file)) << bytes.size() << " bytes";
     EXPECT_EQ(answers.alerts, 1) << bytes.size() << " bytes";
   }
+  EXPECT_TRUE(KeysOf(channels[1]).empty());
+  EXPECT_EQ(Undo_Depth(), depth);
+}
+
+// Keys at no time or of no value could be neither ordered nor drawn: such
+// an envelope is damaged and changes nothing.
+TEST_F(PathEnvelopesTest, AnEnvelopeWithAKeyAtNoTimeOrOfNoValueChangesNothing) {
+  CurveBlock* curve = Channel_GetMainCurve(channels[0]);
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    int key;
+    bool time;
+    double x;
+  } cases[] = {{"a time that is not a number", 1, true, std::nan("")},
+               {"an infinite value", 2, false, inf},
+               {"an infinite time", 3, true, -inf}};
+  for (const auto& c : cases) {
+    Select(0);
+    CurveKey* k = Curve_KeyAt(curve, c.key);
+    const double kept = c.time ? k->time : k->value;
+    (c.time ? k->time : k->value) = c.x;
+    const Atlas::FS_Locator file = Saved();
+    (c.time ? k->time : k->value) = kept;
+    Select(1);
+    const std::int32_t depth = Undo_Depth();
+    answers.alerts = 0;
+    EXPECT_FALSE(PathEnvelope_Load(State(), Rows(), true, file)) << c.what;
+    EXPECT_EQ(answers.alerts, 1) << c.what;
+    EXPECT_TRUE(KeysOf(channels[1]).empty()) << c.what;
+    EXPECT_EQ(Undo_Depth(), depth) << c.what;
+  }
+}
+
+// A key count without its keys' data would make that many keys at time 0.
+TEST_F(PathEnvelopesTest, AKeyCountWithoutKeyDataChangesNothing) {
+  Atlas::Strm_MemoryStream s;
+  ChunkWriteHeader(s, Atlas::MakeFourCC("vrsn"), 4);
+  Atlas::Strm_Write32(s, 1000);
+  {
+    FormScope form(s, Atlas::MakeFourCC("envl"));
+    ChunkWriteHeader(s, Atlas::MakeFourCC("#key"), 4);
+    Atlas::Strm_Write16(s, 60000);
+    Atlas::Strm_Write16(s, 0);
+    form.Complete();
+  }
+  const Atlas::FS_Locator file = File("counted.env");
+  Write(file, Bytes(s.Data(), s.Data() + s.Size()));
+  Select(1);
+  const std::int32_t depth = Undo_Depth();
+  answers.alerts = 0;
+  EXPECT_FALSE(PathEnvelope_Load(State(), Rows(), true, file));
+  EXPECT_EQ(answers.alerts, 1);
   EXPECT_TRUE(KeysOf(channels[1]).empty());
   EXPECT_EQ(Undo_Depth(), depth);
 }

@@ -68,30 +68,41 @@ class PathViewTest : public TimelineTest {
   std::int16_t MarkerV() { return std::int16_t(Curves().curveRect.top + 13); }
   FWPoint At(double time, std::int16_t v) { return FWPoint(v, std::int16_t(View()->TimeX(time))); }
   // A press in the view, dragged through the points (none: a click).
-  void Press(FWPoint from, std::initializer_list<FWPoint> through = {}) {
+  void Press(FWPoint from, std::initializer_list<FWPoint> through = {}, std::uint16_t modifiers = 0) {
     std::vector<FWPointerState> states{{{Global(from).h, Global(from).v}, true}};
     FWPoint last = from;
     for (FWPoint p : through) states.push_back({{Global(p).h, Global(p).v}, true}), last = p;
     states.push_back({{Global(last).h, Global(last).v}, false});
     ws->ScriptPointer(states);
-    FWEvent e = TimelineTest::Press(from);
+    FWEvent e = TimelineTest::Press(from, modifiers);
     e.window = Path();
     EXPECT_TRUE(View()->DoMouseDown(&e));
+  }
+  // The edited channel of the window, keys (0, 0) and (1, 1) at 10 px a
+  // unit over the graph's bottom edge, without grid snapping; at speed 1
+  // with `speed`, its speed curve edited.
+  Channel* EditedChannel(bool speed) {
+    PathWindowCommands_Install(true);
+    Channel* c = layout_test::MakeChannel(Add(kKindGroup), 7000, ChannelScalar);
+    const double a = 0, b = 1;
+    Channel_InsertKey(c, 0, ValueTypeDouble, &a);
+    Channel_InsertKey(c, 1, ValueTypeDouble, &b);
+    if (speed) {
+      Channel_SetSpeedOn(c, true);
+      for (CurveKey* k = Channel_GetSpeedCurve(c)->firstKey; k; k = static_cast<CurveKey*>(k->next))
+        k->speed = 1, k->flags |= KeySpeedSetBit;
+    }
+    PathWindowCommands::Get()->PathWindow_AddChannel(c, false);
+    Curves().active = c;
+    Curves().valueScale = 10, Curves().valueOffset = 0;
+    Curves().displayFlags &= ~kCurveSnapToGrid;
+    return c;
   }
   WindowWaitDrag scrub;
 };
 
 TEST_F(PathViewTest, AKeyDraggedInTheGraphMovesInOneUndoStepAndAClickChangesNothing) {
-  PathWindowCommands_Install(true);
-  Element* element = Add(kKindGroup);
-  Channel* c = layout_test::MakeChannel(element, 7000, ChannelScalar);
-  const double a = 0, b = 1;
-  Channel_InsertKey(c, 0, ValueTypeDouble, &a);
-  Channel_InsertKey(c, 1, ValueTypeDouble, &b);
-  PathWindowCommands::Get()->PathWindow_AddChannel(c, false);
-  Curves().active = c;
-  Curves().valueScale = 10, Curves().valueOffset = 0;
-  Curves().displayFlags &= ~kCurveSnapToGrid;
+  Channel* c = EditedChannel(false);
   const std::int16_t row = std::int16_t(Curves().curveRect.bottom - 10);
   CurveBlock* curve = Channel_EditCurve(c);
   const std::int32_t depth = Undo_Depth();
@@ -103,6 +114,52 @@ TEST_F(PathViewTest, AKeyDraggedInTheGraphMovesInOneUndoStepAndAClickChangesNoth
   EXPECT_EQ(Undo_Depth(), depth + 1);
   Undo_PerformStep();
   EXPECT_DOUBLE_EQ(Curve_KeyAt(Channel_EditCurve(c), 2)->time, 1) << "Undo gives the key its time back";
+  PathWindowCommands_Install(false);
+}
+
+TEST_F(PathViewTest, ControlClicksInsertAndDeleteKeysEachInOneUndoStep) {
+  Channel* c = EditedChannel(false);
+  const std::int16_t bottom = std::int16_t(Curves().curveRect.bottom);
+  const std::int32_t depth = Undo_Depth();
+  auto times = [&] {
+    std::vector<double> t;
+    for (const CurveKey* k = Channel_EditCurve(c)->firstKey; k; k = static_cast<const CurveKey*>(k->next))
+      t.push_back(k->time);
+    return t;
+  };
+  Press(At(0.5, std::int16_t(bottom - 5)), {}, kControlModifier);
+  EXPECT_EQ(times(), (std::vector<double>{0, 0.5, 1})) << "a key on the curve where it was clicked";
+  EXPECT_NEAR(Curve_KeyAt(Channel_EditCurve(c), 2)->value, 0.5, 0.01);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Press(At(0.5, std::int16_t(bottom - 5)), {}, kControlModifier | kShiftModifier);
+  EXPECT_EQ(times(), (std::vector<double>{0, 1})) << "the clicked key deleted";
+  EXPECT_EQ(Undo_Depth(), depth + 2);
+  Press(At(0.5, std::int16_t(bottom - 40)), {}, kControlModifier | kShiftModifier);
+  EXPECT_EQ(Undo_Depth(), depth + 2) << "a click beside the curve deletes nothing";
+  Undo_PerformStep();
+  EXPECT_EQ(times(), (std::vector<double>{0, 0.5, 1})) << "Undo gives the deleted key back";
+  Undo_PerformStep();
+  EXPECT_EQ(times(), (std::vector<double>{0, 1})) << "and takes the inserted one away";
+  PathWindowCommands_Install(false);
+}
+
+// A Control drag of the second speed key slides it and the value key with
+// it; Undo takes both back.
+TEST_F(PathViewTest, AControlDragOfASpeedKeySlidesItAndItsValueKeyInOneUndoStep) {
+  Channel* c = EditedChannel(true);
+  CurveBlock* speed = Channel_GetSpeedCurve(c);
+  ASSERT_EQ(Channel_EditCurve(c), speed);
+  ASSERT_EQ(speed->count, 2);
+  Curves().timeFrom = 0, Curves().timeTo = 1;
+  const std::int16_t row = std::int16_t(Curves().curveRect.bottom - 10);
+  const std::int32_t depth = Undo_Depth();
+  Press(At(1.0, row), {At(1.25, row), At(1.5, row)}, kControlModifier);
+  EXPECT_DOUBLE_EQ(Curve_KeyAt(speed, 2)->time, 1.5);
+  EXPECT_DOUBLE_EQ(Curve_KeyAt(Channel_GetMainCurve(c), 2)->time, 1.5) << "the value key follows";
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_DOUBLE_EQ(Curve_KeyAt(Channel_GetSpeedCurve(c), 2)->time, 1);
+  EXPECT_DOUBLE_EQ(Curve_KeyAt(Channel_GetMainCurve(c), 2)->time, 1);
   PathWindowCommands_Install(false);
 }
 
