@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -282,6 +283,30 @@ TEST_F(AnalysisTest, FloatFramesStartWithTheAutomaticExposure) {
 
   d->Readout(Over(*d, 6, 2));
   EXPECT_EQ(std::string(d->ReadoutText().CString()), "( 6 , 2 ) : ( 1.50, 1.50, 1.50 )");
+}
+
+// A render's blown-out or broken pixels are shown clamped; they do not set
+// the frame's exposure, which would leave everything else black.
+TEST_F(AnalysisTest, InfiniteAndNaNPixelsLeaveTheAutomaticExposureToTheRest) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  TWDisplayAnalyze* d = OpenFloat(std::make_unique<FloatInput>(16, 16, [&](int x, int y) {
+    if (x == 7 && y == 7) return inf;
+    if (x == 8 && y == 8) return nan;
+    if (x == 9 && y == 8) return -inf;
+    return float(x) / 4;
+  }));
+  EXPECT_FLOAT_EQ(d->LuminanceMinimum(), 0.0f);
+  EXPECT_FLOAT_EQ(d->LuminanceMaximum(), 15.0f / 4);
+  ASSERT_TRUE(std::isfinite(d->ExposureCentre()));
+  EXPECT_GT(d->ExposureCentre(), 0.0f);
+  EXPECT_LT(d->ExposureCentre(), 15.0f / 4);
+  EXPECT_EQ(Shown(*d, 15, 0) & 0xFF, 255u) << "the bright column";
+  EXPECT_GT(Shown(*d, 8, 0) & 0xFF, 0u) << "the middle column";
+  EXPECT_EQ(Shown(*d, 7, 7) & 0xFF, 255u);
+  EXPECT_EQ(Shown(*d, 8, 8) & 0xFF, 0u);
+  d->ExposureChoice(3);
+  EXPECT_GE(Shown(*d, 15, 0) & 0xFF, 254u) << "the range of the finite pixels";
+  EXPECT_EQ(Shown(*d, 0, 0) & 0xFF, 0u);
 }
 
 TEST_F(AnalysisTest, PressesOnTheImageZoomWithTheZoomToolAndExposeWithTheExposureTool) {
