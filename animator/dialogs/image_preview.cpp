@@ -104,11 +104,12 @@ void DialogImagePreview::Prepare(const Vid_FileLocator& source) {
   // A picture without pixels would be fitted by dividing by its size; a
   // header may claim any size, so the scan buffer is bounded too.
   if (w <= 0 || h <= 0 || std::int64_t(w) * std::int64_t(h) * 4 > kMaxScanBytes) throw VideoImage::Vid_ParsingX();
+  // An image thinner than 1 : 2048 keeps one column or row, not none.
   if (w > kLongestSide && w >= h) {
-    h = std::int32_t(double(h) * kLongestSide / w + 0.5);
+    h = std::max(1, std::int32_t(double(h) * kLongestSide / w + 0.5));
     w = kLongestSide;
   } else if (h > kLongestSide && h >= w) {
-    w = std::int32_t(double(w) * kLongestSide / h + 0.5);
+    w = std::max(1, std::int32_t(double(w) * kLongestSide / h + 0.5));
     h = kLongestSide;
   }
   pictureRect_.Set(0, 0, w, h);

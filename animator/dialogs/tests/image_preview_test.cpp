@@ -134,6 +134,9 @@ TEST_F(ImagePreviewTest, PicturesKeepTheirProportionsWithinATenTwentyFourSquare)
       {1000, 3000, FWRect(0, 0, 341, 1024), true},
       {1024, 1024, FWRect(0, 0, 1024, 1024), false},
       {30, 20, FWRect(0, 0, 30, 20), false},
+      // Thinner than 1 : 2048: still a column or a row of pixels.
+      {1, 2100, FWRect(0, 0, 1, 1024), true},
+      {2100, 1, FWRect(0, 0, 1024, 1), false},  // its one row scanned and scaled in one step
   };
   TestOwner owner(Window(), false);
   DialogImagePreview preview(owner);
@@ -145,11 +148,12 @@ TEST_F(ImagePreviewTest, PicturesKeepTheirProportionsWithinATenTwentyFourSquare)
     EXPECT_EQ(preview.GetImage(), nullptr) << "nothing is read before an idle step";
     preview.Idle();
     EXPECT_EQ(preview.Scanning(), c.scanned);
-    if (!c.scanned) {
-      ASSERT_NE(preview.GetImage(), nullptr) << "read at once";
-      EXPECT_EQ(preview.GetImage()->GetRect(), c.picture);
-      EXPECT_EQ(preview.GetImage()->Row32(c.h / 2)[c.w / 2] & 0xFFFFFFu, 0x204060u);
-    }
+    if (!c.scanned) ASSERT_NE(preview.GetImage(), nullptr) << "read at once";
+    for (int step = 0; step < 20 && !preview.GetImage(); ++step) preview.Idle();
+    ASSERT_NE(preview.GetImage(), nullptr);
+    EXPECT_EQ(preview.GetImage()->GetRect(), c.picture);
+    const FWRect& p = c.picture;
+    EXPECT_EQ(preview.GetImage()->Row32(p.Height() / 2)[p.Width() / 2] & 0xFFFFFFu, 0x204060u);
   }
 }
 
