@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "animator/dialogs/image_window_services.h"
 #include "animator/materials/maps/map_display_image.h"
@@ -68,6 +69,7 @@ void DialogImagePreview::SetSource(const Vid_FileLocator* source) {
   DeletePictures();
   scanInput_.reset();
   plugInPicture_ = false;
+  unreadable_ = false;
   // A new image's progress starts from nothing, not from the last scan's.
   rowsRead_ = 0;
   if (!source) {
@@ -143,7 +145,7 @@ bool DialogImagePreview::SetSourceIfChanged(const Vid_FileLocator* source) {
 void DialogImagePreview::Clear() { SetSource(nullptr); }
 
 void DialogImagePreview::Idle() {
-  if (!source_ || plugInPicture_ || (state_ & kColourReady)) return;
+  if (!source_ || plugInPicture_ || unreadable_ || (state_ & kColourReady)) return;
   try {
     if (!NeedsReduction()) {
       ReadAtOnce();
@@ -163,7 +165,7 @@ void DialogImagePreview::ReadAtOnce() {
   if (AlphaShown()) LabelAreas(kAlphaArea, "Scan..");
   std::unique_ptr<Vid_Input> input = owner_.OpenInput(*source_);
   if (!input || !colour_) return;
-  input->ReadFrame(1, *colour_);
+  if (!Read([&] { input->ReadFrame(1, *colour_); })) return;
   state_ |= kColourReady;
   if (AlphaShown()) MakeAlphaPicture();
   owner_.ImageReady(*input);
@@ -179,7 +181,7 @@ void DialogImagePreview::StartScan() {
   scan_ = VideoImage::Vid_NewImage(size);
   if (!scan_) return;
   rowsRead_ = 0;
-  input->Open(1, size.Width());
+  if (!Read([&] { input->Open(1, size.Width()); })) return;
   scanInput_ = std::move(input);
 }
 
@@ -187,7 +189,7 @@ void DialogImagePreview::ReadRows() {
   if (!scanInput_ || !scan_) return;
   const std::int32_t rows = std::min(imageRect_.Height() - rowsRead_, kRowsPerStep);
   for (std::int32_t i = 0; i < rows; ++i) {
-    scanInput_->ReadRows(scan_->Row32(rowsRead_), 1, scan_->GetRowBytes());
+    if (!Read([&] { scanInput_->ReadRows(scan_->Row32(rowsRead_), 1, scan_->GetRowBytes()); })) return;
     ++rowsRead_;
   }
   if (rowsRead_ < imageRect_.Height()) {
@@ -210,6 +212,24 @@ void DialogImagePreview::FinishScan() {
   if (AlphaShown()) MakeAlphaPicture();
   state_ |= kColourReady;
   owner_.ImageReady(*input);
+}
+
+bool DialogImagePreview::Read(const std::function<void()>& read) {
+  try {
+    read();
+    return true;
+  } catch (...) {
+    // A cut or damaged file fails the same way at every step: it shows no
+    // picture until another source is set, rather than a scan stuck halfway
+    // or a whole read again at each step. An input that does not open is
+    // still tried again.
+    DeletePictures();
+    scanInput_.reset();
+    unreadable_ = true;
+    LabelAreas(kColourArea, "None");
+    LabelAreas(kAlphaArea, "None");
+    return false;
+  }
 }
 
 void DialogImagePreview::MakeAlphaPicture() {
@@ -246,7 +266,7 @@ void DialogImagePreview::LabelAreas(std::int32_t kind, const std::string& text) 
 }
 
 std::string DialogImagePreview::AreaLabel(std::int32_t kind) const {
-  if (!source_) return "None";
+  if (!source_ || unreadable_) return "None";
   auto pending = [&] { return NeedsReduction() ? ProgressText() : std::string("Scan..."); };
   if (kind == kDrawColour) {
     if (!(state_ & kWantsColour)) return "None";

@@ -18,6 +18,7 @@
 #include "animator/dialogs/tests/small_dialog_fixture.h"
 #include "animator/media/vid_cache_registry.h"
 #include "animator/media/vid_engines.h"
+#include "animator/media/vid_output.h"
 #include "animator/scene/change_queue.h"
 #include "base/byte_order.h"
 
@@ -114,6 +115,21 @@ class ImagePreviewTest : public SmallDialogTest {
     std::fwrite(crc, 1, 4, f);
     std::fclose(f);
     return Vid_FileLocator(Atlas::FS_Locator(path.c_str()), false);
+  }
+  // A w x h image in the suite's own format, cut to the first half of its
+  // bytes: its header reads, its rows stop halfway.
+  Vid_FileLocator CutOwnImage(const std::string& name, int w, int h) {
+    Atlas::FS_Locator file((folder_ / name).c_str());
+    file.SetKind(Atlas::MakeFourCC("TWDI"));
+    {
+      ImageBuffer frame(FWRect(0, 0, w, h), 32);
+      frame.Allocate();
+      for (int y = 0; y < h; ++y) std::fill_n(frame.Row32(y), w, 0xFF000000u | std::uint32_t(y & 255));
+      VideoImage::Vid_Output output(file);
+      output.WriteFrame(frame, 1.0f);
+    }
+    fs::resize_file(folder_ / name, fs::file_size(folder_ / name) / 2);
+    return Vid_FileLocator(file, false);
   }
   FWWindow* Window() { return window_.get(); }
 
@@ -281,6 +297,30 @@ TEST_F(ImagePreviewTest, AReaderThatFailsToOpenIsTriedAgainAtTheNextStep) {
   preview.Idle();
   EXPECT_NE(preview.GetImage(), nullptr);
   EXPECT_EQ(owner.opens, 2);
+}
+
+// A read that fails would fail at every step again: a cut file is shown as
+// no picture, not as a scan stuck halfway or read anew at each step.
+TEST_F(ImagePreviewTest, AFileCutShortIsShownAsNoPictureAndNotReadAgain) {
+  const struct {
+    int w, h;
+  } cases[] = {{2048, 1500}, {600, 500}};  // scanned, read at once
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    const Vid_FileLocator cut = CutOwnImage("cut.img", c.w, c.h);
+    TestOwner owner(Window(), true);
+    DialogImagePreview preview(owner);
+    preview.SetSource(&cut);
+    ASSERT_TRUE(preview.HasSource()) << "its header reads";
+    for (int step = 0; step < 12; ++step) preview.Idle();
+    EXPECT_EQ(preview.GetImage(), nullptr);
+    EXPECT_FALSE(preview.Scanning());
+    EXPECT_EQ(preview.AreaLabel(1), "None");
+    EXPECT_EQ(preview.AreaLabel(2), "None");
+    EXPECT_EQ(owner.opens, 1);
+    EXPECT_EQ(owner.ready, 0);
+    EXPECT_FALSE(preview.SetSourceIfChanged(&cut)) << "the camera dialog's idle step starts no new read";
+  }
 }
 
 TEST_F(ImagePreviewTest, AShaderPlugInShowsItsOwnPicture) {
