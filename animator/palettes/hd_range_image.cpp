@@ -111,7 +111,7 @@ float HDRangeImageScalar::Luminance(std::int32_t column, std::int32_t row) const
 
 float HDRangeImageScalar::AverageLuminance(float* minimum, float* maximum) const {
   float lo = 0, hi = 0;
-  LuminanceRange(lo, hi);
+  bool ranged = false;
   VideoImage::Vid_LuminanceStats stats(width_, height_);
   std::vector<float> clamped;
   for (std::int32_t y = 0; y < height_; ++y) {
@@ -119,6 +119,7 @@ float HDRangeImageScalar::AverageLuminance(float* minimum, float* maximum) const
     bool finite = true;
     for (std::int32_t x = 0; x < width_ && finite; ++x) finite = std::isfinite(Lum(row + 4 * x));
     if (!finite) {
+      if (!ranged) LuminanceRange(lo, hi), ranged = true;
       // The row as it is shown: NaN and -Inf at the low end, +Inf at the high.
       clamped.assign(row, row + std::size_t(width_) * 4);
       for (std::int32_t x = 0; x < width_; ++x) {
