@@ -262,6 +262,24 @@ TEST_F(AnalysisTest, CopyPutsTheShownPictureOnTheClipboard) {
   EXPECT_EQ(item->GetImage()->Row32(2)[4], 0xFF808080u);
 }
 
+// A sequence whose first frame cannot be read opens black, never showing
+// whatever the display's memory held before, and steps on to the others.
+TEST_F(AnalysisTest, AnUnreadableFirstFrameShowsBlackUntilAFrameIsRead) {
+  Png("gap0001.png", 40, 30, 0xFF100000);
+  Png("gap0002.png", 40, 30, 0xFF200000);
+  Vid_FileLocator source(Atlas::FS_Locator((folder / "gap0001.png").c_str()), true);
+  VideoImage::Vid_SetLocatorKindFromContent(source);
+  auto* d = new TWDisplayAnalyze(source, std::make_unique<BrokenFrameInput>(source.OpenInput(), 1));
+  EXPECT_EQ(d->CachedFrame(), 0) << "no frame is held";
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{39, 29}, std::pair{20, 15}})
+    EXPECT_EQ(Shown(*d, x, y), 0xFF000000u) << x << ", " << y;
+  d->ColourChoice(1);  // a channel change renders the held nothing again
+  EXPECT_EQ(Shown(*d, 20, 15), 0xFF000000u);
+  EXPECT_TRUE(d->StepKey(FWKey::kRight, 0));
+  EXPECT_EQ(d->CurrentFrame(), 2);
+  EXPECT_EQ(Shown(*d, 20, 15) & 0xFFFFFF, 0x200000u);
+}
+
 TEST_F(AnalysisTest, FloatFramesStartWithTheAutomaticExposure) {
   auto input = std::make_unique<FloatInput>(16, 16, [](int x, int) { return float(x) / 4; });
   TWDisplayAnalyze* d = OpenFloat(std::move(input));
