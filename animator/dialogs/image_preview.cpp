@@ -12,6 +12,7 @@
 #include "animator/plugin_host/shader_libraries.h"
 #include "animator/scene/change_queue.h"
 #include "animator/shell/long_operation_feedback.h"
+#include "framework/draw/fw_color.h"
 #include "framework/draw_context.h"
 
 using VideoImage::Vid_FileLocator;
@@ -38,11 +39,13 @@ void DrawLabel(FWDrawContext& context, const FWRect& area, const std::string& te
   context.DrawEmbossedString(area.left + 3, (area.top + area.bottom) / 2, text, false);
 }
 
-// A 32-bit picture of the size, or null.
+// A black 32-bit picture of the size, or null: a file replaced by a smaller
+// image before it is read leaves the rest of the picture black.
 std::unique_ptr<ImageBuffer> NewPicture(const FWRect& size) {
   auto picture = std::make_unique<ImageBuffer>(size, 32);
   picture->Allocate();
   if (!picture->HasPixels()) return nullptr;
+  picture->Fill(FWColor::FromWord(0));
   return picture;
 }
 

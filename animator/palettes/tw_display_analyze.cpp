@@ -172,8 +172,8 @@ TWDisplayAnalyze::TWDisplayAnalyze(const Vid_FileLocator& source, std::unique_pt
   if (!display_->HasPixels() || !cache_->HasPixels()) throw std::bad_alloc();
   // Black until a frame is read: a first frame that cannot be read must not
   // show what the memory held before.
-  for (ImageBuffer* buffer : {display_.get(), cache_.get()})
-    for (int y = 0; y < buffer->Height(); ++y) std::fill_n(buffer->Row32(y), buffer->Width(), 0u);
+  display_->Fill(FWColor::FromWord(0));
+  cache_->Fill(FWColor::FromWord(0));
   if (dynamic_) float_ = std::make_unique<HDRangeImageScalar>(bufferRect_.Width(), bufferRect_.Height());
 
   PlaceContent(window, screen);

@@ -323,6 +323,23 @@ TEST_F(ImagePreviewTest, AFileCutShortIsShownAsNoPictureAndNotReadAgain) {
   }
 }
 
+// Replaced by a smaller image before its first step: what the new file does
+// not cover is black, not the memory's old contents.
+TEST_F(ImagePreviewTest, AFileReplacedByASmallerImageLeavesTheRestOfThePictureBlack) {
+  TestOwner owner(Window(), false);
+  DialogImagePreview preview(owner);
+  const Vid_FileLocator file = Png("swap.png", 30, 20, false);
+  preview.SetSource(&file);
+  Png("swap.png", 8, 8, false);
+  preview.Idle();
+  const ImageBuffer* picture = preview.GetImage();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->GetRect(), FWRect(0, 0, 30, 20)) << "the size the source had when it was set";
+  EXPECT_EQ(picture->Row32(4)[4] & 0xFFFFFFu, 0x204060u);
+  EXPECT_EQ(picture->Row32(15)[20], 0u);
+  EXPECT_EQ(picture->Row32(4)[20], 0u);
+}
+
 TEST_F(ImagePreviewTest, AShaderPlugInShowsItsOwnPicture) {
   const fs::path shaders = TEST_SHADER_DIR;
   TestOwner owner(Window(), true);
