@@ -24,6 +24,7 @@
 #include "base/files/fs_file_types.h"
 #include "base/files/fs_folders.h"
 #include "base/fw_string.h"
+#include "framework/draw/fw_color.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/file_dialogs.h"
 
@@ -149,7 +150,11 @@ std::unique_ptr<ImageBuffer> NewFrame(std::int32_t w, std::int32_t h) {
 // Frame n as the display shows it: float frames through the exposure.
 void ReadShownFrame(Vid_Input& input, std::int32_t n, ImageBuffer& frame, HDRangeImageScalar* floats,
                     const ConversionLook& look) {
+  // The buffers serve every frame: a smaller frame of a sequence is black
+  // round its pixels, not the frame before it.
+  frame.Fill(FWColor::FromWord(0));
   if (floats) {
+    std::fill_n(floats->Pixels(), std::size_t(floats->Stride()) * std::size_t(floats->Height()) * 4, 0.0f);
     RangeBuffer rows(*floats, FWRect(0, 0, floats->Width(), floats->Height()));
     input.ReadFrameFloat(n, rows);
     if (look.width) {

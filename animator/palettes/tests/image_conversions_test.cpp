@@ -219,6 +219,27 @@ TEST_F(ConversionsTest, CubeFacesAreWrittenInTheOrderTheirFileKindReads) {
   }
 }
 
+// A sequence's frames are each written as read: a smaller later frame is
+// black round its pixels, not the frame before it.
+TEST_F(ConversionsTest, ASmallerFrameOfASequenceIsNotFilledWithTheOneBefore) {
+  Png("mix0001.png", 8, 8, 0xFFFF0000);
+  Png("mix0002.png", 4, 4, 0xFF0000FF);
+  Vid_FileLocator sequence(In("mix0001.png"), true);
+  VideoImage::Vid_SetLocatorKindFromContent(sequence);
+  Atlas::FS_Locator target = In("mix.twdi");
+  ASSERT_TRUE(ImageConvertFile(sequence, target, kStillType, kConvertPlain, 1, ConversionLook{}));
+  Vid_FileLocator written(target, false);
+  std::unique_ptr<VideoImage::Vid_Input> input = written.OpenInput();
+  ASSERT_NE(input, nullptr);
+  ASSERT_EQ(input->FrameCount(), 2);
+  ImageBuffer frame(FWRect(0, 0, 8, 8), 32);
+  frame.Allocate();
+  input->ReadFrame(2, frame);
+  EXPECT_EQ(frame.Row32(1)[1] & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(frame.Row32(6)[6] & 0xFFFFFF, 0u);
+  EXPECT_EQ(frame.Row32(1)[6] & 0xFFFFFF, 0u);
+}
+
 TEST_F(ConversionsTest, AFailedConversionLeavesTheOldTarget) {
   std::ofstream(folder / "old.twdi") << "the old file";
   // Faces of no pixels: the remapper refuses them once the output is open.
