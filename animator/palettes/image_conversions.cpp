@@ -264,7 +264,7 @@ bool WriteCubeCross(Vid_FileLocator& source, const FS_Locator& target) {
     std::unique_ptr<ImageBuffer> face = NewFrame(std::int32_t(d), std::int32_t(d));
     const std::int32_t frames = input->FrameCount();
     for (std::int32_t n = 1; n <= frames; ++n) {
-      input->ReadFrame(n, *face);
+      ReadShownFrame(*input, n, *face, nullptr, ConversionLook{});
       const Cell& cell = kCells[(n - 1) % 6];
       Copy(*face, *cross, cell.column * int(d), cell.row * int(d), cell.turned);
       if (n % 6 != 0) continue;

@@ -19,6 +19,7 @@
 #include "animator/palettes/tests/image_display_fixture.h"
 #include "animator/shell/long_operation_feedback.h"
 #include "base/fw_string.h"
+#include "framework/draw/fw_color.h"
 #include "framework/draw/image_buffer.h"
 
 namespace {
@@ -85,6 +86,32 @@ TEST_F(ConversionsTest, SixFacesMakeAVerticalCrossWithTheFirstTurned) {
   EXPECT_EQ(at(d, 3 * d), 30u);
   EXPECT_EQ(cross->Row32(0)[0], 0u) << "cells without a face stay clear";
   EXPECT_TRUE(Alerts().empty());
+}
+
+// A face smaller than the first is black round its pixels in its cell.
+TEST_F(ConversionsTest, ASmallerFaceLeavesTheRestOfItsCellBlack) {
+  Atlas::FS_Locator file = In("mixed.twdi");
+  file.SetKind(kStillType);
+  {
+    VideoImage::Vid_Output output(file);
+    for (int n = 1; n <= 6; ++n) {
+      const int side = n == 1 ? 16 : 8;
+      ImageBuffer frame(FWRect(0, 0, side, side), 32);
+      frame.Allocate();
+      frame.Fill(FWColor::FromWord(0xFF000000u | std::uint32_t(n * 30)));
+      output.WriteFrame(frame, 1.0f);
+    }
+  }
+  Vid_FileLocator source(file, false);
+  ASSERT_TRUE(IsCubeFaceSource(source));
+  const Atlas::FS_Locator target = In("mixed_cross.png");
+  ASSERT_TRUE(WriteCubeCross(source, target));
+  std::unique_ptr<ImageBuffer> cross = Read(target);
+  ASSERT_NE(cross, nullptr);
+  ASSERT_EQ(cross->Width(), 48);
+  // Frame 2 in cell (1, 1): its own grey at the top-left, black past it.
+  EXPECT_EQ(cross->Row32(16 + 2)[16 + 2] & 0xFF, 60u);
+  EXPECT_EQ(cross->Row32(16 + 12)[16 + 12] & 0xFFFFFF, 0u);
 }
 
 TEST_F(ConversionsTest, WhatIsNoSetOfFacesIsRefused) {
