@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "animator/dialogs/image_window_services.h"
@@ -20,6 +21,7 @@
 #include "animator/palettes/tw_display_playback.h"
 #include "animator/shell/prefs_record.h"
 #include "animator/shell/snapshot_services.h"
+#include "base/files/fs_actions.h"
 #include "base/fourcc.h"
 #include "base/ticks.h"
 #include "base/fw_string.h"
@@ -299,6 +301,8 @@ bool TWDisplayAnalyze::GoToFrame(std::int32_t frame) {
     frame_ = before;
     needsFloatRead_ = false;
     if (auto* jog = dynamic_cast<FWJogController*>(FindControl(kJog))) jog->SetValueNoDraw(before);
+    // The failed read spoilt the cache: the shown frame is read into it again.
+    if (!dynamic_ && LoadFrame(before)) Render();
     return false;
   }
   Render();
@@ -320,10 +324,17 @@ bool TWDisplayAnalyze::LoadFrame(std::int32_t n) {
       return true;
     }
     if (cachedFrame_ != n) {
-      if (huge_)
+      // Until a read is whole the cache holds no frame: one that fails
+      // halfway is never taken for the frame held before.
+      cachedFrame_ = 0;
+      RequireFrameFile(n);
+      if (huge_) {
         ReadHugeFrame(n);
-      else
+      } else {
+        // A smaller frame of a sequence is black round its pixels.
+        cache_->Fill(FWColor::FromWord(0));
         input_->ReadFrame(n, *cache_);
+      }
       float bgra[4];
       input_->GetBackgroundColor(bgra);
       imageBackground_ = {bgra[0], bgra[1], bgra[2], bgra[3]};
@@ -339,7 +350,18 @@ bool TWDisplayAnalyze::LoadFrame(std::int32_t n) {
   }
 }
 
+// The engines read a sequence's frame whose file has gone as nothing at all:
+// that is a frame that cannot be read.
+void TWDisplayAnalyze::RequireFrameFile(std::int32_t n) const {
+  VideoImage::Vid_FileLocator source = Source();
+  if (!source.IsSequence()) return;
+  Atlas::FS_Locator file;
+  source.FrameLocator(n - 1, file);  // counted from 0
+  if (!Atlas::FS_FileExists(file)) throw std::runtime_error("The frame's file is gone.");
+}
+
 void TWDisplayAnalyze::ReadFloatFrame(std::int32_t n) {
+  RequireFrameFile(n);
   const std::int32_t w = imageBounds_.Width(), h = imageBounds_.Height();
   const std::int32_t W = float_->Width(), H = float_->Height();
   if (w == W && h == H) {
@@ -440,8 +462,9 @@ void TWDisplayAnalyze::Redraw() { InvalidateRect(nullptr); }
 // The held frame again through the current channel, gamma and exposure.
 void TWDisplayAnalyze::Rerender() {
   needsToneMap_ = true;
-  LoadFrame(frame_);
-  Render();
+  // A frame no longer readable keeps its picture as shown: rendered again,
+  // the gamma and channel filters would fall on their own results.
+  if (LoadFrame(frame_)) Render();
   Redraw();
 }
 

@@ -86,9 +86,14 @@ class BrokenFrameInput : public VideoImage::Vid_Input {
   bool IsDynamic() const override { return false; }
   void GetBackgroundColor(float bgra[4]) const override { real_->GetBackgroundColor(bgra); }
   void ReadFrame(std::int32_t frame, ImageBuffer& image) override {
-    if (frame == broken_) throw std::runtime_error("unreadable frame");
+    if (frame == broken_) {
+      // As a file cut short: its first rows come before the failure.
+      if (partly) std::fill_n(image.Row32(0), image.Width(), 0xFF00FF00u);
+      throw std::runtime_error("unreadable frame");
+    }
     real_->ReadFrame(frame, image);
   }
+  bool partly = false;
 
  private:
   std::unique_ptr<VideoImage::Vid_Input> real_;
@@ -278,6 +283,57 @@ TEST_F(AnalysisTest, AnUnreadableFirstFrameShowsBlackUntilAFrameIsRead) {
   EXPECT_TRUE(d->StepKey(FWKey::kRight, 0));
   EXPECT_EQ(d->CurrentFrame(), 2);
   EXPECT_EQ(Shown(*d, 20, 15) & 0xFFFFFF, 0x200000u);
+}
+
+// What a frame read leaves behind is never taken for the held frame: a
+// frame that fails halfway, and a smaller frame of a sequence.
+TEST_F(AnalysisTest, AFrameReadHalfwayOrSmallerLeavesNoOtherFramesPixels) {
+  Png("part0001.png", 8, 8, 0xFF100000);
+  Png("part0002.png", 8, 8, 0xFF200000);
+  Png("part0003.png", 4, 4, 0xFF300000);
+  Vid_FileLocator source(Atlas::FS_Locator((folder / "part0001.png").c_str()), true);
+  VideoImage::Vid_SetLocatorKindFromContent(source);
+  auto input = std::make_unique<BrokenFrameInput>(source.OpenInput(), 2);
+  input->partly = true;
+  auto* d = new TWDisplayAnalyze(source, std::move(input));
+  EXPECT_TRUE(d->StepKey(FWKey::kRight, 0));
+  ASSERT_EQ(d->CurrentFrame(), 1);
+  EXPECT_EQ(Shown(*d, 3, 0) & 0xFFFFFF, 0x100000u);
+  d->ColourChoice(1);  // rendered again from what the window holds as frame 1
+  EXPECT_EQ(Shown(*d, 3, 0) & 0xFFFFFF, 0x100000u) << "not the failed read's first row";
+  EXPECT_EQ(Shown(*d, 3, 5) & 0xFFFFFF, 0x100000u);
+
+  EXPECT_TRUE(d->StepKey(FWKey::kEnd, 0));
+  ASSERT_EQ(d->CurrentFrame(), 3);
+  EXPECT_EQ(Shown(*d, 1, 1) & 0xFFFFFF, 0x300000u);
+  EXPECT_EQ(Shown(*d, 6, 6) & 0xFFFFFF, 0u) << "black round the smaller frame";
+
+  // Its file gone and the step to frame 2 failed, frame 3 cannot be read
+  // again: a gamma choice leaves its picture as shown, not gamma on gamma.
+  fs::remove(folder / "part0003.png");
+  EXPECT_TRUE(d->StepKey(FWKey::kLeft, 0));
+  ASSERT_EQ(d->CurrentFrame(), 3);
+  d->GammaChoice(4);
+  d->GammaChoice(4);
+  EXPECT_EQ(Shown(*d, 1, 1) & 0xFFFFFF, 0x300000u);
+}
+
+// The engines read a frame whose file was deleted after the sequence was
+// opened as nothing at all: the window keeps the frame it shows.
+TEST_F(AnalysisTest, AFrameWhoseFileIsGoneKeepsTheShownOne) {
+  Png("gone0001.png", 8, 8, 0xFF100000);
+  Png("gone0002.png", 8, 8, 0xFF200000);
+  Png("gone0003.png", 8, 8, 0xFF300000);
+  Vid_FileLocator source(Atlas::FS_Locator((folder / "gone0001.png").c_str()), true);
+  VideoImage::Vid_SetLocatorKindFromContent(source);
+  auto* d = new TWDisplayAnalyze(source, source.OpenInput());
+  fs::remove(folder / "gone0002.png");
+  EXPECT_TRUE(d->StepKey(FWKey::kRight, 0));
+  EXPECT_EQ(d->CurrentFrame(), 1);
+  EXPECT_EQ(Shown(*d, 1, 1) & 0xFFFFFF, 0x100000u);
+  EXPECT_TRUE(d->StepKey(FWKey::kEnd, 0));
+  EXPECT_EQ(d->CurrentFrame(), 3);
+  EXPECT_EQ(Shown(*d, 1, 1) & 0xFFFFFF, 0x300000u);
 }
 
 TEST_F(AnalysisTest, FloatFramesStartWithTheAutomaticExposure) {
