@@ -366,6 +366,23 @@ std::int32_t CubeCrossBatch(const std::vector<FS_Locator>& files, FWString& stop
   return count;
 }
 
+void CopySequenceFiles(Vid_FileLocator& source, const FS_Locator& folder) {
+  std::set<std::string> copied;
+  // Frames count from 0 here; a gap's frames name the file before it.
+  for (std::int32_t n = 0, count = source.FrameCount(); n < count; ++n) {
+    FS_Locator frame, to = folder;
+    source.FrameLocator(n, frame);
+    if (!copied.insert(PathOf(frame)).second) continue;
+    FWDynamicString leaf;
+    frame.GetLeaf(leaf);
+    to.Append(leaf);
+    const FS_Locator temporary = TemporaryBeside(to, frame.Kind());
+    std::error_code error;
+    // A frame that cannot be copied is passed over.
+    if (fs::copy_file(PathOf(frame), PathOf(temporary), error)) ReplaceWith(temporary, to);
+  }
+}
+
 void ImageSaveCopy(Vid_FileLocator& source) {
   try {
     if (source.IsSequence()) {
@@ -376,17 +393,7 @@ void ImageSaveCopy(Vid_FileLocator& source) {
       from.RemoveLeaf();
       if (PathOf(folder) == PathOf(from)) return;
       RememberedFolder() = folder;
-      for (std::int32_t n = 1; n <= source.FrameCount(); ++n) {
-        FS_Locator frame, to = folder;
-        source.FrameLocator(n, frame);
-        FWDynamicString leaf;
-        frame.GetLeaf(leaf);
-        to.Append(leaf);
-        const FS_Locator temporary = TemporaryBeside(to, frame.Kind());
-        std::error_code error;
-        // A frame that cannot be copied is passed over.
-        if (fs::copy_file(PathOf(frame), PathOf(temporary), error)) ReplaceWith(temporary, to);
-      }
+      CopySequenceFiles(source, folder);
       return;
     }
     FS_Locator target;

@@ -267,6 +267,20 @@ TEST_F(ConversionsTest, ASmallerFrameOfASequenceIsNotFilledWithTheOneBefore) {
   EXPECT_EQ(frame.Row32(1)[6] & 0xFFFFFF, 0u);
 }
 
+TEST_F(ConversionsTest, ACopyOfASequenceTakesEachOfItsFilesOnce) {
+  for (const char* name : {"run0001.png", "run0002.png", "run0004.png"}) Png(name, 4, 4, 0xFF102030);
+  fs::create_directories(folder / "copies");
+  Vid_FileLocator sequence(In("run0001.png"), true);
+  VideoImage::Vid_SetLocatorKindFromContent(sequence);
+  ASSERT_EQ(sequence.FrameCount(), 4) << "a gap at 3";
+  Atlas::FS_Locator into((folder / "copies").c_str());
+  CopySequenceFiles(sequence, into);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder / "copies")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"run0001.png", "run0002.png", "run0004.png"}));
+}
+
 TEST_F(ConversionsTest, AFailedConversionLeavesTheOldTarget) {
   std::ofstream(folder / "old.twdi") << "the old file";
   // Faces of no pixels: the remapper refuses them once the output is open.
