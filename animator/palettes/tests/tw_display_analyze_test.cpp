@@ -110,6 +110,18 @@ class AnalysisTest : public ImageDisplayTest {
     Vid_FileLocator source(Atlas::FS_Locator((folder / "float.exr").c_str()), false);
     return new TWDisplayAnalyze(source, std::move(input));
   }
+  // Files stem0001.png, stem0002.png, ... of the sizes, frame n of red
+  // n x 0x10; the sequence of them.
+  Vid_FileLocator RedSequence(const std::string& stem, std::initializer_list<std::pair<int, int>> sizes) {
+    int n = 0;
+    for (const auto& [w, h] : sizes) {
+      ++n;
+      Png(stem + "000" + std::to_string(n) + ".png", w, h, 0xFF000000u | std::uint32_t(n * 0x10) << 16);
+    }
+    Vid_FileLocator source(Atlas::FS_Locator((folder / (stem + "0001.png")).c_str()), true);
+    VideoImage::Vid_SetLocatorKindFromContent(source);
+    return source;
+  }
   static std::uint32_t Shown(const TWDisplayAnalyze& d, int x = 0, int y = 0) { return d.DisplayBuffer().Row32(y)[x]; }
   static std::string Title(const TWDisplayAnalyze& d) { return d.GetTitle().CString(); }
   // The window point over image pixel (x, y) at the current zoom.
@@ -189,11 +201,7 @@ TEST_F(AnalysisTest, WhatCannotBeReadOpensNoWindow) {
 }
 
 TEST_F(AnalysisTest, FrameKeysStepWithinTheJogAndAnUnreadableFrameKeepsTheShownOne) {
-  Png("seq0001.png", 4, 4, 0xFF100000);
-  Png("seq0002.png", 4, 4, 0xFF200000);
-  Png("seq0003.png", 4, 4, 0xFF300000);
-  Vid_FileLocator source(Atlas::FS_Locator((folder / "seq0001.png").c_str()), true);
-  VideoImage::Vid_SetLocatorKindFromContent(source);
+  Vid_FileLocator source = RedSequence("seq", {{4, 4}, {4, 4}, {4, 4}});
   auto* d = new TWDisplayAnalyze(source, std::make_unique<BrokenFrameInput>(source.OpenInput(), 2));
   ASSERT_EQ(d->FrameCount(), 3);
   EXPECT_EQ(Shown(*d) & 0xFF0000, 0x100000u);
@@ -270,10 +278,7 @@ TEST_F(AnalysisTest, CopyPutsTheShownPictureOnTheClipboard) {
 // A sequence whose first frame cannot be read opens black, never showing
 // whatever the display's memory held before, and steps on to the others.
 TEST_F(AnalysisTest, AnUnreadableFirstFrameShowsBlackUntilAFrameIsRead) {
-  Png("gap0001.png", 40, 30, 0xFF100000);
-  Png("gap0002.png", 40, 30, 0xFF200000);
-  Vid_FileLocator source(Atlas::FS_Locator((folder / "gap0001.png").c_str()), true);
-  VideoImage::Vid_SetLocatorKindFromContent(source);
+  Vid_FileLocator source = RedSequence("gap", {{40, 30}, {40, 30}});
   auto* d = new TWDisplayAnalyze(source, std::make_unique<BrokenFrameInput>(source.OpenInput(), 1));
   EXPECT_EQ(d->CachedFrame(), 0) << "no frame is held";
   for (const auto& [x, y] : {std::pair{0, 0}, std::pair{39, 29}, std::pair{20, 15}})
@@ -288,11 +293,7 @@ TEST_F(AnalysisTest, AnUnreadableFirstFrameShowsBlackUntilAFrameIsRead) {
 // What a frame read leaves behind is never taken for the held frame: a
 // frame that fails halfway, and a smaller frame of a sequence.
 TEST_F(AnalysisTest, AFrameReadHalfwayOrSmallerLeavesNoOtherFramesPixels) {
-  Png("part0001.png", 8, 8, 0xFF100000);
-  Png("part0002.png", 8, 8, 0xFF200000);
-  Png("part0003.png", 4, 4, 0xFF300000);
-  Vid_FileLocator source(Atlas::FS_Locator((folder / "part0001.png").c_str()), true);
-  VideoImage::Vid_SetLocatorKindFromContent(source);
+  Vid_FileLocator source = RedSequence("part", {{8, 8}, {8, 8}, {4, 4}});
   auto input = std::make_unique<BrokenFrameInput>(source.OpenInput(), 2);
   input->partly = true;
   auto* d = new TWDisplayAnalyze(source, std::move(input));
@@ -321,11 +322,7 @@ TEST_F(AnalysisTest, AFrameReadHalfwayOrSmallerLeavesNoOtherFramesPixels) {
 // The engines read a frame whose file was deleted after the sequence was
 // opened as nothing at all: the window keeps the frame it shows.
 TEST_F(AnalysisTest, AFrameWhoseFileIsGoneKeepsTheShownOne) {
-  Png("gone0001.png", 8, 8, 0xFF100000);
-  Png("gone0002.png", 8, 8, 0xFF200000);
-  Png("gone0003.png", 8, 8, 0xFF300000);
-  Vid_FileLocator source(Atlas::FS_Locator((folder / "gone0001.png").c_str()), true);
-  VideoImage::Vid_SetLocatorKindFromContent(source);
+  Vid_FileLocator source = RedSequence("gone", {{8, 8}, {8, 8}, {8, 8}});
   auto* d = new TWDisplayAnalyze(source, source.OpenInput());
   fs::remove(folder / "gone0002.png");
   EXPECT_TRUE(d->StepKey(FWKey::kRight, 0));
