@@ -301,8 +301,17 @@ bool TWDisplayAnalyze::GoToFrame(std::int32_t frame) {
     frame_ = before;
     needsFloatRead_ = false;
     if (auto* jog = dynamic_cast<FWJogController*>(FindControl(kJog))) jog->SetValueNoDraw(before);
-    // The failed read spoilt the cache: the shown frame is read into it again.
-    if (!dynamic_ && LoadFrame(before)) Render();
+    // The failed read spoilt the buffer it read into: the shown frame is
+    // read into it again (a float frame keeps its exposure).
+    if (dynamic_) {
+      try {
+        ReadFloatFrame(before);
+      } catch (...) {
+        // Unreadable now as well: the next frame read replaces it.
+      }
+    } else if (LoadFrame(before)) {
+      Render();
+    }
     return false;
   }
   Render();

@@ -21,6 +21,7 @@
 #include "animator/media/vid_engines.h"
 #include "animator/media/vid_file_locator.h"
 #include "animator/media/vid_input.h"
+#include "animator/media/vid_output.h"
 #include "animator/media/vid_registry.h"
 #include "animator/media/vid_write_png.h"
 #include "animator/palettes/hd_range_image.h"
@@ -74,6 +75,18 @@ class FloatInput : public VideoImage::Vid_Input {
  private:
   int w_, h_, row_ = 0;
   std::function<float(int, int)> value_;
+};
+
+// Two float frames; the second fails after its first row.
+class FloatCutAfterFirstFrame final : public FloatInput {
+ public:
+  using FloatInput::FloatInput;
+  std::int32_t FrameCount() const override { return 2; }
+  void ReadFrameFloat(std::int32_t frame, VideoImage::Vid_RBuffer& buffer) override {
+    if (frame == 1) return FloatInput::ReadFrameFloat(frame, buffer);
+    std::fill_n(buffer.Pixels(), std::size_t(buffer.Width()) * 4, 100.0f);
+    throw std::runtime_error("cut short");
+  }
 };
 
 // A real input whose frame `broken` cannot be read.
@@ -378,6 +391,29 @@ TEST_F(AnalysisTest, InfiniteAndNaNPixelsLeaveTheAutomaticExposureToTheRest) {
   d->ExposureChoice(3);
   EXPECT_GE(Shown(*d, 15, 0) & 0xFF, 254u) << "the range of the finite pixels";
   EXPECT_EQ(Shown(*d, 0, 0) & 0xFF, 0u);
+}
+
+TEST_F(AnalysisTest, AFloatFrameReadHalfwayLeavesTheShownFramesFloats) {
+  // The window takes its frame count from the source's file.
+  Atlas::FS_Locator two = In("two.twdi");
+  two.SetKind(Atlas::MakeFourCC("TWDI"));
+  {
+    ImageBuffer frame(FWRect(0, 0, 16, 16), 32);
+    frame.Allocate();
+    VideoImage::Vid_Output output(two);
+    output.WriteFrame(frame, 1.0f);
+    output.WriteFrame(frame, 1.0f);
+  }
+  auto* d = new TWDisplayAnalyze(Vid_FileLocator(two, false), std::make_unique<FloatCutAfterFirstFrame>(
+                                                                  16, 16, [](int x, int) { return float(x) / 4; }));
+  ASSERT_EQ(d->FrameCount(), 2);
+  const std::uint32_t before = Shown(*d, 3, 0);
+  EXPECT_TRUE(d->StepKey(FWKey::kRight, 0));
+  ASSERT_EQ(d->CurrentFrame(), 1);
+  d->ColourChoice(1);  // tone-mapped again from the floats the window holds
+  EXPECT_EQ(Shown(*d, 3, 0), before) << "not the failed read's first row";
+  d->Readout(Over(*d, 6, 0));
+  EXPECT_EQ(std::string(d->ReadoutText().CString()), "( 6 , 0 ) : ( 1.50, 1.50, 1.50 )");
 }
 
 TEST_F(AnalysisTest, PressesOnTheImageZoomWithTheZoomToolAndExposeWithTheExposureTool) {
