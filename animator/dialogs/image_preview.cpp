@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "animator/dialogs/image_window_services.h"
 #include "animator/materials/maps/map_display_image.h"
@@ -11,6 +12,7 @@
 #include "animator/plugin_host/shader_libraries.h"
 #include "animator/scene/change_queue.h"
 #include "animator/shell/long_operation_feedback.h"
+#include "framework/draw/fw_color.h"
 #include "framework/draw_context.h"
 
 using VideoImage::Vid_FileLocator;
@@ -37,11 +39,13 @@ void DrawLabel(FWDrawContext& context, const FWRect& area, const std::string& te
   context.DrawEmbossedString(area.left + 3, (area.top + area.bottom) / 2, text, false);
 }
 
-// A 32-bit picture of the size, or null.
+// A black 32-bit picture of the size, or null: a file replaced by a smaller
+// image before it is read leaves the rest of the picture black.
 std::unique_ptr<ImageBuffer> NewPicture(const FWRect& size) {
   auto picture = std::make_unique<ImageBuffer>(size, 32);
   picture->Allocate();
   if (!picture->HasPixels()) return nullptr;
+  picture->Fill(FWColor::FromWord(0));
   return picture;
 }
 
@@ -68,6 +72,7 @@ void DialogImagePreview::SetSource(const Vid_FileLocator* source) {
   DeletePictures();
   scanInput_.reset();
   plugInPicture_ = false;
+  unreadable_ = false;
   // A new image's progress starts from nothing, not from the last scan's.
   rowsRead_ = 0;
   if (!source) {
@@ -104,11 +109,12 @@ void DialogImagePreview::Prepare(const Vid_FileLocator& source) {
   // A picture without pixels would be fitted by dividing by its size; a
   // header may claim any size, so the scan buffer is bounded too.
   if (w <= 0 || h <= 0 || std::int64_t(w) * std::int64_t(h) * 4 > kMaxScanBytes) throw VideoImage::Vid_ParsingX();
+  // An image thinner than 1 : 2048 keeps one column or row, not none.
   if (w > kLongestSide && w >= h) {
-    h = std::int32_t(double(h) * kLongestSide / w + 0.5);
+    h = std::max(1, std::int32_t(double(h) * kLongestSide / w + 0.5));
     w = kLongestSide;
   } else if (h > kLongestSide && h >= w) {
-    w = std::int32_t(double(w) * kLongestSide / h + 0.5);
+    w = std::max(1, std::int32_t(double(w) * kLongestSide / h + 0.5));
     h = kLongestSide;
   }
   pictureRect_.Set(0, 0, w, h);
@@ -142,7 +148,7 @@ bool DialogImagePreview::SetSourceIfChanged(const Vid_FileLocator* source) {
 void DialogImagePreview::Clear() { SetSource(nullptr); }
 
 void DialogImagePreview::Idle() {
-  if (!source_ || plugInPicture_ || (state_ & kColourReady)) return;
+  if (!source_ || plugInPicture_ || unreadable_ || (state_ & kColourReady)) return;
   try {
     if (!NeedsReduction()) {
       ReadAtOnce();
@@ -162,7 +168,7 @@ void DialogImagePreview::ReadAtOnce() {
   if (AlphaShown()) LabelAreas(kAlphaArea, "Scan..");
   std::unique_ptr<Vid_Input> input = owner_.OpenInput(*source_);
   if (!input || !colour_) return;
-  input->ReadFrame(1, *colour_);
+  if (!Read([&] { input->ReadFrame(1, *colour_); })) return;
   state_ |= kColourReady;
   if (AlphaShown()) MakeAlphaPicture();
   owner_.ImageReady(*input);
@@ -178,7 +184,7 @@ void DialogImagePreview::StartScan() {
   scan_ = VideoImage::Vid_NewImage(size);
   if (!scan_) return;
   rowsRead_ = 0;
-  input->Open(1, size.Width());
+  if (!Read([&] { input->Open(1, size.Width()); })) return;
   scanInput_ = std::move(input);
 }
 
@@ -186,7 +192,7 @@ void DialogImagePreview::ReadRows() {
   if (!scanInput_ || !scan_) return;
   const std::int32_t rows = std::min(imageRect_.Height() - rowsRead_, kRowsPerStep);
   for (std::int32_t i = 0; i < rows; ++i) {
-    scanInput_->ReadRows(scan_->Row32(rowsRead_), 1, scan_->GetRowBytes());
+    if (!Read([&] { scanInput_->ReadRows(scan_->Row32(rowsRead_), 1, scan_->GetRowBytes()); })) return;
     ++rowsRead_;
   }
   if (rowsRead_ < imageRect_.Height()) {
@@ -209,6 +215,24 @@ void DialogImagePreview::FinishScan() {
   if (AlphaShown()) MakeAlphaPicture();
   state_ |= kColourReady;
   owner_.ImageReady(*input);
+}
+
+bool DialogImagePreview::Read(const std::function<void()>& read) {
+  try {
+    read();
+    return true;
+  } catch (...) {
+    // A cut or damaged file fails the same way at every step: it shows no
+    // picture until another source is set, rather than a scan stuck halfway
+    // or a whole read again at each step. An input that does not open is
+    // still tried again.
+    DeletePictures();
+    scanInput_.reset();
+    unreadable_ = true;
+    LabelAreas(kColourArea, "None");
+    LabelAreas(kAlphaArea, "None");
+    return false;
+  }
 }
 
 void DialogImagePreview::MakeAlphaPicture() {
@@ -245,7 +269,7 @@ void DialogImagePreview::LabelAreas(std::int32_t kind, const std::string& text) 
 }
 
 std::string DialogImagePreview::AreaLabel(std::int32_t kind) const {
-  if (!source_) return "None";
+  if (!source_ || unreadable_) return "None";
   auto pending = [&] { return NeedsReduction() ? ProgressText() : std::string("Scan..."); };
   if (kind == kDrawColour) {
     if (!(state_ & kWantsColour)) return "None";

@@ -3,6 +3,7 @@
 // picture size, the scan of a large image 200 rows an idle step, the alpha
 // picture and the labels of areas without a picture.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,9 @@ class DialogImagePreview final : public TWDialogImagePreview {
   void ReadRows();
   void FinishScan();
   void MakeAlphaPicture();
+  // Runs one read of the image; false, with the source marked unreadable,
+  // when it throws.
+  bool Read(const std::function<void()>& read);
   std::string ProgressText() const;
   // Every area of the kind (0 colour, 1 alpha) the owner names.
   void LabelAreas(std::int32_t kind, const std::string& text);
@@ -65,6 +69,7 @@ class DialogImagePreview final : public TWDialogImagePreview {
   FWRect pictureRect_;
   std::int32_t rowsRead_ = 0;
   bool plugInPicture_ = false;
+  bool unreadable_ = false;
   std::unique_ptr<ImageBuffer> colour_;
   std::unique_ptr<ImageBuffer> alpha_;
   std::unique_ptr<ImageBuffer> scan_;

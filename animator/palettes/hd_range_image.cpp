@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <vector>
 
 #include "animator/media/vid_pixel_convert.h"
 #include "framework/draw/image_buffer.h"
@@ -84,17 +85,23 @@ void HDRangeImageScalar::SetPixel(std::int32_t column, std::int32_t row, float r
   p[3] = blue;
 }
 
+// Infinite and NaN pixels of a render are shown clamped; counted, they would
+// leave the rest of the frame no range and no mean to be exposed by.
 void HDRangeImageScalar::LuminanceRange(float& minimum, float& maximum) const {
   minimum = std::numeric_limits<float>::infinity();
   maximum = 1e-40f;
+  bool any = false;
   for (std::int32_t y = 0; y < height_; ++y) {
     const float* p = At(0, y);
     for (std::int32_t x = 0; x < width_; ++x, p += 4) {
       const float l = Lum(p);
+      if (!std::isfinite(l)) continue;
+      any = true;
       minimum = std::min(minimum, l);
       maximum = std::max(maximum, l);
     }
   }
+  if (!any) minimum = maximum = 0.0f;
 }
 
 float HDRangeImageScalar::Luminance(std::int32_t column, std::int32_t row) const {
@@ -103,8 +110,27 @@ float HDRangeImageScalar::Luminance(std::int32_t column, std::int32_t row) const
 }
 
 float HDRangeImageScalar::AverageLuminance(float* minimum, float* maximum) const {
+  float lo = 0, hi = 0;
+  bool ranged = false;
   VideoImage::Vid_LuminanceStats stats(width_, height_);
-  for (std::int32_t y = 0; y < height_; ++y) stats.AddRow(At(0, y));
+  std::vector<float> clamped;
+  for (std::int32_t y = 0; y < height_; ++y) {
+    const float* row = At(0, y);
+    bool finite = true;
+    for (std::int32_t x = 0; x < width_ && finite; ++x) finite = std::isfinite(Lum(row + 4 * x));
+    if (!finite) {
+      if (!ranged) LuminanceRange(lo, hi), ranged = true;
+      // The row as it is shown: NaN and -Inf at the low end, +Inf at the high.
+      clamped.assign(row, row + std::size_t(width_) * 4);
+      for (std::int32_t x = 0; x < width_; ++x) {
+        float* p = &clamped[std::size_t(x) * 4];
+        const float l = Lum(p);
+        if (!std::isfinite(l)) p[1] = p[2] = p[3] = l > 0 ? hi : lo;
+      }
+      row = clamped.data();
+    }
+    stats.AddRow(row);
+  }
   if (minimum) *minimum = stats.minimum;
   if (maximum) *maximum = stats.maximum;
   return stats.Mean();

@@ -24,6 +24,7 @@
 #include "base/files/fs_file_types.h"
 #include "base/files/fs_folders.h"
 #include "base/fw_string.h"
+#include "framework/draw/fw_color.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/file_dialogs.h"
 
@@ -149,7 +150,11 @@ std::unique_ptr<ImageBuffer> NewFrame(std::int32_t w, std::int32_t h) {
 // Frame n as the display shows it: float frames through the exposure.
 void ReadShownFrame(Vid_Input& input, std::int32_t n, ImageBuffer& frame, HDRangeImageScalar* floats,
                     const ConversionLook& look) {
+  // The buffers serve every frame: a smaller frame of a sequence is black
+  // round its pixels, not the frame before it.
+  frame.Fill(FWColor::FromWord(0));
   if (floats) {
+    std::fill_n(floats->Pixels(), std::size_t(floats->Stride()) * std::size_t(floats->Height()) * 4, 0.0f);
     RangeBuffer rows(*floats, FWRect(0, 0, floats->Width(), floats->Height()));
     input.ReadFrameFloat(n, rows);
     if (look.width) {
@@ -259,7 +264,7 @@ bool WriteCubeCross(Vid_FileLocator& source, const FS_Locator& target) {
     std::unique_ptr<ImageBuffer> face = NewFrame(std::int32_t(d), std::int32_t(d));
     const std::int32_t frames = input->FrameCount();
     for (std::int32_t n = 1; n <= frames; ++n) {
-      input->ReadFrame(n, *face);
+      ReadShownFrame(*input, n, *face, nullptr, ConversionLook{});
       const Cell& cell = kCells[(n - 1) % 6];
       Copy(*face, *cross, cell.column * int(d), cell.row * int(d), cell.turned);
       if (n % 6 != 0) continue;
@@ -361,6 +366,23 @@ std::int32_t CubeCrossBatch(const std::vector<FS_Locator>& files, FWString& stop
   return count;
 }
 
+void CopySequenceFiles(Vid_FileLocator& source, const FS_Locator& folder) {
+  std::set<std::string> copied;
+  // Frames count from 0 here; a gap's frames name the file before it.
+  for (std::int32_t n = 0, count = source.FrameCount(); n < count; ++n) {
+    FS_Locator frame, to = folder;
+    source.FrameLocator(n, frame);
+    if (!copied.insert(PathOf(frame)).second) continue;
+    FWDynamicString leaf;
+    frame.GetLeaf(leaf);
+    to.Append(leaf);
+    const FS_Locator temporary = TemporaryBeside(to, frame.Kind());
+    std::error_code error;
+    // A frame that cannot be copied is passed over.
+    if (fs::copy_file(PathOf(frame), PathOf(temporary), error)) ReplaceWith(temporary, to);
+  }
+}
+
 void ImageSaveCopy(Vid_FileLocator& source) {
   try {
     if (source.IsSequence()) {
@@ -371,17 +393,7 @@ void ImageSaveCopy(Vid_FileLocator& source) {
       from.RemoveLeaf();
       if (PathOf(folder) == PathOf(from)) return;
       RememberedFolder() = folder;
-      for (std::int32_t n = 1; n <= source.FrameCount(); ++n) {
-        FS_Locator frame, to = folder;
-        source.FrameLocator(n, frame);
-        FWDynamicString leaf;
-        frame.GetLeaf(leaf);
-        to.Append(leaf);
-        const FS_Locator temporary = TemporaryBeside(to, frame.Kind());
-        std::error_code error;
-        // A frame that cannot be copied is passed over.
-        if (fs::copy_file(PathOf(frame), PathOf(temporary), error)) ReplaceWith(temporary, to);
-      }
+      CopySequenceFiles(source, folder);
       return;
     }
     FS_Locator target;

@@ -52,6 +52,10 @@ std::int32_t CubeCrossBatch(const std::vector<Atlas::FS_Locator>& files, FWStrin
 // stem + "_cross" + n + ".png" in the file's folder, the first not taken.
 Atlas::FS_Locator CubeCrossTarget(const Atlas::FS_Locator& file);
 
+// Copies each file of the sequence into the folder, once, under its own
+// name; a file that cannot be copied is passed over.
+void CopySequenceFiles(VideoImage::Vid_FileLocator& source, const Atlas::FS_Locator& folder);
+
 // The popups' commands, with their dialogs.
 void ImageSaveCopy(VideoImage::Vid_FileLocator& source);
 void ImageSaveConverted(VideoImage::Vid_FileLocator& source, std::int32_t kind, const ConversionLook& look);

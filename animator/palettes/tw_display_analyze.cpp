@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "animator/dialogs/image_window_services.h"
@@ -20,6 +21,7 @@
 #include "animator/palettes/tw_display_playback.h"
 #include "animator/shell/prefs_record.h"
 #include "animator/shell/snapshot_services.h"
+#include "base/files/fs_actions.h"
 #include "base/fourcc.h"
 #include "base/ticks.h"
 #include "base/fw_string.h"
@@ -170,6 +172,10 @@ TWDisplayAnalyze::TWDisplayAnalyze(const Vid_FileLocator& source, std::unique_pt
   display_->Allocate();
   cache_->Allocate();
   if (!display_->HasPixels() || !cache_->HasPixels()) throw std::bad_alloc();
+  // Black until a frame is read: a first frame that cannot be read must not
+  // show what the memory held before.
+  display_->Fill(FWColor::FromWord(0));
+  cache_->Fill(FWColor::FromWord(0));
   if (dynamic_) float_ = std::make_unique<HDRangeImageScalar>(bufferRect_.Width(), bufferRect_.Height());
 
   PlaceContent(window, screen);
@@ -295,6 +301,17 @@ bool TWDisplayAnalyze::GoToFrame(std::int32_t frame) {
     frame_ = before;
     needsFloatRead_ = false;
     if (auto* jog = dynamic_cast<FWJogController*>(FindControl(kJog))) jog->SetValueNoDraw(before);
+    // The failed read spoilt the buffer it read into: the shown frame is
+    // read into it again (a float frame keeps its exposure).
+    if (dynamic_) {
+      try {
+        ReadFloatFrame(before);
+      } catch (...) {
+        // Unreadable now as well: the next frame read replaces it.
+      }
+    } else if (LoadFrame(before)) {
+      Render();
+    }
     return false;
   }
   Render();
@@ -316,10 +333,17 @@ bool TWDisplayAnalyze::LoadFrame(std::int32_t n) {
       return true;
     }
     if (cachedFrame_ != n) {
-      if (huge_)
+      // Until a read is whole the cache holds no frame: one that fails
+      // halfway is never taken for the frame held before.
+      cachedFrame_ = 0;
+      RequireFrameFile(n);
+      if (huge_) {
         ReadHugeFrame(n);
-      else
+      } else {
+        // A smaller frame of a sequence is black round its pixels.
+        cache_->Fill(FWColor::FromWord(0));
         input_->ReadFrame(n, *cache_);
+      }
       float bgra[4];
       input_->GetBackgroundColor(bgra);
       imageBackground_ = {bgra[0], bgra[1], bgra[2], bgra[3]};
@@ -335,7 +359,18 @@ bool TWDisplayAnalyze::LoadFrame(std::int32_t n) {
   }
 }
 
+// The engines read a sequence's frame whose file has gone as nothing at all:
+// that is a frame that cannot be read.
+void TWDisplayAnalyze::RequireFrameFile(std::int32_t n) const {
+  VideoImage::Vid_FileLocator source = Source();
+  if (!source.IsSequence()) return;
+  Atlas::FS_Locator file;
+  source.FrameLocator(n - 1, file);  // counted from 0
+  if (!Atlas::FS_FileExists(file)) throw std::runtime_error("The frame's file is gone.");
+}
+
 void TWDisplayAnalyze::ReadFloatFrame(std::int32_t n) {
+  RequireFrameFile(n);
   const std::int32_t w = imageBounds_.Width(), h = imageBounds_.Height();
   const std::int32_t W = float_->Width(), H = float_->Height();
   if (w == W && h == H) {
@@ -436,8 +471,9 @@ void TWDisplayAnalyze::Redraw() { InvalidateRect(nullptr); }
 // The held frame again through the current channel, gamma and exposure.
 void TWDisplayAnalyze::Rerender() {
   needsToneMap_ = true;
-  LoadFrame(frame_);
-  Render();
+  // A frame no longer readable keeps its picture as shown: rendered again,
+  // the gamma and channel filters would fall on their own results.
+  if (LoadFrame(frame_)) Render();
   Redraw();
 }
 

@@ -103,9 +103,11 @@ class TWDisplayAnalyze : public TWDisplay {
   void Layout();
   void ComputeImageRects();
   void SetZoomTitle();
-  // Reads frame n into the cache (kept when the read fails) and copies it
-  // into the display buffer; false when nothing was read.
+  // Reads frame n into the cache and copies it into the display buffer;
+  // false when nothing was read (the display buffer keeps what it showed).
   bool LoadFrame(std::int32_t n);
+  // Throws when frame n of a sequence has no file.
+  void RequireFrameFile(std::int32_t n) const;
   void ReadFloatFrame(std::int32_t n);
   void ReadHugeFrame(std::int32_t n);
   void Render();

@@ -6,6 +6,7 @@
 #include "animator/media/vid_engine.h"
 #include "animator/media/vid_input.h"
 #include "animator/shell/dialog_helpers.h"
+#include "base/platform_text.h"
 #include "framework/alerts.h"
 #include "framework/draw_context.h"
 #include "framework/shell_hooks.h"
@@ -53,8 +54,8 @@ TWDisplayInfo::TWDisplayInfo() : DFWModalBase(kLayout) { DrawsItem(kFormatItem);
 void TWDisplayInfo::Fill(VideoImage::Vid_FileLocator& source, const float* minimum, const float* maximum) {
   FWDynamicString title;
   source.GetDisplayName(title);
-  std::string name = title.CString();
-  if (name.size() > kTitleLength) name.resize(kTitleLength);
+  // Characters, not bytes: a cut never splits a letter of a UTF-8 name.
+  const std::string name = FWFirstCharacters(title.CString(), kTitleLength);
   SetTitle(FWDynamicString(name.c_str()), false);
   FWDynamicString texts[7];
   try {

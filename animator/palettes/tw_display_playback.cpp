@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/platform_text.h"
 #include "framework/event_dispatcher.h"
 #include "framework/qt_view.h"
 #include "framework/quicktime_services.h"
@@ -37,8 +38,8 @@ TWDisplayPlayback::TWDisplayPlayback(const VideoImage::Vid_FileLocator& source) 
   ViewMngr().GetViewTree()->AddLastChild(view_);
   FWDynamicString title;
   Source().GetDisplayName(title);
-  std::string name = title.CString();
-  if (name.size() > kTitleLength) name.resize(kTitleLength);
+  // Characters, not bytes: a cut never splits a letter of a UTF-8 name.
+  const std::string name = FWFirstCharacters(title.CString(), kTitleLength);
   SetTitle(FWDynamicString(name.c_str()), false);
 }
 

@@ -18,6 +18,7 @@
 #include "animator/dialogs/tests/small_dialog_fixture.h"
 #include "animator/media/vid_cache_registry.h"
 #include "animator/media/vid_engines.h"
+#include "animator/media/vid_output.h"
 #include "animator/scene/change_queue.h"
 #include "base/byte_order.h"
 
@@ -115,6 +116,21 @@ class ImagePreviewTest : public SmallDialogTest {
     std::fclose(f);
     return Vid_FileLocator(Atlas::FS_Locator(path.c_str()), false);
   }
+  // A w x h image in the suite's own format, cut to the first half of its
+  // bytes: its header reads, its rows stop halfway.
+  Vid_FileLocator CutOwnImage(const std::string& name, int w, int h) {
+    Atlas::FS_Locator file((folder_ / name).c_str());
+    file.SetKind(Atlas::MakeFourCC("TWDI"));
+    {
+      ImageBuffer frame(FWRect(0, 0, w, h), 32);
+      frame.Allocate();
+      for (int y = 0; y < h; ++y) std::fill_n(frame.Row32(y), w, 0xFF000000u | std::uint32_t(y & 255));
+      VideoImage::Vid_Output output(file);
+      output.WriteFrame(frame, 1.0f);
+    }
+    fs::resize_file(folder_ / name, fs::file_size(folder_ / name) / 2);
+    return Vid_FileLocator(file, false);
+  }
   FWWindow* Window() { return window_.get(); }
 
   fs::path folder_;
@@ -134,6 +150,9 @@ TEST_F(ImagePreviewTest, PicturesKeepTheirProportionsWithinATenTwentyFourSquare)
       {1000, 3000, FWRect(0, 0, 341, 1024), true},
       {1024, 1024, FWRect(0, 0, 1024, 1024), false},
       {30, 20, FWRect(0, 0, 30, 20), false},
+      // Thinner than 1 : 2048: still a column or a row of pixels.
+      {1, 2100, FWRect(0, 0, 1, 1024), true},
+      {2100, 1, FWRect(0, 0, 1024, 1), false},  // its one row scanned and scaled in one step
   };
   TestOwner owner(Window(), false);
   DialogImagePreview preview(owner);
@@ -145,11 +164,12 @@ TEST_F(ImagePreviewTest, PicturesKeepTheirProportionsWithinATenTwentyFourSquare)
     EXPECT_EQ(preview.GetImage(), nullptr) << "nothing is read before an idle step";
     preview.Idle();
     EXPECT_EQ(preview.Scanning(), c.scanned);
-    if (!c.scanned) {
-      ASSERT_NE(preview.GetImage(), nullptr) << "read at once";
-      EXPECT_EQ(preview.GetImage()->GetRect(), c.picture);
-      EXPECT_EQ(preview.GetImage()->Row32(c.h / 2)[c.w / 2] & 0xFFFFFFu, 0x204060u);
-    }
+    if (!c.scanned) ASSERT_NE(preview.GetImage(), nullptr) << "read at once";
+    for (int step = 0; step < 20 && !preview.GetImage(); ++step) preview.Idle();
+    ASSERT_NE(preview.GetImage(), nullptr);
+    EXPECT_EQ(preview.GetImage()->GetRect(), c.picture);
+    const FWRect& p = c.picture;
+    EXPECT_EQ(preview.GetImage()->Row32(p.Height() / 2)[p.Width() / 2] & 0xFFFFFFu, 0x204060u);
   }
 }
 
@@ -277,6 +297,47 @@ TEST_F(ImagePreviewTest, AReaderThatFailsToOpenIsTriedAgainAtTheNextStep) {
   preview.Idle();
   EXPECT_NE(preview.GetImage(), nullptr);
   EXPECT_EQ(owner.opens, 2);
+}
+
+// A read that fails would fail at every step again: a cut file is shown as
+// no picture, not as a scan stuck halfway or read anew at each step.
+TEST_F(ImagePreviewTest, AFileCutShortIsShownAsNoPictureAndNotReadAgain) {
+  const struct {
+    int w, h;
+  } cases[] = {{2048, 1500}, {600, 500}};  // scanned, read at once
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    const Vid_FileLocator cut = CutOwnImage("cut.img", c.w, c.h);
+    TestOwner owner(Window(), true);
+    DialogImagePreview preview(owner);
+    preview.SetSource(&cut);
+    ASSERT_TRUE(preview.HasSource()) << "its header reads";
+    for (int step = 0; step < 12; ++step) preview.Idle();
+    EXPECT_EQ(preview.GetImage(), nullptr);
+    EXPECT_FALSE(preview.Scanning());
+    EXPECT_EQ(preview.AreaLabel(1), "None");
+    EXPECT_EQ(preview.AreaLabel(2), "None");
+    EXPECT_EQ(owner.opens, 1);
+    EXPECT_EQ(owner.ready, 0);
+    EXPECT_FALSE(preview.SetSourceIfChanged(&cut)) << "the camera dialog's idle step starts no new read";
+  }
+}
+
+// Replaced by a smaller image before its first step: what the new file does
+// not cover is black, not the memory's old contents.
+TEST_F(ImagePreviewTest, AFileReplacedByASmallerImageLeavesTheRestOfThePictureBlack) {
+  TestOwner owner(Window(), false);
+  DialogImagePreview preview(owner);
+  const Vid_FileLocator file = Png("swap.png", 30, 20, false);
+  preview.SetSource(&file);
+  Png("swap.png", 8, 8, false);
+  preview.Idle();
+  const ImageBuffer* picture = preview.GetImage();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->GetRect(), FWRect(0, 0, 30, 20)) << "the size the source had when it was set";
+  EXPECT_EQ(picture->Row32(4)[4] & 0xFFFFFFu, 0x204060u);
+  EXPECT_EQ(picture->Row32(15)[20], 0u);
+  EXPECT_EQ(picture->Row32(4)[20], 0u);
 }
 
 TEST_F(ImagePreviewTest, AShaderPlugInShowsItsOwnPicture) {

@@ -93,6 +93,28 @@ TEST(HDRangeImageTest, LuminanceWeightsAndTheCentreWeightedMean) {
   EXPECT_NEAR(mean, (0.67f + 0.065f) / 2, 1e-4f);
 }
 
+TEST(HDRangeImageTest, NonFiniteLuminancesAreLeftOutOfTheRangeAndTheMean) {
+  Frame f(5);
+  const float value[] = {0.5f, kInf, 1.0f, kNaN, -kInf};
+  for (int x = 0; x < 5; ++x) f.Grey(x, value[x]);
+  float lo = 0, hi = 0;
+  f.image.LuminanceRange(lo, hi);
+  EXPECT_FLOAT_EQ(lo, 0.5f);
+  EXPECT_FLOAT_EQ(hi, 1.0f);
+  lo = hi = 0;
+  const float mean = f.image.AverageLuminance(&lo, &hi);
+  EXPECT_FLOAT_EQ(lo, 0.5f);
+  EXPECT_FLOAT_EQ(hi, 1.0f);
+  EXPECT_TRUE(std::isfinite(mean)) << mean;
+  EXPECT_GE(mean, 0.5f);
+  EXPECT_LE(mean, 1.0f);
+
+  // Nothing finite at all: no range, a mean of 0.
+  for (int x = 0; x < 5; ++x) f.Grey(x, x % 2 ? kNaN : kInf);
+  EXPECT_EQ(f.image.AverageLuminance(&lo, &hi), 0.0f);
+  EXPECT_NEAR(hi - lo, 0.0f, 1e-30f);
+}
+
 TEST(HDRangeImageTest, GammaTableAndItsUseLeaveAlpha) {
   std::uint8_t t[256];
   MakeGammaTable(1.0f, 256, t);

@@ -19,6 +19,7 @@
 #include "animator/palettes/tests/image_display_fixture.h"
 #include "animator/shell/long_operation_feedback.h"
 #include "base/fw_string.h"
+#include "framework/draw/fw_color.h"
 #include "framework/draw/image_buffer.h"
 
 namespace {
@@ -85,6 +86,32 @@ TEST_F(ConversionsTest, SixFacesMakeAVerticalCrossWithTheFirstTurned) {
   EXPECT_EQ(at(d, 3 * d), 30u);
   EXPECT_EQ(cross->Row32(0)[0], 0u) << "cells without a face stay clear";
   EXPECT_TRUE(Alerts().empty());
+}
+
+// A face smaller than the first is black round its pixels in its cell.
+TEST_F(ConversionsTest, ASmallerFaceLeavesTheRestOfItsCellBlack) {
+  Atlas::FS_Locator file = In("mixed.twdi");
+  file.SetKind(kStillType);
+  {
+    VideoImage::Vid_Output output(file);
+    for (int n = 1; n <= 6; ++n) {
+      const int side = n == 1 ? 16 : 8;
+      ImageBuffer frame(FWRect(0, 0, side, side), 32);
+      frame.Allocate();
+      frame.Fill(FWColor::FromWord(0xFF000000u | std::uint32_t(n * 30)));
+      output.WriteFrame(frame, 1.0f);
+    }
+  }
+  Vid_FileLocator source(file, false);
+  ASSERT_TRUE(IsCubeFaceSource(source));
+  const Atlas::FS_Locator target = In("mixed_cross.png");
+  ASSERT_TRUE(WriteCubeCross(source, target));
+  std::unique_ptr<ImageBuffer> cross = Read(target);
+  ASSERT_NE(cross, nullptr);
+  ASSERT_EQ(cross->Width(), 48);
+  // Frame 2 in cell (1, 1): its own grey at the top-left, black past it.
+  EXPECT_EQ(cross->Row32(16 + 2)[16 + 2] & 0xFF, 60u);
+  EXPECT_EQ(cross->Row32(16 + 12)[16 + 12] & 0xFFFFFF, 0u);
 }
 
 TEST_F(ConversionsTest, WhatIsNoSetOfFacesIsRefused) {
@@ -217,6 +244,41 @@ TEST_F(ConversionsTest, CubeFacesAreWrittenInTheOrderTheirFileKindReads) {
       EXPECT_EQ(differing, 0) << "frame " << n << " is face " << c.order[n - 1];
     }
   }
+}
+
+// A sequence's frames are each written as read: a smaller later frame is
+// black round its pixels, not the frame before it.
+TEST_F(ConversionsTest, ASmallerFrameOfASequenceIsNotFilledWithTheOneBefore) {
+  Png("mix0001.png", 8, 8, 0xFFFF0000);
+  Png("mix0002.png", 4, 4, 0xFF0000FF);
+  Vid_FileLocator sequence(In("mix0001.png"), true);
+  VideoImage::Vid_SetLocatorKindFromContent(sequence);
+  Atlas::FS_Locator target = In("mix.twdi");
+  ASSERT_TRUE(ImageConvertFile(sequence, target, kStillType, kConvertPlain, 1, ConversionLook{}));
+  Vid_FileLocator written(target, false);
+  std::unique_ptr<VideoImage::Vid_Input> input = written.OpenInput();
+  ASSERT_NE(input, nullptr);
+  ASSERT_EQ(input->FrameCount(), 2);
+  ImageBuffer frame(FWRect(0, 0, 8, 8), 32);
+  frame.Allocate();
+  input->ReadFrame(2, frame);
+  EXPECT_EQ(frame.Row32(1)[1] & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(frame.Row32(6)[6] & 0xFFFFFF, 0u);
+  EXPECT_EQ(frame.Row32(1)[6] & 0xFFFFFF, 0u);
+}
+
+TEST_F(ConversionsTest, ACopyOfASequenceTakesEachOfItsFilesOnce) {
+  for (const char* name : {"run0001.png", "run0002.png", "run0004.png"}) Png(name, 4, 4, 0xFF102030);
+  fs::create_directories(folder / "copies");
+  Vid_FileLocator sequence(In("run0001.png"), true);
+  VideoImage::Vid_SetLocatorKindFromContent(sequence);
+  ASSERT_EQ(sequence.FrameCount(), 4) << "a gap at 3";
+  Atlas::FS_Locator into((folder / "copies").c_str());
+  CopySequenceFiles(sequence, into);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder / "copies")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"run0001.png", "run0002.png", "run0004.png"}));
 }
 
 TEST_F(ConversionsTest, AFailedConversionLeavesTheOldTarget) {

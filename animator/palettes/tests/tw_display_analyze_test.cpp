@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "animator/media/vid_engines.h"
 #include "animator/media/vid_file_locator.h"
 #include "animator/media/vid_input.h"
+#include "animator/media/vid_output.h"
 #include "animator/media/vid_registry.h"
 #include "animator/media/vid_write_png.h"
 #include "animator/palettes/hd_range_image.h"
@@ -75,6 +77,18 @@ class FloatInput : public VideoImage::Vid_Input {
   std::function<float(int, int)> value_;
 };
 
+// Two float frames; the second fails after its first row.
+class FloatCutAfterFirstFrame final : public FloatInput {
+ public:
+  using FloatInput::FloatInput;
+  std::int32_t FrameCount() const override { return 2; }
+  void ReadFrameFloat(std::int32_t frame, VideoImage::Vid_RBuffer& buffer) override {
+    if (frame == 1) return FloatInput::ReadFrameFloat(frame, buffer);
+    std::fill_n(buffer.Pixels(), std::size_t(buffer.Width()) * 4, 100.0f);
+    throw std::runtime_error("cut short");
+  }
+};
+
 // A real input whose frame `broken` cannot be read.
 class BrokenFrameInput : public VideoImage::Vid_Input {
  public:
@@ -85,9 +99,14 @@ class BrokenFrameInput : public VideoImage::Vid_Input {
   bool IsDynamic() const override { return false; }
   void GetBackgroundColor(float bgra[4]) const override { real_->GetBackgroundColor(bgra); }
   void ReadFrame(std::int32_t frame, ImageBuffer& image) override {
-    if (frame == broken_) throw std::runtime_error("unreadable frame");
+    if (frame == broken_) {
+      // As a file cut short: its first rows come before the failure.
+      if (partly) std::fill_n(image.Row32(0), image.Width(), 0xFF00FF00u);
+      throw std::runtime_error("unreadable frame");
+    }
     real_->ReadFrame(frame, image);
   }
+  bool partly = false;
 
  private:
   std::unique_ptr<VideoImage::Vid_Input> real_;
@@ -103,6 +122,18 @@ class AnalysisTest : public ImageDisplayTest {
   TWDisplayAnalyze* OpenFloat(std::unique_ptr<FloatInput> input) {
     Vid_FileLocator source(Atlas::FS_Locator((folder / "float.exr").c_str()), false);
     return new TWDisplayAnalyze(source, std::move(input));
+  }
+  // Files stem0001.png, stem0002.png, ... of the sizes, frame n of red
+  // n x 0x10; the sequence of them.
+  Vid_FileLocator RedSequence(const std::string& stem, std::initializer_list<std::pair<int, int>> sizes) {
+    int n = 0;
+    for (const auto& [w, h] : sizes) {
+      ++n;
+      Png(stem + "000" + std::to_string(n) + ".png", w, h, 0xFF000000u | std::uint32_t(n * 0x10) << 16);
+    }
+    Vid_FileLocator source(Atlas::FS_Locator((folder / (stem + "0001.png")).c_str()), true);
+    VideoImage::Vid_SetLocatorKindFromContent(source);
+    return source;
   }
   static std::uint32_t Shown(const TWDisplayAnalyze& d, int x = 0, int y = 0) { return d.DisplayBuffer().Row32(y)[x]; }
   static std::string Title(const TWDisplayAnalyze& d) { return d.GetTitle().CString(); }
@@ -183,11 +214,7 @@ TEST_F(AnalysisTest, WhatCannotBeReadOpensNoWindow) {
 }
 
 TEST_F(AnalysisTest, FrameKeysStepWithinTheJogAndAnUnreadableFrameKeepsTheShownOne) {
-  Png("seq0001.png", 4, 4, 0xFF100000);
-  Png("seq0002.png", 4, 4, 0xFF200000);
-  Png("seq0003.png", 4, 4, 0xFF300000);
-  Vid_FileLocator source(Atlas::FS_Locator((folder / "seq0001.png").c_str()), true);
-  VideoImage::Vid_SetLocatorKindFromContent(source);
+  Vid_FileLocator source = RedSequence("seq", {{4, 4}, {4, 4}, {4, 4}});
   auto* d = new TWDisplayAnalyze(source, std::make_unique<BrokenFrameInput>(source.OpenInput(), 2));
   ASSERT_EQ(d->FrameCount(), 3);
   EXPECT_EQ(Shown(*d) & 0xFF0000, 0x100000u);
@@ -261,6 +288,64 @@ TEST_F(AnalysisTest, CopyPutsTheShownPictureOnTheClipboard) {
   EXPECT_EQ(item->GetImage()->Row32(2)[4], 0xFF808080u);
 }
 
+// A sequence whose first frame cannot be read opens black, never showing
+// whatever the display's memory held before, and steps on to the others.
+TEST_F(AnalysisTest, AnUnreadableFirstFrameShowsBlackUntilAFrameIsRead) {
+  Vid_FileLocator source = RedSequence("gap", {{40, 30}, {40, 30}});
+  auto* d = new TWDisplayAnalyze(source, std::make_unique<BrokenFrameInput>(source.OpenInput(), 1));
+  EXPECT_EQ(d->CachedFrame(), 0) << "no frame is held";
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{39, 29}, std::pair{20, 15}})
+    EXPECT_EQ(Shown(*d, x, y), 0xFF000000u) << x << ", " << y;
+  d->ColourChoice(1);  // a channel change renders the held nothing again
+  EXPECT_EQ(Shown(*d, 20, 15), 0xFF000000u);
+  EXPECT_TRUE(d->StepKey(FWKey::kRight, 0));
+  EXPECT_EQ(d->CurrentFrame(), 2);
+  EXPECT_EQ(Shown(*d, 20, 15) & 0xFFFFFF, 0x200000u);
+}
+
+// What a frame read leaves behind is never taken for the held frame: a
+// frame that fails halfway, and a smaller frame of a sequence.
+TEST_F(AnalysisTest, AFrameReadHalfwayOrSmallerLeavesNoOtherFramesPixels) {
+  Vid_FileLocator source = RedSequence("part", {{8, 8}, {8, 8}, {4, 4}});
+  auto input = std::make_unique<BrokenFrameInput>(source.OpenInput(), 2);
+  input->partly = true;
+  auto* d = new TWDisplayAnalyze(source, std::move(input));
+  EXPECT_TRUE(d->StepKey(FWKey::kRight, 0));
+  ASSERT_EQ(d->CurrentFrame(), 1);
+  EXPECT_EQ(Shown(*d, 3, 0) & 0xFFFFFF, 0x100000u);
+  d->ColourChoice(1);  // rendered again from what the window holds as frame 1
+  EXPECT_EQ(Shown(*d, 3, 0) & 0xFFFFFF, 0x100000u) << "not the failed read's first row";
+  EXPECT_EQ(Shown(*d, 3, 5) & 0xFFFFFF, 0x100000u);
+
+  EXPECT_TRUE(d->StepKey(FWKey::kEnd, 0));
+  ASSERT_EQ(d->CurrentFrame(), 3);
+  EXPECT_EQ(Shown(*d, 1, 1) & 0xFFFFFF, 0x300000u);
+  EXPECT_EQ(Shown(*d, 6, 6) & 0xFFFFFF, 0u) << "black round the smaller frame";
+
+  // Its file gone and the step to frame 2 failed, frame 3 cannot be read
+  // again: a gamma choice leaves its picture as shown, not gamma on gamma.
+  fs::remove(folder / "part0003.png");
+  EXPECT_TRUE(d->StepKey(FWKey::kLeft, 0));
+  ASSERT_EQ(d->CurrentFrame(), 3);
+  d->GammaChoice(4);
+  d->GammaChoice(4);
+  EXPECT_EQ(Shown(*d, 1, 1) & 0xFFFFFF, 0x300000u);
+}
+
+// The engines read a frame whose file was deleted after the sequence was
+// opened as nothing at all: the window keeps the frame it shows.
+TEST_F(AnalysisTest, AFrameWhoseFileIsGoneKeepsTheShownOne) {
+  Vid_FileLocator source = RedSequence("gone", {{8, 8}, {8, 8}, {8, 8}});
+  auto* d = new TWDisplayAnalyze(source, source.OpenInput());
+  fs::remove(folder / "gone0002.png");
+  EXPECT_TRUE(d->StepKey(FWKey::kRight, 0));
+  EXPECT_EQ(d->CurrentFrame(), 1);
+  EXPECT_EQ(Shown(*d, 1, 1) & 0xFFFFFF, 0x100000u);
+  EXPECT_TRUE(d->StepKey(FWKey::kEnd, 0));
+  EXPECT_EQ(d->CurrentFrame(), 3);
+  EXPECT_EQ(Shown(*d, 1, 1) & 0xFFFFFF, 0x300000u);
+}
+
 TEST_F(AnalysisTest, FloatFramesStartWithTheAutomaticExposure) {
   auto input = std::make_unique<FloatInput>(16, 16, [](int x, int) { return float(x) / 4; });
   TWDisplayAnalyze* d = OpenFloat(std::move(input));
@@ -282,6 +367,53 @@ TEST_F(AnalysisTest, FloatFramesStartWithTheAutomaticExposure) {
 
   d->Readout(Over(*d, 6, 2));
   EXPECT_EQ(std::string(d->ReadoutText().CString()), "( 6 , 2 ) : ( 1.50, 1.50, 1.50 )");
+}
+
+// A render's blown-out or broken pixels are shown clamped; they do not set
+// the frame's exposure, which would leave everything else black.
+TEST_F(AnalysisTest, InfiniteAndNaNPixelsLeaveTheAutomaticExposureToTheRest) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  TWDisplayAnalyze* d = OpenFloat(std::make_unique<FloatInput>(16, 16, [&](int x, int y) {
+    if (x == 7 && y == 7) return inf;
+    if (x == 8 && y == 8) return nan;
+    if (x == 9 && y == 8) return -inf;
+    return float(x) / 4;
+  }));
+  EXPECT_FLOAT_EQ(d->LuminanceMinimum(), 0.0f);
+  EXPECT_FLOAT_EQ(d->LuminanceMaximum(), 15.0f / 4);
+  ASSERT_TRUE(std::isfinite(d->ExposureCentre()));
+  EXPECT_GT(d->ExposureCentre(), 0.0f);
+  EXPECT_LT(d->ExposureCentre(), 15.0f / 4);
+  EXPECT_EQ(Shown(*d, 15, 0) & 0xFF, 255u) << "the bright column";
+  EXPECT_GT(Shown(*d, 8, 0) & 0xFF, 0u) << "the middle column";
+  EXPECT_EQ(Shown(*d, 7, 7) & 0xFF, 255u);
+  EXPECT_EQ(Shown(*d, 8, 8) & 0xFF, 0u);
+  d->ExposureChoice(3);
+  EXPECT_GE(Shown(*d, 15, 0) & 0xFF, 254u) << "the range of the finite pixels";
+  EXPECT_EQ(Shown(*d, 0, 0) & 0xFF, 0u);
+}
+
+TEST_F(AnalysisTest, AFloatFrameReadHalfwayLeavesTheShownFramesFloats) {
+  // The window takes its frame count from the source's file.
+  Atlas::FS_Locator two = In("two.twdi");
+  two.SetKind(Atlas::MakeFourCC("TWDI"));
+  {
+    ImageBuffer frame(FWRect(0, 0, 16, 16), 32);
+    frame.Allocate();
+    VideoImage::Vid_Output output(two);
+    output.WriteFrame(frame, 1.0f);
+    output.WriteFrame(frame, 1.0f);
+  }
+  auto* d = new TWDisplayAnalyze(Vid_FileLocator(two, false), std::make_unique<FloatCutAfterFirstFrame>(
+                                                                  16, 16, [](int x, int) { return float(x) / 4; }));
+  ASSERT_EQ(d->FrameCount(), 2);
+  const std::uint32_t before = Shown(*d, 3, 0);
+  EXPECT_TRUE(d->StepKey(FWKey::kRight, 0));
+  ASSERT_EQ(d->CurrentFrame(), 1);
+  d->ColourChoice(1);  // tone-mapped again from the floats the window holds
+  EXPECT_EQ(Shown(*d, 3, 0), before) << "not the failed read's first row";
+  d->Readout(Over(*d, 6, 0));
+  EXPECT_EQ(std::string(d->ReadoutText().CString()), "( 6 , 0 ) : ( 1.50, 1.50, 1.50 )");
 }
 
 TEST_F(AnalysisTest, PressesOnTheImageZoomWithTheZoomToolAndExposeWithTheExposureTool) {

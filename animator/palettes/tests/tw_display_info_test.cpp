@@ -63,13 +63,23 @@ TEST_F(DisplayInfoTest, AFloatPictureShowsTheRangeItWasShownWith) {
 }
 
 TEST_F(DisplayInfoTest, AnUnreadableSourceShowsNotAvailableUnderItsCutName) {
-  const std::string name = "a-name-well-over-thirty-characters-long.png";
-  std::ofstream(folder / name) << "not a picture";
-  Vid_FileLocator source(Atlas::FS_Locator((folder / name).c_str()), false);
-  TWDisplayInfo d;
-  d.Fill(source);
-  EXPECT_EQ(std::string(d.GetTitle().CString()), name.substr(0, 30));
-  for (std::int32_t id : {12, 13, 14, 19, 15, 16, 17}) EXPECT_EQ(Text(d, id), "n/a") << id;
+  // Thirty characters, not bytes: a name of two-byte letters keeps as many.
+  std::string accented;
+  for (int i = 0; i < 40; ++i) accented += "\u00e9";
+  const struct {
+    std::string name, title;
+  } cases[] = {
+      {"a-name-well-over-thirty-characters-long.png", "a-name-well-over-thirty-charac"},
+      {accented + ".png", accented.substr(0, 60)},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(folder / c.name) << "not a picture";
+    Vid_FileLocator source(Atlas::FS_Locator((folder / c.name).c_str()), false);
+    TWDisplayInfo d;
+    d.Fill(source);
+    EXPECT_EQ(std::string(d.GetTitle().CString()), c.title);
+    for (std::int32_t id : {12, 13, 14, 19, 15, 16, 17}) EXPECT_EQ(Text(d, id), "n/a") << id;
+  }
 }
 
 TEST_F(DisplayInfoTest, PixelAspectIsShownAsItsReciprocal) {

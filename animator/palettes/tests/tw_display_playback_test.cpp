@@ -84,6 +84,14 @@ TEST_F(PlaybackTest, AMovieThatCannotBeOpenedPlaysNothing) {
   EXPECT_FALSE(w->Play());
   EXPECT_TRUE(w->MovieLoaded());
   EXPECT_EQ(std::string(w->GetTitle().CString()), name.substr(0, 30));
+
+  // Cut by characters: thirty two-byte letters stay whole.
+  std::string accented;
+  for (int i = 0; i < 40; ++i) accented += "\u00e9";
+  Atlas::FS_Locator other((folder / (accented + ".mov")).c_str());
+  other.SetKind(Atlas::MakeFourCC("MooV"));
+  auto* cut = new TWDisplayPlayback(Vid_FileLocator(other, false));
+  EXPECT_EQ(std::string(cut->GetTitle().CString()), accented.substr(0, 60));
 }
 
 }  // namespace
