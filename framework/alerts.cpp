@@ -131,7 +131,7 @@ void FWModalOutOfRange::ShowValue(double value) {
   if (IsIntegerKind(kind_))
     FWSetEditTextLong(this, 10, std::int32_t(std::floor(value)), nullptr);
   else
-    FWSetEditTextFloat(this, 10, float(value), nullptr);
+    FWSetEditTextFloat(this, 10, value, nullptr);
   if (auto* field = FWFindControl<EditText>(this, 10)) field->Invalidate();
 }
 
@@ -238,7 +238,7 @@ bool FWCheckRange(const FWString& label, double low, double high, double preset,
     if (IsIntegerKind(kind))
       FWSetEditTextLong(&alert, 10, FieldLong(proposed), nullptr);
     else
-      FWSetEditTextFloat(&alert, 10, float(proposed), nullptr);
+      FWSetEditTextFloat(&alert, 10, proposed, nullptr);
     if (alert.RunAlert() == 0) return false;
     value = alert.GetValue();
     return true;

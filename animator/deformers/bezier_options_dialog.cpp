@@ -73,7 +73,7 @@ void DeformFWModalBezier::ShowPoints() {
   const auto& P = record_->settings.bezier.controls;
   for (int i = 0; i < 6; ++i)
     for (int k = 0; k < 3; ++k)
-      FWSetEditTextFloat(this, kPointFields[i] + k, float(P[std::size_t(i)][std::size_t(k)]), nullptr);
+      FWSetEditTextFloat(this, kPointFields[i] + k, P[std::size_t(i)][std::size_t(k)], nullptr);
 }
 
 bool DeformFWModalBezier::DoControl(FWEventHandler* control) {

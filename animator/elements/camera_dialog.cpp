@@ -50,7 +50,7 @@ Element*& TheShown() {
 
 void SetCheck(FWWindow* w, std::int32_t id, bool on) { FWSetCheckBoxValue(w, id, on, nullptr); }
 void SetPopup(FWWindow* w, std::int32_t id, std::int32_t entry) { FWSetPopupValue(w, id, entry, nullptr); }
-void SetNumber(FWWindow* w, std::int32_t id, double v) { FWSetEditTextFloat(w, id, float(v), nullptr); }
+void SetNumber(FWWindow* w, std::int32_t id, double v) { FWSetEditTextFloat(w, id, v, nullptr); }
 void SetInteger(FWWindow* w, std::int32_t id, std::int32_t v) { FWSetEditTextLong(w, id, v, nullptr); }
 
 void SetEditable(FWWindow* w, std::int32_t id, bool on) {

@@ -89,7 +89,7 @@ bool DFWDialogCamera::DoControlTracking(FWEventHandler* control, FWEvent* phaseW
   std::memcpy(&phase, phaseWord, sizeof phase);
   const double r = horizon->GetAngle();
   if (RollDrag().Track(camera, phase, r, CameraIsViewElement(camera), Rebuild)) CameraPostSetV();
-  if (phase != 0) FWSetEditTextFloat(this, 23, float(r), nullptr);
+  if (phase != 0) FWSetEditTextFloat(this, 23, r, nullptr);
   return true;
 }
 

@@ -116,7 +116,7 @@ void DFWDialogCamera::Control(std::int32_t item) {
     case 19: Element_SetTransformMode(c, 4, std::uint32_t(entry + 1)); return;
     case 36:
       if (Change(c, c->viewFrameMode, entry + 1, 0)) {
-        FWSetEditTextFloat(this, 35, float(CameraFieldOfView(c, CameraLensToDisplay(c, CameraChannelValue(c, 2000)))),
+        FWSetEditTextFloat(this, 35, CameraFieldOfView(c, CameraLensToDisplay(c, CameraChannelValue(c, 2000))),
                            nullptr);
         CameraPostSetW();
       }

@@ -41,7 +41,7 @@ double Distance(const double* a, const double* b) {
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-void ShowNumber(FWWindow* w, std::int32_t id, double v) { FWSetEditTextFloat(w, id, float(v), nullptr); }
+void ShowNumber(FWWindow* w, std::int32_t id, double v) { FWSetEditTextFloat(w, id, v, nullptr); }
 
 // The derived aim fields and the rotation fields after the aim changed.
 void RefillAim(FWWindow* w, Element* camera) {

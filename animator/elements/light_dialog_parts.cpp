@@ -42,7 +42,7 @@ double LightDistance(const double* a, const double* b) {
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-void LightShowNumber(FWWindow* w, std::int32_t id, double v) { FWSetEditTextFloat(w, id, float(v), nullptr); }
+void LightShowNumber(FWWindow* w, std::int32_t id, double v) { FWSetEditTextFloat(w, id, v, nullptr); }
 void LightShowInteger(FWWindow* w, std::int32_t id, double v) {
   FWSetEditTextLong(w, id, std::int32_t(std::lround(v)), nullptr);
 }

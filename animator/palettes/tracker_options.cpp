@@ -14,7 +14,7 @@ constexpr std::int16_t kPromptList = 25105, kPatternPrompt = 14, kLoupeSizePromp
 constexpr std::int32_t kWholeNumber = 3;
 
 void SetNumber(FWWindow* dialog, std::int32_t id, std::int32_t value) {
-  FWSetEditTextFloat(dialog, id, float(value), nullptr);
+  FWSetEditTextFloat(dialog, id, value, nullptr);
 }
 
 // The typed number when it lies in its range; one outside is offered back

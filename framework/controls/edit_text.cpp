@@ -458,8 +458,8 @@ bool FWSetEditTextLong(FWWindow* window, std::int32_t itemId, std::int32_t value
   return Redrawn(edit, context);
 }
 
-bool FWSetEditTextFloat(FWWindow* window, std::int32_t itemId, float value, FWDrawContext* context) {
-  return FWSetEditTextFloatDigits(window, itemId, double(value), 6, context);
+bool FWSetEditTextFloat(FWWindow* window, std::int32_t itemId, double value, FWDrawContext* context) {
+  return FWSetEditTextFloatDigits(window, itemId, value, 6, context);
 }
 
 bool FWSetEditTextFloatDigits(FWWindow* window, std::int32_t itemId, double value, int decimals,

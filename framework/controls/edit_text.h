@@ -140,7 +140,7 @@ inline constexpr std::uint8_t kEditTextRecordVersion = 2;
 
 void FWSetEditTextString(FWWindow* window, std::int32_t itemId, const FWString& text, FWDrawContext* context);
 bool FWSetEditTextLong(FWWindow* window, std::int32_t itemId, std::int32_t value, FWDrawContext* context);
-bool FWSetEditTextFloat(FWWindow* window, std::int32_t itemId, float value, FWDrawContext* context);
+bool FWSetEditTextFloat(FWWindow* window, std::int32_t itemId, double value, FWDrawContext* context);
 bool FWSetEditTextFloatDigits(FWWindow* window, std::int32_t itemId, double value, int decimals,
                               FWDrawContext* context);
 void FWGetEditTextString(FWWindow* window, std::int32_t itemId, FWString& out, FWView* view = nullptr);

@@ -27,7 +27,7 @@ bool ReadField(FWWindow* window, std::int32_t id, float current, float& out) {
     FWSetEditTextFloat(window, id, current, nullptr);
     return false;
   }
-  if (float(value) != float(proposed)) FWSetEditTextFloat(window, id, float(value), nullptr);
+  if (float(value) != float(proposed)) FWSetEditTextFloat(window, id, value, nullptr);
   out = float(value);
   return out != current;
 }

@@ -251,6 +251,9 @@ TEST_F(EditTexts, GetAndSetByItemId) {
       {[&] { return FWSetEditTextFloatDigits(control, 7, 0.5, 2, nullptr); }, "0.5"},
       {[&] { return FWSetEditTextFloatDigits(control, 7, 1.0 / 3, 8, nullptr); }, "0.33333333"},
       {[&] { return FWSetEditTextFloat(control, 7, 2.0f, nullptr); }, "2"},
+      // A stored double shows as it is, not rounded through a float.
+      {[&] { return FWSetEditTextFloat(control, 7, 100000.01, nullptr); }, "100000.01"},
+      {[&] { return FWSetEditTextFloat(control, 7, 1e11, nullptr); }, "100000000000"},
       {[&] { return FWSetEditTextLong(control, 7, -42, nullptr); }, "-42"},
   };
   for (const auto& c : cases) {

@@ -75,7 +75,7 @@ void PostDeformationAndRedraw() {
   PostRedraw();
 }
 
-void SetNumber(FWWindow* w, std::int32_t id, double v) { FWSetEditTextFloat(w, id, float(v), nullptr); }
+void SetNumber(FWWindow* w, std::int32_t id, double v) { FWSetEditTextFloat(w, id, v, nullptr); }
 void Active(FWWindow* w, std::int32_t id, bool on) { Dialog_SetControlActive(w, id, on); }
 
 // The rows of a list in their order, each row's id the index of its item in

@@ -163,7 +163,7 @@ void DFWDialogSkin::Rebuild() {
   if (!group || group->kind != kKindGroup) return;
   SkinData* skin = Element_GetSkin(group);
   if (skin) SkinUpdate(skin);
-  FWSetEditTextFloat(this, kThreshold, skin ? float(skin->threshold) : 0.0f, nullptr);
+  FWSetEditTextFloat(this, kThreshold, skin ? skin->threshold : 0.0f, nullptr);
   FWSetPopupValue(this, kFalloff, skin ? std::clamp(skin->falloff - 1, 0, 5) : 0, nullptr);
   FWSetEditTextLong(this, kMostBones, skin ? skin->maxInfluences : 0, nullptr);
   // The switch is shown as kept, so that a skin saved with it off opens off.

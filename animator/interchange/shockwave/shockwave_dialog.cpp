@@ -124,14 +124,14 @@ DFWDialogShockWave::DFWDialogShockWave() : TWDialog(kDialogId, 0) {
 void DFWDialogShockWave::Refresh() {
   const ShockWaveSettings s = gShockWaveSettings;
   FWSetRadioButtonSetValue(this, kNormalsSet, s.normalsMode, nullptr);
-  FWSetEditTextFloat(this, kCreaseField, float(s.creaseAngle), nullptr);
+  FWSetEditTextFloat(this, kCreaseField, s.creaseAngle, nullptr);
   Dialog_SetControlVisible(this, kCreaseField, s.normalsMode == 1);
   FWSetRadioButtonSetValue(this, kSizeSet, s.textureSizeChoice, nullptr);
   FWSetEditTextLong(this, kCustomSizeField, s.customTextureSize, nullptr);
   Dialog_SetControlVisible(this, kCustomSizeField, s.textureSizeChoice == kCustomSizeChoice);
   for (const Quality& q : kQualities) {
     const double value = (s.*q.value) / 1000.0;
-    FWSetEditTextFloat(this, q.field, float(value), nullptr);
+    FWSetEditTextFloat(this, q.field, value, nullptr);
     // The layout's range 0 to 1 in hundredths (the shared range setter
     // would give it 100 steps, which miss 0.5).
     Dialog_SetSliderValue(this, q.slider, float(value), false);
@@ -200,7 +200,7 @@ bool DFWDialogShockWave::DoControl(FWEventHandler* control) {
   } else if (const Quality* q = QualityOf(item, true)) {
     const double value = Dialog_GetSliderValue(this, item);
     copy.*q->value = Thousandths(value);
-    FWSetEditTextFloat(this, q->field, float(value), nullptr);
+    FWSetEditTextFloat(this, q->field, value, nullptr);
   } else if (const Flag* f = FlagOf(item)) {
     copy.*f->value = FWGetCheckBoxValue(this, item, view);
   } else {

@@ -254,8 +254,8 @@ CUnfoldDialog::CUnfoldDialog(float extentWidth, float extentHeight)
     h = std::int32_t(std::ceil(extentHeight * float(m) / extentWidth));
   else
     w = std::int32_t(std::ceil(extentWidth * float(m) / extentHeight));
-  FWSetEditTextFloat(this, kWidthField, float(w), nullptr);
-  FWSetEditTextFloat(this, kHeightField, float(h), nullptr);
+  FWSetEditTextFloat(this, kWidthField, w, nullptr);
+  FWSetEditTextFloat(this, kHeightField, h, nullptr);
   FWSetCheckBoxValue(this, 6, s.unfoldOpen, nullptr);
   Titled(this, "Unfold Tool", s.unfoldAt);
 }

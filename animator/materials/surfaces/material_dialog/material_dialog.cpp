@@ -398,7 +398,7 @@ void DFWDialogMaterial::ShowValues() {
       FWSetEditTextLong(this, v.field, *integer, nullptr);
       continue;
     }
-    FWSetEditTextFloat(this, v.field, float(value), nullptr);
+    FWSetEditTextFloat(this, v.field, value, nullptr);
     if (!v.slider) continue;
     const double maximum = v.slider == 207 ? std::max(1.0, value) : v.sliderMax;
     Dialog_SetSliderRange(this, v.slider, value, v.sliderMin, maximum, false);

@@ -384,7 +384,7 @@ void DFWDialogMaterial::ApplySlider(const MaterialValueControl& v) {
         FWSetCheckBoxValue(this, 16, false, nullptr);
       }
     }
-    FWSetEditTextFloat(this, v.field, float(value), nullptr);
+    FWSetEditTextFloat(this, v.field, value, nullptr);
     if (v.after == FieldAfter::BaseColour) Surface_PostFlagChange(&previous, e);
     if (v.after == FieldAfter::Translucency) UpdateTranslucencyControls();
     ShowPreviewsFor(v.after);
@@ -766,7 +766,7 @@ bool DFWDialogMaterial::DoControlTracking(FWEventHandler* control, FWEvent* even
   } else if (const MaterialValueControl* v = MaterialValueBySlider(id)) {
     const double value = Dialog_GetSliderValue(this, id);
     if (double* field = MaterialRecordReal(working_, v->channel)) *field = value;
-    FWSetEditTextFloat(this, v->field, float(value), nullptr);
+    FWSetEditTextFloat(this, v->field, value, nullptr);
     ShowPreviewsFor(v->after);
     if (id == 262) UpdateTranslucencyControls();
     recompute = !((id >= 215 && id <= 220) || (id >= 236 && id <= 239) || (id >= 262 && id <= 265) || id == 274);
