@@ -31,6 +31,7 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+constexpr std::int32_t kChannelIdLimit = 40000;
 
 // What a paste may change of an element: its regions, their deformers and
 // the element's channels.
@@ -329,6 +330,28 @@ TEST_F(DeformClipboardDamageTest, AFailedPasteBeforeExistingItemsKeepsThem) {
     EXPECT_FALSE(DeformClipboardPasteInstances(C(target_), t1, after, deformers.data(), std::uint32_t(deformers.size())));
     EXPECT_EQ(ShapeOf(target_), before);
   }
+}
+
+// Into an element whose deformation folder has no free ids left below the
+// limit: the paste is refused whole; into one with no regions it pastes.
+TEST_F(DeformClipboardDamageTest, APasteWhoseIdsRunOutChangesNothing) {
+  const Bytes payload = RegionPayload();
+  ASSERT_TRUE(Paste(payload, nullptr));
+  ExpectSound(target_);
+  EXPECT_EQ(C(target_)->regionCount, 2);
+  Undo_PerformStep();
+  Drain();
+  EXPECT_EQ(C(target_)->regionCount, 0);
+
+  // Made regions take ids past the limit; pasted ones may not.
+  std::int32_t made = 0;
+  for (DeformRegion* r = nullptr; made < 1000 && (!r || r->channels[0] < kChannelIdLimit); ++made)
+    ASSERT_NE(r = AddRegion(target_, "R"), nullptr);
+  ASSERT_GT(made, 100);
+  const Shape before = ShapeOf(target_);
+  EXPECT_FALSE(Paste(payload, Last(target_)));
+  EXPECT_EQ(ShapeOf(target_), before);
+  ExpectSound(target_);
 }
 
 }  // namespace
