@@ -360,6 +360,8 @@ std::int32_t Bezier2Draw(DeformerDrawBlock& b) {
   const DeformerSettings& d = b.deformer->settings;
   const auto& P = d.bezier2.controls;
   const int n = Bezier2SegmentCount(d);
+  // Without a usable count there is no curve: an end knot has no tangent.
+  if (n == 0) return kDeformerHandled;
   const std::uint8_t options = d.bezier2.latticeFlags;
   const Handles h = DrawHandles(b);
   for (int i = 0; i <= n; ++i) {
@@ -387,6 +389,10 @@ std::int32_t Bezier2Pick(DeformerPickBlock& b) {
   const DeformerSettings& d = b.deformer->settings;
   const auto& P = d.bezier2.controls;
   const int n = Bezier2SegmentCount(d);
+  if (n == 0) {
+    *b.handle = 0;
+    return kDeformerHandled;
+  }
   const std::uint8_t options = d.bezier2.latticeFlags;
   const Handles h = PickHandles(b);
   std::int32_t answer = kDeformerHandled;
@@ -429,7 +435,7 @@ std::int32_t Bezier2Track(DeformerTrackBlock& b) {
   const int n = Bezier2SegmentCount(s);
   if (b.phase == M::kTrackStart) {
     const int slot = b.handle - 1, knot = FloorDivide(slot, 4), role = slot % 4;
-    if (knot > n) return kDeformerTrackedItself;
+    if (n == 0 || knot > n) return kDeformerTrackedItself;
     b.state = slot;
     // Track roles: 0 knot, 1 roll, 2 incoming, 3 outgoing control.
     static constexpr Role kTracked[4] = {kKnot, kRoll, kIn, kOut};
@@ -442,7 +448,7 @@ std::int32_t Bezier2Track(DeformerTrackBlock& b) {
   if (b.phase != M::kTrackStep || !b.offset) return kDeformerHandled;
   const V d(b.offset[0], b.offset[1], b.offset[2]);
   const int i = FloorDivide(b.state, 4), role = b.state % 4;
-  if (i < 0 || i > n || role < 0) return kDeformerHandled;
+  if (n == 0 || i < 0 || i > n || role < 0) return kDeformerHandled;
   DeformPoint& K = P[std::size_t(SlotOf(i, kKnot))];
   DeformPoint& R = P[std::size_t(SlotOf(i, kRoll))];
   DeformPoint* in = i > 0 ? &P[std::size_t(SlotOf(i, kIn))] : nullptr;

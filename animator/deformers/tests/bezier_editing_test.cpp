@@ -425,6 +425,32 @@ TEST_F(BezierEditingTest, BezierIIDragsKeepTheCurveSmoothThroughItsKnots) {
   EXPECT_EQ(Drag(4 * 5 + 1, {1, 0, 0}), kDeformerTrackedItself);
 }
 
+// A segment count outside 1 to 4 (a record from elsewhere) builds nothing:
+// no handle is drawn, picked or dragged, and no point moves.
+TEST_F(BezierEditingTest, BezierIIWithoutAUsableSegmentCountOffersNoHandles) {
+  Make(10);
+  for (std::uint8_t segments : {std::uint8_t(0), std::uint8_t(5), std::uint8_t(255)}) {
+    SCOPED_TRACE(int(segments));
+    record.settings.bezier2.segments = segments;
+    record.settings.bezier2.latticeFlags = 2 | 4 | 8;
+    const auto before = Q();
+    host.lines.clear();
+    host.knobs.clear();
+    DeformerDrawBlock draw;
+    draw.deformer = &record;
+    draw.region = &region;
+    EXPECT_EQ(Send(M::kDrawHandles, draw), 0);
+    EXPECT_TRUE(host.lines.empty());
+    EXPECT_TRUE(host.knobs.empty());
+    std::int32_t handle = -1;
+    host.pick = [](const double*, const double*) { return kDeformerHandleHit; };
+    EXPECT_EQ(Pick(&handle), 0);
+    EXPECT_EQ(handle, 0);
+    for (std::int32_t h = 1; h <= 4; ++h) EXPECT_EQ(Drag(h, {0, 1, 0}), kDeformerTrackedItself) << h;
+    EXPECT_EQ(Q(), before);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The options dialogs on the headless backend.
 
