@@ -264,6 +264,39 @@ TEST_F(DeformerViewTest, ASecondClickOnTheCurrentRegionWithinTheDoubleClickTimeO
   EXPECT_EQ(log.Count("DINT"), 1);
 }
 
+// Two clicks are a double click only on one region: a click on nothing, on
+// another region or in another element's deformation (one deleted since)
+// before a click on the current region leaves the options shut.
+TEST_F(DeformerViewTest, AClickThatFollowsOneOnAnythingElseOpensNothing) {
+  DeformerContext* other = NewContext();
+  DeformRegion* twin = DeformRegionCreate(other, nullptr, "Twin", {40, 0, 0}, {0, 0, 90}, {-20, -10, -5},
+                                          {20, 10, 5}, false);
+  ASSERT_NE(twin, nullptr);
+  struct Row {
+    const char* what;
+    DeformerContext* context;
+    FWPoint at;
+  };
+  const Row rows[] = {
+      {"nothing", c, At(0, 50)},
+      {"another region", c, InLeft()},
+      {"another element's region", other, InRight()},
+  };
+  for (const Row& r : rows) {
+    DeformRegion* firstRegion = r.context == c ? right : twin;
+    DeformerNode* firstDeformer = firstRegion->firstDeformer;
+    Script still;
+    ASSERT_TRUE(DeformerViewClick(r.context, &firstRegion, &firstDeformer, &view, &screen.drawer, &world, r.at, still))
+        << r.what;
+    AdvanceTicks(1);
+    region = right, deformer = handles;
+    ASSERT_TRUE(Click(InRight())) << r.what;
+    EXPECT_EQ(log.Count("DINT"), 0) << r.what;
+    EXPECT_EQ(Count("DLOG"), 0) << r.what;
+    AdvanceTicks(FWDoubleClickTicks());
+  }
+}
+
 TEST_F(DeformerViewTest, AClickElsewhereSelectsWithShowAllRegionsAndNothingHitClearsTheSelection) {
   struct Row {
     const char* what;
