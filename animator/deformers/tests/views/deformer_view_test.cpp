@@ -383,6 +383,27 @@ TEST_F(DeformerViewTest, AHandleFollowsTheMouseInTheViewPlaneInOneUndoStepAndWit
   }
 }
 
+// A view that maps no point to the window or back (a scale of 0 or NaN):
+// the handle stays where it was and the step and the track still close.
+TEST_F(DeformerViewTest, AHandleDragInAViewWithoutAFiniteMappingMovesNothing) {
+  for (double scale : {0.0, std::nan("")}) {
+    SCOPED_TRACE(scale);
+    ViewRecord flat = pixel_view::PixelView(kWidth, kHeight);
+    flat.SetOriginAndScale(-kWidth / 2.0, -kHeight / 2.0, scale);
+    HandleOf(handles) = {-12, 0, 0};
+    const DeformPoint before = HandleOf(handles);
+    log.messages.clear();
+    element.sent.clear();
+    const FWPoint from = KnobPoint();
+    Script script({Moved(from, 5, 0), Moved(from, 30000, -30000)});
+    DeformerHandleDrag(c, right, handles, 1, &flat, &world, from, script);
+    EXPECT_EQ(HandleOf(handles), before);
+    for (double v : HandleOf(handles)) EXPECT_TRUE(std::isfinite(v));
+    EXPECT_EQ(log.Count("DTR2"), 0);
+    EXPECT_EQ(Count("OPUN"), Count("CLUN"));
+  }
+}
+
 TEST_F(DeformerViewTest, ADeformerThatTracksItselfOrRefusesTheDragIsLeftAlone) {
   const FWPoint from = KnobPoint();
   const DeformPoint before = HandleOf(handles);
