@@ -59,6 +59,16 @@ void NormaliseRoll(const DeformPoint& end, const V& tangent, DeformPoint& roll, 
   Put(roll, V(end) + b);
 }
 
+// The roll vector b (from the end point) for the new tangent t: turned with
+// the tangent about k, the old tangent across b; without k (the old tangent
+// was none or along b) b's part across t; kept where t gives no direction,
+// a control lying on its end point for a moment.
+V SquareRoll(const V& k, const V& t, const V& b, double length) {
+  V r = Cross(k, t);
+  if (Length(r) == 0 && Dot(t, t) > 0) r = b - t * (Dot(b, t) / Dot(t, t));
+  return Length(r) == 0 ? b : WithLength(r, length);
+}
+
 // The end point or its control moved by d; the roll handle turns to stay
 // at right angles to the new tangent, on its side, at its distance.
 void MoveTangentEnd(DeformPoint& end, DeformPoint& control, DeformPoint& roll, const V& d, bool moveEnd) {
@@ -66,7 +76,7 @@ void MoveTangentEnd(DeformPoint& end, DeformPoint& control, DeformPoint& roll, c
   const V k = Cross(V(control) - V(end), b);
   const double length = Length(b);
   Move(moveEnd ? end : control, d);
-  Put(roll, V(end) + WithLength(Cross(k, V(control) - V(end)), length));
+  Put(roll, V(end) + SquareRoll(k, V(control) - V(end), b, length));
 }
 
 // The roll handle moved by d, its motion along the tangent taken out, then
@@ -424,8 +434,13 @@ void Bezier2MoveControl(auto& P, int i, DeformPoint& x, DeformPoint* y, const V&
   const V k = Cross(t, b);
   const double length = Length(b);
   Move(x, d);
-  Put(R, V(K) + WithLength(Cross(k, V(x) - V(K)), length));
-  if (y) Move(*y, d * -(Length(V(*y) - V(K)) / tx));
+  Put(R, V(K) + SquareRoll(k, V(x) - V(K), b, length));
+  // X on the knot leaves Y where it is rather than on the knot too; from
+  // the knot, Y goes opposite X at its own distance.
+  const V away = V(K) - V(x);
+  if (!y || Length(away) == 0) return;
+  if (tx > 0) Move(*y, d * -(Length(V(*y) - V(K)) / tx));
+  else Put(*y, V(K) + WithLength(away, Length(V(*y) - V(K))));
 }
 
 std::int32_t Bezier2Track(DeformerTrackBlock& b) {
