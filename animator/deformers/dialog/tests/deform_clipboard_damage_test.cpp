@@ -354,4 +354,33 @@ TEST_F(DeformClipboardDamageTest, APasteWhoseIdsRunOutChangesNothing) {
   ExpectSound(target_);
 }
 
+// Regions and deformers pasted back into the element they came from, after
+// its first item or first of all: one Undo each gives the element back.
+TEST_F(DeformClipboardDamageTest, APasteIntoItsOwnElementIsUndoneWhole) {
+  const Bytes regions = RegionPayload();
+  DeformRegion* r1 = Regions(source_)[0];
+  ASSERT_TRUE(DeformClipboardCopyInstances(source_, {r1->firstDeformer->next, r1->firstDeformer->next->next}));
+  const ClipboardSnapshot data = ClipboardData(kDeformersClipType);
+  const Bytes deformers(data.bytes.get(), data.bytes.get() + data.length);
+  const Shape before = ShapeOf(source_);
+  for (bool first : {false, true}) {
+    SCOPED_TRACE(first);
+    ASSERT_TRUE(DeformClipboardPasteRegions(C(source_), regions.data(), std::uint32_t(regions.size()),
+                                            first ? nullptr : Regions(source_)[0], {}));
+    EXPECT_EQ(C(source_)->regionCount, 4);
+    ExpectSound(source_);
+    Undo_PerformStep();
+    Drain();
+    ASSERT_EQ(ShapeOf(source_), before);
+    r1 = Regions(source_)[0];
+    ASSERT_TRUE(DeformClipboardPasteInstances(C(source_), r1, first ? nullptr : r1->firstDeformer, deformers.data(),
+                                              std::uint32_t(deformers.size())));
+    EXPECT_EQ(Regions(source_)[0]->deformerCount, 5);
+    ExpectSound(source_);
+    Undo_PerformStep();
+    Drain();
+    ASSERT_EQ(ShapeOf(source_), before);
+  }
+}
+
 }  // namespace
