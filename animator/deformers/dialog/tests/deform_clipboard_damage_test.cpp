@@ -98,6 +98,21 @@ class DeformClipboardDamageTest : public element_records_test::ElementRecordTest
     const ClipboardSnapshot data = ClipboardData(kDeformRegionsClipType);
     return Bytes(data.bytes.get(), data.bytes.get() + data.length);
   }
+  // The source's first region's Bezier II and Twist, after RegionPayload.
+  Bytes DeformerPayload() {
+    DeformRegion* r = Regions(source_)[0];
+    EXPECT_TRUE(DeformClipboardCopyInstances(source_, {r->firstDeformer->next, r->firstDeformer->next->next}));
+    const ClipboardSnapshot data = ClipboardData(kDeformersClipType);
+    return Bytes(data.bytes.get(), data.bytes.get() + data.length);
+  }
+  // Regions after the target's last, deformers after its first region's last.
+  bool PasteAtEnd(Atlas::FourCC type, const Bytes& payload) {
+    if (type == kDeformRegionsClipType) return Paste(payload, Last(target_));
+    DeformRegion* r = Regions(target_)[0];
+    DeformerNode* last = r->firstDeformer;
+    while (last && last->next) last = last->next;
+    return DeformClipboardPasteInstances(C(target_), r, last, payload.data(), std::uint32_t(payload.size()));
+  }
   bool Paste(const Bytes& payload, DeformRegion* after) {
     return DeformClipboardPasteRegions(C(target_), payload.data(), std::uint32_t(payload.size()), after, {});
   }
@@ -161,52 +176,56 @@ void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
 // A payload cut anywhere pastes its whole items before the cut, or nothing
 // when the cut falls inside an item; each whole paste is undone whole.
 TEST_F(DeformClipboardDamageTest, EveryCutLengthPastesWholeItemsOrNothing) {
-  const Bytes payload = RegionPayload();
+  const Bytes regions = RegionPayload(), deformers = DeformerPayload();
   AddRegion(target_, "T1");
   const Shape before = ShapeOf(target_);
-  std::vector<std::size_t> whole;
-  for (std::size_t length = 0; length <= payload.size(); ++length) {
-    SCOPED_TRACE(length);
-    const Bytes cut(payload.begin(), payload.begin() + std::ptrdiff_t(length));
-    if (!Paste(cut, Last(target_))) {
+  for (const auto& [type, payload] : {std::pair{kDeformRegionsClipType, &regions}, {kDeformersClipType, &deformers}}) {
+    std::vector<std::size_t> whole;
+    for (std::size_t length = 0; length <= payload->size(); ++length) {
+      SCOPED_TRACE(testing::Message() << Atlas::FourCCText(type) << " " << length);
+      const Bytes cut(payload->begin(), payload->begin() + std::ptrdiff_t(length));
+      if (!PasteAtEnd(type, cut)) {
+        ASSERT_EQ(ShapeOf(target_), before);
+        continue;
+      }
+      whole.push_back(length);
+      ExpectSound(target_);
+      if (ShapeOf(target_) == before) continue;
+      Undo_PerformStep();
+      Drain();
       ASSERT_EQ(ShapeOf(target_), before);
-      continue;
     }
-    whole.push_back(length);
-    ExpectSound(target_);
-    if (ShapeOf(target_) == before) continue;
-    Undo_PerformStep();
-    Drain();
-    ASSERT_EQ(ShapeOf(target_), before);
+    // Nothing, the first item with its folder, both.
+    ASSERT_EQ(whole.size(), 3u);
+    EXPECT_EQ(whole[0], 0u);
+    EXPECT_EQ(whole[2], payload->size());
   }
-  // Nothing, the first region with its folder, both.
-  ASSERT_EQ(whole.size(), 3u);
-  EXPECT_EQ(whole[0], 0u);
-  EXPECT_EQ(whole[2], payload.size());
 }
 
 // Every chunk size made 0, too large for its container or near 2^32: the
 // paste is refused whole or takes only sound items.
 TEST_F(DeformClipboardDamageTest, ChunkSizesPastTheBytesAreRefused) {
-  const Bytes payload = RegionPayload();
-  std::vector<std::size_t> fields;
-  SizeFields(payload, 0, payload.size(), fields);
-  ASSERT_GT(fields.size(), 40u);
+  const Bytes regions = RegionPayload(), deformers = DeformerPayload();
   AddRegion(target_, "T1");
   const Shape before = ShapeOf(target_);
-  for (std::size_t at : fields)
-    for (std::uint32_t size : {0u, 3u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFF8u, 0xFFFFFFFFu}) {
-      SCOPED_TRACE(testing::Message() << at << " " << size);
-      Bytes damaged = payload;
-      Put32(damaged, at, size);
-      if (Paste(damaged, Last(target_))) {
-        ExpectSound(target_);
-        if (ShapeOf(target_) == before) continue;
-        Undo_PerformStep();
-        Drain();
+  for (const auto& [type, payload] : {std::pair{kDeformRegionsClipType, &regions}, {kDeformersClipType, &deformers}}) {
+    std::vector<std::size_t> fields;
+    SizeFields(*payload, 0, payload->size(), fields);
+    ASSERT_GT(fields.size(), 30u);
+    for (std::size_t at : fields)
+      for (std::uint32_t size : {0u, 3u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFF8u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(testing::Message() << Atlas::FourCCText(type) << " " << at << " " << size);
+        Bytes damaged = *payload;
+        Put32(damaged, at, size);
+        if (PasteAtEnd(type, damaged)) {
+          ExpectSound(target_);
+          if (ShapeOf(target_) == before) continue;
+          Undo_PerformStep();
+          Drain();
+        }
+        ASSERT_EQ(ShapeOf(target_), before);
       }
-      ASSERT_EQ(ShapeOf(target_), before);
-    }
+  }
 }
 
 // An id field: the records' are big-endian, a channel's in native order.
@@ -262,22 +281,25 @@ TEST_F(DeformClipboardDamageTest, IdsNearTheLimitsOrOfTheTargetNeverShareAChanne
         targets = std::uint32_t(id);
   ASSERT_NE(targets, 0u);
   const Shape before = ShapeOf(target_);
-  std::size_t pasted = 0;
-  for (const IdField& field : fields)
-    for (std::uint32_t word : {0x80000000u, 0x80000001u, 0x7FFFFFFFu, 0xFFFFFFFFu, 0u, copied, targets}) {
-      SCOPED_TRACE(testing::Message() << field.at << " " << std::int32_t(word));
-      Bytes damaged = payload;
-      field.Put(damaged, word);
-      if (Paste(damaged, Last(target_))) {
-        ++pasted;
-        ExpectSound(target_);
-        if (ShapeOf(target_) == before) continue;
-        Undo_PerformStep();
-        Drain();
+  const Bytes deformers = DeformerPayload();
+  for (const auto& [type, bytes] : {std::pair{kDeformRegionsClipType, &payload}, {kDeformersClipType, &deformers}}) {
+    std::size_t pasted = 0;
+    for (const IdField& field : IdFields(*bytes))
+      for (std::uint32_t word : {0x80000000u, 0x80000001u, 0x7FFFFFFFu, 0xFFFFFFFFu, 0u, copied, targets}) {
+        SCOPED_TRACE(testing::Message() << Atlas::FourCCText(type) << " " << field.at << " " << std::int32_t(word));
+        Bytes damaged = *bytes;
+        field.Put(damaged, word);
+        if (PasteAtEnd(type, damaged)) {
+          ++pasted;
+          ExpectSound(target_);
+          if (ShapeOf(target_) == before) continue;
+          Undo_PerformStep();
+          Drain();
+        }
+        ASSERT_EQ(ShapeOf(target_), before);
       }
-      ASSERT_EQ(ShapeOf(target_), before);
-    }
-  EXPECT_GT(pasted, 0u) << "damaged values alone still paste";
+    EXPECT_GT(pasted, 0u) << "damaged values alone still paste";
+  }
 
   // A channel and the fields naming it given the lowest id, whose size
   // does not fit.
