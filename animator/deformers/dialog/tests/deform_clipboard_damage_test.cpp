@@ -113,6 +113,20 @@ class DeformClipboardDamageTest : public element_records_test::ElementRecordTest
     while (last && last->next) last = last->next;
     return DeformClipboardPasteInstances(C(target_), r, last, payload.data(), std::uint32_t(payload.size()));
   }
+  // Bytes that may be damaged pasted at the end: refused with the target as
+  // it was, or taken sound and undone back to it; `taken` says which.
+  void PasteAndUndo(Atlas::FourCC type, const Bytes& payload, const Shape& before, bool* taken = nullptr) {
+    const bool ok = PasteAtEnd(type, payload);
+    if (taken) *taken = ok;
+    if (ok) {
+      ASSERT_NO_FATAL_FAILURE(ExpectSound(target_));
+      if (!(ShapeOf(target_) == before)) {
+        Undo_PerformStep();
+        Drain();
+      }
+    }
+    ASSERT_EQ(ShapeOf(target_), before);
+  }
   bool Paste(const Bytes& payload, DeformRegion* after) {
     return DeformClipboardPasteRegions(C(target_), payload.data(), std::uint32_t(payload.size()), after, {});
   }
@@ -172,7 +186,6 @@ void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
   for (int k = 0; k < 4; ++k) b[at + std::size_t(k)] = std::uint8_t(v >> (24 - 8 * k));
 }
 
-
 // A payload cut anywhere pastes its whole items before the cut, or nothing
 // when the cut falls inside an item; each whole paste is undone whole.
 TEST_F(DeformClipboardDamageTest, EveryCutLengthPastesWholeItemsOrNothing) {
@@ -183,17 +196,10 @@ TEST_F(DeformClipboardDamageTest, EveryCutLengthPastesWholeItemsOrNothing) {
     std::vector<std::size_t> whole;
     for (std::size_t length = 0; length <= payload->size(); ++length) {
       SCOPED_TRACE(testing::Message() << Atlas::FourCCText(type) << " " << length);
-      const Bytes cut(payload->begin(), payload->begin() + std::ptrdiff_t(length));
-      if (!PasteAtEnd(type, cut)) {
-        ASSERT_EQ(ShapeOf(target_), before);
-        continue;
-      }
-      whole.push_back(length);
-      ExpectSound(target_);
-      if (ShapeOf(target_) == before) continue;
-      Undo_PerformStep();
-      Drain();
-      ASSERT_EQ(ShapeOf(target_), before);
+      bool taken = false;
+      ASSERT_NO_FATAL_FAILURE(PasteAndUndo(type, Bytes(payload->begin(), payload->begin() + std::ptrdiff_t(length)),
+                                           before, &taken));
+      if (taken) whole.push_back(length);
     }
     // Nothing, the first item with its folder, both.
     ASSERT_EQ(whole.size(), 3u);
@@ -217,13 +223,7 @@ TEST_F(DeformClipboardDamageTest, ChunkSizesPastTheBytesAreRefused) {
         SCOPED_TRACE(testing::Message() << Atlas::FourCCText(type) << " " << at << " " << size);
         Bytes damaged = *payload;
         Put32(damaged, at, size);
-        if (PasteAtEnd(type, damaged)) {
-          ExpectSound(target_);
-          if (ShapeOf(target_) == before) continue;
-          Undo_PerformStep();
-          Drain();
-        }
-        ASSERT_EQ(ShapeOf(target_), before);
+        ASSERT_NO_FATAL_FAILURE(PasteAndUndo(type, damaged, before));
       }
   }
 }
@@ -289,14 +289,9 @@ TEST_F(DeformClipboardDamageTest, IdsNearTheLimitsOrOfTheTargetNeverShareAChanne
         SCOPED_TRACE(testing::Message() << Atlas::FourCCText(type) << " " << field.at << " " << std::int32_t(word));
         Bytes damaged = *bytes;
         field.Put(damaged, word);
-        if (PasteAtEnd(type, damaged)) {
-          ++pasted;
-          ExpectSound(target_);
-          if (ShapeOf(target_) == before) continue;
-          Undo_PerformStep();
-          Drain();
-        }
-        ASSERT_EQ(ShapeOf(target_), before);
+        bool taken = false;
+        ASSERT_NO_FATAL_FAILURE(PasteAndUndo(type, damaged, before, &taken));
+        pasted += taken ? 1 : 0;
       }
     EXPECT_GT(pasted, 0u) << "damaged values alone still paste";
   }
@@ -311,12 +306,8 @@ TEST_F(DeformClipboardDamageTest, IdsNearTheLimitsOrOfTheTargetNeverShareAChanne
     for (const IdField& field : fields)
       if (field.Get(payload) == old) field.Put(damaged, 0x80000000u);
     ++renamed;
-    if (Paste(damaged, Last(target_))) {
-      ExpectSound(target_);
-      Undo_PerformStep();
-      Drain();
-    }
-    ASSERT_EQ(ShapeOf(target_), before) << old;
+    SCOPED_TRACE(old);
+    ASSERT_NO_FATAL_FAILURE(PasteAndUndo(kDeformRegionsClipType, damaged, before));
   }
   EXPECT_GT(renamed, 20u);
 
