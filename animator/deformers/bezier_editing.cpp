@@ -59,10 +59,10 @@ void NormaliseRoll(const DeformPoint& end, const V& tangent, DeformPoint& roll, 
   Put(roll, V(end) + b);
 }
 
-// The roll vector b (from the end point) for the new tangent t: turned with
-// the tangent about k, the old tangent across b; without k (the old tangent
-// was none or along b) b's part across t; kept where t gives no direction,
-// a control lying on its end point for a moment.
+// The roll vector b (from the end point) square to the new tangent t at
+// its length: turned with the tangent (k is the old tangent crossed with
+// b); without k (no old tangent, or one along b) b's part across t; b kept
+// while t gives no direction, a control lying on its end point.
 V SquareRoll(const V& k, const V& t, const V& b, double length) {
   V r = Cross(k, t);
   if (Length(r) == 0 && Dot(t, t) > 0) r = b - t * (Dot(b, t) / Dot(t, t));
