@@ -59,6 +59,16 @@ void NormaliseRoll(const DeformPoint& end, const V& tangent, DeformPoint& roll, 
   Put(roll, V(end) + b);
 }
 
+// The roll vector b (from the end point) square to the new tangent t at
+// its length: turned with the tangent (k is the old tangent crossed with
+// b); without k (no old tangent, or one along b) b's part across t; b kept
+// while t gives no direction, a control lying on its end point.
+V SquareRoll(const V& k, const V& t, const V& b, double length) {
+  V r = Cross(k, t);
+  if (Length(r) == 0 && Dot(t, t) > 0) r = b - t * (Dot(b, t) / Dot(t, t));
+  return Length(r) == 0 ? b : WithLength(r, length);
+}
+
 // The end point or its control moved by d; the roll handle turns to stay
 // at right angles to the new tangent, on its side, at its distance.
 void MoveTangentEnd(DeformPoint& end, DeformPoint& control, DeformPoint& roll, const V& d, bool moveEnd) {
@@ -66,7 +76,7 @@ void MoveTangentEnd(DeformPoint& end, DeformPoint& control, DeformPoint& roll, c
   const V k = Cross(V(control) - V(end), b);
   const double length = Length(b);
   Move(moveEnd ? end : control, d);
-  Put(roll, V(end) + WithLength(Cross(k, V(control) - V(end)), length));
+  Put(roll, V(end) + SquareRoll(k, V(control) - V(end), b, length));
 }
 
 // The roll handle moved by d, its motion along the tangent taken out, then
@@ -360,6 +370,8 @@ std::int32_t Bezier2Draw(DeformerDrawBlock& b) {
   const DeformerSettings& d = b.deformer->settings;
   const auto& P = d.bezier2.controls;
   const int n = Bezier2SegmentCount(d);
+  // Without a usable count there is no curve: an end knot has no tangent.
+  if (n == 0) return kDeformerHandled;
   const std::uint8_t options = d.bezier2.latticeFlags;
   const Handles h = DrawHandles(b);
   for (int i = 0; i <= n; ++i) {
@@ -387,6 +399,10 @@ std::int32_t Bezier2Pick(DeformerPickBlock& b) {
   const DeformerSettings& d = b.deformer->settings;
   const auto& P = d.bezier2.controls;
   const int n = Bezier2SegmentCount(d);
+  if (n == 0) {
+    *b.handle = 0;
+    return kDeformerHandled;
+  }
   const std::uint8_t options = d.bezier2.latticeFlags;
   const Handles h = PickHandles(b);
   std::int32_t answer = kDeformerHandled;
@@ -418,8 +434,13 @@ void Bezier2MoveControl(auto& P, int i, DeformPoint& x, DeformPoint* y, const V&
   const V k = Cross(t, b);
   const double length = Length(b);
   Move(x, d);
-  Put(R, V(K) + WithLength(Cross(k, V(x) - V(K)), length));
-  if (y) Move(*y, d * -(Length(V(*y) - V(K)) / tx));
+  Put(R, V(K) + SquareRoll(k, V(x) - V(K), b, length));
+  // X on the knot leaves Y where it is rather than on the knot too; from
+  // the knot, Y goes opposite X at its own distance.
+  const V away = V(K) - V(x);
+  if (!y || Length(away) == 0) return;
+  if (tx > 0) Move(*y, d * -(Length(V(*y) - V(K)) / tx));
+  else Put(*y, V(K) + WithLength(away, Length(V(*y) - V(K))));
 }
 
 std::int32_t Bezier2Track(DeformerTrackBlock& b) {
@@ -429,7 +450,7 @@ std::int32_t Bezier2Track(DeformerTrackBlock& b) {
   const int n = Bezier2SegmentCount(s);
   if (b.phase == M::kTrackStart) {
     const int slot = b.handle - 1, knot = FloorDivide(slot, 4), role = slot % 4;
-    if (knot > n) return kDeformerTrackedItself;
+    if (n == 0 || knot > n) return kDeformerTrackedItself;
     b.state = slot;
     // Track roles: 0 knot, 1 roll, 2 incoming, 3 outgoing control.
     static constexpr Role kTracked[4] = {kKnot, kRoll, kIn, kOut};
@@ -442,7 +463,7 @@ std::int32_t Bezier2Track(DeformerTrackBlock& b) {
   if (b.phase != M::kTrackStep || !b.offset) return kDeformerHandled;
   const V d(b.offset[0], b.offset[1], b.offset[2]);
   const int i = FloorDivide(b.state, 4), role = b.state % 4;
-  if (i < 0 || i > n || role < 0) return kDeformerHandled;
+  if (n == 0 || i < 0 || i > n || role < 0) return kDeformerHandled;
   DeformPoint& K = P[std::size_t(SlotOf(i, kKnot))];
   DeformPoint& R = P[std::size_t(SlotOf(i, kRoll))];
   DeformPoint* in = i > 0 ? &P[std::size_t(SlotOf(i, kIn))] : nullptr;

@@ -24,15 +24,26 @@ namespace T = DeformTrack;
 // 'UDCH' code asking for the deformation dialog.
 constexpr Atlas::FourCC kOpenDialog = Atlas::MakeFourCC("DLOG");
 
-// The tick of the last click in any view; none before the first.
-std::optional<std::uint32_t>& LastClick() {
-  static std::optional<std::uint32_t> tick;
-  return tick;
+// The last click in any view: its tick and what it hit (the region's
+// folder id, 0 for nothing), kept as values only: the context may be gone
+// by the next click.  None before the first.
+struct Click {
+  std::uint32_t tick = 0;
+  const DeformerContext* context = nullptr;
+  std::int32_t region = 0;
+};
+std::optional<Click>& LastClick() {
+  static std::optional<Click> last;
+  return last;
 }
 
-bool IsDoubleClick() {
-  const std::optional<std::uint32_t>& last = LastClick();
-  return last && FWTickCount() - *last < FWDoubleClickTicks();
+std::int32_t RegionId(const DeformRegion* r) { return r ? r->record.settings.id : 0; }
+
+// The second click on the same region within the double-click time.
+bool IsDoubleClick(const DeformerContext* context, const DeformRegion* region) {
+  const std::optional<Click>& last = LastClick();
+  return last && region && last->context == context && last->region == RegionId(region) &&
+         FWTickCount() - last->tick < FWDoubleClickTicks();
 }
 
 // A drag between 'TINI' and 'TFIN', the last also when the drag throws.
@@ -191,7 +202,7 @@ bool DeformerViewClick(DeformerContext* context, DeformRegion** region, Deformer
     if (showAll && hit.region != *region) {
       *region = hit.region;
       *deformer = hit.deformer;
-    } else if (IsDoubleClick()) {
+    } else if (IsDoubleClick(context, hit.region)) {
       DeformerRunOptionsDialog(context, hit.region, hit.deformer);
       DeformRegionsRefreshAll(context);
       DeformerNotifyChannelUpdate(context, kOpenDialog);
@@ -206,6 +217,6 @@ bool DeformerViewClick(DeformerContext* context, DeformRegion** region, Deformer
       *deformer = again.deformer;
     }
   }
-  LastClick() = FWTickCount();
+  LastClick() = Click{FWTickCount(), context, code != kDeformerPickNone ? RegionId(hit.region) : 0};
   return true;
 }

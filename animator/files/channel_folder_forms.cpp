@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
@@ -18,7 +19,8 @@ namespace {
 
 constexpr Atlas::FourCC kFolderForm = Atlas::MakeFourCC("Ich1"), kChannelForm = Atlas::MakeFourCC("Ich2");
 
-std::int32_t Decade(std::int32_t id) { return std::abs(id) / 10 * 10; }
+// Wide enough for the size of the lowest id.
+std::int32_t Decade(std::int32_t id) { return std::int32_t(std::llabs(std::int64_t(id)) / 10 * 10); }
 
 }  // namespace
 
@@ -107,6 +109,8 @@ bool ReadChannelFolderForm(Atlas::Strm_Stream& s, std::uint32_t size, Element* e
       }
       tail = channel;
       read.push_back(channel);
+      // Its size would not fit: no copy names it.
+      if (channel->id == std::numeric_limits<std::int32_t>::min()) throw Atlas::FS_EndOfDataX();
     });
   } catch (...) {
     ChannelList_Free(chain);

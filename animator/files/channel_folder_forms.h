@@ -37,6 +37,7 @@ bool WriteChannelFolderForm(Atlas::Strm_Stream& s, Element* element, std::int32_
 // after its run: the channels are read whole first, then renumbered from
 // `firstId` (below `idLimit`), the slots following, and only then linked in.
 // False, with nothing linked and the slots as they were, when a channel
-// cannot be read, an 'Ich2' holds none, or the ids run out.
+// cannot be read, an 'Ich2' holds none or a channel's id has no size, or
+// the ids run out.
 bool ReadChannelFolderForm(Atlas::Strm_Stream& s, std::uint32_t size, Element* element, std::int32_t folderId,
                            std::int32_t firstId, std::int32_t idLimit, const ChannelIdSlots& slots);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "animator/channels/channel.h"
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/deformer_copies.h"
 #include "animator/deformers/deformer_requests.h"
@@ -11,6 +12,7 @@
 #include "animator/files/channel_folder_forms.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/deformer_list_chunks.h"
+#include "animator/scene/element_access.h"
 #include "animator/scene/undo_services.h"
 #include "base/files/strm_memory_stream.h"
 #include "framework/program_clipboard.h"
@@ -65,12 +67,12 @@ struct Failed {};
 
 // Walks the payload: each item FORM read by `readItem` (which answers the
 // new item's folder id, 0 when it failed), then its 'Ich1' into that folder
-// with the item's id fields; `done` after each whole item.  The first chunk
-// that is not an item ends the walk.  False when anything failed or the
-// payload ends inside an item.
+// with the item's id fields; `done` after each whole item, false when the
+// item is refused.  The first chunk that is not an item ends the walk.
+// False when anything failed or the payload ends inside an item.
 bool ReadItems(DeformerContext* c, const std::uint8_t* bytes, std::uint32_t length, Atlas::FourCC itemForm,
                const std::function<std::int32_t(Atlas::Strm_Stream&, std::uint32_t)>& readItem,
-               const std::function<void(ChannelIdSlots&)>& slotsOf, const std::function<void()>& done) {
+               const std::function<void(ChannelIdSlots&)>& slotsOf, const std::function<bool()>& done) {
   std::vector<std::uint8_t> copy(bytes, bytes + length);
   Atlas::Strm_MemoryStream s(copy.data(), std::uint32_t(copy.size()));
   std::int32_t folder = 0;
@@ -92,14 +94,40 @@ bool ReadItems(DeformerContext* c, const std::uint8_t* bytes, std::uint32_t leng
       slotsOf(slots);
       if (!ReadChannelFolderForm(body, chunk.size, c->owner, folder, kFirstChannelId, kChannelIdLimit, slots))
         throw Failed{};
+      if (!done()) throw Failed{};
       DeformerRecordRemoval(c, folder, kRecordCreated);
       folder = 0;
-      done();
     });
   } catch (...) {
     return false;
   }
   return folder == 0;
+}
+
+// Whether the channel of that id lies in the folder of that id.
+bool InFolder(Element* owner, std::int32_t id, std::int32_t folder) {
+  const Channel* channel = Channel_FindById(Element_GetChannels(owner), id);
+  return channel && channel->parent && channel->parent->id == folder;
+}
+
+// Whether a pasted deformer's folder lies in its region's and each channel
+// it names in its own folder: a damaged payload could have a field name a
+// channel of another record, or a channel leave its folder.
+bool OwnsItsChannels(Element* owner, DeformerNode* n, std::int32_t regionFolder) {
+  if (!InFolder(owner, n->record.settings.id, regionFolder)) return false;
+  ChannelIdSlots slots;
+  CollectInstanceChannelSlots(n, slots);
+  return std::all_of(slots.begin(), slots.end(),
+                     [&](const std::int32_t* id) { return InFolder(owner, *id, n->record.settings.id); });
+}
+
+bool OwnsItsChannels(Element* owner, DeformRegion* r) {
+  const std::int32_t folder = r->record.settings.id;
+  for (std::int32_t id : r->channels)
+    if (id != 0 && !InFolder(owner, id, folder)) return false;
+  for (DeformerNode* n = r->firstDeformer; n; n = n->next)
+    if (!OwnsItsChannels(owner, n, folder)) return false;
+  return true;
 }
 
 }  // namespace
@@ -131,13 +159,15 @@ namespace {
 
 // How one kind of item is pasted: made after the last one added, read
 // from its FORM, then adopted (named, registered again: its new folder's
-// id, 0 when refused); the fields holding its channel ids.
+// id, 0 when refused); the fields holding its channel ids; whether, its
+// channels read, it names only channels of its own.
 template <class Item>
 struct ItemPaste {
   std::function<Item*(Item* last)> make;
   std::function<void(Atlas::Strm_Stream& body, std::uint32_t size, Item* item)> read;
   std::function<std::int32_t(Item* item, Item* last)> adopt;
   std::function<void(Item* item, ChannelIdSlots& slots)> slots;
+  std::function<bool(Item* item)> sound;
 };
 
 // The payload's items after `after`; `last` receives the last one added
@@ -165,8 +195,10 @@ bool PasteItems(DeformerContext* c, const std::uint8_t* bytes, std::uint32_t len
       },
       [&](ChannelIdSlots& slots) { paste.slots(reading, slots); },
       [&] {
+        if (!paste.sound(reading)) return false;
         if (pasted && !*pasted) *pasted = reading;
         *last = reading;
+        return true;
       });
   if (!ok && pasted) *pasted = nullptr;
   return ok;
@@ -186,7 +218,10 @@ bool DeformClipboardPasteRegions(DeformerContext* c, const std::uint8_t* bytes, 
         r->record.name = DeformRegionCopyName(r->record.name, listed);
         return DeformRegionReregister(c, r, last);
       },
-      [](DeformRegion* r, ChannelIdSlots& slots) { CollectRegionChannelSlots(r, slots); }};
+      [](DeformRegion* r, ChannelIdSlots& slots) { CollectRegionChannelSlots(r, slots); },
+      [&](DeformRegion* r) { return OwnsItsChannels(c->owner, r); }};
+  // The items go in before `stop`: a failure takes back those alone.
+  DeformRegion* const stop = after ? after->next : c->firstRegion;
   DeformRegion* last = nullptr;
   const bool ok = PasteItems(c, bytes, length, kRegionForm, after, paste, pasted, &last);
   DeformRegion* first = after ? after->next : c->firstRegion;
@@ -197,10 +232,10 @@ bool DeformClipboardPasteRegions(DeformerContext* c, const std::uint8_t* bytes, 
       DeformRegionRebuildLattice(r);
     }
     if (last != after) DeformersChanged(c);
-  } else if (first) {
+  } else if (first && first != stop) {
     // Only what this paste added: a null first would free the whole list.
-    DeleteRegionFolders(c->owner, first, nullptr);
-    DeformRegionsFreeRange(c, first, nullptr);
+    DeleteRegionFolders(c->owner, first, stop);
+    DeformRegionsFreeRange(c, first, stop);
   }
   step.Close(ok);
   return ok;
@@ -215,15 +250,17 @@ bool DeformClipboardPasteInstances(DeformerContext* c, DeformRegion* region, Def
       [&](DeformerNode* last) { return DeformerNodeNewForLoad(c, region, last); },
       [&](Atlas::Strm_Stream& body, std::uint32_t size, DeformerNode* n) { ReadDeformerForm(body, size, c, region, n); },
       [&](DeformerNode* n, DeformerNode* last) { return DeformerReregister(c, region, n, last); },
-      [](DeformerNode* n, ChannelIdSlots& slots) { CollectInstanceChannelSlots(n, slots); }};
+      [](DeformerNode* n, ChannelIdSlots& slots) { CollectInstanceChannelSlots(n, slots); },
+      [&](DeformerNode* n) { return OwnsItsChannels(c->owner, n, region->record.settings.id); }};
+  DeformerNode* const stop = after ? after->next : region->firstDeformer;
   DeformerNode* last = nullptr;
   const bool ok = PasteItems(c, bytes, length, kDeformerForm, after, paste, pasted, &last);
   DeformerNode* first = after ? after->next : region->firstDeformer;
   if (ok) {
     if (last != after) DeformersChanged(c);
-  } else if (first) {
-    DeleteInstanceFolders(c->owner, first, nullptr);
-    DeformerNodesFreeRange(c, region, first, nullptr);
+  } else if (first && first != stop) {
+    DeleteInstanceFolders(c->owner, first, stop);
+    DeformerNodesFreeRange(c, region, first, stop);
   }
   step.Close(ok);
   return ok;

@@ -425,6 +425,70 @@ TEST_F(BezierEditingTest, BezierIIDragsKeepTheCurveSmoothThroughItsKnots) {
   EXPECT_EQ(Drag(4 * 5 + 1, {1, 0, 0}), kDeformerTrackedItself);
 }
 
+// A control dragged onto its end point leaves no tangent for a moment: the
+// roll handle keeps its place and distance, and comes square again once
+// the control moves off.
+TEST_F(BezierEditingTest, AControlDraggedOntoItsEndKeepsTheRollHandle) {
+  Make(9);
+  const double roll = record.settings.bezier.value;
+  const auto original = P();
+  const DeformPoint onto{original[0][0] - original[1][0], original[0][1] - original[1][1],
+                         original[0][2] - original[1][2]};
+  ASSERT_EQ(Drag(2, onto), 0);
+  EXPECT_EQ(P()[1], P()[0]);
+  EXPECT_NEAR(Distance(P()[0], P()[4]), roll, 1e-9);
+  ASSERT_EQ(Drag(2, {-onto[0], -onto[1] + 0.5, -onto[2]}), 0);
+  EXPECT_NEAR(Distance(P()[0], P()[4]), roll, 1e-9);
+  EXPECT_NEAR(Dot(P()[0], P()[1], P()[0], P()[4]), 0, 1e-9);
+
+  Make(10);
+  const auto q = Q();
+  const double roll2 = Distance(q[0], q[1]);
+  // O0 (handle 4) onto K0, then off it again.
+  const DeformPoint onto2{q[0][0] - q[2][0], q[0][1] - q[2][1], q[0][2] - q[2][2]};
+  ASSERT_EQ(Drag(4, onto2), 0);
+  EXPECT_NEAR(Distance(Q()[0], Q()[1]), roll2, 1e-9);
+  ASSERT_EQ(Drag(4, {-onto2[0], -onto2[1] + 0.5, -onto2[2]}), 0);
+  EXPECT_NEAR(Distance(Q()[0], Q()[1]), roll2, 1e-9);
+  EXPECT_NEAR(Dot(Q()[0], Q()[2], Q()[0], Q()[1]), 0, 1e-9);
+
+  // O1 (handle 8) onto K1 and off: I1 stays finite, opposite it.
+  const auto inner = Q();
+  const DeformPoint onto3{inner[4][0] - inner[6][0], inner[4][1] - inner[6][1], inner[4][2] - inner[6][2]};
+  ASSERT_EQ(Drag(8, onto3), 0);
+  ASSERT_EQ(Drag(8, {-onto3[0], -onto3[1] + 0.5, -onto3[2]}), 0);
+  for (int j : {3, 5, 6})
+    for (double v : Q()[std::size_t(j)]) EXPECT_TRUE(std::isfinite(v)) << j;
+  EXPECT_NEAR(Dot(Q()[4], Q()[3], Q()[4], Q()[6]), -Distance(Q()[4], Q()[3]) * Distance(Q()[4], Q()[6]), 1e-9);
+  EXPECT_NEAR(Distance(Q()[4], Q()[3]), Distance(inner[4], inner[3]), 1e-9);
+}
+
+// A segment count outside 1 to 4 (a record from elsewhere) builds nothing:
+// no handle is drawn, picked or dragged, and no point moves.
+TEST_F(BezierEditingTest, BezierIIWithoutAUsableSegmentCountOffersNoHandles) {
+  Make(10);
+  for (std::uint8_t segments : {std::uint8_t(0), std::uint8_t(5), std::uint8_t(255)}) {
+    SCOPED_TRACE(int(segments));
+    record.settings.bezier2.segments = segments;
+    record.settings.bezier2.latticeFlags = 2 | 4 | 8;
+    const auto before = Q();
+    host.lines.clear();
+    host.knobs.clear();
+    DeformerDrawBlock draw;
+    draw.deformer = &record;
+    draw.region = &region;
+    EXPECT_EQ(Send(M::kDrawHandles, draw), 0);
+    EXPECT_TRUE(host.lines.empty());
+    EXPECT_TRUE(host.knobs.empty());
+    std::int32_t handle = -1;
+    host.pick = [](const double*, const double*) { return kDeformerHandleHit; };
+    EXPECT_EQ(Pick(&handle), 0);
+    EXPECT_EQ(handle, 0);
+    for (std::int32_t h = 1; h <= 4; ++h) EXPECT_EQ(Drag(h, {0, 1, 0}), kDeformerTrackedItself) << h;
+    EXPECT_EQ(Q(), before);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The options dialogs on the headless backend.
 

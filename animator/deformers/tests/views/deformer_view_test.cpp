@@ -264,6 +264,39 @@ TEST_F(DeformerViewTest, ASecondClickOnTheCurrentRegionWithinTheDoubleClickTimeO
   EXPECT_EQ(log.Count("DINT"), 1);
 }
 
+// Two clicks are a double click only on one region: a click on nothing, on
+// another region or in another element's deformation (one deleted since)
+// before a click on the current region leaves the options shut.
+TEST_F(DeformerViewTest, AClickThatFollowsOneOnAnythingElseOpensNothing) {
+  DeformerContext* other = NewContext();
+  DeformRegion* twin = DeformRegionCreate(other, nullptr, "Twin", {40, 0, 0}, {0, 0, 90}, {-20, -10, -5},
+                                          {20, 10, 5}, false);
+  ASSERT_NE(twin, nullptr);
+  struct Row {
+    const char* what;
+    DeformerContext* context;
+    FWPoint at;
+  };
+  const Row rows[] = {
+      {"nothing", c, At(0, 50)},
+      {"another region", c, InLeft()},
+      {"another element's region", other, InRight()},
+  };
+  for (const Row& r : rows) {
+    DeformRegion* firstRegion = r.context == c ? right : twin;
+    DeformerNode* firstDeformer = firstRegion->firstDeformer;
+    Script still;
+    ASSERT_TRUE(DeformerViewClick(r.context, &firstRegion, &firstDeformer, &view, &screen.drawer, &world, r.at, still))
+        << r.what;
+    AdvanceTicks(1);
+    region = right, deformer = handles;
+    ASSERT_TRUE(Click(InRight())) << r.what;
+    EXPECT_EQ(log.Count("DINT"), 0) << r.what;
+    EXPECT_EQ(Count("DLOG"), 0) << r.what;
+    AdvanceTicks(FWDoubleClickTicks());
+  }
+}
+
 TEST_F(DeformerViewTest, AClickElsewhereSelectsWithShowAllRegionsAndNothingHitClearsTheSelection) {
   struct Row {
     const char* what;
@@ -347,6 +380,27 @@ TEST_F(DeformerViewTest, AHandleFollowsTheMouseInTheViewPlaneInOneUndoStepAndWit
     EXPECT_EQ(n[n.size() - 2], "UDCH CLUN") << "the step closes after the last 'DTR3': " << r.what;
     EXPECT_EQ(n.back(), "TRAK TFIN") << r.what;
     AdvanceTicks(FWDoubleClickTicks());
+  }
+}
+
+// A view that maps no point to the window or back (a scale of 0 or NaN):
+// the handle stays where it was and the step and the track still close.
+TEST_F(DeformerViewTest, AHandleDragInAViewWithoutAFiniteMappingMovesNothing) {
+  for (double scale : {0.0, std::nan("")}) {
+    SCOPED_TRACE(scale);
+    ViewRecord flat = pixel_view::PixelView(kWidth, kHeight);
+    flat.SetOriginAndScale(-kWidth / 2.0, -kHeight / 2.0, scale);
+    HandleOf(handles) = {-12, 0, 0};
+    const DeformPoint before = HandleOf(handles);
+    log.messages.clear();
+    element.sent.clear();
+    const FWPoint from = KnobPoint();
+    Script script({Moved(from, 5, 0), Moved(from, 30000, -30000)});
+    DeformerHandleDrag(c, right, handles, 1, &flat, &world, from, script);
+    EXPECT_EQ(HandleOf(handles), before);
+    for (double v : HandleOf(handles)) EXPECT_TRUE(std::isfinite(v));
+    EXPECT_EQ(log.Count("DTR2"), 0);
+    EXPECT_EQ(Count("OPUN"), Count("CLUN"));
   }
 }
 
