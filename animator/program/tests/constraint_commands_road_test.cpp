@@ -53,6 +53,13 @@ class ConstraintCommandsRoad : public started_program::StartedProgram {
     ConstraintNode* n = AimNode(e);
     return n ? dynamic_cast<ConstraintEngineAim*>(n->engine) : nullptr;
   }
+  // The effector of the scene that holds an Aim.
+  static Element* AimingEffector() {
+    Element* found = nullptr;
+    for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+      if (e->kind == kKindEffector && Aim(e)) found = e;
+    return found;
+  }
   // A new project saved as `name`, with an effector made to aim at another
   // (the first selected, the kind from the menu, the target picked); the
   // pick tool is still on.
@@ -112,9 +119,7 @@ TEST_F(ConstraintCommandsRoad, AnAimFromTheMenuTurnsTheEffectorWhichTheReopenedP
   for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
 
   ASSERT_TRUE(SaveCloseReopen(project));
-  Element* reopened = nullptr;
-  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
-    if (e->kind == kKindEffector && Aim(e)) reopened = e;
+  Element* reopened = AimingEffector();
   ASSERT_NE(reopened, nullptr);
   const ConstraintNode* aim = AimNode(reopened);
   ASSERT_EQ(aim->targets.size(), 1u);
@@ -209,9 +214,7 @@ TEST_F(ConstraintCommandsRoad, AnAimsPanelEditedInTheDialogIsUndoneAndKeptByTheP
   dialog->HandleControl(dialog->ViewMngr().FindViewById(localX));
   ASSERT_EQ(Aim(constrained)->settings.localUp.x, 0.5);
   ASSERT_TRUE(SaveCloseReopen(project, [&] { EXPECT_FALSE(dialog->IsVisible()); }));
-  Element* reopened = nullptr;
-  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
-    if (e->kind == kKindEffector && Aim(e)) reopened = e;
+  Element* reopened = AimingEffector();
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(Aim(reopened)->settings.localUp.x, 0.5);
   EXPECT_EQ(Aim(reopened)->settings.aimAxis.z, 0.0);
