@@ -6,6 +6,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_key.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
@@ -234,6 +235,14 @@ void ConstraintChannelLock(Element* element, Channel* channel) {
   if (Channel_MainKeyCount(channel) > 1) {
     if (undo) undo->Undo_RecordChannel(element, -channel->id);
     Channel_DeleteKeys(channel, KeyAll, 0.0);
+  }
+  // Samples (motion read from a simulation) would go on overriding the
+  // constraint's current values.
+  if (Channel_SampleCount(channel) > 0) {
+    if (undo) undo->Undo_RecordChannelKeys(element, channel->id);
+    CurveBlock* curves[4];
+    const int count = Channel_ValueCurves(channel, curves);
+    for (int i = 0; i < count; ++i) Curve_FreeFrameTable(curves[i]);
   }
   if (undo) undo->Undo_RecordChannelFlags(element, channel->id);
   channel->flags |= kLockBit;

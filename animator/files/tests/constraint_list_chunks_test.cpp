@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
 #include "animator/scene/transform_access.h"
@@ -397,6 +399,33 @@ TEST_F(ConstraintUndoTest, UndoingTheRemovalOfTheLastTargetBringsTheConstraintBa
   EXPECT_EQ(Head(a)->targets[0].element, b);
   EXPECT_EQ(Head(a)->targets[0].weightChannel, weight);
   EXPECT_EQ(State(a), aimed);
+}
+
+// Samples on a channel the constraint drives would go on overriding its
+// values: locking frees them, and Undo brings them back with the lock.
+TEST_F(ConstraintUndoTest, LockingASampledChannelFreesItsSamplesWhichUndoBringsBack) {
+  Element* a = NewElement(0, 0, 0);
+  Element* b = NewElement(0, 0, 5);
+  Channel* yaw = Channel_FindById(Element_GetChannels(a), 1130);
+  for (std::int32_t frame = 1; frame <= 3; ++frame) {
+    const double value = 10.0 * frame;
+    Channel_PutFrameValue(yaw, frame, ValueTypeDouble, &value);
+  }
+  ASSERT_EQ(Channel_SampleCount(yaw), 3);
+  Step([&] { ASSERT_EQ(ConstraintAddTargetOfKind(a, kAim, b), kTargetAccepted); });
+  yaw = Channel_FindById(Element_GetChannels(a), 1130);
+  EXPECT_FALSE(ConstraintChannelIsFree(yaw));
+  EXPECT_EQ(Channel_SampleCount(yaw), 0);
+  Undo_PerformStep();
+  EXPECT_EQ(Head(a), nullptr);
+  yaw = Channel_FindById(Element_GetChannels(a), 1130);
+  EXPECT_TRUE(ConstraintChannelIsFree(yaw));
+  ASSERT_EQ(Channel_SampleCount(yaw), 3);
+  double value = 0;
+  CurveBlock* curves[4];
+  ASSERT_GE(Channel_ValueCurves(yaw, curves), 1);
+  ASSERT_TRUE(Curve_FrameTableGet(curves[0], 2, &value));
+  EXPECT_EQ(value, 20.0);
 }
 
 }  // namespace

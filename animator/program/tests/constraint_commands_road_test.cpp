@@ -1,8 +1,8 @@
 // The constraint commands in the started program: a kind from the
-// Constraints menu, its target picked with the pick tool, the constraint
-// dialog from the same menu, Undo, and the project saved and opened again;
-// and an Aim's option panel edited in that dialog, undone, and kept by the
-// project.
+// Constraints menu, its target picked with the pick tool, the element turned
+// towards it, the constraint dialog from the same menu, Undo, and the
+// project saved and opened again; and an Aim's option panel edited in that
+// dialog, undone, and kept by the project.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +15,11 @@
 #include "animator/rigging/constraint_kinds.h"
 #include "animator/rigging/constraint_node.h"
 #include "animator/rigging/constraint_nodes.h"
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/scene/constraint_driver.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_removal.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/selection.h"
@@ -29,6 +33,7 @@
 #include "framework/controls/edit_text.h"
 #include "framework/controls/list_box.h"
 #include "framework/view_manager.h"
+#include "base/math/euler_angles.h"
 
 namespace {
 
@@ -47,6 +52,13 @@ class ConstraintCommandsRoad : public started_program::StartedProgram {
   static ConstraintEngineAim* Aim(Element* e) {
     ConstraintNode* n = AimNode(e);
     return n ? dynamic_cast<ConstraintEngineAim*>(n->engine) : nullptr;
+  }
+  // The effector of the scene that holds an Aim.
+  static Element* AimingEffector() {
+    Element* found = nullptr;
+    for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+      if (e->kind == kKindEffector && Aim(e)) found = e;
+    return found;
   }
   // A new project saved as `name`, with an effector made to aim at another
   // (the first selected, the kind from the menu, the target picked); the
@@ -67,6 +79,58 @@ class ConstraintCommandsRoad : public started_program::StartedProgram {
     return AimTargets(constrained) == 1 ? constrained : nullptr;
   }
 };
+
+// The scene evaluated as the idle loop does; the element's local +Y turned
+// by the Euler angles the aim wrote, and the angles.
+struct Turn {
+  Atlas::Vector3 axis{0, 1, 0};
+  double angles[3] = {};
+};
+Turn EvaluatedTurn(Element* e) {
+  Element_UpdateAll();
+  Constraints_EvaluateAll();
+  Element_UpdateAll();
+  Turn t;
+  for (int i = 0; i < 3; ++i)
+    Channel_GetCurrentValue(Channel_FindById(Element_GetChannels(e), 1120 + 10 * i), ValueTypeDouble, &t.angles[i]);
+  const double d = 1.0 / kConstraintDegrees;
+  Atlas::EulerAngles(t.angles[0] * d, t.angles[1] * d, t.angles[2] * d, e->rotationOrder).RotateVector(t.axis);
+  return t;
+}
+
+TEST_F(ConstraintCommandsRoad, AnAimFromTheMenuTurnsTheEffectorWhichTheReopenedProjectKeeps) {
+  ASSERT_TRUE(Start()->Started());
+  const std::string project = (scratch_ / "turned.prj").string();
+  Element* target = nullptr;
+  Element* constrained = AimedEffector("turned.prj", &target);
+  ASSERT_NE(constrained, nullptr);
+  App_CancelToolMode(false);
+  // The target moved (a current value: the project keeps keys, so it is
+  // moved again once reopened).
+  const double away[3] = {0, 0, 5};
+  const auto moveTarget = [&](Element* t) {
+    Channel_StoreCurrent(Channel_FindById(Element_GetChannels(t), 1010), ValueTypeThree, away);
+  };
+  moveTarget(target);
+  const Turn turned = EvaluatedTurn(constrained);
+  EXPECT_NEAR(turned.axis.x, 0, 1e-6);
+  EXPECT_NEAR(turned.axis.y, 0, 1e-6);
+  EXPECT_NEAR(turned.axis.z, 1, 1e-6);
+  for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
+
+  ASSERT_TRUE(SaveCloseReopen(project));
+  Element* reopened = AimingEffector();
+  ASSERT_NE(reopened, nullptr);
+  const ConstraintNode* aim = AimNode(reopened);
+  ASSERT_EQ(aim->targets.size(), 1u);
+  ASSERT_NE(aim->targets[0].element, nullptr);
+  EXPECT_NE(aim->targets[0].element, reopened);
+  moveTarget(aim->targets[0].element);
+  const Turn again = EvaluatedTurn(reopened);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(again.angles[i], turned.angles[i], 1e-9) << i;
+  EXPECT_NEAR(again.axis.z, 1, 1e-6);
+  Menu(5);
+}
 
 TEST_F(ConstraintCommandsRoad, AKindFromTheMenuTakesThePickedTargetWhichUndoAndTheProjectKeep) {
   ASSERT_TRUE(Start()->Started());
@@ -150,9 +214,7 @@ TEST_F(ConstraintCommandsRoad, AnAimsPanelEditedInTheDialogIsUndoneAndKeptByTheP
   dialog->HandleControl(dialog->ViewMngr().FindViewById(localX));
   ASSERT_EQ(Aim(constrained)->settings.localUp.x, 0.5);
   ASSERT_TRUE(SaveCloseReopen(project, [&] { EXPECT_FALSE(dialog->IsVisible()); }));
-  Element* reopened = nullptr;
-  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
-    if (e->kind == kKindEffector && Aim(e)) reopened = e;
+  Element* reopened = AimingEffector();
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(Aim(reopened)->settings.localUp.x, 0.5);
   EXPECT_EQ(Aim(reopened)->settings.aimAxis.z, 0.0);

@@ -9,6 +9,7 @@
 // loading the merged sounds passes it over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "animator/files/shockwave_settings.h"
 #include "animator/handoff/render_driver.h"
 #include "animator/interchange/radiosity/radiosity_lists.h"
+#include "animator/rigging/constraint_kinds.h"
+#include "animator/rigging/constraint_node_lists.h"
 #include "animator/rigging/constraint_nodes.h"
 #include "animator/scene/constraint_driver.h"
 #include "animator/scene/deformation_records.h"
@@ -132,6 +135,10 @@ TEST_F(MergedKindsProject, EveryKindMergedTwiceJoinsTheOpenProjectAndSavesAndOpe
   ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "open.prj").c_str()))) << LastAlert();
   Element* own = ImportTriangle("own.fact");
   ASSERT_NE(own, nullptr);
+  // An effector of the open project's own holds the place the merged
+  // camera's target has in its file.
+  Element* ownEffector = EffectorCreateFor(nullptr);
+  ASSERT_NE(ownEffector, nullptr);
   ASSERT_TRUE(RadiosityAddObject(&GetRadiositySettings(), own));
   for (int n = 0; n < 2; ++n)
     ASSERT_TRUE(MergeProjectFromFile(Atlas::FS_Locator(merged.c_str()), nullptr)) << n << " " << LastAlert();
@@ -143,8 +150,26 @@ TEST_F(MergedKindsProject, EveryKindMergedTwiceJoinsTheOpenProjectAndSavesAndOpe
   EXPECT_EQ(Element_CountOfKind(kKindSound), 2);
   EXPECT_EQ(Element_CountOfKind(kKindForce), 2);
   EXPECT_EQ(Element_CountOfKind(kKindIKHandle), 2);
-  EXPECT_EQ(Element_CountOfKind(kKindEffector), 4);
+  EXPECT_EQ(Element_CountOfKind(kKindEffector), 5);
   ASSERT_EQ(LayerCount(), 2);
+  // Each merged camera aims at the effector its own file named, which that
+  // file's glow layer follows too.
+  std::vector<Element*> aimedAt, layerElements;
+  for (GlowLayer* l = GlowLayers_Head(); l; l = static_cast<GlowLayer*>(Atlas::ObjectNodeNext(l)))
+    layerElements.push_back(l->element);
+  for (Element* c = Element_FirstOfKind(kKindCamera); c; c = Element_NextOfKind(c)) {
+    auto* head = static_cast<ConstraintNode*>(Element_GetLinkedObject(c));
+    if (ConstraintNode* aim = ConstraintListFindKind(head, kAimCode, 0)) {
+      ASSERT_EQ(aim->targets.size(), 1u);
+      aimedAt.push_back(aim->targets[0].element);
+    }
+  }
+  ASSERT_EQ(aimedAt.size(), 2u);
+  EXPECT_NE(aimedAt[0], aimedAt[1]);
+  for (Element* t : aimedAt) {
+    EXPECT_NE(t, ownEffector);
+    EXPECT_NE(std::find(layerElements.begin(), layerElements.end(), t), layerElements.end());
+  }
   for (GlowLayer* l = GlowLayers_Head(); l; l = static_cast<GlowLayer*>(Atlas::ObjectNodeNext(l))) {
     EXPECT_NE(l->element, nullptr);
     ASSERT_EQ(l->members.size(), 1u);

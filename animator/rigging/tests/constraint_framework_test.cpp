@@ -13,6 +13,7 @@
 #include "animator/rigging/constraint_kinds.h"
 #include "animator/rigging/constraint_node_lists.h"
 #include "animator/rigging/constraint_nodes.h"
+#include "animator/rigging/orient_point_constraints.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
@@ -114,6 +115,34 @@ TEST_F(ConstraintTest, TheNineKindsStandInTheirOrderWithTheirIdsPrioritiesAndCod
   }
   EXPECT_EQ(ConstraintKindName(9), "");
   EXPECT_EQ(ConstraintKindChannels(-1), nullptr);
+}
+
+// The list runs by the kinds' priorities, highest first; equals keep the
+// order they were added in.
+TEST_F(ConstraintTest, KindsAddedInAnyOrderRunByTheirPriorities) {
+  constexpr std::int32_t kAutoLook = 0, kPosition = 3;
+  struct Case {
+    std::vector<std::int32_t> added;
+    std::vector<std::int32_t> codes;
+  };
+  const Case cases[] = {
+      {{kPosition, kAim}, {kAimCode, kPointCode}},
+      {{kAim, kPosition}, {kAimCode, kPointCode}},
+      {{kAim, kAutoLook}, {kAimCode, kAutoLookCode}},
+      {{kAutoLook, kAim}, {kAutoLookCode, kAimCode}},
+      {{kPosition, kAutoLook, kAim}, {kAutoLookCode, kAimCode, kPointCode}},
+  };
+  for (const Case& c : cases) {
+    Element* e = NewElement();
+    e->transformModes |= 1u;  // position as one vector
+    WithVector(AddChannel(e, 1010), 0, 0, 0);
+    Element* target = NewElement(0, 5, 0);
+    for (std::int32_t kind : c.added) ASSERT_EQ(ConstraintAddTargetOfKind(e, kind, target), kTargetAccepted) << kind;
+    std::vector<std::int32_t> codes;
+    for (ConstraintNode* n = Head(e); n; n = static_cast<ConstraintNode*>(Atlas::ObjectNodeNext(n)))
+      codes.push_back(n->engine->GetTypeCode());
+    EXPECT_EQ(codes, c.codes) << "first added " << c.added[0] << " of " << c.added.size();
+  }
 }
 
 TEST(ConstraintChannelGroups, ComponentsMatchTheirPartAndKindsMatchWhenEitherIsAny) {
