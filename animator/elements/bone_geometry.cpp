@@ -59,6 +59,10 @@ void ChangePivot(Element* child, Change change) {
   Element_SetBaseFrame(child, link);
 }
 
+// hypot: a vector typed as large or as small as a double holds has a
+// length, where the sum of its squares would overflow or vanish.
+double LengthOf(const double v[3]) { return std::hypot(v[0], v[1], v[2]); }
+
 Channel* ChannelOf(Element* e, std::int32_t id) { return Channel_FindById(Element_GetChannels(e), id); }
 
 // No keys, nothing selected, the value as current value and constant; no
@@ -158,8 +162,7 @@ Element* EffectorSubdivide(Element* effector) {
     for (int k = 0; k < 3; ++k) from.directionVector[k] /= 2, to.directionVector[k] = from.directionVector[k];
     Channel_SetValue(ChannelOf(effector, 2070), ValueTypeThree, from.directionVector, 0);
     MakeConstant(next, 2070, ValueTypeThree, to.directionVector);
-    const double* v = from.directionVector;
-    offset[2] = -std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    offset[2] = -LengthOf(from.directionVector);
   } else {
     const double half = EffectorLength(effector) / 2;
     Channel_SetValue(ChannelOf(effector, 2010), ValueTypeDouble, &half, 0);
@@ -168,7 +171,7 @@ Element* EffectorSubdivide(Element* effector) {
     std::copy(from.directionVector, from.directionVector + 3, to.directionVector);
     MakeConstant(next, 2070, ValueTypeThree, to.directionVector);
     const double* v = from.directionVector;
-    const double norm = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    const double norm = LengthOf(v);
     if (norm > 1e-12)
       for (int k = 0; k < 3; ++k) offset[k] = half * v[k] / norm;
     else
@@ -225,8 +228,7 @@ void BoneFoldRotation(Element* effector) {
     Atlas::MatrixRotationPart(delta, rotation);
     Atlas::MatrixTranspose(rotation, d);
     if (undo) undo->Undo_RecordObjectField(effector, kJointVectorField);
-    const double* v = data.directionVector;
-    double axis[3] = {0, 0, std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2])};
+    double axis[3] = {0, 0, LengthOf(data.directionVector)};
     Rotate(axis, d, false);
     std::copy(axis, axis + 3, data.directionVector);
   } else {

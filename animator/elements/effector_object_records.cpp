@@ -1,6 +1,9 @@
 // The object files' element records of cameras, lights and effectors: the
 // camera's and light's conversions, and the effector's header box and its
 // style (box, cross, joint or bone) with its end.
+#include <algorithm>
+#include <cmath>
+
 #include "animator/elements/effector_element.h"
 #include "animator/elements/object_file_records.h"
 
@@ -90,7 +93,7 @@ class ElementObjectRecords final : public ObjectRecordServices {
       Element_ConvertSubtype(effector, std::int16_t(style.style));
     SetBox(effector, {style.corners[0], style.corners[1], style.corners[2], style.corners[3], style.corners[4],
                       style.corners[5]});
-    if (style.style == kEffectorJoint || style.style == kEffectorBone)
+    if ((style.style == kEffectorJoint || style.style == kEffectorBone) && AllFinite(style.boneEnd, 3))
       for (int i = 0; i < 3; ++i) effector->kindData.directionVector[i] = style.boneEnd[i];
   }
 
@@ -98,11 +101,19 @@ class ElementObjectRecords final : public ObjectRecordServices {
   struct Box {
     double v[6];
   };
+  static bool AllFinite(const double* v, int n) {
+    return std::all_of(v, v + n, [](double x) { return std::isfinite(x); });
+  }
+  // A damaged file's box (a number that is none, or corners too far apart
+  // for a size) leaves the effector's box as it was.
   static void SetBox(Element* effector, Box box) {
+    double size[3];
+    for (int i = 0; i < 3; ++i) size[i] = box.v[3 + i] - box.v[i];
+    if (!AllFinite(box.v, 6) || !AllFinite(size, 3)) return;
     KindDisplayData& data = effector->kindData;
     for (int i = 0; i < 3; ++i) {
       data.boxCorner[i] = box.v[i];
-      data.boxSize[i] = box.v[3 + i] - box.v[i];
+      data.boxSize[i] = size[i];
     }
     EffectorSetRegionFromBox(effector);
   }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "animator/elements/tests/effector_test_support.h"
@@ -170,6 +171,41 @@ TEST_F(BoneGeometryTest, SubdividingAJointHalvesItsVectorAndOtherSubtypesAreLeft
   EXPECT_EQ(EffectorSubdivide(NewEffector(kEffectorSubtypeRegion)), nullptr);
   EXPECT_EQ(EffectorSubdivide(NewEffector(kEffectorSubtypeCross)), nullptr);
   EXPECT_EQ(Element_CountOfKind(kKindEffector), before + 2) << "no link was added";
+}
+
+// A vector whose squared length overflows or underflows a double still
+// has a length: the new link sits halfway along it (a bone's below 1e-12
+// counts as none).
+TEST_F(BoneGeometryTest, SubdividingPlacesTheNewLinkHalfwayForHugeAndTinyVectors) {
+  struct Case {
+    std::int16_t subtype;
+    double vector[3];
+    double expected[3];  // the new link's offset from the first half
+  };
+  const Case cases[] = {
+      {kEffectorSubtypeJoint, {0, 3e200, -4e200}, {0, 0, -2.5e200}},
+      {kEffectorSubtypeJoint, {0, 3e-200, -4e-200}, {0, 0, -2.5e-200}},
+      {kEffectorSubtypeBone, {3e200, 0, 4e200}, {2.4, 0, 3.2}},
+  };
+  for (const Case& c : cases) {
+    EffectorElement* link = NewEffector(c.subtype);
+    std::copy(c.vector, c.vector + 3, link->kindData.directionVector);
+    if (c.subtype == kEffectorSubtypeBone) {
+      const double eight = 8;
+      Channel* length = ChannelById(link, 2010);
+      Channel_StoreValue(length, KeyAll, ValueTypeDouble, &eight);
+      Channel_SetTiming(length, 0, 0, 0.0);
+    }
+    Element* half = EffectorSubdivide(link);
+    ASSERT_NE(half, nullptr);
+    HierarchyLink frame;
+    Element_GetBaseFrame(half, &frame);
+    double v[3];
+    LinkGetPivotOffset(&frame, v);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(v[k], c.expected[k], std::fabs(c.expected[k]) * 1e-12)
+          << "subtype " << c.subtype << " vector " << c.vector[0] << " " << c.vector[1] << " " << c.vector[2] << ", " << k;
+  }
 }
 
 TEST_F(BoneGeometryTest, FoldingABoneRotationMovesItIntoTheOffsetAnglesInOneUndoStep) {

@@ -3,6 +3,8 @@
 #include "animator/elements/effector_element.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <limits>
 
 #include <cmath>
 #include <vector>
@@ -298,6 +300,50 @@ TEST_F(EffectorElementTest, EachSubtypeCrossesTheObjectFileHeaderAndStyleRecords
     }
     Element_Delete(back);
   }
+  ObjectRecords::Install(before);
+}
+
+// An object file's damaged numbers (not finite, or a box whose size is
+// past what a double holds) leave the effector's box and vector as they
+// were; the sound parts of the same records are still taken.
+TEST_F(EffectorElementTest, DamagedObjectFileNumbersKeepTheBoxAndTheVector) {
+  ObjectRecordServices* before = ObjectRecords::Get();
+  ObjectFileRecords_Install();
+  ObjectRecordServices& records = ObjectRecords::Require("effector records");
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  EffectorElement* e = static_cast<EffectorElement*>(Element_Create(kKindEffector));
+  e->kindData.directionVector[2] = -4;
+  GroupInfoRecord header;
+  for (float& v : header.box) v = 1;
+  header.box[4] = std::numeric_limits<float>::quiet_NaN();
+  header.flags |= 1u << 31;
+  records.EffectorFromGroupHeader(e, header);
+  EXPECT_FALSE(Element_IsVisible(e)) << "the flags are read";
+  const struct {
+    double corners[6];
+    double boneEnd[3];
+  } cases[] = {
+      {{-1, -1, -1, 1, inf, 1}, {0, nan, 1}},
+      {{nan, 0, 0, 1, 1, 1}, {-inf, 0, 0}},
+      {{-1.5e308, 0, 0, 1.5e308, 1, 1}, {0, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    EffectorStyleRecord style;
+    style.style = kEffectorSubtypeJoint;
+    std::copy(c.corners, c.corners + 6, style.corners);
+    std::copy(c.boneEnd, c.boneEnd + 3, style.boneEnd);
+    records.EffectorStyleApply(e, style);
+    EXPECT_EQ(Element_GetSubtype(e), kEffectorSubtypeJoint);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(e->kindData.boxCorner[k], -50) << c.corners[k] << " corner " << k;
+      EXPECT_EQ(e->kindData.boxSize[k], 100) << c.corners[k] << " size " << k;
+    }
+    const bool vectorSound = std::isfinite(c.boneEnd[0]) && std::isfinite(c.boneEnd[1]) && std::isfinite(c.boneEnd[2]);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(e->kindData.directionVector[k], vectorSound ? c.boneEnd[k] : (k == 2 ? -4 : 0)) << "vector " << k;
+    e->kindData.directionVector[0] = 0, e->kindData.directionVector[1] = 0, e->kindData.directionVector[2] = -4;
+  }
+  Element_Delete(e);
   ObjectRecords::Install(before);
 }
 

@@ -19,7 +19,7 @@
 #include "framework/window.h"
 
 // Xlib's macros last: they would rename the names above.
-#include "framework/tests/x11/x11_test_display.h"
+#include "animator/elements/tests/x11/dialog_pixels.h"
 
 namespace {
 
@@ -44,17 +44,10 @@ TEST_F(SmokePreviewOnDisplay, TheIdleCallsDrawTheTextureIntoThePane) {
   dialog.MoveTo(20, 20);
   for (int i = 0; i < 1000 && !dialog.PreviewDone(); ++i) dialog.DoIdle();
   ASSERT_TRUE(dialog.PreviewDone());
-  {
-    FWDrawContext context(&dialog);
-    dialog.ViewMngr().Draw(&context);
-  }
-  const FWRect client = dialog.GetClientRect();
-  const int width = client.Width(), height = client.Height();
-  auto* system = dynamic_cast<FWX11WindowSystem*>(&FWGetWindowSystem());
-  ASSERT_NE(system, nullptr);
-  const std::vector<std::uint32_t> pixels =
-      x11_test::ShownPixels(*system, dialog.GetNativeWindow(), FWPixelRect{0, 0, width, height});
-  ASSERT_EQ(pixels.size(), std::size_t(width) * std::size_t(height)) << "the display gave no picture";
+  const elements_x11::ShownDialog shown = elements_x11::DrawAndReadDialog(dialog);
+  ASSERT_TRUE(shown.Complete()) << "the display gave no picture";
+  const std::vector<std::uint32_t>& pixels = shown.pixels;
+  const int width = shown.width, height = shown.height;
 
   // The pane as its image holds it, at the pane's place in the window.
   const SmokePreviewPane& pane = dialog.Pane();

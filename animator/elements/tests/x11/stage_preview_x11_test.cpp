@@ -21,7 +21,7 @@
 #include "framework/window.h"
 
 // Xlib's macros last: they would rename the names above.
-#include "framework/tests/x11/x11_test_display.h"
+#include "animator/elements/tests/x11/dialog_pixels.h"
 
 namespace {
 
@@ -66,17 +66,10 @@ TEST_F(StagePreviewOnDisplay, TheChosenImageShowsInThePreview) {
   for (int i = 0; i < 10 && !(dialog->ImagePreview() && dialog->ImagePreview()->GetImage()); ++i) dialog->DoIdle();
   ASSERT_NE(dialog->ImagePreview(), nullptr);
   ASSERT_NE(dialog->ImagePreview()->GetImage(), nullptr) << "the picture is read at idle time";
-  {
-    FWDrawContext context(dialog);
-    dialog->ViewMngr().Draw(&context);
-  }
-  const FWRect client = dialog->GetClientRect();
-  const int width = client.Width(), height = client.Height();
-  auto* system = dynamic_cast<FWX11WindowSystem*>(&FWGetWindowSystem());
-  ASSERT_NE(system, nullptr);
-  const std::vector<std::uint32_t> pixels =
-      x11_test::ShownPixels(*system, dialog->GetNativeWindow(), FWPixelRect{0, 0, width, height});
-  ASSERT_EQ(pixels.size(), std::size_t(width) * std::size_t(height)) << "the display gave no picture";
+  const elements_x11::ShownDialog shown = elements_x11::DrawAndReadDialog(*dialog);
+  ASSERT_TRUE(shown.Complete()) << "the display gave no picture";
+  const std::vector<std::uint32_t>& pixels = shown.pixels;
+  const int width = shown.width, height = shown.height;
 
   // The image's green fills the image frame inside the crop frame's lines.
   const FWRect frame = dialog->ImageFrame();
