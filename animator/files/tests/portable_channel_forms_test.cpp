@@ -99,6 +99,46 @@ TEST_F(PortableChannelTest, AChannelCutAnywhereFailsWithinItsBytes) {
   }
 }
 
+// Every byte of a channel's FORM damaged, and every word set to the
+// counts and sizes a hostile file would hold: each read ends or fails
+// without reading past its bytes (the sanitizer checks) or allocating what
+// the bytes cannot hold, and a channel read evaluates.
+TEST_F(PortableChannelTest, EveryDamagedByteOrWordReadsOrFailsWithinItsBytes) {
+  Channel* scalar = Make(ChannelScalar, 2000, true);
+  for (double t : {0.0, 1.0, 2.5}) ASSERT_TRUE(Channel_InsertKey(scalar, t, ValueTypeDouble, &t));
+  Curve_FrameTableAlloc(Channel_GetMainCurve(scalar), 3);
+  Channel* vector = Make(ChannelThree, 1010, true);
+  for (double t : {0.0, 1.0}) {
+    const double v[3] = {t, -t, 2 * t};
+    ASSERT_TRUE(Channel_InsertKey(vector, t, ValueTypeThree, v));
+  }
+  for (Channel* c = written_; c; c = Channel_Next(c)) Channel_RebuildCurve(c);
+  const std::vector<std::uint8_t> bytes = WriteAll(written_);
+  auto readDamaged = [&](const std::vector<std::uint8_t>& damaged) {
+    try {
+      ReadAll(damaged);
+    } catch (...) {
+    }
+    for (Channel* c = read_; c; c = Channel_Next(c)) {
+      double out[3];
+      Channel_EvaluateAtZero(c, c->valueKind == ChannelThree ? ValueTypeThree : ValueTypeDouble, out);
+    }
+    read_ = ChannelList_FreeAll(read_);
+  };
+  for (std::size_t at = 0; at < bytes.size(); ++at)
+    for (std::uint8_t value : {std::uint8_t(0xFF), std::uint8_t(0x00), std::uint8_t(0x7F)}) {
+      std::vector<std::uint8_t> damaged = bytes;
+      damaged[at] = value;
+      readDamaged(damaged);
+    }
+  for (std::size_t at = 0; at + 4 <= bytes.size(); ++at)
+    for (std::uint32_t word : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFF0u, 0x00010000u}) {
+      std::vector<std::uint8_t> damaged = bytes;
+      for (int i = 0; i < 4; ++i) damaged[at + i] = std::uint8_t(word >> (24 - 8 * i));
+      readDamaged(damaged);
+    }
+}
+
 // A FORM body with a header of the older 16-bit layout (no 'vers') or of
 // version 1, a 'data' curve FORM before the header and a 'velo' one for a
 // colour after it.
