@@ -423,4 +423,33 @@ TEST_F(CollectFilesTest, ACopyCutShortByTheFileSizeLimitLeavesNoPartAndTheOldFil
     EXPECT_TRUE(name == "old.png" || name == "scene.prj") << name << " was left behind";
 }
 
+// A folder no file can be made in (the tests run as root, for whom a mode
+// bars nothing: a folder of the kernel's own file system): each copy and
+// the project copy are reported, and nothing is left there.
+TEST_F(CollectFilesTest, AFolderThatTakesNoFilesReportsEachCopyAndTheProjectCopy) {
+  const fs::path barred = "/sys/kernel";
+  const fs::path probe = barred / ("collect-probe-" + std::to_string(::getpid()));
+  if (!fs::is_directory(barred) || std::ofstream(probe)) {
+    fs::remove(probe);
+    GTEST_SKIP() << "no folder here refuses new files";
+  }
+  auto names = [&] {
+    std::vector<std::string> leaves;
+    for (const auto& e : fs::directory_iterator(barred)) leaves.push_back(e.path().filename().string());
+    std::sort(leaves.begin(), leaves.end());
+    return leaves;
+  };
+  const std::vector<std::string> before = names();
+  Map(File("wood.png", "wood"), 1);
+  Model(File("cube.fact", "cube"));
+  user_.goOn = true;
+  CollectOptions options = Into(barred, 0);
+  EXPECT_FALSE(CollectProjectFilesInto(options));
+  ASSERT_EQ(user_.reports.size(), 2u);
+  EXPECT_NE(user_.reports[0].find("\"cube.fact\""), std::string::npos) << user_.reports[0];
+  EXPECT_NE(user_.reports[1].find("\"wood.png\""), std::string::npos) << user_.reports[1];
+  EXPECT_EQ(user_.alerts.size(), 1u) << "the project copy's failure";
+  EXPECT_EQ(names(), before);
+}
+
 }  // namespace
