@@ -265,6 +265,30 @@ void Element_ScaleKeyTimes(Element* element, double centre, double factor) {
   });
 }
 
+bool Element_RetimeKeepsKeysApart(Element* element, double offset, double centre, double factor) {
+  auto retimed = [&](double t) {
+    t += offset;
+    return factor != 0 ? centre + factor * (t - centre) : t;
+  };
+  bool apart = true;
+  ForEachChannel(element, [&](Channel* c) {
+    // Component 0 to 5 covers every curve of each value kind (speed, value,
+    // vector and colour components).
+    for (int component = 0; component <= 5 && apart; ++component) {
+      const CurveBlock* curve = Channel_GetCurve(c, component);
+      const CurveKey* before = nullptr;
+      double previous = 0;
+      for (const CurveKey* k = curve ? curve->firstKey : nullptr; k && apart; before = k, k = NextKey(k)) {
+        const double t = retimed(k->time);
+        // Keys already at one time (a damaged file) are not this edit's.
+        apart = std::isfinite(t) && (!before || t != previous || before->time == k->time);
+        previous = t;
+      }
+    }
+  });
+  return apart;
+}
+
 void Element_CommitTransformValues(Element* element) {
   auto commit = [](Channel* c) {
     if (!c) return;

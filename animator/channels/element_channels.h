@@ -49,6 +49,11 @@ void Element_SelectKeysNear(Element* element, double time, double window);
 bool Element_ClearKeySelection(Element* element);
 void Element_RemoveFrameRange(Element* element, std::int32_t first, std::int32_t last);
 void Element_ScaleKeyTimes(Element* element, double centre, double factor);
+// True when moving every key of the element's curves by `offset` and then
+// scaling its time about `centre` by `factor` (0: no scaling) leaves each
+// key time a finite number apart from its neighbours'; a huge offset or
+// factor would make the times infinite or round keys onto one another.
+bool Element_RetimeKeepsKeysApart(Element* element, double offset, double centre, double factor);
 void Element_CommitTransformValues(Element* element);
 void Channel_ClearEditedMark(Channel* channel);
 void Element_ClearEditedMarks(Element* element);

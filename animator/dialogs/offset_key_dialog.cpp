@@ -9,6 +9,7 @@
 #include "animator/channels/offset_key_dialog_services.h"
 #include "animator/deformers/element_deformation.h"
 #include "animator/feedback/busy_cursor_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/element.h"
@@ -30,6 +31,7 @@
 namespace {
 
 constexpr int kTitleList = 25514;
+constexpr std::int16_t kTimesOutOfRangeText = 2;
 constexpr std::uint32_t kTitleLimit = 30;
 constexpr std::int32_t kApplyButton = 42;
 constexpr std::int32_t kTimeFactorField = 8;
@@ -222,7 +224,33 @@ bool DFWDialogOffsetKey::DoControl(FWEventHandler* control) {
   return TWDialog::DoControl(control);
 }
 
+namespace {
+
+// Times that a huge offset or factor would make infinite or round onto
+// one another would leave curves no key edit can mend: nothing is applied.
+bool RetimeKeepsKeysApart() {
+  const OffsetKeySettings& s = gOffsetKeySettings;
+  const double offset = (s.enableBits & kOffsetTimeBit) ? s.values[kOffsetTime] : 0;
+  const double factor = (s.enableBits & kOffsetTimeScaleBit) ? s.values[kOffsetTimeFactor] : 0;
+  if (offset == 0 && factor == 0) return true;
+  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next))
+    if (Element* e = n->element; e && TakesOffsets(Atlas::ObjectNodeKind(e)) &&
+                                 !Element_RetimeKeepsKeysApart(e, offset, s.values[kOffsetTimeCentre], factor))
+      return false;
+  return true;
+}
+
+}  // namespace
+
 void OffsetKeyDialog_Apply() {
+  if (!RetimeKeepsKeysApart()) {
+    if (UserFeedbackServices* feedback = UserFeedback::Get()) {
+      FWDynamicString text;
+      GetIndStringToFWString(text, kTitleList, kTimesOutOfRangeText);
+      feedback->ShowAlert(kAlertCaution, text);
+    }
+    return;
+  }
   BusyCursorScope cursor(60, 7000);
   {
     SceneUndoStep step;

@@ -3,6 +3,8 @@
 #include <strings.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/element_kind_records.h"
@@ -26,6 +28,7 @@
 #include "base/error_messages.h"
 #include "base/files/fs_actions.h"
 #include "base/files/fs_exceptions.h"
+#include "base/files/fs_temp_names.h"
 #include "base/fourcc.h"
 #include "base/string_lists.h"
 #include "base/substitute_params.h"
@@ -46,6 +49,7 @@ enum : std::int16_t {
   kProgressTitle = 6,
   kProgressUnit = 7,
   kReportFolderFailed = 8,
+  kReasonNameTaken = 9,
 };
 constexpr int kAlertList = 25102;
 constexpr std::int16_t kAlertPlugInLeftOut = 89, kAlertPlugInsLeftOut = 90;
@@ -57,6 +61,15 @@ bool SameLocatorIgnoringCase(const FS_Locator& a, const FS_Locator& b) {
   a.GetPathText(pa);
   b.GetPathText(pb);
   return ::strcasecmp(pa.CString(), pb.CString()) == 0;
+}
+
+// Names that differ only in case are one file unless both are there as
+// two; one file reached by two paths of the same leaf (a linked folder)
+// would be copied onto itself.
+bool SameCollectedFile(const FS_Locator& a, const FS_Locator& b) {
+  if (a.Leaf().Compare(b.Leaf()) && Atlas::FS_SameExistingFile(a, b)) return true;
+  if (!SameLocatorIgnoringCase(a, b)) return false;
+  return a.Equals(b) || !Atlas::FS_FileExists(a) || !Atlas::FS_FileExists(b) || Atlas::FS_SameExistingFile(a, b);
 }
 
 FWDynamicString Text(std::int16_t entry, const FWString* first = nullptr, const FWString* second = nullptr) {
@@ -88,39 +101,58 @@ ThreeWayAnswer Ask(std::int16_t entry, const FWString& name) {
   return feedback ? feedback->AskThreeWay(Text(entry, &name)) : kAnswerCancel;
 }
 
-// The copy is written beside the target and takes its place only when
-// whole, so a failure leaves no partial file and an old target intact.
+// The copy is written beside the target under a name of its own and takes
+// the target's place only when whole, so a failure leaves no partial file
+// and an old target intact; a new target is never written through whatever
+// stands at its path (a link), nor replaces it.
 int CopyInto(const FS_Locator& source, const FS_Locator& target) {
   // A pipe would block the copy for good and a device would never end it:
   // only plain files are copied.
   if (Atlas::FS_FileExists(source) && !Atlas::FS_IsRegularFile(source)) return Atlas::kFS_NotAFile;
-  if (!Atlas::FS_FileExists(target)) {
-    const int code = Atlas::FS_CopyFilePAC(source, target);
-    if (code != Atlas::kFS_NoError) Atlas::FS_DeleteFilePAC(target);
-    return code;
-  }
+  const bool replacing = Atlas::FS_FileExists(target);
   FS_Locator part = target;
   part.RemoveLeaf();
-  // A leaf of the longest length a name may have keeps room for the suffix.
-  constexpr std::size_t kNameMax = 255;
-  const std::string suffix = ".part";
-  part.Append((std::string(target.Leaf().CString()).substr(0, kNameMax - suffix.size()) + suffix).c_str());
+  try {
+    Atlas::FS_UniqueTempLocator(part, part);
+  } catch (const Atlas::FS_DirectoryNotFoundX&) {
+    return Atlas::kFS_DirectoryNotFound;
+  } catch (...) {
+    return Atlas::kFS_IOError;
+  }
   int code = Atlas::FS_CopyFilePAC(source, part);
-  if (code == Atlas::kFS_NoError) code = Atlas::FS_ReplaceFilePAC(part, target);
+  if (code == Atlas::kFS_NoError)
+    code = replacing ? Atlas::FS_ReplaceFilePAC(part, target) : Atlas::FS_MoveFilePAC(part, target);
   if (code != Atlas::kFS_NoError) Atlas::FS_DeleteFilePAC(part);
   return code;
+}
+
+// The files this collection wrote, each with its source: a second file of
+// the same name for the same folder must not replace the first.
+using WrittenFiles = std::vector<std::pair<FS_Locator, FS_Locator>>;
+
+const FS_Locator* WrittenFrom(const WrittenFiles& written, const FS_Locator& target) {
+  for (const auto& [copy, source] : written)
+    if (copy.Equals(target)) return &source;
+  return nullptr;
 }
 
 enum class Copied { kDone, kStop };
 
 // One file into the folder under its own leaf name.
-Copied CopyOne(const FS_Locator& source, const FS_Locator& folder) {
+Copied CopyOne(const FS_Locator& source, const FS_Locator& folder, WrittenFiles& written) {
   FS_Locator target = folder;
   target.Append(source.Leaf());
   target.SetKind(source.Kind());
   // A file already where it would go (collecting into its own folder) is
   // never copied onto itself.
   if (Atlas::FS_SameExistingFile(source, target)) return Copied::kDone;
+  if (const FS_Locator* first = WrittenFrom(written, target)) {
+    if (Atlas::FS_SameExistingFile(*first, source)) return Copied::kDone;
+    UserFeedbackServices* feedback = UserFeedback::Get();
+    FWDynamicString name(source.Leaf()), reason;
+    reason.SetFromStringList(kCollectTexts, kReasonNameTaken);
+    return feedback && feedback->AskYesNo(Text(kReportCopyFailed, &name, &reason)) ? Copied::kDone : Copied::kStop;
+  }
   if (Atlas::FS_FileExists(target)) {
     switch (Ask(kAskReplaceFile, FWDynamicString(source.Leaf()))) {
       case kAnswerFirst: break;
@@ -129,6 +161,7 @@ Copied CopyOne(const FS_Locator& source, const FS_Locator& folder) {
     }
   }
   const int code = CopyInto(source, target);
+  if (code == Atlas::kFS_NoError) written.emplace_back(target, source);
   if (code == Atlas::kFS_NoError || ReportFailure(source, code)) return Copied::kDone;
   return Copied::kStop;
 }
@@ -205,7 +238,7 @@ void AddMapList(FileCollectList& list, Atlas::ObjectNode* head) {
 bool FileCollectList::Add(const FileCollectEntry& entry) {
   if (entry.locator.IsEmpty()) return false;
   for (const FileCollectEntry& e : entries_)
-    if (e.subFolder == entry.subFolder && SameLocatorIgnoringCase(e.locator, entry.locator)) return false;
+    if (e.subFolder == entry.subFolder && SameCollectedFile(e.locator, entry.locator)) return false;
   entries_.push_back(entry);
   return true;
 }
@@ -297,6 +330,7 @@ bool CopyCollectedFiles(const FileCollectList& list, CollectOptions& options) {
   }
   BusyCursorScope cursor(60, 7000);
   FS_Locator made[8];
+  WrittenFiles written;
   bool ok = true;
   std::int32_t done = 0;
   for (const FileCollectEntry& entry : list.Entries()) {
@@ -327,9 +361,9 @@ bool CopyCollectedFiles(const FileCollectList& list, CollectOptions& options) {
     } else {
       if (entry.resourceFlags != 0) {
         const FS_Locator rsc = ResourceFileOf(entry.locator);
-        if (!rsc.Equals(entry.locator) && Atlas::FS_FileExists(rsc)) result = CopyOne(rsc, folder);
+        if (!rsc.Equals(entry.locator) && Atlas::FS_FileExists(rsc)) result = CopyOne(rsc, folder, written);
       }
-      if (result == Copied::kDone) result = CopyOne(entry.locator, folder);
+      if (result == Copied::kDone) result = CopyOne(entry.locator, folder, written);
     }
     if (result == Copied::kStop) {
       ok = false;

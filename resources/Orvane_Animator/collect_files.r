@@ -9,4 +9,5 @@ resource 'STR#' 25532 {
     "Copying files"  # 6
     "File"  # 7
     "The folder \"^0\" could not be made."  # 8
+    "another of the project's files of that name was copied into the folder"  # 9 a reason of 3
 }

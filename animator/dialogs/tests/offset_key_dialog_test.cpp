@@ -6,13 +6,17 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/curve_key.h"
 #include "animator/channels/curves/offset_key_settings.h"
 #include "animator/channels/offset_key_dialog_services.h"
 #include "animator/dialogs/tests/small_dialog_fixture.h"
 #include "animator/dialogs/tests/undo_scene_fixture.h"
+#include "animator/files/tests/recording_feedback.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_ring.h"
@@ -123,6 +127,53 @@ TEST_F(OffsetKeyTest, AnEmptySelectionPostsTheClosingChangesOnly) {
   const std::vector<ChangeMessage> posted = Drain();
   EXPECT_FALSE(HasCode(posted, 16));
   for (std::int32_t code : {36, 31, 32, 26, 19, 9}) EXPECT_TRUE(HasCode(posted, code)) << code;
+}
+
+// A time offset or factor that would take key times past the doubles or
+// round them onto one another changes nothing and says so; a sound one
+// still applies.
+TEST_F(OffsetKeyTest, ARetimingThatWouldLoseTheKeysTimesChangesNothingAndSaysSo) {
+  RecordingFeedback user;
+  UserFeedback::Install(&user);
+  struct Case {
+    double offset, factor;
+    std::vector<double> times;  // after the apply
+  };
+  const Case cases[] = {
+      {1e308, 0, {0, 1, 2}},    // 1e308 + 1 is 1e308
+      {-1e308, 0, {0, 1, 2}},
+      {0, 1e308, {0, 1, 2}},    // 2e308 is infinite
+      {1e16, 0, {0, 1, 2}},     // 1e16 + 1 rounds onto 1e16
+      {0, 2, {0, 2, 4}},
+      {10, 0, {10, 11, 12}},
+  };
+  for (const Case& c : cases) {
+    Element* g = Add(kKindGroup);
+    Channel* sx = ChannelOf(g, 1200);
+    for (double t : {0.0, 1.0, 2.0}) ASSERT_TRUE(Channel_InsertKey(sx, t, ValueTypeDouble, &t));
+    Channel_RebuildCurve(sx);
+    Selection_Add(g);
+    OffsetKeyDialog_ResetSettings();
+    if (c.offset != 0) {
+      gOffsetKeySettings.enableBits |= kOffsetTimeBit;
+      gOffsetKeySettings.values[kOffsetTime] = c.offset;
+    }
+    if (c.factor != 0) {
+      gOffsetKeySettings.enableBits |= kOffsetTimeScaleBit;
+      gOffsetKeySettings.values[kOffsetTimeFactor] = c.factor;
+    }
+    user.alerts.clear();
+    const std::int32_t depth = Undo_Depth();
+    OffsetKeyDialog_Apply();
+    std::vector<double> times;
+    for (const CurveKey* k = Channel_GetMainCurve(sx)->firstKey; k; k = NextKey(k)) times.push_back(k->time);
+    EXPECT_EQ(times, c.times) << c.offset << " " << c.factor;
+    const bool refused = c.times.front() == 0 && c.times.back() == 2;
+    EXPECT_EQ(user.alerts.size(), refused ? 1u : 0u) << c.offset << " " << c.factor;
+    EXPECT_EQ(Undo_Depth(), refused ? depth : depth + 1) << c.offset << " " << c.factor;
+    Selection_Clear();
+  }
+  UserFeedback::Install(nullptr);
 }
 
 // The window on the headless screen, reached through the Animation menu's

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -317,6 +320,136 @@ TEST_F(CollectFilesTest, AFileWhereTheFolderIsToGoIsReplacedOnlyWhenTheUserSaysS
   EXPECT_TRUE(CollectProjectFilesInto(options));
   EXPECT_TRUE(fs::is_directory(root_ / "out"));
   EXPECT_TRUE(fs::exists(root_ / "out" / "scene.prj"));
+}
+
+// Two files whose names differ only in case are two files here: both go.
+TEST_F(CollectFilesTest, FilesWhoseNamesDifferOnlyInCaseAreBothCollected) {
+  Map(File("wood.png", "lower"), 1);
+  Map(File("WOOD.png", "upper"), 1);
+  CollectOptions options = Into(root_ / "out", 0);
+  ASSERT_TRUE(CollectProjectFilesInto(options));
+  EXPECT_EQ(Contents(root_ / "out" / "wood.png"), "lower");
+  EXPECT_EQ(Contents(root_ / "out" / "WOOD.png"), "upper");
+  EXPECT_TRUE(user_.questions.empty());
+}
+
+// One file reached through a linked folder is one file: copied once, and
+// nobody is asked to replace the copy by itself.
+TEST_F(CollectFilesTest, OneFileReachedThroughALinkedFolderIsCopiedOnce) {
+  const fs::path wood = File("wood.png", "wood");
+  fs::create_directory_symlink(root_ / "elsewhere", root_ / "alias");
+  Map(wood, 1);
+  Map(root_ / "alias" / "wood.png", 1);
+  FileCollectList list;
+  GatherProjectFiles(list);
+  EXPECT_EQ(list.Entries().size(), 1u);
+  CollectOptions options = Into(root_ / "out", 0);
+  ASSERT_TRUE(CollectProjectFilesInto(options));
+  EXPECT_TRUE(user_.questions.empty());
+  EXPECT_EQ(Listing(root_ / "out"), (std::vector<std::string>{"scene.prj", "wood.png"}));
+}
+
+// A link left where a copy goes is never written through.
+TEST_F(CollectFilesTest, ALinkWhereACopyGoesIsNotWrittenThrough) {
+  Map(File("wood.png", "wood"), 1);
+  fs::create_directories(root_ / "out");
+  fs::create_symlink(root_ / "victim", root_ / "out" / "wood.png");
+  user_.goOn = true;
+  CollectOptions options = Into(root_ / "out", 0);
+  EXPECT_TRUE(CollectProjectFilesInto(options));
+  EXPECT_FALSE(fs::exists(root_ / "victim"));
+  EXPECT_TRUE(fs::is_symlink(root_ / "out" / "wood.png"));
+  ASSERT_EQ(user_.reports.size(), 1u);
+  EXPECT_NE(user_.reports[0].find("\"wood.png\""), std::string::npos) << user_.reports[0];
+  EXPECT_EQ(Listing(root_ / "out"), (std::vector<std::string>{"scene.prj", "wood.png"})) << "no copy left behind";
+}
+
+// A file of the user's own beside the one replaced stays as it is.
+TEST_F(CollectFilesTest, ReplacingAFileLeavesTheFilesBesideIt) {
+  Map(File("wood.png", "new wood"), 1);
+  fs::create_directories(root_ / "out");
+  Write(root_ / "out" / "wood.png", "old wood");
+  Write(root_ / "out" / "wood.png.part", "mine");
+  user_.replies = {kAnswerFirst};
+  CollectOptions options = Into(root_ / "out", 0);
+  EXPECT_TRUE(CollectProjectFilesInto(options));
+  EXPECT_EQ(Contents(root_ / "out" / "wood.png"), "new wood");
+  EXPECT_EQ(Contents(root_ / "out" / "wood.png.part"), "mine");
+}
+
+// Two files of one name from two folders cannot both go into one: the
+// second is reported, and the first is not replaced by it.
+TEST_F(CollectFilesTest, ASecondFileOfTheSameNameIsReportedAndDoesNotReplaceTheFirst) {
+  fs::create_directories(root_ / "elsewhere" / "b");
+  Map(File("wood.png", "A"), 1);
+  const fs::path b = root_ / "elsewhere" / "b" / "wood.png";
+  Write(b, "B");
+  Map(b, 1);
+  user_.replies = {kAnswerFirst};
+  user_.goOn = true;
+  CollectOptions options = Into(root_ / "out", 0);
+  EXPECT_TRUE(CollectProjectFilesInto(options));
+  EXPECT_TRUE(user_.questions.empty());
+  ASSERT_EQ(user_.reports.size(), 1u);
+  EXPECT_NE(user_.reports[0].find("\"wood.png\" could not be copied: another"), std::string::npos) << user_.reports[0];
+  EXPECT_EQ(Contents(root_ / "out" / "wood.png"), "A");
+}
+
+// A disk that fills part way (here: the file size limit) leaves neither a
+// part of the copy nor a damaged old file, and the failure is reported.
+TEST_F(CollectFilesTest, ACopyCutShortByTheFileSizeLimitLeavesNoPartAndTheOldFileWhole) {
+  Map(File("big.png", std::string(64 * 1024, 'b')), 1);
+  Map(File("old.png", std::string(64 * 1024, 'n')), 1);
+  fs::create_directories(root_ / "out");
+  Write(root_ / "out" / "old.png", "old");
+  user_.replies = {kAnswerFirst};
+  user_.goOn = true;
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 16 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  CollectOptions options = Into(root_ / "out", 0);
+  CollectProjectFilesInto(options);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldSignal);
+  ASSERT_EQ(user_.reports.size(), 2u);
+  EXPECT_NE(user_.reports[0].find("\"big.png\""), std::string::npos) << user_.reports[0];
+  EXPECT_NE(user_.reports[1].find("\"old.png\""), std::string::npos) << user_.reports[1];
+  EXPECT_EQ(Contents(root_ / "out" / "old.png"), "old");
+  EXPECT_FALSE(fs::exists(root_ / "out" / "big.png"));
+  for (const std::string& name : Listing(root_ / "out"))
+    EXPECT_TRUE(name == "old.png" || name == "scene.prj") << name << " was left behind";
+}
+
+// A folder no file can be made in (the tests run as root, for whom a mode
+// bars nothing: a folder of the kernel's own file system): each copy and
+// the project copy are reported, and nothing is left there.
+TEST_F(CollectFilesTest, AFolderThatTakesNoFilesReportsEachCopyAndTheProjectCopy) {
+  const fs::path barred = "/sys/kernel";
+  const fs::path probe = barred / ("collect-probe-" + std::to_string(::getpid()));
+  if (!fs::is_directory(barred) || std::ofstream(probe)) {
+    fs::remove(probe);
+    GTEST_SKIP() << "no folder here refuses new files";
+  }
+  auto names = [&] {
+    std::vector<std::string> leaves;
+    for (const auto& e : fs::directory_iterator(barred)) leaves.push_back(e.path().filename().string());
+    std::sort(leaves.begin(), leaves.end());
+    return leaves;
+  };
+  const std::vector<std::string> before = names();
+  Map(File("wood.png", "wood"), 1);
+  Model(File("cube.fact", "cube"));
+  user_.goOn = true;
+  CollectOptions options = Into(barred, 0);
+  EXPECT_FALSE(CollectProjectFilesInto(options));
+  ASSERT_EQ(user_.reports.size(), 2u);
+  EXPECT_NE(user_.reports[0].find("\"cube.fact\""), std::string::npos) << user_.reports[0];
+  EXPECT_NE(user_.reports[1].find("\"wood.png\""), std::string::npos) << user_.reports[1];
+  EXPECT_EQ(user_.alerts.size(), 1u) << "the project copy's failure";
+  EXPECT_EQ(names(), before);
 }
 
 }  // namespace

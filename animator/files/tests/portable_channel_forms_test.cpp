@@ -99,6 +99,64 @@ TEST_F(PortableChannelTest, AChannelCutAnywhereFailsWithinItsBytes) {
   }
 }
 
+// Every byte of a channel's FORM damaged, and every word set to the
+// counts and sizes a hostile file would hold: each read ends or fails
+// without reading past its bytes (the sanitizer checks) or allocating what
+// the bytes cannot hold, and a channel read evaluates.
+TEST_F(PortableChannelTest, EveryDamagedByteOrWordReadsOrFailsWithinItsBytes) {
+  Channel* scalar = Make(ChannelScalar, 2000, true);
+  for (double t : {0.0, 1.0, 2.5}) ASSERT_TRUE(Channel_InsertKey(scalar, t, ValueTypeDouble, &t));
+  Curve_FrameTableAlloc(Channel_GetMainCurve(scalar), 3);
+  Channel* vector = Make(ChannelThree, 1010, true);
+  for (double t : {0.0, 1.0}) {
+    const double v[3] = {t, -t, 2 * t};
+    ASSERT_TRUE(Channel_InsertKey(vector, t, ValueTypeThree, v));
+  }
+  for (Channel* c = written_; c; c = Channel_Next(c)) Channel_RebuildCurve(c);
+  const std::vector<std::uint8_t> bytes = WriteAll(written_);
+  auto readDamaged = [&](const std::vector<std::uint8_t>& damaged) {
+    try {
+      ReadAll(damaged);
+    } catch (...) {
+    }
+    for (Channel* c = read_; c; c = Channel_Next(c)) {
+      double out[3];
+      Channel_EvaluateAtZero(c, c->valueKind == ChannelThree ? ValueTypeThree : ValueTypeDouble, out);
+    }
+    read_ = ChannelList_FreeAll(read_);
+  };
+  for (std::size_t at = 0; at < bytes.size(); ++at)
+    for (std::uint8_t value : {std::uint8_t(0xFF), std::uint8_t(0x00), std::uint8_t(0x7F)}) {
+      std::vector<std::uint8_t> damaged = bytes;
+      damaged[at] = value;
+      readDamaged(damaged);
+    }
+  for (std::size_t at = 0; at + 4 <= bytes.size(); ++at)
+    for (std::uint32_t word : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFF0u, 0x00010000u}) {
+      std::vector<std::uint8_t> damaged = bytes;
+      for (int i = 0; i < 4; ++i) damaged[at + i] = std::uint8_t(word >> (24 - 8 * i));
+      readDamaged(damaged);
+    }
+}
+
+// A channel whose sibling lies outside its parent's run still goes inside
+// that run: every folder's run holds its sub-channels and only them.
+TEST_F(PortableChannelTest, AChannelGoesInsideItsParentsRunWhateverSiblingItNames) {
+  Channel* folder = Make(ChannelFolder, 2000);
+  Make(ChannelScalar, 2010)->parent = folder;
+  Make(ChannelScalar, 2020);
+  // Written after the top-level channel, it names it as its sibling.
+  Make(ChannelScalar, 2030)->parent = folder;
+  ReadAll(WriteAll(written_));
+  Channel* read = Channel_FindById(read_, 2000);
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->descendantCount, 2);
+  std::vector<std::int32_t> run;
+  Channel* c = Channel_Next(read);
+  for (std::int32_t n = 0; n < read->descendantCount && c; ++n, c = Channel_Next(c)) run.push_back(c->id);
+  EXPECT_EQ(run, (std::vector<std::int32_t>{2010, 2030}));
+}
+
 // A FORM body with a header of the older 16-bit layout (no 'vers') or of
 // version 1, a 'data' curve FORM before the header and a 'velo' one for a
 // colour after it.

@@ -310,6 +310,39 @@ TEST_F(ProjectOperationsTest, EveryCutAndEveryDamagedByteOfAProjectReadsWithoutH
   ui_.feedback.alerts.clear();
 }
 
+// The same project stamped as each older version the conversions read runs
+// those conversions (from 2750 on the chunks' layout is today's; before, the
+// file does not hold what the old readers expect and fails as damage); cut
+// anywhere, each still reads or fails as damage.
+TEST_F(ProjectOperationsTest, EveryCutOfAProjectStampedAsAnOlderVersionReadsWithoutHarm) {
+  ASSERT_TRUE(NewProject(File("old.prj")));
+  AddAnimatedEffector(kinds_);
+  ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  const std::vector<char> saved = Bytes(folder_ / "old.prj");
+  const std::string text(saved.begin(), saved.end());
+  const std::size_t vrsn = text.find("vrsn");
+  ASSERT_NE(vrsn, std::string::npos);
+  auto read = [&](const std::vector<char>& data) {
+    ElementList_DeleteAll();
+    Atlas::Strm_MemoryStream s;
+    s.SetContents(reinterpret_cast<const std::uint8_t*>(data.data()), std::uint32_t(data.size()));
+    return ReadProjectStream(s, FWStr<15>("old.prj"), false, nullptr);
+  };
+  for (std::uint16_t version : {2, 6, 110, 251, 252, 280, 2750, 2801, 2805, 2808, 2812}) {
+    std::vector<char> bytes = saved;
+    bytes[vrsn + 8] = char(version >> 8);
+    bytes[vrsn + 9] = char(version & 0xFF);
+    const int whole = read(bytes);
+    if (version >= 2750) EXPECT_EQ(whole, kProjectReadComplete) << version;
+    else EXPECT_EQ(whole, kProjectReadFailed) << version;
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut)
+      EXPECT_NE(read(std::vector<char>(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut))), kProjectReadCancelled)
+          << version << " cut at " << cut;
+  }
+  ElementList_DeleteAll();
+  ui_.feedback.alerts.clear();
+}
+
 TEST_F(ProjectOperationsTest, SaveFailuresAreReportedAndLeaveTheOldFile) {
   ASSERT_TRUE(NewProject(File("keep.prj")));
   ASSERT_TRUE(SaveProject(FWStr<1>("")));
