@@ -23,6 +23,7 @@
 #include "animator/deformers/element_deformation.h"
 #include "animator/files/object_file_import.h"
 #include "animator/files/project_state.h"
+#include "animator/program/tests/deformation_road.h"
 #include "animator/program/tests/started_program.h"
 #include "animator/program/tests/view_clicks.h"
 #include "animator/program/tests/x11/group_object_file.h"
@@ -45,22 +46,7 @@
 
 namespace {
 
-class DeformationDialogRoad : public started_program::StartedProgram {
- protected:
-  static void Press(std::int32_t id) {
-    DeformDialogWindow()->DoControl(DeformDialogWindow()->ViewMngr().FindViewById(id));
-  }
-  static void Type(std::int32_t id, const char* text) {
-    FWSetEditTextString(DeformDialogWindow(), id, FWStr<63>(text), nullptr);
-    DeformDialogWindow()->HandleControl(DeformDialogWindow()->ViewMngr().FindViewById(id));
-  }
-  // Where the group's deformation takes the top corner of the cube.
-  static std::array<double, 3> Corner(Element* group) {
-    std::array<double, 3> p = {1, 2, 1};
-    DeformPlacement(group, p.data(), nullptr);
-    return p;
-  }
-};
+class DeformationDialogRoad : public DeformationRoadTest {};
 
 TEST_F(DeformationDialogRoad, ANewRegionsBendDeformsTheGroupAndIsSavedAndOpenedAgain) {
   ASSERT_TRUE(Start()->Started());

@@ -18,6 +18,7 @@
 #include "animator/display/primitives/tests/pixel_view.h"
 #include "animator/files/object_file_import.h"
 #include "animator/files/project_state.h"
+#include "animator/program/tests/deformation_road.h"
 #include "animator/program/tests/started_program.h"
 #include "animator/program/tests/view_clicks.h"
 #include "animator/program/tests/x11/group_object_file.h"
@@ -35,15 +36,8 @@
 
 namespace {
 
-class DeformationViewRoad : public started_program::StartedProgram {
+class DeformationViewRoad : public DeformationRoadTest {
  protected:
-  static void Press(std::int32_t id) {
-    DeformDialogWindow()->DoControl(DeformDialogWindow()->ViewMngr().FindViewById(id));
-  }
-  static void Type(std::int32_t id, const char* text) {
-    FWSetEditTextString(DeformDialogWindow(), id, FWStr<63>(text), nullptr);
-    DeformDialogWindow()->HandleControl(DeformDialogWindow()->ViewMngr().FindViewById(id));
-  }
   // What the views draw for the dialog (the icon pass's call), in a top view
   // of a pixel a unit: the pixels of the current region's colours, the
   // lattice as built (1, 0.5, 1) and as deformed (1, 0, 1), or of another
@@ -79,12 +73,6 @@ class DeformationViewRoad : public started_program::StartedProgram {
     Element* group = Element_FirstOfKind(kKindGroup);
     EXPECT_TRUE(group && ElementEditors::Get()->Element_OpenEditor(group, kControlModifier | kContextModifier));
     return group;
-  }
-  // Where the group's deformation takes the top corner of the cube.
-  static std::array<double, 3> Corner(Element* group) {
-    std::array<double, 3> p = {1, 2, 1};
-    DeformPlacement(group, p.data(), nullptr);
-    return p;
   }
 };
 
