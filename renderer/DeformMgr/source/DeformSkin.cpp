@@ -144,8 +144,34 @@ double BoneSelectNearest(SlowSkinBone* bones, std::int32_t boneCount) {
     for (std::int32_t i = 0; i < boneCount; ++i) dmax = std::max(dmax, bones[i].distanceSquared);
     return dmax;
   }
-  // Ascending distance through `next`; a bone goes before the first of
-  // equal or greater distance, so among equals the later bone leads.
+  // Ascending distance; a bone goes before the first of equal or greater
+  // distance, so among equals the later bone leads.  Only the nearest few
+  // are kept in order, which picks the same bones as ordering them all while
+  // every distance is a number.
+  constexpr std::int32_t kNearestHeld = 8;
+  bool numbers = maxInfluences <= kNearestHeld;
+  for (std::int32_t i = 0; numbers && i < boneCount; ++i) numbers = !std::isnan(bones[i].distanceSquared);
+  if (numbers) {
+    std::int32_t nearest[kNearestHeld];
+    std::int32_t held = 0;
+    for (std::int32_t i = 0; i < boneCount; ++i) {
+      const double d = bones[i].distanceSquared;
+      std::int32_t at = 0;
+      while (at < held && bones[nearest[at]].distanceSquared < d) ++at;
+      if (at >= maxInfluences) {
+        Exclude(bones[i]);
+        continue;
+      }
+      if (held == maxInfluences) Exclude(bones[nearest[--held]]);
+      for (std::int32_t k = held; k > at; --k) nearest[k] = nearest[k - 1];
+      nearest[at] = i;
+      ++held;
+    }
+    for (std::int32_t k = 0; k < held; ++k) dmax = std::max(dmax, bones[nearest[k]].distanceSquared);
+    return dmax;
+  }
+  // Ascending distance through `next`, for many influences or distances that
+  // are not numbers.
   std::int32_t head = -1;
   for (std::int32_t i = 0; i < boneCount; ++i) {
     std::int32_t* link = &head;
@@ -172,7 +198,8 @@ double BoneWeightsInverseDistance(SlowSkinBone* bones, std::int32_t boneCount, d
     // 1/r^k reaches infinity for a denormal r: such a point is on the bone.
     double factor = kSkinMaximumWeight;
     if (r > 0) {
-      const double rk = std::pow(r, SkinDistanceExponent(bone.distancePower));
+      const double e = SkinDistanceExponent(bone.distancePower);
+      const double rk = e == 2 ? r * r : e == 1 ? r : std::pow(r, e);
       if (rk > 0) factor = std::min(1.0 / rk, kSkinMaximumWeight);
     }
     bone.weight = std::min(bone.weight * factor, kSkinMaximumWeight);

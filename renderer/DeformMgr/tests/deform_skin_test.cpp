@@ -1,6 +1,8 @@
 // The skin blend shared by the walk, the program's skinning and the rigging.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -156,6 +158,40 @@ TEST(DeformSkinTest, SlowSkinKeepsTheNearestBonesAndDropsWeakOnes) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], c.expected[i], 1e-9) << c.name << " axis " << i;
     // Excluding a bone clears its run-time mark only.
     for (const auto& bone : bones) EXPECT_EQ(bone.boneFlags & ~kSlowBoneTakesPart, 0) << c.name;
+  }
+}
+
+// The nearest bones are those of the whole order (ascending distance, the
+// later bone first among equals), whatever the count kept, with many ties.
+TEST(DeformSkinTest, TheNearestBonesAreTheFirstOfTheWholeOrder) {
+  std::uint32_t seed = 12345;
+  const auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int round = 0; round < 2000; ++round) {
+    const int count = 1 + int(next() % 16), keep = int(next() % 11);
+    std::vector<SlowSkinBone> bones(static_cast<std::size_t>(count));
+    std::vector<int> order(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      bones[std::size_t(i)].maxInfluences = keep;
+      bones[std::size_t(i)].distanceSquared = double(next() % 6);
+      bones[std::size_t(i)].boneFlags = kSlowBoneTakesPart;
+      order[std::size_t(i)] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+      const double da = bones[std::size_t(a)].distanceSquared, db = bones[std::size_t(b)].distanceSquared;
+      return da < db || (da == db && a > b);
+    });
+    double dmax = 0;
+    std::vector<bool> kept(static_cast<std::size_t>(count), keep >= count);
+    for (int k = 0; k < std::min(keep, count); ++k) {
+      kept[std::size_t(order[std::size_t(k)])] = true;
+      dmax = std::max(dmax, bones[std::size_t(order[std::size_t(k)])].distanceSquared);
+    }
+    if (keep >= count)
+      for (const SlowSkinBone& b : bones) dmax = std::max(dmax, b.distanceSquared);
+    EXPECT_EQ(BoneSelectNearest(bones.data(), count), dmax) << "round " << round;
+    for (int i = 0; i < count; ++i)
+      EXPECT_EQ((bones[std::size_t(i)].boneFlags & kSlowBoneTakesPart) != 0, kept[std::size_t(i)])
+          << "round " << round << " bone " << i << " of " << count << " keeping " << keep;
   }
 }
 
