@@ -25,8 +25,8 @@ bool FCurve_DeleteSelection(CurveBlock* curve, double from, double to, std::int3
 // two are equal.  False when the clip spans no time.
 bool FCurve_Paste(CurveBlock* target, const CurveBlock& clip, double from, double to);
 
-// False, changing nothing, for speed curves and where the Part's span rules
-// fail (fewer than two keys, a span that is not positive).
+// False, changing nothing, for speed curves and where the span cannot be fitted
+// (fewer than two keys, a span that is not positive).
 bool FCurve_FitTime(CurveBlock* curve, double from, double to);
 bool FCurve_FitValue(CurveBlock* curve, double from, double to);
 // In time (values) within the curve's own range, then moved by the offset
