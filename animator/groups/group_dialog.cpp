@@ -59,7 +59,7 @@ Element*& TheShown() {
 bool Bit(std::uint32_t word, int bit) { return word >> bit & 1u; }
 void SetCheck(FWWindow* w, std::int32_t id, bool on) { FWSetCheckBoxValue(w, id, on, nullptr); }
 void SetPopup(FWWindow* w, std::int32_t id, std::int32_t entry) { FWSetPopupValue(w, id, entry, nullptr); }
-void SetNumber(FWWindow* w, std::int32_t id, double v) { GroupDialogSetNumber(w, id, v); }
+void SetNumber(FWWindow* w, std::int32_t id, double v) { FWSetEditTextFloat(w, id, v, nullptr); }
 void SetInteger(FWWindow* w, std::int32_t id, std::int32_t v) { FWSetEditTextLong(w, id, v, nullptr); }
 void SetEditable(FWWindow* w, std::int32_t id, bool on) {
   if (auto* field = FWFindControl<EditText>(w, id)) field->SetEditable(on);
@@ -373,10 +373,6 @@ void GroupDialogRefreshMaterialBox() {
   if (!d || !d->MaterialBox()) return;
   const FWRect frame = d->MaterialBox()->GetFrame();
   d->InvalidateRect(&frame);
-}
-
-void GroupDialogSetNumber(FWWindow* dialog, std::int32_t id, double value) {
-  FWSetEditTextFloatDigits(dialog, id, value, 6, nullptr);
 }
 
 void GroupDialogShowLiveValue(Element* element, std::int32_t kind, const double* values) {

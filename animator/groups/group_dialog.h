@@ -68,9 +68,6 @@ void GroupDialogRefreshMaterialBox();
 // Check boxes 26, 27 and 32 to 35 against what the mesh holds.
 void GroupDialogDimByMesh(FWWindow* dialog, Element* group);
 void GroupDialogShowLiveValue(Element* element, std::int32_t kind, const double* values);
-// A number field showing the value as stored: a double rounded through a
-// float would show (and, read back, store) another value.
-void GroupDialogSetNumber(FWWindow* dialog, std::int32_t id, double value);
 
 // The copy of one control's setting from the shown group to another
 // element, when it differs there (the apply-to-others callback).

@@ -351,8 +351,8 @@ void DFWDialogGroup::NumberField(std::int32_t item) {
     if (item == 10 && g->byteB) {
       v[0] = v[1] = v[2] = x;
       mask = 7;
-      GroupDialogSetNumber(this, 11, x);
-      GroupDialogSetNumber(this, 12, x);
+      FWSetEditTextFloat(this, 11, x, nullptr);
+      FWSetEditTextFloat(this, 12, x, nullptr);
     }
     for (std::uint32_t bit = 1; bit <= 4; bit <<= 1)
       if (mask & bit) set(e, v, bit, kSetWithUndo);
