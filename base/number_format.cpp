@@ -98,14 +98,28 @@ void FormatIntegerPString(unsigned char* result, std::int32_t value) {
   SetCounted(result, text);
 }
 
-double ParsePStringDouble(const unsigned char* text) {
+namespace {
+
+// The number at the start of the text; `read` tells whether there was one.
+double LeadingNumber(const unsigned char* text, bool& read) {
   const int length = PLength(text);
+  read = true;
   if (length == 0) return 0;
   if (length == 1 && (text[1] == '-' || text[1] == '.')) return 0;
   char buffer[256];
   for (int i = 0; i < length; ++i) buffer[i] = text[i + 1] == ',' ? '.' : char(text[i + 1]);
   buffer[length] = 0;
-  return CNumberToDouble(buffer);
+  char* end = nullptr;
+  const double value = CNumberToDouble(buffer, &end);
+  read = end != buffer;
+  return value;
+}
+
+}  // namespace
+
+double ParsePStringDouble(const unsigned char* text) {
+  bool read;
+  return LeadingNumber(text, read);
 }
 
 double ParsePStringNumber(const unsigned char* text, double current, int mode) {
@@ -133,7 +147,10 @@ FieldParse ParseNumberField(const unsigned char* text, double& value, int mode) 
     unsigned char shown[256];
     FormatNumber(shown, value);
     if (PStringEqual(shown, text)) return FieldParse::kUnchanged;
-    result = ParsePStringDouble(text);
+    bool read;
+    result = LeadingNumber(text, read);
+    // Text with no number in it ("abc") is not a 0.
+    if (!read) return FieldParse::kRefused;
   }
   if (!std::isfinite(result)) return FieldParse::kRefused;
   if (result == value) return FieldParse::kUnchanged;
@@ -153,8 +170,10 @@ FieldParse ParseIntegerField(const unsigned char* text, std::int32_t& value, int
   unsigned char shown[256];
   FormatIntegerPString(shown, value);
   if (PStringEqual(shown, text)) return FieldParse::kUnchanged;
-  // The whole-number reading would take "nan", "inf" or "1e999" as a count.
-  if (PLength(text) != 0 && !std::isfinite(ParsePStringDouble(text))) return FieldParse::kRefused;
+  // The whole-number reading would take "nan", "inf" or "1e999" as a count,
+  // and text with no number in it as 0.
+  bool read;
+  if (PLength(text) != 0 && (!std::isfinite(LeadingNumber(text, read)) || !read)) return FieldParse::kRefused;
   value = PLength(text) == 0 ? 0 : PStringToInteger(text);
   return FieldParse::kChanged;
 }

@@ -223,7 +223,8 @@ TEST_F(TypedValueTest, NonFiniteTextLeavesTheCurrentValue) {
   for (int format : {1, 2, 3, 4})
     EXPECT_TRUE(std::isfinite(ParseByFormat(Counted("nan"), 3, format))) << format;
   // Dialog number fields (a time marker's time, for one) keep their value.
-  for (const char* text : {"nan", "inf", "1e400"}) {
+  // So does text with no number in it, which would otherwise read as 0.
+  for (const char* text : {"nan", "inf", "1e400", "abc", " x1"}) {
     double value = 4;
     EXPECT_EQ(ParseNumberField(Counted(text), value, 0), FieldParse::kRefused) << text;
     EXPECT_DOUBLE_EQ(value, 4) << text;
