@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "animator/dialogs/sound_recorder_dialog.h"
+#include "animator/elements/sound_dialog.h"
 #include "animator/elements/sound_file.h"
 #include "animator/files/feedback_scopes.h"
 #include "animator/scene/element.h"
@@ -376,7 +377,8 @@ void SoundElementTogglePlay(Element* sound) {
     end = start + SoundElementDuration(sound);
   }
   SoundElementSetPlayRange(sound, start, end);
-  facade->Play(nullptr, nullptr, nullptr, nullptr);
+  if (DFWDialogSound* dialog = SoundDialog(); dialog && SoundDialogIsShowing(sound)) dialog->ShowPlayback(true);
+  facade->Play(SoundDialogPlaybackStopped, sound, SoundDialogTick, sound);
 }
 
 ElementKindRoutines& Sound_KindRoutines() {

@@ -53,6 +53,7 @@
 #include "animator/elements/light_services.h"
 #include "animator/elements/object_file_records.h"
 #include "animator/elements/photon_map_files.h"
+#include "animator/elements/sound_dialog.h"
 #include "animator/elements/sound_element.h"
 #include "animator/elements/lighting_stage_dialog.h"
 #include "animator/elements/records/element_kind_records.h"
@@ -634,6 +635,10 @@ void InstallProgramServices() {
   App_AddResetWork(CloseMorphDialog);
   App_AddTeardownWork(MorphDialogShutdown);
   MorphDialog_Install();
+  App_AddStartUpWork(11, ShowSoundDialog);
+  App_AddResetWork(SoundDialogHide);
+  App_AddTeardownWork(DestroySoundDialog);
+  SoundDialog_Install();
   App_AddStartUpWork(11, CreateLightDialog);
   App_AddResetWork(CloseLightDialog);
   App_AddTeardownWork(DestroyLightDialog);

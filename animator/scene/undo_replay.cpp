@@ -552,7 +552,7 @@ void Replay::SoundField(Element* e, std::int32_t field, const std::vector<std::u
   } else {
     return;
   }
-  Set({73});
+  Set({8, 73});
 }
 
 // The material settings of a material element or of a group's own block:
@@ -1196,7 +1196,7 @@ void Replay::Finish() {
   if (on(9)) post(kChangeDialogPage, 8100, 0x7ffff0ff);
   static constexpr int kDialogs[][2] = {{2, 400},  {3, 401},  {7, 417},  {4, 402},  {5, 406},  {6, 415},  {0, 403},
                                         {1, 404},  {18, 416}, {10, 408}, {20, 419}, {21, 420}, {11, 200}, {14, 409},
-                                        {22, 425}, {15, 414}, {16, 413}, {13, 410}, {17, 412}, {12, 407}, {32, 402}};
+                                        {22, 425}, {15, 414}, {16, 413}, {13, 410}, {17, 412}, {12, 407}, {32, 402}, {8, 405}};
   for (const auto& d : kDialogs)
     if (on(d[0])) post(kChangeRefreshDialog, d[1], 0x7ffff0ff);
   if (on(95)) post(kChangeRebuildMenu, 0, 0x7fffffff);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "animator/elements/element_editors.h"
+#include "animator/elements/sound_dialog.h"
 #include "animator/elements/sound_element.h"
 #include "animator/elements/sound_file.h"
 #include "animator/elements/sound_movie.h"
@@ -22,7 +24,9 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/change_queue.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/shell/dialog_notices.h"
 #include "animator/scene/undo_services.h"
 #include "base/files/strm_file_stream.h"
 #include "base/fw_string.h"
@@ -30,7 +34,17 @@
 #include "base/movie/mov_codecs.h"
 #include "base/movie/mov_reader.h"
 #include "base/ticks.h"
+#include "framework/application.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/edit_text.h"
+#include "framework/controls/list_box.h"
+#include "framework/controls/outline_view.h"
+#include "framework/controls/push_button.h"
+#include "framework/controls/scroller.h"
+#include "framework/controls/static_text.h"
 #include "framework/idle.h"
+#include "framework/view_manager.h"
 
 namespace {
 
@@ -453,6 +467,251 @@ TEST_F(SoundElementTest, APreviewMovieGetsThePartOfTheSoundItCovers) {
   const Bytes before = FileBytes(path);
   EXPECT_THROW(movieSound->Vid_AddSoundToMovie(Atlas::FS_Locator(path.c_str()), s, 44100, 50000, 0), Atlas::Mov_FormatX);
   EXPECT_EQ(FileBytes(path), before);
+}
+
+
+// The sound dialog over a sound element of a two-second file, with the
+// framework's clock driven by the test.
+class SoundDialogTest : public SoundElementTest {
+ protected:
+  // The list's own notices, as a click or a double click gives them.
+  struct NoticeList : ListBox {
+    using ListBox::Notify;
+  };
+  void SetUp() override {
+    SoundElementTest::SetUp();
+    app_ = new FWApp;
+    previous_ = FWSetTickSource({Now, Sleep});
+    SoundDialog_Install();
+    ASSERT_TRUE(ShowSoundDialog());
+    ASSERT_NE(SoundDialog(), nullptr);
+    sound_ = NewSoundElement(kSoundFromFile, Wave("two.wav", 1, 88200));
+    ASSERT_NE(sound_, nullptr);
+    Element_AddToScene(sound_);
+  }
+  void TearDown() override {
+    DestroySoundDialog();
+    SoundDialog_Uninstall();
+    FWSetTickSource(previous_);
+    FWFlushDeferredDeletes();
+    if (FWHasApp()) FWDeleteApp();
+    SoundElementTest::TearDown();
+  }
+  DFWDialogSound* D() { return SoundDialog(); }
+  FWView* View(std::int32_t id) { return D()->ViewMngr().FindViewById(id); }
+  void Type(std::int32_t id, const char* text) {
+    FWSetEditTextString(D(), id, FWStr<63>(text), nullptr);
+    D()->HandleControl(View(id));
+  }
+  void Click(std::int32_t id) { D()->DoControl(View(id)); }
+  std::string Text(std::int32_t id) {
+    FWDynamicString t;
+    if (auto* field = FWFindControl<EditText>(D(), id)) field->GetText(t);
+    if (auto* label = FWFindControl<StaticText>(D(), id)) t = label->GetLabelText();
+    if (auto* button = FWFindControl<PushButton>(D(), id)) t = button->GetTitle();
+    return t.CString();
+  }
+  std::string Title() { return D()->GetTitle().CString(); }
+  // The program's change loop: the posted notices reach the dialogs.
+  static void DeliverChanges() {
+    ChangeMessage m;
+    while (ChangeQueue_TakeNext(&m)) DialogNotice_Dispatch(m.code, m.object);
+  }
+  // Only the rows given (from 1) selected, then the list's notice.
+  void SelectRows(std::initializer_list<int> rows, std::int32_t notice = kOutlineSelectionChanged) {
+    ListBox* list = D()->Cues();
+    int row = 1;
+    for (ListNode<ListBoxItem>* n = list->Items().Head(); n; n = n->next, ++row)
+      n->item->SetSelected(std::find(rows.begin(), rows.end(), row) != rows.end());
+    static_cast<NoticeList*>(list)->Notify(notice, nullptr);
+  }
+  // A slider dragged from where it is to the position, as the framework
+  // reports it: press, moves, release.
+  void Drag(std::int32_t id, std::initializer_list<std::int32_t> positions) {
+    Scroller* slider = D()->Slider(id);
+    std::int32_t phase = 0;
+    D()->DoControlTracking(slider, reinterpret_cast<FWEvent*>(&phase));
+    phase = 1;
+    for (std::int32_t p : positions) {
+      slider->value = p;
+      D()->DoControlTracking(slider, reinterpret_cast<FWEvent*>(&phase));
+    }
+    phase = 2;
+    D()->DoControlTracking(slider, reinterpret_cast<FWEvent*>(&phase));
+  }
+  static void Passes(double seconds) {
+    for (int i = 0; i < int(std::lround(seconds * 100)); ++i) {
+      gNow += 10000000;
+      FWRunIdleProcesses();
+    }
+  }
+
+  FWApp* app_ = nullptr;
+  FWTickSource previous_{};
+  Element* sound_ = nullptr;
+};
+
+TEST_F(SoundDialogTest, TheEditorSlotOpensItOnTheSoundWithItsNameVolumeAndRate) {
+  SoundElementSetVolume(sound_, 5000);
+  SoundElementSetRate(sound_, 7500);
+  ASSERT_TRUE(OpenInEditorSlot<SoundEditorTag>(sound_));
+  EXPECT_TRUE(D()->IsVisible());
+  EXPECT_TRUE(SoundDialogIsShowing(sound_));
+  EXPECT_NE(Title().find("two.wav"), std::string::npos) << Title();
+  EXPECT_EQ(Text(6), "50");
+  EXPECT_EQ(Text(7), "75");
+  Scroller* volume = D()->Slider(1008);
+  ASSERT_GT(volume->maximum, 0);
+  EXPECT_EQ(volume->value, volume->maximum / 2);
+  EXPECT_NE(Text(19).find("two.wav"), std::string::npos);
+  EXPECT_EQ(Text(20), "2.00");
+  // Only sounds open it.
+  EXPECT_FALSE(OpenInEditorSlot<SoundEditorTag>(Add(kKindCamera)));
+  SoundDialogHide();
+  EXPECT_FALSE(D()->IsVisible());
+  EXPECT_EQ(SoundDialogElement(), nullptr);
+}
+
+TEST_F(SoundDialogTest, TypedVolumeAndRateAreHeldToTheirRangesInOneUndoStepEach) {
+  OpenSoundDialog(sound_);
+  const std::int32_t depth = Undo_Depth();
+  Type(6, "150");
+  EXPECT_EQ(Text(6), "100");
+  EXPECT_EQ(SoundElementVolume(sound_), 10000) << "already 100";
+  EXPECT_EQ(Undo_Depth(), depth);
+  Type(6, "40");
+  EXPECT_EQ(SoundElementVolume(sound_), 4000);
+  EXPECT_NEAR(SoundElementFacade(sound_)->Volume(), 0.4f, 1.0 / 256);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Type(7, "0");
+  EXPECT_EQ(Text(7), "1");
+  EXPECT_EQ(SoundElementRate(sound_), 100);
+  EXPECT_EQ(Undo_Depth(), depth + 2);
+  // Text that is no number changes nothing and records nothing.
+  Type(7, "abc");
+  EXPECT_EQ(SoundElementRate(sound_), 100);
+  EXPECT_EQ(Undo_Depth(), depth + 2);
+  // An emptied field gets its number back.
+  Type(6, "");
+  EXPECT_EQ(Text(6), "40");
+  Undo_PerformStep();
+  EXPECT_EQ(SoundElementRate(sound_), 10000);
+  Undo_PerformStep();
+  EXPECT_EQ(SoundElementVolume(sound_), 10000);
+}
+
+TEST_F(SoundDialogTest, ASliderDragIsOneUndoStepThatGivesTheValueBack) {
+  SoundElementSetVolume(sound_, 8000);
+  OpenSoundDialog(sound_);
+  Scroller* volume = D()->Slider(1008);
+  const std::int32_t depth = Undo_Depth();
+  Drag(1008, {volume->maximum / 4, volume->maximum / 2});
+  EXPECT_EQ(SoundElementVolume(sound_), 5000);
+  EXPECT_EQ(Text(6), "50");
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Drag(1009, {volume->maximum});
+  EXPECT_EQ(SoundElementRate(sound_), 0);
+  EXPECT_EQ(Undo_Depth(), depth + 2);
+  Undo_PerformStep();
+  EXPECT_EQ(SoundElementRate(sound_), 10000);
+  Undo_PerformStep();
+  EXPECT_EQ(SoundElementVolume(sound_), 8000);
+}
+
+TEST_F(SoundDialogTest, CuesAreAddedChosenAsThePlayRangeAndDeletedKeepingTheFirstRow) {
+  SoundElementSetStartTime(sound_, 1);
+  OpenSoundDialog(sound_);
+  // Cues from the play range; a range of no length gives a cue of length 0.
+  Type(23, "1.5");
+  Type(24, "2");
+  Click(26);
+  Type(24, "1.5");
+  Click(26);
+  Type(23, "2.5");
+  Type(24, "2.75");
+  Click(26);
+  ASSERT_EQ(SoundElementCueCount(sound_), 3);
+  EXPECT_DOUBLE_EQ(SoundElementCueStart(sound_, 1), 0.5);
+  EXPECT_DOUBLE_EQ(SoundElementCueLength(sound_, 1), 0.5);
+  EXPECT_DOUBLE_EQ(SoundElementCueLength(sound_, 2), 0);
+  ASSERT_EQ(D()->Cues()->Items().Count(), 4);
+  // Row 3 (cue 2, length 0) plays from its start to the sound's end.
+  SelectRows({3});
+  EXPECT_EQ(Text(27), "1.5");
+  SelectRows({3}, kOutlineActivated);
+  double in = 0, out = 0;
+  SoundElementPlayRange(sound_, in, out);
+  EXPECT_DOUBLE_EQ(in, 1.5);
+  EXPECT_DOUBLE_EQ(out, 3.0);
+  // The first row empties the range, which plays the whole sound.
+  SelectRows({1}, kOutlineActivated);
+  SoundElementPlayRange(sound_, in, out);
+  EXPECT_DOUBLE_EQ(in, 1.0);
+  EXPECT_DOUBLE_EQ(out, 1.0);
+  Click(11);
+  SoundElementPlayRange(sound_, in, out);
+  EXPECT_DOUBLE_EQ(out, 3.0);
+  Click(11);
+  // A cue's name and start typed with its row chosen.
+  SelectRows({2});
+  Type(28, "Door");
+  Type(27, "1.25");
+  FWDynamicString name;
+  SoundElementCueName(sound_, 1, name);
+  EXPECT_STREQ(name.CString(), "Door");
+  EXPECT_DOUBLE_EQ(SoundElementCueStart(sound_, 1), 0.25);
+  // Deleting with the first row and cues 2 and 3 chosen keeps cue 1.
+  SelectRows({1, 3, 4});
+  Click(30);
+  ASSERT_EQ(SoundElementCueCount(sound_), 1);
+  SoundElementCueName(sound_, 1, name);
+  EXPECT_STREQ(name.CString(), "Door");
+  EXPECT_EQ(D()->Cues()->Items().Count(), 2);
+  Undo_PerformStep();
+  EXPECT_EQ(SoundElementCueCount(sound_), 3);
+}
+
+TEST_F(SoundDialogTest, PlayShowsTheTimeAsItGoesAndTheStopPutsTheButtonsBack) {
+  SoundElementSetStartTime(sound_, 10);
+  OpenSoundDialog(sound_);
+  TW_Sound* sound = SoundElementFacade(sound_);
+  Click(11);
+  EXPECT_FALSE(sound->IsStopped());
+  EXPECT_EQ(Text(11), "Stop");
+  EXPECT_FALSE(View(12)->IsDisabled());
+  Passes(1.0);
+  EXPECT_NEAR(std::stod(Text(15)), 11.0, 0.02);
+  EXPECT_EQ(Text(16).substr(0, 3), "0:1");
+  Click(12);
+  EXPECT_TRUE(sound->IsPaused());
+  EXPECT_EQ(Text(12), "Resume");
+  Click(12);
+  EXPECT_FALSE(sound->IsPaused());
+  Passes(1.2);
+  EXPECT_TRUE(sound->IsStopped());
+  EXPECT_EQ(Text(11), "Play");
+  EXPECT_TRUE(View(12)->IsDisabled());
+  EXPECT_EQ(Text(15), "0.00");
+  // Looping plays on past the end until Stop.
+  FWSetCheckBoxValue(D(), 13, true, nullptr);
+  Click(13);
+  EXPECT_EQ(SoundElementSoundFlags(sound_) & 1, 1);
+  Click(11);
+  Passes(4.5);
+  EXPECT_FALSE(sound->IsStopped());
+  Click(11);
+  EXPECT_TRUE(sound->IsStopped());
+  EXPECT_EQ(Text(11), "Play");
+}
+
+TEST_F(SoundDialogTest, AnUndoneStartTimeShowsInTheOpenDialog) {
+  OpenSoundDialog(sound_);
+  Type(22, "4");
+  EXPECT_DOUBLE_EQ(SoundElementStartTime(sound_), 4);
+  Undo_PerformStep();
+  EXPECT_DOUBLE_EQ(SoundElementStartTime(sound_), 0);
+  DeliverChanges();
+  EXPECT_EQ(Text(22), "0");
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include "animator/elements/sound_dialog.h"
 #include "animator/elements/sound_element.h"
+#include "animator/program/element_editor_door.h"
 #include "animator/files/project_state.h"
 #include "animator/layout/layout_sound_strip.h"
 #include "animator/program/tests/started_program.h"
@@ -19,6 +21,7 @@
 #include "animator/shell/edit_commands.h"
 #include "animator/shell/element_menu.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/event.h"
 
 namespace {
 
@@ -133,6 +136,39 @@ TEST_F(SoundElementInProgram, ASoundAndItsCueAreSavedAndOpenedAgain) {
   SoundElementCueName(opened, 1, cue);
   EXPECT_STREQ(cue.CString(), "Beat");
   Menu(5);
+}
+
+}  // namespace
+
+namespace {
+
+// The element door (a double click on the sound's row) opens the sound
+// dialog titled with the sound's name; with Control it plays the sound
+// without the dialog; closing the project hides the dialog.
+TEST_F(SoundElementInProgram, TheDoorOpensTheSoundDialogOrWithControlPlaysTheSound) {
+  TWApp* app = Start();
+  ASSERT_TRUE(app->Started());
+  files_.next = (scratch_ / "scene.prj").string();
+  Menu(1);
+  WriteSquareWave(scratch_ / "tone.wav", 1);
+  files_.next = (scratch_ / "tone.wav").string();
+  ElementMenu_Command(kMenuElement, 13);
+  Element* sound = Element_FirstOfKind(kKindSound);
+  ASSERT_NE(sound, nullptr);
+  ASSERT_NE(SoundDialog(), nullptr) << "made at start-up";
+  EXPECT_FALSE(SoundDialog()->IsVisible());
+  ASSERT_TRUE(Element_OpenEditor(sound, kControlModifier));
+  EXPECT_FALSE(SoundElementFacade(sound)->IsStopped());
+  EXPECT_FALSE(SoundDialog()->IsVisible());
+  ASSERT_TRUE(Element_OpenEditor(sound, kControlModifier));
+  EXPECT_TRUE(SoundElementFacade(sound)->IsStopped());
+  ASSERT_TRUE(Element_OpenEditor(sound, 0));
+  EXPECT_TRUE(SoundDialog()->IsVisible());
+  EXPECT_EQ(SoundDialogElement(), sound);
+  EXPECT_NE(std::string(SoundDialog()->GetTitle().CString()).find("tone.wav"), std::string::npos);
+  Menu(5);  // Close
+  EXPECT_FALSE(SoundDialog()->IsVisible());
+  EXPECT_EQ(SoundDialogElement(), nullptr);
 }
 
 }  // namespace
