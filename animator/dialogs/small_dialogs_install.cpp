@@ -5,6 +5,7 @@
 #include "animator/dialogs/apply_to_others_popup.h"
 #include "animator/dialogs/ask_for_name_services.h"
 #include "animator/dialogs/collision_dialog.h"
+#include "animator/dialogs/compression_dialog.h"
 #include "animator/dialogs/element_list_dialogs.h"
 #include "animator/dialogs/element_option_dialogs.h"
 #include "animator/dialogs/file_collect_dialog.h"
@@ -208,6 +209,7 @@ class WindowSizeSlot final : public WindowSizeServices {
 }  // namespace
 
 void SmallDialogs_Install() {
+  CompressionDialog_Install();
   static NameSlot names;
   static FilmSizeSlot filmSize;
   static WindowSizeSlot windowSize;
@@ -243,6 +245,7 @@ void SmallDialogs_Install() {
 }
 
 void SmallDialogs_Uninstall() {
+  CompressionDialog_Uninstall();
   AskForNameDialogs::Install(nullptr);
   FilmSizeDialog::Install(nullptr);
   WindowSizeDialog::Install(nullptr);

@@ -187,9 +187,11 @@ void DFWDialogSound::Refresh() {
   if (!s) return;
   TW_Sound* sound = SoundElementFacade(s);
   FWDynamicString file = Text(kFilePrefix);
-  FWDynamicString leaf;
-  s->file.GetLeaf(leaf);
-  file.Append(leaf);
+  if (!s->file.IsEmpty()) {  // a sound made without a file has none
+    FWDynamicString leaf;
+    s->file.GetLeaf(leaf);
+    file.Append(leaf);
+  }
   FWSetStaticTextString(this, kFile, file, nullptr);
   const double duration = SoundElementDuration(s);
   FWDynamicString length = Printed("%.2f", duration);

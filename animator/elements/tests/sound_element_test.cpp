@@ -565,8 +565,16 @@ TEST_F(SoundDialogTest, TheEditorSlotOpensItOnTheSoundWithItsNameVolumeAndRate) 
   EXPECT_EQ(volume->value, volume->maximum / 2);
   EXPECT_NE(Text(19).find("two.wav"), std::string::npos);
   EXPECT_EQ(Text(20), "2.00");
-  // Only sounds open it.
+  // Only sounds open it; a sound whose file is missing shows no length.
   EXPECT_FALSE(OpenInEditorSlot<SoundEditorTag>(Add(kKindCamera)));
+  Element* missing = Add(kKindSound);
+  ASSERT_TRUE(OpenInEditorSlot<SoundEditorTag>(missing));
+  DeliverChanges();
+  EXPECT_EQ(SoundDialogElement(), missing);
+  EXPECT_EQ(Text(20), "0.00");
+  Click(11);
+  Type(6, "30");
+  EXPECT_EQ(SoundElementVolume(missing), 3000);
   SoundDialogHide();
   EXPECT_FALSE(D()->IsVisible());
   EXPECT_EQ(SoundDialogElement(), nullptr);

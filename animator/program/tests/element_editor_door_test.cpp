@@ -81,9 +81,10 @@ class EditorDoor : public started_program::StartedProgram {
   void SetUp() override {
     StartedProgram::SetUp();
     ASSERT_TRUE(Start()->Started());
-    // The start-up installs the program's own player, effector, deformation
-    // and link dialogs.
+    // The start-up installs the program's own player, sound, effector,
+    // deformation and link dialogs.
     SoundPlayer::Install(&play_);
+    SoundEditor::Install(&sound_);
     LinkEditor::Install(&link_);
     EffectorEditor::Install(&effector_);
     DeformationEditor::Install(&deformation_);
