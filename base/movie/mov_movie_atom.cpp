@@ -136,6 +136,7 @@ struct TrackAtoms {
   FourCC mediaType = kMov_Video;
   std::uint32_t timeScale = 0;
   std::uint64_t mediaDuration = 0;
+  const std::vector<Mov_TrackReference>* references = nullptr;
 };
 
 void WriteTrack(AtomBuilder& a, const TrackAtoms& k, const std::function<void(AtomBuilder&)>& table) {
@@ -156,6 +157,15 @@ void WriteTrack(AtomBuilder& a, const TrackAtoms& k, const std::function<void(At
   Strm_Write32(s, std::uint32_t(k.width) << 16);
   Strm_Write32(s, std::uint32_t(k.height) << 16);
   a.Close();
+  if (k.references && !k.references->empty()) {
+    a.Open(MakeFourCC("tref"));
+    for (const Mov_TrackReference& r : *k.references) {
+      a.Open(r.type);
+      for (std::uint32_t id : r.ids) Strm_Write32(s, id);
+      a.Close();
+    }
+    a.Close();
+  }
 
   a.Open(MakeFourCC("mdia"));
   a.Full(MakeFourCC("mdhd"), 0);
@@ -307,6 +317,7 @@ std::vector<std::uint8_t> Mov_BuildMovieAtom(const Mov_SampleTable& t, std::uint
     k.height = sound.height;
     k.timeScale = sound.timeScale;
     k.mediaDuration = sound.MediaDuration();
+    k.references = &sound.references;
     WriteTrack(a, k, [&](AtomBuilder& a) {
       a.Full(MakeFourCC("stsd"), 0);
       Strm_Write32(s, std::uint32_t(sound.descriptions.size()));
@@ -368,6 +379,7 @@ Mov_SoundTrack Mov_SoundOf(const Mov_Track& track) {
   sound.sampleCount = track.ReachableSamples();
   if (!track.uniformSize) sound.sizes.assign(track.sizes.begin(), track.sizes.begin() + sound.sampleCount);
   sound.durations = track.durations;
+  sound.references = track.references;
   for (std::size_t c = 0; c < track.chunkFirstSample.size(); ++c) {
     if (track.chunkOffsets[c] > 0xFFFFFFFFu) throw Mov_FormatX();
     sound.chunks.push_back(Mov_SoundTrack::Chunk{std::uint32_t(track.chunkOffsets[c]),

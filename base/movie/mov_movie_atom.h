@@ -30,6 +30,7 @@ struct Mov_SoundTrack {
   std::uint32_t sampleCount = 0;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> durations;
   std::vector<Chunk> chunks;
+  std::vector<Mov_TrackReference> references;
 
   std::uint64_t MediaDuration() const;
   bool operator==(const Mov_SoundTrack&) const = default;

@@ -126,6 +126,7 @@ void Mov_Reader::ReadTrack(std::uint64_t start, std::uint64_t end) {
   Atom atom;
   for (std::uint64_t at = start; NextAtom(stream_, at, end, atom);) {
     if (atom.type == MakeFourCC("mdia")) ReadMedia(atom.data, atom.end, track);
+    if (atom.type == MakeFourCC("tref")) ReadReferences(atom.data, atom.end, track);
     if (atom.type == MakeFourCC("tkhd")) {
       Seek(stream_, atom.data);
       const std::uint64_t volume = atom.data + (Strm_Read8(stream_) == 1 ? 48 : 36);
@@ -141,6 +142,18 @@ void Mov_Reader::ReadTrack(std::uint64_t start, std::uint64_t end) {
     }
   }
   tracks_.push_back(std::move(track));
+}
+
+void Mov_Reader::ReadReferences(std::uint64_t start, std::uint64_t end, Mov_Track& track) {
+  Atom atom;
+  for (std::uint64_t at = start; NextAtom(stream_, at, end, atom);) {
+    Mov_TrackReference reference;
+    reference.type = atom.type;
+    // The ids fill the atom; its size was checked against the movie's.
+    Seek(stream_, atom.data);
+    for (std::uint64_t id = atom.data; id + 4 <= atom.end; id += 4) reference.ids.push_back(Strm_Read32(stream_));
+    track.references.push_back(std::move(reference));
+  }
 }
 
 void Mov_Reader::ReadMedia(std::uint64_t start, std::uint64_t end, Mov_Track& track) {

@@ -29,6 +29,15 @@ struct Mov_SampleDescription {
 
 inline constexpr FourCC kMov_Sound = MakeFourCC("soun");
 
+// Which tracks a track refers to, by kind ('imgt', 'pano', ...): the ids
+// of the movie's tracks (as the movie library writes them, the
+// video track is 1 and the tracks after it 2, 3, ...).
+struct Mov_TrackReference {
+  FourCC type = 0;
+  std::vector<std::uint32_t> ids;
+  bool operator==(const Mov_TrackReference&) const = default;
+};
+
 struct Mov_Track {
   FourCC mediaType = 0;
   std::uint32_t timeScale = 0;
@@ -47,6 +56,8 @@ struct Mov_Track {
   std::vector<std::uint32_t> chunkDescription;  // 1-based as in the file
   // Durations as (count, duration) runs.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> durations;
+  // The tracks it refers to ('tref').
+  std::vector<Mov_TrackReference> references;
 
   std::uint32_t SampleSize(std::uint32_t i) const { return uniformSize ? uniformSize : sizes[i]; }
   // The samples of chunk c: its first and one past its last.
@@ -97,6 +108,7 @@ class Mov_Reader {
   void ReadUserData(std::uint64_t start, std::uint64_t end);
   void ReadTrack(std::uint64_t start, std::uint64_t end);
   void ReadMedia(std::uint64_t start, std::uint64_t end, Mov_Track& track);
+  void ReadReferences(std::uint64_t start, std::uint64_t end, Mov_Track& track);
   void ReadSampleTable(std::uint64_t start, std::uint64_t end, Mov_Track& track);
   void ReadDescriptions(std::uint64_t start, std::uint64_t end, Mov_Track& track);
   std::uint32_t ChunkOf(const Mov_Track& track, std::uint32_t sample) const;
