@@ -30,6 +30,7 @@
 #include "framework/controls/outline_view.h"
 #include "framework/controls/scroller.h"
 #include "framework/controls/static_text.h"
+#include "framework/draw_context.h"
 #include "framework/view_manager.h"
 
 namespace {
@@ -163,6 +164,8 @@ DFWDialogSound::DFWDialogSound() : TWDialog(kSoundDialogId, kWindowKind) {
     slider->SetItemId(ids[i]);
     slider->SetCommandTarget(this);
     placeholder->GetParent()->AddLastChild(slider);
+    // The placeholder only marks the place: it must not take the slider's clicks.
+    placeholder->SetVisible(false);
     sliders_[i] = slider;
   }
   if (!cues_) throw std::bad_alloc();
@@ -192,14 +195,14 @@ void DFWDialogSound::Refresh() {
     s->file.GetLeaf(leaf);
     file.Append(leaf);
   }
-  FWSetStaticTextString(this, kFile, file, nullptr);
+  Dialog_SetControlText(this, kFile, file, nullptr);
   const double duration = SoundElementDuration(s);
   FWDynamicString length = Printed("%.2f", duration);
   if (duration > 60) {
     length.Append(Text(kClockPrefix));
     length.Append(ClockText(duration, false));
   }
-  FWSetStaticTextString(this, kDuration, length, nullptr);
+  Dialog_SetControlText(this, kDuration, length, nullptr);
   const bool playing = sound && !sound->IsStopped();
   Dialog_SetButtonTitle(this, kPlay, Text(playing ? kStopTitle : kPlayTitle), false, nullptr);
   Dialog_SetButtonTitle(this, kPause, Text(kPauseTitle), false, nullptr);
@@ -210,6 +213,12 @@ void DFWDialogSound::Refresh() {
   FillCues();
   ShowCueFields();
   ShowTimes();
+  RedrawShown();
+}
+
+void DFWDialogSound::RedrawShown() {
+  // The fields take their text without drawing it.
+  if (IsVisible()) InvalidateRect(nullptr);
 }
 
 void DFWDialogSound::ShowVolumeAndRate() {
@@ -227,8 +236,10 @@ void DFWDialogSound::ShowVolumeAndRate() {
 }
 
 void DFWDialogSound::ShowPlaybackTime(double time) {
-  FWSetStaticTextString(this, kSeconds, Printed("%.2f", time), nullptr);
-  FWSetStaticTextString(this, kClock, ClockText(time, true), nullptr);
+  // Drawn at once: while a sound plays the idle passes come before updates.
+  FWDrawContext context(this);
+  Dialog_SetControlText(this, kSeconds, Printed("%.2f", time), &context);
+  Dialog_SetControlText(this, kClock, ClockText(time, true), &context);
 }
 
 void DFWDialogSound::ShowPlayback(bool playing) {
@@ -292,6 +303,10 @@ void DFWDialogSound::ShowTimes() {
 void DFWDialogSound::HandleControl(FWView* view) {
   TWDialog::HandleControl(view);
   if (!view || !Shown()) return;
+  struct Redraw {
+    DFWDialogSound* d;
+    ~Redraw() { d->RedrawShown(); }
+  } redraw{this};
   switch (view->GetItemId()) {
     case kVolume: VolumeOrRateTyped(true); break;
     case kRate: VolumeOrRateTyped(false); break;
@@ -356,7 +371,9 @@ void DFWDialogSound::SliderMoved(std::int32_t id, bool begins) {
     SceneUndoStep step;
     Record(e, volume ? kFieldVolume : kFieldRate, sizeof before, &before);
   }
-  FWSetEditTextLong(this, volume ? kVolume : kRate, std::int32_t(value * 100), nullptr);
+  // Drawn at once: the drag holds the updates back until it ends.
+  FWDrawContext context(this);
+  FWSetEditTextLong(this, volume ? kVolume : kRate, std::int32_t(value * 100), &context);
   volume ? SoundElementSetVolumeFraction(e, value) : SoundElementSetRateFraction(e, value);
 }
 
@@ -425,6 +442,10 @@ bool DFWDialogSound::DoControl(FWEventHandler* control) {
   if (TWDialog::DoControl(control)) return true;
   auto* view = dynamic_cast<FWView*>(control);
   if (!view || !Shown()) return true;
+  struct Redraw {
+    DFWDialogSound* d;
+    ~Redraw() { d->RedrawShown(); }
+  } redraw{this};
   switch (view->GetItemId()) {
     case kPlay: SoundElementTogglePlay(TheElement()); break;
     case kPause: PauseOrResume(); break;

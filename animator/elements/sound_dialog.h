@@ -40,6 +40,8 @@ class DFWDialogSound : public TWDialog, public ElementDialogNotices {
   void ShowPlayback(bool playing);
   // Items 15 and 16: the absolute time of the playback, 0 when stopped.
   void ShowPlaybackTime(double time);
+  // Invalidates the whole dialog when it is on the screen.
+  void RedrawShown();
 
  private:
   void VolumeOrRateTyped(bool volume);
