@@ -9,9 +9,11 @@
 
 #include "animator/elements/element_editors.h"
 #include "animator/elements/sound_element.h"
+#include "animator/elements/sound_file.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/layout_services.h"
 #include "animator/scene/scene_owner_services.h"
 #include "animator/scene/scene_undo_step.h"
 #include "animator/scene/sound_element_record.h"
@@ -615,16 +617,39 @@ void SoundDialogRefresh() {
   if (TheDialog()) TheDialog()->Refresh();
 }
 
+namespace {
+
+// The playback cursor over the sound's rows of the layout window.
+void DrawLayoutCursor(Element* e, bool erase) {
+  auto* file = dynamic_cast<TW_SoundFile*>(SoundElementFacade(e));
+  LayoutServices* layout = Layout::Get();
+  if (!file || !layout) return;
+  const double start = SoundElementStartTime(e);
+  layout->Layout_DrawOverSoundRows(
+      e, [&](FWDrawContext& context, const FWRect& row, const FWRect& clip, double first, double scale) {
+        if (erase)
+          file->EraseCursor(context, row, clip, first, scale, start);
+        else
+          file->DrawCursor(context, row, clip, first, scale, start);
+      });
+  if (!erase) file->AdvanceCursor();
+}
+
+}  // namespace
+
 void SoundDialogTick(void* data) {
   auto* e = static_cast<Element*>(data);
   TW_Sound* sound = SoundElementFacade(e);
   if (!sound) return;
+  DrawLayoutCursor(e, false);
   if (DFWDialogSound* d = TheDialog(); d && e == TheElement())
     d->ShowPlaybackTime(SoundElementStartTime(e) + sound->CurrentTime());
 }
 
 void SoundDialogPlaybackStopped(void* data) {
-  if (DFWDialogSound* d = TheDialog(); d && data == TheElement()) d->ShowPlayback(false);
+  auto* e = static_cast<Element*>(data);
+  DrawLayoutCursor(e, true);
+  if (DFWDialogSound* d = TheDialog(); d && e == TheElement()) d->ShowPlayback(false);
 }
 
 void SoundDialog_Install() {

@@ -378,6 +378,8 @@ void SoundElementTogglePlay(Element* sound) {
   }
   SoundElementSetPlayRange(sound, start, end);
   if (DFWDialogSound* dialog = SoundDialog(); dialog && SoundDialogIsShowing(sound)) dialog->ShowPlayback(true);
+  // The layout window's cursor starts from the playback's time.
+  if (auto* file = dynamic_cast<TW_SoundFile*>(facade)) file->ResetCursor();
   facade->Play(SoundDialogPlaybackStopped, sound, SoundDialogTick, sound);
 }
 

@@ -5,6 +5,7 @@
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_hide.h"
 #include "animator/layout/layout_order.h"
+#include "animator/layout/layout_sound_rows.h"
 #include "animator/layout/time_marker_dialog.h"
 #include "animator/layout/value_sheet_fit.h"
 #include "animator/layout/value_sheet_ops.h"
@@ -27,6 +28,9 @@ class LayoutLink final : public LayoutServices,
   }
   void Layout_AddElement(Element* element) override { ::Layout_AddElement(element); }
   void LayoutWindow_ForgetElement(Element* element) override { ::Layout_RemoveObjectRows(element); }
+  bool Layout_DrawOverSoundRows(const Element* sound, const SoundRowDraw& draw) override {
+    return ::SoundRows_DrawOver(sound, draw);
+  }
   void Layout_UpdateElementChannel(Element* element, std::int32_t channelId) override {
     ::Layout_UpdateElementChannel(element, channelId);
   }

@@ -1,9 +1,12 @@
 #include "animator/layout/layout_sound_rows.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_model.h"
+#include "animator/layout/layout_window_services.h"
 #include "animator/layout/layout_ruler.h"
 #include "animator/layout/layout_sound_strip.h"
 #include "animator/layout/layout_time_drag.h"
@@ -154,4 +157,36 @@ std::int32_t SoundRow_Drag(LayoutModel* model, FWDrawContext* context, FWWindow*
   if (pressResult == kSoundPressStrip) return SelectSpan(p, window, snapMode, press, pressTime, session);
   if (pressResult == kSoundPressBand) return MoveSound(p, window, snapMode, press, pressTime, session);
   return kSoundPressNothing;
+}
+
+bool SoundRows_DrawOver(const Element* sound, const SoundRowDraw& draw) {
+  LayoutViewState* view = Layout_ViewState();
+  LayoutModel* model = view ? view->model : nullptr;
+  LayoutWindowServices* window = LayoutWindowDrawing::Get();
+  if (!model || !window || !sound) return false;
+  // The rows on the screen whose time bar shows the sound.
+  struct Place {
+    FWRect row, clip;
+    TimeBarView view;
+  };
+  std::vector<Place> places;
+  const std::int32_t last = LayoutGrid_LastVisibleRow(&model->grid);
+  for (std::int32_t slot = 1; slot <= model->grid.paneCount; ++slot) {
+    const LayoutPane* pane = model->grid.Pane(slot);
+    if (!pane || !pane->shown) continue;
+    for (std::int32_t row = std::max(model->grid.topRow, 1); row <= last; ++row) {
+      const LayoutRow* r = LayoutGrid_Row(&model->grid, slot, row);
+      for (std::int32_t cell = 1; r && cell <= r->CellCount(); ++cell) {
+        TimeBarCellPlace place;
+        if (!TimeBar_PlaceCell(model, slot, row, cell, place)) continue;
+        const std::int32_t sub = place.cell->SubCode();
+        if ((sub == 4 || sub == 5) && place.cell->object == sound) places.push_back({place.rect, pane->rect, place.view});
+      }
+    }
+  }
+  if (places.empty()) return false;
+  window->LayoutWindow_DrawNow([&](FWDrawContext& context) {
+    for (const Place& p : places) draw(context, p.row, p.clip, p.view.firstTime, p.view.scale);
+  });
+  return true;
 }

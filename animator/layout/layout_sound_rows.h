@@ -3,6 +3,7 @@
 // the sound, a press on the band above it moves the sound along time.
 #include <cstdint>
 
+#include "animator/scene/layout_services.h"
 #include "base/fw_rect.h"
 
 class FWDrawContext;
@@ -21,3 +22,7 @@ std::int32_t SoundRow_Press(LayoutModel* model, std::int32_t slot, std::int32_t 
 std::int32_t SoundRow_Drag(LayoutModel* model, FWDrawContext* context, FWWindow* window, std::int16_t snapMode,
                            std::int32_t slot, std::int32_t row, std::int32_t cell, FWPoint press,
                            std::int32_t pressResult, double pressTime);
+
+// Draws into the layout window over each shown time-bar row of the sound;
+// false when the window shows none.
+bool SoundRows_DrawOver(const Element* sound, const SoundRowDraw& draw);

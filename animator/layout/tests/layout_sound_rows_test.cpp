@@ -1,12 +1,15 @@
 // Sound rows: the press test, the span selection and the move drag.
 #include "animator/layout/layout_sound_rows.h"
 
+#include <vector>
+
 #include <stdexcept>
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/layout/layout_draw_grid.h"
 #include "animator/layout/layout_rows.h"
 #include "animator/layout/layout_ruler.h"
+#include "animator/layout/layout_window_services.h"
 #include "animator/layout/tests/layout_test_support.h"
 #include "animator/scene/undo_ring.h"
 #include "framework/window_system.h"
@@ -55,6 +58,47 @@ class SoundRowsTest : public LayoutDragTest {
   Element* sound = nullptr;
   std::int32_t row = 0;
 };
+
+// The playback cursor's drawing reaches each shown time-bar row of the sound,
+// in the window's coordinates with the pane's time scale, and nothing
+// without a window.
+TEST_F(SoundRowsTest, DrawingOverTheSoundsRowsGetsEachRowWithItsTimeScale) {
+  struct Window : LayoutWindowServices {
+    void LayoutWindow_Repaint(std::int32_t) override {}
+    void LayoutWindow_DrawNow(const std::function<void(FWDrawContext&)>& draw) override {
+      ImageBuffer image(FWRect(0, 0, 720, 320));
+      image.Allocate();
+      draw(*image.GetDrawContext());
+      ++draws;
+    }
+    int draws = 0;
+  } window;
+  struct Seen {
+    FWRect row, clip;
+    double first, scale;
+  };
+  std::vector<Seen> seen;
+  const SoundRowDraw record = [&](FWDrawContext&, const FWRect& r, const FWRect& clip, double first, double scale) {
+    seen.push_back({r, clip, first, scale});
+  };
+  EXPECT_FALSE(SoundRows_DrawOver(sound, record)) << "no window";
+  LayoutWindowDrawing::Install(&window);
+  ASSERT_TRUE(SoundRows_DrawOver(sound, record));
+  LayoutWindowDrawing::Install(nullptr);
+  EXPECT_EQ(window.draws, 1) << "one context for all the rows";
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].row.top, Top());
+  const LayoutPane* pane = Model()->grid.Pane(3);
+  EXPECT_EQ(seen[0].clip, pane->rect);
+  EXPECT_EQ(seen[0].first, pane->scroller.first);
+  EXPECT_EQ(seen[0].scale, pane->scroller.scale);
+  // An element without sound rows has nothing to draw over.
+  LayoutWindowDrawing::Install(&window);
+  EXPECT_FALSE(SoundRows_DrawOver(Element_FirstOfKind(kKindCamera), record));
+  EXPECT_FALSE(SoundRows_DrawOver(nullptr, record));
+  LayoutWindowDrawing::Install(nullptr);
+  EXPECT_EQ(window.draws, 1);
+}
 
 TEST_F(SoundRowsTest, PressesOnTheStripAndTheBandAbove) {
   double t = -1;

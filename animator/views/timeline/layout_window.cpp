@@ -42,6 +42,11 @@ class LayoutWindowRepaint final : public LayoutWindowServices {
   void LayoutWindow_Repaint(std::int32_t) override {
     if (gLayoutWindow && gLayoutWindow->View()) gLayoutWindow->View()->Invalidate();
   }
+  void LayoutWindow_DrawNow(const std::function<void(FWDrawContext&)>& draw) override {
+    if (!gLayoutWindow || !gLayoutWindow->View() || !gLayoutWindow->IsVisible()) return;
+    FWDrawContext context(gLayoutWindow->View());
+    draw(context);
+  }
 };
 LayoutWindowRepaint gRepaint;
 
