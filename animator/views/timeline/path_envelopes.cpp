@@ -146,6 +146,9 @@ bool PathEnvelope_Load(FCurveView& view, PathChannelList& rows, bool replace, co
   } catch (const LightWaveImportException&) {
     PathWindow_Note(kFileNotRead, "the envelope is damaged");
     return false;
+  } catch (const Atlas::AllocException&) {
+    PathWindow_Note(kFileNotRead, "there is not enough memory");
+    return false;
   }
   TypeQuestion question;
   bool changed = false;

@@ -231,6 +231,50 @@ TEST_F(PathEnvelopesTest, ALightWaveEnvelopeTextLoadsItsKeys) {
   EXPECT_EQ(KeysOf(channels[1]), keys);
 }
 
+// LightWave texts are outside input too: a number beyond what a key can
+// hold (an infinite value or parameter, a frame past the 32-bit range)
+// makes the text damaged; large numbers a key holds load, and the loaded
+// curve is fitted and drawn.
+TEST_F(PathEnvelopesTest, ALightWaveEnvelopeTextWithNumbersBeyondAKeyChangesNothing) {
+  const struct {
+    const char* what;
+    const char* key;
+  } damaged[] = {{"a value beyond single precision", "1e39 30 0 0 0 0"},
+                 {"a value beyond double precision", "-1e400 30 0 0 0 0"},
+                 {"the last frame of the 32-bit range", "7 2147483647 0 0 0 0"},
+                 {"a frame past the 32-bit range", "7 99999999999 0 0 0 0"},
+                 {"a frame before it", "7 -99999999999 0 0 0 0"},
+                 {"an infinite tension", "7 30 0 1e39 0 0"},
+                 {"an infinite continuity", "7 30 0 0 -1e39 0"},
+                 {"an infinite bias", "7 30 0 0 0 1e999"}};
+  const Atlas::FS_Locator file = File("huge.env");
+  for (const auto& c : damaged) {
+    const std::string text = std::string("LWEN\n1\n1\n2\n5 0 0 0 0 0\n") + c.key + "\n";
+    Write(file, Bytes(text.begin(), text.end()));
+    Select(1);
+    const std::int32_t depth = Undo_Depth();
+    answers.alerts = 0;
+    EXPECT_FALSE(PathEnvelope_Load(State(), Rows(), true, file)) << c.what;
+    EXPECT_EQ(answers.alerts, 1) << c.what;
+    EXPECT_TRUE(KeysOf(channels[1]).empty()) << c.what;
+    EXPECT_EQ(Undo_Depth(), depth) << c.what;
+  }
+  const std::string large = "LWEN\n1\n1\n3\n-3e38 -2000000000 0 0 0 0\n3e38 2000000000 0 3e38 -3e38 3e38\n"
+                            "1 0 0 0 0 0\n";
+  Write(file, Bytes(large.begin(), large.end()));
+  Select(1);
+  ASSERT_TRUE(PathEnvelope_Load(State(), Rows(), true, file));
+  ASSERT_EQ(KeysOf(channels[1]).size(), 3u);
+  EXPECT_LT(KeysOf(channels[1])[0].first, KeysOf(channels[1])[1].first) << "in time order";
+  FCurveView& view = State();
+  view.active = channels[1];
+  FCurveView_Zoom(view, 3, 1, FWPoint(), kCurveAxesBoth);
+  EXPECT_TRUE(std::isfinite(view.timeScale) && view.timeScale > 0);
+  EXPECT_TRUE(std::isfinite(view.valueScale) && view.valueScale > 0);
+  FCurveView_RenderBackground(view);
+  FCurveView_Render(view, FCurveTimeLines{0, {}, false});
+}
+
 TEST_F(PathEnvelopesTest, ALockedEditedChannelSaysSoAndTakesNothing) {
   const Atlas::FS_Locator file = Saved();
   Select(1);
