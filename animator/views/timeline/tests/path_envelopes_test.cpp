@@ -103,7 +103,10 @@ TEST_F(PathEnvelopesTest, SavedAndLoadedWithReplaceGivesTheSameKeysTypeAndExtrap
   EXPECT_TRUE(KeysOf(channels[1]).empty()) << "undone";
 
   answers.yes = true;  // the envelope takes the channel's type
+  answers.asked.clear();
   ASSERT_TRUE(PathEnvelope_Load(State(), Rows(), true, file));
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_NE(answers.asked[0].find("The envelope's curve is of the kind Bezier"), std::string::npos) << answers.asked[0];
   EXPECT_EQ(Channel_GetInterpolation(channels[1]), CurveLinear);
   EXPECT_EQ(KeysOf(channels[1]), KeysOf(channels[0]));
 }

@@ -122,6 +122,8 @@ TEST_F(PathFillVelocityTest, NothingToChangeIsANoteAndCancelChangesNothing) {
   SelectRows({2});
   FillVelocity_Run(State(), Rows());
   EXPECT_EQ(answers.alerts, 1);
+  ASSERT_EQ(answers.shown.size(), 1u);
+  EXPECT_NE(answers.shown[0].find("controlled speed"), std::string::npos) << answers.shown[0];
   EXPECT_EQ(answering->answered, 0);
 
   // Only the selected keys, none selected: a note after the dialog, no step.
