@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "animator/channels/channel.h"
@@ -276,6 +277,22 @@ TEST_F(PathEnvelopesTest, ALightWaveEnvelopeTextWithNumbersBeyondAKeyChangesNoth
   EXPECT_TRUE(std::isfinite(view.valueScale) && view.valueScale > 0);
   FCurveView_RenderBackground(view);
   FCurveView_Render(view, FCurveTimeLines{0, {}, false});
+}
+
+// A save that cannot be made says that the envelope was not saved (not
+// that a file could not be read), once, and leaves what is there.
+TEST_F(PathEnvelopesTest, ASaveThatFailsSaysSoOnceAndLeavesWhatIsThere) {
+  const Atlas::FS_Locator folder = File("taken.env");
+  ASSERT_EQ(mkdir(folder.PathString().c_str(), 0755), 0);
+  const Atlas::FS_Locator inside = File("taken.env/keep");
+  Write(inside, Bytes{1, 2, 3});
+  answers.alerts = 0;
+  answers.shown.clear();
+  EXPECT_FALSE(PathEnvelope_Save(State(), false, folder));
+  EXPECT_FALSE(PathEnvelope_Save(State(), false, File("missing/curve.env")));
+  EXPECT_EQ(answers.alerts, 2);
+  for (const std::string& text : answers.shown) EXPECT_NE(text.find("could not be saved"), std::string::npos) << text;
+  EXPECT_EQ(Read(inside), (Bytes{1, 2, 3}));
 }
 
 TEST_F(PathEnvelopesTest, ALockedEditedChannelSaysSoAndTakesNothing) {
