@@ -56,6 +56,24 @@ class PathWindowRoad : public started_program::StartedProgram {
     UserFeedback::Install(&feedback_);
     StartedProgram::TearDown();
   }
+  // The camera's channel 2050 keyed at the times with the values, handed to
+  // the path window, shown 640 x 360 with its row selected and the graph at
+  // 100 pixels a second and 40 a unit, without grid snapping.
+  FCurveView& EditInWindow(Channel* c, const std::vector<double>& times, const std::vector<double>& values) {
+    Channel_SetSpeedOn(c, false);
+    for (std::size_t n = 0; n < times.size(); ++n) Channel_InsertKey(c, times[n], ValueTypeDouble, &values[n]);
+    EXPECT_TRUE(Channel_EditInPathWindow(camera_, 2050));
+    TWWindowPath* window = GetTWWindowPath();
+    window->SetSize(640, 360);
+    window->LayoutControls();
+    window->Show();
+    window->View()->Channels().Items()[0]->SetSelected(true);
+    FCurveView& state = window->GetPathState();
+    EXPECT_EQ(state.active, c);
+    state.timeScale = 100, state.timeOffset = 20, state.valueScale = 40, state.valueOffset = 20;
+    state.displayFlags &= ~kCurveSnapToGrid;
+    return state;
+  }
   Replacing answers_;
   Element* camera_ = nullptr;
 };
@@ -240,18 +258,8 @@ TEST_F(PathWindowRoad, ClicksInTheGraphInsertAndDeleteKeysAndADragSlidesASpeedKe
   ASSERT_NE(window, nullptr);
   Channel* c = Channel_FindById(Element_GetChannels(camera_), 2050);
   ASSERT_NE(c, nullptr);
-  Channel_SetSpeedOn(c, false);
-  const double values[2] = {0, 2};
-  for (int n = 0; n < 2; ++n) Channel_InsertKey(c, 2.0 * n, ValueTypeDouble, &values[n]);
-  ASSERT_TRUE(Channel_EditInPathWindow(camera_, 2050));
-  window->SetSize(640, 360);
-  window->LayoutControls();
-  window->Show();
-  window->View()->Channels().Items()[0]->SetSelected(true);
-  FCurveView& state = window->GetPathState();
+  FCurveView& state = EditInWindow(c, {0, 2}, {0, 2});
   ASSERT_EQ(state.active, c);
-  state.timeScale = 100, state.timeOffset = 20, state.valueScale = 40, state.valueOffset = 20;
-  state.displayFlags &= ~kCurveSnapToGrid;
   auto times = [&](CurveBlock* curve) {
     std::vector<double> t;
     for (const CurveKey* k = curve->firstKey; k; k = static_cast<const CurveKey*>(k->next)) t.push_back(k->time);
@@ -297,18 +305,8 @@ TEST_F(PathWindowRoad, TheScaleModeStretchesKeysAndTHeldChangesTensionEachUndone
   ASSERT_NE(window, nullptr);
   Channel* c = Channel_FindById(Element_GetChannels(camera_), 2050);
   ASSERT_NE(c, nullptr);
-  Channel_SetSpeedOn(c, false);
-  const double values[3] = {0, 1, 0};
-  for (int n = 0; n < 3; ++n) Channel_InsertKey(c, n, ValueTypeDouble, &values[n]);
-  ASSERT_TRUE(Channel_EditInPathWindow(camera_, 2050));
-  window->SetSize(640, 360);
-  window->LayoutControls();
-  window->Show();
-  window->View()->Channels().Items()[0]->SetSelected(true);
-  FCurveView& state = window->GetPathState();
+  FCurveView& state = EditInWindow(c, {0, 1, 2}, {0, 1, 0});
   ASSERT_EQ(state.active, c);
-  state.timeScale = 100, state.timeOffset = 20, state.valueScale = 40, state.valueOffset = 20;
-  state.displayFlags &= ~kCurveSnapToGrid;
   auto times = [&] {
     std::vector<double> t;
     for (const CurveKey* k = Channel_GetMainCurve(c)->firstKey; k; k = static_cast<const CurveKey*>(k->next))

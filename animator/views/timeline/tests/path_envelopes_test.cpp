@@ -84,6 +84,18 @@ class PathEnvelopesTest : public TimelineTest {
     return file;
   }
 
+  // Loaded into the second (empty) channel, the file is refused with one
+  // alert and without an undo step, and the channel stays empty.
+  void ExpectRefused(const Atlas::FS_Locator& file, const std::string& what) {
+    Select(1);
+    const std::int32_t depth = Undo_Depth();
+    answers.alerts = 0;
+    EXPECT_FALSE(PathEnvelope_Load(State(), Rows(), true, file)) << what;
+    EXPECT_EQ(answers.alerts, 1) << what;
+    EXPECT_TRUE(KeysOf(channels[1]).empty()) << what;
+    EXPECT_EQ(Undo_Depth(), depth) << what;
+  }
+
   Element* element = nullptr;
   std::vector<Channel*> channels;
   std::string folder_;
@@ -183,13 +195,7 @@ TEST_F(PathEnvelopesTest, AnEnvelopeWithAKeyAtNoTimeOrOfNoValueChangesNothing) {
     (c.time ? k->time : k->value) = c.x;
     const Atlas::FS_Locator file = Saved();
     (c.time ? k->time : k->value) = kept;
-    Select(1);
-    const std::int32_t depth = Undo_Depth();
-    answers.alerts = 0;
-    EXPECT_FALSE(PathEnvelope_Load(State(), Rows(), true, file)) << c.what;
-    EXPECT_EQ(answers.alerts, 1) << c.what;
-    EXPECT_TRUE(KeysOf(channels[1]).empty()) << c.what;
-    EXPECT_EQ(Undo_Depth(), depth) << c.what;
+    ExpectRefused(file, c.what);
   }
 }
 
@@ -207,13 +213,7 @@ TEST_F(PathEnvelopesTest, AKeyCountWithoutKeyDataChangesNothing) {
   }
   const Atlas::FS_Locator file = File("counted.env");
   Write(file, Bytes(s.Data(), s.Data() + s.Size()));
-  Select(1);
-  const std::int32_t depth = Undo_Depth();
-  answers.alerts = 0;
-  EXPECT_FALSE(PathEnvelope_Load(State(), Rows(), true, file));
-  EXPECT_EQ(answers.alerts, 1);
-  EXPECT_TRUE(KeysOf(channels[1]).empty());
-  EXPECT_EQ(Undo_Depth(), depth);
+  ExpectRefused(file, "a count without keys");
 }
 
 // A LightWave envelope text loads its keys at their frames; one that
@@ -255,13 +255,7 @@ TEST_F(PathEnvelopesTest, ALightWaveEnvelopeTextWithNumbersBeyondAKeyChangesNoth
   for (const auto& c : damaged) {
     const std::string text = std::string("LWEN\n1\n1\n2\n5 0 0 0 0 0\n") + c.key + "\n";
     Write(file, Bytes(text.begin(), text.end()));
-    Select(1);
-    const std::int32_t depth = Undo_Depth();
-    answers.alerts = 0;
-    EXPECT_FALSE(PathEnvelope_Load(State(), Rows(), true, file)) << c.what;
-    EXPECT_EQ(answers.alerts, 1) << c.what;
-    EXPECT_TRUE(KeysOf(channels[1]).empty()) << c.what;
-    EXPECT_EQ(Undo_Depth(), depth) << c.what;
+    ExpectRefused(file, c.what);
   }
   const std::string large = "LWEN\n1\n1\n3\n-3e38 -2000000000 0 0 0 0\n3e38 2000000000 0 3e38 -3e38 3e38\n"
                             "1 0 0 0 0 0\n";
