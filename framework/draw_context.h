@@ -7,6 +7,7 @@
 // nothing.  On a window a unit becomes (unit + the window's drawing origin) x
 // the interface scale device pixels, truncated; on an image, a pixel
 // relative to the image rectangle's top-left corner.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -83,6 +84,9 @@ class FWDrawContext {
   // --- Drawing: in the foreground colour, with one-pixel pens.
   void DrawPoint(int h, int v);
   void LineTo(int h, int v);
+  // LineTo each point in turn, the same pixels with the target taken once
+  // (a curve is thousands of short lines).
+  void PolyLineTo(const FWPoint* points, std::size_t count);
   // A one-unit frame inside the rectangle.
   void FrameRect(const FWRect& rect);
   // Null: the whole target.

@@ -36,12 +36,27 @@ bool IsSpeedCurve(const CurveBlock* curve) { return curve && curve->type == Curv
 
 double FrameSampled(CurveBlock* curve, double t) { return FCurveView_FrameSampled(curve, t); }
 
+// A line through one row per column, from column 0 to the last, drawn in
+// one call.
+template <class Row>
+void ColumnLine(FWDrawContext& c, int last, Row row) {
+  c.MoveTo(0, row(0));
+  std::vector<FWPoint> points;
+  try {
+    points.resize(std::size_t(std::max(last, 0)));
+  } catch (...) {
+    for (int i = 1; i <= last; ++i) c.LineTo(i, row(i));
+    return;
+  }
+  for (int i = 1; i <= last; ++i) points[std::size_t(i - 1)].Set(i, row(i));
+  c.PolyLineTo(points.data(), points.size());
+}
+
 // A polyline over every column of the image, from column 0.
 template <class Value>
 void Polyline(FWDrawContext& c, const FCurveView& view, double scale, Value value) {
-  const int width = view.curveRect.Width();
-  c.MoveTo(0, Pixel(FCurveView_ValueY(view, value(ColumnTime(view, 0)), scale)));
-  for (int i = 1; i <= width; ++i) c.LineTo(i, Pixel(FCurveView_ValueY(view, value(ColumnTime(view, i)), scale)));
+  ColumnLine(c, view.curveRect.Width(),
+             [&](int i) { return Pixel(FCurveView_ValueY(view, value(ColumnTime(view, i)), scale)); });
 }
 
 void DrawFrameSampled(FWDrawContext& c, const FCurveView& view, CurveBlock* curve, double scale, const FWColor& colour) {
@@ -140,8 +155,7 @@ void DrawDerivative(FWDrawContext& c, const FCurveView& view, CurveBlock* curve,
     return Pixel((d - low) * (top - bottom) / (double(high) - low) + bottom);
   };
   c.SetForeColor(colour);
-  c.MoveTo(0, row(values[0]));
-  for (int i = 1; i < columns; ++i) c.LineTo(i, row(values[std::size_t(i)]));
+  ColumnLine(c, columns - 1, [&](int i) { return row(values[std::size_t(i)]); });
 }
 
 void DrawContinuous(FWDrawContext& c, const FCurveView& view, CurveBlock* curve) {
@@ -294,7 +308,8 @@ void DrawEditedChannel(FWDrawContext& c, const FCurveView& view) {
     DrawSpeed(c, view, curve);
     DrawKeys(c, view, curve);
   } else {
-    DrawContinuous(c, view, curve);
+    // Without a frame table the frame-sampled line covers this one pixel for pixel.
+    if (curve->frameTable) DrawContinuous(c, view, curve);
     DrawFrameSampled(c, view, curve, view.channelScale, view.colors[kColourFrameCurve]);
     DrawKeys(c, view, curve);
     DrawFrameMarks(c, view, curve);
@@ -305,6 +320,8 @@ void DrawEditedChannel(FWDrawContext& c, const FCurveView& view) {
 }  // namespace
 
 double FCurveView_FrameSampled(CurveBlock* curve, double t) {
+  // Without a frame table the frames give the curve's own value.
+  if (curve && !curve->frameTable) return Curve_Evaluate(curve, t, 0);
   const std::int32_t n = Time_FrameContaining(t);
   const double tn = Time_FrameToTime(n), duration = Time_FrameDuration();
   return Curve_ValueAtFrame(curve, n, tn, t, duration > 0 ? (t - tn) / duration : 0);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "framework/draw/context_device.h"
 #include "framework/draw/image_buffer.h"
@@ -203,6 +204,56 @@ void FWDrawContext::LineTo(int h, int v) {
         for (int ex = to.left; ex < to.right; ++ex) LineSegment(device, sx, sy, ex, ey);
   device.raster.FillRect(to, ForeWord());
   device.Touch(to);
+}
+
+void FWDrawContext::PolyLineTo(const FWPoint* points, std::size_t count) {
+  // Cells wider than a pixel and the NOTXOR pen keep LineTo's own steps.
+  if (state_->penMode != FWPenMode::kCopy || Scale() != 1.0f) {
+    for (std::size_t i = 0; i < count; ++i) LineTo(points[i].h, points[i].v);
+    return;
+  }
+  if (count == 0) return;
+  const int originH = OriginH(), originV = OriginV();
+  Device device(*this);
+  const bool valid = device.raster.IsValid();
+  const std::uint32_t color = ForeWord();
+  // As DevicePoint at scale 1; the offsets are the selected buffer's.
+  const auto toDevice = [&](int h, int v) {
+    return FWPixelPoint{int(float(h + originH)) + state_->offsetH, int(float(v + originV)) + state_->offsetV};
+  };
+  const auto inside = [](const FWPixelPoint& p) {
+    return std::abs(p.x) <= int(kDeviceLimit) && std::abs(p.y) <= int(kDeviceLimit);
+  };
+  FWPixelRect dirty{};
+  for (std::size_t i = 0; i < count; ++i) {
+    const int fromH = state_->penH - originH, fromV = state_->penV - originV;
+    state_->penH = std::int16_t(points[i].h + originH);
+    state_->penV = std::int16_t(points[i].v + originV);
+    if (!valid) continue;
+    const FWPixelPoint start = toDevice(fromH, fromV), end = toDevice(points[i].h, points[i].v);
+    if (inside(start) && inside(end)) {
+      // Nothing to clip: the line and its end pixel, touched as one.
+      device.raster.Line(start.x, start.y, end.x, end.y, color, FWPenMode::kCopy);
+      device.raster.SetPixel(end.x, end.y, color);
+      const FWPixelRect touched{std::min(start.x, end.x), std::min(start.y, end.y), std::max(start.x, end.x) + 1,
+                                std::max(start.y, end.y) + 1};
+      if (!device.raster.IsVisible(start.x, start.y) || !device.raster.IsVisible(end.x, end.y)) {
+        device.Touch(touched);
+      } else if (dirty.IsEmpty()) {
+        dirty = touched;
+      } else {
+        // Inside the clip already: the union Touch would make.
+        dirty = {std::min(dirty.left, touched.left), std::min(dirty.top, touched.top),
+                 std::max(dirty.right, touched.right), std::max(dirty.bottom, touched.bottom)};
+      }
+      continue;
+    }
+    LineSegment(device, start.x, start.y, end.x, end.y);
+    const FWPixelRect to{end.x, end.y, end.x + 1, end.y + 1};
+    device.raster.FillRect(to, color);
+    device.Touch(to);
+  }
+  device.Touch(dirty);
 }
 
 void FWDrawContext::FrameRect(const FWRect& rect) {

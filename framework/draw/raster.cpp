@@ -73,6 +73,28 @@ void FWRaster::Line(int x0, int y0, int x1, int y1, std::uint32_t color, FWPenMo
   const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
   const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;
+  // Curves are drawn as thousands of short lines: the common pen on 32-bit
+  // pixels, with the whole line inside the clip, writes them straight.
+  if (mode == FWPenMode::kCopy && format_.Depth() == 32 && IsVisible(x0, y0) && IsVisible(x1, y1)) {
+    std::uint32_t* p = reinterpret_cast<std::uint32_t*>(Row(y0)) + x0;
+    const std::ptrdiff_t down = sy * (rowBytes_ / std::ptrdiff_t(sizeof(std::uint32_t)));
+    if (-dy > dx) {
+      // Steep: every step goes down a row (the error term never holds it back).
+      for (int n = -dy; n > 0; --n) {
+        *p = value;
+        if (2 * err >= dy) err += dy, p += sx;
+        err += dx, p += down;
+      }
+      return;
+    }
+    for (int n = std::max(dx, -dy); n > 0; --n) {
+      *p = value;
+      const int e2 = 2 * err;
+      if (e2 >= dy) err += dy, p += sx;
+      if (e2 <= dx) err += dx, p += down;
+    }
+    return;
+  }
   while (x0 != x1 || y0 != y1) {
     if (IsVisible(x0, y0)) Put(x0, y0, value, mode);
     const int e2 = 2 * err;
@@ -129,16 +151,27 @@ void FWRaster::FillEllipse(const FWPixelRect& box, std::uint32_t color, FWPenMod
 
 void FWRaster::FrameEllipse(const FWPixelRect& box, std::uint32_t color, FWPenMode mode) {
   const std::uint32_t value = format_.FromColor(color);
-  // The boundary: pixels of the filled ellipse next to one outside it, each once.
-  auto inside = [&box](int x, int y) {
-    int l, r;
-    return EllipseSpan(box, y, l, r) && x >= l && x <= r;
+  // The boundary: pixels of the filled ellipse next to one outside it, each
+  // once.  Each row's span is worked out once, not for every neighbour.
+  struct Span {
+    bool any = false;
+    int left = 0, right = -1;
+    bool Holds(int x) const { return any && x >= left && x <= right; }
   };
-  for (int y = std::max(box.top, clip_.top); y < std::min(box.bottom, clip_.bottom); ++y) {
-    int l, r;
-    if (!EllipseSpan(box, y, l, r)) continue;
-    for (int x = std::max(l, clip_.left); x <= std::min(r, clip_.right - 1); ++x)
-      if (x == l || x == r || !inside(x, y - 1) || !inside(x, y + 1)) Put(x, y, value, mode);
+  const auto span = [&box](int y) {
+    Span s;
+    s.any = EllipseSpan(box, y, s.left, s.right);
+    return s;
+  };
+  const int top = std::max(box.top, clip_.top), bottom = std::min(box.bottom, clip_.bottom);
+  Span above = span(top - 1), here = span(top);
+  for (int y = top; y < bottom; ++y) {
+    const Span below = span(y + 1);
+    if (here.any)
+      for (int x = std::max(here.left, clip_.left); x <= std::min(here.right, clip_.right - 1); ++x)
+        if (x == here.left || x == here.right || !above.Holds(x) || !below.Holds(x)) Put(x, y, value, mode);
+    above = here;
+    here = below;
   }
 }
 

@@ -173,6 +173,73 @@ TEST_F(DrawContextPresentTest, DrawingIsShownAsOneAreaWhenTheQueueIsNextAskedOrA
   EXPECT_TRUE(recorder->presents.empty());
 }
 
+// A polyline is its lines drawn one by one: the same pixels on every target
+// (32-bit and palette images, an image placed off the origin, windows at
+// two scales), with a clip, the NOTXOR pen, steep, flat and diagonal steps,
+// and points beyond where the device draws; on a window the same area shown.
+TEST_F(DrawContextPresentTest, APolylineDrawsWhatItsLinesDraw) {
+  std::vector<FWPoint> points;
+  for (auto [h, v] : std::vector<std::pair<int, int>>{{1, 1}, {2, 40}, {3, 2}, {30, 3}, {50, 50}, {50, 10},
+                                                      {12, 10}, {12, 10}, {32000, 20}, {40, -32000}, {45, 33}, {20, 25}})
+    points.emplace_back(std::int16_t(v), std::int16_t(h));
+  const auto draw = [&](FWDrawContext& c, bool together, const FWRect* clip, int mode) {
+    c.SetClipRect(clip);
+    c.SetPenMode(mode);
+    c.SetForeColorRGB(200, 30, 60);
+    c.MoveTo(5, 45);
+    if (together) c.PolyLineTo(points.data(), points.size());
+    else
+      for (const FWPoint& p : points) c.LineTo(p.h, p.v);
+    return c.GetPenPosition();
+  };
+  const FWRect clip(4, 0, 40, 44), at(3, 2, 63, 62);
+  for (const FWRect* cut : {static_cast<const FWRect*>(nullptr), &clip})
+    for (int mode : {0, 1}) {
+      // Where the pen left ink, by depth: 32-bit lines take their own short
+      // way through the raster, 8-bit ones the general one.
+      std::vector<bool> ink[2];
+      for (std::int32_t depth : {32, 8}) {
+        ImageBuffer lines(at, depth), polyline(at, depth);
+        lines.Fill(depth == 32 ? kFWWhite : FWColor::RGB(0, 0, 0).WithAlpha(0));
+        polyline.Fill(depth == 32 ? kFWWhite : FWColor::RGB(0, 0, 0).WithAlpha(0));
+        const FWPixelSource before = lines.AsSource();
+        const std::uint32_t white = before.Value(0, 0);
+        EXPECT_EQ(draw(*lines.GetDrawContext(), false, cut, mode), draw(*polyline.GetDrawContext(), true, cut, mode));
+        for (int y = 0; y < lines.Height(); ++y) {
+          ASSERT_EQ(0, std::memcmp(lines.Row(y), polyline.Row(y), std::size_t(lines.GetRowBytes())))
+              << "depth " << depth << " mode " << mode << " clipped " << (cut != nullptr) << " row " << y;
+          for (int x = 0; x < lines.Width(); ++x) ink[depth == 8].push_back(lines.AsSource().Value(x, y) != white);
+        }
+      }
+      EXPECT_EQ(ink[0], ink[1]) << "mode " << mode << " clipped " << (cut != nullptr);
+    }
+  for (float scale : {1.0f, 2.0f}) {
+    ResetScreenScale();
+    SetScreenScale(scale);
+    std::vector<std::uint32_t> drawn[2];
+    std::vector<std::pair<FWNativeWindow, FWPixelRect>> shown[2];
+    for (bool together : {false, true}) {
+      OpenWindow(130, 130);
+      recorder->presents.clear();
+      {
+        FWDrawContext c(window);
+        draw(c, together, &clip, 0);
+      }
+      FWNativeMessage m;
+      ws->PeekMessage(m, false, {});
+      shown[together] = recorder->presents;
+      const auto* pixels = reinterpret_cast<const std::uint32_t*>(Surface().pixels);
+      drawn[together].assign(pixels, pixels + std::size_t(Surface().rowBytes / 4) * 130);
+      delete window;
+      window = nullptr;
+    }
+    EXPECT_EQ(drawn[0], drawn[1]) << "scale " << scale;
+    ASSERT_EQ(shown[0].size(), 1u);
+    ASSERT_EQ(shown[1].size(), 1u);
+    EXPECT_EQ(shown[0][0].second, shown[1][0].second) << "scale " << scale;
+  }
+}
+
 TEST_F(DrawContextTest, AViewContextShiftsTheOriginForItsLifetime) {
   OffsetView view(FWPoint(7, 4));
   OpenWindow(30, 30);

@@ -198,6 +198,7 @@ resource 'STR#' 25102 {
     "The session's gravity, world scale or mass scale is too large to simulate. Choose smaller values in the session's settings."  # 255
     "The key points could not be put on the clipboard: ^0."  # 256 the path window's copy and cut
     "The key points on the clipboard could not be read: ^0."  # 257 the path window's paste
-    "No selected channel runs at a controlled speed: fill velocity has nothing to change."  # 259 the path window's fill velocity
     "The envelope's curve is of the kind ^0, the channel's of the kind ^1. Make the envelope a curve of the kind ^1?"  # 258 the path window's envelope load
+    "No selected channel runs at a controlled speed: fill velocity has nothing to change."  # 259 the path window's fill velocity
+    "The envelope could not be saved: ^0."  # 260 the path window's envelope save; ^0 the reason
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "animator/channels/curves/project_time.h"
@@ -252,6 +253,9 @@ double Curve_DerivativeAt(CurveBlock* curve, int order, double t, double window)
 
 double Curve_ValueAtFrame(CurveBlock* curve, int frame, double frameTime, double exactTime, double fraction) {
   if (!curve) return 0;
+  // Times past the frames a 32-bit number counts are held at its last one,
+  // which has no next frame to blend toward.
+  if (frame == std::numeric_limits<int>::max()) return Curve_Evaluate(curve, exactTime, 0);
   double a, b;
   if (Curve_FrameTableGet(curve, frame, &a)) {
     if (!Curve_FrameTableGet(curve, frame + 1, &b)) b = Curve_Evaluate(curve, Time_FrameToTime(frame + 1), 0);

@@ -1,9 +1,11 @@
 #include "animator/interchange/lightwave/lightwave_envelopes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
@@ -19,6 +21,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/translators/translator_status.h"
+#include "base/counted_alloc.h"
 #include "base/env_exception.h"
 #include "base/math/matrix.h"
 #include "base/math/rotation_order.h"
@@ -450,6 +453,7 @@ bool LightWaveEnvelopeImport(TokenFile& reader, std::uint32_t fileSize, int unit
   reader.ReadWord(word);
   if (reader.ReadInteger() != 1) return false;
   std::vector<LightWaveKey> keys;
+  const auto damaged = [&] { return LightWaveImportException(kLWEnvelope, LightWaveLineOf(reader, filter)); };
   try {
     const std::int32_t n = reader.ReadInteger();
     const std::uint32_t at = reader.Position();
@@ -458,20 +462,44 @@ bool LightWaveEnvelopeImport(TokenFile& reader, std::uint32_t fileSize, int unit
     for (std::int32_t i = 0; i < n; ++i) {
       LightWaveKey key;
       key.value = reader.ReadFloat();
-      key.time = unit == 1 ? Time_FrameToTime(reader.ReadInteger() + 1) : reader.ReadFloat();
+      if (unit == 1) {
+        // The reader holds frames beyond the 32-bit range at its ends.
+        const std::int32_t frame = reader.ReadInteger();
+        if (frame == INT32_MAX || frame == INT32_MIN) throw damaged();
+        key.time = Time_FrameToTime(frame + 1);
+      } else {
+        key.time = reader.ReadFloat();
+      }
       key.span = reader.ReadInteger();
       key.tension = reader.ReadFloat();
       key.continuity = reader.ReadFloat();
       key.bias = reader.ReadFloat();
+      // Numbers beyond single precision are read as infinite: such keys
+      // could be neither ordered nor drawn.
+      for (double x : {key.value, key.time, key.tension, key.continuity, key.bias})
+        if (!std::isfinite(x)) throw damaged();
       keys.push_back(key);
     }
   } catch (const LightWaveImportException&) {
     throw;
   } catch (...) {
-    throw LightWaveImportException(kLWEnvelope, LightWaveLineOf(reader, filter));
+    throw damaged();
   }
   if (keys.empty()) return true;
   std::stable_sort(keys.begin(), keys.end(), [](const LightWaveKey& a, const LightWaveKey& b) { return a.time < b.time; });
+  // Every key made before the curve gives up its own.
+  std::vector<std::unique_ptr<CurveKey>> made;
+  if (keys.size() > 1) {
+    made.reserve(keys.size());
+    for (const LightWaveKey& k : keys) {
+      CurveKey* key = Key_Create(k.value, k.time, CurveTCB);
+      if (!key) throw Atlas::AllocException(sizeof(CurveKey));
+      made.emplace_back(key);
+      Key_SetTCB(key, 1, float(k.tension));
+      Key_SetTCB(key, 2, float(k.continuity));
+      Key_SetTCB(key, 3, float(k.bias));
+    }
+  }
   Curve_SetType(curve, CurveTCB);
   Curve_FreeKeys(curve);
   if (keys.size() == 1) {
@@ -479,13 +507,7 @@ bool LightWaveEnvelopeImport(TokenFile& reader, std::uint32_t fileSize, int unit
     curve->startTime = curve->endTime = keys[0].time;
     return true;
   }
-  for (const LightWaveKey& k : keys) {
-    CurveKey* key = Key_Create(k.value, k.time, CurveTCB);
-    Key_SetTCB(key, 1, float(k.tension));
-    Key_SetTCB(key, 2, float(k.continuity));
-    Key_SetTCB(key, 3, float(k.bias));
-    Curve_AppendKey(curve, key);
-  }
+  for (std::unique_ptr<CurveKey>& key : made) Curve_AppendKey(curve, key.release());
   Curve_UpdateTimeRange(curve);
   Curve_RebuildSegments(curve);
   return true;

@@ -4,7 +4,8 @@
 // in one step.  With the window in front, Edit > Copy and Paste carry the
 // time selection of its curve through the clipboard; the curve menu fits it.
 // Clicks in the graph insert and delete keys, and a drag slides a key of a
-// curve at constant speed, each in one step that Undo takes back.
+// curve at constant speed, each in one step that Undo takes back; so do a
+// stretch in the Scale Curve mode and a tension drag with T held.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,6 +55,24 @@ class PathWindowRoad : public started_program::StartedProgram {
   void TearDown() override {
     UserFeedback::Install(&feedback_);
     StartedProgram::TearDown();
+  }
+  // The camera's channel 2050 keyed at the times with the values, handed to
+  // the path window, shown 640 x 360 with its row selected and the graph at
+  // 100 pixels a second and 40 a unit, without grid snapping.
+  FCurveView& EditInWindow(Channel* c, const std::vector<double>& times, const std::vector<double>& values) {
+    Channel_SetSpeedOn(c, false);
+    for (std::size_t n = 0; n < times.size(); ++n) Channel_InsertKey(c, times[n], ValueTypeDouble, &values[n]);
+    EXPECT_TRUE(Channel_EditInPathWindow(camera_, 2050));
+    TWWindowPath* window = GetTWWindowPath();
+    window->SetSize(640, 360);
+    window->LayoutControls();
+    window->Show();
+    window->View()->Channels().Items()[0]->SetSelected(true);
+    FCurveView& state = window->GetPathState();
+    EXPECT_EQ(state.active, c);
+    state.timeScale = 100, state.timeOffset = 20, state.valueScale = 40, state.valueOffset = 20;
+    state.displayFlags &= ~kCurveSnapToGrid;
+    return state;
   }
   Replacing answers_;
   Element* camera_ = nullptr;
@@ -239,18 +258,8 @@ TEST_F(PathWindowRoad, ClicksInTheGraphInsertAndDeleteKeysAndADragSlidesASpeedKe
   ASSERT_NE(window, nullptr);
   Channel* c = Channel_FindById(Element_GetChannels(camera_), 2050);
   ASSERT_NE(c, nullptr);
-  Channel_SetSpeedOn(c, false);
-  const double values[2] = {0, 2};
-  for (int n = 0; n < 2; ++n) Channel_InsertKey(c, 2.0 * n, ValueTypeDouble, &values[n]);
-  ASSERT_TRUE(Channel_EditInPathWindow(camera_, 2050));
-  window->SetSize(640, 360);
-  window->LayoutControls();
-  window->Show();
-  window->View()->Channels().Items()[0]->SetSelected(true);
-  FCurveView& state = window->GetPathState();
+  FCurveView& state = EditInWindow(c, {0, 2}, {0, 2});
   ASSERT_EQ(state.active, c);
-  state.timeScale = 100, state.timeOffset = 20, state.valueScale = 40, state.valueOffset = 20;
-  state.displayFlags &= ~kCurveSnapToGrid;
   auto times = [&](CurveBlock* curve) {
     std::vector<double> t;
     for (const CurveKey* k = curve->firstKey; k; k = static_cast<const CurveKey*>(k->next)) t.push_back(k->time);
@@ -284,6 +293,62 @@ TEST_F(PathWindowRoad, ClicksInTheGraphInsertAndDeleteKeysAndADragSlidesASpeedKe
   Undo_PerformStep();
   EXPECT_EQ(times(Channel_GetSpeedCurve(c)), (std::vector<double>{0, 2}));
   EXPECT_EQ(times(Channel_GetMainCurve(c)), (std::vector<double>{0, 2}));
+}
+
+// The strip's mode menu picks Scale Curve: a press away from the curve
+// draws the time selection, a pressed key then stretches the keys inside
+// it.  Back in key mode, T held while a key of a TCB curve is dragged
+// changes its tension.  Undo takes back each in one step.
+TEST_F(PathWindowRoad, TheScaleModeStretchesKeysAndTHeldChangesTensionEachUndoneInOneStep) {
+  Element_SetFlagBit2(camera_, false);
+  TWWindowPath* window = GetTWWindowPath();
+  ASSERT_NE(window, nullptr);
+  Channel* c = Channel_FindById(Element_GetChannels(camera_), 2050);
+  ASSERT_NE(c, nullptr);
+  FCurveView& state = EditInWindow(c, {0, 1, 2}, {0, 1, 0});
+  ASSERT_EQ(state.active, c);
+  auto times = [&] {
+    std::vector<double> t;
+    for (const CurveKey* k = Channel_GetMainCurve(c)->firstKey; k; k = static_cast<const CurveKey*>(k->next))
+      t.push_back(k->time);
+    return t;
+  };
+  auto choose = [&](std::int32_t mode) {
+    gChoice = mode;
+    LayoutPopup_SetChooser([](std::int32_t, std::int32_t, FWPoint, FWMenuPopupPrep*) { return gChoice; });
+    window->View()->ToolStripClick(2, FWPoint(20, 20));
+    LayoutPopup_SetChooser(nullptr);
+    ASSERT_EQ(window->View()->EditMode(), mode);
+  };
+  const std::int32_t depth = Undo_Depth();
+
+  choose(3);
+  PressInPathWindow(window, GraphPoint(state, 0, 3), GraphPoint(state, 2, 3), 0);
+  EXPECT_EQ(state.timeFrom, 0);
+  EXPECT_EQ(state.timeTo, 2);
+  EXPECT_EQ(Undo_Depth(), depth) << "a selection is no edit";
+  PressInPathWindow(window, GraphPoint(state, 1, 1), GraphPoint(state, 1.5, 1), 0);
+  ASSERT_EQ(times().size(), 3u);
+  // The selection scales from its start by 1.5 / 1.
+  EXPECT_EQ(times()[0], 0);
+  EXPECT_NEAR(times()[1], 1.5, 1e-9) << "the pressed key followed the pointer";
+  EXPECT_NEAR(times()[2], 3, 1e-9);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_EQ(times(), (std::vector<double>{0, 1, 2}));
+
+  choose(1);
+  Channel_SetInterpolation(c, CurveTCB);
+  auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
+  ws.InjectKeyDown('T');
+  PressInPathWindow(window, GraphPoint(state, 1, 1), GraphPoint(state, 1.5, 1), 0);
+  ws.InjectKeyUp('T');
+  const CurveKey* middle = Curve_KeyAt(Channel_GetMainCurve(c), 2);
+  ASSERT_NE(middle, nullptr);
+  EXPECT_NEAR(middle->tension, 0.5, 1e-5) << "50 pixels right";
+  EXPECT_EQ(times(), (std::vector<double>{0, 1, 2})) << "the key kept its time";
+  Undo_PerformStep();
+  EXPECT_EQ(Curve_KeyAt(Channel_GetMainCurve(c), 2)->tension, 0);
 }
 
 }  // namespace

@@ -166,12 +166,13 @@ bool DFWModalPathEditRange::Open() {
 }
 
 void DFWModalPathEditRange::Accept() {
-  Dialog_GetFloatField(this, 5, kSignedRule, timeFrom, nullptr);
-  Dialog_GetFloatField(this, 6, kSignedRule, timeTo, nullptr);
-  Dialog_GetFloatField(this, 8, kSignedRule, valueFrom, nullptr);
-  Dialog_GetFloatField(this, 9, kSignedRule, valueTo, nullptr);
-  // Stored as the single-precision numbers the selections are.
-  timeFrom = float(timeFrom), timeTo = float(timeTo), valueFrom = float(valueFrom), valueTo = float(valueTo);
+  // Read as the single-precision numbers the selections are: a number past
+  // a float is refused and the edge keeps its value.
+  for (auto [id, edge] : {std::pair{5, &timeFrom}, {6, &timeTo}, {8, &valueFrom}, {9, &valueTo}}) {
+    float typed = float(*edge);
+    Dialog_GetFloat32Field(this, id, kSignedRule, typed, nullptr);
+    *edge = typed;
+  }
   if (timeTo < timeFrom) std::swap(timeFrom, timeTo);
   if (valueTo < valueFrom) std::swap(valueFrom, valueTo);
 }

@@ -36,7 +36,8 @@ namespace {
 
 constexpr std::int32_t kEditMenu = 553;
 enum EditItem : std::int32_t { kLoadReplacing = 1, kLoadInserting = 2, kSaveCurve = 4, kSaveSelection = 5 };
-constexpr std::int16_t kAlerts = 25102, kLockedChannel = 47, kFileNotRead = 44, kConvertEnvelope = 258;
+constexpr std::int16_t kAlerts = 25102, kLockedChannel = 47, kFileNotRead = 44, kConvertEnvelope = 258,
+                       kNotSaved = 260;
 constexpr std::int16_t kTitles = 25115, kProposedName = 25, kNames = 30000, kSaveTitle = 34;
 
 // Items 1 and 2 with rows selected; 4 and 5 with exactly one.
@@ -117,7 +118,7 @@ bool PathEnvelope_Save(FCurveView& view, bool selectionOnly, const Atlas::FS_Loc
     save.Commit();
   } catch (const std::exception& failure) {
     const auto* fs = dynamic_cast<const Atlas::FS_Exception*>(&failure);
-    PathWindow_Note(kFileNotRead, fs ? fs->Reason() : failure.what());
+    PathWindow_Note(kNotSaved, fs ? fs->Reason() : failure.what());
     return false;
   }
   return true;
@@ -145,6 +146,9 @@ bool PathEnvelope_Load(FCurveView& view, PathChannelList& rows, bool replace, co
     return false;
   } catch (const LightWaveImportException&) {
     PathWindow_Note(kFileNotRead, "the envelope is damaged");
+    return false;
+  } catch (const Atlas::AllocException&) {
+    PathWindow_Note(kFileNotRead, "there is not enough memory");
     return false;
   }
   TypeQuestion question;

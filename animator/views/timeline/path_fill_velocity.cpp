@@ -11,6 +11,7 @@
 #include "animator/layout/layout_undo_step.h"
 #include "animator/scene/change_queue.h"
 #include "animator/shell/app_services.h"
+#include "animator/shell/dialog_helpers.h"
 #include "animator/views/timeline/path_channel_list.h"
 #include "animator/views/timeline/path_popups.h"
 #include "base/fw_string.h"
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr std::int16_t kNoSelectedKey = 202, kNoSpeedChannel = 259;
+constexpr std::int32_t kSignedRule = 4;  // any sign
 
 bool AnySelected(const CurveBlock* curve) {
   for (const CurveKey* k = curve ? curve->firstKey : nullptr; k; k = NextKey(k))
@@ -60,7 +62,8 @@ bool CFillVelocityDialog::DoControl(FWEventHandler* control) {
 
 void CFillVelocityDialog::Accept() {
   FillVelocitySettings& s = FillVelocity_Settings();
-  s.speed = float(FWGetEditTextFloat(this, kSpeed));
+  // A number past a float is refused and the speed before kept.
+  Dialog_GetFloat32Field(this, kSpeed, kSignedRule, s.speed, nullptr);
   s.source = FWGetPopupValue(this, kSource) == 1 ? 1 : 0;
   s.onlySelected = FWGetPopupValue(this, kKeys) == 1 ? 1 : 0;
 }

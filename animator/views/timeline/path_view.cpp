@@ -473,6 +473,16 @@ class PathViewPointer : public FCurvePointer {
   std::optional<LayoutUndoStep> step_;
 };
 
+// On a TCB curve, T, C or B held while a key or segment is dragged changes
+// its tension (1), continuity (2) or bias (3); 0 otherwise.
+std::int32_t HeldKeyParameter(const CurveBlock* curve) {
+  if (!curve || curve->type != CurveTCB) return 0;
+  if (FWIsKeyDown('T')) return 1;
+  if (FWIsKeyDown('C')) return 2;
+  if (FWIsKeyDown('B')) return 3;
+  return 0;
+}
+
 }  // namespace
 
 void TWWindowPathView::TrackCurve(FWEvent* event) {
@@ -483,13 +493,23 @@ void TWWindowPathView::TrackCurve(FWEvent* event) {
     FWDrawContext context(this);
     DrawCurves(&context);
   });
-  if (!FCurveView_HitTest(state_, p, &hit, &key)) {
+  const bool found = FCurveView_HitTest(state_, p, &hit, &key);
+  const CurveBlock* edited = Channel_EditCurve(state_.active);
+  const bool speed = edited && edited->type == CurveSpeed;
+  if (editMode_ == kPathEditTool3) {
+    // Scale Curve: a pressed key stretches the keys inside the selections,
+    // a press elsewhere draws the time selection, with Shift the value one.
+    if (found && hit == kCurveHitKey && !speed) FCurveView_TrackStretch(state_, pointer, p, hit, key, nullptr);
+    else if (event->IsShiftDown()) FCurveView_TrackValueSelection(state_, pointer, p);
+    else FCurveView_TrackTimeSelection(state_, pointer, p);
+    Invalidate();
+    return;
+  }
+  if (!found) {
     FCurveView_TrackTimeSelection(state_, pointer, p);
     Invalidate();
     return;
   }
-  const CurveBlock* edited = Channel_EditCurve(state_.active);
-  const bool speed = edited && edited->type == CurveSpeed;
   if (event->IsControlDown() && !speed) {
     if (event->IsShiftDown()) {
       FCurveView_DeleteKey(state_, hit, key);
@@ -515,6 +535,9 @@ void TWWindowPathView::TrackCurve(FWEvent* event) {
   }
   if (speed && event->IsControlDown()) FCurveView_TrackSpeedSlide(state_, pointer, p, hit, key, nullptr);
   else if (speed) FCurveView_TrackSpeed(state_, pointer, p, hit, key, nullptr);
+  else if (const std::int32_t parameter = HeldKeyParameter(edited);
+           parameter && key > 0 && (hit == kCurveHitKey || hit == kCurveHitSegment))
+    FCurveView_TrackParameter(state_, pointer, p, hit, key, parameter, nullptr);
   else FCurveView_TrackDrag(state_, pointer, p, hit, key, nullptr);
   Invalidate();
 }

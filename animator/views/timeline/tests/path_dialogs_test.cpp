@@ -92,6 +92,24 @@ TEST_F(PathDialogsTest, ASelectionGivenBackwardsIsStoredInOrder) {
   EXPECT_EQ(dialog.valueTo, -1);
 }
 
+// The selections are single precision: a number past a float would be an
+// infinite selection, so it is refused and the edge keeps its value.
+TEST_F(PathDialogsTest, ASelectionEdgePastAFloatKeepsItsValue) {
+  FCurveView view;
+  view.timeFrom = 1, view.timeTo = 4, view.valueFrom = -2, view.valueTo = 3;
+  DFWModalPathEditRange dialog(view);
+  ASSERT_TRUE(dialog.Open());
+  Type(&dialog, 5, "-1e300");
+  Type(&dialog, 6, "1e300");
+  Type(&dialog, 8, "-5");
+  Type(&dialog, 9, "1e39");
+  dialog.Accept();
+  EXPECT_EQ(dialog.timeFrom, 1);
+  EXPECT_EQ(dialog.timeTo, 4);
+  EXPECT_EQ(dialog.valueFrom, -5);
+  EXPECT_EQ(dialog.valueTo, 3);
+}
+
 TEST_F(PathDialogsTest, ColoursComeBackFromTheButtonsWithTheirAlpha) {
   FCurveView view;
   view.colors[kColourKeys] = FWColor::RGB(255, 0, 0, 17);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "animator/channels/channel.h"
@@ -83,6 +84,18 @@ class PathEnvelopesTest : public TimelineTest {
     return file;
   }
 
+  // Loaded into the second (empty) channel, the file is refused with one
+  // alert and without an undo step, and the channel stays empty.
+  void ExpectRefused(const Atlas::FS_Locator& file, const std::string& what) {
+    Select(1);
+    const std::int32_t depth = Undo_Depth();
+    answers.alerts = 0;
+    EXPECT_FALSE(PathEnvelope_Load(State(), Rows(), true, file)) << what;
+    EXPECT_EQ(answers.alerts, 1) << what;
+    EXPECT_TRUE(KeysOf(channels[1]).empty()) << what;
+    EXPECT_EQ(Undo_Depth(), depth) << what;
+  }
+
   Element* element = nullptr;
   std::vector<Channel*> channels;
   std::string folder_;
@@ -103,7 +116,10 @@ TEST_F(PathEnvelopesTest, SavedAndLoadedWithReplaceGivesTheSameKeysTypeAndExtrap
   EXPECT_TRUE(KeysOf(channels[1]).empty()) << "undone";
 
   answers.yes = true;  // the envelope takes the channel's type
+  answers.asked.clear();
   ASSERT_TRUE(PathEnvelope_Load(State(), Rows(), true, file));
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_NE(answers.asked[0].find("The envelope's curve is of the kind Bezier"), std::string::npos) << answers.asked[0];
   EXPECT_EQ(Channel_GetInterpolation(channels[1]), CurveLinear);
   EXPECT_EQ(KeysOf(channels[1]), KeysOf(channels[0]));
 }
@@ -179,13 +195,7 @@ TEST_F(PathEnvelopesTest, AnEnvelopeWithAKeyAtNoTimeOrOfNoValueChangesNothing) {
     (c.time ? k->time : k->value) = c.x;
     const Atlas::FS_Locator file = Saved();
     (c.time ? k->time : k->value) = kept;
-    Select(1);
-    const std::int32_t depth = Undo_Depth();
-    answers.alerts = 0;
-    EXPECT_FALSE(PathEnvelope_Load(State(), Rows(), true, file)) << c.what;
-    EXPECT_EQ(answers.alerts, 1) << c.what;
-    EXPECT_TRUE(KeysOf(channels[1]).empty()) << c.what;
-    EXPECT_EQ(Undo_Depth(), depth) << c.what;
+    ExpectRefused(file, c.what);
   }
 }
 
@@ -203,13 +213,7 @@ TEST_F(PathEnvelopesTest, AKeyCountWithoutKeyDataChangesNothing) {
   }
   const Atlas::FS_Locator file = File("counted.env");
   Write(file, Bytes(s.Data(), s.Data() + s.Size()));
-  Select(1);
-  const std::int32_t depth = Undo_Depth();
-  answers.alerts = 0;
-  EXPECT_FALSE(PathEnvelope_Load(State(), Rows(), true, file));
-  EXPECT_EQ(answers.alerts, 1);
-  EXPECT_TRUE(KeysOf(channels[1]).empty());
-  EXPECT_EQ(Undo_Depth(), depth);
+  ExpectRefused(file, "a count without keys");
 }
 
 // A LightWave envelope text loads its keys at their frames; one that
@@ -229,6 +233,60 @@ TEST_F(PathEnvelopesTest, ALightWaveEnvelopeTextLoadsItsKeys) {
   EXPECT_FALSE(PathEnvelope_Load(State(), Rows(), true, file));
   EXPECT_EQ(answers.alerts, 1);
   EXPECT_EQ(KeysOf(channels[1]), keys);
+}
+
+// LightWave texts are outside input too: a number beyond what a key can
+// hold (an infinite value or parameter, a frame past the 32-bit range)
+// makes the text damaged; large numbers a key holds load, and the loaded
+// curve is fitted and drawn.
+TEST_F(PathEnvelopesTest, ALightWaveEnvelopeTextWithNumbersBeyondAKeyChangesNothing) {
+  const struct {
+    const char* what;
+    const char* key;
+  } damaged[] = {{"a value beyond single precision", "1e39 30 0 0 0 0"},
+                 {"a value beyond double precision", "-1e400 30 0 0 0 0"},
+                 {"the last frame of the 32-bit range", "7 2147483647 0 0 0 0"},
+                 {"a frame past the 32-bit range", "7 99999999999 0 0 0 0"},
+                 {"a frame before it", "7 -99999999999 0 0 0 0"},
+                 {"an infinite tension", "7 30 0 1e39 0 0"},
+                 {"an infinite continuity", "7 30 0 0 -1e39 0"},
+                 {"an infinite bias", "7 30 0 0 0 1e999"}};
+  const Atlas::FS_Locator file = File("huge.env");
+  for (const auto& c : damaged) {
+    const std::string text = std::string("LWEN\n1\n1\n2\n5 0 0 0 0 0\n") + c.key + "\n";
+    Write(file, Bytes(text.begin(), text.end()));
+    ExpectRefused(file, c.what);
+  }
+  const std::string large = "LWEN\n1\n1\n3\n-3e38 -2000000000 0 0 0 0\n3e38 2000000000 0 3e38 -3e38 3e38\n"
+                            "1 0 0 0 0 0\n";
+  Write(file, Bytes(large.begin(), large.end()));
+  Select(1);
+  ASSERT_TRUE(PathEnvelope_Load(State(), Rows(), true, file));
+  ASSERT_EQ(KeysOf(channels[1]).size(), 3u);
+  EXPECT_LT(KeysOf(channels[1])[0].first, KeysOf(channels[1])[1].first) << "in time order";
+  FCurveView& view = State();
+  view.active = channels[1];
+  FCurveView_Zoom(view, 3, 1, FWPoint(), kCurveAxesBoth);
+  EXPECT_TRUE(std::isfinite(view.timeScale) && view.timeScale > 0);
+  EXPECT_TRUE(std::isfinite(view.valueScale) && view.valueScale > 0);
+  FCurveView_RenderBackground(view);
+  FCurveView_Render(view, FCurveTimeLines{0, {}, false});
+}
+
+// A save that cannot be made says that the envelope was not saved (not
+// that a file could not be read), once, and leaves what is there.
+TEST_F(PathEnvelopesTest, ASaveThatFailsSaysSoOnceAndLeavesWhatIsThere) {
+  const Atlas::FS_Locator folder = File("taken.env");
+  ASSERT_EQ(mkdir(folder.PathString().c_str(), 0755), 0);
+  const Atlas::FS_Locator inside = File("taken.env/keep");
+  Write(inside, Bytes{1, 2, 3});
+  answers.alerts = 0;
+  answers.shown.clear();
+  EXPECT_FALSE(PathEnvelope_Save(State(), false, folder));
+  EXPECT_FALSE(PathEnvelope_Save(State(), false, File("missing/curve.env")));
+  EXPECT_EQ(answers.alerts, 2);
+  for (const std::string& text : answers.shown) EXPECT_NE(text.find("could not be saved"), std::string::npos) << text;
+  EXPECT_EQ(Read(inside), (Bytes{1, 2, 3}));
 }
 
 TEST_F(PathEnvelopesTest, ALockedEditedChannelSaysSoAndTakesNothing) {

@@ -99,6 +99,18 @@ TEST_F(PathFillVelocityTest, TheTypedSpeedFillsEverySelectedRowsKeysInOneStep) {
   EXPECT_EQ(Speeds(channels[1]), (std::vector<float>{1, 2, 3, 4}));
 }
 
+// A typed speed past what a float holds would make every key infinitely
+// fast: the text is refused and the speed typed before is used.
+TEST_F(PathFillVelocityTest, ASpeedPastAFloatKeepsTheSpeedBefore) {
+  FillVelocity_Settings().speed = 2;
+  SelectRows({0});
+  answering->Next(FWKey::kReturn, Choose(0, 0, "99999999999999999999999999999999999999999"));
+  FillVelocity_Run(State(), Rows());
+  EXPECT_EQ(answering->answered, 1);
+  EXPECT_EQ(FillVelocity_Settings().speed, 2);
+  EXPECT_EQ(Speeds(channels[0]), (std::vector<float>{2, 2, 2, 2}));
+}
+
 // Each channel spreads its own first selected key's speed to its later
 // selected keys; keys not selected keep their speed and their flag.
 TEST_F(PathFillVelocityTest, TheFirstKeySourceWithOnlySelectedSpreadsEachChannelsFirstSelectedSpeed) {
@@ -122,6 +134,8 @@ TEST_F(PathFillVelocityTest, NothingToChangeIsANoteAndCancelChangesNothing) {
   SelectRows({2});
   FillVelocity_Run(State(), Rows());
   EXPECT_EQ(answers.alerts, 1);
+  ASSERT_EQ(answers.shown.size(), 1u);
+  EXPECT_NE(answers.shown[0].find("controlled speed"), std::string::npos) << answers.shown[0];
   EXPECT_EQ(answering->answered, 0);
 
   // Only the selected keys, none selected: a note after the dialog, no step.

@@ -19,8 +19,9 @@ namespace timeline_test {
 
 class Answers : public UserFeedbackServices {
  public:
-  std::int16_t ShowAlert(std::int16_t, const FWString&) override {
+  std::int16_t ShowAlert(std::int16_t, const FWString& text) override {
     ++alerts;
+    shown.emplace_back(text.CString());
     return 1;
   }
   ThreeWayAnswer AskThreeWay(const FWString&) override { return kAnswerCancel; }
@@ -32,6 +33,7 @@ class Answers : public UserFeedbackServices {
   void User_PopProgressPhase() override {}
   bool yes = false;
   std::vector<std::string> asked;
+  std::vector<std::string> shown;  // the alerts' texts
   int alerts = 0;
 };
 
