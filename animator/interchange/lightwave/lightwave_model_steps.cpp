@@ -9,6 +9,9 @@
 #include "animator/channels/channel_reads.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/element_channels.h"
+#include "animator/deformers/deformer_contexts.h"
+#include "animator/display/drawing/region.h"
+#include "animator/elements/records/effector_region.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/object_file_import.h"
 #include "animator/interchange/lightwave/lightwave_scene_reader.h"
@@ -18,9 +21,14 @@
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
+#include "animator/scene/element_stack.h"
+#include "animator/scene/element_transform.h"
+#include "animator/scene/elements_services.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/region_box.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/selection_set.h"
+#include "animator/scene/transform_access.h"
 #include "animator/shell/glow_layers.h"
 #include "animator/channels/transform_channels.h"
 #include "animator/translators/model_road.h"
@@ -34,7 +42,17 @@ using Atlas::FS_Locator;
 namespace {
 
 constexpr std::int32_t kGlowChannel = 2290;
-constexpr std::int16_t kElementNameList = 30009, kGlowSetNameItem = 20;
+constexpr std::int32_t kGroupJointLocked = 9;
+constexpr std::int16_t kElementNameList = 30009, kBonesRegionNameItem = 14, kGlowSetNameItem = 20;
+
+bool IsBone(const Element* e) {
+  return Atlas::ObjectNodeKind(e) == kKindEffector && Element_GetSubtype(e) == kEffectorSubtypeBone;
+}
+
+// The element takes its parent's scale.
+void ClearNoParentScale(Element* e) {
+  Element_SetHierarchyFlags(e, Element_GetHierarchyFlags(e) & ~(1u << kLinkNoParentScale));
+}
 
 std::vector<Element*> GroupsOfModel(Element* model) {
   std::vector<Element*> groups;
@@ -43,17 +61,28 @@ std::vector<Element*> GroupsOfModel(Element* model) {
   return groups;
 }
 
+// A region's minimum and maximum corners.
+void RegionBounds(const RegionBox& region, double lo[3], double hi[3]) {
+  RegionGetOrigin(region, lo);
+  RegionGetFarCorner(region, hi);
+  for (int a = 0; a < 3; ++a)
+    if (lo[a] > hi[a]) std::swap(lo[a], hi[a]);
+}
+
 // The object's effector takes the model's place: its size and corner the
-// model's box.
+// box of the model's groups.
 void SizeToGroups(Element* effector, const std::vector<Element*>& groups) {
   bool any = false;
   double lo[3], hi[3];
   for (Element* g : groups) {
-    const KindDisplayData& d = g->kindData;
+    RegionBox bounds;
+    Group_GetBoundsRecord(g, &bounds);
+    if (bounds.kind < 0) continue;
+    double l[3], h[3];
+    RegionBounds(bounds, l, h);
     for (int a = 0; a < 3; ++a) {
-      const double l = d.boxCorner[a], h = d.boxCorner[a] + d.boxSize[a];
-      lo[a] = any ? std::min(lo[a], l) : l;
-      hi[a] = any ? std::max(hi[a], h) : h;
+      lo[a] = any ? std::min(lo[a], l[a]) : l[a];
+      hi[a] = any ? std::max(hi[a], h[a]) : h[a];
     }
     any = true;
   }
@@ -62,7 +91,7 @@ void SizeToGroups(Element* effector, const std::vector<Element*>& groups) {
     effector->kindData.boxCorner[a] = lo[a];
     effector->kindData.boxSize[a] = hi[a] - lo[a];
   }
-  Group_UpdateBoundingBox(effector);
+  EffectorSetRegionFromBox(effector);
 }
 
 bool ConvertOne(SceneFileEntry& entry, const FS_Locator& source, const FS_Locator& objectsFolder,
@@ -323,30 +352,109 @@ void GatherGlowingGroups(const LightWaveImportState& state) {
 
 }  // namespace
 
+namespace {
+
+// What the import made: its items and everything below them (the bones are
+// not in the scene yet).  A merge leaves the project's own elements as
+// they were.
+std::vector<Element*> ImportedElements(const LightWaveImportState& state) {
+  std::vector<Element*> made;
+  for (const LightWaveItem& item : state.items) {
+    if (!item.element) continue;
+    ElementStack stack;
+    for (Element* e = HierarchyWalkAll_Begin(item.element, stack); e; e = HierarchyWalkAll_Next(stack))
+      if (std::find(made.begin(), made.end(), e) == made.end()) made.push_back(e);
+  }
+  return made;
+}
+
+// A model's group stands still inside its object, which carries every
+// move: at the origin, its joint locked, no offsets, not pickable.
+void FinishGroup(Element* group) {
+  const double origin[3] = {0, 0, 0};
+  Element_SetPosition(group, origin, 7, 5);
+  JointConstraint joint;
+  Element_GetPivotRecord(group, &joint);
+  joint.jointType = kGroupJointLocked;
+  Element_SetPivotRecord(group, joint);
+  HierarchyLink link;
+  Element_GetBaseFrame(group, &link);
+  for (int a = 0; a < 3; ++a) link.loff[a] = link.poff[a] = 0;
+  Element_SetBaseFrame(group, link);
+  Element_SetLocked(group, true);
+}
+
+}  // namespace
+
 void LightWaveFinishElements(LightWaveImportState& state) {
   GatherGlowingGroups(state);
-  for (const LightWaveItem& item : state.items) {
-    Element* e = item.element;
-    if (!e) continue;
-    HierarchyLink link;
-    Element_GetBaseFrame(e, &link);
-    const double offset[3] = {-link.loff[0], -link.loff[1], -link.loff[2]};
-    if (offset[0] != 0 || offset[1] != 0 || offset[2] != 0)
-      Element_ApplyScaleFactors(e, offset, nullptr, nullptr, nullptr, nullptr, true);
+  for (Element* e : ImportedElements(state)) {
+    if (!Element_IsFull(e)) continue;
+    Atlas::ObjectNodeSetLinkMode(e, 2);
+    if (Atlas::ObjectNodeKind(e) == kKindGroup) {
+      FinishGroup(e);
+    } else if (Atlas::ObjectNodeKind(e) == kKindEffector) {
+      // The position places the pivot point.
+      HierarchyLink link;
+      Element_GetBaseFrame(e, &link);
+      const double offset[3] = {-link.loff[0], -link.loff[1], -link.loff[2]};
+      if (offset[0] != 0 || offset[1] != 0 || offset[2] != 0)
+        Element_ApplyScaleFactors(e, offset, nullptr, nullptr, nullptr, nullptr, true);
+    }
+    ClearNoParentScale(e);
   }
   Element_RenumberHierarchy();
 }
 
+namespace {
+
+// Every element between the object and its models' groups takes its
+// deformation from its ancestors, so the object's bones reach the groups.
+void DeformBelowFromAncestors(Element* object) {
+  ElementStack stack;
+  for (Element* e = HierarchyWalkAll_Begin(object, stack); e; e = HierarchyWalkAll_Next(stack))
+    if (e != object && !IsBone(e))
+      Element_SetHierarchyFlags(e, Element_GetHierarchyFlags(e) | 1u << kHierDeformFromAncestor);
+}
+
+// The object's bones deform what lies below it: one Bones region over the
+// object's box, centred there unless the object already has deformers.
+void AddBonesDeformer(Element* object) {
+  DeformerContext* context = Element_GetDeformerData(object);
+  if (!context) Element_SetDeformerData(object, context = NewDeformerContext(object));
+  RegionBox region;
+  EffectorGetRegion(object, &region);
+  DeformPoint lo{}, hi{};
+  RegionBounds(region, lo.data(), hi.data());
+  DeformerContextSetOrigin(context, {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2},
+                           context->regionCount == 0);
+  FWDynamicString name;
+  GetIndStringToFWString(name, kElementNameList, kBonesRegionNameItem);
+  DeformRegionAddWithDeformer(context, Atlas::MakeFourCC("KNTB"), std::string(name.Data(), name.Length()), lo, hi);
+}
+
+}  // namespace
+
 void LightWaveBuildBones(LightWaveImportState& state) {
+  ElementsServices* elements = Elements::Get();
+  std::vector<Element*> objects;
   for (auto& [object, bones] : state.objectBones) {
+    if (bones.empty()) continue;
     for (Element* bone : bones) {
       Element_AddToScene(bone);
+      ClearNoParentScale(bone);
       if (!Element_GetParent(bone)) Atlas::ObjectNodeSetParent(bone, object);
       Atlas::ColorARGB hue;
       Element_AssignNextHue(hue);
+      if (elements) elements->Effector_SetBoneColor(bone, hue);
     }
     bones.clear();
+    objects.push_back(object);
   }
   state.objectBones.clear();
   Element_RenumberHierarchy();
+  for (Element* object : objects) {
+    DeformBelowFromAncestors(object);
+    AddBonesDeformer(object);
+  }
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
@@ -17,6 +18,9 @@
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/light_record.h"
 #include "animator/elements/records/rotoscope_layer_record.h"
+#include "animator/deformers/deformer_records.h"
+#include "animator/deformers/deformer_table.h"
+#include "animator/elements/effector_element.h"
 #include "animator/files/project_operations.h"
 #include "animator/handoff/render_driver.h"
 #include "animator/plugin_host/plugin_galleries.h"
@@ -785,6 +789,81 @@ TEST_F(LightWaveSceneImport, AKeyedCameraOfASavedAndReopenedSceneSeesTheObjectsA
   const rendered_scene::Rgb one = render(1);
   ASSERT_EQ(one.width, 320);
   EXPECT_TRUE(isBackground(one.At(160, 120))) << "50 units to the side the camera sees nothing";
+}
+
+// Bones whose motion moves them 50 units at frame 12, out of the camera's
+// sight; the fin follows only through the bones region of its object.
+std::string ScenePartWithBones() {
+  const std::string away = std::to_string(11.0 / 24.0);
+  std::string motion = "BoneMotion\nNumChannels 6\n";
+  for (int c = 0; c < 6; ++c)
+    motion += "Channel " + std::to_string(c) + "\n{ Envelope\n" +
+              (c == 1 ? "  2\n  Key 0 0 0 0 0 0 0 0 0\n  Key 50 " + away + " 0 0 0 0 0 0 0\n"
+                      : "  1\n  Key 0 0 0 0 0 0 0 0 0\n") +
+              "  Behaviors 1 1\n}\n";
+  return "LWSC\n3\n\nFirstFrame 1\nLastFrame 24\nFramesPerSecond 24\n\nLoadObject fin.lwo\n\n"
+         "AddBone\nBoneName Keel\nBoneActive 1\nBoneRestLength 1\n" + motion +
+         "\nAddBone\nBoneName Mast\nBoneActive 0\nParentItem 1\nBoneRestPosition 0 0 1\nBoneRestLength 1\n";
+}
+
+TEST_F(LightWaveSceneImport, AnObjectsBonesDeformItsModelThroughABonesRegionAndStayWhenReopened) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  UseTestOutput();
+  MapsOff();
+  ASSERT_TRUE(Import(ScenePartWithBones())) << LastAlert();
+  const auto check = [&] {
+    Element* fin = GroupOf(Named("fin_lwo.fac"));
+    Element* keel = Named("Keel");
+    Element* mast = Named("Mast");
+    ASSERT_TRUE(fin && keel && mast);
+    Element* item = Element_GetParent(Element_GetParent(fin));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(Element_GetParent(keel), item);
+    EXPECT_EQ(Element_GetParent(mast), keel);
+    // One region over the object's box, holding the Bones deformer.
+    DeformerContext* context = Element_GetDeformerData(item);
+    ASSERT_TRUE(context && context->firstRegion);
+    EXPECT_EQ(context->regionCount, 1);
+    const DeformRegion& region = *context->firstRegion;
+    EXPECT_EQ(region.record.name, "Bones");
+    ASSERT_TRUE(region.firstDeformer);
+    EXPECT_EQ(region.firstDeformer->record.settings.kind, DeformerKindOfCode(Atlas::MakeFourCC("KNTB"), 1));
+    const DeformRegionBox& box = region.record.settings.box;
+    const KindDisplayData& d = item->kindData;
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_NEAR(box.minimum[a], d.boxCorner[a], 1e-6) << a;
+      EXPECT_NEAR(box.maximum[a], d.boxCorner[a] + d.boxSize[a], 1e-6) << a;
+    }
+    EXPECT_GT(d.boxSize[1], 1.9);
+    // The fin takes its deformation from the object.
+    EXPECT_EQ(Element_FindDeformingAncestor(fin), item);
+    // Each bone its own colour.
+    Atlas::ColorARGB keelColour, mastColour;
+    Element_GetBoneColors(keel, &keelColour, nullptr);
+    Element_GetBoneColors(mast, &mastColour, nullptr);
+    EXPECT_NE(std::tie(keelColour.red, keelColour.green, keelColour.blue),
+              std::tie(mastColour.red, mastColour.green, mastColour.blue));
+  };
+  check();
+  EXPECT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  FreeScene();
+  ASSERT_TRUE(OpenProject()) << LastAlert();
+  check();
+  Element* camera = Element_FirstOfKind(kKindCamera);
+  ASSERT_TRUE(camera);
+  AimCameraAtOrigin();
+  auto render = [&](std::int32_t frame) {
+    gProjectTime.rangeMode = 2;
+    gProjectTime.rangeFirst = gProjectTime.rangeLast = frame;
+    return RenderWith(camera);
+  };
+  auto isBackground = [](const std::uint8_t* p) { return p[0] == 0 && p[1] == 64 && p[2] == 128; };
+  const rendered_scene::Rgb one = render(1);
+  ASSERT_EQ(one.width, 320);
+  EXPECT_FALSE(isBackground(one.At(160, 120))) << "the fin in the middle at rest";
+  const rendered_scene::Rgb twelve = render(12);
+  ASSERT_EQ(twelve.width, 320);
+  EXPECT_TRUE(isBackground(twelve.At(160, 120))) << "the keel took the fin away";
 }
 
 }  // namespace
