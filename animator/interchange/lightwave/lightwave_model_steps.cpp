@@ -359,11 +359,14 @@ namespace {
 // they were.
 std::vector<Element*> ImportedElements(const LightWaveImportState& state) {
   std::vector<Element*> made;
+  auto add = [&](Element* e) {
+    if (std::find(made.begin(), made.end(), e) == made.end()) made.push_back(e);
+  };
   for (const LightWaveItem& item : state.items) {
     if (!item.element) continue;
+    add(item.element);
     ElementStack stack;
-    for (Element* e = HierarchyWalkAll_Begin(item.element, stack); e; e = HierarchyWalkAll_Next(stack))
-      if (std::find(made.begin(), made.end(), e) == made.end()) made.push_back(e);
+    for (Element* e = HierarchyWalkAll_Begin(item.element, stack); e; e = HierarchyWalkAll_Next(stack)) add(e);
   }
   return made;
 }
@@ -371,6 +374,7 @@ std::vector<Element*> ImportedElements(const LightWaveImportState& state) {
 // A model's group stands still inside its object, which carries every
 // move: at the origin, its joint locked, no offsets, not pickable.
 void FinishGroup(Element* group) {
+  // Every key, and the value without keys.
   const double origin[3] = {0, 0, 0};
   Element_SetPosition(group, origin, 7, 5);
   JointConstraint joint;
@@ -413,7 +417,7 @@ namespace {
 void DeformBelowFromAncestors(Element* object) {
   ElementStack stack;
   for (Element* e = HierarchyWalkAll_Begin(object, stack); e; e = HierarchyWalkAll_Next(stack))
-    if (e != object && !IsBone(e))
+    if (!IsBone(e))
       Element_SetHierarchyFlags(e, Element_GetHierarchyFlags(e) | 1u << kHierDeformFromAncestor);
 }
 

@@ -14,6 +14,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/channel_reads.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/light_record.h"
@@ -29,6 +30,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/labels.h"
+#include "animator/scene/transform_access.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/world_record.h"
 #include "animator/shell/glow_layers.h"
@@ -95,6 +97,16 @@ class LightWaveSceneImport : public rendered_scene::RenderedSceneTest {
     for (Element* e = Element_ListHead(); e; e = Element_Next(e))
       if (std::string(Element_NameString(e).CString()) == name) return e;
     return nullptr;
+  }
+
+  // The position at time 0, from the vector channel or the three.
+  static void PositionAtZero(Element* e, double out[3]) {
+    Channel* channels = Element_GetChannels(e);
+    if (ChannelList_ValueAt(channels, 1010, 0.0, ValueTypeThree, out)) return;
+    for (int a = 0; a < 3; ++a) {
+      out[a] = -99;
+      ChannelList_ValueAt(channels, 1030 + 10 * a, 0.0, ValueTypeDouble, &out[a]);
+    }
   }
 
   // The group of a model file.
@@ -864,6 +876,54 @@ TEST_F(LightWaveSceneImport, AnObjectsBonesDeformItsModelThroughABonesRegionAndS
   const rendered_scene::Rgb twelve = render(12);
   ASSERT_EQ(twelve.width, 320);
   EXPECT_TRUE(isBackground(twelve.At(160, 120))) << "the keel took the fin away";
+}
+
+// A group of the import stands still inside its object: at the origin, its
+// joint locked, no offsets, not pickable, following by link type 2.  A
+// merge leaves the project's own elements as they were.
+TEST_F(LightWaveSceneImport, AnImportsGroupsStandStillInsideTheirObjectsAndAMergeLeavesTheProjectsOwn) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  ASSERT_TRUE(Import("LWSC\n3\n\nLoadObject hull.lwo\n")) << LastAlert();
+  Element* own = GroupOf(Named("hull_lwo.fac"));
+  ASSERT_TRUE(own);
+  const double placed[3] = {1, 2, 3};
+  Element_SetPosition(own, placed, 7, 1);
+  Element_SetLocked(own, false);
+  Atlas::ObjectNodeSetLinkMode(own, 1);
+  ASSERT_TRUE(Import("LWSC\n3\n\nLoadObject fin.lwo\nPivotPoint 0 0.5 0\n", "ship.prj")) << LastAlert();
+  const auto check = [&] {
+    Element* hull = GroupOf(Named("hull_lwo.fac"));
+    Element* fin = GroupOf(Named("fin_lwo.fac"));
+    ASSERT_TRUE(hull && fin);
+    double at[3];
+    PositionAtZero(hull, at);
+    EXPECT_EQ(std::vector<double>(at, at + 3), std::vector<double>(placed, placed + 3));
+    EXPECT_FALSE(Element_IsLocked(hull));
+    EXPECT_EQ(Atlas::ObjectNodeLinkMode(hull), 1);
+    PositionAtZero(fin, at);
+    EXPECT_EQ(std::vector<double>(at, at + 3), std::vector<double>(3, 0.0));
+    EXPECT_TRUE(Element_IsLocked(fin));
+    EXPECT_EQ(Atlas::ObjectNodeLinkMode(fin), 2);
+    JointConstraint joint;
+    Element_GetPivotRecord(fin, &joint);
+    EXPECT_EQ(joint.jointType, 9);
+    HierarchyLink link;
+    Element_GetBaseFrame(fin, &link);
+    for (int a = 0; a < 3; ++a) EXPECT_TRUE(link.loff[a] == 0 && link.poff[a] == 0) << a;
+    // The object keeps its pivot point, which its position now places.
+    Element* item = Element_GetParent(Element_GetParent(fin));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(Atlas::ObjectNodeLinkMode(item), 2);
+    Element_GetBaseFrame(item, &link);
+    EXPECT_EQ(link.loff[1], 0.5);
+    PositionAtZero(item, at);
+    EXPECT_EQ(at[1], -0.5);
+  };
+  check();
+  EXPECT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  FreeScene();
+  ASSERT_TRUE(OpenProject()) << LastAlert();
+  check();
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_reads.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/element_channels.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/interchange/lightwave/lightwave_import_exception.h"
@@ -10,6 +12,8 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/hierarchy.h"
+#include "animator/scene/transform_access.h"
 #include "base/field_chart.h"
 #include "base/token_file.h"
 #include "lightwave_test_scene.h"
@@ -199,6 +203,34 @@ TEST_F(LightWaveReader, ABonesRestPositionIsTakenOutOfItsMotion) {
   ASSERT_TRUE(y);
   EXPECT_NEAR(Channel_GetMainCurve(y)->constant, 0.0, 1e-9);
   EXPECT_EQ(bone->kindData.storedLength, 2);
+}
+
+// The groups below an object stand at its origin, whether their place was
+// a value without keys or keys.
+TEST_F(LightWaveReader, TheGroupsBelowAnObjectGoToItsOriginWithOrWithoutKeys) {
+  ASSERT_TRUE(Read("LWSC\n3\n\nAddNullObject Holder\n").ok);
+  Element* holder = Named("Holder");
+  ASSERT_TRUE(holder);
+  const double place[3] = {1, 2, 3};
+  Element* still = Element_Create(kKindGroup);
+  Element* keyed = Element_Create(kKindGroup);
+  ASSERT_TRUE(still && keyed);
+  for (Element* g : {still, keyed}) {
+    Element_AddToScene(g);
+    Atlas::ObjectNodeSetParent(g, holder);
+  }
+  Element_RenumberHierarchy();
+  Element_ApplyScaleFactors(still, place, nullptr, nullptr, nullptr, nullptr, true);
+  Element_SetPosition(keyed, place, 7, 1);
+  LightWaveFinishElements(State());
+  for (Element* g : {still, keyed})
+    for (double time : {0.0, 1.0}) {
+      double at[3] = {9, 9, 9};
+      Channel* channels = Element_GetChannels(g);
+      if (!ChannelList_ValueAt(channels, 1010, time, ValueTypeThree, at))
+        for (int a = 0; a < 3; ++a) ChannelList_ValueAt(channels, 1030 + 10 * a, time, ValueTypeDouble, &at[a]);
+      EXPECT_EQ(std::vector<double>(at, at + 3), std::vector<double>(3, 0.0)) << (g == still) << " at " << time;
+    }
 }
 
 TEST_F(LightWaveReader, KeysCountsBeyondWhatTheFileHoldsAreRefused) {
