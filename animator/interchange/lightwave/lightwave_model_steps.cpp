@@ -1,6 +1,7 @@
 #include "animator/interchange/lightwave/lightwave_model_steps.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/element_channels.h"
 #include "animator/deformers/deformer_contexts.h"
+#include "animator/deformers/morph_sets.h"
+#include "animator/deformers/morph_target_loading.h"
 #include "animator/display/drawing/region.h"
 #include "animator/elements/records/effector_region.h"
 #include "animator/feedback/user_feedback_services.h"
@@ -43,7 +46,8 @@ namespace {
 
 constexpr std::int32_t kGlowChannel = 2290;
 constexpr std::int32_t kGroupJointLocked = 9;
-constexpr std::int16_t kElementNameList = 30009, kBonesRegionNameItem = 14, kGlowSetNameItem = 20;
+constexpr std::int16_t kElementNameList = 30009, kBonesRegionNameItem = 14, kMorphSetNameItem = 17,
+                       kGlowSetNameItem = 20;
 
 bool IsBone(const Element* e) {
   return Atlas::ObjectNodeKind(e) == kKindEffector && Element_GetSubtype(e) == kEffectorSubtypeBone;
@@ -307,11 +311,54 @@ void ApplyVisibilityAndShadows(Element* group, const LW_EffectorImportAux& aux) 
   Group_SetShadingWord(group, shading);
 }
 
+// The object's model morphs into the model of the item it names: one morph
+// set on the model, that model's object file its target and the scene's
+// "Metamorph" its amount.  A set that cannot be made is left out.
+void ApplyMorphTarget(const LightWaveImportState& state, const LW_EffectorImportAux& aux) {
+  if (aux.morphTarget < 1 || std::size_t(aux.morphTarget) > state.items.size()) return;
+  const LightWaveItem& item = state.items[std::size_t(aux.morphTarget - 1)];
+  const auto target = state.effectorAux.find(item.element);
+  if (target == state.effectorAux.end() || !target->second.model || item.file == 0) return;
+  const FS_Locator file = state.objectFiles.At(item.file).location;
+  Element* model = aux.model;
+  FWDynamicString name;
+  GetIndStringToFWString(name, kElementNameList, kMorphSetNameItem);
+  MorphSet* set = nullptr;
+  try {
+    set = NewMorphSet(&name, model, true);
+    Element_SetDeformations(model, Atlas::ListAppendAfterTail(Element_GetDeformations(model), set, nullptr));
+    MorphRecord* record = MorphSetAddRecordFromFile(set, &file, true);
+    if (!record) throw std::runtime_error("no target");
+    if (aux.morphAmount)
+      if (Channel* amount = Channel_FindById(Element_GetChannels(model), record->amountChannel))
+        Channel_CopyCurve(aux.morphAmount, amount);
+  } catch (...) {
+    if (set) {
+      Element_SetDeformations(model, Atlas::ObjectNodeUnlink(Element_GetDeformations(model), set));
+      FreeMorphSet(set, false);
+    }
+  }
+}
+
+// The morph's groups pair with the target's in their order for the pass.
+class MatchInOrder {
+ public:
+  MatchInOrder() : saved_(MorphMatchMode()) { MorphMatchMode() = kMatchOrder; }
+  ~MatchInOrder() { MorphMatchMode() = saved_; }
+  MatchInOrder(const MatchInOrder&) = delete;
+  MatchInOrder& operator=(const MatchInOrder&) = delete;
+
+ private:
+  std::int32_t saved_;
+};
+
 }  // namespace
 
 void LightWaveApplyImportAux(LightWaveImportState& state) {
+  const MatchInOrder matching;
   for (const auto& [node, aux] : state.effectorAux) {
     if (!aux.model) continue;
+    ApplyMorphTarget(state, aux);
     for (Element* group : GroupsOfModel(aux.model)) {
       if (aux.dissolve)
         if (Channel* c = Channel_FindById(Element_GetChannels(group), 2180)) Channel_CopyCurve(aux.dissolve, c);

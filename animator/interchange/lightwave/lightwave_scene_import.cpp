@@ -17,6 +17,7 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/hierarchy.h"
+#include "animator/shell/prefs_record.h"
 #include "animator/translators/translator_status.h"
 #include "base/files/fs_actions.h"
 #include "base/files/fs_safe_save.h"
@@ -121,12 +122,14 @@ void WriteReport(const FS_Locator& scene, const FS_Locator& target, const LightW
 
 bool RunSteps(LightWaveImportState& state, const FS_Locator& sceneFolder, const FS_Locator& objectsFolder,
               const FS_Locator& imagesFolder) {
-  if (!LightWaveConvertObjects(state, sceneFolder, FS_Locator(), objectsFolder)) return false;
-  LightWaveCheckImages(state, sceneFolder, FS_Locator());
+  // The content folder the user chose among the preferences.
+  const FS_Locator content = Prefs_Record().sceneImport.contentFolder;
+  if (!LightWaveConvertObjects(state, sceneFolder, content, objectsFolder)) return false;
+  LightWaveCheckImages(state, sceneFolder, content);
   if (!LightWaveLoadObjects(state, sceneFolder)) return false;
-  LightWaveCheckProjectionImages(state, sceneFolder, FS_Locator());
-  LightWaveResolveTextureMaps(state, sceneFolder, FS_Locator(), imagesFolder);
-  LightWavePlaceCameraImages(state, sceneFolder, FS_Locator());
+  LightWaveCheckProjectionImages(state, sceneFolder, content);
+  LightWaveResolveTextureMaps(state, sceneFolder, content, imagesFolder);
+  LightWavePlaceCameraImages(state, sceneFolder, content);
   LightWaveLinkItems(state);
   LightWaveApplyImportAux(state);
   LightWaveFinishElements(state);
@@ -213,6 +216,7 @@ bool LightWaveSceneImport(const FS_Locator& scene, const FS_Locator& project) {
   // then go beside the scene.
   const FS_Locator target = project.IsEmpty() ? scene : project;
   LightWaveImportState state;
+  state.importMorphs = Prefs_Record().sceneImport.flag != 0;
   const FS_Locator sceneFolder = FolderOf(scene);
   if (!Element_FirstOfKind(kKindWorld))
     if (Element* world = Element_Create(kKindWorld)) Element_AddToScene(world);

@@ -30,10 +30,12 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/labels.h"
+#include "animator/scene/deformation_records.h"
 #include "animator/scene/transform_access.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/world_record.h"
 #include "animator/shell/glow_layers.h"
+#include "animator/shell/prefs_record.h"
 #include "animator/shell/scene_import_services.h"
 #include "animator/translators/model_road.h"
 #include "animator/translators/tests/lightwave_writer.h"
@@ -924,6 +926,91 @@ TEST_F(LightWaveSceneImport, AnImportsGroupsStandStillInsideTheirObjectsAndAMerg
   FreeScene();
   ASSERT_TRUE(OpenProject()) << LastAlert();
   check();
+}
+
+// The hull, seen edge on, morphs into the fin's square, which faces the
+// camera, by frame 12; the fin itself stands 50 units aside.
+std::string MorphingScene() {
+  const std::string there = std::to_string(11.0 / 24.0);
+  std::string aside = "ObjectMotion\nNumChannels 6\n";
+  for (int c = 0; c < 6; ++c)
+    aside += "Channel " + std::to_string(c) + "\n{ Envelope\n  1\n  Key " + (c == 1 ? "50" : "0") +
+             " 0 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n";
+  return "LWSC\n3\n\nFirstFrame 1\nLastFrame 24\nFramesPerSecond 24\n\nLoadObject hull.lwo\nMorphTarget 2\n"
+         "Metamorph (envelope)\n{ Envelope\n  2\n  Key 0 0 0 0 0 0 0 0 0\n  Key 1 " + there +
+         " 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n\nLoadObject fin.lwo\n" + aside;
+}
+
+TEST_F(LightWaveSceneImport, WithTheMorphPreferenceAnObjectMorphsIntoItsTargetsModelAndWithoutItNot) {
+  struct Restore {
+    ~Restore() { Prefs_Record().sceneImport.flag = 0; }
+  } restore;
+  for (const bool morphs : {false, true}) {
+    SCOPED_TRACE(morphs ? "morphs" : "no morphs");
+    FreeScene();
+    Prefs_Record().sceneImport.flag = morphs ? 1 : 0;
+    ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+    UseTestOutput();
+    MapsOff();
+    ASSERT_TRUE(Import(MorphingScene())) << LastAlert();
+    Element* hull = Named("hull_lwo.fac");
+    ASSERT_TRUE(hull);
+    Atlas::ObjectNode* sets = Element_GetDeformations(hull);
+    if (!morphs) {
+      EXPECT_EQ(sets, nullptr);
+      continue;
+    }
+    ASSERT_TRUE(sets);
+    EXPECT_EQ(sets->next, nullptr);
+    auto* set = static_cast<MorphSet*>(sets);
+    EXPECT_EQ(std::string(FWDynamicString(set->name).CString()), "Morph Set");
+    ASSERT_TRUE(set->records);
+    auto* record = static_cast<MorphRecord*>(set->records);
+    EXPECT_EQ(std::string(record->file.Leaf().CString()), "fin_lwo.fac");
+    double amount = -1;
+    EXPECT_TRUE(ChannelList_ValueAt(Element_GetChannels(hull), record->amountChannel, 11.0 / 24.0, ValueTypeDouble,
+                                    &amount));
+    EXPECT_NEAR(amount, 1.0, 1e-9);
+    EXPECT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+    FreeScene();
+    ASSERT_TRUE(OpenProject()) << LastAlert();
+    Element* camera = Element_FirstOfKind(kKindCamera);
+    ASSERT_TRUE(camera);
+    AimCameraAtOrigin();
+    auto render = [&](std::int32_t frame) {
+      gProjectTime.rangeMode = 2;
+      gProjectTime.rangeFirst = gProjectTime.rangeLast = frame;
+      return RenderWith(camera);
+    };
+    auto isBackground = [](const std::uint8_t* p) { return p[0] == 0 && p[1] == 64 && p[2] == 128; };
+    const rendered_scene::Rgb one = render(1);
+    ASSERT_EQ(one.width, 320);
+    EXPECT_TRUE(isBackground(one.At(160, 120))) << "the hull edge on";
+    const rendered_scene::Rgb twelve = render(12);
+    ASSERT_EQ(twelve.width, 320);
+    EXPECT_FALSE(isBackground(twelve.At(160, 120))) << "the hull as the fin";
+  }
+}
+
+// An object the scene names by its place in the content folder is found
+// there once the user chose that folder among the preferences.
+TEST_F(LightWaveSceneImport, AnObjectInTheContentFolderOfThePreferencesIsFoundThere) {
+  struct Restore {
+    ~Restore() { Prefs_Record().sceneImport.contentFolder = Atlas::FS_Locator(); }
+  } restore;
+  fs::create_directories(folder_ / "content" / "Objects");
+  Write("content/Objects/keel.lwo", UvSquareLwo2());
+  for (const bool chosen : {false, true}) {
+    SCOPED_TRACE(chosen ? "chosen" : "not chosen");
+    FreeScene();
+    dialogs_.titles.clear();
+    Prefs_Record().sceneImport.contentFolder =
+        chosen ? Atlas::FS_Locator((folder_ / "content").c_str()) : Atlas::FS_Locator();
+    ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+    EXPECT_EQ(Import("LWSC\n3\n\nLoadObject Objects\\keel.lwo\n"), chosen) << LastAlert();
+    EXPECT_EQ(Named("keel_lwo.fac") != nullptr, chosen);
+    EXPECT_EQ(dialogs_.titles.size(), chosen ? 0u : 1u);
+  }
 }
 
 }  // namespace
