@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 
+#include "animator/channels/channel_prefs.h"
 #include "animator/files/object_file_import.h"
 #include "animator/interchange/lightwave/lightwave_camera_images.h"
 #include "animator/interchange/lightwave/lightwave_import_exception.h"
@@ -150,6 +151,19 @@ void PostChanges() {
   Element_PostChange(kChangeAnimationAppeared, nullptr, 0x7fffffff);
 }
 
+// The scene's channels come open to editing, whatever new channels take
+// by the preference; the preference is given back on every exit.
+class NewChannelsUnlocked {
+ public:
+  NewChannelsUnlocked() : saved_(AnimationPrefs().newChannelsUnlocked) { AnimationPrefs().newChannelsUnlocked = 1; }
+  ~NewChannelsUnlocked() { AnimationPrefs().newChannelsUnlocked = saved_; }
+  NewChannelsUnlocked(const NewChannelsUnlocked&) = delete;
+  NewChannelsUnlocked& operator=(const NewChannelsUnlocked&) = delete;
+
+ private:
+  std::int32_t saved_;
+};
+
 }  // namespace
 
 bool LightWaveSceneProbe(const FS_Locator& file) {
@@ -215,6 +229,7 @@ bool LightWaveSceneImport(const FS_Locator& scene, const FS_Locator& project) {
   // A project never saved has no folder: the converted files and the report
   // then go beside the scene.
   const FS_Locator target = project.IsEmpty() ? scene : project;
+  const NewChannelsUnlocked unlocked;
   LightWaveImportState state;
   state.importMorphs = Prefs_Record().sceneImport.flag != 0;
   const FS_Locator sceneFolder = FolderOf(scene);

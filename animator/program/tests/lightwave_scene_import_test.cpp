@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_prefs.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/channel_reads.h"
 #include "animator/channels/curves/curve_block.h"
@@ -1011,6 +1012,26 @@ TEST_F(LightWaveSceneImport, AnObjectInTheContentFolderOfThePreferencesIsFoundTh
     EXPECT_EQ(Named("keel_lwo.fac") != nullptr, chosen);
     EXPECT_EQ(dialogs_.titles.size(), chosen ? 0u : 1u);
   }
+}
+
+// New channels may start locked by the user's preference; the scene's
+// values still become keys, and its channels stay open to editing.
+TEST_F(LightWaveSceneImport, TheScenesChannelsTakeTheirKeysWhenNewChannelsStartLocked) {
+  struct Restore {
+    ~Restore() { AnimationPrefs().newChannelsUnlocked = 1; }
+  } restore;
+  AnimationPrefs().newChannelsUnlocked = 0;
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  ASSERT_TRUE(Import(ScenePartWithBones())) << LastAlert();
+  EXPECT_EQ(AnimationPrefs().newChannelsUnlocked, 0) << "the preference is given back";
+  Element* keel = Named("Keel");
+  ASSERT_TRUE(keel);
+  Channel* length = Channel_FindById(Element_GetChannels(keel), 2010);
+  Channel* y = Channel_FindById(Element_GetChannels(keel), 1040);
+  ASSERT_TRUE(length && y);
+  EXPECT_EQ(length->flags & ChannelLockedBit, 0u);
+  EXPECT_EQ(y->flags & ChannelLockedBit, 0u);
+  EXPECT_EQ(Channel_MainKeyCount(length), 1);
 }
 
 }  // namespace
