@@ -133,6 +133,25 @@ class LightWaveSceneImport : public rendered_scene::RenderedSceneTest {
     gProjectTime.rangeMode = 3;
     return RenderFrameZero();
   }
+  // That frame alone through the camera.
+  rendered_scene::Rgb RenderAt(Element* camera, std::int32_t frame) {
+    gProjectTime.rangeMode = 2;
+    gProjectTime.rangeFirst = gProjectTime.rangeLast = frame;
+    return RenderWith(camera);
+  }
+  static bool IsBackground(const std::uint8_t* p) { return p[0] == 0 && p[1] == 64 && p[2] == 128; }
+  // Whether frames 1 and 12 through the camera aimed at the origin show the
+  // background in their middle.
+  void ExpectBackgroundInTheMiddle(bool atOne, bool atTwelve) {
+    Element* camera = Element_FirstOfKind(kKindCamera);
+    ASSERT_TRUE(camera);
+    AimCameraAtOrigin();
+    for (const auto& [frame, background] : {std::pair{1, atOne}, std::pair{12, atTwelve}}) {
+      const rendered_scene::Rgb picture = RenderAt(camera, frame);
+      ASSERT_EQ(picture.width, 320);
+      EXPECT_EQ(IsBackground(picture.At(160, 120)), background) << "frame " << frame;
+    }
+  }
   rendered_scene::Rgb Failed() {
     ADD_FAILURE() << LastAlert();
     return {};
@@ -552,7 +571,7 @@ TEST_F(LightWaveSceneImport, TheScenesFogRendersAfterReopeningSavingTheObjectsLe
     ASSERT_EQ(frame.width, 320) << c.lines;
     const std::uint8_t* middle = frame.At(160, 120);
     EXPECT_EQ(isFog(middle), c.fogged) << c.lines << int(middle[0]) << " " << int(middle[1]) << " " << int(middle[2]);
-    EXPECT_EQ(isBackground(middle), !c.seen) << c.lines;
+    EXPECT_EQ(IsBackground(middle), !c.seen) << c.lines;
     FreeScene();
   }
 }
@@ -791,19 +810,13 @@ TEST_F(LightWaveSceneImport, AKeyedCameraOfASavedAndReopenedSceneSeesTheObjectsA
   ASSERT_TRUE(camera);
   // The scene's camera renders, in the test's own format and backdrop.
   OwnFormatAndBackground(camera);
-  auto render = [&](std::int32_t frame) {
-    gProjectTime.rangeMode = 2;
-    gProjectTime.rangeFirst = gProjectTime.rangeLast = frame;
-    return RenderWith(camera);
-  };
-  auto isBackground = [](const std::uint8_t* p) { return p[0] == 0 && p[1] == 64 && p[2] == 128; };
-  const rendered_scene::Rgb twelve = render(12);
+  const rendered_scene::Rgb twelve = RenderAt(camera, 12);
   ASSERT_EQ(twelve.width, 320);
-  EXPECT_FALSE(isBackground(twelve.At(160, 120))) << "the model in the middle at frame 12";
-  EXPECT_TRUE(isBackground(twelve.At(0, 0))) << "the background in the corner";
-  const rendered_scene::Rgb one = render(1);
+  EXPECT_FALSE(IsBackground(twelve.At(160, 120))) << "the model in the middle at frame 12";
+  EXPECT_TRUE(IsBackground(twelve.At(0, 0))) << "the background in the corner";
+  const rendered_scene::Rgb one = RenderAt(camera, 1);
   ASSERT_EQ(one.width, 320);
-  EXPECT_TRUE(isBackground(one.At(160, 120))) << "50 units to the side the camera sees nothing";
+  EXPECT_TRUE(IsBackground(one.At(160, 120))) << "50 units to the side the camera sees nothing";
 }
 
 // Bones whose motion moves them 50 units at frame 12, out of the camera's
@@ -864,21 +877,8 @@ TEST_F(LightWaveSceneImport, AnObjectsBonesDeformItsModelThroughABonesRegionAndS
   FreeScene();
   ASSERT_TRUE(OpenProject()) << LastAlert();
   check();
-  Element* camera = Element_FirstOfKind(kKindCamera);
-  ASSERT_TRUE(camera);
-  AimCameraAtOrigin();
-  auto render = [&](std::int32_t frame) {
-    gProjectTime.rangeMode = 2;
-    gProjectTime.rangeFirst = gProjectTime.rangeLast = frame;
-    return RenderWith(camera);
-  };
-  auto isBackground = [](const std::uint8_t* p) { return p[0] == 0 && p[1] == 64 && p[2] == 128; };
-  const rendered_scene::Rgb one = render(1);
-  ASSERT_EQ(one.width, 320);
-  EXPECT_FALSE(isBackground(one.At(160, 120))) << "the fin in the middle at rest";
-  const rendered_scene::Rgb twelve = render(12);
-  ASSERT_EQ(twelve.width, 320);
-  EXPECT_TRUE(isBackground(twelve.At(160, 120))) << "the keel took the fin away";
+  // The fin in the middle at rest; the keel takes it away.
+  ExpectBackgroundInTheMiddle(false, true);
 }
 
 // A group of the import stands still inside its object: at the origin, its
@@ -975,21 +975,8 @@ TEST_F(LightWaveSceneImport, WithTheMorphPreferenceAnObjectMorphsIntoItsTargetsM
     EXPECT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
     FreeScene();
     ASSERT_TRUE(OpenProject()) << LastAlert();
-    Element* camera = Element_FirstOfKind(kKindCamera);
-    ASSERT_TRUE(camera);
-    AimCameraAtOrigin();
-    auto render = [&](std::int32_t frame) {
-      gProjectTime.rangeMode = 2;
-      gProjectTime.rangeFirst = gProjectTime.rangeLast = frame;
-      return RenderWith(camera);
-    };
-    auto isBackground = [](const std::uint8_t* p) { return p[0] == 0 && p[1] == 64 && p[2] == 128; };
-    const rendered_scene::Rgb one = render(1);
-    ASSERT_EQ(one.width, 320);
-    EXPECT_TRUE(isBackground(one.At(160, 120))) << "the hull edge on";
-    const rendered_scene::Rgb twelve = render(12);
-    ASSERT_EQ(twelve.width, 320);
-    EXPECT_FALSE(isBackground(twelve.At(160, 120))) << "the hull as the fin";
+    // The hull edge on, then as the fin.
+    ExpectBackgroundInTheMiddle(true, false);
   }
 }
 
