@@ -180,8 +180,9 @@ bool LightWaveConvertObjects(LightWaveImportState& state, const FS_Locator& scen
           feedback->ShowAlert(kAlertStop, FWDynamicString(("Error reading LightWave model file " + entry.name).c_str()));
       }
       if (!LightWaveLocateModel(SceneFile_LeafName(entry.name), source)) {
+        // Given up on: reported, and the rest of the scene still comes in.
         state.missingObjects.FindOrAdd(entry.name);
-        return false;
+        break;
       }
       found = true;
     }
@@ -195,6 +196,8 @@ bool LightWaveLoadObjects(LightWaveImportState& state, const FS_Locator& sceneFo
   for (LightWaveItem& item : state.items) {
     if (!item.element || item.file == 0) continue;
     const SceneFileEntry& entry = state.objectFiles.At(item.file);
+    // An object given up on stays an empty effector in its place.
+    if (entry.location.IsEmpty()) continue;
     Element* model = ImportObjectFile(kImportSilent, entry.location, sceneFolder);
     if (!model) return false;
     const std::vector<Element*> groups = GroupsOfModel(model);

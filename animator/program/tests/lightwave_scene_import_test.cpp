@@ -215,12 +215,16 @@ TEST_F(LightWaveSceneImport, TwoObjectsComeInWithTheirModelsHierarchyAndPivotsAn
   EXPECT_TRUE(frame.At(0, 0)[0] == 0 && frame.At(0, 0)[2] == 128) << "the background in the corner";
 }
 
-TEST_F(LightWaveSceneImport, AnObjectTheUserDoesNotLocateStopsTheImportAndIsReported) {
+// The rest of the scene still comes in, so that File > Open keeps it: the
+// other objects with their models, the one given up on an empty effector in
+// its place, holding its children.
+TEST_F(LightWaveSceneImport, AnObjectTheUserDoesNotLocateIsReportedAndTheRestOfTheSceneComesIn) {
   ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
   // An earlier import's folders are left to it.
   fs::create_directories(folder_ / "ship");
   fs::create_directories(folder_ / "ship_001");
-  EXPECT_FALSE(Import("LWSC\n3\n\nLoadObject hull.lwo\n\nLoadObject D:\\Gone\\mast.lwo\n"));
+  EXPECT_TRUE(Import("LWSC\n3\n\nLoadObject hull.lwo\n\nLoadObject D:\\Gone\\mast.lwo\n\n"
+                     "LoadObject fin.lwo\nParentObject 2\n\nAddLight\nLightName Lamp\n"));
   ASSERT_EQ(dialogs_.titles.size(), 1u);
   EXPECT_EQ(dialogs_.titles[0], "Locate LW model file mast.lwo");
   std::ifstream report(folder_ / "Missing Files.txt", std::ios::binary);
@@ -230,8 +234,13 @@ TEST_F(LightWaveSceneImport, AnObjectTheUserDoesNotLocateStopsTheImportAndIsRepo
   EXPECT_NE(text.str().find("\r\n#\tD:\\Gone\\mast.lwo\r\n"), std::string::npos) << text.str();
   EXPECT_TRUE(fs::exists(folder_ / "ship_002" / "Objects"));
   EXPECT_TRUE(fs::is_empty(folder_ / "ship_001"));
-  // What was made before the stop stays in the scene.
-  EXPECT_TRUE(Named("hull.lwo"));
+  EXPECT_TRUE(GroupOf(Named("hull_lwo.fac")));
+  Element* fin = GroupOf(Named("fin_lwo.fac"));
+  Element* mast = Named("mast.lwo");
+  ASSERT_TRUE(fin && mast);
+  EXPECT_EQ(Element_GetParent(Element_GetParent(Element_GetParent(fin))), mast);
+  EXPECT_EQ(Element_CountOfKind(kKindModelFile), 2);
+  EXPECT_TRUE(Named("Lamp"));
   EXPECT_FALSE(LastAlert().empty());
 }
 
@@ -684,7 +693,7 @@ TEST_F(LightWaveSceneImport, AnObjectNamingAPipeIsNotReadButAskedForAndReported)
   ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
   ASSERT_EQ(mkfifo((folder_ / "lw" / "mast.lwo").c_str(), 0600), 0);
   // Opening the pipe would wait for a writer for ever: the test would hang.
-  EXPECT_FALSE(Import("LWSC\n3\n\nLoadObject hull.lwo\n\nLoadObject mast.lwo\n"));
+  EXPECT_TRUE(Import("LWSC\n3\n\nLoadObject hull.lwo\n\nLoadObject mast.lwo\n"));
   ASSERT_EQ(dialogs_.titles.size(), 1u);
   EXPECT_EQ(dialogs_.titles[0], "Locate LW model file mast.lwo");
   std::ifstream report(folder_ / "Missing Files.txt", std::ios::binary);
@@ -995,7 +1004,7 @@ TEST_F(LightWaveSceneImport, AnObjectInTheContentFolderOfThePreferencesIsFoundTh
     Prefs_Record().sceneImport.contentFolder =
         chosen ? Atlas::FS_Locator((folder_ / "content").c_str()) : Atlas::FS_Locator();
     ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
-    EXPECT_EQ(Import("LWSC\n3\n\nLoadObject Objects\\keel.lwo\n"), chosen) << LastAlert();
+    EXPECT_TRUE(Import("LWSC\n3\n\nLoadObject Objects\\keel.lwo\n")) << LastAlert();
     EXPECT_EQ(Named("keel_lwo.fac") != nullptr, chosen);
     EXPECT_EQ(dialogs_.titles.size(), chosen ? 0u : 1u);
   }
@@ -1020,5 +1029,6 @@ TEST_F(LightWaveSceneImport, TheScenesChannelsTakeTheirKeysWhenNewChannelsStartL
   EXPECT_EQ(y->flags & ChannelLockedBit, 0u);
   EXPECT_EQ(Channel_MainKeyCount(length), 1);
 }
+
 
 }  // namespace
