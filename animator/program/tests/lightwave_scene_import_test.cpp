@@ -1030,5 +1030,4 @@ TEST_F(LightWaveSceneImport, TheScenesChannelsTakeTheirKeysWhenNewChannelsStartL
   EXPECT_EQ(Channel_MainKeyCount(length), 1);
 }
 
-
 }  // namespace
