@@ -49,10 +49,6 @@ constexpr std::int32_t kGroupJointLocked = 9;
 constexpr std::int16_t kElementNameList = 30009, kBonesRegionNameItem = 14, kMorphSetNameItem = 17,
                        kGlowSetNameItem = 20;
 
-bool IsBone(const Element* e) {
-  return Atlas::ObjectNodeKind(e) == kKindEffector && Element_GetSubtype(e) == kEffectorSubtypeBone;
-}
-
 // The element takes its parent's scale.
 void ClearNoParentScale(Element* e) {
   Element_SetHierarchyFlags(e, Element_GetHierarchyFlags(e) & ~(1u << kLinkNoParentScale));
@@ -462,12 +458,14 @@ void LightWaveFinishElements(LightWaveImportState& state) {
 
 namespace {
 
-// Every element between the object and its models' groups takes its
-// deformation from its ancestors, so the object's bones reach the groups.
-void DeformBelowFromAncestors(Element* object) {
-  ElementStack stack;
-  for (Element* e = HierarchyWalkAll_Begin(object, stack); e; e = HierarchyWalkAll_Next(stack))
-    if (!IsBone(e))
+// The groups of the object's own model, and every element between them and
+// the object, take their deformation from it: its bones reach them, and not
+// the objects below it.
+void DeformModelFromObject(const LightWaveImportState& state, Element* object) {
+  const auto aux = state.effectorAux.find(object);
+  if (aux == state.effectorAux.end() || !aux->second.model) return;
+  for (Element* group : GroupsOfModel(aux->second.model))
+    for (Element* e = group; e && e != object; e = Element_GetParent(e))
       Element_SetHierarchyFlags(e, Element_GetHierarchyFlags(e) | 1u << kHierDeformFromAncestor);
 }
 
@@ -508,7 +506,7 @@ void LightWaveBuildBones(LightWaveImportState& state) {
   state.objectBones.clear();
   Element_RenumberHierarchy();
   for (Element* object : objects) {
-    DeformBelowFromAncestors(object);
+    DeformModelFromObject(state, object);
     AddBonesDeformer(object);
   }
 }

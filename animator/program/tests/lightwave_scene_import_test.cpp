@@ -829,7 +829,8 @@ TEST_F(LightWaveSceneImport, AKeyedCameraOfASavedAndReopenedSceneSeesTheObjectsA
 }
 
 // Bones whose motion moves them 50 units at frame 12, out of the camera's
-// sight; the fin follows only through the bones region of its object.
+// sight; the fin follows only through the bones region of its object.  The
+// hull, edge on to the camera, is another object below it.
 std::string ScenePartWithBones() {
   const std::string away = std::to_string(11.0 / 24.0);
   std::string motion = "BoneMotion\nNumChannels 6\n";
@@ -840,7 +841,8 @@ std::string ScenePartWithBones() {
               "  Behaviors 1 1\n}\n";
   return "LWSC\n3\n\nFirstFrame 1\nLastFrame 24\nFramesPerSecond 24\n\nLoadObject fin.lwo\n\n"
          "AddBone\nBoneName Keel\nBoneActive 1\nBoneRestLength 1\n" + motion +
-         "\nAddBone\nBoneName Mast\nBoneActive 0\nParentItem 1\nBoneRestPosition 0 0 1\nBoneRestLength 1\n";
+         "\nAddBone\nBoneName Mast\nBoneActive 0\nParentItem 1\nBoneRestPosition 0 0 1\nBoneRestLength 1\n"
+         "\nLoadObject hull.lwo\nParentObject 1\n";
 }
 
 TEST_F(LightWaveSceneImport, AnObjectsBonesDeformItsModelThroughABonesRegionAndStayWhenReopened) {
@@ -872,8 +874,13 @@ TEST_F(LightWaveSceneImport, AnObjectsBonesDeformItsModelThroughABonesRegionAndS
       EXPECT_NEAR(box.maximum[a], d.boxCorner[a] + d.boxSize[a], 1e-6) << a;
     }
     EXPECT_GT(d.boxSize[1], 1.9);
-    // The fin takes its deformation from the object.
+    // The fin takes its deformation from the object; the hull below it,
+    // another object, does not.
     EXPECT_EQ(Element_FindDeformingAncestor(fin), item);
+    Element* hull = GroupOf(Named("hull_lwo.fac"));
+    ASSERT_TRUE(hull);
+    EXPECT_EQ(Element_GetParent(Element_GetParent(Element_GetParent(hull))), item);
+    EXPECT_EQ(Element_FindDeformingAncestor(hull), nullptr);
     // Each bone its own colour.
     Atlas::ColorARGB keelColour, mastColour;
     Element_GetBoneColors(keel, &keelColour, nullptr);
@@ -1029,5 +1036,6 @@ TEST_F(LightWaveSceneImport, TheScenesChannelsTakeTheirKeysWhenNewChannelsStartL
   EXPECT_EQ(y->flags & ChannelLockedBit, 0u);
   EXPECT_EQ(Channel_MainKeyCount(length), 1);
 }
+
 
 }  // namespace
