@@ -1038,4 +1038,25 @@ TEST_F(LightWaveSceneImport, TheScenesChannelsTakeTheirKeysWhenNewChannelsStartL
 }
 
 
+// A morph target that names no item, names a null object or an object given
+// up on makes no morph set, and the rest comes in.
+TEST_F(LightWaveSceneImport, AMorphTargetWithoutAModelMakesNoMorphSet) {
+  struct Restore {
+    ~Restore() { Prefs_Record().sceneImport.flag = 0; }
+  } restore;
+  Prefs_Record().sceneImport.flag = 1;
+  for (const char* target : {"0", "-3", "99", "2", "3"}) {
+    SCOPED_TRACE(target);
+    FreeScene();
+    ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+    ASSERT_TRUE(Import(std::string("LWSC\n3\n\nLoadObject hull.lwo\nMorphTarget ") + target +
+                       "\nMetamorph 0.5\n\nAddNullObject Handle\n\nLoadObject gone.lwo\n"))
+        << LastAlert();
+    Element* hull = Named("hull_lwo.fac");
+    ASSERT_TRUE(hull);
+    EXPECT_EQ(Element_GetDeformations(hull), nullptr);
+    EXPECT_TRUE(Named("Handle") && Named("gone.lwo"));
+  }
+}
+
 }  // namespace
