@@ -251,10 +251,12 @@ TEST_F(LightWaveReader, ACutOrDamagedSceneReadsOrFailsWithAMessage) {
   const std::string scene =
       "LWSC\n3\n\nFirstFrame 1\nLastFrame 60\n\nLoadObject a.lwo\nObjectMotion\nNumChannels 9\n"
       "Channel 0\n{ Envelope\n  2\n  Key 0 0 0 0 0 0 0 0 0\n  Key 1 1 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n"
-      "ObjDissolve (envelope)\n{ Envelope\n  1\n  Key 0 0 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n\n"
+      "ObjDissolve (envelope)\n{ Envelope\n  1\n  Key 0 0 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n"
+      "MorphTarget 1\nMetamorph (envelope)\n{ Envelope\n  1\n  Key 1 0 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n\n"
       "AddBone\nBoneName B\nParentObject 1\nBoneRestPosition 0 1 0\n\nAddLight\nLightName L\n";
   for (std::size_t cut = 0; cut <= scene.size(); ++cut) {
     Fresh();
+    State().importMorphs = true;
     try {
       const Result r = Read(scene.substr(0, cut));
       if (!r.ok) {
@@ -267,6 +269,7 @@ TEST_F(LightWaveReader, ACutOrDamagedSceneReadsOrFailsWithAMessage) {
   for (std::size_t at = 8; at < scene.size(); at += 7) {
     for (char c : {'\0', '\xff', '9', '{', '\r'}) {
       Fresh();
+      State().importMorphs = true;
       std::string damaged = scene;
       damaged[at] = c;
       const Result r = Read(damaged);
