@@ -1,7 +1,6 @@
 #include "animator/interchange/lightwave/lightwave_model_steps.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include <string>
 #include <vector>
@@ -323,19 +322,22 @@ void ApplyMorphTarget(const LightWaveImportState& state, const LW_EffectorImport
   FWDynamicString name;
   GetIndStringToFWString(name, kElementNameList, kMorphSetNameItem);
   MorphSet* set = nullptr;
+  bool made = false;
   try {
     set = NewMorphSet(&name, model, true);
     Element_SetDeformations(model, Atlas::ListAppendAfterTail(Element_GetDeformations(model), set, nullptr));
-    MorphRecord* record = MorphSetAddRecordFromFile(set, &file, true);
-    if (!record) throw std::runtime_error("no target");
-    if (aux.morphAmount)
-      if (Channel* amount = Channel_FindById(Element_GetChannels(model), record->amountChannel))
-        Channel_CopyCurve(aux.morphAmount, amount);
-  } catch (...) {
-    if (set) {
-      Element_SetDeformations(model, Atlas::ObjectNodeUnlink(Element_GetDeformations(model), set));
-      FreeMorphSet(set, false);
+    if (MorphRecord* record = MorphSetAddRecordFromFile(set, &file, true)) {
+      made = true;
+      if (aux.morphAmount)
+        if (Channel* amount = Channel_FindById(Element_GetChannels(model), record->amountChannel))
+          Channel_CopyCurve(aux.morphAmount, amount);
     }
+  } catch (...) {
+    made = false;
+  }
+  if (!made && set) {
+    Element_SetDeformations(model, Atlas::ObjectNodeUnlink(Element_GetDeformations(model), set));
+    FreeMorphSet(set, false);
   }
 }
 
