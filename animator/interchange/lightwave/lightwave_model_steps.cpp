@@ -149,6 +149,9 @@ bool LightWaveLocateModel(const std::string& fileName, FS_Locator& out) {
 bool LightWaveConvertObjects(LightWaveImportState& state, const FS_Locator& sceneFolder,
                              const FS_Locator& contentFolder, const FS_Locator& objectsFolder) {
   std::vector<FS_Locator> foundFolders;
+  // One cancel gives up on every object still to be found: a scene missing
+  // many asks once.
+  bool ask = true;
   for (std::int32_t n = 1; n <= std::int32_t(state.objectFiles.Size()); ++n) {
     SceneFileEntry& entry = state.objectFiles.At(n);
     FS_Locator source;
@@ -174,9 +177,10 @@ bool LightWaveConvertObjects(LightWaveImportState& state, const FS_Locator& scen
         if (UserFeedbackServices* feedback = UserFeedback::Get())
           feedback->ShowAlert(kAlertStop, FWDynamicString(("Error reading LightWave model file " + entry.name).c_str()));
       }
-      if (!LightWaveLocateModel(SceneFile_LeafName(entry.name), source)) {
+      if (!ask || !LightWaveLocateModel(SceneFile_LeafName(entry.name), source)) {
         // Given up on: reported, and the rest of the scene still comes in.
         state.missingObjects.FindOrAdd(entry.name);
+        ask = false;
         break;
       }
       found = true;

@@ -10,8 +10,9 @@ struct LightWaveImportState;
 
 // Each object file found (in the scene's folder, the content folder, or a
 // folder an earlier object was found in) and converted into the objects
-// folder; one that is not found or fails is asked for, and one the user
-// gives up on is listed as missing.  False when a name has no components.
+// folder; one that is not found or fails is asked for until the user gives
+// up, and those given up on are listed as missing.  False when a name has no
+// components.
 bool LightWaveConvertObjects(LightWaveImportState& state, const Atlas::FS_Locator& sceneFolder,
                              const Atlas::FS_Locator& contentFolder, const Atlas::FS_Locator& objectsFolder);
 // Each converted model imported, its top groups put under the object's

@@ -216,22 +216,23 @@ TEST_F(LightWaveSceneImport, TwoObjectsComeInWithTheirModelsHierarchyAndPivotsAn
 }
 
 // The rest of the scene still comes in, so that File > Open keeps it: the
-// other objects with their models, the one given up on an empty effector in
-// its place, holding its children.
+// other objects with their models, the ones given up on empty effectors in
+// their places, holding their children.
 TEST_F(LightWaveSceneImport, AnObjectTheUserDoesNotLocateIsReportedAndTheRestOfTheSceneComesIn) {
   ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
   // An earlier import's folders are left to it.
   fs::create_directories(folder_ / "ship");
   fs::create_directories(folder_ / "ship_001");
+  // After the first cancel the boom is not asked for.
   EXPECT_TRUE(Import("LWSC\n3\n\nLoadObject hull.lwo\n\nLoadObject D:\\Gone\\mast.lwo\n\n"
-                     "LoadObject fin.lwo\nParentObject 2\n\nAddLight\nLightName Lamp\n"));
+                     "LoadObject fin.lwo\nParentObject 2\n\nLoadObject boom.lwo\n\nAddLight\nLightName Lamp\n"));
   ASSERT_EQ(dialogs_.titles.size(), 1u);
   EXPECT_EQ(dialogs_.titles[0], "Locate LW model file mast.lwo");
   std::ifstream report(folder_ / "Missing Files.txt", std::ios::binary);
   ASSERT_TRUE(report);
   std::stringstream text;
   text << report.rdbuf();
-  EXPECT_NE(text.str().find("\r\n#\tD:\\Gone\\mast.lwo\r\n"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("\r\n#\tD:\\Gone\\mast.lwo\r\n#\tboom.lwo\r\n"), std::string::npos) << text.str();
   EXPECT_TRUE(fs::exists(folder_ / "ship_002" / "Objects"));
   EXPECT_TRUE(fs::is_empty(folder_ / "ship_001"));
   EXPECT_TRUE(GroupOf(Named("hull_lwo.fac")));
