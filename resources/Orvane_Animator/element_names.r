@@ -16,7 +16,7 @@ resource 'STR#' 30009 {
     ""              # 11
     ""              # 12
     "Joint "        # 13 a placed joint of the bone-chain tool, followed by its count
-    ""              # 14
+    "Bones"         # 14 the bones region a scene import gives an object with bones
     "Material"      # 15 materials made without a name
     "Glow"          # 16 the glow layer a scene import adds
     "Morph Set"     # 17 the name the morph dialog proposes for a new set

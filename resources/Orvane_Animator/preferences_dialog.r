@@ -146,7 +146,7 @@ resource 'WINT' 500 {
                 view CheckBox { frame 320 122 460 138 id 119 title "Object flag C" }
                 view Popup { frame 20 172 240 190 id 124 label "Import mode:" labelwidth 110 selected 0 entry "Mode 1" entry "Mode 2" }
                 view EditText { frame 250 172 440 191 id 125 focusable tab 48 box 370 172 440 191 label "Import count:" numbermode kind 1 }
-                view CheckBox { frame 460 172 580 188 id 126 title "Import flag" }
+                view CheckBox { frame 460 172 580 188 id 126 title "Import morphs" }
                 view PushButton { frame 20 198 150 220 id 198 title "Content folder..." }
                 view StaticText { frame 160 202 620 216 id 3 text "" }
                 view Group { frame 14 152 630 248 title "Scene import" style 2 }

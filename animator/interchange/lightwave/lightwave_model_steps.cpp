@@ -9,6 +9,11 @@
 #include "animator/channels/channel_reads.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/element_channels.h"
+#include "animator/deformers/deformer_contexts.h"
+#include "animator/deformers/morph_sets.h"
+#include "animator/deformers/morph_target_loading.h"
+#include "animator/display/drawing/region.h"
+#include "animator/elements/records/effector_region.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/object_file_import.h"
 #include "animator/interchange/lightwave/lightwave_scene_reader.h"
@@ -18,9 +23,14 @@
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
+#include "animator/scene/element_stack.h"
+#include "animator/scene/element_transform.h"
+#include "animator/scene/elements_services.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/region_box.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/selection_set.h"
+#include "animator/scene/transform_access.h"
 #include "animator/shell/glow_layers.h"
 #include "animator/channels/transform_channels.h"
 #include "animator/translators/model_road.h"
@@ -34,7 +44,14 @@ using Atlas::FS_Locator;
 namespace {
 
 constexpr std::int32_t kGlowChannel = 2290;
-constexpr std::int16_t kElementNameList = 30009, kGlowSetNameItem = 20;
+constexpr std::int32_t kGroupJointLocked = 9;
+constexpr std::int16_t kElementNameList = 30009, kBonesRegionNameItem = 14, kMorphSetNameItem = 17,
+                       kGlowSetNameItem = 20;
+
+// The element takes its parent's scale.
+void ClearNoParentScale(Element* e) {
+  Element_SetHierarchyFlags(e, Element_GetHierarchyFlags(e) & ~(1u << kLinkNoParentScale));
+}
 
 std::vector<Element*> GroupsOfModel(Element* model) {
   std::vector<Element*> groups;
@@ -43,17 +60,28 @@ std::vector<Element*> GroupsOfModel(Element* model) {
   return groups;
 }
 
+// A region's minimum and maximum corners.
+void RegionBounds(const RegionBox& region, double lo[3], double hi[3]) {
+  RegionGetOrigin(region, lo);
+  RegionGetFarCorner(region, hi);
+  for (int a = 0; a < 3; ++a)
+    if (lo[a] > hi[a]) std::swap(lo[a], hi[a]);
+}
+
 // The object's effector takes the model's place: its size and corner the
-// model's box.
+// box of the model's groups.
 void SizeToGroups(Element* effector, const std::vector<Element*>& groups) {
   bool any = false;
   double lo[3], hi[3];
   for (Element* g : groups) {
-    const KindDisplayData& d = g->kindData;
+    RegionBox bounds;
+    Group_GetBoundsRecord(g, &bounds);
+    if (bounds.kind < 0) continue;
+    double l[3], h[3];
+    RegionBounds(bounds, l, h);
     for (int a = 0; a < 3; ++a) {
-      const double l = d.boxCorner[a], h = d.boxCorner[a] + d.boxSize[a];
-      lo[a] = any ? std::min(lo[a], l) : l;
-      hi[a] = any ? std::max(hi[a], h) : h;
+      lo[a] = any ? std::min(lo[a], l[a]) : l[a];
+      hi[a] = any ? std::max(hi[a], h[a]) : h[a];
     }
     any = true;
   }
@@ -62,7 +90,7 @@ void SizeToGroups(Element* effector, const std::vector<Element*>& groups) {
     effector->kindData.boxCorner[a] = lo[a];
     effector->kindData.boxSize[a] = hi[a] - lo[a];
   }
-  Group_UpdateBoundingBox(effector);
+  EffectorSetRegionFromBox(effector);
 }
 
 bool ConvertOne(SceneFileEntry& entry, const FS_Locator& source, const FS_Locator& objectsFolder,
@@ -121,6 +149,9 @@ bool LightWaveLocateModel(const std::string& fileName, FS_Locator& out) {
 bool LightWaveConvertObjects(LightWaveImportState& state, const FS_Locator& sceneFolder,
                              const FS_Locator& contentFolder, const FS_Locator& objectsFolder) {
   std::vector<FS_Locator> foundFolders;
+  // One cancel gives up on every object still to be found: a scene missing
+  // many asks once.
+  bool ask = true;
   for (std::int32_t n = 1; n <= std::int32_t(state.objectFiles.Size()); ++n) {
     SceneFileEntry& entry = state.objectFiles.At(n);
     FS_Locator source;
@@ -146,9 +177,11 @@ bool LightWaveConvertObjects(LightWaveImportState& state, const FS_Locator& scen
         if (UserFeedbackServices* feedback = UserFeedback::Get())
           feedback->ShowAlert(kAlertStop, FWDynamicString(("Error reading LightWave model file " + entry.name).c_str()));
       }
-      if (!LightWaveLocateModel(SceneFile_LeafName(entry.name), source)) {
+      if (!ask || !LightWaveLocateModel(SceneFile_LeafName(entry.name), source)) {
+        // Given up on: reported, and the rest of the scene still comes in.
         state.missingObjects.FindOrAdd(entry.name);
-        return false;
+        ask = false;
+        break;
       }
       found = true;
     }
@@ -162,6 +195,8 @@ bool LightWaveLoadObjects(LightWaveImportState& state, const FS_Locator& sceneFo
   for (LightWaveItem& item : state.items) {
     if (!item.element || item.file == 0) continue;
     const SceneFileEntry& entry = state.objectFiles.At(item.file);
+    // An object given up on stays an empty effector in its place.
+    if (entry.location.IsEmpty()) continue;
     Element* model = ImportObjectFile(kImportSilent, entry.location, sceneFolder);
     if (!model) return false;
     const std::vector<Element*> groups = GroupsOfModel(model);
@@ -278,11 +313,57 @@ void ApplyVisibilityAndShadows(Element* group, const LW_EffectorImportAux& aux) 
   Group_SetShadingWord(group, shading);
 }
 
+// The object's model morphs into the model of the item it names: one morph
+// set on the model, that model's object file its target and the scene's
+// "Metamorph" its amount.  A set that cannot be made is left out.
+void ApplyMorphTarget(const LightWaveImportState& state, const LW_EffectorImportAux& aux) {
+  if (aux.morphTarget < 1 || std::size_t(aux.morphTarget) > state.items.size()) return;
+  const LightWaveItem& item = state.items[std::size_t(aux.morphTarget - 1)];
+  const auto target = state.effectorAux.find(item.element);
+  if (target == state.effectorAux.end() || !target->second.model || item.file == 0) return;
+  const FS_Locator file = state.objectFiles.At(item.file).location;
+  Element* model = aux.model;
+  FWDynamicString name;
+  GetIndStringToFWString(name, kElementNameList, kMorphSetNameItem);
+  MorphSet* set = nullptr;
+  bool made = false;
+  try {
+    set = NewMorphSet(&name, model, true);
+    Element_SetDeformations(model, Atlas::ListAppendAfterTail(Element_GetDeformations(model), set, nullptr));
+    if (MorphRecord* record = MorphSetAddRecordFromFile(set, &file, true)) {
+      made = true;
+      if (aux.morphAmount)
+        if (Channel* amount = Channel_FindById(Element_GetChannels(model), record->amountChannel))
+          Channel_CopyCurve(aux.morphAmount, amount);
+    }
+  } catch (...) {
+    made = false;
+  }
+  if (!made && set) {
+    Element_SetDeformations(model, Atlas::ObjectNodeUnlink(Element_GetDeformations(model), set));
+    FreeMorphSet(set, false);
+  }
+}
+
+// The morph's groups pair with the target's in their order for the pass.
+class MatchInOrder {
+ public:
+  MatchInOrder() : saved_(MorphMatchMode()) { MorphMatchMode() = kMatchOrder; }
+  ~MatchInOrder() { MorphMatchMode() = saved_; }
+  MatchInOrder(const MatchInOrder&) = delete;
+  MatchInOrder& operator=(const MatchInOrder&) = delete;
+
+ private:
+  std::int32_t saved_;
+};
+
 }  // namespace
 
 void LightWaveApplyImportAux(LightWaveImportState& state) {
+  const MatchInOrder matching;
   for (const auto& [node, aux] : state.effectorAux) {
     if (!aux.model) continue;
+    ApplyMorphTarget(state, aux);
     for (Element* group : GroupsOfModel(aux.model)) {
       if (aux.dissolve)
         if (Channel* c = Channel_FindById(Element_GetChannels(group), 2180)) Channel_CopyCurve(aux.dissolve, c);
@@ -323,30 +404,115 @@ void GatherGlowingGroups(const LightWaveImportState& state) {
 
 }  // namespace
 
+namespace {
+
+// What the import made: its items and everything below them (the bones are
+// not in the scene yet).  A merge leaves the project's own elements as
+// they were.
+std::vector<Element*> ImportedElements(const LightWaveImportState& state) {
+  std::vector<Element*> made;
+  auto add = [&](Element* e) {
+    if (std::find(made.begin(), made.end(), e) == made.end()) made.push_back(e);
+  };
+  for (const LightWaveItem& item : state.items) {
+    if (!item.element) continue;
+    add(item.element);
+    ElementStack stack;
+    for (Element* e = HierarchyWalkAll_Begin(item.element, stack); e; e = HierarchyWalkAll_Next(stack)) add(e);
+  }
+  return made;
+}
+
+// A model's group stands still inside its object, which carries every
+// move: at the origin, its joint locked, no offsets, not pickable.
+void FinishGroup(Element* group) {
+  // Every key, and the value without keys.
+  const double origin[3] = {0, 0, 0};
+  Element_SetPosition(group, origin, 7, 5);
+  JointConstraint joint;
+  Element_GetPivotRecord(group, &joint);
+  joint.jointType = kGroupJointLocked;
+  Element_SetPivotRecord(group, joint);
+  HierarchyLink link;
+  Element_GetBaseFrame(group, &link);
+  for (int a = 0; a < 3; ++a) link.loff[a] = link.poff[a] = 0;
+  Element_SetBaseFrame(group, link);
+  Element_SetLocked(group, true);
+}
+
+}  // namespace
+
 void LightWaveFinishElements(LightWaveImportState& state) {
   GatherGlowingGroups(state);
-  for (const LightWaveItem& item : state.items) {
-    Element* e = item.element;
-    if (!e) continue;
-    HierarchyLink link;
-    Element_GetBaseFrame(e, &link);
-    const double offset[3] = {-link.loff[0], -link.loff[1], -link.loff[2]};
-    if (offset[0] != 0 || offset[1] != 0 || offset[2] != 0)
-      Element_ApplyScaleFactors(e, offset, nullptr, nullptr, nullptr, nullptr, true);
+  for (Element* e : ImportedElements(state)) {
+    if (!Element_IsFull(e)) continue;
+    Atlas::ObjectNodeSetLinkMode(e, 2);
+    if (Atlas::ObjectNodeKind(e) == kKindGroup) {
+      FinishGroup(e);
+    } else if (Atlas::ObjectNodeKind(e) == kKindEffector) {
+      // The position places the pivot point.
+      HierarchyLink link;
+      Element_GetBaseFrame(e, &link);
+      const double offset[3] = {-link.loff[0], -link.loff[1], -link.loff[2]};
+      if (offset[0] != 0 || offset[1] != 0 || offset[2] != 0)
+        Element_ApplyScaleFactors(e, offset, nullptr, nullptr, nullptr, nullptr, true);
+    }
+    ClearNoParentScale(e);
   }
   Element_RenumberHierarchy();
 }
 
+namespace {
+
+// The groups of the object's own model, and every element between them and
+// the object, take their deformation from it: its bones reach them, and not
+// the objects below it.
+void DeformModelFromObject(const LightWaveImportState& state, Element* object) {
+  const auto aux = state.effectorAux.find(object);
+  if (aux == state.effectorAux.end() || !aux->second.model) return;
+  for (Element* group : GroupsOfModel(aux->second.model))
+    for (Element* e = group; e && e != object; e = Element_GetParent(e))
+      Element_SetHierarchyFlags(e, Element_GetHierarchyFlags(e) | 1u << kHierDeformFromAncestor);
+}
+
+// The object's bones deform what lies below it: one Bones region over the
+// object's box, centred there unless the object already has deformers.
+void AddBonesDeformer(Element* object) {
+  DeformerContext* context = Element_GetDeformerData(object);
+  if (!context) Element_SetDeformerData(object, context = NewDeformerContext(object));
+  RegionBox region;
+  EffectorGetRegion(object, &region);
+  DeformPoint lo{}, hi{};
+  RegionBounds(region, lo.data(), hi.data());
+  DeformerContextSetOrigin(context, {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2},
+                           context->regionCount == 0);
+  FWDynamicString name;
+  GetIndStringToFWString(name, kElementNameList, kBonesRegionNameItem);
+  DeformRegionAddWithDeformer(context, Atlas::MakeFourCC("KNTB"), std::string(name.Data(), name.Length()), lo, hi);
+}
+
+}  // namespace
+
 void LightWaveBuildBones(LightWaveImportState& state) {
+  ElementsServices* elements = Elements::Get();
+  std::vector<Element*> objects;
   for (auto& [object, bones] : state.objectBones) {
+    if (bones.empty()) continue;
     for (Element* bone : bones) {
       Element_AddToScene(bone);
+      ClearNoParentScale(bone);
       if (!Element_GetParent(bone)) Atlas::ObjectNodeSetParent(bone, object);
       Atlas::ColorARGB hue;
       Element_AssignNextHue(hue);
+      if (elements) elements->Effector_SetBoneColor(bone, hue);
     }
     bones.clear();
+    objects.push_back(object);
   }
   state.objectBones.clear();
   Element_RenumberHierarchy();
+  for (Element* object : objects) {
+    DeformModelFromObject(state, object);
+    AddBonesDeformer(object);
+  }
 }

@@ -10,12 +10,14 @@ struct LightWaveImportState;
 
 // Each object file found (in the scene's folder, the content folder, or a
 // folder an earlier object was found in) and converted into the objects
-// folder; one that is not found or fails is asked for.  False when the user
-// gives up on one (it is listed as missing) or a name has no components.
+// folder; one that is not found or fails is asked for until the user gives
+// up, and those given up on are listed as missing.  False when a name has no
+// components.
 bool LightWaveConvertObjects(LightWaveImportState& state, const Atlas::FS_Locator& sceneFolder,
                              const Atlas::FS_Locator& contentFolder, const Atlas::FS_Locator& objectsFolder);
 // Each converted model imported, its top groups put under the object's
-// effector; false when one cannot be imported.
+// effector (objects listed as missing have none); false when one cannot be
+// imported.
 bool LightWaveLoadObjects(LightWaveImportState& state, const Atlas::FS_Locator& sceneFolder);
 // Parents by item number.  A number outside the items read, or one that
 // would make a cycle, leaves the item at the top and is noted for the report.

@@ -33,6 +33,15 @@ Element* NewEffector(const std::string& name) {
   return e;
 }
 
+// An envelope's channel until the model's own takes its curve.
+Channel* NewScalarChannel(std::int32_t id) {
+  ChannelDeclaration d;
+  d.valueKind = ChannelScalar;
+  d.id = id;
+  d.valueType = ValueTypeDouble;
+  return Channel_Create(d);
+}
+
 void SetKeyNow(Element* element, std::int32_t id, double value) {
   if (Channel* c = Channel_FindById(Element_GetChannels(element), id)) Channel_SetValue(c, ValueTypeDouble, &value, 1);
 }
@@ -266,18 +275,21 @@ void LightWaveReadObjectSection(LightWaveSceneReader& r) {
     }
     if (k == "ObjDissolve") {
       LW_EffectorImportAux* a = aux();
-      if (a && !a->dissolve) {
-        ChannelDeclaration d;
-        d.valueKind = ChannelScalar;
-        d.id = 2180;
-        d.valueType = ValueTypeDouble;
-        a->dissolve = Channel_Create(d);
-      }
+      if (a && !a->dissolve) a->dissolve = NewScalarChannel(2180);
       return LightWaveReadChannelValue(r, a ? a->dissolve : nullptr), true;
     }
-    for (const char* value : {"Metamorph", "MaxDissolveDistance", "PolygonSize"})
+    if (k == "Metamorph") {
+      LW_EffectorImportAux* a = s.importMorphs ? aux() : nullptr;
+      if (a && !a->morphAmount) a->morphAmount = NewScalarChannel(kLWMorphAmountChannel);
+      return LightWaveReadChannelValue(r, a ? a->morphAmount : nullptr), true;
+    }
+    for (const char* value : {"MaxDissolveDistance", "PolygonSize"})
       if (k == value) return LightWaveSkipValue(r), true;
-    if (k == "MorphTarget") return r.Integer(), true;
+    if (k == "MorphTarget") {
+      const std::int32_t n = r.Integer();
+      if (LW_EffectorImportAux* a = s.importMorphs ? aux() : nullptr) a->morphTarget = n;
+      return true;
+    }
     if (k == "Particle/LineSize") {
       const std::int32_t v = r.Integer();
       if (LW_EffectorImportAux* a = aux()) a->lineSize = v;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 
+#include "animator/channels/channel_prefs.h"
 #include "animator/files/object_file_import.h"
 #include "animator/interchange/lightwave/lightwave_camera_images.h"
 #include "animator/interchange/lightwave/lightwave_import_exception.h"
@@ -17,6 +18,7 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/hierarchy.h"
+#include "animator/shell/prefs_record.h"
 #include "animator/translators/translator_status.h"
 #include "base/files/fs_actions.h"
 #include "base/files/fs_safe_save.h"
@@ -121,12 +123,14 @@ void WriteReport(const FS_Locator& scene, const FS_Locator& target, const LightW
 
 bool RunSteps(LightWaveImportState& state, const FS_Locator& sceneFolder, const FS_Locator& objectsFolder,
               const FS_Locator& imagesFolder) {
-  if (!LightWaveConvertObjects(state, sceneFolder, FS_Locator(), objectsFolder)) return false;
-  LightWaveCheckImages(state, sceneFolder, FS_Locator());
+  // The content folder the user chose among the preferences.
+  const FS_Locator content = Prefs_Record().sceneImport.contentFolder;
+  if (!LightWaveConvertObjects(state, sceneFolder, content, objectsFolder)) return false;
+  LightWaveCheckImages(state, sceneFolder, content);
   if (!LightWaveLoadObjects(state, sceneFolder)) return false;
-  LightWaveCheckProjectionImages(state, sceneFolder, FS_Locator());
-  LightWaveResolveTextureMaps(state, sceneFolder, FS_Locator(), imagesFolder);
-  LightWavePlaceCameraImages(state, sceneFolder, FS_Locator());
+  LightWaveCheckProjectionImages(state, sceneFolder, content);
+  LightWaveResolveTextureMaps(state, sceneFolder, content, imagesFolder);
+  LightWavePlaceCameraImages(state, sceneFolder, content);
   LightWaveLinkItems(state);
   LightWaveApplyImportAux(state);
   LightWaveFinishElements(state);
@@ -146,6 +150,19 @@ void PostChanges() {
   Element_PostChange(kChangeProject, nullptr, 0x7fffffff);
   Element_PostChange(kChangeAnimationAppeared, nullptr, 0x7fffffff);
 }
+
+// The scene's channels come open to editing, whatever new channels take
+// by the preference; the preference is given back on every exit.
+class NewChannelsUnlocked {
+ public:
+  NewChannelsUnlocked() : saved_(AnimationPrefs().newChannelsUnlocked) { AnimationPrefs().newChannelsUnlocked = 1; }
+  ~NewChannelsUnlocked() { AnimationPrefs().newChannelsUnlocked = saved_; }
+  NewChannelsUnlocked(const NewChannelsUnlocked&) = delete;
+  NewChannelsUnlocked& operator=(const NewChannelsUnlocked&) = delete;
+
+ private:
+  std::int32_t saved_;
+};
 
 }  // namespace
 
@@ -212,7 +229,9 @@ bool LightWaveSceneImport(const FS_Locator& scene, const FS_Locator& project) {
   // A project never saved has no folder: the converted files and the report
   // then go beside the scene.
   const FS_Locator target = project.IsEmpty() ? scene : project;
+  const NewChannelsUnlocked unlocked;
   LightWaveImportState state;
+  state.importMorphs = Prefs_Record().sceneImport.flag != 0;
   const FS_Locator sceneFolder = FolderOf(scene);
   if (!Element_FirstOfKind(kKindWorld))
     if (Element* world = Element_Create(kKindWorld)) Element_AddToScene(world);

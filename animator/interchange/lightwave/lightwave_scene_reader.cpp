@@ -13,7 +13,10 @@ LightWaveImportState::~LightWaveImportState() {
   for (auto& [object, bones] : objectBones)
     for (Element* bone : bones) Element_Delete(bone);
   if (ambientLight && !ambientInScene) Element_Delete(ambientLight);
-  for (auto& [effector, aux] : effectorAux) Channel_Free(aux.dissolve);
+  for (auto& [effector, aux] : effectorAux) {
+    Channel_Free(aux.dissolve);
+    Channel_Free(aux.morphAmount);
+  }
 }
 
 std::vector<Element*>& LightWaveImportState::BonesOf(Element* object) {

@@ -32,11 +32,17 @@ struct LW_EffectorImportAux {
   // (read as 0, they would take every shadow from it).
   std::optional<std::int32_t> shadowOptions;
   Element* model = nullptr;
+  // With the morph preference on: the item number of the object whose
+  // model this one morphs into, and "Metamorph", the amount.
   std::int32_t morphTarget = 0;
-  // "ObjDissolve" until the model's groups take it; owned, freed with the
-  // import's state.
+  Channel* morphAmount = nullptr;
+  // "ObjDissolve" until the model's groups take it.  Both channels are
+  // owned, freed with the import's state.
   Channel* dissolve = nullptr;
 };
+
+// The id "Metamorph" is read under.
+constexpr std::int32_t kLWMorphAmountChannel = 40000;
 
 // One item of the file (object, null object, light, camera) in file order;
 // "ParentObject" numbers count them from 1.
@@ -49,6 +55,8 @@ struct LightWaveItem {
 
 struct LightWaveImportState {
   std::int32_t version = 0;
+  // The preference that brings the objects' morphs across.
+  bool importMorphs = false;
   std::vector<LightWaveItem> items;
   SceneFileTable objectFiles;
   SceneFileTable images;

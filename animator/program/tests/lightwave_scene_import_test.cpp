@@ -10,13 +10,19 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_prefs.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/channel_reads.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/light_record.h"
 #include "animator/elements/records/rotoscope_layer_record.h"
+#include "animator/deformers/deformer_records.h"
+#include "animator/deformers/deformer_table.h"
+#include "animator/elements/effector_element.h"
 #include "animator/files/project_operations.h"
 #include "animator/handoff/render_driver.h"
 #include "animator/plugin_host/plugin_galleries.h"
@@ -25,9 +31,12 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/labels.h"
+#include "animator/scene/deformation_records.h"
+#include "animator/scene/transform_access.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/world_record.h"
 #include "animator/shell/glow_layers.h"
+#include "animator/shell/prefs_record.h"
 #include "animator/shell/scene_import_services.h"
 #include "animator/translators/model_road.h"
 #include "animator/translators/tests/lightwave_writer.h"
@@ -93,6 +102,16 @@ class LightWaveSceneImport : public rendered_scene::RenderedSceneTest {
     return nullptr;
   }
 
+  // The position at time 0, from the vector channel or the three.
+  static void PositionAtZero(Element* e, double out[3]) {
+    Channel* channels = Element_GetChannels(e);
+    if (ChannelList_ValueAt(channels, 1010, 0.0, ValueTypeThree, out)) return;
+    for (int a = 0; a < 3; ++a) {
+      out[a] = -99;
+      ChannelList_ValueAt(channels, 1030 + 10 * a, 0.0, ValueTypeDouble, &out[a]);
+    }
+  }
+
   // The group of a model file.
   static Element* GroupOf(Element* model) {
     for (Element* g = Element_FirstOfKind(kKindGroup); model && g; g = Element_NextOfKind(g))
@@ -113,6 +132,25 @@ class LightWaveSceneImport : public rendered_scene::RenderedSceneTest {
     AimCameraAtOrigin();
     gProjectTime.rangeMode = 3;
     return RenderFrameZero();
+  }
+  // That frame alone through the camera.
+  rendered_scene::Rgb RenderAt(Element* camera, std::int32_t frame) {
+    gProjectTime.rangeMode = 2;
+    gProjectTime.rangeFirst = gProjectTime.rangeLast = frame;
+    return RenderWith(camera);
+  }
+  static bool IsBackground(const std::uint8_t* p) { return p[0] == 0 && p[1] == 64 && p[2] == 128; }
+  // Whether frames 1 and 12 through the camera aimed at the origin show the
+  // background in their middle.
+  void ExpectBackgroundInTheMiddle(bool atOne, bool atTwelve) {
+    Element* camera = Element_FirstOfKind(kKindCamera);
+    ASSERT_TRUE(camera);
+    AimCameraAtOrigin();
+    for (const auto& [frame, background] : {std::pair{1, atOne}, std::pair{12, atTwelve}}) {
+      const rendered_scene::Rgb picture = RenderAt(camera, frame);
+      ASSERT_EQ(picture.width, 320);
+      EXPECT_EQ(IsBackground(picture.At(160, 120)), background) << "frame " << frame;
+    }
   }
   rendered_scene::Rgb Failed() {
     ADD_FAILURE() << LastAlert();
@@ -177,23 +215,33 @@ TEST_F(LightWaveSceneImport, TwoObjectsComeInWithTheirModelsHierarchyAndPivotsAn
   EXPECT_TRUE(frame.At(0, 0)[0] == 0 && frame.At(0, 0)[2] == 128) << "the background in the corner";
 }
 
-TEST_F(LightWaveSceneImport, AnObjectTheUserDoesNotLocateStopsTheImportAndIsReported) {
+// The rest of the scene still comes in, so that File > Open keeps it: the
+// other objects with their models, the ones given up on empty effectors in
+// their places, holding their children.
+TEST_F(LightWaveSceneImport, AnObjectTheUserDoesNotLocateIsReportedAndTheRestOfTheSceneComesIn) {
   ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
   // An earlier import's folders are left to it.
   fs::create_directories(folder_ / "ship");
   fs::create_directories(folder_ / "ship_001");
-  EXPECT_FALSE(Import("LWSC\n3\n\nLoadObject hull.lwo\n\nLoadObject D:\\Gone\\mast.lwo\n"));
+  // After the first cancel the boom is not asked for.
+  EXPECT_TRUE(Import("LWSC\n3\n\nLoadObject hull.lwo\n\nLoadObject D:\\Gone\\mast.lwo\n\n"
+                     "LoadObject fin.lwo\nParentObject 2\n\nLoadObject boom.lwo\n\nAddLight\nLightName Lamp\n"));
   ASSERT_EQ(dialogs_.titles.size(), 1u);
   EXPECT_EQ(dialogs_.titles[0], "Locate LW model file mast.lwo");
   std::ifstream report(folder_ / "Missing Files.txt", std::ios::binary);
   ASSERT_TRUE(report);
   std::stringstream text;
   text << report.rdbuf();
-  EXPECT_NE(text.str().find("\r\n#\tD:\\Gone\\mast.lwo\r\n"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("\r\n#\tD:\\Gone\\mast.lwo\r\n#\tboom.lwo\r\n"), std::string::npos) << text.str();
   EXPECT_TRUE(fs::exists(folder_ / "ship_002" / "Objects"));
   EXPECT_TRUE(fs::is_empty(folder_ / "ship_001"));
-  // What was made before the stop stays in the scene.
-  EXPECT_TRUE(Named("hull.lwo"));
+  EXPECT_TRUE(GroupOf(Named("hull_lwo.fac")));
+  Element* fin = GroupOf(Named("fin_lwo.fac"));
+  Element* mast = Named("mast.lwo");
+  ASSERT_TRUE(fin && mast);
+  EXPECT_EQ(Element_GetParent(Element_GetParent(Element_GetParent(fin))), mast);
+  EXPECT_EQ(Element_CountOfKind(kKindModelFile), 2);
+  EXPECT_TRUE(Named("Lamp"));
   EXPECT_FALSE(LastAlert().empty());
 }
 
@@ -533,7 +581,7 @@ TEST_F(LightWaveSceneImport, TheScenesFogRendersAfterReopeningSavingTheObjectsLe
     ASSERT_EQ(frame.width, 320) << c.lines;
     const std::uint8_t* middle = frame.At(160, 120);
     EXPECT_EQ(isFog(middle), c.fogged) << c.lines << int(middle[0]) << " " << int(middle[1]) << " " << int(middle[2]);
-    EXPECT_EQ(isBackground(middle), !c.seen) << c.lines;
+    EXPECT_EQ(IsBackground(middle), !c.seen) << c.lines;
     FreeScene();
   }
 }
@@ -646,7 +694,7 @@ TEST_F(LightWaveSceneImport, AnObjectNamingAPipeIsNotReadButAskedForAndReported)
   ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
   ASSERT_EQ(mkfifo((folder_ / "lw" / "mast.lwo").c_str(), 0600), 0);
   // Opening the pipe would wait for a writer for ever: the test would hang.
-  EXPECT_FALSE(Import("LWSC\n3\n\nLoadObject hull.lwo\n\nLoadObject mast.lwo\n"));
+  EXPECT_TRUE(Import("LWSC\n3\n\nLoadObject hull.lwo\n\nLoadObject mast.lwo\n"));
   ASSERT_EQ(dialogs_.titles.size(), 1u);
   EXPECT_EQ(dialogs_.titles[0], "Locate LW model file mast.lwo");
   std::ifstream report(folder_ / "Missing Files.txt", std::ios::binary);
@@ -772,19 +820,244 @@ TEST_F(LightWaveSceneImport, AKeyedCameraOfASavedAndReopenedSceneSeesTheObjectsA
   ASSERT_TRUE(camera);
   // The scene's camera renders, in the test's own format and backdrop.
   OwnFormatAndBackground(camera);
-  auto render = [&](std::int32_t frame) {
-    gProjectTime.rangeMode = 2;
-    gProjectTime.rangeFirst = gProjectTime.rangeLast = frame;
-    return RenderWith(camera);
-  };
-  auto isBackground = [](const std::uint8_t* p) { return p[0] == 0 && p[1] == 64 && p[2] == 128; };
-  const rendered_scene::Rgb twelve = render(12);
+  const rendered_scene::Rgb twelve = RenderAt(camera, 12);
   ASSERT_EQ(twelve.width, 320);
-  EXPECT_FALSE(isBackground(twelve.At(160, 120))) << "the model in the middle at frame 12";
-  EXPECT_TRUE(isBackground(twelve.At(0, 0))) << "the background in the corner";
-  const rendered_scene::Rgb one = render(1);
+  EXPECT_FALSE(IsBackground(twelve.At(160, 120))) << "the model in the middle at frame 12";
+  EXPECT_TRUE(IsBackground(twelve.At(0, 0))) << "the background in the corner";
+  const rendered_scene::Rgb one = RenderAt(camera, 1);
   ASSERT_EQ(one.width, 320);
-  EXPECT_TRUE(isBackground(one.At(160, 120))) << "50 units to the side the camera sees nothing";
+  EXPECT_TRUE(IsBackground(one.At(160, 120))) << "50 units to the side the camera sees nothing";
+}
+
+// Bones whose motion moves them 50 units at frame 12, out of the camera's
+// sight; the fin follows only through the bones region of its object.  The
+// hull, edge on to the camera, is another object below it.
+std::string ScenePartWithBones() {
+  const std::string away = std::to_string(11.0 / 24.0);
+  std::string motion = "BoneMotion\nNumChannels 6\n";
+  for (int c = 0; c < 6; ++c)
+    motion += "Channel " + std::to_string(c) + "\n{ Envelope\n" +
+              (c == 1 ? "  2\n  Key 0 0 0 0 0 0 0 0 0\n  Key 50 " + away + " 0 0 0 0 0 0 0\n"
+                      : "  1\n  Key 0 0 0 0 0 0 0 0 0\n") +
+              "  Behaviors 1 1\n}\n";
+  return "LWSC\n3\n\nFirstFrame 1\nLastFrame 24\nFramesPerSecond 24\n\nLoadObject fin.lwo\n\n"
+         "AddBone\nBoneName Keel\nBoneActive 1\nBoneRestLength 1\n" + motion +
+         "\nAddBone\nBoneName Mast\nBoneActive 0\nParentItem 1\nBoneRestPosition 0 0 1\nBoneRestLength 1\n"
+         "\nLoadObject hull.lwo\nParentObject 1\n";
+}
+
+TEST_F(LightWaveSceneImport, AnObjectsBonesDeformItsModelThroughABonesRegionAndStayWhenReopened) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  UseTestOutput();
+  MapsOff();
+  ASSERT_TRUE(Import(ScenePartWithBones())) << LastAlert();
+  const auto check = [&] {
+    Element* fin = GroupOf(Named("fin_lwo.fac"));
+    Element* keel = Named("Keel");
+    Element* mast = Named("Mast");
+    ASSERT_TRUE(fin && keel && mast);
+    Element* item = Element_GetParent(Element_GetParent(fin));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(Element_GetParent(keel), item);
+    EXPECT_EQ(Element_GetParent(mast), keel);
+    // One region over the object's box, holding the Bones deformer.
+    DeformerContext* context = Element_GetDeformerData(item);
+    ASSERT_TRUE(context && context->firstRegion);
+    EXPECT_EQ(context->regionCount, 1);
+    const DeformRegion& region = *context->firstRegion;
+    EXPECT_EQ(region.record.name, "Bones");
+    ASSERT_TRUE(region.firstDeformer);
+    EXPECT_EQ(region.firstDeformer->record.settings.kind, DeformerKindOfCode(Atlas::MakeFourCC("KNTB"), 1));
+    const DeformRegionBox& box = region.record.settings.box;
+    const KindDisplayData& d = item->kindData;
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_NEAR(box.minimum[a], d.boxCorner[a], 1e-6) << a;
+      EXPECT_NEAR(box.maximum[a], d.boxCorner[a] + d.boxSize[a], 1e-6) << a;
+    }
+    EXPECT_GT(d.boxSize[1], 1.9);
+    // The fin takes its deformation from the object; the hull below it,
+    // another object, does not.
+    EXPECT_EQ(Element_FindDeformingAncestor(fin), item);
+    Element* hull = GroupOf(Named("hull_lwo.fac"));
+    ASSERT_TRUE(hull);
+    EXPECT_EQ(Element_GetParent(Element_GetParent(Element_GetParent(hull))), item);
+    EXPECT_EQ(Element_FindDeformingAncestor(hull), nullptr);
+    // Each bone its own colour.
+    Atlas::ColorARGB keelColour, mastColour;
+    Element_GetBoneColors(keel, &keelColour, nullptr);
+    Element_GetBoneColors(mast, &mastColour, nullptr);
+    EXPECT_NE(std::tie(keelColour.red, keelColour.green, keelColour.blue),
+              std::tie(mastColour.red, mastColour.green, mastColour.blue));
+  };
+  check();
+  EXPECT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  FreeScene();
+  ASSERT_TRUE(OpenProject()) << LastAlert();
+  check();
+  // The fin in the middle at rest; the keel takes it away.
+  ExpectBackgroundInTheMiddle(false, true);
+}
+
+// A group of the import stands still inside its object: at the origin, its
+// joint locked, no offsets, not pickable, following by link type 2.  A
+// merge leaves the project's own elements as they were.
+TEST_F(LightWaveSceneImport, AnImportsGroupsStandStillInsideTheirObjectsAndAMergeLeavesTheProjectsOwn) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  ASSERT_TRUE(Import("LWSC\n3\n\nLoadObject hull.lwo\n")) << LastAlert();
+  Element* own = GroupOf(Named("hull_lwo.fac"));
+  ASSERT_TRUE(own);
+  const double placed[3] = {1, 2, 3};
+  Element_SetPosition(own, placed, 7, 1);
+  Element_SetLocked(own, false);
+  Atlas::ObjectNodeSetLinkMode(own, 1);
+  ASSERT_TRUE(Import("LWSC\n3\n\nLoadObject fin.lwo\nPivotPoint 0 0.5 0\n", "ship.prj")) << LastAlert();
+  const auto check = [&] {
+    Element* hull = GroupOf(Named("hull_lwo.fac"));
+    Element* fin = GroupOf(Named("fin_lwo.fac"));
+    ASSERT_TRUE(hull && fin);
+    double at[3];
+    PositionAtZero(hull, at);
+    EXPECT_EQ(std::vector<double>(at, at + 3), std::vector<double>(placed, placed + 3));
+    EXPECT_FALSE(Element_IsLocked(hull));
+    EXPECT_EQ(Atlas::ObjectNodeLinkMode(hull), 1);
+    PositionAtZero(fin, at);
+    EXPECT_EQ(std::vector<double>(at, at + 3), std::vector<double>(3, 0.0));
+    EXPECT_TRUE(Element_IsLocked(fin));
+    EXPECT_EQ(Atlas::ObjectNodeLinkMode(fin), 2);
+    JointConstraint joint;
+    Element_GetPivotRecord(fin, &joint);
+    EXPECT_EQ(joint.jointType, 9);
+    HierarchyLink link;
+    Element_GetBaseFrame(fin, &link);
+    for (int a = 0; a < 3; ++a) EXPECT_TRUE(link.loff[a] == 0 && link.poff[a] == 0) << a;
+    // The object keeps its pivot point, which its position now places.
+    Element* item = Element_GetParent(Element_GetParent(fin));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(Atlas::ObjectNodeLinkMode(item), 2);
+    Element_GetBaseFrame(item, &link);
+    EXPECT_EQ(link.loff[1], 0.5);
+    PositionAtZero(item, at);
+    EXPECT_EQ(at[1], -0.5);
+  };
+  check();
+  EXPECT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  FreeScene();
+  ASSERT_TRUE(OpenProject()) << LastAlert();
+  check();
+}
+
+// The hull, seen edge on, morphs into the fin's square, which faces the
+// camera, by frame 12; the fin itself stands 50 units aside.
+std::string MorphingScene() {
+  const std::string there = std::to_string(11.0 / 24.0);
+  std::string aside = "ObjectMotion\nNumChannels 6\n";
+  for (int c = 0; c < 6; ++c)
+    aside += "Channel " + std::to_string(c) + "\n{ Envelope\n  1\n  Key " + (c == 1 ? "50" : "0") +
+             " 0 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n";
+  return "LWSC\n3\n\nFirstFrame 1\nLastFrame 24\nFramesPerSecond 24\n\nLoadObject hull.lwo\nMorphTarget 2\n"
+         "Metamorph (envelope)\n{ Envelope\n  2\n  Key 0 0 0 0 0 0 0 0 0\n  Key 1 " + there +
+         " 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n\nLoadObject fin.lwo\n" + aside;
+}
+
+TEST_F(LightWaveSceneImport, WithTheMorphPreferenceAnObjectMorphsIntoItsTargetsModelAndWithoutItNot) {
+  struct Restore {
+    ~Restore() { Prefs_Record().sceneImport.flag = 0; }
+  } restore;
+  for (const bool morphs : {false, true}) {
+    SCOPED_TRACE(morphs ? "morphs" : "no morphs");
+    FreeScene();
+    Prefs_Record().sceneImport.flag = morphs ? 1 : 0;
+    ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+    UseTestOutput();
+    MapsOff();
+    ASSERT_TRUE(Import(MorphingScene())) << LastAlert();
+    Element* hull = Named("hull_lwo.fac");
+    ASSERT_TRUE(hull);
+    Atlas::ObjectNode* sets = Element_GetDeformations(hull);
+    if (!morphs) {
+      EXPECT_EQ(sets, nullptr);
+      continue;
+    }
+    ASSERT_TRUE(sets);
+    EXPECT_EQ(sets->next, nullptr);
+    auto* set = static_cast<MorphSet*>(sets);
+    EXPECT_EQ(std::string(FWDynamicString(set->name).CString()), "Morph Set");
+    ASSERT_TRUE(set->records);
+    auto* record = static_cast<MorphRecord*>(set->records);
+    EXPECT_EQ(std::string(record->file.Leaf().CString()), "fin_lwo.fac");
+    double amount = -1;
+    EXPECT_TRUE(ChannelList_ValueAt(Element_GetChannels(hull), record->amountChannel, 11.0 / 24.0, ValueTypeDouble,
+                                    &amount));
+    EXPECT_NEAR(amount, 1.0, 1e-9);
+    EXPECT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+    FreeScene();
+    ASSERT_TRUE(OpenProject()) << LastAlert();
+    // The hull edge on, then as the fin.
+    ExpectBackgroundInTheMiddle(true, false);
+  }
+}
+
+// An object the scene names by its place in the content folder is found
+// there once the user chose that folder among the preferences.
+TEST_F(LightWaveSceneImport, AnObjectInTheContentFolderOfThePreferencesIsFoundThere) {
+  struct Restore {
+    ~Restore() { Prefs_Record().sceneImport.contentFolder = Atlas::FS_Locator(); }
+  } restore;
+  fs::create_directories(folder_ / "content" / "Objects");
+  Write("content/Objects/keel.lwo", UvSquareLwo2());
+  for (const bool chosen : {false, true}) {
+    SCOPED_TRACE(chosen ? "chosen" : "not chosen");
+    FreeScene();
+    dialogs_.titles.clear();
+    Prefs_Record().sceneImport.contentFolder =
+        chosen ? Atlas::FS_Locator((folder_ / "content").c_str()) : Atlas::FS_Locator();
+    ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+    EXPECT_TRUE(Import("LWSC\n3\n\nLoadObject Objects\\keel.lwo\n")) << LastAlert();
+    EXPECT_EQ(Named("keel_lwo.fac") != nullptr, chosen);
+    EXPECT_EQ(dialogs_.titles.size(), chosen ? 0u : 1u);
+  }
+}
+
+// New channels may start locked by the user's preference; the scene's
+// values still become keys, and its channels stay open to editing.
+TEST_F(LightWaveSceneImport, TheScenesChannelsTakeTheirKeysWhenNewChannelsStartLocked) {
+  struct Restore {
+    ~Restore() { AnimationPrefs().newChannelsUnlocked = 1; }
+  } restore;
+  AnimationPrefs().newChannelsUnlocked = 0;
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  ASSERT_TRUE(Import(ScenePartWithBones())) << LastAlert();
+  EXPECT_EQ(AnimationPrefs().newChannelsUnlocked, 0) << "the preference is given back";
+  Element* keel = Named("Keel");
+  ASSERT_TRUE(keel);
+  Channel* length = Channel_FindById(Element_GetChannels(keel), 2010);
+  Channel* y = Channel_FindById(Element_GetChannels(keel), 1040);
+  ASSERT_TRUE(length && y);
+  EXPECT_EQ(length->flags & ChannelLockedBit, 0u);
+  EXPECT_EQ(y->flags & ChannelLockedBit, 0u);
+  EXPECT_EQ(Channel_MainKeyCount(length), 1);
+}
+
+
+// A morph target that names no item, names a null object or an object given
+// up on makes no morph set, and the rest comes in.
+TEST_F(LightWaveSceneImport, AMorphTargetWithoutAModelMakesNoMorphSet) {
+  struct Restore {
+    ~Restore() { Prefs_Record().sceneImport.flag = 0; }
+  } restore;
+  Prefs_Record().sceneImport.flag = 1;
+  for (const char* target : {"0", "-3", "99", "2", "3"}) {
+    SCOPED_TRACE(target);
+    FreeScene();
+    ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+    ASSERT_TRUE(Import(std::string("LWSC\n3\n\nLoadObject hull.lwo\nMorphTarget ") + target +
+                       "\nMetamorph 0.5\n\nAddNullObject Handle\n\nLoadObject gone.lwo\n"))
+        << LastAlert();
+    Element* hull = Named("hull_lwo.fac");
+    ASSERT_TRUE(hull);
+    EXPECT_EQ(Element_GetDeformations(hull), nullptr);
+    EXPECT_TRUE(Named("Handle") && Named("gone.lwo"));
+  }
 }
 
 }  // namespace

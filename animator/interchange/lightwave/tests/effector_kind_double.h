@@ -1,5 +1,5 @@
 #pragma once
-// A double of the effector kind, which the program does not install yet:
+// A double of the effector kind, whose own library stands above this one:
 // effector records with the transform channels and the effector folder, so
 // that the reader's objects, bones and motions have somewhere to go.
 #include "animator/elements/records/element_kind_records.h"

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_reads.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/element_channels.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/interchange/lightwave/lightwave_import_exception.h"
@@ -10,6 +12,8 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/hierarchy.h"
+#include "animator/scene/transform_access.h"
 #include "base/field_chart.h"
 #include "base/token_file.h"
 #include "lightwave_test_scene.h"
@@ -201,6 +205,34 @@ TEST_F(LightWaveReader, ABonesRestPositionIsTakenOutOfItsMotion) {
   EXPECT_EQ(bone->kindData.storedLength, 2);
 }
 
+// The groups below an object stand at its origin, whether their place was
+// a value without keys or keys.
+TEST_F(LightWaveReader, TheGroupsBelowAnObjectGoToItsOriginWithOrWithoutKeys) {
+  ASSERT_TRUE(Read("LWSC\n3\n\nAddNullObject Holder\n").ok);
+  Element* holder = Named("Holder");
+  ASSERT_TRUE(holder);
+  const double place[3] = {1, 2, 3};
+  Element* still = Element_Create(kKindGroup);
+  Element* keyed = Element_Create(kKindGroup);
+  ASSERT_TRUE(still && keyed);
+  for (Element* g : {still, keyed}) {
+    Element_AddToScene(g);
+    Atlas::ObjectNodeSetParent(g, holder);
+  }
+  Element_RenumberHierarchy();
+  Element_ApplyScaleFactors(still, place, nullptr, nullptr, nullptr, nullptr, true);
+  Element_SetPosition(keyed, place, 7, 1);
+  LightWaveFinishElements(State());
+  for (Element* g : {still, keyed})
+    for (double time : {0.0, 1.0}) {
+      double at[3] = {9, 9, 9};
+      Channel* channels = Element_GetChannels(g);
+      if (!ChannelList_ValueAt(channels, 1010, time, ValueTypeThree, at))
+        for (int a = 0; a < 3; ++a) ChannelList_ValueAt(channels, 1030 + 10 * a, time, ValueTypeDouble, &at[a]);
+      EXPECT_EQ(std::vector<double>(at, at + 3), std::vector<double>(3, 0.0)) << (g == still) << " at " << time;
+    }
+}
+
 TEST_F(LightWaveReader, KeysCountsBeyondWhatTheFileHoldsAreRefused) {
   const Result r = Read("LWSC\n3\n\nLoadObject a.lwo\nObjectMotion\nNumChannels 6\nChannel 0\n{ Envelope\n"
                         "  2000000000\n  Key 0 0 0 0 0 0\n");
@@ -219,10 +251,12 @@ TEST_F(LightWaveReader, ACutOrDamagedSceneReadsOrFailsWithAMessage) {
   const std::string scene =
       "LWSC\n3\n\nFirstFrame 1\nLastFrame 60\n\nLoadObject a.lwo\nObjectMotion\nNumChannels 9\n"
       "Channel 0\n{ Envelope\n  2\n  Key 0 0 0 0 0 0 0 0 0\n  Key 1 1 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n"
-      "ObjDissolve (envelope)\n{ Envelope\n  1\n  Key 0 0 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n\n"
+      "ObjDissolve (envelope)\n{ Envelope\n  1\n  Key 0 0 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n"
+      "MorphTarget 1\nMetamorph (envelope)\n{ Envelope\n  1\n  Key 1 0 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n\n"
       "AddBone\nBoneName B\nParentObject 1\nBoneRestPosition 0 1 0\n\nAddLight\nLightName L\n";
   for (std::size_t cut = 0; cut <= scene.size(); ++cut) {
     Fresh();
+    State().importMorphs = true;
     try {
       const Result r = Read(scene.substr(0, cut));
       if (!r.ok) {
@@ -235,6 +269,7 @@ TEST_F(LightWaveReader, ACutOrDamagedSceneReadsOrFailsWithAMessage) {
   for (std::size_t at = 8; at < scene.size(); at += 7) {
     for (char c : {'\0', '\xff', '9', '{', '\r'}) {
       Fresh();
+      State().importMorphs = true;
       std::string damaged = scene;
       damaged[at] = c;
       const Result r = Read(damaged);

@@ -1,6 +1,7 @@
 #include "lightwave_test_scene.h"
 
 #include "animator/channels/channel.h"
+#include "animator/deformers/deformer_list_services.h"
 #include "effector_kind_double.h"
 #include "light_kind_double.h"
 #include "animator/interchange/lightwave/lightwave_import_exception.h"
@@ -11,6 +12,8 @@
 void LightWaveSceneTest::SetUp() {
   scene_test::SceneTest::SetUp();
   Effectors_Install();
+  // Effectors and groups own deformer contexts.
+  Deformers_Install();
   LightKindDouble_Install();
   state_ = std::make_unique<LightWaveImportState>();
 }
