@@ -249,6 +249,17 @@ TEST_F(CameraBackgroundSlotTest, AMapLookedUpByDirectionGivesTheViewItsProjectio
   m.params.doubles[0] = 90;
   ASSERT_TRUE(slot->ViewElementMapBackdrop(camera, 0, identity, 1, 320, 240, &b));
   EXPECT_NEAR(b.cut, 0, 1e-6);
+  // Damaged values draw no backdrop, or one of finite numbers only.
+  m.rotation[0] = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_FALSE(slot->ViewElementMapBackdrop(camera, 0, identity, 1, 320, 240, &b)) << "a turn that is no number";
+  m.rotation[0] = 0;
+  Atlas::Matrix4 flat;
+  flat.m[2][2] = 0;
+  EXPECT_FALSE(slot->ViewElementMapBackdrop(camera, 0, flat, 1, 320, 240, &b)) << "a view that cannot be turned back";
+  m.projection = 3;
+  m.params.doubles[1] = m.params.doubles[2] = 0;
+  ASSERT_TRUE(slot->ViewElementMapBackdrop(camera, 0, identity, 1, 320, 240, &b));
+  EXPECT_TRUE(std::isfinite(b.scaleH) && std::isfinite(b.scaleV) && std::isfinite(b.offsetH)) << "spans of 0";
   m.cropRect = FWRect(5, 5, 5, 50);
   EXPECT_FALSE(slot->ViewElementMapBackdrop(camera, 0, identity, 1, 320, 240, &b)) << "a crop of no width";
 }
