@@ -191,7 +191,7 @@ bool RotoscopePlate::DrawThroughSource() {
   PlacementChanged();
   const bool fills = backgrounds && element == element_ && backgrounds->CameraBackgroundFillsFrame(element);
   if (!image_) image_ = NewFrameImage(&imageBounds_);
-  if (!image_ || !display || element != element_ || (!fills && !placement_)) {
+  if (!image_ || !display || !backgrounds || element != element_ || (!fills && !placement_)) {
     image_.reset();
     return false;
   }
