@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "animator/elements/camera_element.h"
+#include "animator/elements/camera_map_backdrop.h"
 #include "animator/elements/camera_map_fields.h"
 #include "animator/elements/rotoscope_layers.h"
 #include "animator/scene/map_record.h"
@@ -98,9 +99,11 @@ std::vector<Source> CameraSources(CameraElement* c) {
 }
 
 // A background map of the projected forms is drawn for the view through
-// the camera, unless the camera shows it in mode 1.
+// the camera, unless the camera shows it in mode 1; one looked up by
+// direction always is.
 bool DrawnForView(const CameraElement* c) {
   const MapRecord* map = BackgroundMap(c);
+  if (map && CameraMapIsDirectionBackdrop(*map)) return true;
   const std::int16_t type = map ? CameraMap_Type(map) : 0;
   return type >= 21 && type <= 23 && c->pictureMode != 1;
 }
@@ -194,6 +197,11 @@ class CameraBackgroundSlot final : public CameraBackgroundServices {
     const CameraElement* c = Camera_Record(camera);
     return DrawnForView(c) && (CameraMap_Projection(c->pictureSource) == kCameraProjection ||
                                CameraMap_ProjectsFromCamera(c->pictureSource));
+  }
+  bool ViewElementMapBackdrop(const Element* camera, double time, const Atlas::Matrix4& view, double lens,
+                              std::int32_t width, std::int32_t height, MapBackdrop* out) override {
+    const MapRecord* map = BackgroundMap(Camera_Record(camera));
+    return map && CameraMapBackdrop(*map, view, lens, width, height, time, out);
   }
   bool ViewElementMapFrame(const Element* camera, std::int32_t sceneFrame, std::int32_t frameCount,
                            std::int32_t* imageFrame) override {

@@ -140,10 +140,6 @@ void DFWDialogCamera::FocusChanged(FWView* view) {
 }
 
 void DFWDialogCamera::DrawUserView(FWDrawContext* context, FWView* view) {
-  if (view->GetItemId() == kCameraPreviewItem) {
-    DrawPreview(context);
-    return;
-  }
   if (CameraDialogListLookup(kListFrame, view->GetItemId(), kListFrame) != 0)
     Dialog_DrawFocusFrame(this, view, litFrame, nullptr, context);
 }

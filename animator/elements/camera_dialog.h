@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "animator/dialogs/image_preview_services.h"
+#include "animator/elements/camera_dialog_parts.h"
 #include "animator/shell/dialog_notices.h"
 #include "animator/shell/tw_dialog.h"
 
@@ -24,8 +25,6 @@ struct ObjectNode;
 }
 
 constexpr std::int32_t kCameraDialogId = 400;
-// The tracking page's preview of the footage.
-constexpr std::int32_t kCameraPreviewItem = 116;
 
 class DFWDialogCamera : public TWDialog, public ElementDialogNotices, public PreviewImageOwner {
  public:

@@ -83,6 +83,8 @@ void ShowFilm(FWWindow* w, const CameraElement* c) {
 }  // namespace
 
 bool DFWDialogCamera::DoControl(FWEventHandler* control) {
+  // Asked of every notice, so that a click on another item ends a double click.
+  const bool doubleClick = IsDoubleClick();
   if (TWDialog::DoControl(control)) return true;
   if (!Camera_Record(CameraDialogElement())) return true;
   const std::int32_t item = ItemOf(control);
@@ -92,7 +94,7 @@ bool DFWDialogCamera::DoControl(FWEventHandler* control) {
     case 102: CameraDialogProjectionChosen(FWGetPopupValue(this, item)); return true;
     case 72: case 73: case 79: case 86: case 87: case 153: CameraDialogColourControl(this, item); return true;
     default:
-      if (!CameraDialogTrackingControl(this, CameraDialogElement(), item)) Control(item);
+      if (!CameraDialogTrackingControl(this, CameraDialogElement(), item, doubleClick)) Control(item);
       return true;
   }
 }

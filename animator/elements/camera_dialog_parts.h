@@ -8,6 +8,9 @@ struct CameraElement;
 struct Element;
 class FWWindow;
 
+// The tracking page's preview of the footage.
+constexpr std::int32_t kCameraPreviewItem = 116;
+
 double CameraChannelValue(Element* camera, std::int32_t id);
 // The channel's value set at the current time with undo.
 void CameraSetChannelWithUndo(Element* camera, std::int32_t id, double value);
@@ -36,5 +39,6 @@ void CameraPostSetF(const CameraElement* camera);
 // controls and its number fields (false for an item not on the page).
 void CameraDialogFillTracking(FWWindow* dialog, const CameraElement* camera);
 void CameraDialogFillTrackList(FWWindow* dialog, const CameraElement* camera);
-bool CameraDialogTrackingControl(FWWindow* dialog, Element* camera, std::int32_t item);
+// `doubleClick`: the notice is the second click of a double click.
+bool CameraDialogTrackingControl(FWWindow* dialog, Element* camera, std::int32_t item, bool doubleClick);
 bool CameraDialogTrackingField(FWWindow* dialog, Element* camera, std::int32_t item);

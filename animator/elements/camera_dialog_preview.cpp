@@ -5,6 +5,8 @@
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/match_move_record.h"
 #include "animator/shell/dialog_helpers.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/user_control.h"
 #include "framework/draw_context.h"
 #include "framework/view.h"
 #include "framework/view_manager.h"
@@ -18,11 +20,15 @@ const VideoImage::Vid_FileLocator* Footage() {
   return &c->matchMove->file;
 }
 
+void DrawPreviewItem(FWUserControl* item, FWDrawContext* context) {
+  if (auto* d = dynamic_cast<DFWDialogCamera*>(item->GetWindow())) d->DrawPreview(context);
+}
+
 }  // namespace
 
 void DFWDialogCamera::MakePreview() {
-  // The item is drawn by the dialog.
-  if (FWView* item = ViewMngr().FindViewById(kCameraPreviewItem)) item->SetUserFlag(1);
+  // The item is drawn by the dialog; its clicks come as control notices.
+  if (auto* item = FWFindControl<FWUserControl>(this, kCameraPreviewItem)) item->SetDrawCallback(DrawPreviewItem);
   ImagePreviewServices* previews = ImagePreviews::Get();
   if (!previews) return;
   try {

@@ -211,6 +211,7 @@ void CameraDialogFillTracking(FWWindow* dialog, const CameraElement* c) {
   SetDisabled(dialog, kSolveCamera, !points);
   SetDisabled(dialog, kSolvePan, !points);
   SetDisabled(dialog, kTrackerButton, !HasFootage(c));
+  SetDisabled(dialog, kCameraPreviewItem, !HasFootage(c));
   const std::int32_t first = c && c->matchMove ? c->matchMove->frames[0] : 0,
                      range = c && c->matchMove ? c->matchMove->frames[1] : 0;
   auto show = [&](std::int32_t id, std::int32_t value) {
@@ -220,11 +221,15 @@ void CameraDialogFillTracking(FWWindow* dialog, const CameraElement* c) {
   show(kLastField, HasFootage(c) ? first + range - 1 : 0);
 }
 
-bool CameraDialogTrackingControl(FWWindow* dialog, Element* camera, std::int32_t item) {
+bool CameraDialogTrackingControl(FWWindow* dialog, Element* camera, std::int32_t item, bool doubleClick) {
   CameraElement* c = Camera_Record(camera);
   if (!c) return false;
   switch (item) {
     case kTrackerButton: CameraOpenTracker(camera); return true;
+    case kCameraPreviewItem:
+      // A double click on the footage's picture does what the Tracker button does.
+      if (doubleClick && HasFootage(c)) CameraOpenTracker(camera);
+      return true;
     case kShowPoints: case kShowNames: {
       MatchMoveRecord& r = RecordOf(c);
       bool& field = r.booleans[item == kShowPoints ? 0 : 1];

@@ -8,6 +8,7 @@
 #include "base/service_slot.h"
 
 class ImageBuffer;
+struct MapBackdrop;
 namespace VideoImage {
 class Vid_FileLocator;
 }
@@ -26,6 +27,15 @@ class ImageDisplayServices {
   virtual bool DisplayDrawImage(ImageBuffer& target, VideoImage::Vid_FileLocator& file, std::int32_t frame,
                                 const Atlas::Matrix4& view, double lens,
                                 const std::array<double, 9>* placement) = 0;
+  // Reads frame `frame` (1-based) of a map's file and fills `target`, the
+  // view's image frame, with the map traced through its projection
+  // (ViewImageMapDraw over `background`, 0x..RRGGBB).  False, `target`
+  // untouched, when the file cannot be read or the map draws no backdrop.
+  virtual bool DisplayDrawMapBackdrop(ImageBuffer& /*target*/, VideoImage::Vid_FileLocator& /*file*/,
+                                      std::int32_t /*frame*/, const MapBackdrop& /*map*/,
+                                      std::uint32_t /*background*/) {
+    return false;
+  }
 };
 
 using ImageDisplay = ServiceSlot<ImageDisplayServices>;

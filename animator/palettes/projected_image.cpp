@@ -40,24 +40,36 @@ void FillFrame(ImageBuffer& target, const ImageBuffer& source) {
   }
 }
 
+// Frame `frame` of the file, whole; null when it cannot be read.
+std::unique_ptr<ImageBuffer> ReadFrameImage(VideoImage::Vid_FileLocator& file, std::int32_t frame) {
+  try {
+    std::unique_ptr<VideoImage::Vid_Input> input = file.OpenInput();
+    if (!input) return nullptr;
+    FWRect bounds;
+    input->Bounds(bounds);
+    if (!VideoImage::Vid_ImageSizeAllowed(bounds.Width(), bounds.Height())) return nullptr;
+    std::unique_ptr<ImageBuffer> image = VideoImage::Vid_NewImage(FWRect(0, 0, bounds.Width(), bounds.Height()));
+    if (!image) return nullptr;
+    input->ReadFrame(std::clamp(frame, 1, std::max(input->FrameCount(), 1)), *image);
+    return image;
+  } catch (...) {
+    // A file that cannot be read draws nothing.
+    return nullptr;
+  }
+}
+
 class ImageDisplaySlot final : public ImageDisplayServices {
  public:
   bool DisplayDrawImage(ImageBuffer& target, VideoImage::Vid_FileLocator& file, std::int32_t frame,
                         const Atlas::Matrix4& view, double lens, const std::array<double, 9>* placement) override {
-    try {
-      std::unique_ptr<VideoImage::Vid_Input> input = file.OpenInput();
-      if (!input) return false;
-      FWRect bounds;
-      input->Bounds(bounds);
-      if (!VideoImage::Vid_ImageSizeAllowed(bounds.Width(), bounds.Height())) return false;
-      std::unique_ptr<ImageBuffer> image = VideoImage::Vid_NewImage(FWRect(0, 0, bounds.Width(), bounds.Height()));
-      if (!image) return false;
-      input->ReadFrame(std::clamp(frame, 1, std::max(input->FrameCount(), 1)), *image);
-      return DrawProjectedImage(target, *image, view, lens, placement);
-    } catch (...) {
-      // A file that cannot be read draws nothing.
-      return false;
-    }
+    std::unique_ptr<ImageBuffer> image = ReadFrameImage(file, frame);
+    return image && DrawProjectedImage(target, *image, view, lens, placement);
+  }
+  bool DisplayDrawMapBackdrop(ImageBuffer& target, VideoImage::Vid_FileLocator& file, std::int32_t frame,
+                              const MapBackdrop& map, std::uint32_t background) override {
+    if (!MapBackdropCode(map.code)) return false;
+    std::unique_ptr<ImageBuffer> image = ReadFrameImage(file, frame);
+    return image && ViewImageMapDraw(target, image.get(), map, 0, background);
   }
 };
 
@@ -198,12 +210,12 @@ double LightFocalDistance(double angleDegrees, double width, double height) {
   return std::max(width, height) / (2.0 * std::tan(angleDegrees * M_PI / 360.0));
 }
 
-namespace {
-
-bool BackdropCode(std::int16_t code) {
+bool MapBackdropCode(std::int16_t code) {
   static constexpr std::int16_t kCodes[] = {1, 2, 3, 7, 8, 9};
   return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
 }
+
+namespace {
 
 double Clamped(double v) { return std::clamp(v, -1.0, 1.0); }
 
@@ -212,15 +224,21 @@ std::int32_t Truncated(double v) {
   return std::int32_t(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
+// The part of the image a map samples: its area within the image.
+struct Plate {
+  const ImageBuffer& image;
+  std::int32_t left, top, w, h;
+  std::uint32_t At(std::int32_t x, std::int32_t y) const { return image.Row32(top + y)[left + x]; }
+};
+
 // The image pixel of column c and row r (counted up from the bottom), both
 // wrapped; false when the wrap draws nothing there.
-bool Sample(const ImageBuffer& image, const MapWrap& wrap, std::int32_t c, std::int32_t r, std::uint32_t& out) {
+bool Sample(const Plate& plate, const MapWrap& wrap, std::int32_t c, std::int32_t r, std::uint32_t& out) {
   std::int32_t x = 0, y = 0;
   if (c == std::numeric_limits<std::int32_t>::min() || r == std::numeric_limits<std::int32_t>::min()) return false;
-  if (!MapWrapColumn(0, image.Width(), wrap.horizontal, c, x) ||
-      !MapWrapRow(image.Height(), image.Height(), wrap.vertical, r, y))
+  if (!MapWrapColumn(0, plate.w, wrap.horizontal, c, x) || !MapWrapRow(plate.h, plate.h, wrap.vertical, r, y))
     return false;
-  out = image.Row32(y)[x];
+  out = plate.At(x, y);
   return true;
 }
 
@@ -234,25 +252,28 @@ constexpr CubeCell kCubeCells[6] = {{1, 1, 0, 1, false, false}, {1, 3, 0, 1, fal
                                     {0, 1, 2, 1, false, false}, {2, 1, 2, 1, true, false},
                                     {1, 0, 0, 2, false, false}, {1, 2, 0, 2, false, true}};
 
-bool CubeCrossSample(const ImageBuffer& image, double a, double b, double c, std::uint32_t& out) {
+bool CubeCrossSample(const Plate& image, double a, double b, double c, std::uint32_t& out) {
   double v[3] = {a, -b, c};
   const CubeCell& cell = kCubeCells[CubeFaceOfDirection(v[0], v[1], v[2])];
-  const int W = image.Width() / 3, H = image.Height() / 4;
+  const int W = image.w / 3, H = image.h / 4;
   if (W <= 0 || H <= 0) return false;
   const double p = cell.flipAcross ? 1 - v[cell.across] : v[cell.across] + 1;
   const double q = cell.flipDown ? 1 - v[cell.down] : v[cell.down] + 1;
   const int x = cell.column * W + std::clamp(int(W * p / 2), 0, W - 1);
   const int y = cell.row * H + std::clamp(int(H * q / 2), 0, H - 1);
-  out = image.Row32(y)[x];
+  out = image.At(x, y);
   return true;
 }
 
 }  // namespace
 
 bool MapBackdropFill(ImageBuffer& target, const ImageBuffer& image, const MapBackdrop& map) {
-  if (!BackdropCode(map.code)) return false;
+  if (!MapBackdropCode(map.code)) return false;
   if (!Drawable(target) || !Drawable(image)) return false;
-  const int W = target.Width(), H = target.Height(), w = image.Width(), h = image.Height();
+  FWRect area(0, 0, std::int16_t(std::min(image.Width(), 32767)), std::int16_t(std::min(image.Height(), 32767)));
+  if (!map.area.IsEmpty() && !area.Intersect(map.area, &area)) return false;
+  const Plate plate{image, area.left, area.top, area.Width(), area.Height()};
+  const int W = target.Width(), H = target.Height(), w = plate.w, h = plate.h;
   const double eye = map.eye > 0 && std::isfinite(map.eye) ? map.eye : 1;
   for (int y = 0; y < H; ++y) {
     std::uint32_t* row = target.Row32(y);
@@ -267,7 +288,7 @@ bool MapBackdropFill(ImageBuffer& target, const ImageBuffer& image, const MapBac
         // The far edge itself belongs to the last pixel.
         if (c == w) c = Truncated(ch - 0.1);
         if (r == h) r = Truncated(cv - 0.1);
-        drawn = Sample(image, map.wrap, c, r, pixel);
+        drawn = Sample(plate, map.wrap, c, r, pixel);
       } else {
         const double length = std::sqrt(j * j + i * i + eye * eye);
         const double ray[3] = {j / length, i / length, eye / length};
@@ -279,18 +300,18 @@ bool MapBackdropFill(ImageBuffer& target, const ImageBuffer& image, const MapBac
           if (map.code == 7 && cutAway) continue;
           const double column = std::atan2(a, c) * map.scaleH + map.offsetH;
           const double height = map.code == 2 ? b : std::asin(Clamped(b));
-          drawn = Sample(image, map.wrap, Truncated(column), Truncated(height * map.scaleV + map.offsetV), pixel);
+          drawn = Sample(plate, map.wrap, Truncated(column), Truncated(height * map.scaleV + map.offsetV), pixel);
         } else if (map.code == 8) {
           if (cutAway) continue;
           const double r = std::max(std::sqrt(b * b + a * a), 1e-6);
           const double angle = std::acos(Clamped(c)) / r / M_PI;
           const int column = std::clamp(int(w * (a * angle + 1) * 0.5 + 0.5), 0, w - 1);
           const int rowIndex = std::clamp(int(h * (-b * angle + 1) * 0.5 + 0.5), 0, h - 1);
-          pixel = image.Row32(rowIndex)[column];
+          pixel = plate.At(column, rowIndex);
           drawn = true;
         } else {
           if (cutAway) continue;
-          drawn = CubeCrossSample(image, a, b, c, pixel);
+          drawn = CubeCrossSample(plate, a, b, c, pixel);
         }
       }
       if (drawn) row[x] = pixel;
@@ -301,7 +322,7 @@ bool MapBackdropFill(ImageBuffer& target, const ImageBuffer& image, const MapBac
 
 bool ViewImageMapDraw(ImageBuffer& target, const ImageBuffer* image, const MapBackdrop& map, std::int32_t alphaMode,
                       std::uint32_t background) {
-  if (!BackdropCode(map.code)) return false;
+  if (!MapBackdropCode(map.code)) return false;
   if (!image || !Drawable(*image) || !Drawable(target)) return false;
   // A fit that large samples one pixel over the whole view: no picture.
   if (map.code == 1 && !(std::fabs(map.scaleH) < 1e10 && std::fabs(map.scaleV) < 1e10)) return false;

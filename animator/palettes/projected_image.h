@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/fw_rect.h"
 #include "base/math/matrix4.h"
 
 class ImageBuffer;
@@ -45,14 +46,19 @@ double LightFocalDistance(double angleDegrees, double width, double height);
 // A map's projection as the backdrop fill sees it: the map's axes (a, b,
 // c; b the height axis) as rows in view space, the image scales and
 // offsets, the hemisphere cut of codes 7, 8 and 9, the wrap modes and the
-// eye's distance from the image plane in pixels.
+// eye's distance from the image plane in pixels.  Columns and rows count
+// within `area`, the part of the image the map uses (empty: all of it).
 struct MapBackdrop {
   std::int16_t code = 0;  // 1 planar, 2 cylindrical, 3 spherical, 7 upper hemisphere, 8 light probe, 9 cube cross
   double axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   double scaleH = 1, scaleV = 1, offsetH = 0, offsetV = 0, cut = -2;
   MapWrap wrap;
   double eye = 1;
+  FWRect area;
 };
+
+// Whether a map of the projection code is drawn as a backdrop.
+bool MapBackdropCode(std::int16_t code);
 
 // Traces each target pixel (from the view's centre, rows upward) back into
 // the map's image and writes the sample; pixels the map leaves out keep

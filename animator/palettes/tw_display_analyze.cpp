@@ -151,7 +151,10 @@ TWDisplayAnalyze::TWDisplayAnalyze(const Vid_FileLocator& source, std::unique_pt
     bufferRect_ = FWRect(0, 0, w, h);
     bufferRect_.FitAspect(FWRect(0, 0, 2048, 2048), 2);
     window = FWRect(0, 0, screen.Width(), screen.Height());
-    zoom_ = w > h ? -(w / screen.Width()) - 1 : -(h / screen.Height()) - 1;
+    // The zoom scales the fitted buffer, not the source: reckoned from the
+    // source, a 16384-wide image would show a few dozen pixels wide.
+    const std::int32_t bw = bufferRect_.Width(), bh = bufferRect_.Height();
+    zoom_ = bw > bh ? -(bw / std::max(screen.Width(), 1)) - 1 : -(bh / std::max(screen.Height(), 1)) - 1;
   } else {
     bufferRect_ = FWRect(0, 0, w, h);
     // The column, the strips and the area's one-pixel inset around the image;

@@ -9,9 +9,11 @@
 #include "animator/media/vid_file_locator.h"
 #include "base/fw_rect.h"
 #include "base/fw_string.h"
+#include "base/math/matrix4.h"
 #include "base/service_slot.h"
 
 struct Element;
+struct MapBackdrop;
 struct MatchMoveRecord;
 struct RotoscopeLayer;
 
@@ -67,6 +69,15 @@ class CameraBackgroundServices {
   // rotoscope mode and whether it is drawn for the view.  False without one.
   virtual bool ViewElementMap(const Element*, VideoImage::Vid_FileLocator* /*file*/, std::int32_t* /*mode*/,
                               bool* /*viewDependent*/) {
+    return false;
+  }
+  // That map when it is looked up by direction (cylindrical, spherical,
+  // hemisphere, probe or cube cross): its projection as the backdrop of a
+  // view of world-to-view matrix `view` and lens `lens` over a frame
+  // `width` x `height` at the time.  False for any other source.
+  virtual bool ViewElementMapBackdrop(const Element*, double /*time*/, const Atlas::Matrix4& /*view*/,
+                                      double /*lens*/, std::int32_t /*width*/, std::int32_t /*height*/,
+                                      MapBackdrop* /*out*/) {
     return false;
   }
   // The 0-based image frame that map shows at the 0-based scene frame, by

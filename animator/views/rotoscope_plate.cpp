@@ -14,6 +14,7 @@
 #include "animator/media/vid_input.h"
 #include "animator/media/vid_pixel_convert.h"
 #include "animator/palettes/image_display_services.h"
+#include "animator/palettes/projected_image.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -190,13 +191,23 @@ bool RotoscopePlate::DrawThroughSource() {
   PlacementChanged();
   const bool fills = backgrounds && element == element_ && backgrounds->CameraBackgroundFillsFrame(element);
   if (!image_) image_ = NewFrameImage(&imageBounds_);
-  if (!image_ || !display || element != element_ || (!fills && !placement_)) {
+  if (!image_ || !display || !backgrounds || element != element_ || (!fills && !placement_)) {
     image_.reset();
     return false;
   }
   double lens = 0, offsetX = 0, offsetY = 0;
   if (lens_) lens = *lens_;
   else GetViewElementLensAndOffset(&offsetX, &offsetY, &lens);
+  // A map looked up by direction is traced through the view pixel by pixel.
+  MapBackdrop backdrop;
+  if (backgrounds->ViewElementMapBackdrop(element, ShownTime(), viewMatrix_, lens, image_->Width(),
+                                          image_->Height(), &backdrop)) {
+    if (display->DisplayDrawMapBackdrop(*image_, source_, loadedFrame_, backdrop,
+                                        kRotoscopeBackdrop.Word() & 0xFFFFFFu))
+      return true;
+    image_.reset();
+    return false;
+  }
   FWDrawContext(image_.get()).EraseRectWithColor(nullptr, kRotoscopeBackdrop);
   const std::array<double, 9>* placement = fills ? nullptr : &*placement_;
   if (!display->DisplayDrawImage(*image_, source_, loadedFrame_, viewMatrix_, lens, placement)) {

@@ -49,6 +49,15 @@ bool ReadHeader(Decoding& d) {
   return true;
 }
 
+// Deflate packs at most 1032 bytes into one: data too short for the
+// pixels' share of that cannot hold the image its header claims, which is
+// then refused before its pixels are made.
+bool CanHold(const Decoding& d, std::size_t size) {
+  const std::uint64_t bits = std::uint64_t(png_get_bit_depth(d.png, d.info)) * png_get_channels(d.png, d.info);
+  const std::uint64_t pixelBytes = std::uint64_t(d.width) * d.height * bits / 8;
+  return std::uint64_t(size) * 1032 + 4096 >= pixelBytes;
+}
+
 bool ReadPixels(Decoding& d) {
   if (setjmp(png_jmpbuf(d.png))) return false;
   const png_byte type = png_get_color_type(d.png, d.info);
@@ -112,7 +121,7 @@ void DecodeWith(const std::uint8_t* data, std::size_t size, const Mov_SizeLimits
   d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, IgnoreWarning);
   if (!d.png) throw Mov_FormatX();
   d.info = png_create_info_struct(d.png);
-  bool good = d.info && ReadHeader(d) && limits.Allows(d.width, d.height);
+  bool good = d.info && ReadHeader(d) && limits.Allows(d.width, d.height) && CanHold(d, size);
   if (good) {
     d.rows.resize(d.height);
     place(std::int32_t(d.width), std::int32_t(d.height), d.rows);

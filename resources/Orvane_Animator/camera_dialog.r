@@ -113,7 +113,7 @@ resource 'WINT' 400 {
         view PushButton { frame 268 458 328 476 id 113 title "Images..." disabled }
         view PushButton { frame 12 480 72 498 id 114 title "Forget" disabled }
         view Popup { frame 76 480 136 498 id 115 entry "Custom" entry "1.0 square" entry "0.9 NTSC" entry "1.066 PAL" entry "0.909 NTSC wide" entry "1.212 PAL wide" entry "1.092" entry "1.456 anamorphic" disabled }
-        view FWView { frame 140 480 200 498 id 116 disabled }
+        view FWUserControl { frame 140 480 200 498 id 116 disabled }
         view FWView { frame 204 480 264 498 id 117 disabled }
         view StaticText { frame 268 480 308 498 id 118 text "" disabled }
         view StaticText { frame 12 502 52 520 id 119 text "" disabled }

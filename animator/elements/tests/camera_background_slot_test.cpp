@@ -17,7 +17,9 @@
 #include "animator/materials/maps/map_record_channels.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/map_record.h"
+#include "animator/palettes/projected_image.h"
 #include "animator/views/camera_background_services.h"
+#include "base/math/rotation_order.h"
 
 namespace {
 
@@ -197,6 +199,71 @@ TEST_F(CameraBackgroundSlotTest, AViewDrawnMapAnswersItsCentreAndHalfAxesAndWhet
 
 // The map's own frame rule over the frames the plate found: the record
 // holds no total of its own yet.
+// A map looked up by direction is drawn for the view through its own
+// projection: its image spans a full turn and a half turn (code 3), its
+// -z lies ahead of the map, and the view's turn goes into its axes.
+TEST_F(CameraBackgroundSlotTest, AMapLookedUpByDirectionGivesTheViewItsProjection) {
+  CameraBackgroundServices* slot = CameraBackgrounds::Get();
+  MapRecord& m = BackgroundMap(5);
+  m.imageRect = FWRect(0, 0, 400, 200);
+  m.cropRect = FWRect(20, 10, 380, 190);
+  const Atlas::Matrix4 identity;
+  MapBackdrop b;
+  for (std::int16_t code : {0, 1, 4, 5, 6, 10, int(kProjectionShaderMap)}) {
+    m.projection = code;
+    EXPECT_FALSE(slot->ViewElementMapBackdrop(camera, 0, identity, 1, 320, 240, &b)) << code;
+  }
+  for (std::int16_t code : {2, 3, 7, 8, 9}) {
+    m.projection = code;
+    EXPECT_TRUE(slot->CameraBackgroundViewDependent(camera)) << code;
+    ASSERT_TRUE(slot->ViewElementMapBackdrop(camera, 0, identity, 2, 320, 240, &b)) << code;
+    EXPECT_EQ(b.code, code);
+    EXPECT_EQ(b.area, code >= 8 ? m.imageRect : m.cropRect) << "probes and crosses take the whole image";
+    EXPECT_DOUBLE_EQ(b.eye, 2 * 240.0) << "the lens over the frame's shorter side";
+  }
+
+  m.projection = 3;
+  m.params.doubles[0] = 1, m.params.doubles[1] = 360, m.params.doubles[2] = 180, m.params.doubles[3] = 0;
+  ASSERT_TRUE(slot->ViewElementMapBackdrop(camera, 0, identity, 1, 320, 240, &b));
+  EXPECT_NEAR(b.scaleH, 360 / (2 * M_PI), 1e-4) << "a full turn over the crop's width";
+  EXPECT_NEAR(b.scaleV, 180 / M_PI, 1e-4) << "a half turn over its height";
+  EXPECT_DOUBLE_EQ(b.offsetH, 180);
+  EXPECT_DOUBLE_EQ(b.offsetV, 90);
+  EXPECT_LT(b.cut, -1) << "nothing cut";
+  // The view's ahead (0, 0, 1) and up (0, 1, 0) in the map's a, b, c.
+  auto ahead = [&](int k) { return b.axes[k][2]; };
+  auto up = [&](int k) { return b.axes[k][1]; };
+  EXPECT_NEAR(ahead(2), -1, 1e-9) << "an unturned view looks along the map's +z: its seam";
+  EXPECT_NEAR(up(1), 1, 1e-9);
+  Atlas::Matrix4 turned;
+  Atlas::MatrixRotateEuler(turned, Atlas::kRotateYXZ, 0, M_PI, 0);
+  ASSERT_TRUE(slot->ViewElementMapBackdrop(camera, 0, turned, 1, 320, 240, &b));
+  EXPECT_NEAR(ahead(2), 1, 1e-9) << "a half-turned view looks at the image's middle";
+  EXPECT_NEAR(ahead(0), 0, 1e-9);
+  m.rotation[1] = 90;
+  ASSERT_TRUE(slot->ViewElementMapBackdrop(camera, 0, identity, 1, 320, 240, &b));
+  EXPECT_NEAR(std::fabs(ahead(0)), 1, 1e-6) << "the map's own turn";
+
+  // The hemisphere's cut from its angle.
+  m.projection = 7;
+  m.params.doubles[0] = 90;
+  ASSERT_TRUE(slot->ViewElementMapBackdrop(camera, 0, identity, 1, 320, 240, &b));
+  EXPECT_NEAR(b.cut, 0, 1e-6);
+  // Damaged values draw no backdrop, or one of finite numbers only.
+  m.rotation[0] = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_FALSE(slot->ViewElementMapBackdrop(camera, 0, identity, 1, 320, 240, &b)) << "a turn that is no number";
+  m.rotation[0] = 0;
+  Atlas::Matrix4 flat;
+  flat.m[2][2] = 0;
+  EXPECT_FALSE(slot->ViewElementMapBackdrop(camera, 0, flat, 1, 320, 240, &b)) << "a view that cannot be turned back";
+  m.projection = 3;
+  m.params.doubles[1] = m.params.doubles[2] = 0;
+  ASSERT_TRUE(slot->ViewElementMapBackdrop(camera, 0, identity, 1, 320, 240, &b));
+  EXPECT_TRUE(std::isfinite(b.scaleH) && std::isfinite(b.scaleV) && std::isfinite(b.offsetH)) << "spans of 0";
+  m.cropRect = FWRect(5, 5, 5, 50);
+  EXPECT_FALSE(slot->ViewElementMapBackdrop(camera, 0, identity, 1, 320, 240, &b)) << "a crop of no width";
+}
+
 TEST_F(CameraBackgroundSlotTest, ABackgroundMapsFrameRuleRunsOverTheFramesGiven) {
   CameraBackgroundServices* slot = CameraBackgrounds::Get();
   std::int32_t frame = -1;

@@ -29,6 +29,10 @@
 #include "framework/controls/popup.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/static_text.h"
+#include "framework/controls/user_control.h"
+#include "framework/event.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/platform_utilities.h"
 #include "framework/view.h"
 
 namespace {
@@ -114,6 +118,37 @@ TEST_F(CameraTrackerTest, TheTrackerButtonOpensTheDisplayOnTheCamerasFootageAndI
   Click(128);
   EXPECT_EQ(DisplayWindowCount(), windows) << "the same window again";
   EXPECT_TRUE(tracker->IsVisible());
+}
+
+// A double click on the footage's picture (item 116) opens the display as
+// the Tracker button does; a single click, or one without footage, does not.
+TEST_F(CameraTrackerTest, ADoubleClickOnThePreviewOpensTheTrackerDisplay) {
+  CameraElement* c = Shown();
+  auto* preview = FWFindControl<FWUserControl>(CameraDialog(), kCameraPreviewItem);
+  ASSERT_NE(preview, nullptr);
+  auto press = [&] {
+    FWEvent down(kMouseDownEvent, CameraDialog(), 0);
+    preview->DoMouseDown(&down);
+  };
+  auto wait = [&] { ws_->AdvanceMs((FWDoubleClickTicks() + 1) * 17); };
+  EXPECT_TRUE(preview->IsDisabled()) << "no footage";
+  press(), press();
+  EXPECT_EQ(FindTrackerWindow(c), nullptr);
+
+  GiveFootage(c);
+  CameraDialog()->Notice_Refresh();
+  ASSERT_FALSE(preview->IsDisabled());
+  wait();
+  press();
+  EXPECT_EQ(FindTrackerWindow(c), nullptr) << "one click";
+  wait();
+  press();
+  EXPECT_EQ(FindTrackerWindow(c), nullptr) << "two clicks apart";
+  press();
+  TWDisplayTracker* tracker = FindTrackerWindow(c);
+  ASSERT_NE(tracker, nullptr) << "a double click";
+  EXPECT_TRUE(tracker->IsVisible());
+  EXPECT_EQ(tracker->TrackableFrames(), 3);
 }
 
 TEST_F(CameraTrackerTest, TrackInTheDisplayFollowsTheFootageIntoTheCamerasTarget) {

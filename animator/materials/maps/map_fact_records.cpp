@@ -179,6 +179,10 @@ void MapRecordPlacementMatrices(const Matrix4* base, Matrix4* placement, Matrix4
 void MapTextureVectors(const MapRecord& map, float w, float h, float cx, float cy, MapRecordBody* out) {
   const std::int16_t role = map.role, code = map.projection;
   if (role != 1 && role != 2) return;
+  if (role == 2 && code != 6) {
+    MapEnvironmentVectors(map, w, h, cx, cy, out);
+    return;
+  }
   const double* q = map.params.doubles;
   const double p1 = NonZero(q[0]), p2 = NonZero(q[1]), p3 = NonZero(q[2]), p4 = q[3];
   const bool absolute = map.mapFlags & kMapFlagAbsoluteSizes;
@@ -188,32 +192,37 @@ void MapTextureVectors(const MapRecord& map, float w, float h, float cx, float c
     SetVector(out->scale, least, least, least);
     return;
   }
-  if (role == 1) {
-    switch (code) {
-      case 2: {
-        SetVector(out->centre, (180 - p2 / 2) * w / p2 + cx, cy, 0);
-        const double y = absolute ? double(float(float(h / NonZero(p4)) / float(p3))) : 1 / p3;
-        SetVector(out->scale, w / 2 * 360 / (p2 * kPi), y, 1 / p1);
-        return;
-      }
-      case 3:
-        SetVector(out->centre, w * (180 - p2 / 2) / p2 + cx, p4 * h / 90 + cy, 0);
-        SetVector(out->scale, w / 2 * 360 / (p2 * kPi), h / 2 * 360 / (p3 * kPi), 1 / p1);
-        return;
-      case 4: {
-        SetVector(out->centre, cx, cy, 0);
-        SetVector(out->scale, 1 / p1, 1 / p2, 1 / p3);
-        const double pairs[5][3] = {{1 / p1, 1 / p2, 1 / p3}, {1 / p3, 1 / p2, 1 / p3}, {1 / p3, 1 / p2, 1 / p3},
-                                    {1 / p1, 1 / p3, 1 / p3}, {1 / p1, 1 / p3, 1 / p3}};
-        FacePairs(out, pairs);
-        return;
-      }
-      default:
-        SetVector(out->centre, cx, cy, 0);
-        SetVector(out->scale, p3 < 0 ? -1 / p1 : 1 / p1, 1 / p2, 1 / p3);
-        return;
+  switch (code) {
+    case 2: {
+      SetVector(out->centre, (180 - p2 / 2) * w / p2 + cx, cy, 0);
+      const double y = absolute ? double(float(float(h / NonZero(p4)) / float(p3))) : 1 / p3;
+      SetVector(out->scale, w / 2 * 360 / (p2 * kPi), y, 1 / p1);
+      return;
     }
+    case 3:
+      SetVector(out->centre, w * (180 - p2 / 2) / p2 + cx, p4 * h / 90 + cy, 0);
+      SetVector(out->scale, w / 2 * 360 / (p2 * kPi), h / 2 * 360 / (p3 * kPi), 1 / p1);
+      return;
+    case 4: {
+      SetVector(out->centre, cx, cy, 0);
+      SetVector(out->scale, 1 / p1, 1 / p2, 1 / p3);
+      const double pairs[5][3] = {{1 / p1, 1 / p2, 1 / p3}, {1 / p3, 1 / p2, 1 / p3}, {1 / p3, 1 / p2, 1 / p3},
+                                  {1 / p1, 1 / p3, 1 / p3}, {1 / p1, 1 / p3, 1 / p3}};
+      FacePairs(out, pairs);
+      return;
+    }
+    default:
+      SetVector(out->centre, cx, cy, 0);
+      SetVector(out->scale, p3 < 0 ? -1 / p1 : 1 / p1, 1 / p2, 1 / p3);
+      return;
   }
+}
+
+void MapEnvironmentVectors(const MapRecord& map, float w, float h, float cx, float cy, MapRecordBody* out) {
+  const std::int16_t code = map.projection;
+  const double* q = map.params.doubles;
+  const double p1 = NonZero(q[0]), p2 = NonZero(q[1]), p3 = NonZero(q[2]);
+  const bool absolute = map.mapFlags & kMapFlagAbsoluteSizes;
   const double e = q[0];
   switch (code) {
     case 2: {

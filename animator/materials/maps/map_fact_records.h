@@ -40,6 +40,9 @@ void MapRecordPlacementMatrices(const Atlas::Matrix4* base, Atlas::Matrix4* plac
 // Texture origin, scale and face vectors from the crop width, height and
 // centre.
 void MapTextureVectors(const MapRecord& map, float w, float h, float cx, float cy, MapRecordBody* out);
+// The same as a reflection or environment map (role 2) has them, whatever
+// the map's role: its image looked up by direction.
+void MapEnvironmentVectors(const MapRecord& map, float w, float h, float cx, float cy, MapRecordBody* out);
 
 // False for the map's own owner; else true, with the matrix that places the
 // map for `element` (roles 1 and 2; other roles need none and leave `out`).

@@ -182,8 +182,6 @@ class DFWDialogTexture : public TWDialog, public PreviewImageOwner {
   std::unique_ptr<TexturePrimitive> primitive_;
   std::unique_ptr<DialogResizeTable> resize_;
   std::unique_ptr<TWDialogImagePreview> imagePreview_;
-  // The map's whole image as the preview loaded it.
-  std::unique_ptr<ImageBuffer> previewImage_;
   CropTracker crop_;
   FWRect previewCrop_;
   FWRect previewImageRect_;

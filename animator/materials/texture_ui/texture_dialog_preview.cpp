@@ -23,7 +23,6 @@
 #include "animator/materials/texture_ui/texture_gizmos.h"
 #include "animator/display/drawing/region.h"
 #include "animator/media/vid_engine.h"
-#include "animator/media/vid_load_image.h"
 #include "animator/palettes/modifier_key_services.h"
 #include "animator/palettes/modifier_key_state.h"
 #include "animator/materials/maps/map_record_names.h"
@@ -75,8 +74,6 @@ constexpr std::int32_t kMapMenu = 215;
 constexpr std::uint32_t kSubMenuOption = 130, kItemEnabled = 2;
 constexpr std::uint32_t kAlt = 1u << 0, kShift = 1u << 1, kControl = 1u << 2;
 constexpr std::int32_t kUndoCropRect = 170, kOpacitySlider = 128;
-// The longest side the preview's copy of the image keeps.
-constexpr int kPreviewImageSide = 512;
 
 struct ToolCell {
   std::int32_t tool, icon, selectedIcon, tip;
@@ -276,7 +273,11 @@ void DFWDialogTexture::InvalidatePreview() {
   for (std::int32_t id : {kFirstThumbnail, kSecondThumbnail, kPreviewArea}) Dialog_InvalidateControl(this, id);
 }
 
-void DFWDialogTexture::ImageReady(VideoImage::Vid_Input&) { InvalidatePreview(); }
+// The picture the 3-D preview's texture is cut from is read now.
+void DFWDialogTexture::ImageReady(VideoImage::Vid_Input&) {
+  InvalidatePreview();
+  ReloadPreviewTexture();
+}
 
 // Area 0 of a kind is its thumbnail, area 1 the large view while it shows
 // that kind's picture.
@@ -317,7 +318,6 @@ void DFWDialogTexture::MapChanged(MapRecord* map, bool ownerChanged) {
   ShowPreviewImage(map);
   if (!preview_) return;
   preview_->ReleaseTexel();
-  previewImage_.reset();
   primitive_ = map ? TexturePrimitiveFactory(map) : nullptr;
   if (!map) {
     preview_->SetSubject(nullptr, 1u << 1);
@@ -784,25 +784,20 @@ void DFWDialogTexture::CropDrag(MapRecord& m, FWPoint at, std::uint32_t keys) {
 bool DFWDialogTexture::BuildPreviewTexture(MapRecord& m) {
   Engine3D::TriD_Texture* texture = texel_ ? texel_->GetTexture() : nullptr;
   if (!texture) return false;
-  if (!previewImage_) {
-    // The whole image, fitted: the crop is cut from it here.
-    FWRect imageRect = m.imageRect, target;
-    if (imageRect.Width() <= 0 || imageRect.Height() <= 0) return false;
-    FitRectInSize(imageRect, target, kPreviewImageSide, 2);
-    if (!VideoImage::Vid_LoadImageBuffer(m.imageFile.Locator(), 1, imageRect, &target, previewImage_))
-      return false;
-  }
-  if (!previewImage_ || !previewImage_->HasPixels()) return false;
+  // The whole image as the image preview has read it, fitted; the crop is
+  // cut from it here.  Until it is read there is none: ImageReady comes then.
+  const ImageBuffer* picture = imagePreview_ ? imagePreview_->GetImage() : nullptr;
+  if (!picture || !picture->HasPixels() || m.imageRect.Width() <= 0 || m.imageRect.Height() <= 0) return false;
   FWRect source;
-  if (!PreviewTextureSource(m.imageRect, m.cropRect, previewImage_->GetRect(), &source)) return false;
-  auto cut = std::make_unique<ImageBuffer>(FWRect(0, 0, source.Width(), source.Height()), previewImage_->GetDepth());
+  if (!PreviewTextureSource(m.imageRect, m.cropRect, picture->GetRect(), &source)) return false;
+  auto cut = std::make_unique<ImageBuffer>(FWRect(0, 0, source.Width(), source.Height()), picture->GetDepth());
   cut->Allocate();
-  if (!cut->HasPixels() || cut->GetBytesPerPixel() != previewImage_->GetBytesPerPixel()) return false;
-  const FWRect from = previewImage_->GetRect();
+  if (!cut->HasPixels() || cut->GetBytesPerPixel() != picture->GetBytesPerPixel()) return false;
+  const FWRect from = picture->GetRect();
   const std::ptrdiff_t bytes = std::ptrdiff_t(source.Width()) * cut->GetBytesPerPixel();
   for (int y = 0; y < source.Height(); ++y) {
     const std::uint8_t* row =
-        previewImage_->Row(source.top - from.top + y) + (source.left - from.left) * cut->GetBytesPerPixel();
+        picture->Row(source.top - from.top + y) + (source.left - from.left) * cut->GetBytesPerPixel();
     std::copy(row, row + bytes, cut->Row(y));
   }
   Engine3D::TriD_ImageSource key;
@@ -827,7 +822,6 @@ void DFWDialogTexture::ReloadPreviewTexture() {
   MapRecord* m = TextureDialog_CurrentMap();
   if (!preview_ || !m) return;
   preview_->ReleaseTexel();
-  previewImage_.reset();
   if (MapRecordHasImageFile(m)) {
     MapRecordSetupDisplayTexture(*m, texel_->GetTexture());
     if (BuildPreviewTexture(*m)) preview_->SetTexel(texel_.get());

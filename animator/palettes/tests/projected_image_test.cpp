@@ -287,6 +287,32 @@ TEST(MapBackdropTest, APlanarMapWithoutWrapLeavesThePixelsBesideIt) {
   EXPECT_EQ(repeated.At(0, 15), kRed);
 }
 
+// A map that uses part of its image (its crop) wraps within that part.
+TEST(MapBackdropTest, AMapsAreaIsTheWholeImageItSamples) {
+  ImageBuffer halves{FWRect(0, 0, 8, 4), 32};
+  Ready(halves);
+  for (int y = 0; y < 4; ++y) std::fill_n(halves.Row32(y), 4, kRed), std::fill_n(halves.Row32(y) + 4, 4, kBlue);
+  MapBackdrop map;
+  map.code = 1;
+  map.offsetH = 2, map.offsetV = 2;
+  map.wrap = MapWrapModes(0x8000 | 0x4000);  // repeat both ways
+  map.area = FWRect(4, 0, 8, 4);
+  View view;
+  ASSERT_TRUE(MapBackdropFill(view.image, halves, map));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(view.At(x, y), kBlue) << x << ", " << y;
+  map.area = FWRect(6, 2, 20, 20);  // held to the image
+  map.wrap = {};
+  View clipped;
+  ASSERT_TRUE(MapBackdropFill(clipped.image, halves, map));
+  EXPECT_EQ(clipped.At(8, 8), kBlue);
+  EXPECT_EQ(clipped.At(8 + 2, 8), kUntouched) << "two columns are left";
+  map.area = FWRect(9, 0, 12, 4);
+  View beside;
+  EXPECT_FALSE(MapBackdropFill(beside.image, halves, map)) << "an area beside the image";
+  EXPECT_EQ(beside.At(8, 8), kUntouched);
+}
+
 TEST(MapBackdropTest, ACubeCrossShowsTheFaceTheViewLooksAt) {
   Cross cross;
   struct Case {

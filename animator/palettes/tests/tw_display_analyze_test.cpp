@@ -458,6 +458,10 @@ TEST_F(AnalysisTest, AHugeFloatImageIsReadIntoItsFittedBuffer) {
   EXPECT_EQ(d->DisplayBuffer().Height(), 2048);
   EXPECT_EQ(raw->wholeReads, 0) << "never a whole-frame float buffer of the source's size";
   EXPECT_LT(d->ZoomLevel(), 0);
+  // The zoom is of the fitted buffer: shown within the window, not as a speck.
+  const double shown = d->DisplayBuffer().Width() * d->Scale();
+  EXPECT_LE(shown, d->ImageArea().Width());
+  EXPECT_GE(shown, std::min(d->ImageArea().Width(), 2048) / 3.0);
   d->ExposureChoice(3);
   EXPECT_EQ(Shown(*d, 0, 0) & 0xFF, 0u);
   EXPECT_GE(Shown(*d, 2047, 2047) & 0xFF, 254u);

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <cmath>
 #include <limits>
@@ -100,6 +102,15 @@ class BackgroundDouble : public CameraBackgroundServices {
     *file = *elementMap, *mode = 0, *drawnForView = viewDependent;
     return true;
   }
+  // A map looked up by direction: the backdrop given, with what it was
+  // asked for.
+  bool ViewElementMapBackdrop(const Element*, double, const Atlas::Matrix4& view, double lens, std::int32_t width,
+                              std::int32_t height, MapBackdrop* out) override {
+    if (!backdrop) return false;
+    backdropView = view, backdropLens = lens, backdropSize = {width, height};
+    *out = *backdrop;
+    return true;
+  }
   // The map's frame rule: its frames backwards.
   bool ViewElementMapFrame(const Element*, std::int32_t sceneFrame, std::int32_t frameCount,
                            std::int32_t* imageFrame) override {
@@ -123,6 +134,10 @@ class BackgroundDouble : public CameraBackgroundServices {
   std::array<double, 9> placement{0, 0, 0, 1, 0, 0, 0, 1, 0};
   const VideoImage::Vid_FileLocator* elementMap = nullptr;
   std::int32_t askedFrameCount = 0;
+  std::optional<MapBackdrop> backdrop;
+  Atlas::Matrix4 backdropView;
+  double backdropLens = 0;
+  std::array<std::int32_t, 2> backdropSize{};
 };
 
 class CameraRotoscopeTest : public scene_test::SceneTest {
@@ -679,6 +694,57 @@ TEST_F(CameraRotoscopeTest, AViewDrawnMapIsDrawnThroughItsPlacementAndAgainWhenI
   EXPECT_EQ(picture(W / 2 + 2, H / 2), red);
   EXPECT_EQ(picture(W - 2, 1), red);
   EXPECT_FALSE(view->UpdateRotoscope());
+}
+
+// A map looked up by direction is traced through the view, pixel by pixel:
+// here the view looks at the map's column a quarter turn round, which a flat
+// picture of the image would show at the frame's right edge.
+TEST_F(CameraRotoscopeTest, AMapLookedUpByDirectionIsTracedThroughTheView) {
+  WithValue(AddChannel(camera, 2000), 1.0);
+  view->FitCameraImage();
+  const FWRect frame = GetCameraImageFrame();
+  ASSERT_FALSE(frame.IsEmpty());
+  const int W = frame.Width(), H = frame.Height();
+  // Four columns: red, green, blue and white.
+  std::vector<std::uint8_t> bgra;
+  for (int row = 0; row < 2; ++row)
+    for (std::array<std::uint8_t, 4> p : {std::array<std::uint8_t, 4>{0, 0, 255, 255}, {0, 255, 0, 255},
+                                          {255, 0, 0, 255}, {255, 255, 255, 255}})
+      bgra.insert(bgra.end(), p.begin(), p.end());
+  std::string error;
+  const std::string path = folder.Path() + "/sphere.png";
+  ASSERT_TRUE(FWWritePngBGRA(path, bgra.data(), 4, 2, 16, error)) << error;
+  still = VideoImage::Vid_FileLocator(Atlas::FS_Locator(path.c_str()));
+  background.elementMap = &still;
+  background.viewDependent = true;
+  MapBackdrop sphere;
+  sphere.code = 3;
+  // Ahead of the view is the map's a axis: a quarter turn from its middle.
+  const double axes[3][3] = {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}};
+  std::copy(&axes[0][0], &axes[0][0] + 9, &sphere.axes[0][0]);
+  sphere.scaleH = 4 / (2 * M_PI), sphere.offsetH = 2;
+  sphere.scaleV = 2 / M_PI, sphere.offsetV = 1;
+  sphere.wrap = {2, 1};
+  background.backdrop = sphere;
+  view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->DrawRotoscope());
+  const ImageBuffer* picture = view->GetRotoscope()->Image();
+  ASSERT_NE(picture, nullptr);
+  const std::array<int, 3> white{255, 255, 255}, blue{255, 0, 0};
+  EXPECT_EQ(At(picture, W / 2, H / 2), white) << "ahead";
+  EXPECT_EQ(At(picture, W - 2, H / 2), white);
+  EXPECT_EQ(At(picture, 1, H / 2), blue) << "towards the map's middle";
+  EXPECT_EQ(background.backdropLens, 1.0);
+  EXPECT_EQ(background.backdropSize, (std::array<std::int32_t, 2>{W, H}));
+  EXPECT_EQ(std::memcmp(&background.backdropView, &view->GetRotoscope()->GetViewMatrix(), sizeof(Atlas::Matrix4)), 0)
+      << "traced for the window's view";
+
+  // A map file that cannot be read leaves the plain backdrop.
+  ASSERT_TRUE(std::filesystem::remove(path));
+  background.backdrop->offsetH = 1;
+  view->RefreshRotoscope(true);
+  view->DrawRotoscope();
+  EXPECT_EQ(view->GetRotoscope()->Image(), nullptr);
 }
 
 // A map projected from the camera itself fills the frame wherever it is

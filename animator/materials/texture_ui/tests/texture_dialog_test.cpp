@@ -25,6 +25,7 @@
 #include "animator/materials/gi_dialog_services.h"
 #include "animator/materials/texture_ui/texture_dialog_drags.h"
 #include "animator/materials/texture_ui/texture_gizmo_preview.h"
+#include "animator/dialogs/image_preview.h"
 #include "animator/materials/texture_ui/texture_scrap.h"
 #include "animator/handoff/map_list_provider.h"
 #include "animator/files/channel_chunks.h"
@@ -154,11 +155,14 @@ class TextureDialogTest : public MapDialogTest {
     map->repeatH = 1, map->repeatV = 2;
     map->opacity = 0.75;
     Element_SetTextureMaps(&group, map);
+    // The dialog makes its image preview when it is made.
+    ImagePreview_Install();
     ASSERT_TRUE(TextureDialog_Create());
     ASSERT_NE(TextureDialog(), nullptr);
   }
   void TearDown() override {
     TextureDialog_Close();
+    ImagePreviews::Install(nullptr);
     Element_SetTextureMaps(&group, nullptr);
     MapRecordListFree(map);
     MapChannelBuilders::Install(nullptr);
@@ -176,6 +180,11 @@ class TextureDialogTest : public MapDialogTest {
     return VideoImage::Vid_FileLocator(png, false);
   }
   DFWDialogTexture& D() { return *TextureDialog(); }
+  // Idle passes until the image preview has read the map's image (a scan
+  // takes 200 rows a pass); the dialog's texture is cut from its picture.
+  void ReadPreview() {
+    for (int pass = 0; pass < 20; ++pass) D().DoIdle();
+  }
   std::string Field(std::int32_t id) { return MapDialogTest::Field(&D(), id); }
   double Number(std::int32_t id) { return std::stod(Field(id)); }
   std::int32_t Page(std::int32_t id) {
@@ -994,6 +1003,7 @@ TEST_F(TextureDialogTest, TheCheckerMapsPreviewMatchesItsPicture) {
   map->opacity = 1;
   map->mapFlags |= kPreviewModelMask;  // projected on the model's own mesh
   TextureDialog_OpenForMap(map);
+  ReadPreview();
   DialogDrawEngine3D* preview = D().PreviewEngine();
   ASSERT_NE(preview, nullptr);
   auto* zbuffer = dynamic_cast<Engine3D::TriD_ZDepth*>(preview->GetEngine());
@@ -1051,6 +1061,7 @@ TEST_F(TextureDialogTest, ARotatedFlatMapIsSeenFromTheFrontOrAsItsImage) {
 
 TEST_F(TextureDialogTest, ThePreviewTextureIsCutByTheCropAndNeverOutsideTheImage) {
   TextureDialog_OpenForMap(map);
+  ReadPreview();
   ASSERT_TRUE(D().BuildPreviewTexture(*map));
   Engine3D::TriD_Texture* texture = D().PreviewTexel()->GetTexture();
   ASSERT_TRUE(texture->HasImage());
@@ -1076,6 +1087,23 @@ TEST_F(TextureDialogTest, ThePreviewTextureIsCutByTheCropAndNeverOutsideTheImage
   D().ReloadPreviewTexture();
   ASSERT_TRUE(D().BuildPreviewTexture(*map));
   EXPECT_EQ(texture->GetImageBounds(), FWRect(0, 0, 100, 128));
+}
+
+// The 3-D preview's texture is the image preview's finished picture: none
+// while the preview still reads the image, then the picture of at most 1024
+// pixels a side, cut by the crop.
+TEST_F(TextureDialogTest, ThePreviewTextureIsTheImagePreviewsFinishedPicture) {
+  map->imageFile = Image("wide.png", 2048, 1024, false);
+  map->imageRect = FWRect(0, 0, 2048, 1024);
+  map->cropRect = FWRect(0, 0, 1024, 1024);
+  TextureDialog_OpenForMap(map);
+  Engine3D::TriD_Texture* texture = D().PreviewTexel()->GetTexture();
+  EXPECT_FALSE(texture->HasImage()) << "not read yet";
+  D().DoIdle();
+  EXPECT_FALSE(texture->HasImage()) << "200 of 1024 rows read";
+  ReadPreview();
+  ASSERT_TRUE(texture->HasImage());
+  EXPECT_EQ(texture->GetImageBounds(), FWRect(0, 0, 512, 512)) << "the left half of the 1024 x 512 picture";
 }
 
 TEST_F(TextureDialogTest, AColourMapOfAnOwnerInMode1ShowsTheTypedPanel) {
@@ -1338,6 +1366,7 @@ TEST_F(TextureDialogTest, TheThumbnailsShowTheMapsImagesThroughThePreviewer) {
 
 TEST_F(TextureDialogTest, TheOpacitySliderShowsItsValueWhileMovingAndWritesItOnce) {
   TextureDialog_OpenForMap(map);
+  ReadPreview();
   ASSERT_TRUE(D().BuildPreviewTexture(*map));
   FWView* slider = D().ViewMngr().FindViewById(128);
   Dialog_SetSliderValue(&D(), 128, 0.25f, false);

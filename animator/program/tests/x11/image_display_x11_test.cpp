@@ -1,6 +1,6 @@
 // File > Open Images for Analysis as a user reaches it on the test display:
 // the chosen picture opens in an analysis window titled with its name and
-// zoom, which shows the picture's colour.
+// zoom, which shows the picture's colour, and the Window menu lists it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -58,6 +58,21 @@ TEST(ImageDisplayOnDisplay, OpenImagesShowsThePictureInAnAnalysisWindow) {
   const auto [width, height] = WindowSize(shown);
   EXPECT_TRUE(Eventually([&] { return PixelAt(shown, width / 2 + 8, height / 2) == "32,192,64"; }))
       << PixelAt(shown, width / 2 + 8, height / 2);
+
+  // Window menu item 20, the first after its fixed items, names the display:
+  // chosen while the main frame has the focus, it gives the display the focus.
+  const std::string x = "DISPLAY=" + std::string(TestDisplay()) + " xdotool ";
+  auto focused = [&] {
+    std::string id = CommandOutput(x + "getwindowfocus 2>/dev/null");
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    return id;
+  };
+  ASSERT_EQ(std::system((x + "windowfocus " + window + " 2>/dev/null").c_str()), 0);
+  ASSERT_TRUE(Eventually([&] { return focused() == window; })) << focused();
+  // Below the 19 fixed items and separators: the menu's first display.
+  constexpr int kWindowMenu[] = {682, 10}, kDisplayItem[] = {708, 238};
+  EXPECT_TRUE(ChooseFromMenuBar(program, window, kWindowMenu, kDisplayItem)) << program.State();
+  EXPECT_TRUE(Eventually([&] { return focused() == shown; })) << focused() << " is not the display " << shown;
   if (const char* keep = std::getenv("SUITE_SCREENSHOT_DIR")) {
     const std::string grab = "DISPLAY=" + std::string(TestDisplay()) + " import -window root png24:" +
                              (fs::path(keep) / "image_display.png").string() + " 2>/dev/null";

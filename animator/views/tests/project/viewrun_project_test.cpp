@@ -21,6 +21,10 @@
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
 #include "animator/display/mesh/display_mesh.h"
+#include "animator/elements/records/camera_record.h"
+#include "animator/materials/maps/map_record_life.h"
+#include "animator/scene/map_record.h"
+#include "framework/image_codec/png_file.h"
 #include "animator/files/object_file_import.h"
 #include "animator/files/project_operations.h"
 #include "animator/files/tests/project_test_support.h"
@@ -93,6 +97,7 @@ class ViewRunProjectTest : public ::testing::Test {
           if (!SaveProject(FWStr<1>(""))) ADD_FAILURE() << "save: " << why();
         }
       }
+      MakeSphereProject(why);
     }
     ViewElement_Reset();
     ElementList_DeleteAll();
@@ -102,6 +107,45 @@ class ViewRunProjectTest : public ::testing::Test {
     CloseResourceFile(resources);
   }
   static void TearDownTestSuite() { fs::remove_all(folder_); }
+
+  // sphere.prj: New, the camera high above the origin looking down on it,
+  // showing as its picture a spherical map of a picture red above its
+  // middle row and blue below it.
+  template <class Why>
+  static void MakeSphereProject(const Why& why) {
+    std::vector<std::uint8_t> bgra;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const std::uint8_t blue = y < 16 ? 0 : 255;
+        bgra.insert(bgra.end(), {blue, 0, std::uint8_t(255 - blue), 255});
+      }
+    std::string error;
+    if (!FWWritePngBGRA((folder_ / "sphere.png").string(), bgra.data(), 64, 32, 64 * 4, error)) {
+      ADD_FAILURE() << "sphere.png: " << error;
+      return;
+    }
+    if (!NewProject(Atlas::FS_Locator((folder_ / "sphere.prj").c_str()))) {
+      ADD_FAILURE() << "New: " << why();
+      return;
+    }
+    // The camera the camera window looks through.
+    Element* camera = GetViewElement();
+    CameraElement* record = Camera_Record(camera);
+    if (!record) {
+      ADD_FAILURE() << "New made no camera";
+      return;
+    }
+    SetThree(camera, 1010, 0.05, 20, 0.05);
+    SetThree(camera, 1100, 0, 0, 0);
+    MapRecord* map = MapRecordCreate(camera, 1, 3, 21, 3, nullptr);
+    Atlas::FS_Locator png((folder_ / "sphere.png").c_str());
+    png.SetKind(Atlas::MakeFourCC("PNGf"));
+    map->imageFile = VideoImage::Vid_FileLocator(png, false);
+    map->imageRect = map->cropRect = FWRect(0, 0, 64, 32);
+    Element_SetTextureMaps(camera, map);
+    record->pictureSource = map;
+    if (!SaveProject(FWStr<1>(""))) ADD_FAILURE() << "save: " << why();
+  }
 
   static fs::path Project() { return folder_ / "scene.prj"; }
   static fs::path Picture() { return folder_ / "picture.png"; }
@@ -153,6 +197,31 @@ TEST_F(ViewRunProjectTest, ModeZeroShowsTheBoxAndTheCameraWindowDarkensOutsideIt
   }
   EXPECT_GT(BackgroundMissesIn(byMode[0], 0), BackgroundMissesIn(byMode[1], 0))
       << "the box draws more lines than the outlines";
+}
+
+// A camera's spherical background map is traced through the camera window:
+// looking down, the window shows the map's lower half, where a picture laid
+// flat over the frame would show its upper half in the frame's top half.
+TEST_F(ViewRunProjectTest, TheCameraWindowShowsASphericalBackgroundMapThroughItsView) {
+  const fs::path project = folder_ / "sphere.prj";
+  ASSERT_TRUE(fs::exists(project));
+  FWDecodedImage image;
+  int area[4] = {};
+  std::string out;
+  ASSERT_TRUE(RunForDrawArea(Arguments(project, 4, 1, 3), Picture(), &image, area, &out));
+  EXPECT_EQ(out.find("alert"), std::string::npos) << out;
+  const std::vector<std::uint32_t> shown = DrawAreaPixels(image, area);
+  const int w = area[2] - area[0], h = area[3] - area[1];
+  auto at = [&](int x, int y) { return shown[std::size_t(y) * std::size_t(w) + std::size_t(x)] & 0xFFFFFFu; };
+  constexpr std::uint32_t kBlue = 0x0000FF, kRed = 0xFF0000;
+  EXPECT_EQ(at(w / 2, h / 2), kBlue) << std::hex << at(w / 2, h / 2);
+  EXPECT_EQ(at(w / 2, h / 4), kBlue) << std::hex << at(w / 2, h / 4);
+  EXPECT_EQ(at(w / 4, h / 2), kBlue) << std::hex << at(w / 4, h / 2);
+  int red = 0;
+  for (std::uint32_t p : shown) red += (p & 0xFFFFFFu) == kRed;
+  EXPECT_EQ(red, 0) << "nothing of the upper half is seen looking down";
+  if (const char* keep = std::getenv("SUITE_SCREENSHOT_DIR"))
+    fs::copy_file(Picture(), fs::path(keep) / "sphere_view.png", fs::copy_options::overwrite_existing);
 }
 
 TEST_F(ViewRunProjectTest, AMissingCutOrDamagedProjectIsRefusedWithItsReason) {

@@ -337,6 +337,9 @@ int main(int argc, char** argv) {
     if (cube) {
       if (kind == kCameraView) {
         SyncCameraWindowToViewElement();
+        // What the camera shows behind the scene, as the program's change
+        // queue has the window take it once a project is open.
+        view->RefreshRotoscope(true);
       } else {
         // The cube a quarter of the window high, at its centre.
         const double lo[3] = {-1000, -1000, -1000}, hi[3] = {1000, 1000, 1000};
