@@ -1,10 +1,13 @@
 // FBX scenes through the program's scene import slot, as File > Open, the
 // merge and the motion import reach it: the meshes become one object file
-// the user names, placed and keyed by their nodes, with the skin's weights
-// as strength maps; the project saved, reopened and rendered.
+// the user names, placed and keyed by their nodes, skinned to their bones
+// with the skin's weights as the bones' strength maps; the project saved,
+// reopened and rendered.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -12,6 +15,12 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/display/vertex/vertex_list.h"
+#include "animator/elements/records/effector_links.h"
+#include "animator/interchange/fbx/kit/tests/support/kit_scene_file.h"
+#include "animator/rigging/skin_services.h"
+#include "animator/scene/deformation_records.h"
+#include "animator/scene/scene_evaluation_services.h"
+#include "animator/scene/undo_ring.h"
 #include "animator/files/project_operations.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -37,6 +46,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace Atlas::FbxTest;
+using FbxVec3 = std::array<double, 3>;
+using Points = std::vector<FbxVec3>;
 
 // The model file's save dialog answers the path given, or cancels without one.
 class ModelFileDialogs : public FileDialogServices {
@@ -56,13 +67,12 @@ class ModelFileDialogs : public FileDialogServices {
   std::vector<std::string> titles, proposed;
 };
 
-// The skinned cube, moved 6 up in the second of its take; weights past the
-// ends of 0..1 on two of its bones.
-SceneSpec MovingSkinnedCube() {
+// The skinned cube, with weights past the ends of 0..1 on two of its
+// bones; the cube itself keeps still, its bones move.
+SceneSpec WeighedSkinnedCube() {
   SceneSpec s = SkinnedScene();
   s.skins[0].clusters[0].weights = {1.2, 0.5};
   s.skins[0].clusters[1].weights = {-0.1, 0.5};
-  s.takes[0].curves.push_back(Keys("Cube", "T", 1, {0, kTicksPerSecond}, {0, 6}));
   return s;
 }
 
@@ -115,15 +125,86 @@ class FbxSceneImportRoad : public rendered_scene::RenderedSceneTest {
     return nullptr;
   }
 
+  // At time 0 the skin leaves the cube's points where its node puts them
+  // (its translation (1, 2, 3), z negated); half a second on, each point a
+  // bone weighs follows that one bone's move since then as the kit
+  // evaluates it (the file's axes, z negated); the rest stand.
+  void ExpectTheBonesMoveTheCubeAsTheKitMovesThem(Element* cube, const Atlas::FS_Locator& file) {
+    Atlas::FbxTest::KitSceneFile kit;
+    Atlas::KFbxScene* scene = kit.Manager().CreateScene();
+    Atlas::KFbxImporter* importer = kit.Manager().CreateImporter();
+    ASSERT_TRUE(importer->Initialize(file.PathString().c_str()) && importer->Import(*scene));
+    kit.Manager().DestroyImporter(importer);
+    const Points own = LocalPoints(cube), rest = SkinnedAt(cube, 1), bent = SkinnedAt(cube, 16);  // 0 and 0.5 s
+    ASSERT_EQ(rest.size(), own.size());
+    ASSERT_EQ(bent.size(), own.size());
+    const Atlas::KTime half = Atlas::KTime::FromSeconds(0.5);
+    int followed = 0;
+    for (std::size_t v = 0; v < rest.size(); ++v) {
+      SCOPED_TRACE("vertex " + std::to_string(v));
+      const FbxVec3 placed = {own[v][0] + 1, own[v][1] + 2, own[v][2] - 3};
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(rest[v][std::size_t(k)], placed[std::size_t(k)], 1e-6) << k;
+      Element* only = nullptr;
+      int weighing = 0;
+      for (const char* bone : {"Knee", "Ankle"})
+        if (StrengthMap(cube, bone)->data.at(v) > 0) only = Named(bone), ++weighing;
+      ASSERT_LE(weighing, 1) << "each point of the fixture has one bone";
+      FbxVec3 expected = placed;
+      if (only) {
+        const Atlas::KFbxNode& node = Atlas::FbxTest::KitSceneFile::Named(*scene, Element_NameString(only).CString());
+        const Atlas::KFbxXMatrix move = node.GetGlobalFromCurrentTake(half) * node.GetGlobalFromCurrentTake({}).Inverse();
+        const Atlas::KFbxVector4 p = move.MultT({placed[0], placed[1], -placed[2], 1});
+        expected = {p[0], p[1], -p[2]};
+        ++followed;
+      }
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(bent[v][std::size_t(k)], expected[std::size_t(k)], 1e-6) << k;
+    }
+    EXPECT_GE(followed, 3);
+    EXPECT_GT(Farthest(rest, bent), 1) << "the knee's turn bends the cube";
+  }
+  // The group's own points, as its vertex list holds them.
+  static Points LocalPoints(Element* group) {
+    GroupElement* g = Group_Record(group);
+    const VertexList* list = g && g->mesh && Groups::Get() ? Groups::Get()->MeshGetVertices(g->mesh) : nullptr;
+    Points out;
+    for (std::int32_t i = 0; list && i < list->Count(); ++i) {
+      double p[4];
+      list->Get(i, p);
+      out.push_back({p[0], p[1], p[2]});
+    }
+    return out;
+  }
+  // The program's skinned points of the group at the frame, those of its
+  // own vertex list blended as its display mesh is.
+  static Points SkinnedAt(Element* group, std::int32_t frame) {
+    SceneEvaluation::Require("scene").Scene_EvaluateAt(Time_FrameToTime(frame), Time_FrameToTime(frame), false);
+    SkinServices& skins = Skins::Require("skins");
+    skins.Skin_Prepare(group);
+    const int table = group->attachments.empty() ? 1 : 2;  // as the display meshes choose
+    Points out = LocalPoints(group);
+    for (std::size_t i = 0; i < out.size(); ++i) skins.BoneWeightTransform(group, table, std::int32_t(i), out[i].data());
+    return out;
+  }
+  static double Farthest(const Points& a, const Points& b) {
+    double d = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+      d = std::max(d, std::hypot(a[i][0] - b[i][0], a[i][1] - b[i][1], a[i][2] - b[i][2]));
+    return d;
+  }
+
   ModelFileDialogs dialogs_;
 };
 
-TEST_F(FbxSceneImportRoad, TheSkinnedCubeComesInSavesReopensAndMovesBetweenFrames) {
+// The bones that skin the cube move its points as the file's own
+// evaluation moves those bones; the saved and reopened project keeps the
+// skin, and the renderer draws the cube bent between the frames.
+TEST_F(FbxSceneImportRoad, TheSkinnedCubeComesInSavesReopensAndItsBonesBendItBetweenFrames) {
   ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "walk.prj").c_str()))) << LastAlert();
   UseTestOutput();
   MapsOff();
   dialogs_.answer = (folder_ / "walk.fac").string();
-  ASSERT_TRUE(Import(Written(MovingSkinnedCube()))) << LastAlert();
+  const Atlas::FS_Locator file = Written(WeighedSkinnedCube());
+  ASSERT_TRUE(Import(file)) << LastAlert();
   ASSERT_EQ(dialogs_.proposed, (std::vector<std::string>{"walk.fac"}));
   EXPECT_EQ(dialogs_.titles[0], "Save the FBX file's meshes as:");
   EXPECT_TRUE(fs::exists(folder_ / "walk.fac"));
@@ -135,9 +216,7 @@ TEST_F(FbxSceneImportRoad, TheSkinnedCubeComesInSavesReopensAndMovesBetweenFrame
     GroupMapEntry* map = StrengthMap(cube, bone);
     ASSERT_TRUE(map) << bone;
     std::set<int> values(map->data.begin(), map->data.end());
-    const std::set<int> expected = std::string(bone) == "Hip" ? std::set<int>{0, 127, 255}
-                                   : std::string(bone) == "Knee" ? std::set<int>{0, 127}
-                                                                 : std::set<int>{0, 127, 255};
+    const std::set<int> expected = std::string(bone) == "Knee" ? std::set<int>{0, 127} : std::set<int>{0, 127, 255};
     EXPECT_EQ(values, expected) << bone;
   }
   // The take's second at 30 frames a second is the project's length.
@@ -145,8 +224,29 @@ TEST_F(FbxSceneImportRoad, TheSkinnedCubeComesInSavesReopensAndMovesBetweenFrame
   ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
   FreeScene();
   ASSERT_TRUE(OpenProject()) << LastAlert();
-  ASSERT_TRUE(Named("Cube"));
+  cube = Named("Cube");
+  ASSERT_TRUE(cube);
+  ASSERT_TRUE(Element_GetSkin(cube)) << "the skin is kept";
+  // The root of the skeleton is a cross, which skins nothing; the limbs are
+  // bones, bound with their maps of the cube.
+  struct Bound {
+    const char* bone;
+    bool skins;
+  };
+  for (const Bound& b : {Bound{"Hip", false}, Bound{"Knee", true}, Bound{"Ankle", true}}) {
+    Element* bone = Named(b.bone);
+    ASSERT_TRUE(bone) << b.bone;
+    EXPECT_EQ(EffectorFindSkinBinding(bone, cube), b.skins) << b.bone;
+    EXPECT_EQ(EffectorMapForGroup(bone, cube), StrengthMap(cube, b.bone)) << b.bone;
+  }
+
+  ExpectTheBonesMoveTheCubeAsTheKitMovesThem(cube, file);
+  if (HasFailure()) return;
+
   AimCameraAtOrigin();
+  // From well off, at the cube's height, looking across its middle.
+  SetThree(Element_FirstOfKind(kKindCamera), 1010, 18, 0, -3);
+  SetThree(Element_FirstOfKind(kKindCamera), 1100, 0, 0, -3);
   auto render = [&](std::int32_t frame) {
     gProjectTime.rangeMode = 2;
     gProjectTime.rangeFirst = gProjectTime.rangeLast = frame;
@@ -155,34 +255,56 @@ TEST_F(FbxSceneImportRoad, TheSkinnedCubeComesInSavesReopensAndMovesBetweenFrame
   const rendered_scene::Rgb first = render(1), later = render(16);
   ASSERT_EQ(first.width, 320);
   ASSERT_EQ(later.width, 320);
-  // The cube's pixels: their mean row moves up as the cube rises.
-  auto meanRow = [](const rendered_scene::Rgb& image) {
-    const std::uint8_t* corner = image.At(0, 0);
-    double sum = 0, count = 0;
-    for (int y = 0; y < image.height; ++y)
-      for (int x = 0; x < image.width; ++x) {
-        const std::uint8_t* p = image.At(x, y);
-        if (p[0] != corner[0] || p[1] != corner[1] || p[2] != corner[2]) sum += y, ++count;
-      }
-    return count > 0 ? sum / count : -1.0;
+  // The cube's pixels (those not of the background, as the corner shows
+  // it) differ between the frames where the cube bends.
+  auto cubeAt = [](const rendered_scene::Rgb& image, int x, int y) {
+    const std::uint8_t *corner = image.At(0, 0), *p = image.At(x, y);
+    return p[0] != corner[0] || p[1] != corner[1] || p[2] != corner[2];
   };
-  const double a = meanRow(first), b = meanRow(later);
-  ASSERT_GT(a, 0) << "the cube is in the first frame";
-  ASSERT_GT(b, 0) << "the cube is in the later frame";
-  EXPECT_LT(b, a - 5) << "the cube rose between the frames";
+  int inFirst = 0, changed = 0;
+  for (int y = 0; y < first.height; ++y)
+    for (int x = 0; x < first.width; ++x) {
+      inFirst += cubeAt(first, x, y);
+      changed += cubeAt(first, x, y) != cubeAt(later, x, y);
+    }
+  ASSERT_GT(inFirst, 1000) << "the cube is in the first frame";
+  ASSERT_LT(inFirst, first.width * first.height / 4) << "and the corner shows the background";
+  EXPECT_GT(changed, inFirst / 10) << "the cube bent between the frames";
+}
+
+// A merge into a project standing half a second on binds the skin in the
+// pose of time 0, where the meshes were made, not in the project's.
+TEST_F(FbxSceneImportRoad, AMergeAtALaterTimeBindsTheSkinInThePoseOfTimeZero) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "walk.prj").c_str()))) << LastAlert();
+  Undo_CreateRing(8);
+  struct RingScope {
+    ~RingScope() { Undo_DestroyRing(); }
+  } ring;
+  gProjectTime.frameCount = 30;
+  gProjectTime.currentFrame = 16;
+  gProjectTime.currentTime = 0.5;
+  dialogs_.answer = (folder_ / "walk.fac").string();
+  const Atlas::FS_Locator file = Written(WeighedSkinnedCube());
+  ASSERT_TRUE(Import(file, true)) << LastAlert();
+  EXPECT_EQ(gProjectTime.currentFrame, 16);
+  Element* cube = Named("Cube");
+  ASSERT_TRUE(cube && Element_GetSkin(cube));
+  // The import is no undo step: no Undo takes the skin alone off the cube.
+  EXPECT_FALSE(Undo_IsAvailable());
+  ExpectTheBonesMoveTheCubeAsTheKitMovesThem(cube, file);
 }
 
 TEST_F(FbxSceneImportRoad, AModelFileThatCannotBeWrittenGivesFalseAndAnAlertNamingIt) {
   std::ofstream(folder_ / "not-a-folder") << "x";
   dialogs_.answer = (folder_ / "not-a-folder" / "walk.fac").string();
-  EXPECT_FALSE(Import(Written(MovingSkinnedCube())));
+  EXPECT_FALSE(Import(Written(WeighedSkinnedCube())));
   EXPECT_NE(LastAlert().find("not-a-folder/walk.fac"), std::string::npos) << LastAlert();
   EXPECT_FALSE(Named("Cube"));
 }
 
 TEST_F(FbxSceneImportRoad, ACancelledModelFileLeavesTheMeshesOutAndBringsTheRest) {
   dialogs_.answer.clear();
-  ASSERT_TRUE(Import(Written(MovingSkinnedCube())));
+  ASSERT_TRUE(Import(Written(WeighedSkinnedCube())));
   EXPECT_FALSE(Named("Cube"));
   EXPECT_EQ(Element_FirstOfKind(kKindGroup), nullptr);
   EXPECT_TRUE(Element_FirstOfKind(kKindLight));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "animator/interchange/fbx/import/fbx_skin_binding.h"
 #include "animator/interchange/fbx/kit/fbx_kit.h"
 
 struct Element;
@@ -52,6 +53,8 @@ struct FbxImportState {
   int runningGroup = 0;
   std::vector<Element*> modelGroups;
   Element* importedModel = nullptr;
+  // The skins the nodes' walk found, bound once every node is in.
+  std::vector<FbxSkinToBind> skinsToBind;
   FbxImportOptions options;
   // The most frames a take is sampled over and lasts in the project (20
   // minutes at 30 a second); a take a file claims to be longer is cut there.

@@ -10,6 +10,7 @@
 #include "animator/elements/records/light_record.h"
 #include "animator/handoff/film_formats.h"
 #include "animator/interchange/fbx/import/fbx_motion_sampling.h"
+#include "animator/interchange/fbx/import/fbx_skin_binding.h"
 #include "animator/interchange/fbx/kit/fbx_kit_mesh.h"
 #include "animator/interchange/motion/motion_camera_lens.h"
 #include "animator/rigging/world_element.h"
@@ -414,6 +415,7 @@ void BindSkin(FbxImportState& s, KFbxNode& node) {
   GroupElement* g = Group_Record(group);
   Atlas::KFbxMesh* mesh = node.GetMesh();
   if (!g || !mesh || Atlas::ObjectNodeKind(group) != kKindGroup) return;
+  FbxSkinToBind skin{group, {}};
   for (int l = 0; l < mesh->GetLinkCount(); ++l) {
     const KFbxNode* bone = mesh->GetLink(l).GetLink();
     if (!bone) continue;
@@ -425,8 +427,11 @@ void BindSkin(FbxImportState& s, KFbxNode& node) {
     }
     Element* effector = Element_FindNamed(nullptr, name);
     // The effector refuses a map it has, or one of a group it has a map of.
-    if (map && effector) Effector_BindStrengthMap(effector, group, map);
+    if (!map || !effector) continue;
+    Effector_BindStrengthMap(effector, group, map);
+    skin.bones.push_back(effector);
   }
+  if (!skin.bones.empty()) s.skinsToBind.push_back(std::move(skin));
 }
 
 std::uint32_t gStrengthHue = 0;
@@ -578,6 +583,7 @@ void FBXProcessNodes(FbxImportState& s) {
   BabelLib::PhaseScope phase("Processing Nodes...", "Node", 0, total, 1);
   s.runningGroup = 0;
   for (int i = 0; i < root->GetChildCount(); ++i) FBXConvertNodeTree(s, nullptr, *root->GetChild(i));
+  s.skinsToBind.clear();
   if (s.options.geometry && s.options.weights && !s.motionOnly) {
     s.runningGroup = 0;
     for (int i = 0; i < root->GetChildCount(); ++i) FBXBindSkinEffectorsTree(s, *root->GetChild(i));
@@ -586,7 +592,11 @@ void FBXProcessNodes(FbxImportState& s) {
     if (s.Count(kFbxLight) == 0) FBXCreateDefaultLight();
     Element_RenumberHierarchy();
     Constraints_EvaluateAll();
+    // The maps alone move nothing: the groups are skinned to their bones,
+    // which the hierarchy must hold first.
+    FBXBindSkins(s.skinsToBind);
   }
+  s.skinsToBind.clear();
 }
 
 Element* FBXCreateDefaultLight() {
