@@ -294,6 +294,27 @@ TEST_F(FbxSceneImportRoad, AMergeAtALaterTimeBindsTheSkinInThePoseOfTimeZero) {
   ExpectTheBonesMoveTheCubeAsTheKitMovesThem(cube, file);
 }
 
+// Two characters of one rig share their bones' names: a merge of the
+// second skins its cube to its own bones, not to the first one's.
+TEST_F(FbxSceneImportRoad, ASecondCharacterOfTheSameBoneNamesIsSkinnedToItsOwnBones) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "walk.prj").c_str()))) << LastAlert();
+  dialogs_.answer = (folder_ / "first.fac").string();
+  ASSERT_TRUE(Import(Written(WeighedSkinnedCube(), "first.fbx"))) << LastAlert();
+  dialogs_.answer = (folder_ / "second.fac").string();
+  ASSERT_TRUE(Import(Written(WeighedSkinnedCube(), "second.fbx"), true)) << LastAlert();
+  ASSERT_EQ(Element_CountOfKind(kKindGroup), 2);
+  ASSERT_EQ(Element_CountOfKind(kKindEffector), 6);
+  // Each cube's bones are the two limbs of the skeleton made with it.
+  for (std::int32_t n : {1, 2}) {
+    SCOPED_TRACE("cube " + std::to_string(n));
+    Element* cube = Element_NthOfKind(kKindGroup, n);
+    std::vector<std::int32_t> bones;
+    for (std::int32_t b = 1; b <= 6; ++b)
+      if (EffectorFindSkinBinding(Element_NthOfKind(kKindEffector, b), cube)) bones.push_back(b);
+    EXPECT_EQ(bones, (n == 1 ? std::vector<std::int32_t>{2, 3} : std::vector<std::int32_t>{5, 6}));
+  }
+}
+
 TEST_F(FbxSceneImportRoad, AModelFileThatCannotBeWrittenGivesFalseAndAnAlertNamingIt) {
   std::ofstream(folder_ / "not-a-folder") << "x";
   dialogs_.answer = (folder_ / "not-a-folder" / "walk.fac").string();

@@ -425,7 +425,9 @@ void BindSkin(FbxImportState& s, KFbxNode& node) {
       auto* entry = static_cast<GroupMapEntry*>(n);
       if (entry->entryKind == 1 && entry->name == bone->GetName()) map = entry;
     }
-    Element* effector = Element_FindNamed(nullptr, name);
+    // The bone's own element; one of its name only when the walk made none.
+    const auto made = s.nodeElements.find(bone);
+    Element* effector = made != s.nodeElements.end() ? made->second : Element_FindNamed(nullptr, name);
     // The effector refuses a map it has, or one of a group it has a map of.
     if (!map || !effector) continue;
     Effector_BindStrengthMap(effector, group, map);
@@ -561,6 +563,7 @@ Element* FBXConvertNode(FbxImportState& s, Element* parent, KFbxNode& node) {
     case kFbxLight: e = o.lights ? ConvertLight(s, parent, node) : nullptr; break;
     default: break;
   }
+  if (e) s.nodeElements[&node] = e;
   BabelLib::StatusAdvanceProgress();
   return e;
 }
@@ -581,6 +584,7 @@ void FBXProcessNodes(FbxImportState& s) {
   int total = 0;
   for (const int c : s.counts) total += c;
   BabelLib::PhaseScope phase("Processing Nodes...", "Node", 0, total, 1);
+  s.nodeElements.clear();
   s.runningGroup = 0;
   for (int i = 0; i < root->GetChildCount(); ++i) FBXConvertNodeTree(s, nullptr, *root->GetChild(i));
   s.skinsToBind.clear();
@@ -597,6 +601,7 @@ void FBXProcessNodes(FbxImportState& s) {
     FBXBindSkins(s.skinsToBind);
   }
   s.skinsToBind.clear();
+  s.nodeElements.clear();
 }
 
 Element* FBXCreateDefaultLight() {
