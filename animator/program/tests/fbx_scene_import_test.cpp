@@ -315,6 +315,29 @@ TEST_F(FbxSceneImportRoad, ASecondCharacterOfTheSameBoneNamesIsSkinnedToItsOwnBo
   }
 }
 
+// Bones a file places past the numbers' range would throw the cube's
+// points out of the scene, and the renderer would refuse the frame: they
+// skin nothing, and the cube renders.
+TEST_F(FbxSceneImportRoad, BonesPlacedPastTheRangeOfNumbersSkinNothingAndTheFrameRenders) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "far.prj").c_str()))) << LastAlert();
+  UseTestOutput();
+  MapsOff();
+  SceneSpec s = WeighedSkinnedCube();
+  for (ModelSpec& m : s.models)
+    if (m.name != "Cube") m.translation = {1e308, -1e308, 1e308};
+  dialogs_.answer = (folder_ / "far.fac").string();
+  ASSERT_TRUE(Import(Written(s, "far.fbx"))) << LastAlert();
+  Element* cube = Named("Cube");
+  ASSERT_TRUE(cube);
+  EXPECT_FALSE(Element_GetSkin(cube));
+  for (const FbxVec3& p : SkinnedAt(cube, 16))
+    for (double v : p) ASSERT_TRUE(std::isfinite(v));
+  AimCameraAtOrigin();
+  gProjectTime.rangeMode = 2;
+  gProjectTime.rangeFirst = gProjectTime.rangeLast = 16;
+  EXPECT_EQ(RenderWith(Element_FirstOfKind(kKindCamera)).width, 320) << LastAlert();
+}
+
 TEST_F(FbxSceneImportRoad, AModelFileThatCannotBeWrittenGivesFalseAndAnAlertNamingIt) {
   std::ofstream(folder_ / "not-a-folder") << "x";
   dialogs_.answer = (folder_ / "not-a-folder" / "walk.fac").string();
@@ -377,3 +400,4 @@ TEST_F(FbxSceneImportRoad, AnObjFileGoesToTheProgramsOwnImporterAsOneModel) {
 }
 
 }  // namespace
+

@@ -1,6 +1,7 @@
 #include "animator/interchange/fbx/import/fbx_skin_binding.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "animator/elements/records/effector_region.h"
 #include "animator/elements/records/skin_bone_records.h"
@@ -9,6 +10,7 @@
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/scene_evaluation_services.h"
+#include "base/math/matrix4.h"
 
 namespace {
 
@@ -18,12 +20,30 @@ bool IsAtOrAbove(const Element* upper, const Element* lower) {
   return false;
 }
 
+bool Finite(const Atlas::Matrix4& m) {
+  for (const auto& row : m.m)
+    for (double v : row)
+      if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// A bone or group whose place at the bind overflows would throw the bound
+// points out of the scene (and the renderer refuses such a skin whole).
+bool PlacedInRange(const Element* e, bool group) {
+  Atlas::Matrix4 m;
+  if (group)
+    Element_GetWorldMatrix(e, &m);
+  else
+    Element_GetPivotFrame(e, &m);
+  return Finite(m);
+}
+
 // The bones the group can be skinned to.
 std::vector<Element*> SkinningBones(const FbxSkinToBind& skin) {
   std::vector<Element*> out;
   for (Element* e : skin.bones) {
     const bool bone = e && e->kind == kKindEffector && Element_GetSubtype(e) == kEffectorSubtypeBone;
-    if (!bone || IsAtOrAbove(skin.group, e) || IsAtOrAbove(e, skin.group)) continue;
+    if (!bone || IsAtOrAbove(skin.group, e) || IsAtOrAbove(e, skin.group) || !PlacedInRange(e, false)) continue;
     if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
   }
   return out;
@@ -32,19 +52,17 @@ std::vector<Element*> SkinningBones(const FbxSkinToBind& skin) {
 }  // namespace
 
 void FBXBindSkins(const std::vector<FbxSkinToBind>& skins) {
-  std::vector<std::pair<Element*, std::vector<Element*>>> bindings;
-  for (const FbxSkinToBind& skin : skins) {
-    if (!skin.group || skin.group->kind != kKindGroup) continue;
-    std::vector<Element*> bones = SkinningBones(skin);
-    if (!bones.empty()) bindings.emplace_back(skin.group, std::move(bones));
-  }
-  if (bindings.empty()) return;
+  if (skins.empty()) return;
   // The bind takes the bones' and the group's world matrices as they stand:
   // new elements have none until the scene is evaluated.
   SceneEvaluationServices* scene = SceneEvaluation::Get();
   if (scene) scene->Scene_EvaluateAt(0, 0, false);
-  // The import is no undo step, so neither is its bind: an Undo would take
-  // the skin alone off the imported scene.
-  for (const auto& [group, bones] : bindings) SkinBindBonesUnrecorded(group, bones);
+  for (const FbxSkinToBind& skin : skins) {
+    if (!skin.group || skin.group->kind != kKindGroup || !PlacedInRange(skin.group, true)) continue;
+    // The import is no undo step, so neither is its bind: an Undo would
+    // take the skin alone off the imported scene.
+    if (const std::vector<Element*> bones = SkinningBones(skin); !bones.empty())
+      SkinBindBonesUnrecorded(skin.group, bones);
+  }
   if (scene) scene->Scene_RestoreCurrentTime();
 }
