@@ -1,7 +1,6 @@
 #include "animator/interchange/fbx/import/fbx_skin_binding.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "animator/elements/records/effector_region.h"
 #include "animator/elements/records/skin_bone_records.h"
@@ -10,6 +9,7 @@
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/scene_evaluation_services.h"
+#include "base/math/matrix.h"
 #include "base/math/matrix4.h"
 
 namespace {
@@ -20,13 +20,6 @@ bool IsAtOrAbove(const Element* upper, const Element* lower) {
   return false;
 }
 
-bool Finite(const Atlas::Matrix4& m) {
-  for (const auto& row : m.m)
-    for (double v : row)
-      if (!std::isfinite(v)) return false;
-  return true;
-}
-
 // A bone or group whose place at the bind overflows would throw the bound
 // points out of the scene (and the renderer refuses such a skin whole).
 bool PlacedInRange(const Element* e, bool group) {
@@ -35,7 +28,7 @@ bool PlacedInRange(const Element* e, bool group) {
     Element_GetWorldMatrix(e, &m);
   else
     Element_GetPivotFrame(e, &m);
-  return Finite(m);
+  return Atlas::MatrixIsFinite(m);
 }
 
 // The bones the group can be skinned to.
