@@ -16,6 +16,7 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/display/vertex/vertex_list.h"
 #include "animator/elements/records/effector_links.h"
+#include "animator/interchange/fbx/kit/fbx_kit_mesh.h"
 #include "animator/interchange/fbx/kit/tests/support/kit_scene_file.h"
 #include "animator/rigging/skin_services.h"
 #include "animator/scene/deformation_records.h"
@@ -29,6 +30,7 @@
 #include "animator/scene/group_map_entry.h"
 #include "animator/scene/groups_services.h"
 #include "animator/shell/scene_import_services.h"
+#include "animator/translators/fbx/fm_fbx_importer.h"
 #include "animator/translators/model_road.h"
 #include "animator/translators/translator_registry.h"
 #include "animator/translators/translator_startup.h"
@@ -125,42 +127,50 @@ class FbxSceneImportRoad : public rendered_scene::RenderedSceneTest {
     return nullptr;
   }
 
-  // At time 0 the skin leaves the cube's points where its node puts them
-  // (its translation (1, 2, 3), z negated); half a second on, each point a
-  // bone weighs follows that one bone's move since then as the kit
-  // evaluates it (the file's axes, z negated); the rest stand.
+  // The points the bones weigh stand at 0 and 0.5 s where the file's own
+  // skin puts them (the kit's blend of its links, z negated); the rest stay
+  // where the cube's node puts them (its translation (1, 2, 3), z negated).
   void ExpectTheBonesMoveTheCubeAsTheKitMovesThem(Element* cube, const Atlas::FS_Locator& file) {
     Atlas::FbxTest::KitSceneFile kit;
     Atlas::KFbxScene* scene = kit.Manager().CreateScene();
     Atlas::KFbxImporter* importer = kit.Manager().CreateImporter();
     ASSERT_TRUE(importer->Initialize(file.PathString().c_str()) && importer->Import(*scene));
     kit.Manager().DestroyImporter(importer);
-    const Points own = LocalPoints(cube), rest = SkinnedAt(cube, 1), bent = SkinnedAt(cube, 16);  // 0 and 0.5 s
-    ASSERT_EQ(rest.size(), own.size());
-    ASSERT_EQ(bent.size(), own.size());
-    const Atlas::KTime half = Atlas::KTime::FromSeconds(0.5);
-    int followed = 0;
-    for (std::size_t v = 0; v < rest.size(); ++v) {
-      SCOPED_TRACE("vertex " + std::to_string(v));
-      const FbxVec3 placed = {own[v][0] + 1, own[v][1] + 2, own[v][2] - 3};
-      for (int k = 0; k < 3; ++k) EXPECT_NEAR(rest[v][std::size_t(k)], placed[std::size_t(k)], 1e-6) << k;
-      Element* only = nullptr;
-      int weighing = 0;
-      for (const char* bone : {"Knee", "Ankle"})
-        if (StrengthMap(cube, bone)->data.at(v) > 0) only = Named(bone), ++weighing;
-      ASSERT_LE(weighing, 1) << "each point of the fixture has one bone";
-      FbxVec3 expected = placed;
-      if (only) {
-        const Atlas::KFbxNode& node = Atlas::FbxTest::KitSceneFile::Named(*scene, Element_NameString(only).CString());
-        const Atlas::KFbxXMatrix move = node.GetGlobalFromCurrentTake(half) * node.GetGlobalFromCurrentTake({}).Inverse();
-        const Atlas::KFbxVector4 p = move.MultT({placed[0], placed[1], -placed[2], 1});
-        expected = {p[0], p[1], -p[2]};
-        ++followed;
+    Atlas::KFbxMesh* mesh = Atlas::FbxTest::KitSceneFile::Named(*scene, "Cube").GetMesh();
+    ASSERT_TRUE(mesh);
+    const std::vector<Atlas::KFbxVector4>& raw = mesh->GetControlPoints();
+    const Points own = LocalPoints(cube);
+    ASSERT_FALSE(own.empty());
+    struct Time {
+      std::int32_t frame;
+      double seconds;
+    };
+    Points frames[2];
+    for (int f = 0; f < 2; ++f) {
+      const Time time = f == 0 ? Time{1, 0} : Time{16, 0.5};
+      SCOPED_TRACE("at " + std::to_string(time.seconds) + " s");
+      std::vector<Atlas::KFbxVector4> skinned = raw;
+      BabelLib::FBXApplyLinks({}, *mesh, Atlas::KTime::FromSeconds(time.seconds), skinned);
+      frames[f] = SkinnedAt(cube, time.frame);
+      ASSERT_EQ(frames[f].size(), own.size());
+      int followed = 0;
+      for (std::size_t v = 0; v < own.size(); ++v) {
+        SCOPED_TRACE("vertex " + std::to_string(v));
+        FbxVec3 expected = {own[v][0] + 1, own[v][1] + 2, own[v][2] - 3};
+        if (StrengthMap(cube, "Knee")->data.at(v) > 0 || StrengthMap(cube, "Ankle")->data.at(v) > 0) {
+          std::size_t point = 0;
+          while (point < raw.size() && std::hypot(raw[point][0] - own[v][0], raw[point][1] - own[v][1],
+                                                  raw[point][2] + own[v][2]) > 1e-9)
+            ++point;
+          ASSERT_LT(point, raw.size()) << "the group's points are the file's";
+          expected = {skinned[point][0], skinned[point][1], -skinned[point][2]};
+          ++followed;
+        }
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(frames[f][v][std::size_t(k)], expected[std::size_t(k)], 1e-6) << k;
       }
-      for (int k = 0; k < 3; ++k) EXPECT_NEAR(bent[v][std::size_t(k)], expected[std::size_t(k)], 1e-6) << k;
+      EXPECT_GE(followed, 3);
     }
-    EXPECT_GE(followed, 3);
-    EXPECT_GT(Farthest(rest, bent), 1) << "the knee's turn bends the cube";
+    EXPECT_GT(Farthest(frames[0], frames[1]), 1) << "the knee's turn bends the cube";
   }
   // The group's own points, as its vertex list holds them.
   static Points LocalPoints(Element* group) {
@@ -195,9 +205,9 @@ class FbxSceneImportRoad : public rendered_scene::RenderedSceneTest {
   ModelFileDialogs dialogs_;
 };
 
-// The bones that skin the cube move its points as the file's own
-// evaluation moves those bones; the saved and reopened project keeps the
-// skin, and the renderer draws the cube bent between the frames.
+// The bones that skin the cube put its points where the file's own skin
+// puts them; the saved and reopened project keeps the skin, and the
+// renderer draws the cube bent between the frames.
 TEST_F(FbxSceneImportRoad, TheSkinnedCubeComesInSavesReopensAndItsBonesBendItBetweenFrames) {
   ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "walk.prj").c_str()))) << LastAlert();
   UseTestOutput();
@@ -272,9 +282,9 @@ TEST_F(FbxSceneImportRoad, TheSkinnedCubeComesInSavesReopensAndItsBonesBendItBet
   EXPECT_GT(changed, inFirst / 10) << "the cube bent between the frames";
 }
 
-// A merge into a project standing half a second on binds the skin in the
-// pose of time 0, where the meshes were made, not in the project's.
-TEST_F(FbxSceneImportRoad, AMergeAtALaterTimeBindsTheSkinInThePoseOfTimeZero) {
+// A merge into a project standing half a second on binds the skin with the
+// bones of time 0, where the file's skin is taken, not of the project's time.
+TEST_F(FbxSceneImportRoad, AMergeAtALaterTimeBindsTheSkinWithTheBonesOfTimeZero) {
   ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "walk.prj").c_str()))) << LastAlert();
   Undo_CreateRing(8);
   struct RingScope {
@@ -336,6 +346,29 @@ TEST_F(FbxSceneImportRoad, BonesPlacedPastTheRangeOfNumbersSkinNothingAndTheFram
   gProjectTime.rangeMode = 2;
   gProjectTime.rangeFirst = gProjectTime.rangeLast = 16;
   EXPECT_EQ(RenderWith(Element_FirstOfKind(kKindCamera)).width, 320) << LastAlert();
+}
+
+// A file's bind that flattens the points is no bind: those bones bind the
+// cube as it stands at time 0.
+TEST_F(FbxSceneImportRoad, ABindOfTheFileThatFlattensThePointsBindsTheCubeAsItStands) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "flat.prj").c_str()))) << LastAlert();
+  SceneSpec s = WeighedSkinnedCube();
+  s.skins[0].clusters[1].transform.fill(0);
+  s.skins[0].clusters[2].transform = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  dialogs_.answer = (folder_ / "flat.fac").string();
+  ASSERT_TRUE(Import(Written(s, "flat.fbx"))) << LastAlert();
+  Element* cube = Named("Cube");
+  ASSERT_TRUE(cube && Element_GetSkin(cube));
+  EXPECT_TRUE(EffectorFindSkinBinding(Named("Knee"), cube));
+  EXPECT_TRUE(EffectorFindSkinBinding(Named("Ankle"), cube));
+  const Points own = LocalPoints(cube), rest = SkinnedAt(cube, 1);
+  ASSERT_EQ(rest.size(), own.size());
+  for (std::size_t v = 0; v < own.size(); ++v) {
+    SCOPED_TRACE("vertex " + std::to_string(v));
+    const FbxVec3 placed = {own[v][0] + 1, own[v][1] + 2, own[v][2] - 3};
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(rest[v][std::size_t(k)], placed[std::size_t(k)], 1e-9) << k;
+  }
+  EXPECT_GT(Farthest(rest, SkinnedAt(cube, 16)), 1) << "the bones still bend it";
 }
 
 TEST_F(FbxSceneImportRoad, AModelFileThatCannotBeWrittenGivesFalseAndAnAlertNamingIt) {

@@ -409,6 +409,15 @@ Element* PlaceMeshGroup(FbxImportState& s, Element* parent, KFbxNode& node) {
   return group;
 }
 
+// The kit's matrix (column vectors) as the program's (row vectors) in the
+// program's axes (z negated).
+Atlas::Matrix4 ProgramMatrix(const FbxMatrix& m) {
+  Atlas::Matrix4 out;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) out.m[i][j] = (i == 2) != (j == 2) ? -m.m[j][i] : m.m[j][i];
+  return out;
+}
+
 void BindSkin(FbxImportState& s, KFbxNode& node) {
   if (node.GetAttributeType() != kFbxMesh || !s.importedModel) return;
   Element* group = NextGroup(s);
@@ -432,6 +441,13 @@ void BindSkin(FbxImportState& s, KFbxNode& node) {
     if (!map || !effector) continue;
     Effector_BindStrengthMap(effector, group, map);
     skin.bones.push_back(effector);
+    // Points the import did not pose at time 0 are the file's, in its bind.
+    if (!s.options.deformations) {
+      const Atlas::KFbxLink& link = mesh->GetLink(l);
+      skin.placedByFile.push_back(ProgramMatrix(bone->GetGlobalFromCurrentTake(KTime{}).Matrix() *
+                                                link.GetTransformLinkMatrix().Matrix().Inverse() *
+                                                link.GetTransformMatrix().Matrix() * BabelLib::FBXGeometricTransform(node)));
+    }
   }
   if (!skin.bones.empty()) s.skinsToBind.push_back(std::move(skin));
 }
