@@ -192,7 +192,8 @@ class FbxSceneImportRoad : public rendered_scene::RenderedSceneTest {
     skins.Skin_Prepare(group);
     const int table = group->attachments.empty() ? 1 : 2;  // as the display meshes choose
     Points out = LocalPoints(group);
-    for (std::size_t i = 0; i < out.size(); ++i) skins.BoneWeightTransform(group, table, std::int32_t(i), out[i].data());
+    for (std::size_t i = 0; i < out.size(); ++i)
+      skins.BoneWeightTransform(group, table, std::int32_t(i), out[i].data());
     return out;
   }
   static double Farthest(const Points& a, const Points& b) {

@@ -40,8 +40,8 @@ bool SkinBonesUsable(std::uint8_t* block, std::uint32_t size, std::uint32_t body
     const std::uint32_t at = body + std::uint32_t(i) * kFastSkinBoneSize;
     FastSkinBone bone;
     ReadFastSkinBone(block, size, at, &bone);
-    if (!MatrixIsFinite(bone.meshMatrix) || !MatrixIsFinite(bone.meshNormalMatrix) || !MatrixIsFinite(bone.boneMatrix) ||
-        !MatrixIsFinite(bone.boneNormalMatrix))
+    if (!MatrixIsFinite(bone.meshMatrix) || !MatrixIsFinite(bone.meshNormalMatrix) ||
+        !MatrixIsFinite(bone.boneMatrix) || !MatrixIsFinite(bone.boneNormalMatrix))
       return false;
     const std::uint8_t* list = FastSkinList(block, size, at, bone.entryCount);
     for (std::int32_t e = 0; list && e < bone.entryCount; ++e) {
@@ -54,8 +54,9 @@ bool SkinBonesUsable(std::uint8_t* block, std::uint32_t size, std::uint32_t body
     ReadSlowSkinBone(block, size, body + std::uint32_t(i) * kSlowSkinBoneSize, &bone);
     for (double v : {bone.length, bone.strength, bone.threshold, bone.falloffRange, bone.innerLimit, bone.outerLimit})
       if (!std::isfinite(v)) return false;
-    if (!MatrixIsFinite(bone.meshMatrix) || !MatrixIsFinite(bone.meshNormalMatrix) || !MatrixIsFinite(bone.strengthMatrix) ||
-        !MatrixIsFinite(bone.boneMatrix) || !MatrixIsFinite(bone.boneNormalMatrix))
+    if (!MatrixIsFinite(bone.meshMatrix) || !MatrixIsFinite(bone.meshNormalMatrix) ||
+        !MatrixIsFinite(bone.strengthMatrix) || !MatrixIsFinite(bone.boneMatrix) ||
+        !MatrixIsFinite(bone.boneNormalMatrix))
       return false;
   }
   return true;

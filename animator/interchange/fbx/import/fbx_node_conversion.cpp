@@ -444,9 +444,9 @@ void BindSkin(FbxImportState& s, KFbxNode& node) {
     // Points the import did not pose at time 0 are the file's, in its bind.
     if (!s.options.deformations) {
       const Atlas::KFbxLink& link = mesh->GetLink(l);
-      skin.placedByFile.push_back(ProgramMatrix(bone->GetGlobalFromCurrentTake(KTime{}).Matrix() *
-                                                link.GetTransformLinkMatrix().Matrix().Inverse() *
-                                                link.GetTransformMatrix().Matrix() * BabelLib::FBXGeometricTransform(node)));
+      const FbxMatrix bound = link.GetTransformLinkMatrix().Matrix().Inverse() * link.GetTransformMatrix().Matrix() *
+                              BabelLib::FBXGeometricTransform(node);
+      skin.placedByFile.push_back(ProgramMatrix(bone->GetGlobalFromCurrentTake(KTime{}).Matrix() * bound));
     }
   }
   if (!skin.bones.empty()) s.skinsToBind.push_back(std::move(skin));

@@ -87,11 +87,11 @@ void FBXBindSkins(const std::vector<FbxSkinToBind>& skins) {
   if (scene) scene->Scene_EvaluateAt(0, 0, false);
   for (const FbxSkinToBind& skin : skins) {
     if (!skin.group || skin.group->kind != kKindGroup || !PlacedInRange(skin.group, true)) continue;
-    // The import is no undo step, so neither is its bind: an Undo would
-    // take the skin alone off the imported scene.
     const std::vector<std::size_t> taken = SkinningBones(skin);
     std::vector<Element*> bones;
     for (const std::size_t i : taken) bones.push_back(skin.bones[i]);
+    // The import is no undo step, so neither is its bind: an Undo would
+    // take the skin alone off the imported scene.
     if (bones.empty() || !SkinBindBonesUnrecorded(skin.group, bones)) continue;
     if (skin.placedByFile.size() == skin.bones.size()) TakeFileBind(skin, taken);
   }
