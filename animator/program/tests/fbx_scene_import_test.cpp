@@ -16,6 +16,9 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/display/vertex/vertex_list.h"
 #include "animator/elements/records/effector_links.h"
+#include "animator/interchange/fbx/import/fbx_import_state.h"
+#include "animator/interchange/fbx/import/fbx_node_conversion.h"
+#include "animator/interchange/fbx/import/fbx_scene_import.h"
 #include "animator/interchange/fbx/kit/fbx_kit_mesh.h"
 #include "animator/interchange/fbx/kit/tests/support/kit_scene_file.h"
 #include "animator/rigging/skin_services.h"
@@ -130,7 +133,8 @@ class FbxSceneImportRoad : public rendered_scene::RenderedSceneTest {
   // The points the bones weigh stand at 0 and 0.5 s where the file's own
   // skin puts them (the kit's blend of its links, z negated); the rest stay
   // where the cube's node puts them (its translation (1, 2, 3), z negated).
-  void ExpectTheBonesMoveTheCubeAsTheKitMovesThem(Element* cube, const Atlas::FS_Locator& file) {
+  // `posed`: the cube's points are those of the file's skin at time 0.
+  void ExpectTheBonesMoveTheCubeAsTheKitMovesThem(Element* cube, const Atlas::FS_Locator& file, bool posed = false) {
     Atlas::FbxTest::KitSceneFile kit;
     Atlas::KFbxScene* scene = kit.Manager().CreateScene();
     Atlas::KFbxImporter* importer = kit.Manager().CreateImporter();
@@ -139,6 +143,16 @@ class FbxSceneImportRoad : public rendered_scene::RenderedSceneTest {
     Atlas::KFbxMesh* mesh = Atlas::FbxTest::KitSceneFile::Named(*scene, "Cube").GetMesh();
     ASSERT_TRUE(mesh);
     const std::vector<Atlas::KFbxVector4>& raw = mesh->GetControlPoints();
+    std::vector<Atlas::KFbxVector4> atZero = raw;
+    BabelLib::FBXApplyLinks({}, *mesh, {}, atZero);
+    // The points the limbs weigh (the root, a cross, skins nothing).
+    std::vector<bool> limbs(raw.size(), false);
+    for (int l = 0; l < mesh->GetLinkCount(); ++l) {
+      const Atlas::KFbxLink& link = mesh->GetLink(l);
+      if (std::string(link.GetLink()->GetName()) == "Hip") continue;
+      for (std::size_t i = 0; i < link.GetControlPointIndices().size(); ++i)
+        if (link.GetControlPointWeights()[i] > 0) limbs.at(std::size_t(link.GetControlPointIndices()[i])) = true;
+    }
     const Points own = LocalPoints(cube);
     ASSERT_FALSE(own.empty());
     struct Time {
@@ -158,11 +172,15 @@ class FbxSceneImportRoad : public rendered_scene::RenderedSceneTest {
         SCOPED_TRACE("vertex " + std::to_string(v));
         FbxVec3 expected = {own[v][0] + 1, own[v][1] + 2, own[v][2] - 3};
         if (StrengthMap(cube, "Knee")->data.at(v) > 0 || StrengthMap(cube, "Ankle")->data.at(v) > 0) {
+          // The group's point is the file's point, or where the file's
+          // skin puts it at time 0.
+          const FbxVec3 at = posed ? FbxVec3{own[v][0] + 1, own[v][1] + 2, own[v][2] - 3} : own[v];
+          const std::vector<Atlas::KFbxVector4>& of = posed ? atZero : raw;
           std::size_t point = 0;
-          while (point < raw.size() && std::hypot(raw[point][0] - own[v][0], raw[point][1] - own[v][1],
-                                                  raw[point][2] + own[v][2]) > 1e-9)
+          while (point < of.size() &&
+                 (!limbs[point] || std::hypot(of[point][0] - at[0], of[point][1] - at[1], of[point][2] + at[2]) > 1e-9))
             ++point;
-          ASSERT_LT(point, raw.size()) << "the group's points are the file's";
+          ASSERT_LT(point, of.size()) << "the group's point is the file's";
           expected = {skinned[point][0], skinned[point][1], -skinned[point][2]};
           ++followed;
         }
@@ -370,6 +388,34 @@ TEST_F(FbxSceneImportRoad, ABindOfTheFileThatFlattensThePointsBindsTheCubeAsItSt
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(rest[v][std::size_t(k)], placed[std::size_t(k)], 1e-9) << k;
   }
   EXPECT_GT(Farthest(rest, SkinnedAt(cube, 16)), 1) << "the bones still bend it";
+}
+
+// With the dialog's shapes and skin at time 0 the meshes' points are posed
+// by the file's skin at time 0, and the bones carry them on from there to
+// where the file's skin puts them.
+TEST_F(FbxSceneImportRoad, PointsPosedAtTimeZeroAreCarriedOnAsTheFilesSkinCarriesThem) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "posed.prj").c_str()))) << LastAlert();
+  dialogs_.answer = (folder_ / "posed.fac").string();
+  const Atlas::FS_Locator file = Written(WeighedSkinnedCube(), "posed.fbx");
+  // The import's steps after its dialog, with the box on.
+  ASSERT_TRUE(FBXKitInit());
+  FbxImportState& s = FbxImport_State();
+  s.importer = s.manager->CreateImporter();
+  ASSERT_TRUE(s.importer->Initialize(file.PathString().c_str()) && s.importer->Import(*s.scene));
+  s.options.ResetForDialog();
+  s.options.deformations = true;
+  s.merge = s.motionOnly = false;
+  FBXCountScene(s);
+  FBXImportWorldSettings(s);
+  FBXTessellateScene(s);
+  const bool built = FBXBuildModelFile(s, file);
+  if (built) FBXProcessNodes(s);
+  s.manager->DestroyImporter(s.importer);
+  FBXKitRelease();
+  ASSERT_TRUE(built) << LastAlert();
+  Element* cube = Named("Cube");
+  ASSERT_TRUE(cube && Element_GetSkin(cube));
+  ExpectTheBonesMoveTheCubeAsTheKitMovesThem(cube, file, true);
 }
 
 TEST_F(FbxSceneImportRoad, AModelFileThatCannotBeWrittenGivesFalseAndAnAlertNamingIt) {
