@@ -320,6 +320,13 @@ TEST_F(FbxSceneImportRoad, AMergeAtALaterTimeBindsTheSkinWithTheBonesOfTimeZero)
   ASSERT_TRUE(cube && Element_GetSkin(cube));
   // The import is no undo step: no Undo takes the skin alone off the cube.
   EXPECT_FALSE(Undo_IsAvailable());
+  // The scene stands at the project's time again, where the knee is turned.
+  Atlas::Matrix4 after, atCurrent;
+  Element_GetPivotFrame(Named("Knee"), &after);
+  SceneEvaluation::Require("scene").Scene_EvaluateAt(0.5, 0.5, false);
+  Element_GetPivotFrame(Named("Knee"), &atCurrent);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_NEAR(after.m[i][j], atCurrent.m[i][j], 1e-9) << i << j;
   ExpectTheBonesMoveTheCubeAsTheKitMovesThem(cube, file);
 }
 
