@@ -26,6 +26,13 @@ void MatrixTranspose(const Matrix4& m, Matrix4& out) {
   out = t;
 }
 
+bool MatrixIsFinite(const Matrix4& m) {
+  for (const auto& row : m.m)
+    for (double v : row)
+      if (!std::isfinite(v)) return false;
+  return true;
+}
+
 bool MatrixNormalMatrix(const Matrix4& m, Matrix4& out) {
   Matrix4 inverse;
   if (!MatrixInvert(m, inverse)) return false;

@@ -26,6 +26,9 @@ bool MatrixInvert(const Matrix4& m, Matrix4& out);
 // elsewhere), for transforming normals.  False, out unchanged, when m is singular.
 bool MatrixNormalMatrix(const Matrix4& m, Matrix4& out);
 
+// Every entry a finite number.
+bool MatrixIsFinite(const Matrix4& m);
+
 // out := upper 3x3 of m, identity elsewhere; out may be m.
 void MatrixRotationPart(const Matrix4& m, Matrix4& out);
 // out := identity with the translation entries of m.

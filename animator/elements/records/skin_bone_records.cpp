@@ -1,6 +1,7 @@
 #include "animator/elements/records/skin_bone_records.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "animator/channels/channel_reads.h"
@@ -262,7 +263,9 @@ void SkinTakeBindPose(SkinData* skin) {
   });
 }
 
-bool SkinBindBones(Element* group, const std::vector<Element*>& bones) {
+namespace {
+
+bool BindBones(Element* group, const std::vector<Element*>& bones, bool recordUndo) {
   if (!group || group->kind != kKindGroup) {
     ShowAlert(kAlertNotAGroup);
     return false;
@@ -281,12 +284,15 @@ bool SkinBindBones(Element* group, const std::vector<Element*>& bones) {
   // The bones bound already keep their rest matrices.
   ForEachBindingOf(group, [](EffectorElement*, SkinBinding& b) { b.flags |= kBindingMarked; });
   {
-    SceneUndoStep step;
+    std::optional<SceneUndoStep> step;
+    if (recordUndo) step.emplace();
     bool first = true;
     for (Element* bone : found) {
       if (EffectorFindSkinBinding(bone, group)) continue;
-      Undo_RecordSkin(bone);
-      if (first) Undo_RecordSkin(group);
+      if (recordUndo) {
+        Undo_RecordSkin(bone);
+        if (first) Undo_RecordSkin(group);
+      }
       first = false;
       EffectorAddSkinBinding(bone, group);
       if (!Element_GetSkin(group)) {
@@ -313,6 +319,14 @@ bool SkinBindBones(Element* group, const std::vector<Element*>& bones) {
   Element_PostChange(1, nullptr, 0x7fffff00u);
   Element_PostChange(18, ChangeNumber(418), 0x7ffff0ffu);
   return true;
+}
+
+}  // namespace
+
+bool SkinBindBones(Element* group, const std::vector<Element*>& bones) { return BindBones(group, bones, true); }
+
+bool SkinBindBonesUnrecorded(Element* group, const std::vector<Element*>& bones) {
+  return BindBones(group, bones, false);
 }
 
 std::vector<Element*> SkinBonesOfSelection(int mode) {

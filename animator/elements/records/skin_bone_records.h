@@ -66,6 +66,9 @@ void SkinTakeBindPose(SkinData* skin);
 // element is no group or lies at or above one of the bones; false without
 // one when no bones are given.
 bool SkinBindBones(Element* group, const std::vector<Element*>& bones);
+// The same bind recording no undo step, for an import, which is none: the
+// step's close would count as an edit of the project the import made.
+bool SkinBindBonesUnrecorded(Element* group, const std::vector<Element*>& bones);
 
 // The bones a bind takes from the selection: mode 1 the selected bones, in
 // selection order; mode 2, for each selected element, the highest bone at

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "base/byte_order.h"
+#include "base/math/matrix.h"
 #include "renderer/DeformMgr/source/DeformGeometry.h"
 #include "renderer/DeformMgr/source/DeformSteps.h"
 #include "renderer/DeformMgr/source/DeformStreamFormat.h"
 #include "renderer/DeformMgr/source/DeformationData.h"
+
+using Atlas::MatrixIsFinite;
 
 namespace {
 
@@ -29,13 +32,6 @@ const std::uint8_t* FastSkinList(std::uint8_t* block, std::uint32_t size, std::u
   return list;
 }
 
-bool Finite(const Atlas::Matrix4& m) {
-  for (const auto& row : m.m)
-    for (double v : row)
-      if (!std::isfinite(v)) return false;
-  return true;
-}
-
 // The skin's bones hold finite numbers, and each weight entry names a vertex
 // an object can have (counts are 31-bit, so 2^31 - 1 is past every object).
 bool SkinBonesUsable(std::uint8_t* block, std::uint32_t size, std::uint32_t body, std::int32_t count,
@@ -44,8 +40,8 @@ bool SkinBonesUsable(std::uint8_t* block, std::uint32_t size, std::uint32_t body
     const std::uint32_t at = body + std::uint32_t(i) * kFastSkinBoneSize;
     FastSkinBone bone;
     ReadFastSkinBone(block, size, at, &bone);
-    if (!Finite(bone.meshMatrix) || !Finite(bone.meshNormalMatrix) || !Finite(bone.boneMatrix) ||
-        !Finite(bone.boneNormalMatrix))
+    if (!MatrixIsFinite(bone.meshMatrix) || !MatrixIsFinite(bone.meshNormalMatrix) ||
+        !MatrixIsFinite(bone.boneMatrix) || !MatrixIsFinite(bone.boneNormalMatrix))
       return false;
     const std::uint8_t* list = FastSkinList(block, size, at, bone.entryCount);
     for (std::int32_t e = 0; list && e < bone.entryCount; ++e) {
@@ -58,8 +54,9 @@ bool SkinBonesUsable(std::uint8_t* block, std::uint32_t size, std::uint32_t body
     ReadSlowSkinBone(block, size, body + std::uint32_t(i) * kSlowSkinBoneSize, &bone);
     for (double v : {bone.length, bone.strength, bone.threshold, bone.falloffRange, bone.innerLimit, bone.outerLimit})
       if (!std::isfinite(v)) return false;
-    if (!Finite(bone.meshMatrix) || !Finite(bone.meshNormalMatrix) || !Finite(bone.strengthMatrix) ||
-        !Finite(bone.boneMatrix) || !Finite(bone.boneNormalMatrix))
+    if (!MatrixIsFinite(bone.meshMatrix) || !MatrixIsFinite(bone.meshNormalMatrix) ||
+        !MatrixIsFinite(bone.strengthMatrix) || !MatrixIsFinite(bone.boneMatrix) ||
+        !MatrixIsFinite(bone.boneNormalMatrix))
       return false;
   }
   return true;

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "animator/interchange/fbx/import/fbx_skin_binding.h"
 #include "animator/interchange/fbx/kit/fbx_kit.h"
 
 struct Element;
@@ -52,6 +54,11 @@ struct FbxImportState {
   int runningGroup = 0;
   std::vector<Element*> modelGroups;
   Element* importedModel = nullptr;
+  // The skins the nodes' walk found, bound once every node is in.
+  std::vector<FbxSkinToBind> skinsToBind;
+  // The element the walk made or found for each node: a link's bone is its
+  // own node's, whatever other element has its name.
+  std::unordered_map<const Atlas::KFbxNode*, Element*> nodeElements;
   FbxImportOptions options;
   // The most frames a take is sampled over and lasts in the project (20
   // minutes at 30 a second); a take a file claims to be longer is cut there.

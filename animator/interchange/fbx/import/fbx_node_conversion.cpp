@@ -10,6 +10,7 @@
 #include "animator/elements/records/light_record.h"
 #include "animator/handoff/film_formats.h"
 #include "animator/interchange/fbx/import/fbx_motion_sampling.h"
+#include "animator/interchange/fbx/import/fbx_skin_binding.h"
 #include "animator/interchange/fbx/kit/fbx_kit_mesh.h"
 #include "animator/interchange/motion/motion_camera_lens.h"
 #include "animator/rigging/world_element.h"
@@ -408,12 +409,22 @@ Element* PlaceMeshGroup(FbxImportState& s, Element* parent, KFbxNode& node) {
   return group;
 }
 
+// The kit's matrix (column vectors) as the program's (row vectors) in the
+// program's axes (z negated).
+Atlas::Matrix4 ProgramMatrix(const FbxMatrix& m) {
+  Atlas::Matrix4 out;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) out.m[i][j] = (i == 2) != (j == 2) ? -m.m[j][i] : m.m[j][i];
+  return out;
+}
+
 void BindSkin(FbxImportState& s, KFbxNode& node) {
   if (node.GetAttributeType() != kFbxMesh || !s.importedModel) return;
   Element* group = NextGroup(s);
   GroupElement* g = Group_Record(group);
   Atlas::KFbxMesh* mesh = node.GetMesh();
   if (!g || !mesh || Atlas::ObjectNodeKind(group) != kKindGroup) return;
+  FbxSkinToBind skin{group, {}};
   for (int l = 0; l < mesh->GetLinkCount(); ++l) {
     const KFbxNode* bone = mesh->GetLink(l).GetLink();
     if (!bone) continue;
@@ -423,10 +434,22 @@ void BindSkin(FbxImportState& s, KFbxNode& node) {
       auto* entry = static_cast<GroupMapEntry*>(n);
       if (entry->entryKind == 1 && entry->name == bone->GetName()) map = entry;
     }
-    Element* effector = Element_FindNamed(nullptr, name);
+    // The bone's own element; one of its name only when the walk made none.
+    const auto made = s.nodeElements.find(bone);
+    Element* effector = made != s.nodeElements.end() ? made->second : Element_FindNamed(nullptr, name);
     // The effector refuses a map it has, or one of a group it has a map of.
-    if (map && effector) Effector_BindStrengthMap(effector, group, map);
+    if (!map || !effector) continue;
+    Effector_BindStrengthMap(effector, group, map);
+    skin.bones.push_back(effector);
+    // Points the import did not pose at time 0 are the file's, in its bind.
+    if (!s.options.deformations) {
+      const Atlas::KFbxLink& link = mesh->GetLink(l);
+      const FbxMatrix bound = link.GetTransformLinkMatrix().Matrix().Inverse() * link.GetTransformMatrix().Matrix() *
+                              BabelLib::FBXGeometricTransform(node);
+      skin.placedByFile.push_back(ProgramMatrix(bone->GetGlobalFromCurrentTake(KTime{}).Matrix() * bound));
+    }
   }
+  if (!skin.bones.empty()) s.skinsToBind.push_back(std::move(skin));
 }
 
 std::uint32_t gStrengthHue = 0;
@@ -556,6 +579,7 @@ Element* FBXConvertNode(FbxImportState& s, Element* parent, KFbxNode& node) {
     case kFbxLight: e = o.lights ? ConvertLight(s, parent, node) : nullptr; break;
     default: break;
   }
+  if (e) s.nodeElements[&node] = e;
   BabelLib::StatusAdvanceProgress();
   return e;
 }
@@ -576,8 +600,10 @@ void FBXProcessNodes(FbxImportState& s) {
   int total = 0;
   for (const int c : s.counts) total += c;
   BabelLib::PhaseScope phase("Processing Nodes...", "Node", 0, total, 1);
+  s.nodeElements.clear();
   s.runningGroup = 0;
   for (int i = 0; i < root->GetChildCount(); ++i) FBXConvertNodeTree(s, nullptr, *root->GetChild(i));
+  s.skinsToBind.clear();
   if (s.options.geometry && s.options.weights && !s.motionOnly) {
     s.runningGroup = 0;
     for (int i = 0; i < root->GetChildCount(); ++i) FBXBindSkinEffectorsTree(s, *root->GetChild(i));
@@ -586,7 +612,12 @@ void FBXProcessNodes(FbxImportState& s) {
     if (s.Count(kFbxLight) == 0) FBXCreateDefaultLight();
     Element_RenumberHierarchy();
     Constraints_EvaluateAll();
+    // The maps alone move nothing: the groups are skinned to their bones,
+    // which the hierarchy must hold first.
+    FBXBindSkins(s.skinsToBind);
   }
+  s.skinsToBind.clear();
+  s.nodeElements.clear();
 }
 
 Element* FBXCreateDefaultLight() {

@@ -55,6 +55,8 @@ bool DFWModalFBXSceneInfo::Build() {
   const char* message = state_.motionOnly ? "Import FBX motion data..." : state_.merge ? "Merge FBX file..."
                                                                                     : "Import FBX file...";
   FWSetStaticTextCString(this, kMessage, message, nullptr);
+  // The window is found by its title among the program's windows.
+  SetTitle(FWDynamicString("FBX Scene"), true);
   int major = 0, minor = 0, revision = 0;
   Atlas::KFbxImporter::GetSdkVersion(major, minor, revision);
   Number(this, kKitMajor, major);

@@ -7,10 +7,13 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/effector_bone_maps.h"
+#include "animator/elements/records/effector_links.h"
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/elements/records/light_record.h"
 #include "animator/interchange/fbx/import/tests/fbx_import_test.h"
@@ -223,6 +226,50 @@ TEST_F(FbxNodes, EachBoneOfTheSkinTakesTheMeshGroupsMapOfItsNameAndNoOther) {
   for (auto& [name, entry] : maps) delete entry;
   g->strengthMaps = nullptr;
 }
+
+// The maps scale a bone's pull only once the group is skinned to it: the
+// limbs are bones and skin the group; the root is a cross and skins
+// nothing; the bones the group hangs from cannot skin it, and the others
+// still do.
+struct SkinCase {
+  const char* parent;
+  std::set<std::string> skinning;
+};
+void PrintTo(const SkinCase& c, std::ostream* os) { *os << "under '" << c.parent << "'"; }
+class FbxSkinBinding : public FbxNodes, public ::testing::WithParamInterface<SkinCase> {};
+
+TEST_P(FbxSkinBinding, TheMeshGroupIsSkinnedToTheLimbBonesItDoesNotHangFrom) {
+  Element_SetKindRoutines(kKindGroup, &Group_KindRoutines());
+  SceneSpec spec = SkinnedScene();
+  spec.models[0].parent = GetParam().parent;
+  Load(spec);
+  Element* cube = Element_CreateNamed(kKindGroup, FWDynamicString("Cube"));
+  Element_AddToScene(cube);
+  GroupElement* g = Group_Record(cube);
+  ASSERT_TRUE(g);
+  for (const char* name : {"Hip", "Knee", "Ankle"}) {
+    GroupMapEntry* entry = NewGroupMapEntry(cube);
+    entry->entryKind = 1;
+    entry->name.Set(name);
+    g->strengthMaps = Atlas::ListAppend(g->strengthMaps, entry);
+  }
+  state_.importedModel = cube;
+  state_.modelGroups = {cube};
+  FBXProcessNodes(state_);
+  std::set<std::string> skinning;
+  for (const char* bone : {"Hip", "Knee", "Ankle"})
+    if (EffectorFindSkinBinding(Named(bone), cube)) skinning.insert(bone);
+  EXPECT_EQ(skinning, GetParam().skinning);
+  EXPECT_EQ(Element_GetSkin(cube) != nullptr, !skinning.empty());
+  // No groups service frees them here.
+  Atlas::ObjectNode* n = std::exchange(g->strengthMaps, nullptr);
+  while (n) delete static_cast<GroupMapEntry*>(std::exchange(n, Atlas::ObjectNodeNext(n)));
+}
+
+INSTANTIATE_TEST_SUITE_P(WhereTheMeshHangs, FbxSkinBinding,
+                         ::testing::Values(SkinCase{"", {"Knee", "Ankle"}}, SkinCase{"Knee", {"Ankle"}},
+                                           SkinCase{"Ankle", {}}),
+                         [](const auto& info) { return std::string(*info.param.parent ? info.param.parent : "Top"); });
 
 TEST_F(FbxNodes, AnEffectorTakesOneStrengthMapOfEachGroupAsABoneMap) {
   auto added = [](int kind) {
