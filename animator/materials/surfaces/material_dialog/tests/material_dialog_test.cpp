@@ -39,6 +39,7 @@
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
+#include "framework/event.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/popup.h"
 #include "framework/controls/radio_button_set.h"
@@ -464,6 +465,38 @@ TEST_F(MaterialDialogEditing, TheWorkingRecordAndTheElementAgreeAfterEveryFieldE
       EXPECT_NEAR(*MaterialRecordReal(r, v.channel), value, 1e-5);
     }
   }
+}
+
+// Keys as a user types them, through each field's own filter: a fraction
+// reaches every field but the two integer ones, and the typed amount is
+// what the element stores once the field's notice comes.
+TEST_F(MaterialDialogEditing, EveryFieldButTheIntegerOnesTakesAFractionTypedAsKeys) {
+  Element* m = Add(kKindMaterial);
+  Open(m);
+  const auto typeKeys = [&](std::int32_t field, const char* keys) {
+    auto* edit = dynamic_cast<EditText*>(D()->ViewMngr().FindViewById(field));
+    if (!edit) return std::string("no field");
+    edit->SetTextC("");
+    for (const char* k = keys; *k; ++k) {
+      FWEvent e(kKeyDownEvent, nullptr, 0);
+      e.message = std::uint8_t(*k);
+      e.window = D();
+      edit->DoKeyDown(&e);
+    }
+    return edit->TextBytes();
+  };
+  for (const MaterialValueControl& v : MaterialValueControls()) {
+    SCOPED_TRACE(v.field);
+    const bool integer = v.read == FieldRead::RangedInteger;
+    EXPECT_EQ(typeKeys(v.field, "0.5"), integer ? "05" : "0.5");
+    D()->ForgetControl(D()->GetPendingControl());
+  }
+  const std::int32_t depth = Undo_Depth();
+  // Refused keys would bring the modal range alert up: no notice then.
+  ASSERT_EQ(typeKeys(12, "0.5"), "0.5");
+  D()->FlushPendingControl();
+  EXPECT_NEAR(Scalar(m, 2210), 0.5, 1e-6);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
 }
 
 TEST_F(MaterialDialogEditing, TheThreeStatePopupsWriteTheirTwoBitsAndNinetyTurnsItsPanel) {
