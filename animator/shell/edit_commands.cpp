@@ -643,6 +643,26 @@ bool ElementDialogEdit_PasteMaps(const ClipboardSnapshot& data, Element* element
   return ReadAndApply(reader, data, [&] { reader->SelectionPaste_Apply(element, slotGroup); });
 }
 
+bool ElementDialogEdit_PasteMapsWith(const ClipboardSnapshot& data,
+                                     const std::function<bool(Atlas::ObjectNode*, Channel*)>& apply) {
+  TextureMapPasteServices* reader = TextureMapPaste::Get();
+  if (!reader) return false;
+  if (!reader->SelectionPaste_Read(data)) {
+    DamagedPasteAlert();
+    return false;
+  }
+  struct Done {
+    SelectionPasteServices* reader;
+    ~Done() { reader->SelectionPaste_Done(); }
+  } done{reader};
+  Atlas::ObjectNode* maps = nullptr;
+  Channel* channels = nullptr;
+  if (!reader->TextureMapPaste_ReadMaps(maps, channels)) return false;
+  if (apply(maps, channels)) return true;
+  DamagedPasteAlert();
+  return false;
+}
+
 bool ElementDialogEdit_PasteMaterial(const ClipboardSnapshot& data, Element* element) {
   SelectionPasteServices* reader = MaterialPaste::Get();
   if (!reader || !element) return false;

@@ -25,6 +25,7 @@
 #include "animator/materials/material_drag_data.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog_drops.h"
+#include "animator/materials/surfaces/material_dialog/rollback_step.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog_tables.h"
 #include "animator/materials/surfaces/material_element.h"
 #include "animator/materials/surfaces/surface_links.h"
@@ -632,32 +633,6 @@ void DFWDialogMaterial::SlotList(const MaterialMapSlot& s) {
 
 // ---------------------------------------------------------------------------
 // Material links
-
-namespace {
-
-// One undo step that can be taken back whole while it is open: a command
-// that fails halfway leaves nothing of what it did. Inside a step already
-// open (or without an undo ring) there is nothing of its own to take back.
-class RollBackStep {
- public:
-  RollBackStep() : undo_(Undo::Get()), outer_(undo_ && undo_->Undo_IsRecording()) {}
-  UndoServices* Service() const { return step_.Service(); }
-  void NothingChanged() { step_.NothingChanged(); }
-  // Undoes what the step holds so far and closes it; true when it did.
-  bool RollBack() {
-    if (outer_ || !undo_ || !undo_->Undo_IsRecording()) return false;
-    Undo_PerformStep();
-    outer_ = true;
-    return true;
-  }
-
- private:
-  UndoServices* undo_;
-  bool outer_;
-  SceneUndoStep step_;
-};
-
-}  // namespace
 
 void DFWDialogMaterial::NewLinkedMaterial() {
   Element* group = MaterialDialogElement();

@@ -22,6 +22,7 @@
 #include "animator/materials/material_drag_data.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog_drops.h"
+#include "animator/materials/surfaces/material_dialog/rollback_step.h"
 #include "animator/materials/surfaces/surface_links.h"
 #include "animator/materials/surfaces/surface_records.h"
 #include "animator/scene/change_queue.h"
@@ -196,18 +197,26 @@ void PasteMaterialIntoDialog(const MaterialRecord& record, Channel* channels, At
   d->UpdateStatistics(nullptr);
 }
 
-void PasteMapsIntoMaterialDialogSlot(Atlas::ObjectNode* maps, Channel* channels) {
+bool PasteMapsIntoMaterialDialogSlot(Atlas::ObjectNode* maps, Channel* channels) {
   DFWDialogMaterial* d = MaterialDialog();
   Element* e = MaterialDialogElement();
-  if (!d || !e) return;
+  if (!d || !e) return false;
   const MaterialMapSlot* slot = MaterialSlotByUserItem(d->SelectedSlot());
-  try {
-    ApplyMapListToElement(e, maps, channels, slot ? slot->mapType : 0, slot ? slot->role : 0, 6);
-    if (slot) d->FillSlotList(slot->list);
-    else d->FillAllSlotLists();
-    d->UpdateStatistics(nullptr);
-  } catch (...) {
+  bool pasted = true;
+  {
+    RollBackStep step;
+    try {
+      ApplyMapListToElement(e, maps, channels, slot ? slot->mapType : 0, slot ? slot->role : 0, 0);
+    } catch (...) {
+      // No map of a paste that failed halfway stays.
+      step.RollBack();
+      pasted = false;
+    }
   }
+  if (slot) d->FillSlotList(slot->list);
+  else d->FillAllSlotLists();
+  d->UpdateStatistics(nullptr);
+  return pasted;
 }
 
 // ---------------------------------------------------------------------------
