@@ -10,6 +10,7 @@
 #include "animator/deformers/morph_dialog_services.h"
 #include "animator/elements/element_editors.h"
 #include "animator/layout/layout_hide.h"
+#include "animator/materials/surfaces/surface_links.h"
 #include "animator/materials/material_dialog_services.h"
 #include "animator/rigging/constraint_dialog_services.h"
 #include "animator/rigging/constraint_kind_services.h"
@@ -348,8 +349,7 @@ void ElementMenuCommon(FWOpMenu* menu, Element* element, bool layout) {
     if (!any) AppendNone(remove, kRemoveFromSet);
     SetEnabled(remove, any);
   }
-  // No command sets a group's master material yet: the materials show, dimmed.
-  FillWithKind(SubmenuWithId(menu, kMaterials), kMaterials, kKindMaterial, false);
+  FillWithKind(SubmenuWithId(menu, kMaterials), kMaterials, kKindMaterial, true);
   // Items whose command the program lacks stay dimmed.
   if (const MenuTable* table = TableOf(menu->command))
     for (const ItemOp& entry : table->items)
@@ -456,14 +456,6 @@ void RunMenuBarCommand(std::int32_t menu, std::int32_t item) {
   App_MenuCommand(&op);
 }
 
-void SelectGroupsOfMaterial(std::int32_t n) {
-  const std::vector<Element*> materials = OfKind(kKindMaterial);
-  if (n < 1 || n > std::int32_t(materials.size())) return;
-  Selection_ClearUnlessExtending(FWIsKeyDown(FWKey::kShift) != 0);
-  for (Element* g : OfKind(kKindGroup))
-    if (MasterOf(g) == materials[std::size_t(n - 1)]) Selection_Add(g);
-}
-
 // The submenus both kinds of menu share; false for another menu.
 bool RunSubmenu(std::int32_t menu, std::int32_t item, Element* fallback) {
   switch (menu) {
@@ -483,6 +475,8 @@ bool RunSubmenu(std::int32_t menu, std::int32_t item, Element* fallback) {
         AddToSet(item - (kFirstSetOfAdd - 1), fallback);
       return true;
     case kRemoveFromSet: RemoveFromSet(item, fallback); return true;
+    // Of a group's menu: the selected groups take the n-th material.
+    case kMaterials: LinkSelectedGroupsToMaterialAt(item); return true;
     default: return false;
   }
 }
@@ -606,7 +600,7 @@ void ContextMenu_RunGeneralCommand(std::int32_t menuId, std::int32_t command) {
       }
       break;
     }
-    case kMaterials: SelectGroupsOfMaterial(item); break;
+    case kMaterials: SelectGroupsLinkedToMaterialAt(item); break;
     default: RunSubmenu(menu, item, nullptr); break;
   }
 }
