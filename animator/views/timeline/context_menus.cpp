@@ -9,6 +9,8 @@
 #include "animator/deformers/deform_dialog_services.h"
 #include "animator/deformers/morph_dialog_services.h"
 #include "animator/elements/element_editors.h"
+#include "animator/groups/group_editors.h"
+#include "animator/groups/model_dialog.h"
 #include "animator/layout/layout_hide.h"
 #include "animator/materials/surfaces/surface_links.h"
 #include "animator/materials/material_dialog_services.h"
@@ -191,6 +193,12 @@ bool FileOf(const Element* e, Atlas::FS_Locator& file) {
   return e && e->kind == kKindSound && !file.IsEmpty();
 }
 
+// The model file the element was read from, or null.
+Element* OwnModelOf(const Element* e) {
+  Element* model = Element_GetLinkValue0(e);
+  return model && model->kind == kKindModelFile ? model : nullptr;
+}
+
 bool Available(Op op, Element* e) {
   switch (op) {
     case kDialog: return ElementEditors::Get() != nullptr;
@@ -207,6 +215,7 @@ bool Available(Op op, Element* e) {
     case kDeformDialog: return DeformationEditor::Get() != nullptr;
     case kSoundWindow: return SoundEditor::Get() != nullptr;
     case kPlaySound: return SoundPlayer::Get() != nullptr;
+    case kRevealInModel: return ModelEditor::Get() && OwnModelOf(e);
     case kFileBrowser: {
       Atlas::FS_Locator file;
       return FileOf(e, file);
@@ -258,6 +267,13 @@ void Run(Op op, Element* e) {
     case kDeformDialog: OpenInEditorSlot<DeformationEditorTag>(e); break;
     case kSoundWindow: OpenInEditorSlot<SoundEditorTag>(e); break;
     case kPlaySound: OpenInEditorSlot<SoundPlayerTag>(e); break;
+    case kRevealInModel:
+      if (Element* model = OwnModelOf(e)) {
+        // The model dialog shows the element once it lists the model's.
+        ModelDialogRevealLater(e);
+        OpenInEditorSlot<ModelEditorTag>(model);
+      }
+      break;
     default: break;
   }
 }

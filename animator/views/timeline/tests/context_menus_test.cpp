@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "animator/groups/group_editors.h"
 #include "animator/rigging/rigging_editors.h"
 #include "animator/scene/dependency_graph_services.h"
 #include "animator/scene/element_access.h"
@@ -264,6 +265,30 @@ TEST_F(ContextMenusTest, ItemsWithoutACommandAreDimmedAndTheRestRun) {
 // The menu was made before a set went: its items name positions that no
 // longer hold a set, and choosing them changes nothing; right clicks again
 // on the selected element leave the selection as it was.
+// "Reveal in Model" of an element read from a model file opens the model
+// dialog on that model; without a model the item is dimmed and does nothing.
+TEST_F(ContextMenusTest, RevealInModelOpensTheModelDialogOnTheElementsModel) {
+  struct ModelDouble final : ElementEditor<ModelEditorTag> {
+    bool OpenEditorFor(Element* e) override { return opened.push_back(e), true; }
+    std::vector<Element*> opened;
+  } models;
+  ModelEditor::Install(&models);
+  Element* model = Add(kKindModelFile);
+  Element* camera = Add(kKindCamera);
+  Element* loose = Add(kKindCamera);
+  Element_AssignLinkValues(camera, &model, nullptr, nullptr, nullptr);
+  Chooser::answers = {Command(403, 15)};
+  LayoutContextMenu_Show(camera, FWPoint{1, 1});
+  EXPECT_FALSE(Item(Command(403, 15))->flags & kOpDisabled);
+  EXPECT_EQ(models.opened, std::vector<Element*>{model});
+  Selection_Clear();
+  Chooser::answers = {Command(403, 15)};
+  LayoutContextMenu_Show(loose, FWPoint{1, 1});
+  EXPECT_TRUE(Item(Command(403, 15))->flags & kOpDisabled);
+  EXPECT_EQ(models.opened.size(), 1u);
+  ModelEditor::Install(nullptr);
+}
+
 TEST_F(ContextMenusTest, CommandsForSetsThatAreGoneDoNothing) {
   Element* e = Add(kKindCamera);
   SelectionSet* only = NewSet("Only");
