@@ -3,6 +3,7 @@
 // slot buttons and lists, the link buttons, the live preview while a slider
 // or colour is dragged, and the copy of a switch to other elements.
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -277,6 +278,17 @@ void DFWDialogMaterial::HandleControl(FWView* view) {
   TextField(view->GetItemId());
 }
 
+namespace {
+
+// The dialog shows and the renderer takes single-precision numbers: a
+// value typed beyond them is kept at their largest.
+double WithinSinglePrecision(double value) {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  return std::clamp(value, -kLargest, kLargest);
+}
+
+}  // namespace
+
 void DFWDialogMaterial::TextField(std::int32_t id) {
   Element* e = MaterialDialogElement();
   const MaterialValueControl* v = MaterialValueByField(id);
@@ -284,6 +296,7 @@ void DFWDialogMaterial::TextField(std::int32_t id) {
   if (v->read == FieldRead::Direct) {
     double value = id == 17 ? working_.rddo : working_.rddl;
     if (!Dialog_GetFloatField(this, id, kSignRuleNone, value, nullptr)) return;
+    value = WithinSinglePrecision(value);
     SceneUndoStep step;
     if (id == 17) working_.rddo = value, Surface_SetRddo(e, value);
     else working_.rddl = value, Surface_SetRddl(e, value);
@@ -310,6 +323,7 @@ void DFWDialogMaterial::TextField(std::int32_t id) {
     if (id == 11) RefreshSwatch();
     return;
   }
+  value = WithinSinglePrecision(value);
   *field = value;
   if (id >= 8 && id <= 10) {
     // A width sets its outline's switch with it.

@@ -22,7 +22,7 @@
 #include "animator/materials/surfaces/material_element.h"
 #include "animator/materials/surfaces/surface_links.h"
 #include "animator/materials/surfaces/surface_records.h"
-#include "animator/program/tests/rendered_scene_fixture.h"
+#include "animator/program/tests/linked_cubes_scene.h"
 #include "animator/program/tests/x11/program_process.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -41,71 +41,21 @@ constexpr int kFirstRowTop = 60, kRowPitch = 17, kNamesLeft = 48;
 // Field 12 of layout 410 spans 125 to 185 across and 86 to 105 down in the
 // content, which starts 3 across and 25 down in the framed window.
 constexpr int kAmountH = 3 + 155, kAmountV = 25 + 95;
-constexpr std::int32_t kAmountChannel = 2210;
 
 std::string Xdotool(const std::string& arguments) {
   return "DISPLAY=" + std::string(TestDisplay()) + " xdotool " + arguments + " 2>/dev/null";
 }
 
-double Amount(Element* material) {
-  double v = -1;
-  ChannelList_ValueAt(Element_GetChannels(material), kAmountChannel, 0.0, ValueTypeDouble, &v);
-  return v;
-}
-
-// The middle columns of the row's runs of red (the material's colour, lit
-// or darkened).
-std::vector<int> RedRuns(const Rgb& picture, int row) {
-  std::vector<int> middles;
-  const auto red = [&](int x) {
-    const std::uint8_t* p = picture.At(x, row);
-    return p[0] > 40 && p[0] > 2 * p[1] + 10 && p[0] > 2 * p[2] + 10;
-  };
-  for (int x = 0; x < picture.width;) {
-    if (!red(x)) {
-      ++x;
-      continue;
-    }
-    const int start = x;
-    while (x < picture.width && red(x)) ++x;
-    if (x - start >= 4) middles.push_back((start + x) / 2);
-  }
-  return middles;
-}
-
-class MaterialDialogOnDisplay : public rendered_scene::RenderedSceneTest {
- protected:
-  void AdjustOutput(ImageOutputSpec& output) override { output.qualityLevel = 7; }
-};
+class MaterialDialogOnDisplay : public rendered_scene::LinkedCubesTest {};
 
 TEST_F(MaterialDialogOnDisplay, AnAmountTypedAsKeysIsSavedAndDarkensBothLinkedGroups) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   // The project, made and rendered here with the program's own code.
   ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "scene.prj").c_str()))) << LastAlert();
   UseTestOutput();
-  gProjectTime.rangeMode = 3;  // the current frame only
-  MapsOff();
-  const auto cube = [&](const char* name) {
-    return Import(name, [](const fs::path& file) { group_file::WriteCubeObjectFile(file, 2); });
-  };
-  Element* left = cube("left.fact");
-  Element* right = cube("right.fact");
-  ASSERT_NE(left, nullptr);
-  ASSERT_NE(right, nullptr);
-  SetThree(left, 1010, 0, 0, 1.5);
-  SetThree(right, 1010, 0, 0, -1.5);
-  AimCameraAtOrigin();
-  Element* material = Element_Create(kKindMaterial);
-  Element_AddToScene(material);
+  Element* material = MakeLinkedCubes();
+  ASSERT_NE(material, nullptr);
   Element_SetName(material, FWStr<255>("Paint"));
-  SetColour(material, 2010, 255, 0, 0);
-  Surface_SetFlgc(material, 1 << 7);
-  ASSERT_TRUE(GroupsLinkMaterial(material, {left, right})) << LastAlert();
-  ASSERT_GT(Amount(material), 0.9);
-  const Rgb before = RenderFrameZero();
-  ASSERT_EQ(before.width, 320);
-  const std::vector<int> groups = RedRuns(before, 120);
-  ASSERT_EQ(groups.size(), 2u) << "both cubes red in the middle row";
   ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
 
   // The program opens it on the display.
@@ -173,18 +123,9 @@ TEST_F(MaterialDialogOnDisplay, AnAmountTypedAsKeysIsSavedAndDarkensBothLinkedGr
   Element* reopened = Element_FirstOfKind(kKindMaterial);
   ASSERT_NE(reopened, nullptr);
   EXPECT_NEAR(Amount(reopened), 0.5, 1e-6);
-  std::int32_t linked = 0;
-  for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g))
-    linked += Group_GetLinkedMaterial(g) == reopened;
-  EXPECT_EQ(linked, 2);
+  EXPECT_EQ(GroupsLinkedTo(reopened), 2);
   UseTestOutput();
-  const Rgb after = RenderFrameZero();
-  ASSERT_EQ(after.width, 320);
-  for (int x : groups) {
-    const std::uint8_t* was = before.At(x, 120);
-    const std::uint8_t* now = after.At(x, 120);
-    EXPECT_LT(now[0] + 20, was[0]) << "red at " << x << ": " << int(was[0]) << " then " << int(now[0]);
-  }
+  ExpectBothDarker(RenderFrameZero(), "in the project the program saved");
 }
 
 }  // namespace

@@ -245,6 +245,19 @@ class MaterialDialogEditMenu : public MaterialDialogSlotDrops {
     D()->BringToFront();
     return ElementDialogEdit_Front();
   }
+  // A material of `count` colour maps shown, all of slot 1096's rows copied
+  // from the Edit menu: its target.
+  ElementDialogEdit* CopyColourMaps(std::int32_t count) {
+    Element* m = Add(kKindMaterial);
+    for (std::int32_t i = 0; i < count; ++i) AddMap(m, 1, 5);
+    Open(m);
+    ElementDialogEdit* edit = Target();
+    if (!edit) return nullptr;
+    D()->SelectSlotForControl(1096);
+    for (std::int32_t i = 0; i < count; ++i) List(1096)->GetItem(i)->SetSelected(true);
+    edit->DialogEdit_Copy();
+    return ClipboardHasType(Atlas::MakeFourCC("TWMP")) ? edit : nullptr;
+  }
 };
 
 TEST_F(MaterialDialogEditMenu, TheBoxCopiesTheMaterialAndPasteGivesItBackToTheShownElement) {
@@ -309,15 +322,8 @@ TEST_F(MaterialDialogEditMenu, ASlotCopiesItsSelectedMapsUnderItsNameAndTakesPas
 // Texture maps pasted from the Edit menu take the role and map type of the
 // selected slot, in one step; with the box selected they keep their own.
 TEST_F(MaterialDialogEditMenu, PastedMapsTakeTheSelectedSlotsRoleAndType) {
-  Element* m = Add(kKindMaterial);
-  AddMap(m, 1, 5);
-  Open(m);
-  ElementDialogEdit* edit = Target();
+  ElementDialogEdit* edit = CopyColourMaps(1);
   ASSERT_NE(edit, nullptr);
-  D()->SelectSlotForControl(1096);
-  List(1096)->GetItem(0)->SetSelected(true);
-  edit->DialogEdit_Copy();
-  ASSERT_TRUE(ClipboardHasType(Atlas::MakeFourCC("TWMP")));
 
   struct Case {
     std::int32_t selected;
@@ -351,16 +357,8 @@ class FailingLayoutRows final : public LayoutChannelServices {
 };
 
 TEST_F(MaterialDialogEditMenu, APasteThatFailsHalfwayLeavesTheElementsMapsAndNoStepAndIsSaid) {
-  Element* m = Add(kKindMaterial);
-  AddMap(m, 1, 5);
-  AddMap(m, 1, 5);
-  Open(m);
-  ElementDialogEdit* edit = Target();
+  ElementDialogEdit* edit = CopyColourMaps(2);
   ASSERT_NE(edit, nullptr);
-  D()->SelectSlotForControl(1096);
-  List(1096)->GetItem(0)->SetSelected(true);
-  List(1096)->GetItem(1)->SetSelected(true);
-  edit->DialogEdit_Copy();
   Element* other = Add(kKindMaterial);
   AddMap(other, 1, 7);
   Open(other);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -497,6 +498,26 @@ TEST_F(MaterialDialogEditing, EveryFieldButTheIntegerOnesTakesAFractionTypedAsKe
   D()->FlushPendingControl();
   EXPECT_NEAR(Scalar(m, 2210), 0.5, 1e-6);
   EXPECT_EQ(Undo_Depth(), depth + 1);
+}
+
+// Forty-one digits typed into each field without a range: the element and
+// the dialog agree on the largest single-precision number, which the field
+// shows and the renderer takes.
+TEST_F(MaterialDialogEditing, AHugeNumberTypedIntoAnOpenFieldIsKeptWithinSinglePrecision) {
+  Element* m = Add(kKindMaterial);
+  Open(m);
+  const std::string huge = "1" + std::string(40, '0');
+  for (const MaterialValueControl& v : MaterialValueControls()) {
+    if (v.read != FieldRead::Plain && v.read != FieldRead::Direct) continue;
+    SCOPED_TRACE(v.field);
+    Type(v.field, huge.c_str());
+    MaterialRecord r = Read(m);
+    MaterialRecord& w = D()->Working();
+    const bool direct = v.read == FieldRead::Direct;
+    const double stored = direct ? (v.field == 17 ? r.rddo : r.rddl) : *MaterialRecordReal(r, v.channel);
+    EXPECT_DOUBLE_EQ(stored, direct ? (v.field == 17 ? w.rddo : w.rddl) : *MaterialRecordReal(w, v.channel));
+    EXPECT_EQ(stored, double(std::numeric_limits<float>::max())) << "kept at the largest shown";
+  }
 }
 
 TEST_F(MaterialDialogEditing, TheThreeStatePopupsWriteTheirTwoBitsAndNinetyTurnsItsPanel) {
