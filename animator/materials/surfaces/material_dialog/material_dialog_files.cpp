@@ -83,6 +83,23 @@ void FileAlert(std::int16_t item, const Atlas::FS_Locator& file, const std::stri
 
 Channel* FolderOf(Element* e, std::int32_t id) { return Channel_FindById(Element_GetChannels(e), id); }
 
+// Drag files of earlier sessions, which never learnt that their drags
+// ended: gone once older than any drag still running.
+void RemoveStaleDragFiles(const std::string& folder) {
+  constexpr auto kStale = std::chrono::minutes(10);
+  std::error_code ec;
+  const auto cutoff = std::filesystem::file_time_type::clock::now() - kStale;
+  std::vector<std::filesystem::path> stale;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string leaf = it->path().filename().string();
+    if (leaf.rfind(kDragFilePrefix, 0) != 0 || it->path().extension() != ".mtr") continue;
+    std::error_code timeError;
+    const auto written = std::filesystem::last_write_time(it->path(), timeError);
+    if (!timeError && written < cutoff && it->is_regular_file(timeError)) stale.push_back(it->path());
+  }
+  for (const std::filesystem::path& file : stale) std::filesystem::remove(file, ec);
+}
+
 // Drag files whose drags have ended; the next drag removes them.
 std::vector<std::string>& FinishedDragFiles() {
   static std::vector<std::string> files;
@@ -319,6 +336,7 @@ bool WriteDragFile(DFWDialogMaterial* d, Atlas::FS_Locator& out) {
   std::error_code ec;
   for (const std::string& old : FinishedDragFiles()) std::filesystem::remove(old, ec);
   FinishedDragFiles().clear();
+  RemoveStaleDragFiles(folder.PathString());
   // A name of its own: a drop target may still be reading an earlier one.
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   static std::uint32_t serial = 0;
