@@ -94,6 +94,13 @@ class MapsReader final : public TextureMapPasteServices {
     ApplyMapListToElement(element, read_.maps, read_.channels, type, 0, 0);
   }
 
+  bool TextureMapPaste_ReadMaps(ObjectNode*& maps, Channel*& channels) override {
+    if (read_.result != MaterialReadResult::kRead || !read_.maps) return false;
+    maps = read_.maps;
+    channels = read_.channels;
+    return true;
+  }
+
   void SelectionPaste_Done() override { read_.Free(); }
 
  private:

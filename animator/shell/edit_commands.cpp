@@ -363,10 +363,10 @@ void AskWhatPastedMapsDo(MaterialPasteServices* reader) {
   reader->MaterialPaste_TakeMaps(how);
 }
 
-// Reads the whole payload first: a short or damaged one changes nothing.
-// Then, in one undo step, hands what was read to `apply`.
-template <typename Apply>
-bool ReadAndApply(SelectionPasteServices* reader, const ClipboardSnapshot& data, Apply apply) {
+// Reads the whole payload first: a short or damaged one changes nothing
+// and is said.  Then `use` runs while the reader holds what it read.
+template <typename Use>
+bool ReadWhole(SelectionPasteServices* reader, const ClipboardSnapshot& data, Use use) {
   if (!reader->SelectionPaste_Read(data)) {
     DamagedPasteAlert();
     return false;
@@ -375,11 +375,19 @@ bool ReadAndApply(SelectionPasteServices* reader, const ClipboardSnapshot& data,
     SelectionPasteServices* reader;
     ~Done() { reader->SelectionPaste_Done(); }
   } done{reader};
-  if (MaterialPasteServices* material = MaterialPaste::Get(); material && reader == material)
-    AskWhatPastedMapsDo(material);
-  SceneUndoStep step;
-  apply();
-  return true;
+  return use();
+}
+
+// The whole read, then in one undo step what was read handed to `apply`.
+template <typename Apply>
+bool ReadAndApply(SelectionPasteServices* reader, const ClipboardSnapshot& data, Apply apply) {
+  return ReadWhole(reader, data, [&] {
+    if (MaterialPasteServices* material = MaterialPaste::Get(); material && reader == material)
+      AskWhatPastedMapsDo(material);
+    SceneUndoStep step;
+    apply();
+    return true;
+  });
 }
 
 FWDynamicString ListText(std::int16_t list, std::int16_t item) {
@@ -641,6 +649,20 @@ bool ElementDialogEdit_PasteMaps(const ClipboardSnapshot& data, Element* element
   SelectionPasteServices* reader = TextureMapPaste::Get();
   if (!reader || !element) return false;
   return ReadAndApply(reader, data, [&] { reader->SelectionPaste_Apply(element, slotGroup); });
+}
+
+bool ElementDialogEdit_PasteMapsWith(const ClipboardSnapshot& data,
+                                     const std::function<bool(Atlas::ObjectNode*, Channel*)>& apply) {
+  TextureMapPasteServices* reader = TextureMapPaste::Get();
+  if (!reader) return false;
+  return ReadWhole(reader, data, [&] {
+    Atlas::ObjectNode* maps = nullptr;
+    Channel* channels = nullptr;
+    if (!reader->TextureMapPaste_ReadMaps(maps, channels)) return false;
+    if (apply(maps, channels)) return true;
+    DamagedPasteAlert();
+    return false;
+  });
 }
 
 bool ElementDialogEdit_PasteMaterial(const ClipboardSnapshot& data, Element* element) {

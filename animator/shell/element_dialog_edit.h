@@ -4,12 +4,17 @@
 // it.  Each dialog installs itself while it exists; a dialog that has not
 // leaves the menu's chain going on to the windows after it.
 #include <cstdint>
+#include <functional>
 
 #include "base/fw_string.h"
 #include "framework/program_clipboard.h"
 
 class FWWindow;
 struct Element;
+struct Channel;
+namespace Atlas {
+struct ObjectNode;
+}
 
 // The dialog kinds that take Edit commands.
 constexpr std::int32_t kDialogEditCamera = 400;
@@ -63,6 +68,11 @@ FWDynamicString ElementDialogEdit_MapsLabel(std::int16_t slotName);
 // read whole first by the same reader as the selection's paste: a refused
 // payload changes nothing and says so.  False when nothing was pasted.
 bool ElementDialogEdit_PasteMaps(const ClipboardSnapshot& data, Element* element, std::int32_t slotGroup);
+// The same read, the maps handed to a dialog that places them itself in an
+// undo step of its own; `apply` answers false when it failed and took back
+// what it did, which is then said.  False when nothing was pasted.
+bool ElementDialogEdit_PasteMapsWith(const ClipboardSnapshot& data,
+                                     const std::function<bool(Atlas::ObjectNode*, Channel*)>& apply);
 // A material ('TWMA') pasted onto the dialog's element the same way, with
 // the question of what its maps do.
 bool ElementDialogEdit_PasteMaterial(const ClipboardSnapshot& data, Element* element);

@@ -9,6 +9,10 @@
 #include "framework/program_clipboard.h"
 
 struct Element;
+struct Channel;
+namespace Atlas {
+struct ObjectNode;
+}
 
 class SelectionPasteServices {
  public:
@@ -33,7 +37,16 @@ class MaterialPasteServices : public SelectionPasteServices {
   // How the applications after this read take those maps.
   virtual void MaterialPaste_TakeMaps(MaterialMapsPaste how) { (void)how; }
 };
-class TextureMapPasteServices : public SelectionPasteServices {};
+class TextureMapPasteServices : public SelectionPasteServices {
+ public:
+  // After a read: the maps and their channels it holds (still its own, freed
+  // by SelectionPaste_Done); false when it holds none.
+  virtual bool TextureMapPaste_ReadMaps(Atlas::ObjectNode*& maps, Channel*& channels) {
+    (void)maps;
+    (void)channels;
+    return false;
+  }
+};
 class CameraSettingsPasteServices : public SelectionPasteServices {};
 
 using MaterialPaste = ServiceSlot<MaterialPasteServices>;

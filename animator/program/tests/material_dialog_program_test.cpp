@@ -27,16 +27,15 @@
 #include "animator/scene/group_element.h"
 #include "framework/controls/edit_text.h"
 #include "framework/view_manager.h"
-#include "rendered_scene_fixture.h"
+#include "linked_cubes_scene.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using rendered_scene::Rgb;
 
-class MaterialDialogInProgram : public rendered_scene::RenderedSceneTest {
+class MaterialDialogInProgram : public rendered_scene::LinkedCubesTest {
  protected:
-  void AdjustOutput(ImageOutputSpec& output) override { output.qualityLevel = 7; }
   void SetUp() override {
     RenderedSceneTest::SetUp();
     ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "material.prj").c_str()))) << LastAlert();
@@ -53,65 +52,12 @@ class MaterialDialogInProgram : public rendered_scene::RenderedSceneTest {
     if (made_) DestroyMaterialDialog();
     RenderedSceneTest::TearDown();
   }
-  Element* Cube(const char* name) {
-    return Import(name, [](const fs::path& file) { group_file::WriteCubeObjectFile(file, 2); });
-  }
-  static double Amount(Element* material) {
-    double v = -1;
-    ChannelList_ValueAt(Element_GetChannels(material), 2210, 0.0, ValueTypeDouble, &v);
-    return v;
-  }
-  // The runs of the row where the picture is red (the material's colour,
-  // lit or darkened), as their middle columns.
-  static std::vector<int> RedRuns(const Rgb& picture, int row) {
-    std::vector<int> middles;
-    for (int x = 0; x < picture.width;) {
-      const auto red = [&](int at) {
-        const std::uint8_t* p = picture.At(at, row);
-        return p[0] > 40 && p[0] > 2 * p[1] + 10 && p[0] > 2 * p[2] + 10;
-      };
-      if (!red(x)) {
-        ++x;
-        continue;
-      }
-      const int start = x;
-      while (x < picture.width && red(x)) ++x;
-      if (x - start >= 4) middles.push_back((start + x) / 2);
-    }
-    return middles;
-  }
   bool made_ = false;
 };
 
 TEST_F(MaterialDialogInProgram, AnAmountTypedInTheDialogDarkensBothLinkedGroupsAndIsSaved) {
-  MapsOff();
-  Element* left = Cube("left.fact");
-  Element* right = Cube("right.fact");
-  ASSERT_NE(left, nullptr);
-  ASSERT_NE(right, nullptr);
-  // Apart across the camera's view, so that each shows on its own.
-  SetThree(left, 1010, 0, 0, 1.5);
-  SetThree(right, 1010, 0, 0, -1.5);
-  AimCameraAtOrigin();
-  Element* material = Element_Create(kKindMaterial);
-  Element_AddToScene(material);
-  SetColour(material, 2010, 255, 0, 0);
-  Surface_SetFlgc(material, 1 << 7);
-  ASSERT_TRUE(GroupsLinkMaterial(material, {left, right})) << LastAlert();
-  const Rgb before = RenderFrameZero();
-  ASSERT_EQ(before.width, 320);
-  const std::vector<int> groups = RedRuns(before, 120);
-  ASSERT_EQ(groups.size(), 2u) << "both cubes red in the middle row";
-  // Each group's red is darker in the picture than it was.
-  const auto expectDarker = [&](const Rgb& picture, const char* when) {
-    SCOPED_TRACE(when);
-    ASSERT_EQ(picture.width, 320);
-    for (int x : groups) {
-      const std::uint8_t* was = before.At(x, 120);
-      const std::uint8_t* now = picture.At(x, 120);
-      EXPECT_LT(now[0] + 20, was[0]) << "red at " << x << ": " << int(was[0]) << " then " << int(now[0]);
-    }
-  };
+  Element* material = MakeLinkedCubes();
+  ASSERT_NE(material, nullptr);
 
   MaterialDialogServices* slot = MaterialDialogs::Get();
   ASSERT_NE(slot, nullptr) << "the program installs the dialog's slot";
@@ -124,7 +70,7 @@ TEST_F(MaterialDialogInProgram, AnAmountTypedInTheDialogDarkensBothLinkedGroupsA
   d->HandleControl(d->ViewMngr().FindViewById(12));
   EXPECT_NEAR(Amount(material), 0.5, 1e-6);
 
-  expectDarker(RenderFrameZero(), "after the edit");
+  ExpectBothDarker(RenderFrameZero(), "after the edit");
 
   ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
   CloseMaterialDialog();
@@ -133,12 +79,9 @@ TEST_F(MaterialDialogInProgram, AnAmountTypedInTheDialogDarkensBothLinkedGroupsA
   Element* reopened = Element_FirstOfKind(kKindMaterial);
   ASSERT_NE(reopened, nullptr);
   EXPECT_NEAR(Amount(reopened), 0.5, 1e-6);
-  std::int32_t linked = 0;
-  for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g))
-    linked += Group_GetLinkedMaterial(g) == reopened;
-  EXPECT_EQ(linked, 2);
+  EXPECT_EQ(GroupsLinkedTo(reopened), 2);
   UseTestOutput();
-  expectDarker(RenderFrameZero(), "after the project was opened again");
+  ExpectBothDarker(RenderFrameZero(), "after the project was opened again");
 }
 
 // Buttons 272 and 273 on a group linked in mode 2: the pull gives the

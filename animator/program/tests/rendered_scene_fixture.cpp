@@ -114,6 +114,24 @@ Element* RenderedSceneTest::ImportTriangle(const char* name) {
   });
 }
 
+std::vector<int> RedRunMiddles(const Rgb& picture, int row) {
+  std::vector<int> middles;
+  const auto red = [&](int x) {
+    const std::uint8_t* p = picture.At(x, row);
+    return p[0] > 40 && p[0] > 2 * p[1] + 10 && p[0] > 2 * p[2] + 10;
+  };
+  for (int x = 0; x < picture.width;) {
+    if (!red(x)) {
+      ++x;
+      continue;
+    }
+    const int start = x;
+    while (x < picture.width && red(x)) ++x;
+    if (x - start >= 4) middles.push_back((start + x) / 2);
+  }
+  return middles;
+}
+
 ImageOutputSpec PngOutputInto(const fs::path& out) {
   ImageOutputSpec output;
   GetDefaultImageOutputSpec(&output);

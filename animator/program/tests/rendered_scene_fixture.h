@@ -36,6 +36,9 @@ struct Rgb {
   const std::uint8_t* At(int x, int y) const { return &bytes[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3]; }
 };
 Rgb ReadRgbPng(const std::filesystem::path& path);
+// The middle columns of the row's runs (4 pixels or longer) of red: a red
+// material's colour, lit or darkened.
+std::vector<int> RedRunMiddles(const Rgb& picture, int row);
 // The default output settings with PNG frames "frame.png" into `out`.
 ImageOutputSpec PngOutputInto(const std::filesystem::path& out);
 // The channel's value set (a failure when the element has no such channel).

@@ -9,7 +9,10 @@
 #include "animator/deformers/deform_dialog_services.h"
 #include "animator/deformers/morph_dialog_services.h"
 #include "animator/elements/element_editors.h"
+#include "animator/groups/group_editors.h"
+#include "animator/groups/model_dialog.h"
 #include "animator/layout/layout_hide.h"
+#include "animator/materials/surfaces/surface_links.h"
 #include "animator/materials/material_dialog_services.h"
 #include "animator/rigging/constraint_dialog_services.h"
 #include "animator/rigging/constraint_kind_services.h"
@@ -190,6 +193,12 @@ bool FileOf(const Element* e, Atlas::FS_Locator& file) {
   return e && e->kind == kKindSound && !file.IsEmpty();
 }
 
+// The model file the element was read from, or null.
+Element* OwnModelOf(const Element* e) {
+  Element* model = Element_GetLinkValue0(e);
+  return model && model->kind == kKindModelFile ? model : nullptr;
+}
+
 bool Available(Op op, Element* e) {
   switch (op) {
     case kDialog: return ElementEditors::Get() != nullptr;
@@ -206,6 +215,7 @@ bool Available(Op op, Element* e) {
     case kDeformDialog: return DeformationEditor::Get() != nullptr;
     case kSoundWindow: return SoundEditor::Get() != nullptr;
     case kPlaySound: return SoundPlayer::Get() != nullptr;
+    case kRevealInModel: return ModelEditor::Get() && OwnModelOf(e);
     case kFileBrowser: {
       Atlas::FS_Locator file;
       return FileOf(e, file);
@@ -257,6 +267,13 @@ void Run(Op op, Element* e) {
     case kDeformDialog: OpenInEditorSlot<DeformationEditorTag>(e); break;
     case kSoundWindow: OpenInEditorSlot<SoundEditorTag>(e); break;
     case kPlaySound: OpenInEditorSlot<SoundPlayerTag>(e); break;
+    case kRevealInModel:
+      if (Element* model = OwnModelOf(e)) {
+        // The model dialog shows the element once it lists the model's.
+        ModelDialogRevealLater(e);
+        OpenInEditorSlot<ModelEditorTag>(model);
+      }
+      break;
     default: break;
   }
 }
@@ -348,8 +365,7 @@ void ElementMenuCommon(FWOpMenu* menu, Element* element, bool layout) {
     if (!any) AppendNone(remove, kRemoveFromSet);
     SetEnabled(remove, any);
   }
-  // No command sets a group's master material yet: the materials show, dimmed.
-  FillWithKind(SubmenuWithId(menu, kMaterials), kMaterials, kKindMaterial, false);
+  FillWithKind(SubmenuWithId(menu, kMaterials), kMaterials, kKindMaterial, true);
   // Items whose command the program lacks stay dimmed.
   if (const MenuTable* table = TableOf(menu->command))
     for (const ItemOp& entry : table->items)
@@ -456,14 +472,6 @@ void RunMenuBarCommand(std::int32_t menu, std::int32_t item) {
   App_MenuCommand(&op);
 }
 
-void SelectGroupsOfMaterial(std::int32_t n) {
-  const std::vector<Element*> materials = OfKind(kKindMaterial);
-  if (n < 1 || n > std::int32_t(materials.size())) return;
-  Selection_ClearUnlessExtending(FWIsKeyDown(FWKey::kShift) != 0);
-  for (Element* g : OfKind(kKindGroup))
-    if (MasterOf(g) == materials[std::size_t(n - 1)]) Selection_Add(g);
-}
-
 // The submenus both kinds of menu share; false for another menu.
 bool RunSubmenu(std::int32_t menu, std::int32_t item, Element* fallback) {
   switch (menu) {
@@ -483,6 +491,8 @@ bool RunSubmenu(std::int32_t menu, std::int32_t item, Element* fallback) {
         AddToSet(item - (kFirstSetOfAdd - 1), fallback);
       return true;
     case kRemoveFromSet: RemoveFromSet(item, fallback); return true;
+    // Of a group's menu: the selected groups take the n-th material.
+    case kMaterials: LinkSelectedGroupsToMaterialAt(item); return true;
     default: return false;
   }
 }
@@ -606,7 +616,7 @@ void ContextMenu_RunGeneralCommand(std::int32_t menuId, std::int32_t command) {
       }
       break;
     }
-    case kMaterials: SelectGroupsOfMaterial(item); break;
+    case kMaterials: SelectGroupsLinkedToMaterialAt(item); break;
     default: RunSubmenu(menu, item, nullptr); break;
   }
 }

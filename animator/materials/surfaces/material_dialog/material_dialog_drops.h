@@ -57,7 +57,10 @@ void AddPastedMaps(std::int32_t mode, DFWDialogMaterial* dialog, Element* elemen
                    Channel* channels);
 void PasteMaterialIntoDialog(const struct MaterialRecord& record, Channel* channels, Atlas::ObjectNode* maps,
                              std::int32_t mode);
-void PasteMapsIntoMaterialDialogSlot(Atlas::ObjectNode* maps, Channel* channels);
+// Pasted maps take the selected slot's role and map type (their own with
+// no slot selected) in one undo step; false when the paste failed and was
+// taken back.
+bool PasteMapsIntoMaterialDialogSlot(Atlas::ObjectNode* maps, Channel* channels);
 // Reads the file into the current element as one undo step; a file whose
 // maps were dropped leaves the element's maps and says so.
 void ApplyMaterialFile(const Atlas::FS_Locator& file, DFWDialogMaterial* dialog, FWDrawContext* context);

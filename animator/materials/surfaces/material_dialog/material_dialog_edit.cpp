@@ -5,12 +5,12 @@
 // shown element and shows them.
 #include "animator/materials/maps/map_record_names.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog.h"
+#include "animator/materials/surfaces/material_dialog/material_dialog_drops.h"
 #include "animator/shell/element_dialog_edit.h"
 
 namespace {
 
 constexpr std::int16_t kEditLabels = 25202, kLabelCopyMaterial = 16;
-constexpr std::int32_t kSurfaceMapGroup = 0;
 constexpr Atlas::FourCC kMaterialType = Atlas::MakeFourCC("TWMA");
 
 const MaterialMapSlot* SelectedMapSlot() {
@@ -42,11 +42,13 @@ class MaterialDialogEdit final : public ElementDialogEdit {
   }
 
   void DialogEdit_Paste(const ClipboardSnapshot& data) override {
-    Element* e = MaterialDialogElement();
-    const bool pasted = data.type == kMaterialType ? ElementDialogEdit_PasteMaterial(data, e)
-                                                   : ElementDialogEdit_PasteMaps(data, e, kSurfaceMapGroup);
+    // Maps go into the selected slot, which refills itself.
+    if (data.type != kMaterialType) {
+      ElementDialogEdit_PasteMapsWith(data, PasteMapsIntoMaterialDialogSlot);
+      return;
+    }
     // The working record and the slot lists follow the element.
-    if (pasted) UpdateMaterialDialog();
+    if (ElementDialogEdit_PasteMaterial(data, MaterialDialogElement())) UpdateMaterialDialog();
   }
 };
 

@@ -3,6 +3,7 @@
 // slot buttons and lists, the link buttons, the live preview while a slider
 // or colour is dragged, and the copy of a switch to other elements.
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -25,6 +26,7 @@
 #include "animator/materials/material_drag_data.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog_drops.h"
+#include "animator/materials/surfaces/material_dialog/rollback_step.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog_tables.h"
 #include "animator/materials/surfaces/material_element.h"
 #include "animator/materials/surfaces/surface_links.h"
@@ -276,6 +278,17 @@ void DFWDialogMaterial::HandleControl(FWView* view) {
   TextField(view->GetItemId());
 }
 
+namespace {
+
+// The dialog shows and the renderer takes single-precision numbers: a
+// value typed beyond them is kept at their largest.
+double WithinSinglePrecision(double value) {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  return std::clamp(value, -kLargest, kLargest);
+}
+
+}  // namespace
+
 void DFWDialogMaterial::TextField(std::int32_t id) {
   Element* e = MaterialDialogElement();
   const MaterialValueControl* v = MaterialValueByField(id);
@@ -283,6 +296,7 @@ void DFWDialogMaterial::TextField(std::int32_t id) {
   if (v->read == FieldRead::Direct) {
     double value = id == 17 ? working_.rddo : working_.rddl;
     if (!Dialog_GetFloatField(this, id, kSignRuleNone, value, nullptr)) return;
+    value = WithinSinglePrecision(value);
     SceneUndoStep step;
     if (id == 17) working_.rddo = value, Surface_SetRddo(e, value);
     else working_.rddl = value, Surface_SetRddl(e, value);
@@ -309,6 +323,7 @@ void DFWDialogMaterial::TextField(std::int32_t id) {
     if (id == 11) RefreshSwatch();
     return;
   }
+  value = WithinSinglePrecision(value);
   *field = value;
   if (id >= 8 && id <= 10) {
     // A width sets its outline's switch with it.
@@ -632,32 +647,6 @@ void DFWDialogMaterial::SlotList(const MaterialMapSlot& s) {
 
 // ---------------------------------------------------------------------------
 // Material links
-
-namespace {
-
-// One undo step that can be taken back whole while it is open: a command
-// that fails halfway leaves nothing of what it did. Inside a step already
-// open (or without an undo ring) there is nothing of its own to take back.
-class RollBackStep {
- public:
-  RollBackStep() : undo_(Undo::Get()), outer_(undo_ && undo_->Undo_IsRecording()) {}
-  UndoServices* Service() const { return step_.Service(); }
-  void NothingChanged() { step_.NothingChanged(); }
-  // Undoes what the step holds so far and closes it; true when it did.
-  bool RollBack() {
-    if (outer_ || !undo_ || !undo_->Undo_IsRecording()) return false;
-    Undo_PerformStep();
-    outer_ = true;
-    return true;
-  }
-
- private:
-  UndoServices* undo_;
-  bool outer_;
-  SceneUndoStep step_;
-};
-
-}  // namespace
 
 void DFWDialogMaterial::NewLinkedMaterial() {
   Element* group = MaterialDialogElement();

@@ -22,6 +22,7 @@
 #include "animator/materials/material_drag_data.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog_drops.h"
+#include "animator/materials/surfaces/material_dialog/rollback_step.h"
 #include "animator/materials/surfaces/surface_links.h"
 #include "animator/materials/surfaces/surface_records.h"
 #include "animator/scene/change_queue.h"
@@ -81,6 +82,23 @@ void FileAlert(std::int16_t item, const Atlas::FS_Locator& file, const std::stri
 }
 
 Channel* FolderOf(Element* e, std::int32_t id) { return Channel_FindById(Element_GetChannels(e), id); }
+
+// Drag files of earlier sessions, which never learnt that their drags
+// ended: gone once older than any drag still running.
+void RemoveStaleDragFiles(const std::string& folder) {
+  constexpr auto kStale = std::chrono::minutes(10);
+  std::error_code ec;
+  const auto cutoff = std::filesystem::file_time_type::clock::now() - kStale;
+  std::vector<std::filesystem::path> stale;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string leaf = it->path().filename().string();
+    if (leaf.rfind(kDragFilePrefix, 0) != 0 || it->path().extension() != ".mtr") continue;
+    std::error_code timeError;
+    const auto written = std::filesystem::last_write_time(it->path(), timeError);
+    if (!timeError && written < cutoff && it->is_regular_file(timeError)) stale.push_back(it->path());
+  }
+  for (const std::filesystem::path& file : stale) std::filesystem::remove(file, ec);
+}
 
 // Drag files whose drags have ended; the next drag removes them.
 std::vector<std::string>& FinishedDragFiles() {
@@ -196,18 +214,26 @@ void PasteMaterialIntoDialog(const MaterialRecord& record, Channel* channels, At
   d->UpdateStatistics(nullptr);
 }
 
-void PasteMapsIntoMaterialDialogSlot(Atlas::ObjectNode* maps, Channel* channels) {
+bool PasteMapsIntoMaterialDialogSlot(Atlas::ObjectNode* maps, Channel* channels) {
   DFWDialogMaterial* d = MaterialDialog();
   Element* e = MaterialDialogElement();
-  if (!d || !e) return;
+  if (!d || !e) return false;
   const MaterialMapSlot* slot = MaterialSlotByUserItem(d->SelectedSlot());
-  try {
-    ApplyMapListToElement(e, maps, channels, slot ? slot->mapType : 0, slot ? slot->role : 0, 6);
-    if (slot) d->FillSlotList(slot->list);
-    else d->FillAllSlotLists();
-    d->UpdateStatistics(nullptr);
-  } catch (...) {
+  bool pasted = true;
+  {
+    RollBackStep step;
+    try {
+      ApplyMapListToElement(e, maps, channels, slot ? slot->mapType : 0, slot ? slot->role : 0, 0);
+    } catch (...) {
+      // No map of a paste that failed halfway stays.
+      step.RollBack();
+      pasted = false;
+    }
   }
+  if (slot) d->FillSlotList(slot->list);
+  else d->FillAllSlotLists();
+  d->UpdateStatistics(nullptr);
+  return pasted;
 }
 
 // ---------------------------------------------------------------------------
@@ -310,6 +336,7 @@ bool WriteDragFile(DFWDialogMaterial* d, Atlas::FS_Locator& out) {
   std::error_code ec;
   for (const std::string& old : FinishedDragFiles()) std::filesystem::remove(old, ec);
   FinishedDragFiles().clear();
+  RemoveStaleDragFiles(folder.PathString());
   // A name of its own: a drop target may still be reading an earlier one.
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   static std::uint32_t serial = 0;

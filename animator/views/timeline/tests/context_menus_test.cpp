@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "animator/groups/group_editors.h"
 #include "animator/rigging/rigging_editors.h"
+#include "animator/scene/dependency_graph_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/group_element.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/selection_set.h"
+#include "animator/scene/tests/cycle_graph.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/element_editor_services.h"
 #include "animator/views/timeline/layout_tool_strip.h"
@@ -190,6 +194,46 @@ TEST_F(ContextMenusTest, WithoutAMaterialTheMasterMaterialSubmenuHoldsOneDisable
   EXPECT_EQ(materials[1].command, Command(499, 2));
 }
 
+// Sub-menu 499 of a group's menu links the selected groups to the n-th
+// material in one step; in the general menu it selects the groups linked
+// to that material, in either link mode, and only those.
+TEST_F(ContextMenusTest, TheMaterialsSubmenuLinksTheSelectedGroupsOrSelectsTheLinkedOnes) {
+  // Groups with their records, which the links live in, and the graph the
+  // links' dependency check builds.
+  Element_SetKindRoutines(kKindGroup, &Group_KindRoutines());
+  DependencyGraphServices* keptGraphs = DependencyGraphs::Get();
+  scene_test::CycleGraphs graphs;
+  DependencyGraphs::Install(&graphs);
+  Add(kKindMaterial);
+  Element* second = Add(kKindMaterial);
+  Element* a = Add(kKindGroup);
+  Element* b = Add(kKindGroup);
+  Element* other = Add(kKindGroup);
+  Selection_Add(a);
+  Selection_Add(b);
+  const std::int32_t depth = Undo_Depth();
+  Chooser::answers = {Command(499, 2)};
+  LayoutContextMenu_Show(a, FWPoint{1, 1});
+  const std::vector<Shown> materials = Submenu("Set Master Material");
+  ASSERT_EQ(materials.size(), 2u);
+  EXPECT_FALSE(materials[1].flags & kOpDisabled);
+  EXPECT_EQ(Group_GetLinkedMaterial(a), second);
+  EXPECT_EQ(Group_GetLinkedMaterial(b), second);
+  EXPECT_EQ(Group_GetLinkedMaterial(other), nullptr);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+
+  Group_SetMaterialLinkMode(b, 2);  // its own surface, still linked
+  Selection_Clear();
+  Selection_Add(other);
+  Chooser::answers = {Command(499, 2)};
+  LayoutGeneralMenu_Show(FWPoint{1, 1});
+  EXPECT_TRUE(Element_IsSelected(a));
+  EXPECT_TRUE(Element_IsSelected(b));
+  EXPECT_FALSE(Element_IsSelected(other));
+  EXPECT_FALSE(Element_IsSelected(second));
+  DependencyGraphs::Install(keptGraphs);
+}
+
 TEST_F(ContextMenusTest, ItemsWithoutACommandAreDimmedAndTheRestRun) {
   Element* camera = Add(kKindCamera);
   Chooser::answers = {Command(403, 1)};
@@ -221,6 +265,30 @@ TEST_F(ContextMenusTest, ItemsWithoutACommandAreDimmedAndTheRestRun) {
 // The menu was made before a set went: its items name positions that no
 // longer hold a set, and choosing them changes nothing; right clicks again
 // on the selected element leave the selection as it was.
+// "Reveal in Model" of an element read from a model file opens the model
+// dialog on that model; without a model the item is dimmed and does nothing.
+TEST_F(ContextMenusTest, RevealInModelOpensTheModelDialogOnTheElementsModel) {
+  struct ModelDouble final : ElementEditor<ModelEditorTag> {
+    bool OpenEditorFor(Element* e) override { return opened.push_back(e), true; }
+    std::vector<Element*> opened;
+  } models;
+  ModelEditor::Install(&models);
+  Element* model = Add(kKindModelFile);
+  Element* camera = Add(kKindCamera);
+  Element* loose = Add(kKindCamera);
+  Element_AssignLinkValues(camera, &model, nullptr, nullptr, nullptr);
+  Chooser::answers = {Command(403, 15)};
+  LayoutContextMenu_Show(camera, FWPoint{1, 1});
+  EXPECT_FALSE(Item(Command(403, 15))->flags & kOpDisabled);
+  EXPECT_EQ(models.opened, std::vector<Element*>{model});
+  Selection_Clear();
+  Chooser::answers = {Command(403, 15)};
+  LayoutContextMenu_Show(loose, FWPoint{1, 1});
+  EXPECT_TRUE(Item(Command(403, 15))->flags & kOpDisabled);
+  EXPECT_EQ(models.opened.size(), 1u);
+  ModelEditor::Install(nullptr);
+}
+
 TEST_F(ContextMenusTest, CommandsForSetsThatAreGoneDoNothing) {
   Element* e = Add(kKindCamera);
   SelectionSet* only = NewSet("Only");

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "animator/files/surface_record.h"
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
+#include "animator/channels/layout_channel_services.h"
 #include "animator/handoff/map_list_provider.h"
 #include "animator/materials/material_drag_data.h"
 #include "animator/handoff/material_paste.h"
@@ -243,6 +245,19 @@ class MaterialDialogEditMenu : public MaterialDialogSlotDrops {
     D()->BringToFront();
     return ElementDialogEdit_Front();
   }
+  // A material of `count` colour maps shown, all of slot 1096's rows copied
+  // from the Edit menu: its target.
+  ElementDialogEdit* CopyColourMaps(std::int32_t count) {
+    Element* m = Add(kKindMaterial);
+    for (std::int32_t i = 0; i < count; ++i) AddMap(m, 1, 5);
+    Open(m);
+    ElementDialogEdit* edit = Target();
+    if (!edit) return nullptr;
+    D()->SelectSlotForControl(1096);
+    for (std::int32_t i = 0; i < count; ++i) List(1096)->GetItem(i)->SetSelected(true);
+    edit->DialogEdit_Copy();
+    return ClipboardHasType(Atlas::MakeFourCC("TWMP")) ? edit : nullptr;
+  }
 };
 
 TEST_F(MaterialDialogEditMenu, TheBoxCopiesTheMaterialAndPasteGivesItBackToTheShownElement) {
@@ -302,6 +317,63 @@ TEST_F(MaterialDialogEditMenu, ASlotCopiesItsSelectedMapsUnderItsNameAndTakesPas
   ASSERT_EQ(MapsOf(other).size(), 1u);
   EXPECT_EQ(MapsOf(other)[0]->mapType, 5);
   EXPECT_EQ(List(1096)->Items().Count(), 1);
+}
+
+// Texture maps pasted from the Edit menu take the role and map type of the
+// selected slot, in one step; with the box selected they keep their own.
+TEST_F(MaterialDialogEditMenu, PastedMapsTakeTheSelectedSlotsRoleAndType) {
+  ElementDialogEdit* edit = CopyColourMaps(1);
+  ASSERT_NE(edit, nullptr);
+
+  struct Case {
+    std::int32_t selected;
+    std::int16_t role, mapType;
+    std::int32_t list;
+  };
+  for (const Case c : {Case{1098, 1, 7, 1098}, Case{kMaterialBoxItem, 1, 5, 1096}}) {
+    SCOPED_TRACE(c.selected);
+    Element* other = Add(kKindMaterial);
+    Open(other);
+    D()->SelectSlotForControl(c.selected);
+    const std::int32_t depth = Undo_Depth();
+    edit->DialogEdit_Paste(ClipboardData(Atlas::MakeFourCC("TWMP")));
+    ASSERT_EQ(MapsOf(other).size(), 1u);
+    EXPECT_EQ(MapsOf(other)[0]->role, c.role);
+    EXPECT_EQ(MapsOf(other)[0]->mapType, c.mapType);
+    EXPECT_EQ(List(c.list)->Items().Count(), 1) << "the slot shows the pasted map";
+    EXPECT_EQ(Undo_Depth(), depth + 1);
+    Undo_PerformStep();
+    EXPECT_TRUE(MapsOf(other).empty());
+  }
+  EXPECT_TRUE(user.alerts.empty());
+}
+
+// The layout's row update fails after the maps were added: the paste is
+// taken back whole and said once.
+class FailingLayoutRows final : public LayoutChannelServices {
+ public:
+  void Layout_UpdateElementChannel(Element*, std::int32_t) override { throw std::runtime_error("no memory"); }
+  std::int32_t Layout_TimeDisplayMode() override { return 2; }
+};
+
+TEST_F(MaterialDialogEditMenu, APasteThatFailsHalfwayLeavesTheElementsMapsAndNoStepAndIsSaid) {
+  ElementDialogEdit* edit = CopyColourMaps(2);
+  ASSERT_NE(edit, nullptr);
+  Element* other = Add(kKindMaterial);
+  AddMap(other, 1, 7);
+  Open(other);
+  D()->SelectSlotForControl(1096);
+  LayoutChannelServices* kept = LayoutChannels::Get();
+  FailingLayoutRows failing;
+  LayoutChannels::Install(&failing);
+  const std::int32_t depth = Undo_Depth();
+  edit->DialogEdit_Paste(ClipboardData(Atlas::MakeFourCC("TWMP")));
+  LayoutChannels::Install(kept);
+  ASSERT_EQ(MapsOf(other).size(), 1u) << "no pasted map stays";
+  EXPECT_EQ(MapsOf(other)[0]->mapType, 7);
+  EXPECT_EQ(Undo_Depth(), depth);
+  EXPECT_EQ(user.alerts.size(), 1u);
+  EXPECT_EQ(List(1096)->Items().Count(), 0);
 }
 
 // A material file from the library, dragged as the materials palette drags

@@ -22,6 +22,8 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/files/material_files.h"
+#include "animator/shell/app_setup.h"
+#include "base/files/fs_folders.h"
 #include "animator/materials/material_drag_data.h"
 #include "animator/palettes/materials_palette.h"
 #include "animator/palettes/tw_palette.h"
@@ -172,6 +174,34 @@ TEST_F(MaterialDialogFiles, TwoDragsInARowLeaveTwoReadableFilesUntilTheFirstIsDr
   EXPECT_FALSE(std::filesystem::exists(first.PathString())) << "the ended drag's file goes";
   EXPECT_TRUE(IsMaterialFile(second));
   EXPECT_TRUE(IsMaterialFile(third));
+}
+
+// A drag file left by an earlier session goes with the next drag; a fresh
+// one (another drag may still be reading it) and other files stay.
+TEST_F(MaterialDialogFiles, ADragRemovesOnlyTheStaleDragFilesOfEarlierSessions) {
+  namespace fs = std::filesystem;
+  Element* m = Add(kKindMaterial);
+  Open(m);
+  Atlas::FS_Locator folder;
+  Atlas::FS_ResolveFolder(kFolderProgramTemp, folder);
+  const fs::path temp = folder.PathString();
+  const auto place = [&](const char* leaf, std::chrono::hours age) {
+    const fs::path file = temp / leaf;
+    std::ofstream(file) << "a material";
+    fs::last_write_time(file, fs::file_time_type::clock::now() - age);
+    return file;
+  };
+  const fs::path stale = place("Dragged material 1-1.mtr", std::chrono::hours(2));
+  const fs::path fresh = place("Dragged material 2-2.mtr", std::chrono::hours(0));
+  const fs::path other = place("Oak.mtr", std::chrono::hours(2));
+  const fs::path notes = place("Dragged material notes.txt", std::chrono::hours(2));
+  Atlas::FS_Locator file;
+  ASSERT_TRUE(WriteDragFile(D(), file));
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(fresh));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_TRUE(fs::exists(notes));
+  EXPECT_TRUE(IsMaterialFile(file));
 }
 
 TEST_F(MaterialDialogFiles, AFileWhoseMapImagesAreMissingKeepsTheElementsMapsWithOneNote) {

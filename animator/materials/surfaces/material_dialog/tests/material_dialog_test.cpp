@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -39,6 +40,7 @@
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
+#include "framework/event.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/popup.h"
 #include "framework/controls/radio_button_set.h"
@@ -463,6 +465,58 @@ TEST_F(MaterialDialogEditing, TheWorkingRecordAndTheElementAgreeAfterEveryFieldE
       EXPECT_NEAR(*MaterialRecordReal(r, v.channel), *MaterialRecordReal(w, v.channel), 1e-6);
       EXPECT_NEAR(*MaterialRecordReal(r, v.channel), value, 1e-5);
     }
+  }
+}
+
+// Keys as a user types them, through each field's own filter: a fraction
+// reaches every field but the two integer ones, and the typed amount is
+// what the element stores once the field's notice comes.
+TEST_F(MaterialDialogEditing, EveryFieldButTheIntegerOnesTakesAFractionTypedAsKeys) {
+  Element* m = Add(kKindMaterial);
+  Open(m);
+  const auto typeKeys = [&](std::int32_t field, const char* keys) {
+    auto* edit = dynamic_cast<EditText*>(D()->ViewMngr().FindViewById(field));
+    if (!edit) return std::string("no field");
+    edit->SetTextC("");
+    for (const char* k = keys; *k; ++k) {
+      FWEvent e(kKeyDownEvent, nullptr, 0);
+      e.message = std::uint8_t(*k);
+      e.window = D();
+      edit->DoKeyDown(&e);
+    }
+    return edit->TextBytes();
+  };
+  for (const MaterialValueControl& v : MaterialValueControls()) {
+    SCOPED_TRACE(v.field);
+    const bool integer = v.read == FieldRead::RangedInteger;
+    EXPECT_EQ(typeKeys(v.field, "0.5"), integer ? "05" : "0.5");
+    D()->ForgetControl(D()->GetPendingControl());
+  }
+  const std::int32_t depth = Undo_Depth();
+  // Refused keys would bring the modal range alert up: no notice then.
+  ASSERT_EQ(typeKeys(12, "0.5"), "0.5");
+  D()->FlushPendingControl();
+  EXPECT_NEAR(Scalar(m, 2210), 0.5, 1e-6);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+}
+
+// Forty-one digits typed into each field without a range: the element and
+// the dialog agree on the largest single-precision number, which the field
+// shows and the renderer takes.
+TEST_F(MaterialDialogEditing, AHugeNumberTypedIntoAnOpenFieldIsKeptWithinSinglePrecision) {
+  Element* m = Add(kKindMaterial);
+  Open(m);
+  const std::string huge = "1" + std::string(40, '0');
+  for (const MaterialValueControl& v : MaterialValueControls()) {
+    if (v.read != FieldRead::Plain && v.read != FieldRead::Direct) continue;
+    SCOPED_TRACE(v.field);
+    Type(v.field, huge.c_str());
+    MaterialRecord r = Read(m);
+    MaterialRecord& w = D()->Working();
+    const bool direct = v.read == FieldRead::Direct;
+    const double stored = direct ? (v.field == 17 ? r.rddo : r.rddl) : *MaterialRecordReal(r, v.channel);
+    EXPECT_DOUBLE_EQ(stored, direct ? (v.field == 17 ? w.rddo : w.rddl) : *MaterialRecordReal(w, v.channel));
+    EXPECT_EQ(stored, double(std::numeric_limits<float>::max())) << "kept at the largest shown";
   }
 }
 
