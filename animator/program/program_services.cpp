@@ -126,6 +126,7 @@
 #include "animator/layout/custom_channel_dialog.h"
 #include "animator/layout/layout_project.h"
 #include "animator/layout/time_marker_dialog.h"
+#include "animator/materials/ibl/environment_ui/environment_dialog.h"
 #include "animator/materials/ibl/ibl_load_dialog.h"
 #include "animator/materials/ibl/ibl_preset_services.h"
 #include "animator/materials/ibl/ibl_project_state.h"
@@ -674,6 +675,8 @@ void InstallProgramServices() {
   IBLMissingImages::Install(&iblMissingImages);
   IBLLoadDialog_Install();
   IBLSaveDialog_Install();
+  // The environment dialog and the IBL palette, made hidden at start-up.
+  EnvironmentDialog_Install();
   // The Edit menu's paste of materials, texture maps and camera settings.
   MaterialClipboardPaste_Install();
   CameraSettingsClipboardPaste_Install();

@@ -200,4 +200,5 @@ resource 'STR#' 25102 {
     "The key points on the clipboard could not be read: ^0."  # 257 the path window's paste
     "No selected channel runs at a controlled speed: fill velocity has nothing to change."  # 259 the path window's fill velocity
     "The envelope's curve is of the kind ^0, the channel's of the kind ^1. Make the envelope a curve of the kind ^1?"  # 258 the path window's envelope load
+    "The dropped maps could not be added to the environment: ^0"  # 260 the environment dialog's drop, ^0 why
 }

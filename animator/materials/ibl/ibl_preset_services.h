@@ -38,5 +38,7 @@ class IBLPresetBrowserServices {
   virtual ~IBLPresetBrowserServices() = default;
   // The IBL palette shows the folder's presets.
   virtual void BrowsePresetFolder(const Atlas::FS_Locator& folder) = 0;
+  // The shown folder's cells follow the disk (after a preset was saved).
+  virtual void RefreshPresetFolder() = 0;
 };
 using IBLPresetBrowsers = ServiceSlot<IBLPresetBrowserServices>;
