@@ -127,6 +127,7 @@
 #include "animator/layout/layout_project.h"
 #include "animator/layout/time_marker_dialog.h"
 #include "animator/materials/ibl/environment_ui/environment_dialog.h"
+#include "animator/materials/ibl/environment_ui/ibl_palette.h"
 #include "animator/materials/ibl/ibl_load_dialog.h"
 #include "animator/materials/ibl/ibl_preset_services.h"
 #include "animator/materials/ibl/ibl_project_state.h"
@@ -772,6 +773,7 @@ void InstallProgramServices() {
   SceneCommands_Install();
   Palettes_Install();
   StrengthPalette_Install();
+  IBLPalette_Install();
   // The camera window draws projected maps through the image display.
   ImageDisplay_Install();
   DisplayWindowMenu_Install();

@@ -81,3 +81,18 @@ resource 'STR#' 25607 {
     "Show the standard preset folder in the IBL palette"  # 3
     "Save the scene's lighting as a new preset"  # 4
 }
+
+# The environment maps' category icons: the camera's kinds (500) and the
+# world's (564); the GI group rows of the load dialog (335).
+resource 'cicn' 500 { png "art/environment_camera_500.png" }
+resource 'cicn' 564 { png "art/environment_world_564.png" }
+resource 'cicn' 335 { png "art/ibl_gi_group_335.png" }
+
+# The IBL palette: the picture of a preset without an icon, and the view
+# menu of a context click (the code checks the current entry).
+resource 'PICT' 4002 { png "art/ibl_preset_4002.png" }
+resource 'FMNU' 227 {
+    stnd "List" command 1   # 1
+    stnd "Icons" command 2  # 2
+    stnd "Strip" command 3  # 3
+}
