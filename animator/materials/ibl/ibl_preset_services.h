@@ -33,6 +33,14 @@ class IBLLoadDialogServices {
 };
 using IBLLoadDialogs = ServiceSlot<IBLLoadDialogServices>;
 
+class IBLImageViewerServices {
+ public:
+  virtual ~IBLImageViewerServices() = default;
+  // The image in the analysis window; false when it could not be shown.
+  virtual bool ShowPresetImage(const Atlas::FS_Locator& image) = 0;
+};
+using IBLImageViewers = ServiceSlot<IBLImageViewerServices>;
+
 class IBLPresetBrowserServices {
  public:
   virtual ~IBLPresetBrowserServices() = default;

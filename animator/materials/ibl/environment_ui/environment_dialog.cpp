@@ -24,6 +24,7 @@
 #include "animator/materials/texture_ui/texture_dialog.h"
 #include "animator/materials/texture_ui/texture_scrap.h"
 #include "animator/media/vid_file_locator.h"
+#include "animator/palettes/tw_display_analyze.h"
 #include "animator/rigging/commands/world_dialog.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -564,6 +565,14 @@ class EnvironmentSlots final : public EnvironmentDialogServices, public Environm
   void RefreshEnvironmentDialogMaps() override { ::RefreshEnvironmentDialogMaps(); }
 };
 
+// The load dialog's double click on an image shows it for analysis.
+class AnalysisViewer final : public IBLImageViewerServices {
+ public:
+  bool ShowPresetImage(const Atlas::FS_Locator& image) override {
+    return ImageShowAnalysisWindow(VideoImage::Vid_FileLocator(image));
+  }
+};
+
 }  // namespace
 
 bool CreateEnvironmentDialog() {
@@ -667,6 +676,8 @@ EnvironmentMapPlacer SetEnvironmentMapPlacer(EnvironmentMapPlacer placer) {
 
 void EnvironmentDialog_Install() {
   static EnvironmentSlots slots;
+  static AnalysisViewer viewer;
+  IBLImageViewers::Install(&viewer);
   EnvironmentDialogs::Install(&slots);
   EnvironmentMapRefresh::Install(&slots);
   // The last of the modeless dialogs the start makes.
