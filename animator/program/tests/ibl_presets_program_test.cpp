@@ -248,6 +248,24 @@ TEST_F(IBLPresetLoadTest, APresetsSectionsBecomeMapsAndLightsInOneUndoStep) {
   EXPECT_EQ(LightNames(), lightsBefore);
 }
 
+// The camera's view background is one of the maps a second load replaces:
+// Undo gives the camera that map back as its view background.
+TEST_F(IBLPresetLoadTest, UndoingALoadGivesBackTheViewBackgroundItReplaced) {
+  ASSERT_TRUE(Load(Text(false))) << LastAlert();
+  const CameraElement* camera = Camera_Record(camera_);
+  ASSERT_NE(camera->pictureSource, nullptr);
+  const std::int32_t first = camera->pictureSource->id;
+  FreshUndo();
+  ASSERT_TRUE(Load(Text(false))) << LastAlert();
+  ASSERT_NE(camera->pictureSource, nullptr);
+  EXPECT_NE(camera->pictureSource->id, first);
+  Undo_PerformStep();
+  ASSERT_NE(camera->pictureSource, nullptr);
+  EXPECT_EQ(camera->pictureSource->id, first);
+  const std::vector<MapRecord*> maps = MapsOf(camera_);
+  EXPECT_NE(std::find(maps.begin(), maps.end(), camera->pictureSource), maps.end()) << "a map of the camera";
+}
+
 TEST_F(IBLPresetLoadTest, ASecondLoadReplacesTheEnvironmentMapsAndChoosingNoMapsKeepsThem) {
   ASSERT_TRUE(Load(Text(false)));
   ASSERT_TRUE(Load(Text(false)));
