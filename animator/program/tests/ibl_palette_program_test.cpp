@@ -13,7 +13,9 @@
 #include "animator/materials/ibl/environment_ui/ibl_palette.h"
 #include "animator/materials/ibl/ibl_file.h"
 #include "animator/materials/ibl/ibl_preset_services.h"
+#include "animator/media/vid_write_png.h"
 #include "base/ticks.h"
+#include "framework/draw/image_buffer.h"
 #include "framework/application.h"
 #include "framework/event.h"
 #include "framework/platform_utilities.h"
@@ -194,6 +196,52 @@ TEST_F(IBLPaletteTest, ARefreshFollowsTheDiskAndAPresetWhoseFileWentBecomesAFold
   p->Refresh();
   EXPECT_FALSE(p->IsVisible());
   EXPECT_TRUE(p->Cells().empty());
+}
+
+// A PNG whose header claims a picture of the size, with one empty row of
+// data: what a damaged or hostile icon can say.
+std::string LyingPNG(std::uint32_t width, std::uint32_t height) {
+  auto crc = [](const std::string& bytes) {
+    std::uint32_t c = 0xffffffffu;
+    for (unsigned char b : bytes) {
+      c ^= b;
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xffffffffu;
+  };
+  auto word = [](std::uint32_t w) { return std::string{char(w >> 24), char(w >> 16), char(w >> 8), char(w)}; };
+  auto chunk = [&](const std::string& type, const std::string& body) {
+    return word(std::uint32_t(body.size())) + type + body + word(crc(type + body));
+  };
+  const std::string ihdr = word(width) + word(height) + std::string("\x08\x06\x00\x00\x00", 5);
+  const std::string idat("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", idat) + chunk("IEND", "");
+}
+
+TEST_F(IBLPaletteTest, AnIconThatClaimsALargePictureIsNotReadAndTheCellShowsThePlaceholder) {
+  fs::create_directories(sky_ / "Huge");
+  std::ofstream(sky_ / "Huge" / "Huge.ibl", std::ios::binary) << "[Header]\r\nName = \"Huge\"\r\nICOfile = \"big.png\"\r\n";
+  std::ofstream(sky_ / "Huge" / "big.png", std::ios::binary) << LyingPNG(30000, 30000);
+  fs::create_directories(sky_ / "Wide");
+  std::ofstream(sky_ / "Wide" / "Wide.ibl", std::ios::binary) << "[Header]\r\nName = \"Wide\"\r\nICOfile = \"wide.png\"\r\n";
+  ImageBuffer wide(FWRect{0, 0, 16, 2048});
+  Atlas::FS_Locator wideFile((sky_ / "Wide" / "wide.png").c_str());
+  ASSERT_TRUE(VideoImage::WritePNG(wide, wideFile, nullptr));
+  fs::create_directories(sky_ / "Small");
+  std::ofstream(sky_ / "Small" / "Small.ibl", std::ios::binary) << "[Header]\r\nName = \"Small\"\r\nICOfile = \"icon.png\"\r\n";
+  ImageBuffer small(FWRect{0, 0, 128, 128});
+  Atlas::FS_Locator smallFile((sky_ / "Small" / "icon.png").c_str());
+  ASSERT_TRUE(VideoImage::WritePNG(small, smallFile, nullptr));
+
+  TWPaletteIBL* p = Browse(sky_);
+  ASSERT_NE(p, nullptr);
+  for (const auto& cell : p->Cells()) {
+    if (!cell->preset) continue;
+    SCOPED_TRACE(cell->Name());
+    if (cell->Name() == "Small") EXPECT_NE(cell->icon, nullptr);
+    else EXPECT_EQ(cell->icon, nullptr) << "shown with the placeholder";
+  }
+  EXPECT_EQ(Names(p), (std::vector<std::string>{"Sky", "B", "C", "a*", "Huge*", "Small*", "Wide*"}));
 }
 
 }  // namespace
