@@ -14,6 +14,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/files/project_operations.h"
 #include "animator/materials/ibl/environment_ui/environment_dialog.h"
+#include "animator/materials/ibl/ibl_preset_load.h"
 #include "animator/materials/ibl/ibl_preset_services.h"
 #include "animator/materials/ibl/ibl_project_state.h"
 #include "animator/materials/map_list_services.h"
@@ -23,6 +24,8 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_removal.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/ibl_light_set.h"
 #include "animator/scene/map_record.h"
@@ -380,6 +383,23 @@ TEST_F(EnvironmentDialogTest, ADropThatFailsPartWayLeavesTheCategoryAsItWasAndSh
   EXPECT_EQ(AlertCount(), alerts + 1);
   EXPECT_NE(LastAlert().find("disk full"), std::string::npos) << LastAlert();
   EXPECT_EQ(Rows(d), (std::vector<std::string>{"-3:Reflection", " " + std::to_string(kept->id)}));
+}
+
+// The presets load backgrounds onto the dialog's camera also while the
+// dialog is hidden (from the palette): a camera taken out of the scene
+// meanwhile is no longer that camera.
+TEST_F(EnvironmentDialogTest, ACameraRemovedWhileTheDialogIsHiddenIsNoLongerThePresetsCamera) {
+  Element* second = Element_Create(kKindCamera);
+  Element_AddToScene(second);
+  Dialog* d = Open();
+  ASSERT_EQ(d->Cameras().size(), 2u);
+  Choose(d, Dialog::kCameraPopup, 1);
+  ASSERT_EQ(EnvironmentDialogCamera(), second);
+  d->Hide();
+  Element_RemoveFromScene(second, false);
+  EXPECT_NE(EnvironmentDialogCamera(), second);
+  EXPECT_EQ(EnvironmentDialogCamera(), camera_);
+  EXPECT_EQ(d->Camera(), camera_);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // modes and their places, and the refresh after the disk changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -242,6 +243,42 @@ TEST_F(IBLPaletteTest, AnIconThatClaimsALargePictureIsNotReadAndTheCellShowsTheP
     else EXPECT_EQ(cell->icon, nullptr) << "shown with the placeholder";
   }
   EXPECT_EQ(Names(p), (std::vector<std::string>{"Sky", "B", "C", "a*", "Huge*", "Small*", "Wide*"}));
+}
+
+// Damaged and oversized preset files beside a good one: a file whose
+// "Header" reads is a preset cell, anything else a folder cell, and no file
+// beyond the size limit is read.
+TEST_F(IBLPaletteTest, DamagedAndOversizedPresetsAreFolderCellsUnlessTheirHeaderReads) {
+  const std::string good = "[Header]\r\nName = \"Good\"\r\n[Sun]\r\nSUNu = 0.25\r\n";
+  std::string random(200, '\0');
+  for (std::size_t i = 0; i < random.size(); ++i) random[i] = char((i * 7919 + 13) % 251);
+  const struct {
+    const char* folder;
+    std::string text;
+    bool preset;
+  } cases[] = {
+      {"Cut", good.substr(0, good.size() - 7), true},
+      {"KeyFirst", "Stray = 1\r\n" + good, true},
+      {"Twice", good + "[Header]\r\nName = \"Again\"\r\n", true},
+      {"Nul", "[Header]\r\nName = \"N" + std::string(1, '\0') + "ul\"\r\nNorth = 0\r\n", true},
+      {"Numbers", good + "[Light1]\r\nLIGHTmulti = 1e999\r\nLIGHTu = nan\r\n", true},
+      {"Random", random, false},
+      {"Large", good + "; " + std::string(2u << 20, 'x') + "\r\n", false},
+  };
+  for (const auto& c : cases) {
+    fs::create_directories(sky_ / c.folder);
+    std::ofstream(sky_ / c.folder / (std::string(c.folder) + ".ibl"), std::ios::binary) << c.text;
+  }
+  TWPaletteIBL* p = Browse(sky_);
+  ASSERT_NE(p, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const auto at = std::find_if(p->Cells().begin(), p->Cells().end(),
+                                 [&](const auto& cell) { return cell->Name() == c.folder; });
+    ASSERT_NE(at, p->Cells().end());
+    EXPECT_EQ((*at)->preset != nullptr, c.preset);
+  }
+  EXPECT_TRUE(p->IsVisible());
 }
 
 }  // namespace

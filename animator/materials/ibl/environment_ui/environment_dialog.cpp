@@ -551,7 +551,12 @@ class EnvironmentViewer final : public SceneViewer {
     return Shown() && object && (object == TheDialog()->World() || object == TheDialog()->Camera());
   }
   void Close() override { ResetEnvironmentDialog(); }
-  void Refresh() override { EnvironmentDialogRefresh(); }
+  // A hidden dialog still names the camera presets load onto: it follows
+  // a camera that left the scene.
+  void Refresh() override {
+    if (DFWDialogEnvironment* d = TheDialog(); d && !d->IsVisible() && d->World()) d->PickElements(d->World(), d->Camera());
+    EnvironmentDialogRefresh();
+  }
 };
 
 EnvironmentViewer& Viewer() {
