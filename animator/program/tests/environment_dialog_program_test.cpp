@@ -31,6 +31,7 @@
 #include "animator/scene/map_record.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/shell/element_dialog_edit.h"
 #include "base/object_list.h"
 #include "base/string_lists.h"
 #include "framework/application.h"
@@ -250,6 +251,15 @@ TEST_F(EnvironmentDialogTest, ACategoryRowAddsAMapOfItsTypeToItsOwnerAndOnlyAMap
 
   Select(d, RowOfKey(d, maps[0]->id));
   EXPECT_TRUE(Active(d, Dialog::kDeleteButton));
+  // The Edit menu copies the selected map while the dialog is in front.
+  d->Show();
+  d->BringToFront();
+  ElementDialogEdit* edit = ElementDialogEdit_Front();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->DialogEdit_Kind(), kEnvironmentDialogId);
+  FWDynamicString label;
+  EXPECT_EQ(edit->DialogEdit_CopyChoice(label), ElementDialogEdit::CopyChoice::kCopies);
+  EXPECT_NE(std::string(label.CString()).find("Foreground"), std::string::npos) << label.CString();
   Press(d, Dialog::kDeleteButton);
   EXPECT_TRUE(MapsOf(camera_).empty());
   EXPECT_EQ(MapsOf(world_).size(), 1u);

@@ -19,6 +19,7 @@
 #include "animator/materials/ibl/ibl_preset_services.h"
 #include "animator/materials/ibl/ibl_project_state.h"
 #include "animator/materials/maps/map_record_kinds.h"
+#include "animator/materials/maps/map_record_names.h"
 #include "animator/materials/surfaces/surface_links.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/texture_ui/texture_dialog.h"
@@ -38,6 +39,7 @@
 #include "animator/scene/undo_services.h"
 #include "animator/shell/app_services.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/shell/element_dialog_edit.h"
 #include "animator/shell/startup_sequence.h"
 #include "animator/views/view_element.h"
 #include "base/object_list.h"
@@ -570,6 +572,35 @@ class EnvironmentSlots final : public EnvironmentDialogServices, public Environm
   void RefreshEnvironmentDialogMaps() override { ::RefreshEnvironmentDialogMaps(); }
 };
 
+// The Edit menu while the dialog is in front: a selected map row is its
+// current item, Copy copies that map, Paste adds the clipboard's maps to
+// the selected category's owner.
+std::int16_t SelectedSlotName() {
+  const std::int16_t mapType = EnvironmentDialogSelectedMapType();
+  return mapType ? MapTypeNameEntry(mapType, kEnvironmentRole, kChosenProjection) : 0;
+}
+
+Element* SelectedOwner() {
+  std::int32_t category = -1;
+  Element* owner = nullptr;
+  if (TheDialog()) TheDialog()->GetSelection(category, owner);
+  return owner;
+}
+
+MapListDialogEdit& Edit() {
+  static MapListDialogEdit edit({
+      kEnvironmentDialogId,
+      [] { return static_cast<FWWindow*>(TheDialog()); },
+      SelectedSlotName,
+      [] { return EnvironmentDialogSelectedMapType() != 0; },
+      EnvironmentDialogCopySelected,
+      SelectedOwner,
+      [] { return std::int32_t(EnvironmentDialogSelectedMapType()); },
+      RefreshEnvironmentDialogMaps,
+  });
+  return edit;
+}
+
 // The load dialog's double click on an image shows it for analysis.
 class AnalysisViewer final : public IBLImageViewerServices {
  public:
@@ -584,6 +615,7 @@ bool CreateEnvironmentDialog() {
   try {
     TheDialog() = new DFWDialogEnvironment;
     SceneViewer_Register(kViewerEnvironmentDialog, &Viewer());
+    ElementDialogEdit_Install(&Edit());
   } catch (...) {
     TheDialog() = nullptr;
   }
@@ -591,6 +623,7 @@ bool CreateEnvironmentDialog() {
 }
 
 void DeleteEnvironmentDialog() {
+  ElementDialogEdit_Remove(&Edit());
   SceneViewer_Register(kViewerEnvironmentDialog, nullptr);
   SetEnvironmentDialogCamera(nullptr);
   delete TheDialog();
