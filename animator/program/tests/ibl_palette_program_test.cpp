@@ -18,6 +18,7 @@
 #include "base/ticks.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/application.h"
+#include "framework/draw_context.h"
 #include "framework/event.h"
 #include "framework/platform_utilities.h"
 
@@ -279,6 +280,31 @@ TEST_F(IBLPaletteTest, DamagedAndOversizedPresetsAreFolderCellsUnlessTheirHeader
     EXPECT_EQ((*at)->preset != nullptr, c.preset);
   }
   EXPECT_TRUE(p->IsVisible());
+}
+
+// Folder names as the disk has them: bytes that are no UTF-8, and a name
+// longer than a cell's label, drawn in every view mode.
+TEST_F(IBLPaletteTest, CellsOfOddlyNamedFoldersDrawInEveryMode) {
+  fs::create_directories(sky_ / "\xff\xfe odd");
+  std::string longName;
+  while (longName.size() < 250) longName += "\xc3\xa9t\xc3\xa9";
+  fs::create_directories(sky_ / longName);
+  Preset(sky_ / longName, "x", "\xe2\x82");
+  TWPaletteIBL* p = Browse(sky_);
+  ASSERT_NE(p, nullptr);
+  for (std::int32_t mode : {1, 3, 2}) {
+    p->ChooseViewMode(mode);
+    FWDrawContext dc(p);
+    p->Draw(nullptr, &dc);
+    for (std::int32_t i = 0; i < p->ItemCount(); ++i) {
+      FWRect cell;
+      FWDynamicString text;
+      if (p->Viewer()->ItemRect(i, cell))
+        p->GetHelpText(FWPoint(std::int16_t((cell.top + cell.bottom) / 2), std::int16_t((cell.left + cell.right) / 2)),
+                       text);
+    }
+  }
+  EXPECT_EQ(p->ItemCount(), 6);
 }
 
 }  // namespace
