@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -305,6 +307,22 @@ TEST_F(IBLPaletteTest, CellsOfOddlyNamedFoldersDrawInEveryMode) {
     }
   }
   EXPECT_EQ(p->ItemCount(), 6);
+}
+
+// An icon name that is no plain file (a FIFO nobody writes, a folder) is
+// not opened: the browse would wait on it for ever.
+TEST_F(IBLPaletteTest, AnIconThatIsNoPlainFileIsNotOpened) {
+  fs::create_directories(sky_ / "Pipe");
+  std::ofstream(sky_ / "Pipe" / "Pipe.ibl", std::ios::binary) << "[Header]\r\nName = \"Pipe\"\r\nICOfile = \"icon.png\"\r\n";
+  ASSERT_EQ(::mkfifo((sky_ / "Pipe" / "icon.png").c_str(), 0600), 0);
+  fs::create_directories(sky_ / "Dir");
+  std::ofstream(sky_ / "Dir" / "Dir.ibl", std::ios::binary) << "[Header]\r\nName = \"Dir\"\r\nICOfile = \"icon.png\"\r\n";
+  fs::create_directories(sky_ / "Dir" / "icon.png");
+  TWPaletteIBL* p = Browse(sky_);
+  ASSERT_NE(p, nullptr);
+  for (const auto& cell : p->Cells())
+    if (cell->preset) EXPECT_EQ(cell->icon, nullptr) << cell->Name();
+  EXPECT_EQ(Names(p), (std::vector<std::string>{"Sky", "B", "C", "a*", "Dir*", "Pipe*"}));
 }
 
 }  // namespace
