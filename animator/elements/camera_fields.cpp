@@ -42,6 +42,7 @@ void CameraRecordField(Element* camera, std::int32_t field) {
 bool CameraRestoreField(Element* camera, std::int32_t field, const std::vector<std::uint8_t>& bytes) {
   CameraElement* c = Camera_Record(camera);
   if (!c) return false;
+  if (field == kCameraFieldPictureSource) return Camera_RestorePictureSource(camera, bytes);
   const Span span = FieldOf(c, field);
   if (!span.data || bytes.size() != span.size) return false;
   std::memcpy(span.data, bytes.data(), span.size);

@@ -10,6 +10,7 @@
 #include "animator/channels/curves/curve_key.h"
 #include "animator/channels/layout_channel_services.h"
 #include "animator/dialogs/open_file_dialogs.h"
+#include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/light_record.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/map_record_rules.h"
@@ -657,6 +658,7 @@ void MapListProvider_RemoveMap(ObjectNode* node, bool recordUndo) {
   if (owner && map->channelFolder) MapRecordDeleteChannels(*map, recordUndo);
   if (owner) Element_SetTextureMaps(owner, MissingFile_Unlink(Element_GetTextureMaps(owner), map));
   LightForgetPictureMap(owner, map);
+  Camera_ForgetPictureMap(owner, map);
   MapRecordFree(map);
 }
 

@@ -127,6 +127,8 @@
 #include "animator/layout/custom_channel_dialog.h"
 #include "animator/layout/layout_project.h"
 #include "animator/layout/time_marker_dialog.h"
+#include "animator/materials/ibl/environment_ui/environment_dialog.h"
+#include "animator/materials/ibl/environment_ui/ibl_palette.h"
 #include "animator/materials/ibl/ibl_load_dialog.h"
 #include "animator/materials/ibl/ibl_preset_services.h"
 #include "animator/materials/ibl/ibl_project_state.h"
@@ -679,6 +681,8 @@ void InstallProgramServices() {
   IBLMissingImages::Install(&iblMissingImages);
   IBLLoadDialog_Install();
   IBLSaveDialog_Install();
+  // The environment dialog and the IBL palette, made hidden at start-up.
+  EnvironmentDialog_Install();
   // The Edit menu's paste of materials, texture maps and camera settings.
   MaterialClipboardPaste_Install();
   CameraSettingsClipboardPaste_Install();
@@ -774,6 +778,7 @@ void InstallProgramServices() {
   SceneCommands_Install();
   Palettes_Install();
   StrengthPalette_Install();
+  IBLPalette_Install();
   // The camera window draws projected maps through the image display.
   ImageDisplay_Install();
   DisplayWindowMenu_Install();

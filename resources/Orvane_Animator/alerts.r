@@ -201,4 +201,5 @@ resource 'STR#' 25102 {
     "The envelope's curve is of the kind ^0, the channel's of the kind ^1. Make the envelope a curve of the kind ^1?"  # 258 the path window's envelope load
     "No selected channel runs at a controlled speed: fill velocity has nothing to change."  # 259 the path window's fill velocity
     "The envelope could not be saved: ^0."  # 260 the path window's envelope save; ^0 the reason
+    "The dropped maps could not be added to the environment: ^0"  # 261 the environment dialog's drop, ^0 why
 }

@@ -46,8 +46,9 @@ resource 'WINT' 430 {
 # The elements that stand in the way of a simulation run (a list made in
 # code in the frame of view 3), what is wrong with them (4), and whether OK
 # fixes them (6, inactive when the run cannot go on whatever the answer).
-# Not 807: the vector-art importer's dialog has that number.
-resource 'WINT' 436 {
+# Not 807: the vector-art importer's dialog has that number; 436 is the
+# environment dialog's.
+resource 'WINT' 809 {
     view ParentWindow {
         frame 0 0 360 320
         view FWView { frame 10 10 350 200 id 3 }

@@ -16,6 +16,9 @@ resource 'STR#' 25500 {
     "Selection Sets: ^0"  # 13 the selection-sets dialog, ^0 the project file
     ""  # 14
     "Time Markers"  # 15
+    ""  # 16
+    ""  # 17
+    "Environment"  # 18 the environment dialog
 }
 
 # The names of number fields in the out-of-range alert, shared by the dialogs:

@@ -51,3 +51,48 @@ resource 'WINT' 438 {
         view OKButton { frame 432 346 508 370 id 1 default title "OK" }
     }
 }
+
+# The environment dialog (layout 436): the frame of view 1, the camera (2),
+# light-set (3) and empty-categories (4) popups, the map list laid over
+# view 5, the map buttons 7 to 9 and the preset buttons 10 to 13.  Popups
+# 2 and 3 are filled by the code.
+resource 'WINT' 436 {
+    view ParentWindow {
+        frame 0 0 420 430
+        view FWView { frame 8 8 412 40 id 1 }
+        view Popup { frame 12 12 408 32 id 2 label "Camera:" labelwidth 90 selected 0 entry "" }
+        view Popup { frame 12 44 408 64 id 3 label "Light set:" labelwidth 90 selected 0 entry "" }
+        view Popup { frame 12 76 408 96 id 4 label "" labelwidth 0 selected 1 entry "Show empty categories" entry "Hide empty categories" }
+        view FWView { frame 12 104 408 318 id 5 }
+        view PushButton { frame 12 326 132 346 id 7 title "Add..." }
+        view PushButton { frame 150 326 270 346 id 8 title "Delete" }
+        view PushButton { frame 288 326 408 346 id 9 title "Replace..." }
+        view PushButton { frame 12 366 206 386 id 10 title "Load Preset..." }
+        view PushButton { frame 214 366 408 386 id 11 title "Browse..." }
+        view PushButton { frame 12 394 206 414 id 12 title "Preset Folder" }
+        view PushButton { frame 214 394 408 414 id 13 title "Save Preset..." }
+    }
+}
+
+# The tips of the environment dialog's preset buttons 10 to 13.
+resource 'STR#' 25607 {
+    "Load an image-based lighting preset file"  # 1
+    "Browse a folder of presets in the IBL palette"  # 2
+    "Show the standard preset folder in the IBL palette"  # 3
+    "Save the scene's lighting as a new preset"  # 4
+}
+
+# The environment maps' category icons: the camera's kinds (500) and the
+# world's (564); the GI group rows of the load dialog (335).
+resource 'cicn' 500 { png "art/environment_camera_500.png" }
+resource 'cicn' 564 { png "art/environment_world_564.png" }
+resource 'cicn' 335 { png "art/ibl_gi_group_335.png" }
+
+# The IBL palette: the picture of a preset without an icon, and the view
+# menu of a context click (the code checks the current entry).
+resource 'PICT' 4002 { png "art/ibl_preset_4002.png" }
+resource 'FMNU' 227 {
+    stnd "List" command 1   # 1
+    stnd "Icons" command 2  # 2
+    stnd "Strip" command 3  # 3
+}

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::int32_t kBadElementsLayout = 436;
+constexpr std::int32_t kBadElementsLayout = 809;
 constexpr std::int32_t kListPlace = 3, kMessageItem = 4, kFixNote = 6, kList = 7;
 constexpr std::uint32_t kBadElementsListOptions = 0x2127d;
 

@@ -88,3 +88,13 @@ struct CameraElement : Element {
 // The record of a camera, or null for any other element.
 CameraElement* Camera_Record(Element* element);
 const CameraElement* Camera_Record(const Element* element);
+
+// The undo field of the camera's picture source: the id of the map or
+// rotoscope layer (4 bytes, 0 for none), found again by it on undo.
+constexpr std::int32_t kCameraFieldPictureSource = 34;
+// Records the camera's picture source in the open undo step.
+void Camera_RecordPictureSource(Element* camera);
+// The picture source back from its recorded id; false for another width.
+bool Camera_RestorePictureSource(Element* camera, const std::vector<std::uint8_t>& bytes);
+// A map leaving its owner is no longer the owner's picture source.
+void Camera_ForgetPictureMap(Element* owner, const Atlas::ObjectNode* map);

@@ -210,6 +210,9 @@ std::unique_ptr<ImageBuffer> CFileIBL::LoadIcon() {
     file.Append(leaf.c_str());
     FWRect bounds;
     if (!VideoImage::Vid_GetLocatorInfo(file, &bounds, nullptr, nullptr, nullptr, nullptr, nullptr)) return nullptr;
+    // An icon is a small picture: a file that claims a large one (whatever
+    // its bytes hold) is not read, so its size is never allocated.
+    if (bounds.Width() > kIBLIconSideLimit || bounds.Height() > kIBLIconSideLimit) return nullptr;
     std::unique_ptr<ImageBuffer> image;
     if (!VideoImage::Vid_LoadImageBuffer(file, 0, bounds, nullptr, image)) return nullptr;
     return image;

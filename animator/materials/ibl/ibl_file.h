@@ -28,6 +28,9 @@ enum IBLImageKind : std::int32_t {
   kIBLImageKindCount = 6,
 };
 
+// The largest icon side read; a saved preset's icon is 128.
+inline constexpr std::int32_t kIBLIconSideLimit = 1024;
+
 class CFileIBL : public CFileINI {
  public:
   explicit CFileIBL(const char* path = nullptr) : CFileINI(path) {}

@@ -6,17 +6,25 @@
 #include "animator/materials/ibl/ibl_file.h"
 #include "animator/materials/ibl/ibl_preset_services.h"
 #include "animator/materials/ibl/ini/ini_file.h"
+#include "base/fourcc.h"
 #include "base/string_lists.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/outline_view.h"
 #include "framework/controls/popup.h"
 #include "framework/controls/static_text.h"
+#include "framework/draw/disk_image.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/draw_context.h"
+#include "framework/icon_cache.h"
 #include "framework/view_manager.h"
 
 namespace {
 
 constexpr std::int16_t kImageKindNames = 21213;
+constexpr std::int32_t kPlaceholderPicture = 4002;
+constexpr std::int32_t kGIGroupIcon = 335;
+// The camera's kinds show icon 500, the world's 564.
+constexpr std::int32_t kGroupIcons[6] = {500, 500, 564, 564, 564, 564};
 constexpr std::int32_t kNoMapsEntry = 1;  // popup 5's second entry
 constexpr const char* kGISections[] = {"TW_GI General Options", "TW_GI Sky Light Options",
                                        "TW_GI Reverse Illumination Options", "TW_GI Glossy Options"};
@@ -105,6 +113,35 @@ FWLoadIBLDialog::FWLoadIBLDialog(CFileIBL& preset, std::vector<IBLMapEntry>& ent
 FWLoadIBLDialog::~FWLoadIBLDialog() {
   // The lists go with the window; their rows go first.
   ReleaseRowLists(*this, {kHeaderList, kLightList, kGIList, kMapList});
+  DiskImage::Release(placeholder_);
+}
+
+DiskImage* AcquirePresetPlaceholder() { return DiskImage::Acquire(kPlaceholderPicture, Atlas::MakeFourCC("PICT")); }
+
+void DrawPresetIcon(FWDrawContext& context, const FWView& view, const ImageBuffer* icon, const DiskImage* placeholder) {
+  const ImageBuffer* picture = icon ? icon : placeholder;
+  if (picture) context.DrawImage(picture, view.GetFrame());
+}
+
+void FWLoadIBLDialog::DrawUserView(FWDrawContext* context, FWView* view) {
+  if (context && view && view->GetItemId() == kIconView) DrawPresetIcon(*context, *view, icon_.get(), placeholder_);
+}
+
+bool FWLoadIBLDialog::ShowMapImage(const IBLRow& row) {
+  if (row.IsGroup() || row.Id() < 0 || std::size_t(row.Id()) >= entries_.size()) return false;
+  const IBLMapEntry& entry = entries_[std::size_t(row.Id())];
+  IBLImageViewerServices* viewers = IBLImageViewers::Get();
+  if (!viewers || entry.imageFile.Locator().IsEmpty() || !viewers->ShowPresetImage(entry.imageFile.Locator()))
+    return false;
+  Cancel();
+  return true;
+}
+
+bool FWLoadIBLDialog::DoControl(FWEventHandler* control) {
+  auto* list = dynamic_cast<FWOutlineView*>(control);
+  if (list && list->GetItemId() == kMapList && list->GetNotificationKind() == kOutlineActivated)
+    if (auto* row = dynamic_cast<IBLRow*>(list->GetNotificationNode())) ShowMapImage(*row);
+  return FWModalDialog::DoControl(control);
 }
 
 const IBLRowList& FWLoadIBLDialog::Rows(std::int32_t list) const {
@@ -127,6 +164,8 @@ bool FWLoadIBLDialog::Build() {
   }
   SetTitle(FWDynamicString(("Load " + preset_.FileName()).c_str()), true);
   if (!icon_) icon_ = preset_.LoadIcon();
+  if (!icon_) placeholder_ = AcquirePresetPlaceholder();
+  if (FWView* iconView = ViewMngr().FindViewById(kIconView)) iconView->SetUserFlag(1);
   const CINIEntry* comment = preset_.FindEntry("Header", "Comment");
   FWSetStaticTextCString(this, kCommentText, comment && comment->HasValue() ? comment->Text().c_str() : "", nullptr);
   FWSetCheckBoxValue(this, kLightsBox, true, nullptr);
@@ -160,11 +199,12 @@ void FWLoadIBLDialog::FillMapList() {
     if (!group || kind != previousKind) {
       FWDynamicString name;
       GetIndStringToFWString(name, kImageKindNames, kind + 1);
-      group = maps_.Append(std::make_unique<IBLRow>(std::string(name.Data(), name.Length()), kind, nullptr, false,
-                                                    &groupFlags_[kind]));
+      group = maps_.Append(std::make_unique<IBLRow>(std::string(name.Data(), name.Length()), kind,
+                                                    FindCachedIcon(kGroupIcons[kind]), false, &groupFlags_[kind]));
     }
     previousKind = kind;
-    group->AddChild(std::make_unique<IBLRow>(entry.FileName(), std::int32_t(i), nullptr, true, nullptr));
+    group->AddChild(std::make_unique<IBLRow>(entry.FileName(), std::int32_t(i), FindCachedIcon(MapCodeIcon(entry.MapCode())),
+                                             true, nullptr));
   }
   PlaceRowList(*this, kMapList, kCheckedListFlags | Outline::kNoTreeLines, maps_);
 }
@@ -194,7 +234,8 @@ void FWLoadIBLDialog::FillGIList() {
     CINISection* section = preset_.FindSection(kGISections[n]);
     if (!section || !HasValueFlags(*section)) continue;
     giFlags_[n] = 0;
-    IBLRow* group = gi_.Append(std::make_unique<IBLRow>(section->Name().substr(6), n, nullptr, true, &giFlags_[n]));
+    IBLRow* group =
+        gi_.Append(std::make_unique<IBLRow>(section->Name().substr(6), n, FindCachedIcon(kGIGroupIcon), true, &giFlags_[n]));
     for (CINIEntry& entry : section->Entries())
       if (entry.HasValue())
         group->AddChild(std::make_unique<IBLRow>(EntryRowText(entry), section->EntryIndex(&entry), nullptr, true, nullptr));

@@ -15,6 +15,8 @@
 #include "framework/viewable_node.h"
 
 class CFileIBL;
+class DiskImage;
+class FWDrawContext;
 class FWOutlineView;
 class ImageBuffer;
 
@@ -90,6 +92,13 @@ class FWLoadIBLDialog : public FWModalDialog {
   ~FWLoadIBLDialog() override;
   // Makes the window and fills it; false when the layout cannot be made.
   bool Build();
+  // View 3: the preset's icon, else the placeholder picture.
+  void DrawUserView(FWDrawContext* context, FWView* view) override;
+  // A double click on an image row shows that image.
+  bool DoControl(FWEventHandler* control) override;
+  // An image row's image in the analysis window, and the dialog ends
+  // unconfirmed; nothing for a group row.  True when it showed.
+  bool ShowMapImage(const IBLRow& row);
 
   const IBLRowList& Rows(std::int32_t list) const;
   IBLRowList& Rows(std::int32_t list);
@@ -108,11 +117,17 @@ class FWLoadIBLDialog : public FWModalDialog {
   std::vector<IBLMapEntry>& entries_;
   std::unique_ptr<ImageBuffer> icon_;
   std::vector<std::unique_ptr<ImageBuffer>> swatches_;
+  DiskImage* placeholder_ = nullptr;
   std::uint8_t groupFlags_[6] = {1, 1, 1, 1, 1, 1};
   std::uint8_t giFlags_[4] = {};
   IBLRowList header_, lights_, gi_, maps_;
   std::vector<std::int32_t> lightSections_;
 };
+
+// The dialogs' icon view: the icon, or the placeholder picture 4002 when
+// there is none, scaled into the view.
+void DrawPresetIcon(FWDrawContext& context, const FWView& view, const ImageBuffer* icon, const DiskImage* placeholder);
+DiskImage* AcquirePresetPlaceholder();
 
 // After OK: the maps, lights and GI entries the rows chose into the options.
 void ReadLoadChoices(FWLoadIBLDialog& dialog, IBLLoadOptions& options);

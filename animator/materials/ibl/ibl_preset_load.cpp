@@ -260,6 +260,9 @@ void RemoveEnvironmentMaps(Element* owner) {
   for (auto it = maps.rbegin(); it != maps.rend(); ++it) {
     if (!MapRecordIsEnvironmentMap(**it)) continue;
     OpenUndoStep();
+    // Before the map's own record, so that undo finds the map again by it.
+    const CameraElement* camera = Camera_Record(owner);
+    if (camera && camera->pictureSource == *it) Camera_RecordPictureSource(owner);
     Element_RemoveFromScene(*it, true);
   }
 }
@@ -302,6 +305,7 @@ void PickViewBackgroundMap(const std::vector<MapRecord*>& maps) {
   }
   if (!pick || !pick->owner || pick->owner != ViewElement()) return;
   if (CameraElement* camera = Camera_Record(pick->owner)) {
+    Camera_RecordPictureSource(camera);
     camera->pictureSource = pick;
     Element_PostChange(kChangeCameraDisplayMode, ChangeNumber(1), 0x7FFFFF00);
   }

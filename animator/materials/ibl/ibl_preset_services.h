@@ -33,10 +33,20 @@ class IBLLoadDialogServices {
 };
 using IBLLoadDialogs = ServiceSlot<IBLLoadDialogServices>;
 
+class IBLImageViewerServices {
+ public:
+  virtual ~IBLImageViewerServices() = default;
+  // The image in the analysis window; false when it could not be shown.
+  virtual bool ShowPresetImage(const Atlas::FS_Locator& image) = 0;
+};
+using IBLImageViewers = ServiceSlot<IBLImageViewerServices>;
+
 class IBLPresetBrowserServices {
  public:
   virtual ~IBLPresetBrowserServices() = default;
   // The IBL palette shows the folder's presets.
   virtual void BrowsePresetFolder(const Atlas::FS_Locator& folder) = 0;
+  // The shown folder's cells follow the disk (after a preset was saved).
+  virtual void RefreshPresetFolder() = 0;
 };
 using IBLPresetBrowsers = ServiceSlot<IBLPresetBrowserServices>;

@@ -6,6 +6,7 @@
 #include "animator/materials/ibl/ini/ini_file.h"
 #include "base/string_lists.h"
 #include "framework/clipboard.h"
+#include "framework/draw/disk_image.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/outline_view.h"
@@ -60,7 +61,14 @@ std::unique_ptr<ImageBuffer> IBLIconFromImage(const ImageBuffer& image) {
 
 FWSaveIBLDialog::FWSaveIBLDialog(CFileIBL& preset, const std::string& name) : preset_(preset), name_(name) {}
 
-FWSaveIBLDialog::~FWSaveIBLDialog() { ReleaseRowLists(*this, {kHeaderList}); }
+FWSaveIBLDialog::~FWSaveIBLDialog() {
+  ReleaseRowLists(*this, {kHeaderList});
+  DiskImage::Release(placeholder_);
+}
+
+void FWSaveIBLDialog::DrawUserView(FWDrawContext* context, FWView* view) {
+  if (context && view && view->GetItemId() == kIconView) DrawPresetIcon(*context, *view, icon_.get(), placeholder_);
+}
 
 std::unique_ptr<ImageBuffer> FWSaveIBLDialog::ClipboardIcon() {
   FWClipboard system;
@@ -77,6 +85,8 @@ bool FWSaveIBLDialog::Build() {
     return false;
   }
   icon_ = ClipboardIcon();
+  placeholder_ = AcquirePresetPlaceholder();
+  if (FWView* iconView = ViewMngr().FindViewById(kIconView)) iconView->SetUserFlag(1);
   SetTitle(FWDynamicString(("Save IBL Preset " + name_).c_str()), true);
   FWSetCheckBoxValue(this, kMapsBox, true, nullptr);
   FillHeaderList();

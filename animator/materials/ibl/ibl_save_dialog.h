@@ -11,6 +11,8 @@
 #include "framework/dialogs.h"
 
 class CFileIBL;
+class DiskImage;
+class FWDrawContext;
 class ImageBuffer;
 
 class FWSaveIBLDialog : public FWModalDialog {
@@ -23,6 +25,8 @@ class FWSaveIBLDialog : public FWModalDialog {
   ~FWSaveIBLDialog() override;
   bool Build();
   bool DoControl(FWEventHandler* control) override;
+  // View 3: the icon, else the placeholder picture.
+  void DrawUserView(FWDrawContext* context, FWView* view) override;
 
   // The system clipboard's picture as a 128 by 128 opaque icon, read into
   // a clipboard of its own: the program's clipboard keeps what it holds.
@@ -42,6 +46,7 @@ class FWSaveIBLDialog : public FWModalDialog {
   CFileIBL& preset_;
   std::string name_;
   std::unique_ptr<ImageBuffer> icon_;
+  DiskImage* placeholder_ = nullptr;
   IBLRowList header_;
 };
 

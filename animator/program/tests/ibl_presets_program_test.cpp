@@ -30,6 +30,7 @@
 #include "animator/materials/ibl/ibl_preset_load.h"
 #include "animator/materials/ibl/ibl_preset_save.h"
 #include "animator/materials/ibl/ibl_save_dialog.h"
+#include "animator/materials/ibl/ibl_preset_services.h"
 #include "animator/materials/ibl/ibl_project_state.h"
 #include "animator/materials/ibl/ibl_records.h"
 #include "animator/materials/maps/map_record_values.h"
@@ -245,6 +246,24 @@ TEST_F(IBLPresetLoadTest, APresetsSectionsBecomeMapsAndLightsInOneUndoStep) {
   EXPECT_EQ(TypesOf(camera_), cameraBefore);
   EXPECT_EQ(TypesOf(world_), worldBefore);
   EXPECT_EQ(LightNames(), lightsBefore);
+}
+
+// The camera's view background is one of the maps a second load replaces:
+// Undo gives the camera that map back as its view background.
+TEST_F(IBLPresetLoadTest, UndoingALoadGivesBackTheViewBackgroundItReplaced) {
+  ASSERT_TRUE(Load(Text(false))) << LastAlert();
+  const CameraElement* camera = Camera_Record(camera_);
+  ASSERT_NE(camera->pictureSource, nullptr);
+  const std::int32_t first = camera->pictureSource->id;
+  FreshUndo();
+  ASSERT_TRUE(Load(Text(false))) << LastAlert();
+  ASSERT_NE(camera->pictureSource, nullptr);
+  EXPECT_NE(camera->pictureSource->id, first);
+  Undo_PerformStep();
+  ASSERT_NE(camera->pictureSource, nullptr);
+  EXPECT_EQ(camera->pictureSource->id, first);
+  const std::vector<MapRecord*> maps = MapsOf(camera_);
+  EXPECT_NE(std::find(maps.begin(), maps.end(), camera->pictureSource), maps.end()) << "a map of the camera";
 }
 
 TEST_F(IBLPresetLoadTest, ASecondLoadReplacesTheEnvironmentMapsAndChoosingNoMapsKeepsThem) {
@@ -664,6 +683,44 @@ TEST_F(IBLLoadDialogTest, TheDialogShowsThePresetGroupedAndReadsTheChoices) {
   EXPECT_FALSE(options.loadMaps);
   EXPECT_TRUE(options.mapEntries.empty());
   EXPECT_TRUE(options.giEntries.empty());
+}
+
+// The analysis window stands in: it records the images it is asked for.
+class RecordingViewer : public IBLImageViewerServices {
+ public:
+  bool ShowPresetImage(const Atlas::FS_Locator& image) override {
+    shown.push_back(image.PathString());
+    return true;
+  }
+  std::vector<std::string> shown;
+};
+
+// The image row double-clicked as the dialog opens.
+class DoubleClickedLoadDialog : public FWLoadIBLDialog {
+ public:
+  using FWLoadIBLDialog::FWLoadIBLDialog;
+  void PrepareModal() override {
+    if (row) shownOnOpen = ShowMapImage(*row);
+  }
+  const IBLRow* row = nullptr;
+  bool shownOnOpen = false;
+};
+
+TEST_F(IBLLoadDialogTest, ADoubleClickOnAnImageRowShowsItAndEndsTheDialogUnconfirmed) {
+  Read(Text(false));
+  RecordingViewer viewer;
+  IBLImageViewers::Install(&viewer);
+  DoubleClickedLoadDialog dialog(ibl_, entries_, nullptr);
+  ASSERT_TRUE(dialog.Build());
+  const IBLRowList& maps = dialog.Rows(FWLoadIBLDialog::kMapList);
+  ASSERT_FALSE(maps.Empty());
+  EXPECT_FALSE(dialog.ShowMapImage(*maps.Rows()[0])) << "a group row shows nothing";
+  EXPECT_TRUE(viewer.shown.empty());
+  dialog.row = maps.Rows()[0]->Children()[1].get();
+  EXPECT_EQ(dialog.RunModal(), 0);
+  EXPECT_TRUE(dialog.shownOnOpen);
+  EXPECT_EQ(viewer.shown, std::vector<std::string>{(preset_ / "bg2.png").string()});
+  IBLImageViewers::Install(nullptr);
 }
 
 TEST_F(IBLLoadDialogTest, KindsInTurnMakeNewGroupsAndMissingPartsDimTheirBoxes) {

@@ -16,15 +16,6 @@ namespace {
 
 using namespace program_test;
 
-std::string Xdotool(const std::string& arguments) {
-  return "DISPLAY=" + std::string(TestDisplay()) + " xdotool " + arguments + " 2>/dev/null";
-}
-
-bool DoubleClickAt(const std::string& window, int h, int v) {
-  const std::string at = "mousemove --window " + window + " " + std::to_string(h) + " " + std::to_string(v);
-  return std::system(Xdotool(at + " sleep 0.1 click --repeat 2 --delay 80 1").c_str()) == 0;
-}
-
 // The saved group's 'cflg' word after Control+S has written the project
 // anew; ~0 when it could not be read.
 std::uint32_t SavedFogWord(ProgramProcess& program, const std::string& window, const fs::path& project,

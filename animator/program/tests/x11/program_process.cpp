@@ -202,6 +202,13 @@ bool ClickAt(const std::string& window, int h, int v) {
   return std::system(command.c_str()) == 0;
 }
 
+bool DoubleClickAt(const std::string& window, int h, int v) {
+  const std::string command = "DISPLAY=" + std::string(TestDisplay()) + " xdotool mousemove --window " + window +
+                              " " + std::to_string(h) + " " + std::to_string(v) +
+                              " sleep 0.1 click --repeat 2 --delay 80 1 2>/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
 std::string FileBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});

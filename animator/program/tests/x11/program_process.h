@@ -66,6 +66,8 @@ class ProgramProcess {
 bool SendKeys(const std::string& window, const std::string& keys);
 // A click at a place of the window (window coordinates).
 bool ClickAt(const std::string& window, int h, int v);
+// Two presses there within the double-click time.
+bool DoubleClickAt(const std::string& window, int h, int v);
 std::string FileBytes(const fs::path& file);
 
 // The renderer the program starts, as the render command finds it in its
