@@ -1,6 +1,7 @@
 #include "animator/interchange/lightwave/lightwave_envelopes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -70,9 +71,14 @@ void Guarded(LightWaveSceneReader& r, std::int32_t code, Read&& read) {
   }
 }
 
+// Files count frames from 0; the largest frame number stays the largest.
+double FileFrameTime(std::int32_t frame) {
+  return Time_FrameToTime(std::int32_t(std::min<std::int64_t>(std::int64_t(frame) + 1, INT32_MAX)));
+}
+
 double KeyTime(LightWaveSceneReader& r, bool frames) {
   if (!frames) return r.Number();
-  return Time_FrameToTime(r.Integer() + 1);
+  return FileFrameTime(r.Integer());
 }
 
 // One key: keyword form "Key value time span tension continuity bias" and
@@ -447,10 +453,11 @@ bool LightWaveEnvelopeImport(TokenFile& reader, std::uint32_t fileSize, int unit
   reader.SetInputFilter(std::move(owned));
   FWStr<255> word;
   if (!reader.ReadWord(word) || word != "LWEN") return false;
-  reader.ReadWord(word);
-  if (reader.ReadInteger() != 1) return false;
   std::vector<LightWaveKey> keys;
   try {
+    // Cut after its mark, the file is a damaged envelope like one cut in its keys.
+    if (!reader.ReadWord(word)) throw LightWaveImportException(kLWEnvelope, LightWaveLineOf(reader, filter));
+    if (reader.ReadInteger() != 1) return false;
     const std::int32_t n = reader.ReadInteger();
     const std::uint32_t at = reader.Position();
     LightWaveCheckCount(n, kOldKeyBytes, at < fileSize ? fileSize - at : 0, kLWEnvelope, LightWaveLineOf(reader, filter));
@@ -458,7 +465,7 @@ bool LightWaveEnvelopeImport(TokenFile& reader, std::uint32_t fileSize, int unit
     for (std::int32_t i = 0; i < n; ++i) {
       LightWaveKey key;
       key.value = reader.ReadFloat();
-      key.time = unit == 1 ? Time_FrameToTime(reader.ReadInteger() + 1) : reader.ReadFloat();
+      key.time = unit == 1 ? FileFrameTime(reader.ReadInteger()) : reader.ReadFloat();
       key.span = reader.ReadInteger();
       key.tension = reader.ReadFloat();
       key.continuity = reader.ReadFloat();

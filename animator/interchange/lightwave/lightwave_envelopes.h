@@ -40,8 +40,8 @@ void LightWaveStoreKeys(Channel* channel, const std::vector<LightWaveKey>& keys)
 // of 1, the key count and per key value, time, linear flag, tension,
 // continuity and bias.  Unit 1 reads frames, 2 seconds.  The curve changes
 // only once every key was read; a file that is no envelope of one channel
-// leaves it as it was (false).  A key count the file cannot hold, or keys
-// cut short, raise a LightWaveImportException with the line.
+// leaves it as it was (false).  A file cut after its mark, a key count the
+// file cannot hold, or keys cut short, raise a LightWaveImportException with the line.
 bool LightWaveEnvelopeImport(TokenFile& reader, std::uint32_t fileSize, int unit, CurveBlock* curve);
 
 // Every key needs at least this many bytes: a count beyond what is left of

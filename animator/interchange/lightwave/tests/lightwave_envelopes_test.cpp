@@ -152,6 +152,43 @@ TEST_F(EnvelopeFile, ACutFileOrACountItCannotHoldIsAnErrorWithItsLineAndTheCurve
   }
 }
 
+// An envelope file cut at any byte loads, says it is none, or is damaged:
+// the editor's reader is told nothing else.
+TEST_F(EnvelopeFile, AFileCutAtAnyByteLoadsOrIsRefusedWithTheEnvelopesMessage) {
+  const std::string file = "LWEN\n1\n1\n2\n5 10 0 0.5 0 0\n7 20 0 0 0 -1\n";
+  for (std::size_t cut = 0; cut <= file.size(); ++cut) {
+    CurveBlock curve;
+    curve.constant = 42;
+    bool loaded = false;
+    try {
+      loaded = Import(file.substr(0, cut), &curve);
+    } catch (const LightWaveImportException& e) {
+      EXPECT_EQ(e.code, kLWEnvelope) << cut;
+    } catch (...) {
+      ADD_FAILURE() << "cut at " << cut << " raised another error";
+    }
+    if (!loaded) EXPECT_EQ(curve.constant, 42) << cut;
+  }
+}
+
+// Frame numbers are the file's: the last one an integer holds is a time
+// like any other, in envelope files and old motions alike.
+TEST_F(LightWaveEnvelopes, AKeyAtTheLargestFrameNumberLoads) {
+  CurveBlock curve;
+  std::string bytes = "LWEN\n1\n1\n2\n5 0 0 0 0 0\n7 2147483647 0 0 0 0\n";
+  Atlas::Strm_MemoryStream stream(bytes.data(), std::uint32_t(bytes.size()));
+  TokenFile tokens(stream);
+  ASSERT_TRUE(LightWaveEnvelopeImport(tokens, std::uint32_t(bytes.size()), 1, &curve));
+  EXPECT_GT(Curve_KeyTime(&curve, 2), Curve_KeyTime(&curve, 1));
+  const Result r = Read(
+      "LWSC\n1\n\nLoadObject a.lwo\nObjectMotion (unnamed)\n 9\n 2\n"
+      " 0 0 0 0 0 0 1 1 1\n 0 0 0 0 0\n 6 0 0 0 0 0 1 1 1\n 2147483647 0 0 0 0\nEndBehavior 2\n");
+  ASSERT_TRUE(r.ok) << r.code << " line " << r.line;
+  Channel* x = ChannelOf(Named("a.lwo"), 1030);
+  ASSERT_EQ(Channel_MainKeyCount(x), 2);
+  EXPECT_GT(Channel_KeyTime(x, 2), Channel_KeyTime(x, 1));
+}
+
 TEST(LightWaveFrameRange, TheRangeRendersFromOneAndTheProjectGrowsToHoldIt) {
   struct Case {
     LightWaveFrameRange range;
