@@ -118,6 +118,9 @@ std::string LightWaveSceneReader::Word() {
 std::string LightWaveSceneReader::Line() {
   FWStr<255> text;
   reader_.ReadWordOrLine(text, filter_.LineEndChar());
+  // A line longer than a name keeps its start; what is left of it is no
+  // keyword.  (The byte after a full name was read: a line end there ends it.)
+  if (text.Length() == decltype(text)::kCapacity) LightWaveSkipRestOfLine(reader_, filter_);
   return std::string(text.Data(), text.Length());
 }
 

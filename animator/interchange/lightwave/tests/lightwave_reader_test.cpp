@@ -242,6 +242,27 @@ TEST_F(LightWaveReader, KeysCountsBeyondWhatTheFileHoldsAreRefused) {
   EXPECT_EQ(r.line, 9);
 }
 
+// A name line longer than a name holds keeps its first 255 bytes; the rest
+// of its line is no keyword, which after a blank line would end the
+// section and lose the scene after it.
+TEST_F(LightWaveReader, ANameLineLongerThanANameHoldsIsCutAndTheLinesAfterItAreRead) {
+  const std::string path = "C:\\Scenes\\" + std::string(600, 'p') + "\\hull.lwo";
+  for (const char* end : {"\n", "\r", "\r\n"}) {
+    Fresh();
+    const Result r = Read(WithLineEnds("LWSC\n3\n\nLoadObject " + path + "\nPivotPoint 1 2 3\n\nAddLight\nLightName " +
+                                           std::string(400, 'L') + "\nLightType 0\n\nAddLight\nLightName Fill\n",
+                                       end));
+    ASSERT_TRUE(r.ok) << r.code << " line " << r.line;
+    ASSERT_EQ(State().objectFiles.Size(), 1u);
+    EXPECT_EQ(State().objectFiles.At(1).name, path.substr(0, 255));
+    ASSERT_EQ(State().items.size(), 3u);
+    HierarchyLink link;
+    Element_GetBaseFrame(State().items[0].element, &link);
+    EXPECT_EQ(link.loff[1], 2);
+    EXPECT_TRUE(Named("Fill"));
+  }
+}
+
 // Sizes the scene gives past what the program renders are brought to the
 // nearest it does, as its own dialogs would: a render of two thousand
 // million pixels a side, or of none, is not made.
