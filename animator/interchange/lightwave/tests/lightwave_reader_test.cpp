@@ -242,6 +242,16 @@ TEST_F(LightWaveReader, KeysCountsBeyondWhatTheFileHoldsAreRefused) {
   EXPECT_EQ(r.line, 9);
 }
 
+// A light's file number is its projection image's: no model is looked up
+// or loaded for it.
+TEST_F(LightWaveReader, ALightsProjectionImageLoadsNoModelUnderTheLight) {
+  const Result r = Read("LWSC\n3\n\nAddNullObject Handle\n\nAddLight\nLightName Spot\nLightProjImage slide.iff\n");
+  ASSERT_TRUE(r.ok) << r.code << " line " << r.line;
+  ASSERT_EQ(State().items.size(), 2u);
+  ASSERT_EQ(State().items[1].file, 1);
+  EXPECT_TRUE(LightWaveLoadObjects(State(), Atlas::FS_Locator(testing::TempDir().c_str())));
+}
+
 // A name line longer than a name holds keeps its first 255 bytes; the rest
 // of its line is no keyword, which after a blank line would end the
 // section and lose the scene after it.
