@@ -203,7 +203,7 @@ void ReadValue(LightWaveSceneReader& r, Channel* channel, double (*convert)(doub
     const std::string word = r.Word();
     if (word.empty()) return;
     if (word != "(envelope)") {
-      double v = r.Tokens().ParseFloat(FWDynamicString(word.c_str()));
+      double v = r.Number(word);
       if (convert) v = convert(v);
       SetConstant(channel, 0, ValueTypeDouble, &v);
       return;
@@ -464,12 +464,12 @@ bool LightWaveEnvelopeImport(TokenFile& reader, std::uint32_t fileSize, int unit
     keys.reserve(std::size_t(n));
     for (std::int32_t i = 0; i < n; ++i) {
       LightWaveKey key;
-      key.value = reader.ReadFloat();
-      key.time = unit == 1 ? FileFrameTime(reader.ReadInteger()) : reader.ReadFloat();
+      key.value = LightWaveFinite(reader.ReadFloat());
+      key.time = unit == 1 ? FileFrameTime(reader.ReadInteger()) : LightWaveFinite(reader.ReadFloat());
       key.span = reader.ReadInteger();
-      key.tension = reader.ReadFloat();
-      key.continuity = reader.ReadFloat();
-      key.bias = reader.ReadFloat();
+      key.tension = LightWaveFinite(reader.ReadFloat());
+      key.continuity = LightWaveFinite(reader.ReadFloat());
+      key.bias = LightWaveFinite(reader.ReadFloat());
       keys.push_back(key);
     }
   } catch (const LightWaveImportException&) {

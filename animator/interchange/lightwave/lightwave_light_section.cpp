@@ -151,7 +151,7 @@ void LightWaveReadLightSection(LightWaveSceneReader& r) {
         return true;
       }
       std::uint8_t rgb[3];
-      ReadColor(r, r.Tokens().ParseFloat(FWDynamicString(first.c_str())), 0.5, rgb);
+      ReadColor(r, r.Number(first), 0.5, rgb);
       StoreColor(ChannelOf(light, 2050), rgb);
       return true;
     }

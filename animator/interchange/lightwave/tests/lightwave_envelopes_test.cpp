@@ -189,6 +189,49 @@ TEST_F(LightWaveEnvelopes, AKeyAtTheLargestFrameNumberLoads) {
   EXPECT_GT(Channel_KeyTime(x, 2), Channel_KeyTime(x, 1));
 }
 
+// A number past what the file's numbers hold reads as infinite: keys and
+// values of it would put items nowhere, so the file is damaged there.
+TEST_F(LightWaveEnvelopes, ANumberBeyondWhatTheFileHoldsIsAnErrorOfItsPart) {
+  auto motion = [](const std::string& key) {
+    std::string text = "LWSC\n3\n\nLoadObject a.lwo\nObjectMotion\nNumChannels 9\n";
+    for (int c = 0; c < 9; ++c) text += Envelope(c, "  Key 0 0 0 0 0 0 0 0 0\n  " + key + "\n", 2);
+    return text;
+  };
+  struct Case {
+    std::string text;
+    std::int32_t code;
+  } cases[] = {
+      {motion("Key 1e39 1 0 0 0 0 0 0 0"), kLWMotionChannels},
+      {motion("Key 1 1e39 0 0 0 0 0 0 0"), kLWMotionChannels},
+      {motion("Key 1 1 0 -1e39 0 0 0 0 0"), kLWMotionChannels},
+      {"LWSC\n3\n\nAddLight\nLgtIntensity 1e39\n", kLWEnvelope},
+      {"LWSC\n3\n\nAddLight\nLightColor 1e39 0 0\n", kLWLightSection},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    const Result r = Read(c.text);
+    EXPECT_FALSE(r.ok) << c.text;
+    EXPECT_EQ(r.code, c.code) << c.text;
+  }
+  // Finite numbers of the same place read.
+  Fresh();
+  ASSERT_TRUE(Read(motion("Key 1 1 0 0 0 0 0 0 0")).ok);
+  CurveBlock curve;
+  curve.constant = 42;
+  std::string bytes = "LWEN\n1\n1\n2\n5 0 0 0 0 0\n1e39 10 0 0 0 0\n";
+  Atlas::Strm_MemoryStream stream(bytes.data(), std::uint32_t(bytes.size()));
+  TokenFile tokens(stream);
+  try {
+    LightWaveEnvelopeImport(tokens, std::uint32_t(bytes.size()), 1, &curve);
+    ADD_FAILURE() << "an infinite key value loaded";
+  } catch (const LightWaveImportException& e) {
+    EXPECT_EQ(e.code, kLWEnvelope);
+    EXPECT_EQ(e.line, 6);
+  }
+  EXPECT_EQ(curve.count, 1);
+  EXPECT_EQ(curve.constant, 42);
+}
+
 TEST(LightWaveFrameRange, TheRangeRendersFromOneAndTheProjectGrowsToHoldIt) {
   struct Case {
     LightWaveFrameRange range;
