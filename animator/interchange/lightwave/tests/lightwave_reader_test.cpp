@@ -242,6 +242,23 @@ TEST_F(LightWaveReader, KeysCountsBeyondWhatTheFileHoldsAreRefused) {
   EXPECT_EQ(r.line, 9);
 }
 
+// A layer's model path runs to the end of its line, spaces and all: cut at
+// the first space, its rest would be read as a keyword and end the section.
+TEST_F(LightWaveReader, ALayersModelPathKeepsItsSpacesAndTheSceneAfterItIsRead) {
+  const Result r = Read("LWSC\n5\n\nLoadObjectLayer 1 10000000 C:\\Program Files\\My Ship.lwo\nPivotPoint 0 2 0\n\n"
+                        "AddLight\nLightName Sun\n");
+  ASSERT_TRUE(r.ok) << r.code << " line " << r.line;
+  ASSERT_EQ(State().objectFiles.Size(), 1u);
+  EXPECT_EQ(State().objectFiles.At(1).name, "C:\\Program Files\\My Ship.lwo");
+  Element* ship = Named("My Ship.lwo");
+  ASSERT_TRUE(ship);
+  EXPECT_EQ(State().itemMap["10000000"], ship);
+  HierarchyLink link;
+  Element_GetBaseFrame(ship, &link);
+  EXPECT_EQ(link.loff[1], 2);
+  EXPECT_TRUE(Named("Sun"));
+}
+
 // A light's file number is its projection image's: no model is looked up
 // or loaded for it.
 TEST_F(LightWaveReader, ALightsProjectionImageLoadsNoModelUnderTheLight) {
