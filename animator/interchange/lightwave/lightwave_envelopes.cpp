@@ -73,9 +73,14 @@ void Guarded(LightWaveSceneReader& r, std::int32_t code, Read&& read) {
   }
 }
 
+// Files count frames from 0; the largest frame number stays the largest.
+double FileFrameTime(std::int32_t frame) {
+  return Time_FrameToTime(std::int32_t(std::min<std::int64_t>(std::int64_t(frame) + 1, INT32_MAX)));
+}
+
 double KeyTime(LightWaveSceneReader& r, bool frames) {
   if (!frames) return r.Number();
-  return Time_FrameToTime(r.Integer() + 1);
+  return FileFrameTime(r.Integer());
 }
 
 // One key: keyword form "Key value time span tension continuity bias" and
@@ -200,7 +205,7 @@ void ReadValue(LightWaveSceneReader& r, Channel* channel, double (*convert)(doub
     const std::string word = r.Word();
     if (word.empty()) return;
     if (word != "(envelope)") {
-      double v = r.Tokens().ParseFloat(FWDynamicString(word.c_str()));
+      double v = r.Number(word);
       if (convert) v = convert(v);
       SetConstant(channel, 0, ValueTypeDouble, &v);
       return;
@@ -450,11 +455,12 @@ bool LightWaveEnvelopeImport(TokenFile& reader, std::uint32_t fileSize, int unit
   reader.SetInputFilter(std::move(owned));
   FWStr<255> word;
   if (!reader.ReadWord(word) || word != "LWEN") return false;
-  reader.ReadWord(word);
-  if (reader.ReadInteger() != 1) return false;
   std::vector<LightWaveKey> keys;
   const auto damaged = [&] { return LightWaveImportException(kLWEnvelope, LightWaveLineOf(reader, filter)); };
   try {
+    // Cut after its mark, the file is a damaged envelope like one cut in its keys.
+    if (!reader.ReadWord(word)) throw damaged();
+    if (reader.ReadInteger() != 1) return false;
     const std::int32_t n = reader.ReadInteger();
     const std::uint32_t at = reader.Position();
     LightWaveCheckCount(n, kOldKeyBytes, at < fileSize ? fileSize - at : 0, kLWEnvelope, LightWaveLineOf(reader, filter));

@@ -40,9 +40,10 @@ void LightWaveStoreKeys(Channel* channel, const std::vector<LightWaveKey>& keys)
 // of 1, the key count and per key value, time, linear flag, tension,
 // continuity and bias.  Unit 1 reads frames, 2 seconds.  The curve changes
 // only once every key was read; a file that is no envelope of one channel
-// leaves it as it was (false).  A key count the file cannot hold, keys cut
-// short, or numbers a key cannot hold (beyond single precision, frames
-// beyond the 32-bit range) raise a LightWaveImportException with the line.
+// leaves it as it was (false).  A file cut after its mark, a key count the
+// file cannot hold, keys cut short, or numbers a key cannot hold (beyond
+// single precision, frames at or beyond the ends of the 32-bit range) raise a
+// LightWaveImportException with the line.
 bool LightWaveEnvelopeImport(TokenFile& reader, std::uint32_t fileSize, int unit, CurveBlock* curve);
 
 // Every key needs at least this many bytes: a count beyond what is left of

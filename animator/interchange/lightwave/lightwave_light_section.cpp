@@ -1,4 +1,6 @@
 // The light, camera and effects sections.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <string>
@@ -10,6 +12,7 @@
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/light_record.h"
 #include "animator/media/image_output_spec.h"
+#include "animator/media/vid_image_limits.h"
 #include "animator/interchange/lightwave/lightwave_envelopes.h"
 #include "animator/interchange/lightwave/lightwave_import_exception.h"
 #include "animator/interchange/lightwave/lightwave_lens_flare.h"
@@ -56,6 +59,15 @@ void StoreColor(Channel* channel, const std::uint8_t rgb[3]) {
   Channel_SetKeyTime(channel, 0, 0);
   Channel_StoreValue(channel, 0, ValueTypeColour, argb);
 }
+
+// The sizes the program renders: a side from 1 to the largest image side.
+std::int32_t OutputSide(double v) {
+  constexpr double kLargest = double(VideoImage::kVid_MaxImageSide);
+  return !(v >= 1) ? 1 : std::int32_t(std::min(std::round(v), kLargest));
+}
+
+// A shadow map's side as the light dialog allows it.
+double ShadowMapSide(std::int32_t v) { return std::clamp(v, 1, 16000); }
 
 void SetFlag(Element* light, int flag, bool on) {
   if (LightElement* l = Light_Record(light)) l->flags[flag] = on ? 1 : 0;
@@ -139,7 +151,7 @@ void LightWaveReadLightSection(LightWaveSceneReader& r) {
         return true;
       }
       std::uint8_t rgb[3];
-      ReadColor(r, r.Tokens().ParseFloat(FWDynamicString(first.c_str())), 0.5, rgb);
+      ReadColor(r, r.Number(first), 0.5, rgb);
       StoreColor(ChannelOf(light, 2050), rgb);
       return true;
     }
@@ -164,7 +176,7 @@ void LightWaveReadLightSection(LightWaveSceneReader& r) {
       return true;
     }
     if (k == "ShadowMapSize") {
-      const double v = r.Integer();
+      const double v = ShadowMapSide(r.Integer());
       for (std::int32_t id : {4010, 4020})
         if (Channel* c = ChannelOf(light, id)) {
           Channel_DeleteKeys(c, KeyAll, 0);
@@ -270,14 +282,16 @@ void LightWaveReadCameraSection(LightWaveSceneReader& r) {
       const std::int32_t w = r.Integer(), h = r.Integer();
       const double m = k == "FrameSize" ? multiplier : 1.0;
       output([&](ImageOutputSpec& spec) {
-        spec.width = std::int32_t(w * m);
-        spec.height = std::int32_t(h * m);
+        spec.width = OutputSide(w * m);
+        spec.height = OutputSide(h * m);
       });
       return true;
     }
     if (k == "PixelAspect" || k == "CustomPixelRatio") {
       const double aspect = r.Number();
-      output([&](ImageOutputSpec& spec) { spec.pixelAspect = float(aspect); });
+      // Pixels need a width: a ratio of 0 or less keeps the one set.
+      if (aspect > 0 && std::isfinite(float(aspect)))
+        output([&](ImageOutputSpec& spec) { spec.pixelAspect = float(aspect); });
       return true;
     }
     if (k == "PixelAspectRatio") {

@@ -193,7 +193,8 @@ bool LightWaveLoadObjects(LightWaveImportState& state, const FS_Locator& sceneFo
   // The models' maps that fail wait for the texture step, which reports them.
   const MapImportSharedRun shared(state.mapMerges);
   for (LightWaveItem& item : state.items) {
-    if (!item.element || item.file == 0) continue;
+    // A light's number is its projection image's, in the images' table.
+    if (!item.element || item.file == 0 || Atlas::ObjectNodeKind(item.element) == kKindLight) continue;
     const SceneFileEntry& entry = state.objectFiles.At(item.file);
     // An object given up on stays an empty effector in its place.
     if (entry.location.IsEmpty()) continue;

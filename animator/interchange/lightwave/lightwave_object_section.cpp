@@ -233,7 +233,8 @@ void LightWaveReadObjectSection(LightWaveSceneReader& r) {
     if (k == "LoadObjectLayer") {
       r.Word();
       if (r.Version() >= 4) s.currentItemId = r.Word();
-      NewFileObject(r, r.Word(), true);
+      // The path is the rest of the line: folders and files may hold spaces.
+      NewFileObject(r, r.Line(), true);
       object = r.TopItem()->element;
       s.boneList.clear();
       return true;

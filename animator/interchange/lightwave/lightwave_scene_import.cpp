@@ -11,6 +11,9 @@
 #include "animator/interchange/lightwave/lightwave_model_steps.h"
 #include "animator/interchange/lightwave/lightwave_scene_reader.h"
 #include "animator/interchange/lightwave/lightwave_image_steps.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/media/image_output_spec.h"
+#include "animator/scene/element_removal.h"
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/scene/change_queue.h"
@@ -141,6 +144,25 @@ bool RunSteps(LightWaveImportState& state, const FS_Locator& sceneFolder, const 
   return true;
 }
 
+// What the scene's read changed before it failed: the items it put in the
+// scene, the timing and the output settings.  A merge leaves the open
+// project as it was (an open project has its world; a new one is reset).
+class ReadChanges {
+ public:
+  ReadChanges() : time_(gProjectTime) { GetDefaultImageOutputSpec(&output_); }
+  void TakeBack(const LightWaveImportState& state) {
+    // Nothing is below the items yet: the models and bones come after the read.
+    for (const LightWaveItem& item : state.items)
+      if (item.element) Element_RemoveFromScene(item.element, false);
+    gProjectTime = time_;
+    SetDefaultImageOutputSpec(output_);
+  }
+
+ private:
+  ProjectTime time_;
+  ImageOutputSpec output_;
+};
+
 void PostChanges() {
   Element_PostChange36(nullptr);
   Element_PostChange(kChangeHierarchy, nullptr, 0x3fffffff);
@@ -233,16 +255,25 @@ bool LightWaveSceneImport(const FS_Locator& scene, const FS_Locator& project) {
   LightWaveImportState state;
   state.importMorphs = Prefs_Record().sceneImport.flag != 0;
   const FS_Locator sceneFolder = FolderOf(scene);
+  ReadChanges changes;
   if (!Element_FirstOfKind(kKindWorld))
     if (Element* world = Element_Create(kKindWorld)) Element_AddToScene(world);
   bool ok = ReadScene(scene, state);
+  if (!ok) changes.TakeBack(state);
   if (ok) {
-    const FS_Locator folder = LightWaveMakeImportFolder(target);
-    FS_Locator objects = folder, images = folder;
-    objects.Append(Text(kFolderList, kObjectsFolderItem).c_str());
-    images.Append(Text(kFolderList, kImagesFolderItem).c_str());
-    Atlas::FS_MakeDirectories(objects);
-    Atlas::FS_MakeDirectories(images);
+    FS_Locator objects, images;
+    try {
+      const FS_Locator folder = LightWaveMakeImportFolder(target);
+      objects = images = folder;
+      objects.Append(Text(kFolderList, kObjectsFolderItem).c_str());
+      images.Append(Text(kFolderList, kImagesFolderItem).c_str());
+      Atlas::FS_MakeDirectories(objects);
+      Atlas::FS_MakeDirectories(images);
+    } catch (...) {
+      // A folder that cannot be written takes no file: nothing of the scene stays.
+      changes.TakeBack(state);
+      throw;
+    }
     ok = RunSteps(state, sceneFolder, objects, images);
   }
   Element_RenumberHierarchy();

@@ -1,6 +1,8 @@
 #include "animator/interchange/lightwave/lightwave_scene_reader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
 
 #include "animator/channels/channel.h"
 #include "animator/feedback/busy_cursor_services.h"
@@ -24,6 +26,11 @@ std::vector<Element*>& LightWaveImportState::BonesOf(Element* object) {
     if (owner == object) return bones;
   objectBones.emplace_back(object, std::vector<Element*>{});
   return objectBones.back().second;
+}
+
+double LightWaveFinite(double v) {
+  if (!std::isfinite(v)) throw std::range_error("number out of range");
+  return v;
 }
 
 LightWaveSceneReader::LightWaveSceneReader(TokenFile& reader, const LightWaveFilter& filter,
@@ -118,6 +125,9 @@ std::string LightWaveSceneReader::Word() {
 std::string LightWaveSceneReader::Line() {
   FWStr<255> text;
   reader_.ReadWordOrLine(text, filter_.LineEndChar());
+  // A line longer than a name keeps its start; what is left of it is no
+  // keyword.  (The byte after a full name was read: a line end there ends it.)
+  if (text.Length() == decltype(text)::kCapacity) LightWaveSkipRestOfLine(reader_, filter_);
   return std::string(text.Data(), text.Length());
 }
 

@@ -96,6 +96,10 @@ struct LightWaveImportState {
   std::vector<Element*>& BonesOf(Element* object);
 };
 
+// A number of the file as it is; one beyond what the file's numbers hold
+// (it reads as infinite) raises, and the part of the file it is in says so.
+double LightWaveFinite(double v);
+
 class LightWaveSceneReader {
  public:
   // The filter must be the one attached to the reader.
@@ -128,7 +132,8 @@ class LightWaveSceneReader {
   std::string Word();
   std::string Line();
   std::int32_t Integer() { return reader_.ReadInteger(); }
-  double Number() { return reader_.ReadFloat(); }
+  double Number() { return LightWaveFinite(reader_.ReadFloat()); }
+  double Number(const std::string& word) { return LightWaveFinite(reader_.ParseFloat(FWDynamicString(word.c_str()))); }
   void Vector(double out[3]);
   // Three numbers as a colour: versions 3 and above give 0-1, older 0-255.
   void ColorBytes(std::uint8_t out[3]);

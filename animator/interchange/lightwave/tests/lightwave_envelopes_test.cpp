@@ -152,6 +152,88 @@ TEST_F(EnvelopeFile, ACutFileOrACountItCannotHoldIsAnErrorWithItsLineAndTheCurve
   }
 }
 
+// An envelope file cut at any byte loads, says it is none, or is damaged:
+// the editor's reader is told nothing else.
+TEST_F(EnvelopeFile, AFileCutAtAnyByteLoadsOrIsRefusedWithTheEnvelopesMessage) {
+  const std::string file = "LWEN\n1\n1\n2\n5 10 0 0.5 0 0\n7 20 0 0 0 -1\n";
+  for (std::size_t cut = 0; cut <= file.size(); ++cut) {
+    CurveBlock curve;
+    curve.constant = 42;
+    bool loaded = false;
+    try {
+      loaded = Import(file.substr(0, cut), &curve);
+    } catch (const LightWaveImportException& e) {
+      EXPECT_EQ(e.code, kLWEnvelope) << cut;
+    } catch (...) {
+      ADD_FAILURE() << "cut at " << cut << " raised another error";
+    }
+    if (!loaded) EXPECT_EQ(curve.constant, 42) << cut;
+  }
+}
+
+// Frame numbers are the file's: the last one an integer holds is a time
+// like any other, in envelope files and old motions alike.
+// A scene's motion keeps a key at the largest frame number there; an
+// envelope file, whose reader holds any larger frame at that number, takes
+// it for damage.
+TEST_F(LightWaveEnvelopes, AKeyAtTheLargestFrameNumberLoads) {
+  CurveBlock curve;
+  std::string bytes = "LWEN\n1\n1\n2\n5 0 0 0 0 0\n7 2147483647 0 0 0 0\n";
+  Atlas::Strm_MemoryStream stream(bytes.data(), std::uint32_t(bytes.size()));
+  TokenFile tokens(stream);
+  EXPECT_THROW(LightWaveEnvelopeImport(tokens, std::uint32_t(bytes.size()), 1, &curve), LightWaveImportException);
+  const Result r = Read(
+      "LWSC\n1\n\nLoadObject a.lwo\nObjectMotion (unnamed)\n 9\n 2\n"
+      " 0 0 0 0 0 0 1 1 1\n 0 0 0 0 0\n 6 0 0 0 0 0 1 1 1\n 2147483647 0 0 0 0\nEndBehavior 2\n");
+  ASSERT_TRUE(r.ok) << r.code << " line " << r.line;
+  Channel* x = ChannelOf(Named("a.lwo"), 1030);
+  ASSERT_EQ(Channel_MainKeyCount(x), 2);
+  EXPECT_GT(Channel_KeyTime(x, 2), Channel_KeyTime(x, 1));
+}
+
+// A number past what the file's numbers hold reads as infinite: keys and
+// values of it would put items nowhere, so the file is damaged there.
+TEST_F(LightWaveEnvelopes, ANumberBeyondWhatTheFileHoldsIsAnErrorOfItsPart) {
+  auto motion = [](const std::string& key) {
+    std::string text = "LWSC\n3\n\nLoadObject a.lwo\nObjectMotion\nNumChannels 9\n";
+    for (int c = 0; c < 9; ++c) text += Envelope(c, "  Key 0 0 0 0 0 0 0 0 0\n  " + key + "\n", 2);
+    return text;
+  };
+  struct Case {
+    std::string text;
+    std::int32_t code;
+  } cases[] = {
+      {motion("Key 1e39 1 0 0 0 0 0 0 0"), kLWMotionChannels},
+      {motion("Key 1 1e39 0 0 0 0 0 0 0"), kLWMotionChannels},
+      {motion("Key 1 1 0 -1e39 0 0 0 0 0"), kLWMotionChannels},
+      {"LWSC\n3\n\nAddLight\nLgtIntensity 1e39\n", kLWEnvelope},
+      {"LWSC\n3\n\nAddLight\nLightColor 1e39 0 0\n", kLWLightSection},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    const Result r = Read(c.text);
+    EXPECT_FALSE(r.ok) << c.text;
+    EXPECT_EQ(r.code, c.code) << c.text;
+  }
+  // Finite numbers of the same place read.
+  Fresh();
+  ASSERT_TRUE(Read(motion("Key 1 1 0 0 0 0 0 0 0")).ok);
+  CurveBlock curve;
+  curve.constant = 42;
+  std::string bytes = "LWEN\n1\n1\n2\n5 0 0 0 0 0\n1e39 10 0 0 0 0\n";
+  Atlas::Strm_MemoryStream stream(bytes.data(), std::uint32_t(bytes.size()));
+  TokenFile tokens(stream);
+  try {
+    LightWaveEnvelopeImport(tokens, std::uint32_t(bytes.size()), 1, &curve);
+    ADD_FAILURE() << "an infinite key value loaded";
+  } catch (const LightWaveImportException& e) {
+    EXPECT_EQ(e.code, kLWEnvelope);
+    EXPECT_EQ(e.line, 6);
+  }
+  EXPECT_EQ(curve.count, 1);
+  EXPECT_EQ(curve.constant, 42);
+}
+
 TEST(LightWaveFrameRange, TheRangeRendersFromOneAndTheProjectGrowsToHoldIt) {
   struct Case {
     LightWaveFrameRange range;

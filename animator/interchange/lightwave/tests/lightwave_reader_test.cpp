@@ -9,6 +9,7 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/interchange/lightwave/lightwave_import_exception.h"
 #include "animator/interchange/lightwave/lightwave_model_steps.h"
+#include "animator/media/image_output_spec.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_registry.h"
@@ -239,6 +240,95 @@ TEST_F(LightWaveReader, KeysCountsBeyondWhatTheFileHoldsAreRefused) {
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.code, kLWMotionChannels);
   EXPECT_EQ(r.line, 9);
+}
+
+// A layer's model path runs to the end of its line, spaces and all: cut at
+// the first space, its rest would be read as a keyword and end the section.
+TEST_F(LightWaveReader, ALayersModelPathKeepsItsSpacesAndTheSceneAfterItIsRead) {
+  const Result r = Read("LWSC\n5\n\nLoadObjectLayer 1 10000000 C:\\Program Files\\My Ship.lwo\nPivotPoint 0 2 0\n\n"
+                        "AddLight\nLightName Sun\n");
+  ASSERT_TRUE(r.ok) << r.code << " line " << r.line;
+  ASSERT_EQ(State().objectFiles.Size(), 1u);
+  EXPECT_EQ(State().objectFiles.At(1).name, "C:\\Program Files\\My Ship.lwo");
+  Element* ship = Named("My Ship.lwo");
+  ASSERT_TRUE(ship);
+  EXPECT_EQ(State().itemMap["10000000"], ship);
+  HierarchyLink link;
+  Element_GetBaseFrame(ship, &link);
+  EXPECT_EQ(link.loff[1], 2);
+  EXPECT_TRUE(Named("Sun"));
+}
+
+// A light's file number is its projection image's: no model is looked up
+// or loaded for it.
+TEST_F(LightWaveReader, ALightsProjectionImageLoadsNoModelUnderTheLight) {
+  const Result r = Read("LWSC\n3\n\nAddNullObject Handle\n\nAddLight\nLightName Spot\nLightProjImage slide.iff\n");
+  ASSERT_TRUE(r.ok) << r.code << " line " << r.line;
+  ASSERT_EQ(State().items.size(), 2u);
+  ASSERT_EQ(State().items[1].file, 1);
+  EXPECT_TRUE(LightWaveLoadObjects(State(), Atlas::FS_Locator(testing::TempDir().c_str())));
+}
+
+// A name line longer than a name holds keeps its first 255 bytes; the rest
+// of its line is no keyword, which after a blank line would end the
+// section and lose the scene after it.
+TEST_F(LightWaveReader, ANameLineLongerThanANameHoldsIsCutAndTheLinesAfterItAreRead) {
+  const std::string path = "C:\\Scenes\\" + std::string(600, 'p') + "\\hull.lwo";
+  for (const char* end : {"\n", "\r", "\r\n"}) {
+    Fresh();
+    const Result r = Read(WithLineEnds("LWSC\n3\n\nLoadObject " + path + "\nPivotPoint 1 2 3\n\nAddLight\nLightName " +
+                                           std::string(400, 'L') + "\nLightType 0\n\nAddLight\nLightName Fill\n",
+                                       end));
+    ASSERT_TRUE(r.ok) << r.code << " line " << r.line;
+    ASSERT_EQ(State().objectFiles.Size(), 1u);
+    EXPECT_EQ(State().objectFiles.At(1).name, path.substr(0, 255));
+    ASSERT_EQ(State().items.size(), 3u);
+    HierarchyLink link;
+    Element_GetBaseFrame(State().items[0].element, &link);
+    EXPECT_EQ(link.loff[1], 2);
+    EXPECT_TRUE(Named("Fill"));
+  }
+}
+
+// Sizes the scene gives past what the program renders are brought to the
+// nearest it does, as its own dialogs would: a render of two thousand
+// million pixels a side, or of none, is not made.
+TEST_F(LightWaveReader, OutputAndShadowMapSizesOutsideWhatTheProgramRendersAreBroughtIntoRange) {
+  ImageOutputSpec saved;
+  GetDefaultImageOutputSpec(&saved);
+  struct Case {
+    const char* camera;
+    std::int32_t width, height;
+    float aspect;
+  } cases[] = {
+      {"ResolutionMultiplier 0.5\nFrameSize 640 480\nPixelAspect 1.2\n", 320, 240, 1.2f},
+      {"FrameSize -640 0\nPixelAspect 0\n", 1, 1, 1.0f},
+      {"FrameSize 2000000000 2000000000\nPixelAspect -1\n", 32767, 32767, 1.0f},
+      {"ResolutionMultiplier 1e30\nFrameSize 640 480\n", 32767, 32767, 1.0f},
+      {"ResolutionMultiplier -1\nFrameSize 640 480\n", 1, 1, 1.0f},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    ImageOutputSpec spec = saved;
+    spec.pixelAspect = 1;
+    SetDefaultImageOutputSpec(spec);
+    const Result r = Read(std::string("LWSC\n3\n\nAddCamera\n") + c.camera);
+    ASSERT_TRUE(r.ok) << c.camera;
+    GetDefaultImageOutputSpec(&spec);
+    EXPECT_EQ(spec.width, c.width) << c.camera;
+    EXPECT_EQ(spec.height, c.height) << c.camera;
+    EXPECT_FLOAT_EQ(spec.pixelAspect, c.aspect) << c.camera;
+  }
+  SetDefaultImageOutputSpec(saved);
+  for (const auto& [given, side] : {std::pair{512, 512.0}, {2147483647, 16000.0}, {0, 1.0}, {-5, 1.0}}) {
+    Fresh();
+    ASSERT_TRUE(Read("LWSC\n3\n\nAddLight\nLightName L\nShadowMapSize " + std::to_string(given) + "\n").ok);
+    for (std::int32_t id : {4010, 4020}) {
+      double v = 0;
+      ASSERT_TRUE(ChannelList_ValueAt(Element_GetChannels(Named("L")), id, 0.0, ValueTypeDouble, &v));
+      EXPECT_EQ(v, side) << given;
+    }
+  }
 }
 
 }  // namespace
