@@ -8,8 +8,9 @@
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_map_backdrop.h"
 #include "animator/elements/camera_map_fields.h"
+#include "animator/elements/light_map_backdrop.h"
+#include "animator/elements/records/light_record.h"
 #include "animator/elements/rotoscope_layers.h"
-#include "animator/scene/map_record.h"
 #include "animator/materials/maps/map_record_channels.h"
 #include "animator/materials/maps/map_record_files.h"
 #include "animator/materials/maps/map_record_life.h"
@@ -108,28 +109,28 @@ bool DrawnForView(const CameraElement* c) {
   return type >= 21 && type <= 23 && c->pictureMode != 1;
 }
 
-// Where a background map's image lies in the frame at the time: stretched
-// over it, or as wide (map flag 13) or as high (flag 12) as the frame with
-// the image's proportions; scaled about the frame's centre by its sizes and
-// moved by its offset, in frame widths and heights (y up).
-FWRect MapFramePlacement(const MapRecord& map, double time, const FWRect& frame) {
-  double at[9];
-  MapRecordPlacementAt(map, time, at);
-  const FWRect& image = map.imageRect;
-  const double W = frame.Width(), H = frame.Height();
-  const double w = std::max(image.Width(), 1), h = std::max(image.Height(), 1);
-  const std::uint32_t flags = map.mapFlags;
-  double pw = W, ph = H;
-  if (flags & (1u << 12)) pw = w * H / h;
-  else if (flags & (1u << 13)) ph = h * W / w;
-  const double rx = std::fabs(at[0]) * pw / 2, ry = std::fabs(at[1]) * ph / 2;
-  const double cx = frame.left + W / 2 + at[3] * W, cy = frame.top + H / 2 - at[4] * H;
-  // Held to the rectangle's range: a damaged size must not wrap an edge round.
-  auto edge = [](double v) {
-    if (v != v) return std::int16_t(0);
-    return std::int16_t(std::clamp(std::floor(v), double(INT16_MIN), double(INT16_MAX)));
-  };
-  return FWRect(edge(cx - rx), edge(cy - ry), edge(cx + rx), edge(cy + ry));
+// A light's menu lists its texture maps; the one chosen is its picture map.
+std::vector<Source> LightSources(LightElement* l) {
+  std::vector<Source> out;
+  const MapRecord* shown = LightShownMap(l);
+  for (Atlas::ObjectNode* m = l->textureMaps; m; m = Atlas::ObjectNodeNext(m)) {
+    if (Atlas::ObjectNodeKind(m) != kObjectTextureMap) continue;
+    auto* map = static_cast<MapRecord*>(m);
+    out.push_back({{4, DisplayName(map->imageFile), shown == map, CameraMap_Projection(m) == kProjectionShaderMap}, m});
+  }
+  return out;
+}
+
+// The map behind the view element: a camera's background map, or the
+// picture map of a light.
+const MapRecord* ViewElementMapRecord(const Element* element) {
+  if (const CameraElement* c = Camera_Record(element)) return BackgroundMap(c);
+  return LightShownMap(element);
+}
+
+bool ViewDrawn(const Element* element) {
+  if (const CameraElement* c = Camera_Record(element)) return DrawnForView(c);
+  return LightMapDrawnForView(element);
 }
 
 class CameraBackgroundSlot final : public CameraBackgroundServices {
@@ -169,12 +170,19 @@ class CameraBackgroundSlot final : public CameraBackgroundServices {
   }
   bool RotoscopeSources(const Element* camera, std::vector<RotoscopeSourceChoice>* out) override {
     CameraElement* c = Camera_Record(const_cast<Element*>(camera));
-    if (!c || !out) return false;
+    LightElement* l = Light_Record(const_cast<Element*>(camera));
+    if ((!c && !l) || !out) return false;
     out->clear();
-    for (Source& s : CameraSources(c)) out->push_back(std::move(s.choice));
+    for (Source& s : c ? CameraSources(c) : LightSources(l)) out->push_back(std::move(s.choice));
     return true;
   }
   bool ChooseRotoscopeSource(Element* camera, std::int32_t index) override {
+    if (LightElement* l = Light_Record(camera)) {
+      const std::vector<Source> sources = LightSources(l);
+      if (index < 0 || std::size_t(index) > sources.size()) return false;
+      l->pictureMap = index ? sources[std::size_t(index - 1)].node : nullptr;
+      return true;
+    }
     CameraElement* c = Camera_Record(camera);
     if (!c || index < 0) return false;
     const std::vector<Source> sources = CameraSources(c);
@@ -186,26 +194,29 @@ class CameraBackgroundSlot final : public CameraBackgroundServices {
     c->pictureWord2 = 0;
     return true;
   }
-  bool CameraBackgroundViewDependent(const Element* camera) override { return DrawnForView(Camera_Record(camera)); }
-  bool CameraBackgroundPlacement(const Element* camera, double time, std::array<double, 9>* out) override {
-    const CameraElement* c = Camera_Record(camera);
-    if (!out || !DrawnForView(c)) return false;
-    MapRecordFlatAxes(*BackgroundMap(c), time, out->data());
+  bool CameraBackgroundViewDependent(const Element* element) override { return ViewDrawn(element); }
+  bool CameraBackgroundPlacement(const Element* element, double time, std::array<double, 9>* out) override {
+    if (!out || !ViewDrawn(element)) return false;
+    MapRecordFlatAxes(*ViewElementMapRecord(element), time, out->data());
     return true;
   }
-  bool CameraBackgroundFillsFrame(const Element* camera) override {
-    const CameraElement* c = Camera_Record(camera);
+  bool CameraBackgroundFillsFrame(const Element* element) override {
+    // A light's picture is its own projection: seen through it, it lies
+    // over the light's frame wherever the light is.
+    if (Light_Record(element)) return LightMapDrawnForView(element);
+    const CameraElement* c = Camera_Record(element);
     return DrawnForView(c) && (CameraMap_Projection(c->pictureSource) == kCameraProjection ||
                                CameraMap_ProjectsFromCamera(c->pictureSource));
   }
-  bool ViewElementMapBackdrop(const Element* camera, double time, const Atlas::Matrix4& view, double lens,
+  bool ViewElementMapBackdrop(const Element* element, double time, const Atlas::Matrix4& view, double lens,
                               std::int32_t width, std::int32_t height, MapBackdrop* out) override {
-    const MapRecord* map = BackgroundMap(Camera_Record(camera));
-    return map && CameraMapBackdrop(*map, view, lens, width, height, time, out);
+    if (Light_Record(element)) return LightMapBackdrop(element, view, width, height, time, out);
+    const MapRecord* map = BackgroundMap(Camera_Record(element));
+    return map && CameraMapBackdrop(*map, view, ProjectionFocalLength(element, width, height, lens, time), time, out);
   }
-  bool ViewElementMapFrame(const Element* camera, std::int32_t sceneFrame, std::int32_t frameCount,
+  bool ViewElementMapFrame(const Element* element, std::int32_t sceneFrame, std::int32_t frameCount,
                            std::int32_t* imageFrame) override {
-    const MapRecord* map = BackgroundMap(Camera_Record(camera));
+    const MapRecord* map = ViewElementMapRecord(element);
     if (!map || !imageFrame) return false;
     // A damaged rule can step past the footage's ends: held to its frames.
     *imageFrame = std::clamp(MapRecordFrameAtTotal(map, sceneFrame, frameCount), 0, std::max(frameCount, 1) - 1);
@@ -213,6 +224,14 @@ class CameraBackgroundSlot final : public CameraBackgroundServices {
   }
   bool ViewElementMap(const Element* camera, VideoImage::Vid_FileLocator* file, std::int32_t* mode,
                       bool* viewDependent) override {
+    if (const LightElement* l = Light_Record(camera)) {
+      const MapRecord* map = LightShownMap(l);
+      if (!map || !file || !mode || !viewDependent) return false;
+      MapRecordGetFileRefs(*map, file, nullptr);
+      *mode = l->pictureMapMode;
+      *viewDependent = LightMapDrawnForView(l);
+      return true;
+    }
     const CameraElement* c = Camera_Record(camera);
     const MapRecord* map = BackgroundMap(c);
     if (!map || !file || !mode || !viewDependent) return false;
@@ -241,14 +260,11 @@ class CameraBackgroundSlot final : public CameraBackgroundServices {
   }
 };
 
-// The map a camera's window shows is the one whose shape channels redraw
-// it; lights keep no picture map yet, so they answer none.
+// The map the camera window shows is the one whose shape channels redraw
+// it: a camera's background map or a light's picture map.
 class CameraDisplayedMaps final : public DisplayedMapServices {
  public:
-  const MapRecord* DisplayedImageMap(const Element* element) override {
-    const CameraElement* c = Camera_Record(element);
-    return c ? BackgroundMap(c) : nullptr;
-  }
+  const MapRecord* DisplayedImageMap(const Element* element) override { return ViewElementMapRecord(element); }
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "animator/elements/camera_map_backdrop.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "animator/materials/maps/map_fact_records.h"
 #include "animator/materials/maps/map_record_life.h"
@@ -37,8 +39,8 @@ bool CameraMapIsDirectionBackdrop(const MapRecord& map) {
   return code == 2 || code == 3 || code == 7 || code == 8 || code == 9;
 }
 
-bool CameraMapBackdrop(const MapRecord& map, const Atlas::Matrix4& view, double lens, std::int32_t width,
-                       std::int32_t height, double time, MapBackdrop* out) {
+bool CameraMapBackdrop(const MapRecord& map, const Atlas::Matrix4& view, double eye, double time,
+                       MapBackdrop* out) {
   if (!out || !CameraMapIsDirectionBackdrop(map)) return false;
   const std::int16_t code = map.projection;
   // Probes and crosses take the whole image; the others their crop.
@@ -90,8 +92,28 @@ bool CameraMapBackdrop(const MapRecord& map, const Atlas::Matrix4& view, double 
   b.offsetV = area.bottom - vectors.centre[1];
   b.cut = code >= 7 ? vectors.centre[2] : -2;
   b.wrap = MapWrapModes(MapRecordRepeatFlags(map.options, map.repeatH, map.repeatV));
-  b.eye = CameraFocalFactor(lens, width, height);
+  b.eye = eye;
   b.area = area;
   *out = b;
   return true;
+}
+
+FWRect MapFramePlacement(const MapRecord& map, double time, const FWRect& frame) {
+  double at[9];
+  MapRecordPlacementAt(map, time, at);
+  const FWRect& image = map.imageRect;
+  const double W = frame.Width(), H = frame.Height();
+  const double w = std::max(image.Width(), 1), h = std::max(image.Height(), 1);
+  const std::uint32_t flags = map.mapFlags;
+  double pw = W, ph = H;
+  if (flags & (1u << 12)) pw = w * H / h;
+  else if (flags & (1u << 13)) ph = h * W / w;
+  const double rx = std::fabs(at[0]) * pw / 2, ry = std::fabs(at[1]) * ph / 2;
+  const double cx = frame.left + W / 2 + at[3] * W, cy = frame.top + H / 2 - at[4] * H;
+  // Held to the rectangle's range: a damaged size must not wrap an edge round.
+  auto edge = [](double v) {
+    if (v != v) return std::int16_t(0);
+    return std::int16_t(std::clamp(std::floor(v), double(INT16_MIN), double(INT16_MAX)));
+  };
+  return FWRect(edge(cx - rx), edge(cy - ry), edge(cx + rx), edge(cy + ry));
 }

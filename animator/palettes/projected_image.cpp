@@ -219,9 +219,11 @@ namespace {
 
 double Clamped(double v) { return std::clamp(v, -1.0, 1.0); }
 
-std::int32_t Truncated(double v) {
+// Down to the pixel the coordinate lies in: a coordinate just before the
+// image's first pixel is before it, not in it.
+std::int32_t PixelIndex(double v) {
   if (!std::isfinite(v)) return std::numeric_limits<std::int32_t>::min();
-  return std::int32_t(std::clamp(v, -2147483648.0, 2147483647.0));
+  return std::int32_t(std::floor(std::clamp(v, -2147483648.0, 2147483647.0)));
 }
 
 // The part of the image a map samples: its area within the image.
@@ -284,10 +286,10 @@ bool MapBackdropFill(ImageBuffer& target, const ImageBuffer& image, const MapBac
       bool drawn = false;
       if (map.code == 1) {
         const double ch = j * map.scaleH + map.offsetH, cv = i * map.scaleV + map.offsetV;
-        std::int32_t c = Truncated(ch), r = Truncated(cv);
+        std::int32_t c = PixelIndex(ch), r = PixelIndex(cv);
         // The far edge itself belongs to the last pixel.
-        if (c == w) c = Truncated(ch - 0.1);
-        if (r == h) r = Truncated(cv - 0.1);
+        if (c == w) c = PixelIndex(ch - 0.1);
+        if (r == h) r = PixelIndex(cv - 0.1);
         drawn = Sample(plate, map.wrap, c, r, pixel);
       } else {
         const double length = std::sqrt(j * j + i * i + eye * eye);
@@ -300,7 +302,7 @@ bool MapBackdropFill(ImageBuffer& target, const ImageBuffer& image, const MapBac
           if (map.code == 7 && cutAway) continue;
           const double column = std::atan2(a, c) * map.scaleH + map.offsetH;
           const double height = map.code == 2 ? b : std::asin(Clamped(b));
-          drawn = Sample(plate, map.wrap, Truncated(column), Truncated(height * map.scaleV + map.offsetV), pixel);
+          drawn = Sample(plate, map.wrap, PixelIndex(column), PixelIndex(height * map.scaleV + map.offsetV), pixel);
         } else if (map.code == 8) {
           if (cutAway) continue;
           const double r = std::max(std::sqrt(b * b + a * a), 1e-6);

@@ -285,6 +285,14 @@ TEST(MapBackdropTest, APlanarMapWithoutWrapLeavesThePixelsBesideIt) {
   View repeated;
   ASSERT_TRUE(MapBackdropFill(repeated.image, red, map));
   EXPECT_EQ(repeated.At(0, 15), kRed);
+  // Half a pixel before the image's first column lies before the image.
+  MapBackdrop half;
+  half.code = 1;
+  half.scaleH = 0.5, half.offsetV = 2;
+  View edge;
+  ASSERT_TRUE(MapBackdropFill(edge.image, red, half));
+  EXPECT_EQ(edge.At(8, 8), kRed);
+  EXPECT_EQ(edge.At(7, 8), kUntouched) << "column -0.5";
 }
 
 // A map that uses part of its image (its crop) wraps within that part.

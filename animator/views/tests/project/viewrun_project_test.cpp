@@ -22,6 +22,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/elements/records/camera_record.h"
+#include "animator/elements/records/light_record.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/scene/map_record.h"
 #include "framework/image_codec/png_file.h"
@@ -98,6 +99,8 @@ class ViewRunProjectTest : public ::testing::Test {
         }
       }
       MakeSphereProject(why);
+      MakeLightProject(folder_ / "light_sphere.prj", 3, why);
+      MakeLightProject(folder_ / "light_slide.prj", 1, why);
     }
     ViewElement_Reset();
     ElementList_DeleteAll();
@@ -145,6 +148,61 @@ class ViewRunProjectTest : public ::testing::Test {
     Element_SetTextureMaps(camera, map);
     record->pictureSource = map;
     if (!SaveProject(FWStr<1>(""))) ADD_FAILURE() << "save: " << why();
+  }
+
+  // New, its light made a spot high above the origin looking down on it,
+  // showing as its picture map one of its maps of the projection given
+  // (the light dialog's map type) over sphere.png, and the camera window
+  // looking through it.
+  template <class Why>
+  static void MakeLightProject(const fs::path& path, std::int16_t projection, const Why& why) {
+    if (!NewProject(Atlas::FS_Locator(path.c_str()))) {
+      ADD_FAILURE() << "New: " << why();
+      return;
+    }
+    Element* light = Element_FirstOfKind(kKindLight);
+    if (!Light_Record(light)) {
+      ADD_FAILURE() << "New made no light";
+      return;
+    }
+    LightSetType(light, kLightSpot);
+    SetThree(light, 1010, 0.05, 20, 0.05);
+    SetThree(light, 1100, 0, 0, 0);
+    MapRecord* map = MapRecordCreate(light, 2, projection, 23, 3, nullptr);
+    Atlas::FS_Locator png((folder_ / "sphere.png").c_str());
+    png.SetKind(Atlas::MakeFourCC("PNGf"));
+    map->imageFile = VideoImage::Vid_FileLocator(png, false);
+    map->imageRect = map->cropRect = FWRect(0, 0, 64, 32);
+    Element_SetTextureMaps(light, map);
+    Light_Record(light)->pictureMap = map;
+    SetViewElement(light);
+    if (GetViewElement() != light) ADD_FAILURE() << "the spot cannot be looked through";
+    if (!SaveProject(FWStr<1>(""))) ADD_FAILURE() << "save: " << why();
+    // The next project looks through its camera again.  The saved map goes
+    // with this scene here: the next New leaves a light's planar map behind.
+    SetViewElement(Element_FirstOfKind(kKindCamera));
+    Light_Record(light)->pictureMap = nullptr;
+    Element_SetTextureMaps(light, nullptr);
+    MapRecordFree(map);
+  }
+
+  // The draw area of the camera window over `project` (on the test display
+  // when there is one), its size and its pixel at (x, y) as 0xRRGGBB.
+  struct Shown {
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+    std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * std::size_t(w) + std::size_t(x)] & 0xFFFFFFu; }
+  };
+  static bool CameraWindow(const fs::path& project, Shown* shown) {
+    FWDecodedImage image;
+    int area[4] = {};
+    std::string out;
+    if (!RunForDrawArea(Arguments(project, 4, 1, 3, std::getenv("SUITE_TEST_DISPLAY")), Picture(), &image, area, &out))
+      return false;
+    EXPECT_EQ(out.find("alert"), std::string::npos) << out;
+    shown->pixels = DrawAreaPixels(image, area);
+    shown->w = area[2] - area[0], shown->h = area[3] - area[1];
+    return true;
   }
 
   static fs::path Project() { return folder_ / "scene.prj"; }
@@ -222,6 +280,43 @@ TEST_F(ViewRunProjectTest, TheCameraWindowShowsASphericalBackgroundMapThroughIts
   EXPECT_EQ(red, 0) << "nothing of the upper half is seen looking down";
   if (const char* keep = std::getenv("SUITE_SCREENSHOT_DIR"))
     fs::copy_file(Picture(), fs::path(keep) / "sphere_view.png", fs::copy_options::overwrite_existing);
+}
+
+// A view through a light shows the light's picture map behind the scene:
+// a spherical map traced through the light looking down shows its lower
+// half; a planar one lies over the light's frame as the light projects it,
+// its upper half over the frame's upper half.
+TEST_F(ViewRunProjectTest, TheCameraWindowThroughALightShowsTheLightsPictureMap) {
+  constexpr std::uint32_t kBlue = 0x0000FF, kRed = 0xFF0000;
+  // The pixels of a colour above and below the draw area's middle row (the
+  // cone's circles and the camera's icon lie over the picture).
+  struct Count {
+    int above = 0, below = 0;
+  };
+  auto count = [](const Shown& shown, std::uint32_t colour) {
+    Count c;
+    for (int y = 0; y < shown.h; ++y)
+      for (int x = 0; x < shown.w; ++x)
+        if (shown.At(x, y) == colour) (y < shown.h / 2 ? c.above : c.below)++;
+    return c;
+  };
+  Shown sphere;
+  ASSERT_TRUE(CameraWindow(folder_ / "light_sphere.prj", &sphere));
+  const int quarter = sphere.w * sphere.h / 4;
+  const Count sphereBlue = count(sphere, kBlue), sphereRed = count(sphere, kRed);
+  EXPECT_GT(sphereBlue.above, quarter / 4) << "the lower half fills the frame";
+  EXPECT_GT(sphereBlue.below, quarter / 4);
+  EXPECT_EQ(sphereRed.above + sphereRed.below, 0) << "nothing of the upper half is seen looking down";
+
+  Shown slide;
+  ASSERT_TRUE(CameraWindow(folder_ / "light_slide.prj", &slide));
+  const Count red = count(slide, kRed), blue = count(slide, kBlue);
+  EXPECT_GT(red.above, quarter / 4);
+  EXPECT_EQ(red.below, 0) << "the picture's upper half over the frame's";
+  EXPECT_GT(blue.below, quarter / 4);
+  EXPECT_EQ(blue.above, 0);
+  if (const char* keep = std::getenv("SUITE_SCREENSHOT_DIR"))
+    fs::copy_file(Picture(), fs::path(keep) / "light_slide_view.png", fs::copy_options::overwrite_existing);
 }
 
 TEST_F(ViewRunProjectTest, AMissingCutOrDamagedProjectIsRefusedWithItsReason) {
