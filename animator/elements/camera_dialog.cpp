@@ -144,6 +144,10 @@ void DFWDialogCamera::DrawUserView(FWDrawContext* context, FWView* view) {
     DrawPreview(context);
     return;
   }
+  if (view->GetItemId() == kCameraLinkedNameItem) {
+    CameraDialogDrawLinkedName(this, Camera_Record(CameraDialogElement()), context);
+    return;
+  }
   if (CameraDialogListLookup(kListFrame, view->GetItemId(), kListFrame) != 0)
     Dialog_DrawFocusFrame(this, view, litFrame, nullptr, context);
 }

@@ -2,10 +2,14 @@
 // camera's tracking footage, read at idle time by the dialogs' image
 // preview.
 #include "animator/elements/camera_dialog.h"
+#include "animator/elements/camera_dialog_parts.h"
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/match_move_record.h"
 #include "animator/shell/dialog_helpers.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/user_control.h"
 #include "framework/draw_context.h"
+#include "framework/window.h"
 #include "framework/view.h"
 #include "framework/view_manager.h"
 
@@ -21,8 +25,12 @@ const VideoImage::Vid_FileLocator* Footage() {
 }  // namespace
 
 void DFWDialogCamera::MakePreview() {
-  // The item is drawn by the dialog.
-  if (FWView* item = ViewMngr().FindViewById(kCameraPreviewItem)) item->SetUserFlag(1);
+  // Drawn by the dialog; a click on it reaches the dialog as a control notice.
+  if (auto* item = FWFindControl<FWUserControl>(this, kCameraPreviewItem))
+    item->SetDrawCallback([](FWUserControl* control, FWDrawContext* context) {
+      if (FWWindow* window = control->GetWindow()) window->DrawUserView(context, control);
+    });
+  if (FWView* name = ViewMngr().FindViewById(kCameraLinkedNameItem)) name->SetUserFlag(1);
   ImagePreviewServices* previews = ImagePreviews::Get();
   if (!previews) return;
   try {
@@ -34,9 +42,12 @@ void DFWDialogCamera::MakePreview() {
 
 void DFWDialogCamera::DoIdle() {
   TWDialog::DoIdle();
-  if (!imagePreview_ || !IsVisible()) return;
-  imagePreview_->SetSourceIfChanged(Footage());
-  imagePreview_->Idle();
+  if (!IsVisible() || !CameraDialogElement()) return;
+  if (imagePreview_) {
+    imagePreview_->SetSourceIfChanged(Footage());
+    imagePreview_->Idle();
+  }
+  CameraDialogTrackingIdle(this, Camera_Record(CameraDialogElement()));
 }
 
 void DFWDialogCamera::ImageReady(VideoImage::Vid_Input&) { Dialog_InvalidateControl(this, kCameraPreviewItem); }
