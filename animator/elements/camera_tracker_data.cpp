@@ -9,6 +9,7 @@
 #include "animator/elements/records/match_move_record.h"
 #include "animator/files/match_move_chunks.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/element_deleted_notice.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "base/fw_string.h"
@@ -179,9 +180,25 @@ class CameraTrackPointSlot final : public CameraTrackServices {
   }
 };
 
+// A point linked to an element that is freed goes back to its fixed point:
+// the page, the solves and the project file would read the freed element.
+void UnlinkDeleted(const Element* deleted) {
+  for (Element* e = Element_FirstOfKind(kKindCamera); e; e = Element_NextOfKind(e)) {
+    CameraElement* c = Camera_Record(e);
+    if (!c || !c->matchMove) continue;
+    for (TrackingTarget& t : c->matchMove->targets) {
+      if (t.kind != TrackingTarget::kAttached || t.attached != deleted) continue;
+      TrackPoint point = TrackPointFromTarget(t);
+      point.UnlinkFrom(deleted);
+      t = TargetFromTrackPoint(point);
+    }
+  }
+}
+
 }  // namespace
 
 void CameraTrackPoints_Install() {
+  ElementDeleted_AddHolder(UnlinkDeleted);
   static CameraTrackPointSlot slot;
   CameraTracks::Install(&slot);
 }

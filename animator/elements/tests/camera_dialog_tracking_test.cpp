@@ -24,6 +24,7 @@
 #include "animator/media/vid_write_png.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_deleted_notice.h"
+#include "animator/scene/element_removal.h"
 #include "animator/shell/dialog_helpers.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/palettes/tw_display_tracker.h"
@@ -386,6 +387,34 @@ TEST_F(CameraTrackerTest, ThePickToolLinksThePointTheDialogChoseToThePickedEleme
   EXPECT_FALSE(TrackPick_Apply(other));
   EXPECT_EQ(c->matchMove->targets[0].kind, TrackingTarget::kFree);
   App_ResetToolState();
+}
+
+TEST_F(CameraTrackerTest, APointLinkedToAnElementThatIsFreedReturnsToItsFixedPoint) {
+  CameraElement* c = Shown();
+  Element* other = NewCamera();
+  GiveFootage(c);
+  TrackingTarget& t = c->matchMove->targets[0];
+  t.kind = TrackingTarget::kAttached;
+  t.attached = other;
+  t.colour[0] = 4;
+  c->matchMove->targets.push_back(t);
+  c->matchMove->targets[1].attached = c;
+  CameraDialog()->Notice_Refresh();
+  ListBox* list = dynamic_cast<ListBox*>(CameraDialog()->ViewMngr().FindViewById(1125));
+  ASSERT_NE(list, nullptr);
+  list->SelectItem(0);
+  Click(1125);
+  ASSERT_TRUE(Element_RemoveFromScene(other, false));
+  Drain();
+  EXPECT_EQ(c->matchMove->targets[0].kind, TrackingTarget::kFree);
+  EXPECT_EQ(c->matchMove->targets[0].attached, nullptr);
+  EXPECT_EQ(c->matchMove->targets[0].colour[0], 4) << "its fixed point kept";
+  EXPECT_EQ(c->matchMove->targets[1].attached, c) << "a point linked elsewhere stays";
+  // The page draws the selected point's link without reading the freed element.
+  ImageBuffer shown(FWRect(0, 0, 960, 600), 32);
+  shown.Allocate();
+  CameraDialog()->DoIdle();
+  CameraDialog()->ViewMngr().FindViewById(138)->Draw(shown.GetDrawContext());
 }
 
 TEST_F(CameraTrackerTest, TheMarkerColourButtonTakesTheTrackPointsColour) {
