@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
@@ -329,7 +330,11 @@ void ReadSequence(TokenFile& in, Sequence& sequence) {
   s.step = in.ReadInteger();
   // A step of 0 or less numbers no frames.
   if (s.step <= 0) throw TokenException(TokenException::kNotAnInteger, in.Line());
-  s.count = std::max(0, (last - s.first) / s.step);
+  // Every point of the block gets this many samples whatever lines follow:
+  // a span no footage has is refused before it is allocated.
+  const std::int64_t count = std::max<std::int64_t>(0, (std::int64_t(last) - s.first) / s.step);
+  if (count > kTrackMostFrames) throw TokenException(TokenException::kNotAnInteger, in.Line());
+  s.count = std::int32_t(count);
   SkipPast(in, '}');
   sequence = s;
 }

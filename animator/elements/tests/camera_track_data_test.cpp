@@ -256,6 +256,9 @@ TEST_F(PointTrackImport, EachBadFileEndsWithFalseKeepingThePointsBeforeIt) {
       {"open quote", "pointTrack \"never closed a { 10 1 2 kb }\n", 1},
       {"not a frame", "pointTrack bad a { ten 1 2 kb }\n", 1},
       {"end inside a number", "pointTrack cut a { 10 1", 1},
+      // Each point would get two thousand million samples.
+      {"a span no footage has", "imageSequence s { 64 48 ( a ) frames 0 2000000000 1 }\npointTrack t a { 0 1 1 kb }\n", 1},
+      {"a span past the integers", "imageSequence s { 64 48 ( a ) frames -2147483647 2147483647 1 }\npointTrack t a { }\n", 1},
   };
   for (const Case& c : cases) {
     TrackData data;
