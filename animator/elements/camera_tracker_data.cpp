@@ -141,7 +141,8 @@ void CameraTrackerData::PredictTrack(std::int32_t track, std::int32_t frame) {
 
 std::int32_t CameraTrackerData::TrackFrames(const VideoImage::Vid_FileLocator& source, std::int32_t patternSize,
                                             std::int32_t start, std::int32_t frames, bool prepare,
-                                            std::unique_ptr<MatchMovie::Modifier> modifier) {
+                                            std::unique_ptr<MatchMovie::Modifier> modifier,
+                                            std::unique_ptr<MatchMovie::Feedback> feedback) {
   MatchMoveRecord* r = Record();
   if (!r || r->targets.empty()) return -1;
   std::vector<TrackPoint> points;
@@ -153,6 +154,7 @@ std::int32_t CameraTrackerData::TrackFrames(const VideoImage::Vid_FileLocator& s
   FeatureTracker tracker(source, r->frames[0], patternSize);
   tracker.SetTrackPoints(points.data(), std::int32_t(points.size()));
   tracker.SetModifier(std::move(modifier));
+  tracker.SetFeedback(std::move(feedback));
   if (prepare) tracker.ReacquireTemplates(start);
   if (!tracker.Track(start, frames, prepare)) return -1;
   for (std::size_t i = 0; i < points.size(); ++i) r->targets[i].points = TargetFromTrackPoint(points[i]).points;
