@@ -350,8 +350,15 @@ int ReadTag(TokenFile& in, std::string& tag) {
   return c;
 }
 
+// Every point gets its sequence's sample count however few lines it has: a
+// file of many short blocks over a long sequence is refused once the points
+// would hold this many samples (some 160 MB).
+constexpr std::int64_t kMostImportedSamples = 8000000;
+
 // Reads one pointTrack block; the point is appended only when it was read.
-void ReadPointTrack(TokenFile& in, const Sequence& s, std::vector<TrackPoint>& points) {
+void ReadPointTrack(TokenFile& in, const Sequence& s, std::vector<TrackPoint>& points, std::int64_t& samples) {
+  samples += s.count;
+  if (samples > kMostImportedSamples) throw TokenException(TokenException::kTokenMissing, in.Line());
   FWStr<255> name, word;
   if (!in.ReadString(name, '"')) throw TokenException(TokenException::kTokenMissing, in.Line());
   if (!in.ReadWord(word)) throw TokenException(TokenException::kTokenMissing, in.Line());
@@ -392,11 +399,12 @@ bool TrackData_ImportPointTracks(TrackData& data, const Atlas::FS_Locator& file)
     Atlas::Strm_FileStream stream(file, Atlas::kStrmRead);
     TokenFile in(stream);
     Sequence sequence;
+    std::int64_t samples = 0;
     FWStr<255> word;
     while (in.ReadWord(word)) {
       const std::string w = word.CString();
       if (w == "imageSequence") ReadSequence(in, sequence);
-      else if (w == "pointTrack") ReadPointTrack(in, sequence, data.trackPoints);
+      else if (w == "pointTrack") ReadPointTrack(in, sequence, data.trackPoints, samples);
     }
     return true;
   } catch (...) {

@@ -268,6 +268,13 @@ TEST_F(PointTrackImport, EachBadFileEndsWithFalseKeepingThePointsBeforeIt) {
       EXPECT_STREQ(data.trackPoints[0].name.CString(), "kept") << c.name;
     }
   }
+  // Short blocks over a long sequence: each point would hold 900000 samples.
+  std::string many = "imageSequence s { 64 48 ( a ) frames 0 900000 1 }\n";
+  for (int i = 0; i < 1000; ++i) many += "pointTrack p a { }\n";
+  TrackData crowded;
+  EXPECT_FALSE(TrackData_ImportPointTracks(crowded, Write("many.txt", many)));
+  EXPECT_EQ(crowded.trackPoints.size(), 8u) << "the points within the bound kept";
+
   TrackData none;
   EXPECT_FALSE(TrackData_ImportPointTracks(none, Atlas::FS_Locator((folder / "missing.txt").c_str())));
   EXPECT_FALSE(TrackData_ImportPointTracksFile(nullptr, Write("x.txt", good)));
