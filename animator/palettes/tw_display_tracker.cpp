@@ -354,6 +354,8 @@ void TWDisplayTracker::Track() {
     composite_->Allocate();
     feedback = std::make_unique<MatchMoveFeedback>(*composite_, h_, v_, data_->Colour(), kProgressCross,
                                                    [this](const ImageBuffer&) { ShowComposite(); });
+    // Footage the job cannot stretch (not 32-bit) keeps the frame shown.
+    feedback->FrameStarted(frame_ - 1, frames_->Shown());
   }
   auto* button = dynamic_cast<FWIconPushButton*>(FindControl(kTrackButton));
   if (button) button->SetOn(1);

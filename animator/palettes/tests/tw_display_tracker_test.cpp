@@ -360,8 +360,13 @@ TEST_F(TrackerDisplayTest, WhileTrackRunsTheWindowShowsEachFrameAsReadWithItsPla
   // A coordinate lands on the middle of its magnified pixel.
   const float m = float(to.Width()) / 20;
   const std::int32_t cx = to.left + std::int32_t(15.5f * m + m / 2), cy = to.top + std::int32_t(4.5f * m + m / 2);
-  std::uint32_t during = 0, cross = 0;
+  std::uint32_t unread = 0, during = 0, cross = 0;
   data.whileTracking = [&](MatchMovie::Feedback& feedback) {
+    ImageBuffer wide(FWRect(0, 0, 20, 20), 16);
+    wide.Allocate();
+    feedback.FrameStarted(1, wide);
+    feedback.FrameDone();
+    unread = pixel(px, py);
     ImageBuffer frame(FWRect(0, 0, 20, 20), 32);
     frame.Allocate();
     frame.Fill(FWColor::RGB(0, 0, 200));
@@ -373,6 +378,7 @@ TEST_F(TrackerDisplayTest, WhileTrackRunsTheWindowShowsEachFrameAsReadWithItsPla
   };
   d->DoControl(d->FindControl(10008));
   ASSERT_EQ(data.runs.size(), 1u);
+  EXPECT_EQ(unread, 0x100000u) << "a frame the job could not stretch leaves the one shown";
   EXPECT_EQ(during, 0x0000C8u) << "the frame the job reads";
   EXPECT_EQ(cross, 0xFF0000u) << "the placed track in the tracks' colour";
   EXPECT_EQ(pixel(px, py), 0x100000u) << "after the run: the frame held";
