@@ -140,6 +140,10 @@ void DFWDialogCamera::FocusChanged(FWView* view) {
 }
 
 void DFWDialogCamera::DrawUserView(FWDrawContext* context, FWView* view) {
+  if (view->GetItemId() == kCameraLinkedNameItem) {
+    CameraDialogDrawLinkedName(this, Camera_Record(CameraDialogElement()), context);
+    return;
+  }
   if (CameraDialogListLookup(kListFrame, view->GetItemId(), kListFrame) != 0)
     Dialog_DrawFocusFrame(this, view, litFrame, nullptr, context);
 }

@@ -25,6 +25,8 @@ struct ObjectNode;
 }
 
 constexpr std::int32_t kCameraDialogId = 400;
+// The name of the selected track point's linked element.
+constexpr std::int32_t kCameraLinkedNameItem = 138;
 
 class DFWDialogCamera : public TWDialog, public ElementDialogNotices, public PreviewImageOwner {
  public:

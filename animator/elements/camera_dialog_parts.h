@@ -5,6 +5,8 @@
 #include <cstdint>
 
 struct CameraElement;
+struct TrackingTarget;
+class FWDrawContext;
 struct Element;
 class FWWindow;
 
@@ -42,3 +44,9 @@ void CameraDialogFillTrackList(FWWindow* dialog, const CameraElement* camera);
 // `doubleClick`: the notice is the second click of a double click.
 bool CameraDialogTrackingControl(FWWindow* dialog, Element* camera, std::int32_t item, bool doubleClick);
 bool CameraDialogTrackingField(FWWindow* dialog, Element* camera, std::int32_t item);
+// The selected point's fixed-point fields or its linked element's button and
+// name (none without one selected point); the idle check that follows a link
+// made by picking; and the linked element's name in item 138.
+void CameraDialogShowPositionSource(FWWindow* dialog, const TrackingTarget* selected);
+void CameraDialogTrackingIdle(FWWindow* dialog, const CameraElement* camera);
+void CameraDialogDrawLinkedName(FWWindow* dialog, const CameraElement* camera, FWDrawContext* context);

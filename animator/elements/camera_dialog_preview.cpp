@@ -2,12 +2,14 @@
 // camera's tracking footage, read at idle time by the dialogs' image
 // preview.
 #include "animator/elements/camera_dialog.h"
+#include "animator/elements/camera_dialog_parts.h"
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/match_move_record.h"
 #include "animator/shell/dialog_helpers.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/user_control.h"
 #include "framework/draw_context.h"
+#include "framework/window.h"
 #include "framework/view.h"
 #include "framework/view_manager.h"
 
@@ -29,6 +31,7 @@ void DrawPreviewItem(FWUserControl* item, FWDrawContext* context) {
 void DFWDialogCamera::MakePreview() {
   // The item is drawn by the dialog; its clicks come as control notices.
   if (auto* item = FWFindControl<FWUserControl>(this, kCameraPreviewItem)) item->SetDrawCallback(DrawPreviewItem);
+  if (FWView* name = ViewMngr().FindViewById(kCameraLinkedNameItem)) name->SetUserFlag(1);
   ImagePreviewServices* previews = ImagePreviews::Get();
   if (!previews) return;
   try {
@@ -40,9 +43,12 @@ void DFWDialogCamera::MakePreview() {
 
 void DFWDialogCamera::DoIdle() {
   TWDialog::DoIdle();
-  if (!imagePreview_ || !IsVisible()) return;
-  imagePreview_->SetSourceIfChanged(Footage());
-  imagePreview_->Idle();
+  if (!IsVisible() || !CameraDialogElement()) return;
+  if (imagePreview_) {
+    imagePreview_->SetSourceIfChanged(Footage());
+    imagePreview_->Idle();
+  }
+  CameraDialogTrackingIdle(this, Camera_Record(CameraDialogElement()));
 }
 
 void DFWDialogCamera::ImageReady(VideoImage::Vid_Input&) { Dialog_InvalidateControl(this, kCameraPreviewItem); }

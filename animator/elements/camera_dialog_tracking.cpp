@@ -5,6 +5,7 @@
 // The page edits the track data directly, without undo records, and posts
 // the notices the camera views follow.
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "animator/media/vid_file_info.h"
 #include "animator/elements/camera_dialog_parts.h"
 #include "animator/elements/camera_solves.h"
+#include "animator/elements/camera_track_pick.h"
 #include "animator/elements/camera_tracker_data.h"
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/camera_track_data.h"
@@ -21,16 +23,22 @@
 #include "animator/files/match_move_chunks.h"
 #include "animator/palettes/tw_display_tracker.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/selection.h"
+#include "animator/shell/tool_modes.h"
+#include "animator/shell/tw_dialog.h"
 #include "animator/shell/dialog_helpers.h"
 #include "base/files/fs_locator.h"
 #include "base/fw_string.h"
 #include "base/string_lists.h"
 #include "framework/controls/check_box.h"
+#include "framework/controls/edit_text.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/list_box_item.h"
 #include "framework/controls/popup.h"
 #include "framework/file_dialog_services.h"
 #include "framework/platform_utilities.h"
+#include "framework/draw_context.h"
 #include "framework/view.h"
 #include "framework/window.h"
 #include "framework/window_system.h"
@@ -40,7 +48,9 @@ namespace {
 constexpr std::int32_t kShowPoints = 105, kShowNames = 107, kMarkerSize = 110, kChooseImages = 113,
                        kForgetImages = 114, kAspectPopup = 115, kSizeText = 118, kDepthText = 119,
                        kFramesText = 120, kTemplateField = 140, kSearchField = 141, kSmoothOn = 144,
-                       kSmoothKind = 145, kSmoothPasses = 146, kTwoPoints = 148;
+                       kSmoothKind = 145, kSmoothPasses = 146, kTwoPoints = 148, kMarkerColour = 109,
+                       kFixedX = 133, kFixedZ = 135, kSelectLinked = 137, kLinkedName = 138,
+                       kSourcePopup = 139, kPreview = 116;
 constexpr std::int32_t kFirstField = 122, kLastField = 123, kListFrame = 125, kAdd = 126, kDelete = 127,
                        kTrackerButton = 128, kReset = 130, kSolveCamera = 149, kSolvePan = 150, kList = 1125;
 constexpr std::int16_t kQuestions = 25103, kTrackedFramesQuestion = 28;
@@ -165,10 +175,52 @@ void CameraDialogShowSelectedTrack(FWWindow* dialog, const CameraElement* c) {
   Dialog_SetControlVisible(dialog, kReset, i != -1);
   Dialog_SetControlVisible(dialog, kTemplateField, i >= 0);
   Dialog_SetControlVisible(dialog, kSearchField, i >= 0);
+  const TrackingTarget* t = i >= 0 ? &c->matchMove->targets[std::size_t(i)] : nullptr;
+  CameraDialogShowPositionSource(dialog, t);
+  if (!t) return;
+  FWSetPopupValue(dialog, kSourcePopup, t->kind == TrackingTarget::kAttached ? 1 : 0, nullptr);
+  if (t->kind != TrackingTarget::kAttached) {
+    float position[4] = {0, 0, 0, 1};
+    TrackPointFromTarget(*t).GetPosition(position);
+    for (std::int32_t id = kFixedX; id <= kFixedZ; ++id)
+      FWSetEditTextFloat(dialog, id, position[id - kFixedX], nullptr);
+  }
+  Dialog_SetEditText(dialog, kTemplateField, FWDynamicString(std::to_string(t->values[0]).c_str()), nullptr);
+  Dialog_SetEditText(dialog, kSearchField, FWDynamicString(std::to_string(t->values[1]).c_str()), nullptr);
+}
+
+void CameraDialogShowPositionSource(FWWindow* dialog, const TrackingTarget* t) {
+  const bool linked = t && t->kind == TrackingTarget::kAttached;
+  for (std::int32_t id = kFixedX; id <= kFixedZ; ++id) Dialog_SetControlVisible(dialog, id, t && !linked);
+  for (std::int32_t id : {kSelectLinked, kLinkedName}) Dialog_SetControlVisible(dialog, id, linked);
+  Dialog_InvalidateControl(dialog, kLinkedName);
+}
+
+void CameraDialogTrackingIdle(FWWindow* dialog, const CameraElement* c) {
+  if (!c || !c->matchMove) return;
+  const std::int32_t i = SelectedTrack(dialog, c->matchMove->targets.size());
+  if (i < 0) return;
+  // A pick in a view links the point while the dialog stays open.
+  const TrackingTarget& t = c->matchMove->targets[std::size_t(i)];
+  if (Dialog_IsControlShown(dialog, kSelectLinked) != (t.kind == TrackingTarget::kAttached))
+    CameraDialogShowPositionSource(dialog, &t);
+}
+
+void CameraDialogDrawLinkedName(FWWindow* dialog, const CameraElement* c, FWDrawContext* context) {
+  if (!context) return;
+  FWRect frame;
+  Dialog_GetControlBounds(dialog, kLinkedName, frame);
+  context->EraseRectWithColor(&frame, kFWWhite);
+  context->FrameRect(frame);
+  const std::size_t count = c && c->matchMove ? c->matchMove->targets.size() : 0;
+  const std::int32_t i = SelectedTrack(dialog, count);
   if (i < 0) return;
   const TrackingTarget& t = c->matchMove->targets[std::size_t(i)];
-  Dialog_SetEditText(dialog, kTemplateField, FWDynamicString(std::to_string(t.values[0]).c_str()), nullptr);
-  Dialog_SetEditText(dialog, kSearchField, FWDynamicString(std::to_string(t.values[1]).c_str()), nullptr);
+  if (t.kind != TrackingTarget::kAttached || !t.attached) return;
+  FWDynamicString name;
+  Element_GetName(t.attached, name);
+  frame.Inflate(-3);
+  context->DrawStringInBox(frame, name.CString());
 }
 
 void CameraDialogShowSequence(FWWindow* dialog, const CameraElement* c) {
@@ -191,12 +243,15 @@ void CameraDialogShowSequence(FWWindow* dialog, const CameraElement* c) {
 void CameraDialogFillTracking(FWWindow* dialog, const CameraElement* c) {
   CameraDialogFillTrackList(dialog, c);
   const MatchMoveRecord* r = c && c->matchMove ? c->matchMove.get() : nullptr;
-  for (std::int32_t id : {kShowPoints, kShowNames, kMarkerSize, kChooseImages, kForgetImages, kAspectPopup,
-                          kTemplateField, kSearchField, kSmoothOn, kSmoothKind, kSmoothPasses, kTwoPoints})
+  for (std::int32_t id : {kShowPoints, kShowNames, kMarkerColour, kMarkerSize, kChooseImages, kForgetImages, kAspectPopup,
+                          kTemplateField, kSearchField, kSmoothOn, kSmoothKind, kSmoothPasses, kTwoPoints, kFixedX,
+                          kFixedX + 1, kFixedZ, kSelectLinked, kSourcePopup})
     SetDisabled(dialog, id, !c);
   FWSetCheckBoxValue(dialog, kShowPoints, r ? r->booleans[0] : true, nullptr);
   FWSetCheckBoxValue(dialog, kShowNames, r ? r->booleans[1] : true, nullptr);
   Dialog_SetEditText(dialog, kMarkerSize, FWDynamicString(std::to_string(r ? r->size : 3).c_str()), nullptr);
+  const std::array<std::uint8_t, 4> colour = r ? r->colour : std::array<std::uint8_t, 4>{255, 255, 0, 0};
+  Dialog_SetColorButtonValue(dialog, kMarkerColour, colour.data());
   FWSetCheckBoxValue(dialog, kSmoothOn, r && r->filterOn, nullptr);
   FWSetCheckBoxValue(dialog, kTwoPoints, r && r->twoPointMode, nullptr);
   FWSetPopupValue(dialog, kSmoothKind, r ? std::clamp(r->filterValues[0], 0, 3) : 3, nullptr);
@@ -236,6 +291,43 @@ bool CameraDialogTrackingControl(FWWindow* dialog, Element* camera, std::int32_t
       const bool on = FWGetCheckBoxValue(dialog, item);
       if (on != field) {
         field = on;
+        PostTrackChange(c);
+      }
+      return true;
+    }
+    case kMarkerColour: {
+      MatchMoveRecord& r = RecordOf(c);
+      std::array<std::uint8_t, 4> colour = r.colour;
+      if (!Dialog_GetColorButtonValue(dialog, item, colour.data()) || colour == r.colour) return true;
+      r.colour = colour;
+      RefreshTracker(camera);
+      PostTrackChange(c);
+      return true;
+    }
+    case kSelectLinked: {
+      const std::int32_t i = c->matchMove ? SelectedTrack(dialog, c->matchMove->targets.size()) : -1;
+      if (i < 0) return true;
+      const TrackingTarget& t = c->matchMove->targets[std::size_t(i)];
+      if (t.kind == TrackingTarget::kAttached && t.attached)
+        Selection_Toggle(t.attached, FWIsKeyDown(FWKey::kShift) != 0);
+      return true;
+    }
+    case kSourcePopup: {
+      const std::int32_t i = c->matchMove ? SelectedTrack(dialog, c->matchMove->targets.size()) : -1;
+      if (i < 0) return true;
+      if (FWGetPopupValue(dialog, item) == 1) {
+        if (App_ToolState().current == kToolCameraPick) {
+          App_CancelToolMode(true);
+        } else if (App_LeaveCurrentTool(kToolCameraPick)) {
+          App_SetToolMode(kToolCameraPick);
+        }
+        TrackPick_Begin(camera, i);
+      } else {
+        TrackingTarget& t = c->matchMove->targets[std::size_t(i)];
+        TrackPoint point = TrackPointFromTarget(t);
+        point.UnlinkFrom(point.LinkedElement());
+        t = TargetFromTrackPoint(point);
+        CameraDialogShowSelectedTrack(dialog, c);
         PostTrackChange(c);
       }
       return true;
@@ -373,6 +465,21 @@ bool CameraDialogTrackingField(FWWindow* dialog, Element* camera, std::int32_t i
     *field = value;
     if (item == kMarkerSize) PostTrackChange(c);
     if (item == kTemplateField || item == kSearchField) RefreshTracker(camera);
+    return true;
+  }
+  if (c && item >= kFixedX && item <= kFixedZ) {
+    const std::int32_t i = c->matchMove ? SelectedTrack(dialog, c->matchMove->targets.size()) : -1;
+    if (i < 0) return true;
+    TrackingTarget& t = c->matchMove->targets[std::size_t(i)];
+    TrackPoint point = TrackPointFromTarget(t);
+    float position[4] = {0, 0, 0, 1};
+    point.GetPosition(position);
+    float value = position[item - kFixedX];
+    if (!Dialog_GetFloat32Field(dialog, item, 4, value, nullptr)) return true;
+    position[item - kFixedX] = value;
+    point.SetFixedPoint(position);
+    t = TargetFromTrackPoint(point);
+    PostTrackChange(c);
     return true;
   }
   if (item != kFirstField && item != kLastField) return false;

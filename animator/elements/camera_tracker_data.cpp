@@ -9,6 +9,7 @@
 #include "animator/elements/records/match_move_record.h"
 #include "animator/files/match_move_chunks.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/element_deleted_notice.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "base/fw_string.h"
@@ -140,7 +141,8 @@ void CameraTrackerData::PredictTrack(std::int32_t track, std::int32_t frame) {
 
 std::int32_t CameraTrackerData::TrackFrames(const VideoImage::Vid_FileLocator& source, std::int32_t patternSize,
                                             std::int32_t start, std::int32_t frames, bool prepare,
-                                            std::unique_ptr<MatchMovie::Modifier> modifier) {
+                                            std::unique_ptr<MatchMovie::Modifier> modifier,
+                                            std::unique_ptr<MatchMovie::Feedback> feedback) {
   MatchMoveRecord* r = Record();
   if (!r || r->targets.empty()) return -1;
   std::vector<TrackPoint> points;
@@ -152,6 +154,7 @@ std::int32_t CameraTrackerData::TrackFrames(const VideoImage::Vid_FileLocator& s
   FeatureTracker tracker(source, r->frames[0], patternSize);
   tracker.SetTrackPoints(points.data(), std::int32_t(points.size()));
   tracker.SetModifier(std::move(modifier));
+  tracker.SetFeedback(std::move(feedback));
   if (prepare) tracker.ReacquireTemplates(start);
   if (!tracker.Track(start, frames, prepare)) return -1;
   for (std::size_t i = 0; i < points.size(); ++i) r->targets[i].points = TargetFromTrackPoint(points[i]).points;
@@ -179,9 +182,25 @@ class CameraTrackPointSlot final : public CameraTrackServices {
   }
 };
 
+// A point linked to an element that is freed goes back to its fixed point:
+// the page, the solves and the project file would read the freed element.
+void UnlinkDeleted(const Element* deleted) {
+  for (Element* e = Element_FirstOfKind(kKindCamera); e; e = Element_NextOfKind(e)) {
+    CameraElement* c = Camera_Record(e);
+    if (!c || !c->matchMove) continue;
+    for (TrackingTarget& t : c->matchMove->targets) {
+      if (t.kind != TrackingTarget::kAttached || t.attached != deleted) continue;
+      TrackPoint point = TrackPointFromTarget(t);
+      point.UnlinkFrom(deleted);
+      t = TargetFromTrackPoint(point);
+    }
+  }
+}
+
 }  // namespace
 
 void CameraTrackPoints_Install() {
+  ElementDeleted_AddHolder(UnlinkDeleted);
   static CameraTrackPointSlot slot;
   CameraTracks::Install(&slot);
 }

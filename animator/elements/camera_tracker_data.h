@@ -26,7 +26,8 @@ class CameraTrackerData final : public TrackerData {
   // Through the feature tracker on the targets as track points; their
   // samples and flags come back into the targets.
   std::int32_t TrackFrames(const VideoImage::Vid_FileLocator& source, std::int32_t patternSize, std::int32_t start,
-                           std::int32_t frames, bool prepare, std::unique_ptr<MatchMovie::Modifier> modifier) override;
+                           std::int32_t frames, bool prepare, std::unique_ptr<MatchMovie::Modifier> modifier,
+                           std::unique_ptr<MatchMovie::Feedback> feedback) override;
 
   std::int32_t TrackCount() const override;
   void TrackName(std::int32_t track, FWString& out) const override;

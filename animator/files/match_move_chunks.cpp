@@ -124,7 +124,12 @@ void ReadMatchMove(Strm_Stream& s, MatchMoveRecord& r, std::uint32_t size) {
       }
       case MakeFourCC("mmsz"): r.size = std::int32_t(Atlas::Strm_Read32(b)); return;
       case MakeFourCC("mmcl"): b.Read(r.colour.data(), 4); return;
-      case MakeFourCC("mmtl"): r.tl = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("mmtl"):
+        // New points are made with this many samples (-1 stands in stored
+        // files for no footage).
+        r.tl = std::int32_t(Atlas::Strm_Read32(b));
+        if (r.tl > kTrackMostFrames) throw Atlas::Strm_FormatErrorX();
+        return;
       case MakeFourCC("mmmr"): r.rect = ChunkReadRect(b); return;
       case MakeFourCC("mmpa"): r.pixelAspect = Atlas::Strm_ReadFloat(b); return;
       case MakeFourCC("mmfs"):

@@ -40,6 +40,8 @@ constexpr std::int32_t kJog = 10000, kExposureControl = 10001, kListScroll = 100
                        kPatternsButton = 10014, kSearchesButton = 10015;
 constexpr std::int32_t kChannelMenu = 1000, kBackgroundMenu = 1001, kQuestions = 25103, kTrackQuestion = 27;
 constexpr std::int32_t kMaxZoom = 64, kButton = 14, kStrip = 15;
+// Half the arm of the cross the tracking job draws at each placed track.
+constexpr std::int32_t kProgressCross = 4;
 
 struct ButtonSpec {
   std::int32_t id, offIcon, onIcon, help;
@@ -346,15 +348,30 @@ void TWDisplayTracker::Track() {
   float background[4];
   for (int i = 0; i < 4; ++i) background[i] = float(view.background[i]) / 255.0f;
   auto modifier = std::make_unique<MatchMoveModifier>(view.mode, view.grey, view.hasBackground ? background : nullptr);
+  std::unique_ptr<MatchMovie::Feedback> feedback;
+  if (destinationRect_.Width() > 0 && destinationRect_.Height() > 0) {
+    composite_ = std::make_unique<ImageBuffer>(FWRect(0, 0, destinationRect_.Width(), destinationRect_.Height()), 32);
+    composite_->Allocate();
+    feedback = std::make_unique<MatchMoveFeedback>(*composite_, h_, v_, data_->Colour(), kProgressCross,
+                                                   [this](const ImageBuffer&) { ShowComposite(); });
+    // Footage the job cannot stretch (not 32-bit) keeps the frame shown.
+    feedback->FrameStarted(frame_ - 1, frames_->Shown());
+  }
   auto* button = dynamic_cast<FWIconPushButton*>(FindControl(kTrackButton));
   if (button) button->SetOn(1);
   const std::int32_t stopped = data_->TrackFrames(Source(), TrackerOddPatternSize(options_.patternSize), frame_ - 1,
-                                                  TrackableFrames(), prepare, std::move(modifier));
+                                                  TrackableFrames(), prepare, std::move(modifier), std::move(feedback));
+  composite_.reset();
   if (button) button->SetOn(0);
   if (stopped >= 1) GoToFrame(std::min(stopped + 1, TrackableFrames()));
   list_->Draw();
   InvalidateRect(nullptr);
   if (stopped >= 0) data_->PostChange();
+}
+
+void TWDisplayTracker::ShowComposite() {
+  FWDrawContext context(this);
+  Draw(nullptr, &context);
 }
 
 void TWDisplayTracker::Smooth() {
@@ -719,10 +736,15 @@ void TWDisplayTracker::Draw(FWEvent* event, FWDrawContext* context) {
     DrawStrips(*context);
     context->EraseRect(&imageArea_);
     context->FrameRect(imageArea_);
-    if (!sourceRect_.IsEmpty() && !destinationRect_.IsEmpty())
-      context->CopyBits(&frames_->Shown(), sourceRect_, destinationRect_);
-    DrawOverlays(*context);
-    DrawLoupe(*context);
+    if (composite_ && composite_->HasPixels()) {
+      // The job's own progress: the overlays would show the tracks as they were.
+      context->CopyBits(composite_.get(), FWRect(0, 0, composite_->Width(), composite_->Height()), destinationRect_);
+    } else {
+      if (!sourceRect_.IsEmpty() && !destinationRect_.IsEmpty())
+        context->CopyBits(&frames_->Shown(), sourceRect_, destinationRect_);
+      DrawOverlays(*context);
+      DrawLoupe(*context);
+    }
     if (const ImageBuffer* image = list_->Image())
       context->CopyBits(image, FWRect(0, 0, image->Width(), image->Height()), listArea_);
   }

@@ -43,11 +43,13 @@ class TrackerData : public TrackerTracks {
   virtual void UseOptions(const TrackerOptions& options) = 0;
   // The tracking job on the footage from frame index `start` over `frames`
   // frames (the templates taken again at their keys first when `prepare`),
-  // each frame filtered by `modifier` before it is searched: the frame index
-  // it stopped at, 0 after a whole run, -1 when it could not run.
+  // each frame filtered by `modifier` before it is searched and its progress
+  // drawn through `feedback`: the frame index it stopped at, 0 after a whole
+  // run, -1 when it could not run.
   virtual std::int32_t TrackFrames(const VideoImage::Vid_FileLocator& source, std::int32_t patternSize,
                                    std::int32_t start, std::int32_t frames, bool prepare,
-                                   std::unique_ptr<MatchMovie::Modifier> modifier) = 0;
+                                   std::unique_ptr<MatchMovie::Modifier> modifier,
+                                   std::unique_ptr<MatchMovie::Feedback> feedback) = 0;
 };
 
 class TWDisplayTracker : public TWDisplay {
@@ -79,6 +81,8 @@ class TWDisplayTracker : public TWDisplay {
   // Track (button 10008): from frame 1 at once, from a later frame after
   // the user agrees to take the keys' templates again.
   void Track();
+  // Draws the job's progress at once (the job runs without the event loop).
+  void ShowComposite();
   void Smooth();
   // A press at a window point in edit mode: the track picked there, -1 for
   // none.  Moves follow with MoveSampleTo, the release with EndMove (which marks
@@ -162,6 +166,9 @@ class TWDisplayTracker : public TWDisplay {
   std::int32_t cachedFirst_ = 0, cachedCount_ = 0, cachedTracks_ = 0;
   // The sample being moved: its track, the grab offset in image pixels.
   std::int32_t moving_ = -1;
+  // While Track runs: the frames as the job reads them, with its crosses,
+  // shown in place of the frame held.
+  std::unique_ptr<ImageBuffer> composite_;
   float grabX_ = 0, grabY_ = 0;
   bool loupe_ = false;
   FWPoint dragMouse_{-32768, -32768};

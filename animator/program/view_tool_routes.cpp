@@ -1,5 +1,6 @@
 #include "animator/program/view_tool_routes.h"
 
+#include "animator/elements/camera_track_pick.h"
 #include "animator/elements/effector_tools.h"
 #include "animator/elements/force_placement.h"
 #include "animator/elements/smoke_placement.h"
@@ -26,6 +27,7 @@ class ProgramViewTools final : public ViewToolServices {
     if (tool == kToolConstraintTarget) ConstraintTargetPicked(picked);
     else if (tool == kToolEffector) EffectorCreateFor(picked);
     else if (tool == kToolReferencePick) ForceReferencePick(picked);
+    else if (tool == kToolCameraPick) TrackPick_Apply(picked);
   }
   void Tool_CreateAt(std::int16_t tool, TWWindowView* view, FWPoint point, const FWRect* rect) override {
     if (tool == kToolBoneChain) {

@@ -4,7 +4,7 @@
 # in the frame of view 125.
 resource 'WINT' 400 {
     view ParentWindow {
-        frame 0 0 610 600
+        frame 0 0 960 600
         view StaticText { frame 10 10 120 24 text "Show:" }
         view CheckBox { frame 10 26 150 42 id 3 title "View pyramid" }
         view CheckBox { frame 10 44 150 60 id 4 title "Range domes" }
@@ -106,41 +106,46 @@ resource 'WINT' 400 {
         view FWView { frame 358 500 602 546 id 99 }
         view Popup { frame 360 550 480 570 id 102 entry "Flat" entry "Cylindrical" entry "Spherical" entry "Cubic" entry "Camera" entry "Shader" entry "Decal" entry "Environment" entry "Projected" entry "Parallax" entry "Stamp" disabled }
         view Popup { frame 486 550 600 570 id 103 entry "No objects" entry "All objects" }
-        view CheckBox { frame 12 458 72 476 id 105 title "Points" disabled }
-        view CheckBox { frame 76 458 136 476 id 107 title "Names" disabled }
-        view FWUserControl { frame 140 458 200 476 id 109 disabled }
-        view EditText { frame 204 458 264 476 box 204 458 264 476 id 110 disabled }
-        view PushButton { frame 268 458 328 476 id 113 title "Images..." disabled }
-        view PushButton { frame 12 480 72 498 id 114 title "Forget" disabled }
-        view Popup { frame 76 480 136 498 id 115 entry "Custom" entry "1.0 square" entry "0.9 NTSC" entry "1.066 PAL" entry "0.909 NTSC wide" entry "1.212 PAL wide" entry "1.092" entry "1.456 anamorphic" disabled }
-        view FWUserControl { frame 140 480 200 498 id 116 disabled }
-        view FWView { frame 204 480 264 498 id 117 disabled }
-        view StaticText { frame 268 480 308 498 id 118 text "" disabled }
-        view StaticText { frame 12 502 52 520 id 119 text "" disabled }
-        view StaticText { frame 56 502 96 520 id 120 text "" disabled }
-        view FWView { frame 100 502 160 520 id 121 disabled }
-        view EditText { frame 164 502 224 520 box 164 502 224 520 id 122 disabled }
-        view EditText { frame 228 502 288 520 box 228 502 288 520 id 123 disabled }
-        view FWView { frame 12 524 72 542 id 125 disabled }
-        view PushButton { frame 76 524 136 542 id 126 title "Add" disabled }
-        view PushButton { frame 140 524 200 542 id 127 title "Delete" disabled }
-        view PushButton { frame 204 524 264 542 id 128 title "Tracker" disabled }
-        view PushButton { frame 268 524 328 542 id 130 title "Reset" disabled }
-        view Group { frame 12 546 72 564 id 131 title "" disabled }
-        view EditText { frame 76 546 136 564 box 76 546 136 564 id 133 disabled }
-        view EditText { frame 140 546 200 564 box 140 546 200 564 id 134 disabled }
-        view EditText { frame 204 546 264 564 box 204 546 264 564 id 135 disabled }
-        view PushButton { frame 268 546 328 564 id 137 title "Select" disabled }
-        view FWView { frame 12 568 72 586 id 138 disabled }
-        view Popup { frame 76 568 136 586 id 139 entry "Fixed" entry "Linked" disabled }
-        view EditText { frame 140 568 200 586 box 140 568 200 586 id 140 disabled }
-        view EditText { frame 204 568 264 586 box 204 568 264 586 id 141 disabled }
-        view CheckBox { frame 268 568 328 586 id 144 title "Smooth" disabled }
-        view Group { frame 6 440 344 590 title "Tracking" disabled }
-        view Popup { frame 12 590 72 608 id 145 entry "3-point" entry "5-point average" entry "5-point quadratic" entry "7-point quadratic" disabled }
-        view EditText { frame 76 590 136 608 box 76 590 136 608 id 146 disabled }
-        view CheckBox { frame 140 590 200 608 id 148 title "Two points" disabled }
-        view PushButton { frame 204 590 264 608 id 149 title "Solve" disabled }
-        view PushButton { frame 268 590 328 608 id 150 title "Pan solve" disabled }
+        view CheckBox { frame 622 28 690 46 id 105 title "Points" disabled }
+        view CheckBox { frame 694 28 760 46 id 107 title "Names" disabled }
+        view StaticText { frame 770 30 816 44 text "Marker" }
+        view ColorButton { frame 818 28 848 46 id 109 prompt "Track point colour" disabled }
+        view EditText { frame 854 28 894 47 box 854 28 894 47 id 110 disabled }
+        view PushButton { frame 622 52 702 72 id 113 title "Images..." disabled }
+        view PushButton { frame 706 52 770 72 id 114 title "Forget" disabled }
+        view StaticText { frame 776 55 820 69 id 117 text "Aspect" }
+        view Popup { frame 822 52 948 72 id 115 entry "Custom" entry "1.0 square" entry "0.9 NTSC" entry "1.066 PAL" entry "0.909 NTSC wide" entry "1.212 PAL wide" entry "1.092" entry "1.456 anamorphic" disabled }
+        view FWUserControl { frame 622 78 742 168 id 116 }
+        view StaticText { frame 750 80 948 94 id 118 text "" }
+        view StaticText { frame 750 98 948 112 id 119 text "" }
+        view StaticText { frame 750 116 948 130 id 120 text "" }
+        view StaticText { frame 750 139 794 153 id 121 text "Range" }
+        view EditText { frame 796 136 854 155 box 796 136 854 155 id 122 disabled }
+        view EditText { frame 860 136 918 155 box 860 136 918 155 id 123 disabled }
+        view FWView { frame 622 174 810 282 id 125 }
+        view PushButton { frame 816 174 880 194 id 126 title "Add" disabled }
+        view PushButton { frame 884 174 948 194 id 127 title "Delete" disabled }
+        view PushButton { frame 816 198 880 218 id 128 title "Tracker" disabled }
+        view PushButton { frame 884 198 948 218 id 130 title "Reset" disabled }
+        view StaticText { frame 816 227 868 241 text "Pattern" }
+        view EditText { frame 870 224 920 243 box 870 224 920 243 id 140 disabled }
+        view StaticText { frame 816 250 868 264 text "Search" }
+        view EditText { frame 870 247 920 266 box 870 247 920 266 id 141 disabled }
+        view StaticText { frame 622 293 660 307 text "Point" }
+        view EditText { frame 662 290 722 309 box 662 290 722 309 id 133 disabled }
+        view EditText { frame 726 290 786 309 box 726 290 786 309 id 134 disabled }
+        view EditText { frame 790 290 850 309 box 790 290 850 309 id 135 disabled }
+        view Popup { frame 860 290 948 310 id 139 entry "Fixed" entry "Linked" disabled }
+        view StaticText { frame 622 317 660 331 text "Linked" }
+        view FWView { frame 662 314 850 332 id 138 }
+        view PushButton { frame 860 313 948 333 id 137 title "Select" disabled }
+        view CheckBox { frame 622 340 690 358 id 144 title "Smooth" disabled }
+        view Popup { frame 694 338 810 358 id 145 entry "3-point" entry "5-point average" entry "5-point quadratic" entry "7-point quadratic" disabled }
+        view EditText { frame 816 339 856 358 box 816 339 856 358 id 146 disabled }
+        view CheckBox { frame 622 364 720 382 id 148 title "Two points" disabled }
+        view PushButton { frame 760 362 850 382 id 149 title "Solve" disabled }
+        view PushButton { frame 856 362 948 382 id 150 title "Pan solve" disabled }
+        view Group { frame 616 286 954 336 id 131 title "" disabled }
+        view Group { frame 616 10 954 390 title "Tracking" disabled }
     }
 }

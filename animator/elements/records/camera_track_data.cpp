@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
@@ -329,7 +330,11 @@ void ReadSequence(TokenFile& in, Sequence& sequence) {
   s.step = in.ReadInteger();
   // A step of 0 or less numbers no frames.
   if (s.step <= 0) throw TokenException(TokenException::kNotAnInteger, in.Line());
-  s.count = std::max(0, (last - s.first) / s.step);
+  // Every point of the block gets this many samples whatever lines follow:
+  // a span no footage has is refused before it is allocated.
+  const std::int64_t count = std::max<std::int64_t>(0, (std::int64_t(last) - s.first) / s.step);
+  if (count > kTrackMostFrames) throw TokenException(TokenException::kNotAnInteger, in.Line());
+  s.count = std::int32_t(count);
   SkipPast(in, '}');
   sequence = s;
 }
@@ -345,8 +350,15 @@ int ReadTag(TokenFile& in, std::string& tag) {
   return c;
 }
 
+// Every point gets its sequence's sample count however few lines it has: a
+// file of many short blocks over a long sequence is refused once the points
+// would hold this many samples (some 160 MB).
+constexpr std::int64_t kMostImportedSamples = 8000000;
+
 // Reads one pointTrack block; the point is appended only when it was read.
-void ReadPointTrack(TokenFile& in, const Sequence& s, std::vector<TrackPoint>& points) {
+void ReadPointTrack(TokenFile& in, const Sequence& s, std::vector<TrackPoint>& points, std::int64_t& samples) {
+  samples += s.count;
+  if (samples > kMostImportedSamples) throw TokenException(TokenException::kTokenMissing, in.Line());
   FWStr<255> name, word;
   if (!in.ReadString(name, '"')) throw TokenException(TokenException::kTokenMissing, in.Line());
   if (!in.ReadWord(word)) throw TokenException(TokenException::kTokenMissing, in.Line());
@@ -387,11 +399,12 @@ bool TrackData_ImportPointTracks(TrackData& data, const Atlas::FS_Locator& file)
     Atlas::Strm_FileStream stream(file, Atlas::kStrmRead);
     TokenFile in(stream);
     Sequence sequence;
+    std::int64_t samples = 0;
     FWStr<255> word;
     while (in.ReadWord(word)) {
       const std::string w = word.CString();
       if (w == "imageSequence") ReadSequence(in, sequence);
-      else if (w == "pointTrack") ReadPointTrack(in, sequence, data.trackPoints);
+      else if (w == "pointTrack") ReadPointTrack(in, sequence, data.trackPoints, samples);
     }
     return true;
   } catch (...) {

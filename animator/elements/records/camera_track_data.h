@@ -22,6 +22,10 @@ struct TrackSample {
 };
 
 constexpr std::uint32_t kTrackSampleOff = 1u, kTrackSampleKey = 2u;
+// The most frames footage is taken to have (some eleven hours at 25 a
+// second): a count read from a file beyond it is refused before points are
+// made that long.
+constexpr std::int32_t kTrackMostFrames = 1000000;
 
 // The 5- (kind 0) or 7-point (kind 1) quadratic smoothing filter over a
 // series, each value from the unsmoothed neighbours; false (nothing

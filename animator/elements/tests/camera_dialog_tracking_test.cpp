@@ -3,6 +3,7 @@
 // fronts the same window.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "animator/dialogs/tests/with_image_preview.h"
+#include "animator/elements/camera_track_pick.h"
 #include "animator/elements/camera_track_services.h"
 #include "animator/elements/camera_tracker_data.h"
 #include "animator/elements/records/camera_record.h"
@@ -20,7 +22,11 @@
 #include "animator/media/vid_engines.h"
 #include "animator/media/vid_registry.h"
 #include "animator/media/vid_write_png.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_deleted_notice.h"
+#include "animator/scene/element_removal.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/shell/tool_modes.h"
 #include "animator/palettes/tw_display_tracker.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/controls/list_box.h"
@@ -337,6 +343,137 @@ TEST_F(CameraTrackerTest, TheTargetsSmoothAndPredictThroughTheCamerasTrackPoints
   EXPECT_EQ(out[3], 1) << "past the samples: the default";
   data.SetTrackSample(0, 9, out);
   EXPECT_EQ(r.targets[0].points.size(), 5u);
+}
+
+TEST_F(CameraTrackerTest, TheListShowsSeveralRowsAndTheSelectedPointItsFixedPointOrItsLinkedElement) {
+  CameraElement* c = Shown();
+  Element* other = NewCamera();
+  GiveFootage(c);
+  TrackingTarget& fixed = c->matchMove->targets[0];
+  fixed.colour[0] = 1, fixed.colour[1] = 2, fixed.colour[2] = 3, fixed.colour[3] = 1;
+  TrackingTarget linked = fixed;
+  linked.kind = TrackingTarget::kAttached;
+  linked.attached = other;
+  c->matchMove->targets.push_back(linked);
+  CameraDialog()->Notice_Refresh();
+  ListBox* list = dynamic_cast<ListBox*>(CameraDialog()->ViewMngr().FindViewById(1125));
+  ASSERT_NE(list, nullptr);
+  EXPECT_GE(list->ContentRect().Height(), 5 * list->RowPitch()) << "room for five rows at least";
+
+  auto shown = [&](std::int32_t id) { return Dialog_IsControlShown(CameraDialog(), id); };
+  EXPECT_FALSE(shown(133) || shown(137)) << "nothing selected";
+  list->SelectItem(0);
+  Click(1125);
+  EXPECT_TRUE(shown(133) && shown(135));
+  EXPECT_FALSE(CameraDialog()->ViewMngr().FindViewById(134)->IsDisabled()) << "live for a camera";
+  EXPECT_FALSE(shown(137) || shown(138));
+  EXPECT_EQ(FieldValue(133), 1);
+  EXPECT_EQ(FieldValue(135), 3);
+  Type(134, "2.5");
+  EXPECT_EQ(c->matchMove->targets[0].colour[1], 2.5) << "y of the fixed point";
+  EXPECT_EQ(c->matchMove->targets[0].colour[0], 1);
+  EXPECT_EQ(c->matchMove->targets[0].colour[2], 3);
+
+  list->ClearSelection();
+  list->SelectItem(1);
+  Click(1125);
+  EXPECT_FALSE(shown(133));
+  EXPECT_TRUE(shown(137) && shown(138));
+  ASSERT_FALSE(Element_IsSelected(other));
+  Click(137);
+  EXPECT_TRUE(Element_IsSelected(other)) << "Select picks the linked element in the scene";
+  Type(134, "9");
+  EXPECT_EQ(c->matchMove->targets[1].kind, TrackingTarget::kAttached) << "no fixed point to edit";
+}
+
+TEST_F(CameraTrackerTest, ThePickToolLinksThePointTheDialogChoseToThePickedElement) {
+  CameraElement* c = Shown();
+  Element* other = NewCamera();
+  GiveFootage(c);
+  CameraDialog()->Notice_Refresh();
+  ListBox* list = dynamic_cast<ListBox*>(CameraDialog()->ViewMngr().FindViewById(1125));
+  ASSERT_NE(list, nullptr);
+  list->SelectItem(0);
+  Click(1125);
+  EXPECT_FALSE(TrackPick_Apply(other)) << "no pick asked for";
+
+  Choose(139, 1);
+  EXPECT_EQ(App_ToolState().current, kToolCameraPick);
+  EXPECT_FALSE(TrackPick_Apply(nullptr)) << "nothing picked";
+  ASSERT_TRUE(TrackPick_Apply(other));
+  const TrackingTarget& t = c->matchMove->targets[0];
+  EXPECT_EQ(t.kind, TrackingTarget::kAttached);
+  EXPECT_EQ(t.attached, other);
+  EXPECT_EQ(t.points.size(), 3u) << "the samples stay";
+  EXPECT_NE(App_ToolState().current, kToolCameraPick) << "the pick tool is left";
+  EXPECT_FALSE(TrackPick_Apply(c)) << "one pick only";
+  CameraDialog()->DoIdle();
+  EXPECT_TRUE(Dialog_IsControlShown(CameraDialog(), 137)) << "the page follows the link at idle time";
+
+  Choose(139, 0);
+  EXPECT_EQ(c->matchMove->targets[0].kind, TrackingTarget::kFree);
+  EXPECT_EQ(c->matchMove->targets[0].attached, nullptr);
+
+  // A point or camera gone meanwhile leaves nothing to link.
+  TrackPick_Begin(c, 1);
+  EXPECT_FALSE(TrackPick_Apply(other));
+  TrackPick_Begin(c, 0);
+  ElementDeleted_Tell(c);
+  EXPECT_FALSE(TrackPick_Apply(other));
+  EXPECT_EQ(c->matchMove->targets[0].kind, TrackingTarget::kFree);
+  App_ResetToolState();
+}
+
+TEST_F(CameraTrackerTest, APointLinkedToAnElementThatIsFreedReturnsToItsFixedPoint) {
+  CameraElement* c = Shown();
+  Element* other = NewCamera();
+  GiveFootage(c);
+  TrackingTarget& t = c->matchMove->targets[0];
+  t.kind = TrackingTarget::kAttached;
+  t.attached = other;
+  t.colour[0] = 4;
+  c->matchMove->targets.push_back(t);
+  c->matchMove->targets[1].attached = c;
+  CameraDialog()->Notice_Refresh();
+  ListBox* list = dynamic_cast<ListBox*>(CameraDialog()->ViewMngr().FindViewById(1125));
+  ASSERT_NE(list, nullptr);
+  list->SelectItem(0);
+  Click(1125);
+  ASSERT_TRUE(Element_RemoveFromScene(other, false));
+  Drain();
+  EXPECT_EQ(c->matchMove->targets[0].kind, TrackingTarget::kFree);
+  EXPECT_EQ(c->matchMove->targets[0].attached, nullptr);
+  EXPECT_EQ(c->matchMove->targets[0].colour[0], 4) << "its fixed point kept";
+  EXPECT_EQ(c->matchMove->targets[1].attached, c) << "a point linked elsewhere stays";
+  // The page draws the selected point's link without reading the freed element.
+  ImageBuffer shown(FWRect(0, 0, 960, 600), 32);
+  shown.Allocate();
+  CameraDialog()->DoIdle();
+  CameraDialog()->ViewMngr().FindViewById(138)->Draw(shown.GetDrawContext());
+}
+
+TEST_F(CameraTrackerTest, TheMarkerColourButtonTakesTheTrackPointsColour) {
+  CameraElement* c = Shown();
+  GiveFootage(c);
+  CameraDialog()->Notice_Refresh();
+  std::uint8_t argb[4] = {};
+  ASSERT_TRUE(Dialog_GetColorButtonValue(CameraDialog(), 109, argb));
+  EXPECT_EQ(std::vector<int>(argb, argb + 4), (std::vector<int>{255, 255, 0, 0})) << "shown from the record";
+  const std::uint8_t blue[4] = {255, 0, 0, 255};
+  Dialog_SetColorButtonValue(CameraDialog(), 109, blue);
+  Click(109);
+  EXPECT_EQ(c->matchMove->colour, (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+}
+
+TEST_F(CameraTrackerTest, ADoubleClickOnThePreviewOpensTheTracker) {
+  CameraElement* c = Shown();
+  GiveFootage(c);
+  CameraDialog()->Notice_Refresh();
+  Click(116);
+  EXPECT_EQ(FindTrackerWindow(c), nullptr) << "a single click";
+  Click(116);
+  ASSERT_NE(FindTrackerWindow(c), nullptr);
+  EXPECT_TRUE(FindTrackerWindow(c)->IsVisible());
 }
 
 // The program's image preview on the tracking page: the footage's first

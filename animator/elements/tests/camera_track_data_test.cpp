@@ -256,6 +256,9 @@ TEST_F(PointTrackImport, EachBadFileEndsWithFalseKeepingThePointsBeforeIt) {
       {"open quote", "pointTrack \"never closed a { 10 1 2 kb }\n", 1},
       {"not a frame", "pointTrack bad a { ten 1 2 kb }\n", 1},
       {"end inside a number", "pointTrack cut a { 10 1", 1},
+      // Each point would get two thousand million samples.
+      {"a span no footage has", "imageSequence s { 64 48 ( a ) frames 0 2000000000 1 }\npointTrack t a { 0 1 1 kb }\n", 1},
+      {"a span past the integers", "imageSequence s { 64 48 ( a ) frames -2147483647 2147483647 1 }\npointTrack t a { }\n", 1},
   };
   for (const Case& c : cases) {
     TrackData data;
@@ -265,6 +268,13 @@ TEST_F(PointTrackImport, EachBadFileEndsWithFalseKeepingThePointsBeforeIt) {
       EXPECT_STREQ(data.trackPoints[0].name.CString(), "kept") << c.name;
     }
   }
+  // Short blocks over a long sequence: each point would hold 900000 samples.
+  std::string many = "imageSequence s { 64 48 ( a ) frames 0 900000 1 }\n";
+  for (int i = 0; i < 1000; ++i) many += "pointTrack p a { }\n";
+  TrackData crowded;
+  EXPECT_FALSE(TrackData_ImportPointTracks(crowded, Write("many.txt", many)));
+  EXPECT_EQ(crowded.trackPoints.size(), 8u) << "the points within the bound kept";
+
   TrackData none;
   EXPECT_FALSE(TrackData_ImportPointTracks(none, Atlas::FS_Locator((folder / "missing.txt").c_str())));
   EXPECT_FALSE(TrackData_ImportPointTracksFile(nullptr, Write("x.txt", good)));

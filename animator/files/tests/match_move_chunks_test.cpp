@@ -197,6 +197,23 @@ TEST_F(MatchMoveChunksTest, APointCountTheChunkCannotHoldIsAReadErrorAndMakesNoT
   }
 }
 
+TEST_F(MatchMoveChunksTest, AFootageLengthNoFootageHasIsAReadError) {
+  for (std::uint32_t frames : {0x7FFFFFFFu, 1000001u}) {
+    Strm_MemoryStream body;
+    Strm_MemoryStream word;
+    Atlas::Strm_Write32(word, frames);
+    WriteChunk(body, "mmtl", Bytes(word.Data(), word.Data() + word.Size()));
+    MatchMoveRecord r;
+    body.SetPosition(0);
+    EXPECT_THROW(ReadMatchMove(body, r, body.Size()), Atlas::Strm_FormatErrorX) << frames;
+  }
+  Strm_MemoryStream body;
+  Strm_MemoryStream word;
+  Atlas::Strm_Write32(word, 100);
+  WriteChunk(body, "mmtl", Bytes(word.Data(), word.Data() + word.Size()));
+  EXPECT_EQ(ReadBody(body).tl, 100);
+}
+
 TEST_F(MatchMoveChunksTest, ACameraWhoseTargetIsCutShortFailsToRead) {
   Bytes target = TargetBody(TrackingTarget::kFree, 0, 0);
   target.resize(100);  // inside the name field

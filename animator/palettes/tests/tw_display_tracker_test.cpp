@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,10 +52,12 @@ class Tracks final : public TrackerData {
   void PostChange() override { ++posts; }
   void UseOptions(const TrackerOptions& o) override { options = o; }
   std::int32_t TrackFrames(const Vid_FileLocator&, std::int32_t patternSize, std::int32_t start, std::int32_t frames,
-                           bool prepare, std::unique_ptr<MatchMovie::Modifier> modifier) override {
+                           bool prepare, std::unique_ptr<MatchMovie::Modifier> modifier,
+                           std::unique_ptr<MatchMovie::Feedback> feedback) override {
     runs.push_back({patternSize, start, frames, prepare});
     auto* m = dynamic_cast<MatchMoveModifier*>(modifier.get());
     runView = m ? m->View() : TrackerChannelView{};
+    if (whileTracking && feedback) whileTracking(*feedback);
     return stopAt;
   }
   std::int32_t TrackCount() const override { return std::int32_t(tracks.size()); }
@@ -89,6 +92,8 @@ class Tracks final : public TrackerData {
   std::vector<Run> runs;
   TrackerChannelView runView;
   std::int32_t stopAt = 0;
+  // Called with the display's progress while a run goes.
+  std::function<void(MatchMovie::Feedback&)> whileTracking;
 
  private:
   const Element* camera_;
@@ -333,6 +338,50 @@ TEST_F(TrackerDisplayTest, TrackRunsFromTheCurrentFrameAndShowsWhereItStopped) {
   ASSERT_EQ(data.runs.size(), 3u);
   EXPECT_EQ(data.runs[2].start, 3);
   EXPECT_TRUE(data.runs[2].prepare);
+}
+
+TEST_F(TrackerDisplayTest, WhileTrackRunsTheWindowShowsEachFrameAsReadWithItsPlacedTracks) {
+  auto tracks = std::make_unique<Tracks>(CameraA(), 0, 6);
+  TWDisplayTracker* d = Open(Sequence(6, 20, 20), std::move(tracks));
+  ASSERT_NE(d, nullptr);
+  Tracks& data = Of(*d);
+  data.Add("a", 5, 5);
+  const FWRect client = d->GetClientRect();
+  const FWRect to = d->DestinationRect();
+  ASSERT_FALSE(to.IsEmpty());
+  auto pixel = [&](std::int32_t x, std::int32_t y) {
+    ImageBuffer shown(FWRect(0, 0, client.Width(), client.Height()), 32);
+    shown.Allocate();
+    d->Draw(nullptr, shown.GetDrawContext());
+    return shown.Row32(y)[x] & 0xFFFFFFu;
+  };
+  // Image pixel (3, 15) and the place of a track at (15.5, 4.5).
+  const std::int32_t px = to.left + 3 * to.Width() / 20 + 1, py = to.top + 15 * to.Height() / 20 + 1;
+  // A coordinate lands on the middle of its magnified pixel.
+  const float m = float(to.Width()) / 20;
+  const std::int32_t cx = to.left + std::int32_t(15.5f * m + m / 2), cy = to.top + std::int32_t(4.5f * m + m / 2);
+  std::uint32_t unread = 0, during = 0, cross = 0;
+  data.whileTracking = [&](MatchMovie::Feedback& feedback) {
+    ImageBuffer wide(FWRect(0, 0, 20, 20), 16);
+    wide.Allocate();
+    feedback.FrameStarted(1, wide);
+    feedback.FrameDone();
+    unread = pixel(px, py);
+    ImageBuffer frame(FWRect(0, 0, 20, 20), 32);
+    frame.Allocate();
+    frame.Fill(FWColor::RGB(0, 0, 200));
+    feedback.FrameStarted(2, frame);
+    feedback.TrackPlaced(0, 15.5f, 4.5f);
+    feedback.FrameDone();
+    during = pixel(px, py);
+    cross = pixel(cx, cy);
+  };
+  d->DoControl(d->FindControl(10008));
+  ASSERT_EQ(data.runs.size(), 1u);
+  EXPECT_EQ(unread, 0x100000u) << "a frame the job could not stretch leaves the one shown";
+  EXPECT_EQ(during, 0x0000C8u) << "the frame the job reads";
+  EXPECT_EQ(cross, 0xFF0000u) << "the placed track in the tracks' colour";
+  EXPECT_EQ(pixel(px, py), 0x100000u) << "after the run: the frame held";
 }
 
 TEST_F(TrackerDisplayTest, TheSplitterStaysBetweenItsLimits) {

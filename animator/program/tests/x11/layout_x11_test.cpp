@@ -43,11 +43,7 @@ long SavedRowCount(const std::string& bytes) {
 // as the server shows the window; 0 when it cannot be read.  An empty band is
 // white; an element's row shows its triangle, icon and name.
 int ColoursInRowBand(const std::string& window, int n) {
-  const std::string crop = std::to_string(kNamesWidth) + "x" + std::to_string(kBandHeight) + "+" +
-                           std::to_string(kNamesLeft) + "+" + std::to_string(kFirstRowTop + n * kRowPitch);
-  return std::atoi(CommandOutput("DISPLAY=" + std::string(TestDisplay()) + " import -window " + window + " -crop " +
-                                 crop + " -format %k info: 2>/dev/null")
-                       .c_str());
+  return ColoursIn(window, kNamesLeft, kFirstRowTop + n * kRowPitch, kNamesWidth, kBandHeight);
 }
 
 // New makes the world, a light and a camera: the grid saved with the project
@@ -87,24 +83,7 @@ TEST(LayoutOnDisplay, TheFirstItemOfARowsContextMenuOpensTheElementsEditor) {
   ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(program.Home() / "menus.prj"); })) << program.State();
   const std::string layout = OpenLayoutWindow(frame, "^menus.prj$");
   ASSERT_FALSE(layout.empty()) << program.State();
-  const std::string xdotool = "DISPLAY=" + std::string(TestDisplay()) + " xdotool";
-  const auto shown = [](const char* title) { return PlacedWindow(FirstWindowNamed(TestDisplay(), title)).viewable; };
-  bool camera = false;
-  for (int attempt = 0; attempt < 3 && !camera; ++attempt)
-    for (int band = 0; band < 3 && !camera; ++band) {
-      const int v = kFirstRowTop + band * kRowPitch + kBandHeight / 2;
-      // The menu's first item starts at the pointer: a click a little right
-      // of and below it chooses that item.
-      const std::string clicks = xdotool + " mousemove --window " + layout + " " + std::to_string(kNamesLeft + 40) +
-                                 " " + std::to_string(v) + " sleep 0.3 click 3 sleep 0.6 mousemove_relative 20 8" +
-                                 " sleep 0.3 click 1 2>/dev/null";
-      ASSERT_EQ(std::system(clicks.c_str()), 0);
-      // Another row's editor may come instead: a short look, then the next row.
-      for (int i = 0; i < 30 && !camera; ++i) {
-        camera = shown("^Camera 1$");
-        if (!camera) ::usleep(100000);
-      }
-    }
+  const bool camera = !OpenCameraEditor(layout, kFirstRowTop, kRowPitch, kBandHeight, kNamesLeft).empty();
   EXPECT_TRUE(camera) << program.State();
   EXPECT_TRUE(program.Running()) << program.State();
 }

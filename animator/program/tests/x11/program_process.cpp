@@ -608,4 +608,34 @@ std::string WithViewDisplay(const std::string& preferences, int displayMode, int
   return p;
 }
 
+std::string OpenCameraEditor(const std::string& layout, int firstRowTop, int pitch, int bandHeight, int namesLeft) {
+  const std::string xdotool = "DISPLAY=" + std::string(TestDisplay()) + " xdotool";
+  std::string camera;
+  for (int attempt = 0; attempt < 3 && camera.empty(); ++attempt)
+    for (int band = 0; band < 3 && camera.empty(); ++band) {
+      const int v = firstRowTop + band * pitch + bandHeight / 2;
+      // The menu's first item starts at the pointer: a click a little right
+      // of and below it chooses that item.
+      const std::string clicks = xdotool + " mousemove --window " + layout + " " + std::to_string(namesLeft + 40) +
+                                 " " + std::to_string(v) + " sleep 0.3 click 3 sleep 0.6 mousemove_relative 20 8" +
+                                 " sleep 0.3 click 1 2>/dev/null";
+      if (std::system(clicks.c_str()) != 0) return {};
+      // Another row's editor may come instead: a short look, then the next row.
+      for (int i = 0; i < 30 && camera.empty(); ++i) {
+        const std::string found = FirstWindowNamed(TestDisplay(), "^Camera 1$");
+        if (!found.empty() && PlacedWindow(found).viewable) camera = found;
+        else ::usleep(100000);
+      }
+    }
+  return camera;
+}
+
+int ColoursIn(const std::string& window, int h, int v, int width, int height) {
+  const std::string crop =
+      std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(h) + "+" + std::to_string(v);
+  return std::atoi(CommandOutput("DISPLAY=" + std::string(TestDisplay()) + " import -window " + window + " -crop " +
+                                 crop + " -format %k info: 2>/dev/null")
+                       .c_str());
+}
+
 }  // namespace program_test

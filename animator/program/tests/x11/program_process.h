@@ -146,6 +146,9 @@ bool TypeAndReturnWhile(const std::string& window, const std::string& text, int 
 // from h for `width` pixels; PixelAt the one at a point (empty when none).
 std::vector<std::string> PixelsOfRow(const std::string& window, int h, int v, int width);
 std::string PixelAt(const std::string& window, int h, int v);
+// The number of colours the display shows in a rectangle of the window; 0
+// when it cannot be read.
+int ColoursIn(const std::string& window, int h, int v, int width, int height);
 
 // The 14 bytes of the 'wndw' chunk of a palette's record (its form type),
 // empty when the file holds none.
@@ -217,6 +220,12 @@ std::string ShownWindowNamed(const std::string& title);
 // tried again while the program may still be busy with the new project);
 // empty when none did.
 std::string OpenLayoutWindow(const std::string& frame, const std::string& title);
+
+// A right click on each of a new project's three layout rows (band tops
+// from `firstRowTop`, `pitch` apart, the name pane from `namesLeft`) and the
+// first item of its menu, until the camera's editor "Camera 1" shows; its
+// window, or empty.
+std::string OpenCameraEditor(const std::string& layout, int firstRowTop, int pitch, int bandHeight, int namesLeft);
 
 // Edit > Preferences on the main frame until the dialog shows (the clicks are
 // tried again while the program may still be starting); the dialog's
