@@ -22,6 +22,8 @@
 #include "animator/materials/texture_ui/texture_gizmo_preview.h"
 #include "animator/materials/texture_ui/texture_gizmos.h"
 #include "animator/display/drawing/region.h"
+#include "animator/media/vid_cache.h"
+#include "animator/media/vid_cache_registry.h"
 #include "animator/media/vid_engine.h"
 #include "animator/media/vid_load_image.h"
 #include "animator/palettes/modifier_key_services.h"
@@ -77,6 +79,8 @@ constexpr std::uint32_t kAlt = 1u << 0, kShift = 1u << 1, kControl = 1u << 2;
 constexpr std::int32_t kUndoCropRect = 170, kOpacitySlider = 128;
 // The longest side the preview's copy of the image keeps.
 constexpr int kPreviewImageSide = 512;
+// The id the previewer's image caches are held under.
+constexpr std::uint32_t kPreviewCacheUser = 0x54584447;  // 'TXDG'
 
 struct ToolCell {
   std::int32_t tool, icon, selectedIcon, tip;
@@ -258,9 +262,40 @@ void DFWDialogTexture::MakePreview() {
 }
 
 void DFWDialogTexture::ShowPreviewImage(MapRecord* map) {
+  measured_ = false;
+  // The cache of the image shown before goes with it.
+  VideoImage::Vid_CacheRelease(nullptr, nullptr, kPreviewCacheUser);
   if (!imagePreview_) return;
   if (map && MapRecordHasImageFile(map) && map->imageFile.Exists()) imagePreview_->SetSource(&map->imageFile);
   else imagePreview_->Clear();
+}
+
+std::unique_ptr<VideoImage::Vid_Input> DFWDialogTexture::OpenInput(const VideoImage::Vid_FileLocator& source) {
+  std::unique_ptr<VideoImage::Vid_Input> input = PreviewImageOwner::OpenInput(source);
+  MapRecord* m = TextureDialog_CurrentMap();
+  if (!input || !m || !input->IsDynamic()) return input;
+  VideoImage::Vid_FileLocator file = source;
+  if (!input->UseCache(file, 1, kPreviewCacheUser, false, false)) return input;
+  if (VideoImage::Vid_Cache* range = input->GetCache()) {
+    // The window as it is now, without writing animated values into the map.
+    const MapHDRSettings& h = m->hdr;
+    range->SetMarkers(float(Current(*m, h.low.channel, h.low.value)), float(Current(*m, h.high.channel, h.high.value)),
+                      h.low.colour, h.high.colour);
+  }
+  return input;
+}
+
+bool DFWDialogTexture::MeasuredRange(float* low, float* high) const {
+  if (!measured_) return false;
+  if (low) *low = measuredLow_;
+  if (high) *high = measuredHigh_;
+  return true;
+}
+
+void DFWDialogTexture::HDRIOptionsChanged() {
+  MapRecord* m = TextureDialog_CurrentMap();
+  // The same image: its cache and measured range stay.
+  if (imagePreview_ && m && MapRecordHasImageFile(m) && m->imageFile.Exists()) imagePreview_->SetSource(&m->imageFile);
 }
 
 std::int32_t DFWDialogTexture::ThumbnailArea(std::int32_t kind) const {
@@ -276,7 +311,20 @@ void DFWDialogTexture::InvalidatePreview() {
   for (std::int32_t id : {kFirstThumbnail, kSecondThumbnail, kPreviewArea}) Dialog_InvalidateControl(this, id);
 }
 
-void DFWDialogTexture::ImageReady(VideoImage::Vid_Input&) { InvalidatePreview(); }
+void DFWDialogTexture::ImageReady(VideoImage::Vid_Input& input) {
+  MapRecord* m = TextureDialog_CurrentMap();
+  if (VideoImage::Vid_Cache* range = m ? input.GetCache() : nullptr) {
+    // Kept here, not in the map: showing a map changes nothing.  The HDR
+    // settings take the range when they open.
+    measured_ = range->GetRange(measuredLow_, measuredHigh_);
+    m->hdr.highRange = input.IsDynamic();
+    if (!IsShaderMap(*m)) UpdateHdrControls(m->hdr.highRange != 0);
+  }
+  InvalidatePreview();
+  if (!m) return;
+  RebindPreview();
+  ReloadPreviewTexture();
+}
 
 // Area 0 of a kind is its thumbnail, area 1 the large view while it shows
 // that kind's picture.
@@ -307,6 +355,8 @@ DFWDialogTexture::~DFWDialogTexture() {
   // The engine goes first: it refers to the texel holder to the end.
   if (preview_) preview_->ReleaseTexel();
   preview_.reset();
+  imagePreview_.reset();
+  VideoImage::Vid_CacheRelease(nullptr, nullptr, kPreviewCacheUser);
 }
 
 std::int32_t DFWDialogTexture::PreviewViewKind() const { return preview_ ? preview_->viewKind : 0; }
@@ -649,7 +699,9 @@ void DFWDialogTexture::PreviewMouseDown() {
   const std::uint32_t flags = PreviewFlags(*m);
   DialogDrawView* view = preview_.get();
   if (!Is3DKind(view->viewKind)) {
-    if (MapRecordHasImageFile(m)) CropDrag(*m, at, keys);
+    if (!MapRecordHasImageFile(m)) return;
+    if (twice) ShowSourceInAnalysisWindow(m->imageFile);
+    else CropDrag(*m, at, keys);
     return;
   }
   TexturePreviewAction action(primitive_.get());
@@ -781,28 +833,34 @@ void DFWDialogTexture::CropDrag(MapRecord& m, FWPoint at, std::uint32_t keys) {
   CropChanged(m);
 }
 
-bool DFWDialogTexture::BuildPreviewTexture(MapRecord& m) {
-  Engine3D::TriD_Texture* texture = texel_ ? texel_->GetTexture() : nullptr;
-  if (!texture) return false;
+const ImageBuffer* DFWDialogTexture::PreviewSourceImage(MapRecord& m) {
+  if (imagePreview_)
+    if (const ImageBuffer* picture = imagePreview_->GetImage(); picture && picture->HasPixels()) return picture;
   if (!previewImage_) {
     // The whole image, fitted: the crop is cut from it here.
     FWRect imageRect = m.imageRect, target;
-    if (imageRect.Width() <= 0 || imageRect.Height() <= 0) return false;
+    if (imageRect.Width() <= 0 || imageRect.Height() <= 0) return nullptr;
     FitRectInSize(imageRect, target, kPreviewImageSide, 2);
     if (!VideoImage::Vid_LoadImageBuffer(m.imageFile.Locator(), 1, imageRect, &target, previewImage_))
-      return false;
+      return nullptr;
   }
-  if (!previewImage_ || !previewImage_->HasPixels()) return false;
+  return previewImage_ && previewImage_->HasPixels() ? previewImage_.get() : nullptr;
+}
+
+bool DFWDialogTexture::BuildPreviewTexture(MapRecord& m) {
+  Engine3D::TriD_Texture* texture = texel_ ? texel_->GetTexture() : nullptr;
+  if (!texture) return false;
+  const ImageBuffer* whole = PreviewSourceImage(m);
+  if (!whole) return false;
   FWRect source;
-  if (!PreviewTextureSource(m.imageRect, m.cropRect, previewImage_->GetRect(), &source)) return false;
-  auto cut = std::make_unique<ImageBuffer>(FWRect(0, 0, source.Width(), source.Height()), previewImage_->GetDepth());
+  if (!PreviewTextureSource(m.imageRect, m.cropRect, whole->GetRect(), &source)) return false;
+  auto cut = std::make_unique<ImageBuffer>(FWRect(0, 0, source.Width(), source.Height()), whole->GetDepth());
   cut->Allocate();
-  if (!cut->HasPixels() || cut->GetBytesPerPixel() != previewImage_->GetBytesPerPixel()) return false;
-  const FWRect from = previewImage_->GetRect();
+  if (!cut->HasPixels() || cut->GetBytesPerPixel() != whole->GetBytesPerPixel()) return false;
+  const FWRect from = whole->GetRect();
   const std::ptrdiff_t bytes = std::ptrdiff_t(source.Width()) * cut->GetBytesPerPixel();
   for (int y = 0; y < source.Height(); ++y) {
-    const std::uint8_t* row =
-        previewImage_->Row(source.top - from.top + y) + (source.left - from.left) * cut->GetBytesPerPixel();
+    const std::uint8_t* row = whole->Row(source.top - from.top + y) + (source.left - from.left) * cut->GetBytesPerPixel();
     std::copy(row, row + bytes, cut->Row(y));
   }
   Engine3D::TriD_ImageSource key;

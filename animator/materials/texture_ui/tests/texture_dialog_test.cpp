@@ -22,6 +22,8 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/custom_channels.h"
+#include "animator/dialogs/image_preview.h"
+#include "animator/dialogs/image_window_services.h"
 #include "animator/materials/gi_dialog_services.h"
 #include "animator/materials/texture_ui/texture_dialog_drags.h"
 #include "animator/materials/texture_ui/texture_gizmo_preview.h"
@@ -1136,6 +1138,121 @@ TEST_F(TextureDialogTest, DraggingTheCropFrameIsOneStepThatUndoesTheFields) {
   TextureDialog_Refresh();
   EXPECT_EQ(Number(35), 64);
   EXPECT_EQ(Number(36), 128);
+}
+
+// The image display window, as the image views reach it.
+class ImageWindowDouble : public ImageWindowServices {
+ public:
+  bool OpenImageWindow(const VideoImage::Vid_FileLocator& file) override {
+    opened.push_back(file.Locator().PathString());
+    return true;
+  }
+  std::vector<std::string> opened;
+};
+
+// In an image view one press is a crop drag; the second of two quick ones
+// opens the image and crops nothing.
+TEST_F(TextureDialogTest, ADoubleClickOnTheImageViewOpensTheImageInItsWindow) {
+  ImageWindowDouble windows;
+  ImageWindows::Install(&windows);
+  map->cropRect = FWRect(64, 32, 128, 96);
+  TextureDialog_OpenForMap(map);
+  ASSERT_TRUE(D().SetPreviewKind(9));
+  const FWPoint c = D().PreviewCropRect().Center();
+  const auto at = ws->MapPoint(D().GetNativeWindow(), 0, {c.h + D().GetOriginH(), c.v + D().GetOriginV()});
+  auto click = [&] {
+    ws->ScriptPointer({{at, true}, {at, false}});
+    D().DoControl(D().ViewMngr().FindViewById(106));
+    ws->EndPointerScript();
+  };
+  click();
+  EXPECT_TRUE(windows.opened.empty()) << "a single press drags the crop frame";
+  ws->AdvanceMs(100);
+  click();
+  EXPECT_EQ(windows.opened, std::vector<std::string>{plain.Locator().PathString()});
+  ws->AdvanceMs(2000);
+  click();
+  EXPECT_EQ(windows.opened.size(), 1u) << "a press long after is a press again";
+  EXPECT_EQ(map->cropRect, FWRect(64, 32, 128, 96));
+  EXPECT_EQ(Undo_Depth(), 0);
+  ImageWindows::Install(nullptr);
+}
+
+// A 2 x 1 Radiance picture of the values 0.5 and 4 (grey).
+VideoImage::Vid_FileLocator TwoLevelRadianceImage(const std::string& path) {
+  std::string bytes = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 2\n";
+  bytes += std::string("\x80\x80\x80\x80", 4);  // 128 / 256
+  bytes += std::string("\x80\x80\x80\x83", 4);  // 128 / 32
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  Atlas::FS_Locator file(path.c_str());
+  file.SetKind(Atlas::MakeFourCC("HDR "));
+  return VideoImage::Vid_FileLocator(file, false);
+}
+
+// The HDR settings a user raises the high end in, with the range they show.
+class HdrWindowOptions : public GIDialogOpenerServices {
+ public:
+  bool RunGIGlossyDialog(Element*) override { return false; }
+  bool RunHDRIDialog(MapRecord* map, HDRIDialogOwner* owner) override {
+    shownLow = map->hdr.low.measured, shownHigh = map->hdr.high.measured;
+    map->hdr.high.value = 8;
+    if (owner) owner->HDRIOptionsChanged();
+    return true;
+  }
+  float shownLow = 0, shownHigh = 0;
+};
+
+// The previewer reads a high-dynamic-range image through a cache that marks
+// what lies beyond the map's window; the preview's texture is that picture,
+// the measured range reaches the HDR settings (not the map, merely shown),
+// and a window the settings change is read again.
+TEST_F(TextureDialogTest, AHighDynamicRangeImageShowsItsWindowAndItsMeasuredRange) {
+  TextureDialog_Close();
+  ImagePreview_Install();
+  ASSERT_TRUE(TextureDialog_Create());
+  HdrWindowOptions options;
+  GIDialogOpeners::Install(&options);
+  map->imageFile = TwoLevelRadianceImage(temp + "/levels.hdr");
+  map->imageRect = map->cropRect = FWRect(0, 0, 2, 1);
+  map->hdr.high.value = 2;
+  const std::uint8_t magenta[4] = {255, 255, 0, 255};
+  std::copy(magenta, magenta + 4, map->hdr.high.colour);
+  const Kept before(*map);
+  const MapHDRSettings hdrBefore = map->hdr;
+  TextureDialog_OpenForMap(map);
+  D().DoIdle();
+  auto texturePixel = [&](int x) -> std::uint32_t {
+    const Engine3D::TriD_Texture* t = D().PreviewTexel()->GetTexture();
+    const ImageBuffer* image = t ? t->GetImage() : nullptr;
+    return image && image->Width() == 2 && image->Height() == 1 ? image->Row32(0)[x] : 0;
+  };
+  constexpr std::uint32_t kMagenta = 0xFFFF00FFu;
+  EXPECT_NE(texturePixel(0), kMagenta);
+  EXPECT_NE(texturePixel(0), 0u) << "the previewer's picture is the texture";
+  EXPECT_EQ(texturePixel(1), kMagenta) << "4 is beyond the window's high end of 2";
+  float low = 0, high = 0;
+  ASSERT_TRUE(D().MeasuredRange(&low, &high));
+  EXPECT_NEAR(low, 0.5, 0.01);
+  EXPECT_NEAR(high, 4, 0.05);
+  EXPECT_TRUE(Kept(*map) == before);
+  EXPECT_EQ(map->hdr.low.measured, hdrBefore.low.measured) << "showing changes nothing";
+  EXPECT_EQ(map->hdr.high.measured, hdrBefore.high.measured);
+
+  Choose(132, 0);
+  EXPECT_NEAR(options.shownLow, 0.5, 0.01) << "the settings open with the measured range";
+  EXPECT_NEAR(options.shownHigh, 4, 0.05);
+  ASSERT_EQ(Undo_Depth(), 1);
+  D().DoIdle();
+  EXPECT_NE(texturePixel(1), kMagenta) << "read again with the high end at 8";
+  EXPECT_NE(texturePixel(1), 0u);
+  Undo_PerformStep();
+  EXPECT_EQ(map->hdr.high.value, 2);
+  EXPECT_EQ(map->hdr.high.measured, hdrBefore.high.measured) << "undo gives the block as it was";
+  TextureDialog_Close();
+  GIDialogOpeners::Install(nullptr);
+  ImagePreviews::Install(nullptr);
 }
 
 // Two cameras in the scene, each with an environment map (type 18).
