@@ -194,9 +194,13 @@ class MapDialogDrawEngine3D : public DialogDrawEngine3D {
     }
     return drawn;
   }
+  // A rotated flat map's normals are a tenth of its frame's radius.
   double GetHandleScale(Element* element, std::uint32_t mask) override {
-    const double base = DialogDrawEngine3D::GetHandleScale(element, mask);
-    return RotatedFlatOnFrame(TextureDialog_CurrentMap()) ? base / 10 : base;
+    const MapRecord* m = TextureDialog_CurrentMap();
+    if (!m || !IsRotatedFlat(*m)) return DialogDrawEngine3D::GetHandleScale(element, mask);
+    RegionBox box;
+    ComputeBounds(&box, mask);
+    return RegionGetRadius(box) / 10;
   }
 };
 

@@ -962,6 +962,9 @@ TEST_F(TextureDialogTest, ACamerasFrameMapShowsTheFramesEdgesWhenShaded) {
   EXPECT_GT(shaded, 100) << "the frame's four edges";
   EXPECT_EQ(overlayPixels(frame, 5), 0);
   EXPECT_EQ(overlayPixels(map, 7), 0) << "a group's map";
+  TextureDialog_OpenForMap(frame);
+  EXPECT_NEAR(D().PreviewEngine()->GetHandleScale(&camera.camera, frame->mapFlags), std::hypot(16.0 / 9, 1) / 20, 1e-6)
+      << "the normals of a frame map are a tenth of the 16:9 frame's radius";
   TextureDialog_OpenForMap(map);
 }
 
