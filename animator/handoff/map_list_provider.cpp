@@ -360,7 +360,9 @@ bool MapListProviderBase::InstallList(FWWindow* dialog, const MapListSetup& setu
   list->SetFlags(kListFlags);
   list->SetItemId(setup.list);
   list->SetCommandTarget(dialog);
-  placeholder->GetParent()->AddLastChild(list);
+  // Inside the placeholder: as its sibling the list came after it, and a
+  // click on a row reached the placeholder, the first view found there.
+  placeholder->AddLastChild(list);
   return true;
 }
 

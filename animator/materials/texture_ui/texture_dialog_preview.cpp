@@ -245,6 +245,9 @@ DFWDialogTexture::DFWDialogTexture() : TWDialog(kTextureDialogId, 0) {
 }
 
 void DFWDialogTexture::MakePreview() {
+  // The window's drawing reaches DrawUserView only for views marked so.
+  for (std::int32_t id : {kPreviewArea, kToolBar, kFirstThumbnail, kSecondThumbnail})
+    if (FWView* v = ViewMngr().FindViewById(id)) v->SetUserFlag(1);
   MakeProjectionButton(this, 105, kProjectionButton, false);
   MakeIconPushButton(this, 109, kActionButton, 4002, 3002, false);
   MakeIconPushButton(this, 108, kDisplayButton, 4006, 3006, false);
@@ -413,8 +416,14 @@ void DFWDialogTexture::DrawUserView(FWDrawContext* context, FWView* view) {
         crop_.Draw(context);
         return;
       }
-      preview_->Draw(PreviewFlags(*m));
-      TexturePrimitiveDraw(preview_.get(), primitive_.get());
+      // The gizmo over the frame, which then goes onto the window; a frame
+      // drawn whole before is put there again, since the window painted over it.
+      if (preview_->Draw(PreviewFlags(*m))) {
+        TexturePrimitiveDraw(preview_.get(), primitive_.get());
+        preview_->EndScene();
+      } else if (Engine3D::TriD_Engine* engine = preview_->GetEngine()) {
+        engine->RedisplayFrame();
+      }
       return;
     }
     default: return;

@@ -1012,11 +1012,25 @@ TEST_F(TextureDialogTest, TheCheckerMapsPreviewMatchesItsPicture) {
   ASSERT_NE(preview->GetTexel(), nullptr) << "the checker is the preview's texture";
   preview->RestartDrawing();
   preview->interactionMode = 0;
-  D().DrawUserView(nullptr, D().ViewMngr().FindViewById(106));
-  preview->EndScene();
+  // As the window draws its views: the frame goes onto the window.
+  D().ViewMngr().FindViewById(106)->Draw(nullptr);
   ImageBuffer* image = zbuffer->GetFrameImage();
   ASSERT_TRUE(image && image->GetPixels());
   const int w = image->GetRect().Width(), h = image->GetRect().Height();
+  const FWSurface surface = ws->GetSurface(D().GetNativeWindow());
+  ASSERT_NE(surface.pixels, nullptr);
+  const FWRect port = preview->GetPort()->GetBounds();
+  int shown = 0, looked = 0;
+  for (int y = 0; y < h; y += 7)
+    for (int x = 0; x < w; x += 7) {
+      const int sx = port.left + x + D().GetOriginH(), sy = port.top + y + D().GetOriginV();
+      if (sx < 0 || sy < 0 || sx >= surface.width || sy >= surface.height) continue;
+      ++looked;
+      const std::uint32_t on = *reinterpret_cast<const std::uint32_t*>(surface.pixels + sy * surface.rowBytes + sx * 4);
+      shown += (on & 0xFFFFFFu) == (reinterpret_cast<const std::uint32_t*>(image->Row(y))[x] & 0xFFFFFFu);
+    }
+  EXPECT_GT(looked, 500);
+  EXPECT_GT(shown, looked * 9 / 10) << "the window shows the preview's frame";
   std::vector<std::uint32_t> pixels;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) pixels.push_back(reinterpret_cast<const std::uint32_t*>(image->Row(y))[x]);
@@ -1434,7 +1448,8 @@ TEST_F(TextureDialogTest, TheThumbnailsShowTheMapsImagesThroughThePreviewer) {
   TextureDialog_OpenForMap(map);
   ASSERT_FALSE(previewer.shown.empty());
   EXPECT_EQ(previewer.shown.back(), plain.Locator().PathString()) << "the map's image is loaded";
-  for (std::int32_t id : {96, 97}) D().DrawUserView(nullptr, D().ViewMngr().FindViewById(id));
+  // As the window draws its views.
+  for (std::int32_t id : {96, 97}) D().ViewMngr().FindViewById(id)->Draw(nullptr);
   EXPECT_EQ(previewer.areas, (std::vector<std::int32_t>{1, 2})) << "the image, and as the second the image again";
   FWRect r;
   FWWindow* w = nullptr;
