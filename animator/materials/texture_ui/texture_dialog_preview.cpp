@@ -355,7 +355,12 @@ bool DFWDialogTexture::WantsArea(std::int32_t, std::int32_t) { return TextureDia
 
 void DFWDialogTexture::DoIdle() {
   TWDialog::DoIdle();
-  if (imagePreview_ && IsVisible()) imagePreview_->Idle();
+  if (!IsVisible()) return;
+  if (imagePreview_) imagePreview_->Idle();
+  // A frame drawn in time slices goes on at idle time until it is whole:
+  // each painting of the preview draws the next slice.
+  if (preview_ && Is3DKind(preview_->viewKind) && TextureDialog_CurrentMap() && !preview_->IsDrawingComplete())
+    Dialog_InvalidateControl(this, kPreviewArea);
 }
 
 DFWDialogTexture::~DFWDialogTexture() {

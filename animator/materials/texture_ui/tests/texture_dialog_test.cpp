@@ -1927,3 +1927,32 @@ TEST(TextureDragDecisions, ModifiersAndPartsChooseTheDrag) {
 }
 
 }  // namespace
+
+namespace {
+
+// A group without texture positions of its own shows its model in the
+// preview, whether or not the map is projected on the model.
+TEST_F(TextureDialogTest, TheOwnerIsDrawnInThePreviewWithoutTexturePositions) {
+  GroupDisplayMesh mesh;
+  preview_test::MakeCube(&group, &mesh);
+  for (std::uint32_t flags : {0u, kPreviewModelMask}) {
+    map->mapFlags = flags;
+    TextureDialog_Hide();
+    TextureDialog_OpenForMap(map);
+    DialogDrawEngine3D* preview = D().PreviewEngine();
+    auto* zbuffer = dynamic_cast<Engine3D::TriD_ZDepth*>(preview->GetEngine());
+    ASSERT_NE(zbuffer, nullptr);
+    D().ViewMngr().FindViewById(106)->Draw(nullptr);
+    ImageBuffer* image = zbuffer->GetFrameImage();
+    ASSERT_TRUE(image && image->GetPixels());
+    const int w = image->GetRect().Width(), h = image->GetRect().Height();
+    const std::uint32_t corner = reinterpret_cast<const std::uint32_t*>(image->Row(0))[0];
+    int covered = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) covered += reinterpret_cast<const std::uint32_t*>(image->Row(y))[x] != corner;
+    EXPECT_GT(covered, w * h / 10) << "the cube, not the gizmo alone, with map flags " << flags;
+  }
+  group.mesh = nullptr;
+}
+
+}  // namespace

@@ -143,6 +143,15 @@ TEST(TextureDialogOnDisplay, AMaterialDialogsMapTurnedCylinderInTheTextureDialog
     return g < 60 && ((r > 200 && b < 60) || (b > 200 && r < 60));
   };
   EXPECT_TRUE(Eventually(striped)) << PixelAt(texture, 3 + 38, 25 + 314);
+  // The 3-D preview (12 to 252 across and down) shows the square and the
+  // map's gizmo over the background: more than one colour along its middle.
+  auto drawn = [&] {
+    const std::vector<std::string> row = PixelsOfRow(texture, 3 + 14, 25 + 132, 236);
+    for (const std::string& p : row)
+      if (p != row.front()) return true;
+    return false;
+  };
+  EXPECT_TRUE(Eventually(drawn)) << "the preview stayed one colour";
 
   // Popup 9 (354 to 504 across past its label, 12 to 32 down) opens its
   // menu from its left end with "Flat" under the pointer; "Cylinder" is
