@@ -1196,16 +1196,20 @@ TEST_F(TextureDialogTest, ADoubleClickOnTheImageViewOpensTheImageInItsWindow) {
 }
 
 // A 2 x 1 Radiance picture of the values 0.5 and 4 (grey).
-VideoImage::Vid_FileLocator TwoLevelRadianceImage(const std::string& path) {
-  std::string bytes = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 2\n";
-  bytes += std::string("\x80\x80\x80\x80", 4);  // 128 / 256
-  bytes += std::string("\x80\x80\x80\x83", 4);  // 128 / 32
+// A flat Radiance picture of the size and its pixels (four bytes each).
+VideoImage::Vid_FileLocator WriteRadiance(const std::string& path, const char* size, const std::string& pixels) {
+  const std::string bytes = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n" + std::string(size) + "\n" + pixels;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
   Atlas::FS_Locator file(path.c_str());
   file.SetKind(Atlas::MakeFourCC("HDR "));
   return VideoImage::Vid_FileLocator(file, false);
+}
+
+VideoImage::Vid_FileLocator TwoLevelRadianceImage(const std::string& path) {
+  // 128 / 256, then 128 / 32.
+  return WriteRadiance(path, "-Y 1 +X 2", std::string("\x80\x80\x80\x80\x80\x80\x80\x83", 8));
 }
 
 // The HDR settings a user raises the high end in, with the range they show.
@@ -1373,14 +1377,9 @@ TEST_F(TextureDialogTest, ALinkedMapWithoutChannelsSharesTheOtherMapsAngles) {
 
 // A 2 x 2 Radiance picture: a high-dynamic-range image.
 VideoImage::Vid_FileLocator RadianceImage(const std::string& path) {
-  std::string bytes = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 2\n";
-  for (int i = 0; i < 4; ++i) bytes += std::string("\x80\x80\x80\x81", 4);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  Atlas::FS_Locator file(path.c_str());
-  file.SetKind(Atlas::MakeFourCC("HDR "));
-  return VideoImage::Vid_FileLocator(file, false);
+  std::string pixels;
+  for (int i = 0; i < 4; ++i) pixels += std::string("\x80\x80\x80\x81", 4);
+  return WriteRadiance(path, "-Y 2 +X 2", pixels);
 }
 
 TEST_F(TextureDialogTest, OnlyAHighDynamicRangeImageOffersItsHdrSettings) {

@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,20 +55,6 @@ std::vector<saved_project::SavedMap> SavedMaps(const std::string& frame, const f
   std::string why;
   EXPECT_TRUE(saved_project::MapsOf(project, kKindGroup, &maps, &why)) << why;
   return maps;
-}
-
-// The program's visible window of at least the size, titled or not.
-std::string WindowAtLeast(const std::string& frame, int width, int height) {
-  const unsigned long client = std::stoul(frame) & ~0x1FFFFFul;
-  std::istringstream lines(CommandOutput("DISPLAY=" + std::string(TestDisplay()) +
-                                         " xdotool search --onlyvisible --name '.*' 2>/dev/null"));
-  for (std::string line; std::getline(lines, line);) {
-    const unsigned long id = std::strtoul(line.c_str(), nullptr, 10);
-    if ((id & ~0x1FFFFFul) != client || std::to_string(id) == frame) continue;
-    const Placed p = PlacedWindow(std::to_string(id));
-    if (p.viewable && p.width >= width && p.height >= height) return std::to_string(id);
-  }
-  return {};
 }
 
 void Screenshot(const char* name) {
