@@ -91,12 +91,17 @@ void ForEachRow(FWWindow* dialog, std::int32_t list, Rows rows) {
     for (ListNode<ListBoxItem>* n = box->Items().Head(); n; n = n->next) rows(*n->item);
 }
 
+MapIndexById IndexOf(const Element* element) {
+  return MapIndexById(element ? Element_GetTextureMaps(element) : nullptr);
+}
+
 // The maps of the rows, in row order, selected ones only when asked.
 std::vector<MapRecord*> RowMaps(Element* element, FWWindow* dialog, std::int32_t list, bool selectedOnly) {
   std::vector<MapRecord*> maps;
+  const MapIndexById index = IndexOf(element);
   ForEachRow(dialog, list, [&](ListBoxItem& row) {
     if (selectedOnly && !row.IsSelected()) return;
-    if (MapRecord* map = MapWithId(element, row.GetId())) maps.push_back(map);
+    if (MapRecord* map = index.Find(row.GetId())) maps.push_back(map);
   });
   return maps;
 }
@@ -263,8 +268,9 @@ bool CMapRecordMarkerListBox::MarkMaps(Element* element) {
   // A mark an operation that ended early left on a map of another list
   // would bring that map into this one's delete or reorder.
   for (MapRecord* map : MapsOf(element)) map->listMarks &= ~kMapListMark;
+  const MapIndexById index = IndexOf(element);
   for (ListNode<ListBoxItem>* n = list_->Items().Head(); n; n = n->next) {
-    MapRecord* map = MapWithId(element, n->item->GetId());
+    MapRecord* map = index.Find(n->item->GetId());
     if (!map) continue;
     if (mode_ == kAllRows || n->item->IsSelected()) MarkMap(map);
     else map->listMarks &= ~kMapListMark;
@@ -355,7 +361,9 @@ bool MapListProviderBase::InstallList(FWWindow* dialog, const MapListSetup& setu
   list->SetFlags(kListFlags);
   list->SetItemId(setup.list);
   list->SetCommandTarget(dialog);
-  placeholder->GetParent()->AddLastChild(list);
+  // Inside the placeholder: as its sibling the list came after it, and a
+  // click on a row reached the placeholder, the first view found there.
+  placeholder->AddLastChild(list);
   return true;
 }
 
@@ -372,9 +380,10 @@ void MapListProviderBase::TextureListCreatePlain(FWWindow* dialog, std::int32_t 
 void MapListProviderBase::TextureListRefreshItems(Element* element, FWWindow* dialog, std::int32_t list) {
   ListBox* box = ListOf(dialog, list);
   if (!box) return;
+  const MapIndexById index = IndexOf(element);
   for (ListNode<ListBoxItem>* n = box->Items().Head(); n; n = n->next) {
     ListBoxItem& row = *n->item;
-    const MapRecord* map = MapWithId(element, row.GetId());
+    const MapRecord* map = index.Find(row.GetId());
     if (!map) continue;
     FWDynamicString name;
     if (!map->imageFile.Locator().IsEmpty()) {
@@ -397,8 +406,9 @@ void MapListProviderBase::TextureListApplyOnChecks(Element* element, FWWindow* d
   std::vector<MapRecord*> changed;
   {
     DialogUndoStep step;
+    const MapIndexById index = IndexOf(element);
     ForEachRow(dialog, list, [&](ListBoxItem& row) {
-      MapRecord* map = MapWithId(element, row.GetId());
+      MapRecord* map = index.Find(row.GetId());
       if (!map) return;
       const std::uint32_t options = map->options;
       const std::uint32_t wanted = row.IsChecked() ? options & ~kMapOptionOff : options | kMapOptionOff;
@@ -415,8 +425,9 @@ void MapListProviderBase::TextureListApplyFlagChecks(Element* element, FWWindow*
   std::vector<MapRecord*> changed;
   {
     DialogUndoStep step;
+    const MapIndexById index = IndexOf(element);
     ForEachRow(dialog, list, [&](ListBoxItem& row) {
-      MapRecord* map = MapWithId(element, row.GetId());
+      MapRecord* map = index.Find(row.GetId());
       if (!map) return;
       const std::uint32_t bit = 1u << MapRecordListFlagBit(*map);
       const std::uint32_t wanted = row.IsMarked() ? map->mapFlags | bit : map->mapFlags & ~bit;

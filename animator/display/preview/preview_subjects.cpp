@@ -75,7 +75,10 @@ VertexList* PreviewGroupVertices(Element* group, std::uint32_t mask) {
   GroupDisplayMesh* mesh = Group_GetModel(group);
   if (!mesh) return nullptr;
   if (MaskSelectsModel(mask)) return mesh->vertices.get();
-  return UVListMapList(mesh->textureVertices, 0);
+  // Without a list of its own texture positions a group's maps lie on the
+  // model itself, as the views show them; the preview drew nothing.
+  if (VertexList* texture = UVListMapList(mesh->textureVertices, 0)) return texture;
+  return mesh->vertices.get();
 }
 
 bool PreviewGroupIsSmoothShaded(const Element* group) {

@@ -78,3 +78,13 @@ Atlas::ObjectNode* ListExtractFlagged(Atlas::ObjectNode* head, Atlas::ObjectNode
   }
   return head;
 }
+
+MapIndexById::MapIndexById(Atlas::ObjectNode* head) {
+  for (Atlas::ObjectNode* n = head; n; n = n->next)
+    if (AsMap(n)) byId_.emplace(Atlas::ObjectNodeID(n), static_cast<MapRecord*>(n));
+}
+
+MapRecord* MapIndexById::Find(std::int32_t id) const {
+  const auto found = byId_.find(id);
+  return found == byId_.end() ? nullptr : found->second;
+}

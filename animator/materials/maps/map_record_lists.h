@@ -5,6 +5,7 @@
 // are not map records are passed over.
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 
 #include "animator/scene/map_record.h"
 
@@ -23,3 +24,16 @@ Atlas::ObjectNode* ListInsertOrderedAfter(Atlas::ObjectNode* head, Atlas::Object
 // their order, given in *marked (null for none); answers the rest.  Without
 // an out argument nothing moves.
 Atlas::ObjectNode* ListExtractFlagged(Atlas::ObjectNode* head, Atlas::ObjectNode** marked);
+
+// The maps of a list by node id, made once for a walk over many rows: a
+// lookup per row would walk the list for each row.  Of maps sharing an id
+// the first is found, as a walk finds it.  The list must not change while
+// the index is used.
+class MapIndexById {
+ public:
+  explicit MapIndexById(Atlas::ObjectNode* head);
+  MapRecord* Find(std::int32_t id) const;
+
+ private:
+  std::unordered_map<std::int32_t, MapRecord*> byId_;
+};

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "animator/dialogs/image_preview_services.h"
+#include "animator/materials/gi_dialog_services.h"
 #include "animator/shell/tw_dialog.h"
 #include "animator/views/crop_tracker.h"
 #include "base/fw_rect.h"
@@ -46,7 +47,7 @@ struct TextureImageInfo {
   FWStr<255> format;
 };
 
-class DFWDialogTexture : public TWDialog, public PreviewImageOwner {
+class DFWDialogTexture : public TWDialog, public PreviewImageOwner, public HDRIDialogOwner {
  public:
   DFWDialogTexture();
   ~DFWDialogTexture() override;
@@ -68,12 +69,23 @@ class DFWDialogTexture : public TWDialog, public PreviewImageOwner {
   // The image previewer's owner: where the thumbnails (index 0 view 9, 1
   // view 10) and, in that image view, the preview (use 1) draw.
   void InvalidatePreview();
+  // A high-dynamic-range image is read through a cache that marks the
+  // pixels beyond the map's HDR window in the window's colours.
+  std::unique_ptr<VideoImage::Vid_Input> OpenInput(const VideoImage::Vid_FileLocator& source) override;
+  // The picture is read: the image's measured range is kept for the HDR
+  // settings and the preview takes the picture as its texture.
   void ImageReady(VideoImage::Vid_Input& input) override;
   bool NextArea(FWWindow*& window, FWRect& out, std::int32_t area, std::int32_t kind) override;
   bool WantsArea(std::int32_t kind, std::int32_t) override;
   // The previewer's picture for an image view kind: 0 none, 1 the map's
   // image, 2 its second image.
   std::int32_t ThumbnailArea(std::int32_t kind) const;
+  // The HDR settings changed the window (or were cancelled): the previewer
+  // reads the image again with the window as it is now.
+  void HDRIOptionsChanged() override;
+  // The lowest and highest values measured in the image the previewer read
+  // last; false before a high-dynamic-range image was read.
+  bool MeasuredRange(float* low, float* high) const;
   // Slider 128 while it moves: the preview shows the opacity, field 48 the value.
   bool DoControlTracking(FWEventHandler* control, FWEvent* event) override;
 
@@ -153,6 +165,9 @@ class DFWDialogTexture : public TWDialog, public PreviewImageOwner {
   void MapChanged(MapRecord* map, bool ownerChanged);
   // The previewer shows the map's image, or nothing.
   void ShowPreviewImage(MapRecord* map);
+  // The map's whole image: the previewer's picture once read, else the
+  // image loaded here; null when there is none.
+  const ImageBuffer* PreviewSourceImage(MapRecord& map);
   void RebindPreview();
   void PickPreviewBackground();
   void RedrawPreview();
@@ -182,6 +197,10 @@ class DFWDialogTexture : public TWDialog, public PreviewImageOwner {
   std::unique_ptr<TexturePrimitive> primitive_;
   std::unique_ptr<DialogResizeTable> resize_;
   std::unique_ptr<TWDialogImagePreview> imagePreview_;
+  // The map's whole image as the preview loaded it.
+  std::unique_ptr<ImageBuffer> previewImage_;
+  bool measured_ = false;
+  float measuredLow_ = 0, measuredHigh_ = 0;
   CropTracker crop_;
   FWRect previewCrop_;
   FWRect previewImageRect_;

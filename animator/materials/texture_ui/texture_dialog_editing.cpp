@@ -882,7 +882,9 @@ void DFWDialogTexture::EditHdrSettings(MapRecord& m) {
   // The dialog edits the block in place, showing the animated values as
   // they are now; cancelled, the block is put back as it was kept.
   MapHDRSettingsEvaluate(m.hdr, m, MapTime());
-  if (!dialogs->RunHDRIDialog(&m, nullptr)) {
+  // The range the previewer measured in the image bounds the levels.
+  MeasuredRange(&m.hdr.low.measured, &m.hdr.high.measured);
+  if (!dialogs->RunHDRIDialog(&m, this)) {
     MapHDRSettingsCopy(kept, m.hdr, true);
     return;
   }

@@ -22,7 +22,10 @@
 #include "animator/materials/texture_ui/texture_gizmo_preview.h"
 #include "animator/materials/texture_ui/texture_gizmos.h"
 #include "animator/display/drawing/region.h"
+#include "animator/media/vid_cache.h"
+#include "animator/media/vid_cache_registry.h"
 #include "animator/media/vid_engine.h"
+#include "animator/media/vid_load_image.h"
 #include "animator/palettes/modifier_key_services.h"
 #include "animator/palettes/modifier_key_state.h"
 #include "animator/materials/maps/map_record_names.h"
@@ -74,6 +77,10 @@ constexpr std::int32_t kMapMenu = 215;
 constexpr std::uint32_t kSubMenuOption = 130, kItemEnabled = 2;
 constexpr std::uint32_t kAlt = 1u << 0, kShift = 1u << 1, kControl = 1u << 2;
 constexpr std::int32_t kUndoCropRect = 170, kOpacitySlider = 128;
+// The longest side the preview's copy of the image keeps.
+constexpr int kPreviewImageSide = 512;
+// The id the previewer's image caches are held under.
+constexpr std::uint32_t kPreviewCacheUser = 0x54584447;  // 'TXDG'
 
 struct ToolCell {
   std::int32_t tool, icon, selectedIcon, tip;
@@ -187,9 +194,13 @@ class MapDialogDrawEngine3D : public DialogDrawEngine3D {
     }
     return drawn;
   }
+  // A rotated flat map's normals are a tenth of its frame's radius.
   double GetHandleScale(Element* element, std::uint32_t mask) override {
-    const double base = DialogDrawEngine3D::GetHandleScale(element, mask);
-    return RotatedFlatOnFrame(TextureDialog_CurrentMap()) ? base / 10 : base;
+    const MapRecord* m = TextureDialog_CurrentMap();
+    if (!m || !IsRotatedFlat(*m)) return DialogDrawEngine3D::GetHandleScale(element, mask);
+    RegionBox box;
+    ComputeBounds(&box, mask);
+    return RegionGetRadius(box) / 10;
   }
 };
 
@@ -234,6 +245,9 @@ DFWDialogTexture::DFWDialogTexture() : TWDialog(kTextureDialogId, 0) {
 }
 
 void DFWDialogTexture::MakePreview() {
+  // The window's drawing reaches DrawUserView only for views marked so.
+  for (std::int32_t id : {kPreviewArea, kToolBar, kFirstThumbnail, kSecondThumbnail})
+    if (FWView* v = ViewMngr().FindViewById(id)) v->SetUserFlag(1);
   MakeProjectionButton(this, 105, kProjectionButton, false);
   MakeIconPushButton(this, 109, kActionButton, 4002, 3002, false);
   MakeIconPushButton(this, 108, kDisplayButton, 4006, 3006, false);
@@ -255,9 +269,40 @@ void DFWDialogTexture::MakePreview() {
 }
 
 void DFWDialogTexture::ShowPreviewImage(MapRecord* map) {
+  measured_ = false;
+  // The cache of the image shown before goes with it.
+  VideoImage::Vid_CacheRelease(nullptr, nullptr, kPreviewCacheUser);
   if (!imagePreview_) return;
   if (map && MapRecordHasImageFile(map) && map->imageFile.Exists()) imagePreview_->SetSource(&map->imageFile);
   else imagePreview_->Clear();
+}
+
+std::unique_ptr<VideoImage::Vid_Input> DFWDialogTexture::OpenInput(const VideoImage::Vid_FileLocator& source) {
+  std::unique_ptr<VideoImage::Vid_Input> input = PreviewImageOwner::OpenInput(source);
+  MapRecord* m = TextureDialog_CurrentMap();
+  if (!input || !m || !input->IsDynamic()) return input;
+  VideoImage::Vid_FileLocator file = source;
+  if (!input->UseCache(file, 1, kPreviewCacheUser, false, false)) return input;
+  if (VideoImage::Vid_Cache* range = input->GetCache()) {
+    // The window as it is now, without writing animated values into the map.
+    const MapHDRSettings& h = m->hdr;
+    range->SetMarkers(float(Current(*m, h.low.channel, h.low.value)), float(Current(*m, h.high.channel, h.high.value)),
+                      h.low.colour, h.high.colour);
+  }
+  return input;
+}
+
+bool DFWDialogTexture::MeasuredRange(float* low, float* high) const {
+  if (!measured_) return false;
+  if (low) *low = measuredLow_;
+  if (high) *high = measuredHigh_;
+  return true;
+}
+
+void DFWDialogTexture::HDRIOptionsChanged() {
+  MapRecord* m = TextureDialog_CurrentMap();
+  // The same image: its cache and measured range stay.
+  if (imagePreview_ && m && MapRecordHasImageFile(m) && m->imageFile.Exists()) imagePreview_->SetSource(&m->imageFile);
 }
 
 std::int32_t DFWDialogTexture::ThumbnailArea(std::int32_t kind) const {
@@ -273,9 +318,18 @@ void DFWDialogTexture::InvalidatePreview() {
   for (std::int32_t id : {kFirstThumbnail, kSecondThumbnail, kPreviewArea}) Dialog_InvalidateControl(this, id);
 }
 
-// The picture the 3-D preview's texture is cut from is read now.
-void DFWDialogTexture::ImageReady(VideoImage::Vid_Input&) {
+void DFWDialogTexture::ImageReady(VideoImage::Vid_Input& input) {
+  MapRecord* m = TextureDialog_CurrentMap();
+  if (VideoImage::Vid_Cache* range = m ? input.GetCache() : nullptr) {
+    // Kept here, not in the map: showing a map changes nothing.  The HDR
+    // settings take the range when they open.
+    measured_ = range->GetRange(measuredLow_, measuredHigh_);
+    m->hdr.highRange = input.IsDynamic();
+    if (!IsShaderMap(*m)) UpdateHdrControls(m->hdr.highRange != 0);
+  }
   InvalidatePreview();
+  if (!m) return;
+  RebindPreview();
   ReloadPreviewTexture();
 }
 
@@ -301,13 +355,20 @@ bool DFWDialogTexture::WantsArea(std::int32_t, std::int32_t) { return TextureDia
 
 void DFWDialogTexture::DoIdle() {
   TWDialog::DoIdle();
-  if (imagePreview_ && IsVisible()) imagePreview_->Idle();
+  if (!IsVisible()) return;
+  if (imagePreview_) imagePreview_->Idle();
+  // A frame drawn in time slices goes on at idle time until it is whole:
+  // each painting of the preview draws the next slice.
+  if (preview_ && Is3DKind(preview_->viewKind) && TextureDialog_CurrentMap() && !preview_->IsDrawingComplete())
+    Dialog_InvalidateControl(this, kPreviewArea);
 }
 
 DFWDialogTexture::~DFWDialogTexture() {
   // The engine goes first: it refers to the texel holder to the end.
   if (preview_) preview_->ReleaseTexel();
   preview_.reset();
+  imagePreview_.reset();
+  VideoImage::Vid_CacheRelease(nullptr, nullptr, kPreviewCacheUser);
 }
 
 std::int32_t DFWDialogTexture::PreviewViewKind() const { return preview_ ? preview_->viewKind : 0; }
@@ -359,8 +420,14 @@ void DFWDialogTexture::DrawUserView(FWDrawContext* context, FWView* view) {
         crop_.Draw(context);
         return;
       }
-      preview_->Draw(PreviewFlags(*m));
-      TexturePrimitiveDraw(preview_.get(), primitive_.get());
+      // The gizmo over the frame, which then goes onto the window; a frame
+      // drawn whole before is put there again, since the window painted over it.
+      if (preview_->Draw(PreviewFlags(*m))) {
+        TexturePrimitiveDraw(preview_.get(), primitive_.get());
+        preview_->EndScene();
+      } else if (Engine3D::TriD_Engine* engine = preview_->GetEngine()) {
+        engine->RedisplayFrame();
+      }
       return;
     }
     default: return;
@@ -649,7 +716,9 @@ void DFWDialogTexture::PreviewMouseDown() {
   const std::uint32_t flags = PreviewFlags(*m);
   DialogDrawView* view = preview_.get();
   if (!Is3DKind(view->viewKind)) {
-    if (MapRecordHasImageFile(m)) CropDrag(*m, at, keys);
+    if (!MapRecordHasImageFile(m)) return;
+    if (twice) ShowSourceInAnalysisWindow(m->imageFile);
+    else CropDrag(*m, at, keys);
     return;
   }
   TexturePreviewAction action(primitive_.get());
@@ -781,23 +850,34 @@ void DFWDialogTexture::CropDrag(MapRecord& m, FWPoint at, std::uint32_t keys) {
   CropChanged(m);
 }
 
+const ImageBuffer* DFWDialogTexture::PreviewSourceImage(MapRecord& m) {
+  if (imagePreview_)
+    if (const ImageBuffer* picture = imagePreview_->GetImage(); picture && picture->HasPixels()) return picture;
+  if (!previewImage_) {
+    // The whole image, fitted: the crop is cut from it here.
+    FWRect imageRect = m.imageRect, target;
+    if (imageRect.Width() <= 0 || imageRect.Height() <= 0) return nullptr;
+    FitRectInSize(imageRect, target, kPreviewImageSide, 2);
+    if (!VideoImage::Vid_LoadImageBuffer(m.imageFile.Locator(), 1, imageRect, &target, previewImage_))
+      return nullptr;
+  }
+  return previewImage_ && previewImage_->HasPixels() ? previewImage_.get() : nullptr;
+}
+
 bool DFWDialogTexture::BuildPreviewTexture(MapRecord& m) {
   Engine3D::TriD_Texture* texture = texel_ ? texel_->GetTexture() : nullptr;
   if (!texture) return false;
-  // The whole image as the image preview has read it, fitted; the crop is
-  // cut from it here.  Until it is read there is none: ImageReady comes then.
-  const ImageBuffer* picture = imagePreview_ ? imagePreview_->GetImage() : nullptr;
-  if (!picture || !picture->HasPixels() || m.imageRect.Width() <= 0 || m.imageRect.Height() <= 0) return false;
+  const ImageBuffer* whole = PreviewSourceImage(m);
+  if (!whole) return false;
   FWRect source;
-  if (!PreviewTextureSource(m.imageRect, m.cropRect, picture->GetRect(), &source)) return false;
-  auto cut = std::make_unique<ImageBuffer>(FWRect(0, 0, source.Width(), source.Height()), picture->GetDepth());
+  if (!PreviewTextureSource(m.imageRect, m.cropRect, whole->GetRect(), &source)) return false;
+  auto cut = std::make_unique<ImageBuffer>(FWRect(0, 0, source.Width(), source.Height()), whole->GetDepth());
   cut->Allocate();
-  if (!cut->HasPixels() || cut->GetBytesPerPixel() != picture->GetBytesPerPixel()) return false;
-  const FWRect from = picture->GetRect();
+  if (!cut->HasPixels() || cut->GetBytesPerPixel() != whole->GetBytesPerPixel()) return false;
+  const FWRect from = whole->GetRect();
   const std::ptrdiff_t bytes = std::ptrdiff_t(source.Width()) * cut->GetBytesPerPixel();
   for (int y = 0; y < source.Height(); ++y) {
-    const std::uint8_t* row =
-        picture->Row(source.top - from.top + y) + (source.left - from.left) * cut->GetBytesPerPixel();
+    const std::uint8_t* row = whole->Row(source.top - from.top + y) + (source.left - from.left) * cut->GetBytesPerPixel();
     std::copy(row, row + bytes, cut->Row(y));
   }
   Engine3D::TriD_ImageSource key;

@@ -1,4 +1,5 @@
 #include "animator/materials/texture_ui/texture_lists.h"
+#include "animator/materials/maps/map_record_lists.h"
 
 #include <memory>
 
@@ -178,9 +179,10 @@ void TextureLists::TextureListApplyFlagChecks(Element* element, FWWindow* dialog
   auto* box = dialog ? FWFindControl<ListBox>(dialog, list) : nullptr;
   if (!box) return;
   DialogUndoStep step;
+  const MapIndexById index(Element_GetTextureMaps(element));
   for (ListNode<ListBoxItem>* n = box->Items().Head(); n; n = n->next) {
     ListBoxItem& row = *n->item;
-    auto* map = static_cast<MapRecord*>(Atlas::ObjectNodeFindID(Element_GetTextureMaps(element), row.GetId()));
+    MapRecord* map = index.Find(row.GetId());
     if (!map || MapRecordListFlagBit(*map) != kCameraLinkBit) continue;
     const bool linked = map->mapFlags & (1u << kCameraLinkBit);
     if (row.IsMarked() == linked) continue;

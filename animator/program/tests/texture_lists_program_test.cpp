@@ -51,6 +51,7 @@
 #include "framework/dialogs.h"
 #include "framework/draw_context.h"
 #include "framework/image_codec/png_file.h"
+#include "framework/dependable.h"
 #include "framework/view_manager.h"
 
 namespace {
@@ -186,6 +187,25 @@ TEST_F(TextureListsProgram, AnAddedMapSwitchedOffIsUndoneOneStepAtATime) {
   EXPECT_FALSE(Maps(camera)[0]->options & kMapOptionOff);
   Undo_PerformStep();
   EXPECT_TRUE(Maps(camera).empty());
+}
+
+// A press on a row goes to the list, in each list the dialog shows: a list
+// that came after its placeholder left every press to the placeholder.
+TEST_F(TextureListsProgram, APressOnARowReachesItsList) {
+  Element* camera = CameraWithAMap();
+  ASSERT_NE(camera, nullptr);
+  FWWindow* dialog = CameraDialog();
+  int shown = 0;
+  PreorderTraversal<FWView> walk(dialog->ViewMngr().GetViewTree());
+  for (FWView* v = walk.First(); v; v = walk.Next()) {
+    auto* list = dynamic_cast<ListBoxPKey*>(v);
+    if (!list || !list->IsVisible() || !list->IsShown()) continue;
+    ++shown;
+    const FWRect f = list->GetFrame();
+    EXPECT_EQ(dialog->ViewMngr().FindViewAt(FWPoint(f.top + 6, f.left + f.Width() / 2), false), list)
+        << "list " << list->GetItemId();
+  }
+  EXPECT_GT(shown, 0);
 }
 
 TEST_F(TextureListsProgram, AFileThatIsNoPictureAddsNothingAndSaysSo) {
@@ -806,7 +826,8 @@ TEST_F(TextureListsProgram, FifteenSlotListsShareTheDialogsDropAndKnowTheirOwnId
   EXPECT_EQ(own->GetDropHandler(), &drop);
   EXPECT_EQ(own->GetFrame(), dialog->ViewMngr().FindViewById(214)->GetFrame());
   std::int32_t withFirstId = 0;
-  for (FWView* v = panel->FirstChild(); v; v = v->NextPeer()) withFirstId += v->GetItemId() == 300;
+  PreorderTraversal<FWView> walk(dialog->ViewMngr().GetViewTree());
+  for (FWView* v = walk.First(); v; v = walk.Next()) withFirstId += v->GetItemId() == 300;
   EXPECT_EQ(withFirstId, 1) << "a list id is made once";
 
   FWDragBundle bundle;

@@ -22,6 +22,8 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/custom_channels.h"
+#include "animator/dialogs/image_preview.h"
+#include "animator/dialogs/image_window_services.h"
 #include "animator/materials/gi_dialog_services.h"
 #include "animator/materials/texture_ui/texture_dialog_drags.h"
 #include "animator/materials/texture_ui/texture_gizmo_preview.h"
@@ -969,6 +971,9 @@ TEST_F(TextureDialogTest, ACamerasFrameMapShowsTheFramesEdgesWhenShaded) {
   EXPECT_GT(shaded, 100) << "the frame's four edges";
   EXPECT_EQ(overlayPixels(frame, 5), 0);
   EXPECT_EQ(overlayPixels(map, 7), 0) << "a group's map";
+  TextureDialog_OpenForMap(frame);
+  EXPECT_NEAR(D().PreviewEngine()->GetHandleScale(&camera.camera, frame->mapFlags), std::hypot(16.0 / 9, 1) / 20, 1e-6)
+      << "the normals of a frame map are a tenth of the 16:9 frame's radius";
   TextureDialog_OpenForMap(map);
 }
 
@@ -1017,11 +1022,25 @@ TEST_F(TextureDialogTest, TheCheckerMapsPreviewMatchesItsPicture) {
   ASSERT_NE(preview->GetTexel(), nullptr) << "the checker is the preview's texture";
   preview->RestartDrawing();
   preview->interactionMode = 0;
-  D().DrawUserView(nullptr, D().ViewMngr().FindViewById(106));
-  preview->EndScene();
+  // As the window draws its views: the frame goes onto the window.
+  D().ViewMngr().FindViewById(106)->Draw(nullptr);
   ImageBuffer* image = zbuffer->GetFrameImage();
   ASSERT_TRUE(image && image->GetPixels());
   const int w = image->GetRect().Width(), h = image->GetRect().Height();
+  const FWSurface surface = ws->GetSurface(D().GetNativeWindow());
+  ASSERT_NE(surface.pixels, nullptr);
+  const FWRect port = preview->GetPort()->GetBounds();
+  int shown = 0, looked = 0;
+  for (int y = 0; y < h; y += 7)
+    for (int x = 0; x < w; x += 7) {
+      const int sx = port.left + x + D().GetOriginH(), sy = port.top + y + D().GetOriginV();
+      if (sx < 0 || sy < 0 || sx >= surface.width || sy >= surface.height) continue;
+      ++looked;
+      const std::uint32_t on = *reinterpret_cast<const std::uint32_t*>(surface.pixels + sy * surface.rowBytes + sx * 4);
+      shown += (on & 0xFFFFFFu) == (reinterpret_cast<const std::uint32_t*>(image->Row(y))[x] & 0xFFFFFFu);
+    }
+  EXPECT_GT(looked, 500);
+  EXPECT_GT(shown, looked * 9 / 10) << "the window shows the preview's frame";
   std::vector<std::uint32_t> pixels;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) pixels.push_back(reinterpret_cast<const std::uint32_t*>(image->Row(y))[x]);
@@ -1166,6 +1185,125 @@ TEST_F(TextureDialogTest, DraggingTheCropFrameIsOneStepThatUndoesTheFields) {
   EXPECT_EQ(Number(36), 128);
 }
 
+// The image display window, as the image views reach it.
+class ImageWindowDouble : public ImageWindowServices {
+ public:
+  bool OpenImageWindow(const VideoImage::Vid_FileLocator& file) override {
+    opened.push_back(file.Locator().PathString());
+    return true;
+  }
+  std::vector<std::string> opened;
+};
+
+// In an image view one press is a crop drag; the second of two quick ones
+// opens the image and crops nothing.
+TEST_F(TextureDialogTest, ADoubleClickOnTheImageViewOpensTheImageInItsWindow) {
+  ImageWindowDouble windows;
+  ImageWindows::Install(&windows);
+  map->cropRect = FWRect(64, 32, 128, 96);
+  TextureDialog_OpenForMap(map);
+  ASSERT_TRUE(D().SetPreviewKind(9));
+  const FWPoint c = D().PreviewCropRect().Center();
+  const auto at = ws->MapPoint(D().GetNativeWindow(), 0, {c.h + D().GetOriginH(), c.v + D().GetOriginV()});
+  auto click = [&] {
+    ws->ScriptPointer({{at, true}, {at, false}});
+    D().DoControl(D().ViewMngr().FindViewById(106));
+    ws->EndPointerScript();
+  };
+  click();
+  EXPECT_TRUE(windows.opened.empty()) << "a single press drags the crop frame";
+  ws->AdvanceMs(100);
+  click();
+  EXPECT_EQ(windows.opened, std::vector<std::string>{plain.Locator().PathString()});
+  ws->AdvanceMs(2000);
+  click();
+  EXPECT_EQ(windows.opened.size(), 1u) << "a press long after is a press again";
+  EXPECT_EQ(map->cropRect, FWRect(64, 32, 128, 96));
+  EXPECT_EQ(Undo_Depth(), 0);
+  ImageWindows::Install(nullptr);
+}
+
+// A 2 x 1 Radiance picture of the values 0.5 and 4 (grey).
+// A flat Radiance picture of the size and its pixels (four bytes each).
+VideoImage::Vid_FileLocator WriteRadiance(const std::string& path, const char* size, const std::string& pixels) {
+  const std::string bytes = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n" + std::string(size) + "\n" + pixels;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  Atlas::FS_Locator file(path.c_str());
+  file.SetKind(Atlas::MakeFourCC("HDR "));
+  return VideoImage::Vid_FileLocator(file, false);
+}
+
+VideoImage::Vid_FileLocator TwoLevelRadianceImage(const std::string& path) {
+  // 128 / 256, then 128 / 32.
+  return WriteRadiance(path, "-Y 1 +X 2", std::string("\x80\x80\x80\x80\x80\x80\x80\x83", 8));
+}
+
+// The HDR settings a user raises the high end in, with the range they show.
+class HdrWindowOptions : public GIDialogOpenerServices {
+ public:
+  bool RunGIGlossyDialog(Element*) override { return false; }
+  bool RunHDRIDialog(MapRecord* map, HDRIDialogOwner* owner) override {
+    shownLow = map->hdr.low.measured, shownHigh = map->hdr.high.measured;
+    map->hdr.high.value = 8;
+    if (owner) owner->HDRIOptionsChanged();
+    return true;
+  }
+  float shownLow = 0, shownHigh = 0;
+};
+
+// The previewer reads a high-dynamic-range image through a cache that marks
+// what lies beyond the map's window; the preview's texture is that picture,
+// the measured range reaches the HDR settings (not the map, merely shown),
+// and a window the settings change is read again.
+TEST_F(TextureDialogTest, AHighDynamicRangeImageShowsItsWindowAndItsMeasuredRange) {
+  TextureDialog_Close();
+  ImagePreview_Install();
+  ASSERT_TRUE(TextureDialog_Create());
+  HdrWindowOptions options;
+  GIDialogOpeners::Install(&options);
+  map->imageFile = TwoLevelRadianceImage(temp + "/levels.hdr");
+  map->imageRect = map->cropRect = FWRect(0, 0, 2, 1);
+  map->hdr.high.value = 2;
+  const std::uint8_t magenta[4] = {255, 255, 0, 255};
+  std::copy(magenta, magenta + 4, map->hdr.high.colour);
+  const Kept before(*map);
+  const MapHDRSettings hdrBefore = map->hdr;
+  TextureDialog_OpenForMap(map);
+  D().DoIdle();
+  auto texturePixel = [&](int x) -> std::uint32_t {
+    const Engine3D::TriD_Texture* t = D().PreviewTexel()->GetTexture();
+    const ImageBuffer* image = t ? t->GetImage() : nullptr;
+    return image && image->Width() == 2 && image->Height() == 1 ? image->Row32(0)[x] : 0;
+  };
+  constexpr std::uint32_t kMagenta = 0xFFFF00FFu;
+  EXPECT_NE(texturePixel(0), kMagenta);
+  EXPECT_NE(texturePixel(0), 0u) << "the previewer's picture is the texture";
+  EXPECT_EQ(texturePixel(1), kMagenta) << "4 is beyond the window's high end of 2";
+  float low = 0, high = 0;
+  ASSERT_TRUE(D().MeasuredRange(&low, &high));
+  EXPECT_NEAR(low, 0.5, 0.01);
+  EXPECT_NEAR(high, 4, 0.05);
+  EXPECT_TRUE(Kept(*map) == before);
+  EXPECT_EQ(map->hdr.low.measured, hdrBefore.low.measured) << "showing changes nothing";
+  EXPECT_EQ(map->hdr.high.measured, hdrBefore.high.measured);
+
+  Choose(132, 0);
+  EXPECT_NEAR(options.shownLow, 0.5, 0.01) << "the settings open with the measured range";
+  EXPECT_NEAR(options.shownHigh, 4, 0.05);
+  ASSERT_EQ(Undo_Depth(), 1);
+  D().DoIdle();
+  EXPECT_NE(texturePixel(1), kMagenta) << "read again with the high end at 8";
+  EXPECT_NE(texturePixel(1), 0u);
+  Undo_PerformStep();
+  EXPECT_EQ(map->hdr.high.value, 2);
+  EXPECT_EQ(map->hdr.high.measured, hdrBefore.high.measured) << "undo gives the block as it was";
+  TextureDialog_Close();
+  GIDialogOpeners::Install(nullptr);
+  ImagePreviews::Install(nullptr);
+}
+
 // Two cameras in the scene, each with an environment map (type 18).
 struct TwoCamerasEnvironmentMaps {
   TwoCamerasEnvironmentMaps() {
@@ -1267,14 +1405,9 @@ TEST_F(TextureDialogTest, ALinkedMapWithoutChannelsSharesTheOtherMapsAngles) {
 
 // A 2 x 2 Radiance picture: a high-dynamic-range image.
 VideoImage::Vid_FileLocator RadianceImage(const std::string& path) {
-  std::string bytes = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 2\n";
-  for (int i = 0; i < 4; ++i) bytes += std::string("\x80\x80\x80\x81", 4);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  Atlas::FS_Locator file(path.c_str());
-  file.SetKind(Atlas::MakeFourCC("HDR "));
-  return VideoImage::Vid_FileLocator(file, false);
+  std::string pixels;
+  for (int i = 0; i < 4; ++i) pixels += std::string("\x80\x80\x80\x81", 4);
+  return WriteRadiance(path, "-Y 2 +X 2", pixels);
 }
 
 TEST_F(TextureDialogTest, OnlyAHighDynamicRangeImageOffersItsHdrSettings) {
@@ -1342,7 +1475,8 @@ TEST_F(TextureDialogTest, TheThumbnailsShowTheMapsImagesThroughThePreviewer) {
   TextureDialog_OpenForMap(map);
   ASSERT_FALSE(previewer.shown.empty());
   EXPECT_EQ(previewer.shown.back(), plain.Locator().PathString()) << "the map's image is loaded";
-  for (std::int32_t id : {96, 97}) D().DrawUserView(nullptr, D().ViewMngr().FindViewById(id));
+  // As the window draws its views.
+  for (std::int32_t id : {96, 97}) D().ViewMngr().FindViewById(id)->Draw(nullptr);
   EXPECT_EQ(previewer.areas, (std::vector<std::int32_t>{1, 2})) << "the image, and as the second the image again";
   FWRect r;
   FWWindow* w = nullptr;
@@ -1818,6 +1952,35 @@ TEST(TextureDragDecisions, ModifiersAndPartsChooseTheDrag) {
   for (const Mode& m : modes) EXPECT_EQ(TextureDragModifierMode(m.keys), m.mode) << m.keys;
   const std::pair<std::int32_t, std::int32_t> axes[] = {{11, 1}, {12, 2}, {13, 3}, {10, 4}, {14, 0}, {1, 0}};
   for (const auto& [part, axis] : axes) EXPECT_EQ(TextureDragHandleAxis(part), axis) << part;
+}
+
+}  // namespace
+
+namespace {
+
+// A group without texture positions of its own shows its model in the
+// preview, whether or not the map is projected on the model.
+TEST_F(TextureDialogTest, TheOwnerIsDrawnInThePreviewWithoutTexturePositions) {
+  GroupDisplayMesh mesh;
+  preview_test::MakeCube(&group, &mesh);
+  for (std::uint32_t flags : {0u, kPreviewModelMask}) {
+    map->mapFlags = flags;
+    TextureDialog_Hide();
+    TextureDialog_OpenForMap(map);
+    DialogDrawEngine3D* preview = D().PreviewEngine();
+    auto* zbuffer = dynamic_cast<Engine3D::TriD_ZDepth*>(preview->GetEngine());
+    ASSERT_NE(zbuffer, nullptr);
+    D().ViewMngr().FindViewById(106)->Draw(nullptr);
+    ImageBuffer* image = zbuffer->GetFrameImage();
+    ASSERT_TRUE(image && image->GetPixels());
+    const int w = image->GetRect().Width(), h = image->GetRect().Height();
+    const std::uint32_t corner = reinterpret_cast<const std::uint32_t*>(image->Row(0))[0];
+    int covered = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) covered += reinterpret_cast<const std::uint32_t*>(image->Row(y))[x] != corner;
+    EXPECT_GT(covered, w * h / 10) << "the cube, not the gizmo alone, with map flags " << flags;
+  }
+  group.mesh = nullptr;
 }
 
 }  // namespace

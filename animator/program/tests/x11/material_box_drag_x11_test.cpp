@@ -35,20 +35,6 @@ bool ShowsFolder(const std::string& palette, int h, int v) {
   return std::sscanf(PixelAt(palette, h, v).c_str(), "%d,%d,%d", &r, &g, &b) == 3 && r > 180 && g > 130 && b < 140;
 }
 
-// The program's visible windows of at least the size, titled or not.
-std::string WindowAtLeast(const std::string& frame, int width, int height) {
-  const unsigned long client = std::stoul(frame) & ~0x1FFFFFul;
-  std::istringstream lines(CommandOutput("DISPLAY=" + std::string(TestDisplay()) +
-                                         " xdotool search --onlyvisible --name '.*' 2>/dev/null"));
-  for (std::string line; std::getline(lines, line);) {
-    const unsigned long id = std::strtoul(line.c_str(), nullptr, 10);
-    if ((id & ~0x1FFFFFul) != client || std::to_string(id) == frame) continue;
-    const Placed p = PlacedWindow(std::to_string(id));
-    if (p.viewable && p.width >= width && p.height >= height) return std::to_string(id);
-  }
-  return {};
-}
-
 // Presses at (h, v) in `from`, moves at a hand's pace to (th, tv) in `to`
 // and lets go there.
 bool DragBetween(const std::string& from, int h, int v, const std::string& to, int th, int tv) {

@@ -507,6 +507,19 @@ bool ChooseFromMenu(ProgramProcess& program, const std::string& frame, const std
   }) && program.Running();
 }
 
+std::string WindowAtLeast(const std::string& frame, int width, int height) {
+  const unsigned long client = std::stoul(frame) & ~0x1FFFFFul;
+  std::istringstream lines(CommandOutput("DISPLAY=" + std::string(TestDisplay()) +
+                                         " xdotool search --onlyvisible --name '.*' 2>/dev/null"));
+  for (std::string line; std::getline(lines, line);) {
+    const unsigned long id = std::strtoul(line.c_str(), nullptr, 10);
+    if ((id & ~0x1FFFFFul) != client || std::to_string(id) == frame) continue;
+    const Placed p = PlacedWindow(std::to_string(id));
+    if (p.viewable && p.width >= width && p.height >= height) return std::to_string(id);
+  }
+  return {};
+}
+
 std::string ShownWindowNamed(const std::string& title) {
   std::istringstream lines(CommandOutput("DISPLAY=" + std::string(TestDisplay()) +
                                          " xdotool search --onlyvisible --name '" + title + "' 2>/dev/null"));

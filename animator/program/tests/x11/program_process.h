@@ -214,6 +214,10 @@ bool ChooseFromMenuBar(ProgramProcess& program, const std::string& frame, const 
 bool ChooseFromMenu(ProgramProcess& program, const std::string& frame, const std::string& window, const int title[2],
                     const int item[2]);
 
+// The program's first visible window of at least the size besides the
+// main frame, titled or not; empty when none.
+std::string WindowAtLeast(const std::string& frame, int width, int height);
+
 // The first shown window whose title matches; empty when none.
 std::string ShownWindowNamed(const std::string& title);
 // Window > Layout Window until a window of that title shows (the clicks are

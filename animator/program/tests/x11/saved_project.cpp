@@ -24,6 +24,7 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/model_file_element.h"
 #include "animator/shell/app_setup.h"
@@ -181,15 +182,20 @@ bool CountsOf(const std::filesystem::path& project, int kind, int channelId, Cha
   return true;
 }
 
+// The project read and its first element of the kind; null, with the
+// reason, when the reader refuses the file or holds no such element.
+Element* ReadFirstOfKind(const std::filesystem::path& project, ReadingScope& scope, int kind, std::string* why) {
+  if (!Read(project, scope, why)) return nullptr;
+  Element* element = Element_FirstOfKind(kind);
+  if (!element) *why = "no element of kind " + std::to_string(kind);
+  return element;
+}
+
 bool MorphSetsOf(const std::filesystem::path& project, int kind, std::vector<SavedMorphSet>* out, std::string* why) {
   out->clear();
   ReadingScope scope;
-  if (!Read(project, scope, why)) return false;
-  Element* element = Element_FirstOfKind(kind);
-  if (!element) {
-    *why = "no element of kind " + std::to_string(kind);
-    return false;
-  }
+  Element* element = ReadFirstOfKind(project, scope, kind, why);
+  if (!element) return false;
   for (Atlas::ObjectNode* s = Element_GetDeformations(element); s; s = s->next) {
     SavedMorphSet set;
     FWDynamicString name;
@@ -205,6 +211,23 @@ bool MorphSetsOf(const std::filesystem::path& project, int kind, std::vector<Sav
       set.records.push_back(saved);
     }
     out->push_back(std::move(set));
+  }
+  return true;
+}
+
+bool MapsOf(const std::filesystem::path& project, int kind, std::vector<SavedMap>* out, std::string* why) {
+  out->clear();
+  ReadingScope scope;
+  Element* element = ReadFirstOfKind(project, scope, kind, why);
+  if (!element) return false;
+  for (Atlas::ObjectNode* n = Element_GetTextureMaps(element); n; n = n->next) {
+    if (Atlas::ObjectNodeKind(n) != kObjectTextureMap) continue;
+    const auto* map = static_cast<const MapRecord*>(n);
+    SavedMap saved;
+    saved.projection = map->projection;
+    for (std::int32_t id : map->projectionChannels)
+      if (id && Channel_FindById(Element_GetChannels(element), id)) ++saved.projectionChannels;
+    out->push_back(saved);
   }
   return true;
 }

@@ -66,4 +66,13 @@ struct SavedMorphSet {
 };
 bool MorphSetsOf(const std::filesystem::path& project, int kind, std::vector<SavedMorphSet>* out, std::string* why);
 
+// The texture maps of the first element of the kind: per map its
+// projection code and how many of its four projection channels are found
+// among the element's channels; false, with the reason, as above.
+struct SavedMap {
+  int projection = 0;
+  int projectionChannels = 0;
+};
+bool MapsOf(const std::filesystem::path& project, int kind, std::vector<SavedMap>* out, std::string* why);
+
 }  // namespace saved_project

@@ -1,0 +1,156 @@
+// The texture dialog as a user reaches it on the test display: the imported
+// square's material dialog (Objects > Edit Material) takes a colour map
+// from a picture through its Add button, a double click on the map's row
+// opens the texture dialog, its projection popup makes the map a cylinder,
+// and the project Control+S writes holds the cylinder with its channels.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "animator/program/tests/x11/group_object_file.h"
+#include "animator/program/tests/x11/program_process.h"
+#include "animator/program/tests/x11/saved_project.h"
+#include "animator/scene/element_kind.h"
+
+namespace {
+
+using namespace program_test;
+
+// The Objects menu of the main frame and its Edit Material item.
+constexpr int kObjectsMenu[] = {250, 10};
+constexpr int kEditMaterialItem[] = {270, 149};
+const std::string kTextureFileDialog = "^Open a texture image or shader:$";
+
+std::string Xdotool(const std::string& arguments) {
+  return "DISPLAY=" + std::string(TestDisplay()) + " xdotool " + arguments + " 2>/dev/null";
+}
+
+bool DoubleClickAt(const std::string& window, int h, int v) {
+  const std::string at = "mousemove --window " + window + " " + std::to_string(h) + " " + std::to_string(v);
+  return std::system(Xdotool(at + " sleep 0.1 click --repeat 2 --delay 80 1").c_str()) == 0;
+}
+
+// A 64 x 32 picture of red and blue stripes.
+bool WriteStripes(const fs::path& file) {
+  const std::string script =
+      "import zlib,struct\n"
+      "def c(t,d): return struct.pack('>I',len(d))+t+d+struct.pack('>I',zlib.crc32(t+d)&0xffffffff)\n"
+      "raw=b''.join(b'\\x00'+b''.join((b'\\xff\\x00\\x00' if x//8%2 else b'\\x00\\x00\\xff') for x in range(64))"
+      " for _ in range(32))\n"
+      "open('" + file.string() + "','wb').write(b'\\x89PNG\\r\\n\\x1a\\n'+c(b'IHDR',struct.pack('>IIBBBBB',64,32,8,2,0,0,0))"
+      "+c(b'IDAT',zlib.compress(raw))+c(b'IEND',b''))\n";
+  return std::system(("python3 -c \"" + script + "\"").c_str()) == 0 && fs::exists(file);
+}
+
+// The saved square's maps once Control+S has written the project anew.
+std::vector<saved_project::SavedMap> SavedMaps(const std::string& frame, const fs::path& project) {
+  const FileStamp before = Stamp(project);
+  EXPECT_TRUE(SendKeysUntil(frame, "ctrl+s", [&] { return Rewritten(project, before); }));
+  std::vector<saved_project::SavedMap> maps;
+  std::string why;
+  EXPECT_TRUE(saved_project::MapsOf(project, kKindGroup, &maps, &why)) << why;
+  return maps;
+}
+
+void Screenshot(const char* name) {
+  if (const char* keep = std::getenv("SUITE_SCREENSHOT_DIR")) {
+    const std::string grab = "DISPLAY=" + std::string(TestDisplay()) + " import -window root png24:" +
+                             (fs::path(keep) / name).string() + " 2>/dev/null";
+    std::system(grab.c_str());
+  }
+}
+
+TEST(TextureDialogOnDisplay, AMaterialDialogsMapTurnedCylinderInTheTextureDialogIsSavedSo) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ProgramProcess program({"square.fac"}, {{"square.fac", group_file::SquareObjectFileBytes(100, 0)}});
+  ASSERT_TRUE(program.Started());
+  const std::string frame = program.MainFrame();
+  ASSERT_FALSE(frame.empty()) << program.State();
+  const fs::path picture = program.Home() / "stripes.png";
+  ASSERT_TRUE(WriteStripes(picture));
+  NewProjectNamed(program.Window(kSaveDialog), "maps.prj");
+  if (HasFatalFailure()) return;
+  const fs::path project = program.Home() / "maps.prj";
+  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(project); })) << program.State();
+  std::string top;
+  Placed at;
+  ASSERT_TRUE(Eventually([&] { return (at = PlacedWindow(top = program.Window("^Top \\(maps.prj\\)$"))).viewable; }));
+  // The square lies round the middle of the top view; the camera and the
+  // light sit at the origin, so the click keeps off it.
+  ASSERT_TRUE(ClickAt(top, at.width / 2 + 35, at.height / 2 + 35));
+  std::string material;
+  ASSERT_TRUE(Eventually([&] {
+    if (material.empty()) ChooseFromMenuBar(program, frame, kObjectsMenu, kEditMaterialItem);
+    return !(material = WindowAtLeast(frame, 1200, 900)).empty();
+  })) << "the material dialog did not open: " << program.State();
+  ASSERT_EQ(std::system(Xdotool("windowmove " + material + " 0 25").c_str()), 0);
+  ASSERT_TRUE(Eventually([&] { return PlacedWindow(material).y == 25; })) << program.State();
+
+  // The colour slot's Add button (844 to 900 across, 82 to 102 down in the
+  // content, which starts 3 across and 25 down in the framed window).
+  std::string chooser;
+  int polls = 0;
+  ASSERT_TRUE(Eventually([&] {
+    if (polls++ % 40 == 0) ClickAt(material, 3 + 872, 25 + 92);
+    return !(chooser = ShownWindowNamed(kTextureFileDialog)).empty();
+  })) << "no file was asked: " << program.State();
+  ASSERT_TRUE(TypeAndReturnWhile(chooser, picture.string(), 64, [&] { return PlacedWindow(chooser).viewable; }))
+      << program.State();
+  std::vector<saved_project::SavedMap> maps;
+  ASSERT_TRUE(Eventually([&] { return (maps = SavedMaps(frame, project)).size() == 1; })) << program.State();
+  ASSERT_EQ(maps[0].projection, 1) << "a flat map";
+
+  // The map's row, the first of the list (844 to 1026 across, 30 to 78 down).
+  std::string texture;
+  polls = 0;
+  const bool opened = Eventually([&] {
+    if (polls++ % 40 == 0) DoubleClickAt(material, 3 + 930, 25 + 38);
+    if (!(texture = ShownWindowNamed("stripes")).empty()) return true;
+    const std::vector<unsigned long> untitled = UntitledWindowsOfWidth(frame, 760);
+    if (!untitled.empty()) texture = "untitled " + std::to_string(untitled.front());
+    return !untitled.empty();
+  });
+  Screenshot("texture_dialog_after_double_click.png");
+  if (!opened) Screenshot("texture_dialog_not_opened.png");
+  ASSERT_TRUE(opened) << "the texture dialog did not open: " << program.State();
+  Screenshot("texture_dialog_opened.png");
+
+  // The first thumbnail (12 to 72 across, 284 to 344 down) shows the
+  // picture once read: a red or blue stripe, not the dialog's grey.
+  auto striped = [&] {
+    int r = 0, g = 0, b = 0;
+    if (std::sscanf(PixelAt(texture, 3 + 38, 25 + 314).c_str(), "%d,%d,%d", &r, &g, &b) != 3) return false;
+    return g < 60 && ((r > 200 && b < 60) || (b > 200 && r < 60));
+  };
+  EXPECT_TRUE(Eventually(striped)) << PixelAt(texture, 3 + 38, 25 + 314);
+  // The 3-D preview (12 to 252 across and down) shows the square and the
+  // map's gizmo over the background: more than one colour along its middle.
+  auto drawn = [&] {
+    const std::vector<std::string> row = PixelsOfRow(texture, 3 + 14, 25 + 132, 236);
+    for (const std::string& p : row)
+      if (p != row.front()) return true;
+    return false;
+  };
+  EXPECT_TRUE(Eventually(drawn)) << "the preview stayed one colour";
+
+  // Popup 9 (354 to 504 across past its label, 12 to 32 down) opens its
+  // menu from its left end with "Flat" under the pointer; "Cylinder" is
+  // the item below, 14 pixels down.
+  const int popup[] = {3 + 420, 25 + 22};
+  const int cylinder[] = {3 + 386, 25 + 22 + 14};
+  ASSERT_TRUE(ChooseFromMenu(program, frame, texture, popup, cylinder)) << program.State();
+  Screenshot("texture_dialog_cylinder.png");
+  ASSERT_TRUE(Eventually([&] {
+    maps = SavedMaps(frame, project);
+    return maps.size() == 1 && maps[0].projection == 2;
+  })) << "the map stayed " << (maps.empty() ? -1 : maps[0].projection) << ": " << program.State();
+  EXPECT_EQ(maps[0].projectionChannels, 3) << "a cylinder's three channels";
+  EXPECT_TRUE(program.Running()) << program.State();
+}
+
+}  // namespace
