@@ -167,6 +167,10 @@ void EditField(std::int32_t id) {
   if (!key) return;
   const std::int32_t type = Interpolation();
   const auto read = [&](double& value) { return Dialog_GetFloatField(theDialog, id, kRuleAny, value, nullptr); };
+  // The key keeps these in single precision: a number past it is refused.
+  const auto readSingle = [&](float& value) {
+    return Dialog_GetFloat32Field(theDialog, id, kRuleAny, value, nullptr);
+  };
   switch (id) {
     case kKeyTime: {
       double time = key->time;
@@ -188,13 +192,13 @@ void EditField(std::int32_t id) {
     }
     case kKeyValue: {
       if (KeyChannelDialog_IsSpeedMode()) {
-        double speed = Key_GetSpeedParam(key, 1);
-        if (!read(speed)) return;
+        float speed = Key_GetSpeedParam(key, 1);
+        if (!readSingle(speed)) return;
         {
           SceneUndoStep step;
           RecordKey(KeyParamSpeed, n);
           RecordKey(KeyParamTangentFlags, n);
-          Key_SetSpeedParam(key, 1, float(speed));
+          Key_SetSpeedParam(key, 1, speed);
           key->flags |= KeySpeedSetBit;
         }
         ChannelUpdate();
@@ -212,12 +216,12 @@ void EditField(std::int32_t id) {
     }
     case kKeyTension: case kKeyContinuity: case kKeyBias: {
       const int k = id - kKeyTension + 1;
-      double value = Key_GetTCB(key, k);
-      if (!read(value)) return;
+      float value = Key_GetTCB(key, k);
+      if (!readSingle(value)) return;
       {
         SceneUndoStep step;
         RecordKey(std::int16_t(KeyParamTension + k - 1), n);
-        Key_SetTCB(key, k, float(value));
+        Key_SetTCB(key, k, value);
       }
       ChannelUpdate();
       return;

@@ -206,6 +206,45 @@ TEST_F(KeyChannelDialogTest, InSpeedModeTheValueFieldEditsTheSpeedAndThePopupsAr
   EXPECT_EQ(Undo_Depth(), depth + 1);
 }
 
+// Tension, continuity, bias and speed are kept in single precision: a
+// number past its range would be stored as an infinity (or worse, the
+// conversion having no value), making the curve infinite.  Refused: the
+// key stays, nothing is recorded and the field shows the kept value.
+TEST_F(KeyChannelDialogTest, ANumberPastSinglePrecisionIsRefusedInTheTCBAndSpeedFields) {
+  Channel* tcb = Keyed(2000, CurveTCB, {0, 1, 2});
+  KeyChannelDialog_Open(tcb);
+  Choose({2});
+  const std::int32_t depth = Undo_Depth();
+  for (std::int32_t field : {14, 15, 16}) {
+    for (const char* text : {"1e300", "-1e39"}) {
+      Type(field, text);
+      EXPECT_EQ(Key_GetTCB(Key(tcb, 2), field - 13), 0.0f) << field << " " << text;
+      EXPECT_EQ(FWGetEditTextFloat(Dialog(), field), 0) << field << " " << text;
+    }
+  }
+  EXPECT_EQ(Undo_Depth(), depth);
+  Type(14, "1e38");
+  EXPECT_FLOAT_EQ(Key_GetTCB(Key(tcb, 2), 1), 1e38f) << "the largest range is taken";
+
+  Channel* c = AddChannel(group_, 1010);
+  for (double t : {0.0, 1.0, 2.0}) {
+    const double v[3] = {t, 2 * t, 0};
+    ASSERT_TRUE(Channel_InsertKey(c, t, ValueTypeThree, v));
+  }
+  Channel_SetSpeedOn(c, true);
+  Channel_RebuildCurve(c);
+  KeyChannelDialog_Open(c);
+  ASSERT_TRUE(KeyChannelDialog_IsSpeedMode());
+  Choose({2});
+  CurveKey* speedKey = NextKey(Channel_GetSpeedCurve(c)->firstKey);
+  const float speed = Key_GetSpeedParam(speedKey, 1);
+  const std::int32_t before = Undo_Depth();
+  Type(10, "1e300");
+  EXPECT_EQ(Key_GetSpeedParam(speedKey, 1), speed);
+  EXPECT_FALSE(speedKey->flags & KeySpeedSetBit);
+  EXPECT_EQ(Undo_Depth(), before);
+}
+
 TEST_F(KeyChannelDialogTest, TheHoldFlagGoesToTheChosenRowsOnlyInOneStepAndTheExtrapolationsRecordNoUndo) {
   Channel* c = Keyed(2000, CurveLinear, {0, 1, 2, 3});
   KeyChannelDialog_Open(c);
