@@ -50,6 +50,7 @@ enum : std::int16_t {
   kProgressUnit = 7,
   kReportFolderFailed = 8,
   kReasonNameTaken = 9,
+  kReportFolderOnProjectFile = 10,
 };
 constexpr int kAlertList = 25102;
 constexpr std::int16_t kAlertPlugInLeftOut = 89, kAlertPlugInsLeftOut = 90;
@@ -388,10 +389,34 @@ bool SaveCollectedProject(const FS_Locator& destinationFolder) {
   return WriteProjectFile(target, FWStr<1>("")) == ProjectWriteResult::kWritten;
 }
 
+namespace {
+
+// Whether the file is the project's own or one the project uses.
+bool IsProjectFile(const FS_Locator& file, const FileCollectList& list) {
+  if (Atlas::FS_SameExistingFile(file, Project_State().locator)) return true;
+  for (const FileCollectEntry& e : list.Entries())
+    if (Atlas::FS_SameExistingFile(file, e.locator) ||
+        (e.resourceFlags != 0 && Atlas::FS_SameExistingFile(file, ResourceFileOf(e.locator))))
+      return true;
+  return false;
+}
+
+}  // namespace
+
 bool CollectProjectFilesInto(CollectOptions& options) {
   const FS_Locator& destination = options.destination;
   if (destination.IsEmpty()) return false;
+  FileCollectList list;
+  GatherProjectFiles(list);
   if (Atlas::FS_FileExists(destination)) {
+    // Replaced by the folder, the file would be lost before it is copied.
+    if (IsProjectFile(destination, list)) {
+      if (UserFeedbackServices* feedback = UserFeedback::Get()) {
+        FWDynamicString name(destination.Leaf());
+        feedback->ShowAlert(kAlertStop, Text(kReportFolderOnProjectFile, &name));
+      }
+      return false;
+    }
     if (Ask(kAskReplaceFolderFile, FWDynamicString(destination.Leaf())) != kAnswerFirst) return false;
     if (const int code = Atlas::FS_DeleteFilePAC(destination); code != Atlas::kFS_NoError) {
       ReportFailure(destination, code);
@@ -407,8 +432,6 @@ bool CollectProjectFilesInto(CollectOptions& options) {
     }
     return false;
   }
-  FileCollectList list;
-  GatherProjectFiles(list);
   if (!CopyCollectedFiles(list, options)) return false;
   return SaveCollectedProject(destination);
 }

@@ -322,6 +322,26 @@ TEST_F(CollectFilesTest, AFileWhereTheFolderIsToGoIsReplacedOnlyWhenTheUserSaysS
   EXPECT_TRUE(fs::exists(root_ / "out" / "scene.prj"));
 }
 
+// The file where the folder is to go is the project's own or one the
+// project uses: replaced by the folder, it would be lost before it could
+// be collected.  It stays, whatever the user answers, and nothing is made.
+TEST_F(CollectFilesTest, TheProjectsOwnFileOrOneItUsesIsNeverReplacedByTheFolder) {
+  const fs::path texture = File("wood", "wood");
+  Map(texture, 1);
+  for (const fs::path& where : {texture, project_}) {
+    SCOPED_TRACE(where.string());
+    const std::string before = Contents(where);
+    user_.replies = {kAnswerFirst};
+    user_.alerts.clear();
+    CollectOptions options = Into(where, 0);
+    EXPECT_FALSE(CollectProjectFilesInto(options));
+    EXPECT_TRUE(fs::is_regular_file(where));
+    EXPECT_EQ(Contents(where), before);
+    ASSERT_EQ(user_.alerts.size(), 1u) << "said why";
+    EXPECT_NE(user_.alerts[0].find(where.filename().string()), std::string::npos) << user_.alerts[0];
+  }
+}
+
 // Two files whose names differ only in case are two files here: both go.
 TEST_F(CollectFilesTest, FilesWhoseNamesDifferOnlyInCaseAreBothCollected) {
   Map(File("wood.png", "lower"), 1);
