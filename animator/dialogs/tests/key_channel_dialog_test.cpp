@@ -52,6 +52,17 @@ class KeyChannelDialogTest : public UndoSceneTest {
     Channel_RebuildCurve(c);
     return c;
   }
+  // A three-component channel keyed at 0, 1 and 2, on a speed curve.
+  Channel* SpeedKeyed(std::int32_t id) {
+    Channel* c = AddChannel(group_, id);
+    for (double t : {0.0, 1.0, 2.0}) {
+      const double v[3] = {t, 2 * t, 0};
+      EXPECT_TRUE(Channel_InsertKey(c, t, ValueTypeThree, v));
+    }
+    Channel_SetSpeedOn(c, true);
+    Channel_RebuildCurve(c);
+    return c;
+  }
   static DFWDialogKeyChannel* Dialog() { return KeyChannelDialog_Dialog(); }
   static FWView* View(std::int32_t id) { return Dialog()->ViewMngr().FindViewById(id); }
   // Chooses the rows (from 1) as a click would.
@@ -184,13 +195,7 @@ TEST_F(KeyChannelDialogTest, UndoOfAnAngleEditGivesTheKeyItsAnglesAndFlagsBack) 
 }
 
 TEST_F(KeyChannelDialogTest, InSpeedModeTheValueFieldEditsTheSpeedAndThePopupsAreDimmed) {
-  Channel* c = AddChannel(group_, 1010);
-  for (double t : {0.0, 1.0, 2.0}) {
-    const double v[3] = {t, 2 * t, 0};
-    ASSERT_TRUE(Channel_InsertKey(c, t, ValueTypeThree, v));
-  }
-  Channel_SetSpeedOn(c, true);
-  Channel_RebuildCurve(c);
+  Channel* c = SpeedKeyed(1010);
   ASSERT_TRUE(Channel_HasSpeedCurve(c));
   KeyChannelDialog_Open(c);
   EXPECT_TRUE(KeyChannelDialog_IsSpeedMode());
@@ -226,13 +231,7 @@ TEST_F(KeyChannelDialogTest, ANumberPastSinglePrecisionIsRefusedInTheTCBAndSpeed
   Type(14, "1e38");
   EXPECT_FLOAT_EQ(Key_GetTCB(Key(tcb, 2), 1), 1e38f) << "the largest range is taken";
 
-  Channel* c = AddChannel(group_, 1010);
-  for (double t : {0.0, 1.0, 2.0}) {
-    const double v[3] = {t, 2 * t, 0};
-    ASSERT_TRUE(Channel_InsertKey(c, t, ValueTypeThree, v));
-  }
-  Channel_SetSpeedOn(c, true);
-  Channel_RebuildCurve(c);
+  Channel* c = SpeedKeyed(1010);
   KeyChannelDialog_Open(c);
   ASSERT_TRUE(KeyChannelDialog_IsSpeedMode());
   Choose({2});
