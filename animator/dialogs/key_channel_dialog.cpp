@@ -1,5 +1,7 @@
 #include "animator/dialogs/key_channel_dialog.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <new>
 
@@ -161,6 +163,15 @@ void SetAngle(CurveKey* key, std::int32_t n, int component, double value) {
   ChannelUpdate();
 }
 
+// Whether the curve's keys, the key moved to `time`, lie a finite span apart.
+bool SpanStaysFinite(const CurveKey* moved, double time) {
+  double first = time, last = time;
+  const CurveBlock* curve = EditedCurve();
+  for (const CurveKey* k = curve ? curve->firstKey : nullptr; k; k = NextKey(k))
+    if (k != moved) first = std::min(first, k->time), last = std::max(last, k->time);
+  return std::isfinite(last - first);
+}
+
 void EditField(std::int32_t id) {
   const std::int32_t n = KeyChannelDialog_ChosenRow();
   CurveKey* key = KeyChannelDialog_KeyAt(n);
@@ -175,9 +186,11 @@ void EditField(std::int32_t id) {
     case kKeyTime: {
       double time = key->time;
       if (!read(time)) return;
-      // A time another key holds is refused; the field shows the key's time
-      // again at once, not a time the key does not have.
-      if (Channel_TimeTaken(shown, 0, time)) {
+      // A time another key holds, or one further from the other keys than
+      // the doubles reach (its segments would have no length), is refused;
+      // the field shows the key's time again at once, not a time the key
+      // does not have.
+      if (Channel_TimeTaken(shown, 0, time) || !SpanStaysFinite(key, time)) {
         SetNumber(kKeyTime, key->time);
         return;
       }

@@ -109,6 +109,23 @@ TEST_F(KeyChannelDialogTest, ATimeAnotherKeyHoldsIsRefusedAndTheFieldShowsTheKey
   EXPECT_EQ(Times(c), (std::vector<double>{0, 1, 2}));
 }
 
+// Keys further apart than the doubles reach leave segments of infinite
+// length, whose values are no numbers: such a time is refused like a taken
+// one; a far time the span still holds is taken.
+TEST_F(KeyChannelDialogTest, ATimeTooFarFromTheOtherKeysIsRefusedAndTheFieldShowsTheKeysTime) {
+  Channel* c = Keyed(2000, CurveLinear, {0, 1, 2});
+  KeyChannelDialog_Open(c);
+  Choose({3});
+  Type(9, "1e308");
+  EXPECT_EQ(Times(c), (std::vector<double>{0, 1, 1e308}));
+  const std::int32_t depth = Undo_Depth();
+  Choose({1});
+  Type(9, "-1e308");
+  EXPECT_EQ(Times(c), (std::vector<double>{0, 1, 1e308}));
+  EXPECT_EQ(Undo_Depth(), depth);
+  EXPECT_EQ(FWGetEditTextFloat(Dialog(), 9), 0) << "the field shows the key's own time";
+}
+
 TEST_F(KeyChannelDialogTest, AValueTypedIsOneUndoStepAndAnUnchangedTextRecordsNothing) {
   Channel* c = Keyed(2000, CurveTCB, {0, 1, 2});
   KeyChannelDialog_Open(c);
