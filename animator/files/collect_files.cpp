@@ -273,11 +273,19 @@ void GatherProjectFiles(FileCollectList& list) {
     file.SetKind(kObjectFileKind);
     list.Add({file, 0, false, kCollectModels});
   }
-  // A light's photon map of its own, when it is there.
-  for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
-    if (const LightElement* light = Light_Record(e); light && light->photonMapSettings.GetFileMode() == 1 &&
-                                                     Atlas::FS_FileExists(light->photonMapSettings.file))
+  // A light's geometry object file when its geometry is on, and its photon
+  // map of its own when that is there.
+  for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e)) {
+    const LightElement* light = Light_Record(e);
+    if (!light) continue;
+    if (light->flags[kLightGeometryOn] && light->geometryKind == 1 && !light->geometryFile.IsEmpty()) {
+      FS_Locator file = light->geometryFile;
+      file.SetKind(kObjectFileKind);
+      list.Add({file, 0, false, kCollectModels});
+    }
+    if (light->photonMapSettings.GetFileMode() == 1 && Atlas::FS_FileExists(light->photonMapSettings.file))
       list.Add({light->photonMapSettings.file, 0, false, kCollectLightFiles});
+  }
   for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e))
     for (Atlas::ObjectNode* d = Element_GetDeformations(e); d; d = d->next) {
       if (Atlas::ObjectNodeKind(d) != kObjectMorphSet) continue;

@@ -217,6 +217,29 @@ TEST_F(CollectFilesTest, ALightsOwnPhotonMapGoesIntoThePhotonMapsFolder) {
   Element_SetKindRoutines(kKindLight, nullptr);
 }
 
+// A light whose geometry is on and is an object file brings that file, with
+// the model files; one whose geometry is off or is an element brings none.
+TEST_F(CollectFilesTest, ALightsGeometryFileGoesWithTheModelFiles) {
+  element_records_test::TypedRoutines<LightElement> lights{kKindLight};
+  Element_SetKindRoutines(kKindLight, &lights);
+  struct Case {
+    const char* file;
+    bool on;
+    std::int32_t kind;
+  };
+  for (const Case& c : {Case{"lamp.fact", true, 1}, Case{"off.fact", false, 1}, Case{"element.fact", true, 2}}) {
+    LightElement* light = Light_Record(Add(kKindLight));
+    light->flags[kLightGeometryOn] = c.on;
+    light->geometryKind = c.kind;
+    light->geometryFile = Atlas::FS_Locator(File(c.file, c.file).c_str());
+  }
+  CollectOptions options = Into(root_ / "out", 0xfe);
+  EXPECT_TRUE(CollectProjectFilesInto(options));
+  EXPECT_EQ(Listing(root_ / "out"), (std::vector<std::string>{"Objects", "Objects/lamp.fact", "scene.prj"}));
+  ElementList_DeleteAll();
+  Element_SetKindRoutines(kKindLight, nullptr);
+}
+
 TEST_F(CollectFilesTest, WithoutSubFolderBitsEveryFileLandsInTheDestination) {
   Map(File("wood.png", "wood"), 1);
   Map(File("spherical.png", "s"), 2, 22);
