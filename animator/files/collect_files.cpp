@@ -16,6 +16,7 @@
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/project_operations.h"
 #include "animator/files/project_state.h"
+#include "animator/files/radiosity_settings.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/deformation_records.h"
 #include "animator/scene/element.h"
@@ -285,6 +286,13 @@ void GatherProjectFiles(FileCollectList& list) {
     }
     if (light->photonMapSettings.GetFileMode() == 1 && Atlas::FS_FileExists(light->photonMapSettings.file))
       list.Add({light->photonMapSettings.file, 0, false, kCollectLightFiles});
+  }
+  // The radiosity solution, an object file, when it is there.
+  if (const FS_Locator& solution = GetRadiositySettings().resultFile;
+      !solution.IsEmpty() && Atlas::FS_FileExists(solution)) {
+    FS_Locator file = solution;
+    file.SetKind(kObjectFileKind);
+    list.Add({file, 0, false, kCollectModels});
   }
   for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e))
     for (Atlas::ObjectNode* d = Element_GetDeformations(e); d; d = d->next) {

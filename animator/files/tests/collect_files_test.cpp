@@ -22,6 +22,7 @@
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/project_state.h"
+#include "animator/files/radiosity_settings.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
@@ -238,6 +239,23 @@ TEST_F(CollectFilesTest, ALightsGeometryFileGoesWithTheModelFiles) {
   EXPECT_EQ(Listing(root_ / "out"), (std::vector<std::string>{"Objects", "Objects/lamp.fact", "scene.prj"}));
   ElementList_DeleteAll();
   Element_SetKindRoutines(kKindLight, nullptr);
+}
+
+// The radiosity solution file goes with the model files when it is there.
+TEST_F(CollectFilesTest, TheRadiositySolutionFileGoesWithTheModelFilesWhenItIsThere) {
+  for (const bool there : {true, false}) {
+    SCOPED_TRACE(there);
+    const fs::path solution = there ? File("Rad00001.fac", "solved") : root_ / "gone.fac";
+    GetRadiositySettings().resultFile = Atlas::FS_Locator(solution.c_str());
+    fs::remove_all(root_ / "out");
+    CollectOptions options = Into(root_ / "out", 0xfe);
+    EXPECT_TRUE(CollectProjectFilesInto(options));
+    const std::vector<std::string> collected =
+        there ? std::vector<std::string>{"Objects", "Objects/Rad00001.fac", "scene.prj"}
+              : std::vector<std::string>{"scene.prj"};
+    EXPECT_EQ(Listing(root_ / "out"), collected);
+  }
+  GetRadiositySettings() = RadiositySettings();
 }
 
 TEST_F(CollectFilesTest, WithoutSubFolderBitsEveryFileLandsInTheDestination) {
