@@ -21,6 +21,7 @@ struct CustomBlock {
   std::int32_t rootAfter = 0;
   std::int16_t rootName = 0;
   std::int32_t baseId = 0;
+  std::int32_t idEnd = 0;  // 0: no cap
   Atlas::ValueStack folders;  // open folder channels
 };
 
@@ -105,9 +106,12 @@ void CustomChannels_Begin(Element* element, std::int16_t group, std::int16_t sel
   b.rootAfter = rootAfter;
   b.rootName = rootName;
   b.baseId = baseId;
+  b.idEnd = 0;
   if (Channel* root = rootId ? Channel_FindById(Channel_Scene().ChannelList(element), rootId) : nullptr)
     b.folders.Push(reinterpret_cast<Atlas::ValueStack::Value>(root));
 }
+
+void CustomChannels_LimitIds(std::int32_t end) { Block().idEnd = end; }
 
 void CustomChannels_BeginAtEnd(Element* element, std::int16_t group, std::int16_t selection, std::int32_t rootId,
                                std::int16_t rootName, std::int32_t baseId) {
@@ -118,7 +122,11 @@ std::int32_t Channel_AddCustom(std::int32_t type, const void* source, const char
                                bool nameIsEditable, bool speedWanted, const void* defaultValue,
                                std::int32_t insertAfterId, std::int32_t parentId) {
   CustomBlock& b = Block();
-  if (type == 10 || type == 11) return Channel_NextFreeId(Channel_Scene().ChannelList(b.element), b.baseId);
+  const auto nextId = [&b] {
+    const std::int32_t id = Channel_NextFreeId(Channel_Scene().ChannelList(b.element), b.baseId);
+    return b.idEnd && id >= b.idEnd ? 0 : id;
+  };
+  if (type == 10 || type == 11) return nextId();
   TypeInfo info{};
   if (type != CustomLabelEnd && !InfoOf(type, &info)) return 0;
 
@@ -131,6 +139,8 @@ std::int32_t Channel_AddCustom(std::int32_t type, const void* source, const char
   Channel* head = Channel_Scene().ChannelList(b.element);
   Channel* parent = parentId ? Channel_FindById(head, parentId) : nullptr;
   if (!parent) parent = OpenFolder();
+  const std::int32_t id = nextId();
+  if (id == 0) return 0;
 
   const FWStr<255> text(name ? name : "");
   StringTable& names = ChannelNameTable();
@@ -139,7 +149,7 @@ std::int32_t Channel_AddCustom(std::int32_t type, const void* source, const char
   const bool folder = info.valueKind == ChannelFolder;
   ChannelDeclaration d;
   d.valueKind = info.valueKind;
-  d.id = Channel_NextFreeId(head, b.baseId);
+  d.id = id;
   d.source = folder ? nullptr : source;
   d.group = b.group;
   d.selection = folder ? 0 : b.selection;

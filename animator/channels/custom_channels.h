@@ -29,6 +29,10 @@ void CustomChannels_Begin(Element* element, std::int16_t group, std::int16_t sel
                           std::int32_t rootAfter, std::int16_t rootName, std::int32_t baseId);
 void CustomChannels_BeginAtEnd(Element* element, std::int16_t group, std::int16_t selection, std::int32_t rootId,
                                std::int16_t rootName, std::int32_t baseId);
+// Caps the open block's ids below `end` until the next begin: with no free
+// id below it an add creates nothing and answers 0, so that a block's
+// channels never take the ids of the range above it.
+void CustomChannels_LimitIds(std::int32_t end);
 // Answers the new channel's id; 0 for a folder end and unknown types; types
 // 10 and 11 answer the id a channel would get and change nothing.  Ending a
 // folder with none open throws Atlas::StackException code 2.

@@ -74,11 +74,6 @@ bool IsTransformId(std::int32_t id) {
          (id >= 1200 && id <= 1260);
 }
 
-void AddToComponents(Channel* channel, const double offset[3], bool withTables) {
-  for (int axis = 0; axis < 3; ++axis)
-    if (offset[axis] != 0) Curve_OffsetValues(Channel_GetCurve(channel, 2 + axis), offset[axis], withTables);
-}
-
 }  // namespace
 
 bool Element_HasAnimatedChannels(Channel* folder) {
@@ -336,55 +331,57 @@ void Element_DeleteTransformChannels(Element* element, int part) {
   Channel_Scene().SetChannelList(element, head);
 }
 
-void Element_ApplyScaleFactors(Element* element, const double* positionOffset, const double* secondPointOffset,
-                               const double* rotationOffset, const double* scaleFactors, const double* timeOffset,
-                               bool withFrameTables) {
-  if (!element) return;
-  std::vector<Channel*> touched;
-  auto onValue = [&](std::int32_t id, auto change) {
-    if (Channel* c = Find(element, id)) {
-      change(Channel_GetCurve(c, 0));
-      touched.push_back(c);
-    }
+namespace {
+
+// Each curve a scale-factor edit changes, with the factor it scales the
+// values by (about 0) and the offset it then adds: `f(channel, curve,
+// factor, offset)`; the curve may be null.
+template <class F>
+void ForEachScaledCurve(Element* element, const double* positionOffset, const double* secondPointOffset,
+                        const double* rotationOffset, const double* scaleFactors, F f) {
+  auto offsetOf = [&](std::int32_t id, int component, double offset) {
+    if (offset == 0) return;
+    if (Channel* c = Find(element, id)) f(c, Channel_GetCurve(c, component), 1.0, offset);
   };
-  auto onComponents = [&](std::int32_t id, const double offset[3]) {
-    if (Channel* c = Find(element, id)) {
-      AddToComponents(c, offset, withFrameTables);
-      touched.push_back(c);
-    }
+  auto offsetAxes = [&](const std::int32_t ids[3], const double offset[3]) {
+    for (int axis = 0; axis < 3; ++axis) offsetOf(ids[axis], 0, offset[axis]);
   };
-  auto addTo = [&](std::int32_t id, double offset) {
-    if (offset != 0) onValue(id, [&](CurveBlock* curve) { Curve_OffsetValues(curve, offset, withFrameTables); });
-  };
-  auto addToAxes = [&](const std::int32_t ids[3], const double offset[3]) {
-    for (int axis = 0; axis < 3; ++axis) addTo(ids[axis], offset[axis]);
+  auto offsetPart = [&](int part, const double offset[3]) {
+    const TransformPartChannels ids = TransformPart_Channels(part);
+    const std::uint32_t mode = ModeOf(element, part);
+    if (mode == 1)
+      for (int axis = 0; axis < 3; ++axis) offsetOf(ids.vector, 2 + axis, offset[axis]);
+    if (mode == 2) offsetAxes(ids.components, offset);
   };
   if (scaleFactors) {
     const std::int32_t ids[3] = {1200, 1210, 1220};
     for (int axis = 0; axis < 3; ++axis)
       if (scaleFactors[axis] != 1)
-        onValue(ids[axis], [&](CurveBlock* curve) { Curve_ScaleValues(curve, withFrameTables, 0, scaleFactors[axis]); });
+        if (Channel* c = Find(element, ids[axis])) f(c, Channel_GetCurve(c, 0), scaleFactors[axis], 0.0);
   }
   if (rotationOffset) {
     const std::int32_t ids[3] = {1120, 1130, 1140};
-    addToAxes(ids, rotationOffset);
-    addTo(kRollChannel, rotationOffset[2]);
+    offsetAxes(ids, rotationOffset);
+    offsetOf(kRollChannel, 0, rotationOffset[2]);
   }
-  if (positionOffset) {
-    const TransformPartChannels ids = TransformPart_Channels(TransformPosition);
-    const std::uint32_t mode = ModeOf(element, TransformPosition);
-    if (mode == 1) onComponents(ids.vector, positionOffset);
-    if (mode == 2) addToAxes(ids.components, positionOffset);
-  }
-  if (secondPointOffset) {
-    const int part = Channel_Scene().SecondPointPart(element);
-    if (part >= 0) {
-      const TransformPartChannels ids = TransformPart_Channels(part);
-      const std::uint32_t mode = ModeOf(element, part);
-      if (mode == 1) onComponents(ids.vector, secondPointOffset);
-      if (mode == 2) addToAxes(ids.components, secondPointOffset);
-    }
-  }
+  if (positionOffset) offsetPart(TransformPosition, positionOffset);
+  if (secondPointOffset)
+    if (const int part = Channel_Scene().SecondPointPart(element); part >= 0) offsetPart(part, secondPointOffset);
+}
+
+}  // namespace
+
+void Element_ApplyScaleFactors(Element* element, const double* positionOffset, const double* secondPointOffset,
+                               const double* rotationOffset, const double* scaleFactors, const double* timeOffset,
+                               bool withFrameTables) {
+  if (!element) return;
+  std::vector<Channel*> touched;
+  ForEachScaledCurve(element, positionOffset, secondPointOffset, rotationOffset, scaleFactors,
+                     [&](Channel* c, CurveBlock* curve, double factor, double offset) {
+                       if (factor != 1) Curve_ScaleValues(curve, withFrameTables, 0, factor);
+                       if (offset != 0) Curve_OffsetValues(curve, offset, withFrameTables);
+                       touched.push_back(c);
+                     });
   if (timeOffset && *timeOffset != 0) {
     ForEachChannel(element, [&](Channel* c) {
       Channel_OffsetKeyTimes(c, KeyAll, *timeOffset);
@@ -394,4 +391,21 @@ void Element_ApplyScaleFactors(Element* element, const double* positionOffset, c
   std::sort(touched.begin(), touched.end());
   touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
   for (Channel* c : touched) Channel_RebuildCurve(c);
+}
+
+bool Element_ScaleFactorsKeepValuesFinite(Element* element, const double* positionOffset,
+                                          const double* secondPointOffset, const double* rotationOffset,
+                                          const double* scaleFactors, bool withFrameTables) {
+  if (!element) return true;
+  bool finite = true;
+  ForEachScaledCurve(element, positionOffset, secondPointOffset, rotationOffset, scaleFactors,
+                     [&](Channel*, CurveBlock* curve, double factor, double offset) {
+                       if (!curve) return;
+                       auto keeps = [&](double v) { finite = finite && std::isfinite(factor * v + offset); };
+                       if (!curve->firstKey) keeps(curve->constant);
+                       for (const CurveKey* k = curve->firstKey; k; k = NextKey(k)) keeps(k->value);
+                       if (withFrameTables && curve->frameTable)
+                         for (const FrameEntry& e : *curve->frameTable) keeps(e.value);
+                     });
+  return finite;
 }

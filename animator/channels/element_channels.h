@@ -64,6 +64,11 @@ void Element_DeleteTransformChannels(Element* element, int part);
 void Element_ApplyScaleFactors(Element* element, const double* positionOffset, const double* secondPointOffset,
                                const double* rotationOffset, const double* scaleFactors, const double* timeOffset,
                                bool withFrameTables);
+// True when the values those factors and offsets give are all finite
+// numbers (the time offset aside: Element_RetimeKeepsKeysApart).
+bool Element_ScaleFactorsKeepValuesFinite(Element* element, const double* positionOffset,
+                                          const double* secondPointOffset, const double* rotationOffset,
+                                          const double* scaleFactors, bool withFrameTables);
 
 // Transform modes.  Only the conversions between one vector channel (mode 1)
 // and three component channels (mode 2) of position, rotation and second

@@ -12,6 +12,7 @@
 #include "animator/channels/curves/timing.h"
 #include "animator/channels/custom_channels.h"
 #include "animator/deformers/deformer_bone_host.h"
+#include "animator/deformers/morph_sets.h"
 #include "animator/scene/layout_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
@@ -60,6 +61,8 @@ class ChannelBlock {
   explicit ChannelBlock(Element* owner) {
     const std::int16_t name = std::int16_t(Kind_ChannelCreationName(Atlas::ObjectNodeKind(owner), kDeformationFolderId));
     CustomChannels_Begin(owner, kDeformationGroup, 0, kDeformationFolderId, 0, name, kFirstDeformerChannel);
+    // The morph sets' channels and row take the ids from 40000.
+    CustomChannels_LimitIds(kMorphChannelBase);
   }
   ~ChannelBlock() { CustomChannels_End(); }
   ChannelBlock(const ChannelBlock&) = delete;

@@ -1,5 +1,7 @@
 #include "animator/dialogs/key_channel_dialog.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <new>
 
@@ -161,19 +163,34 @@ void SetAngle(CurveKey* key, std::int32_t n, int component, double value) {
   ChannelUpdate();
 }
 
+// Whether the curve's keys, the key moved to `time`, lie a finite span apart.
+bool SpanStaysFinite(const CurveKey* moved, double time) {
+  double first = time, last = time;
+  const CurveBlock* curve = EditedCurve();
+  for (const CurveKey* k = curve ? curve->firstKey : nullptr; k; k = NextKey(k))
+    if (k != moved) first = std::min(first, k->time), last = std::max(last, k->time);
+  return std::isfinite(last - first);
+}
+
 void EditField(std::int32_t id) {
   const std::int32_t n = KeyChannelDialog_ChosenRow();
   CurveKey* key = KeyChannelDialog_KeyAt(n);
   if (!key) return;
   const std::int32_t type = Interpolation();
   const auto read = [&](double& value) { return Dialog_GetFloatField(theDialog, id, kRuleAny, value, nullptr); };
+  // The key keeps these in single precision: a number past it is refused.
+  const auto readSingle = [&](float& value) {
+    return Dialog_GetFloat32Field(theDialog, id, kRuleAny, value, nullptr);
+  };
   switch (id) {
     case kKeyTime: {
       double time = key->time;
       if (!read(time)) return;
-      // A time another key holds is refused; the field shows the key's time
-      // again at once, not a time the key does not have.
-      if (Channel_TimeTaken(shown, 0, time)) {
+      // A time another key holds, or one further from the other keys than
+      // the doubles reach (its segments would have no length), is refused;
+      // the field shows the key's time again at once, not a time the key
+      // does not have.
+      if (Channel_TimeTaken(shown, 0, time) || !SpanStaysFinite(key, time)) {
         SetNumber(kKeyTime, key->time);
         return;
       }
@@ -188,13 +205,13 @@ void EditField(std::int32_t id) {
     }
     case kKeyValue: {
       if (KeyChannelDialog_IsSpeedMode()) {
-        double speed = Key_GetSpeedParam(key, 1);
-        if (!read(speed)) return;
+        float speed = Key_GetSpeedParam(key, 1);
+        if (!readSingle(speed)) return;
         {
           SceneUndoStep step;
           RecordKey(KeyParamSpeed, n);
           RecordKey(KeyParamTangentFlags, n);
-          Key_SetSpeedParam(key, 1, float(speed));
+          Key_SetSpeedParam(key, 1, speed);
           key->flags |= KeySpeedSetBit;
         }
         ChannelUpdate();
@@ -212,12 +229,12 @@ void EditField(std::int32_t id) {
     }
     case kKeyTension: case kKeyContinuity: case kKeyBias: {
       const int k = id - kKeyTension + 1;
-      double value = Key_GetTCB(key, k);
-      if (!read(value)) return;
+      float value = Key_GetTCB(key, k);
+      if (!readSingle(value)) return;
       {
         SceneUndoStep step;
         RecordKey(std::int16_t(KeyParamTension + k - 1), n);
-        Key_SetTCB(key, k, float(value));
+        Key_SetTCB(key, k, value);
       }
       ChannelUpdate();
       return;

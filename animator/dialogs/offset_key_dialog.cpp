@@ -31,7 +31,7 @@
 namespace {
 
 constexpr int kTitleList = 25514;
-constexpr std::int16_t kTimesOutOfRangeText = 2;
+constexpr std::int16_t kTimesOutOfRangeText = 2, kValuesOutOfRangeText = 3;
 constexpr std::uint32_t kTitleLimit = 30;
 constexpr std::int32_t kApplyButton = 42;
 constexpr std::int32_t kTimeFactorField = 8;
@@ -106,15 +106,29 @@ void SnapKeysForEdit(Element* e) {
     Element_SnapToKey(e, gProjectTime.currentTime, gProjectTime.timeTolerance);
 }
 
+// The rows as the element's kind takes them.  A camera's or light's second
+// point is its aim: row D turns it, and it has neither a separate rotation
+// nor a scale.
+struct RowArguments {
+  double a[3], b[3], c[3], d[3];
+  bool frameTables;
+  RowArguments() : frameTables((gOffsetKeySettings.enableBits & kOffsetFrameTablesBit) != 0) {
+    RowArgument(kOffsetRowA, 0, a);
+    RowArgument(kOffsetRowB, 0, b);
+    RowArgument(kOffsetRowC, 1, c);
+    RowArgument(kOffsetRowD, 0, d);
+  }
+  static bool AimsBySecondPoint(std::int32_t kind) { return kind == kKindCamera || kind == kKindLight; }
+  const double* SecondPoint(std::int32_t kind) const { return AimsBySecondPoint(kind) ? d : b; }
+  const double* Rotation(std::int32_t kind) const { return AimsBySecondPoint(kind) ? nullptr : d; }
+  const double* Scale(std::int32_t kind) const { return AimsBySecondPoint(kind) ? nullptr : c; }
+};
+
 void ApplyToElement(Element* e, std::int32_t kind) {
   const OffsetKeySettings& s = gOffsetKeySettings;
-  const bool frameTables = (s.enableBits & kOffsetFrameTablesBit) != 0;
+  const RowArguments rows;
+  const bool frameTables = rows.frameTables;
   const bool retimes = (s.enableBits & (kOffsetTimeBit | kOffsetTimeScaleBit)) != 0;
-  double rowA[3], rowB[3], rowC[3], rowD[3];
-  RowArgument(kOffsetRowA, 0, rowA);
-  RowArgument(kOffsetRowB, 0, rowB);
-  RowArgument(kOffsetRowC, 1, rowC);
-  RowArgument(kOffsetRowD, 0, rowD);
   const double timeOffset = (s.enableBits & kOffsetTimeBit) ? s.values[kOffsetTime] : 0;
   SnapKeysForEdit(e);
   if (UndoServices* undo = Undo::Get()) {
@@ -122,12 +136,8 @@ void ApplyToElement(Element* e, std::int32_t kind) {
     undo->Undo_RecordChannelsByType(e, retimes ? 0 : 1, 0, 0, 4);
     if (frameTables) undo->Undo_RecordChannelsByType(e, 0, 0, 0, 6);
   }
-  // A camera's or light's second point is its aim: row D turns it, and it
-  // has neither a separate rotation nor a scale.
-  if (kind == kKindCamera || kind == kKindLight)
-    Element_ApplyScaleFactors(e, rowA, rowD, nullptr, nullptr, &timeOffset, frameTables);
-  else
-    Element_ApplyScaleFactors(e, rowA, rowB, rowD, rowC, &timeOffset, frameTables);
+  Element_ApplyScaleFactors(e, rows.a, rows.SecondPoint(kind), rows.Rotation(kind), rows.Scale(kind), &timeOffset,
+                            frameTables);
   if ((s.enableBits & kOffsetTimeScaleBit) && s.values[kOffsetTimeFactor] != 0)
     Element_ScaleKeyTimes(e, s.values[kOffsetTimeCentre], s.values[kOffsetTimeFactor]);
   Channel_RebuildAllCurves(e);
@@ -240,15 +250,37 @@ bool RetimeKeepsKeysApart() {
   return true;
 }
 
+// Values that a huge offset or factor would make infinite: likewise.
+bool ValuesStayFinite() {
+  const RowArguments rows;
+  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next)) {
+    Element* e = n->element;
+    const std::int32_t kind = e ? Atlas::ObjectNodeKind(e) : 0;
+    if (e && TakesOffsets(kind) &&
+        !Element_ScaleFactorsKeepValuesFinite(e, rows.a, rows.SecondPoint(kind), rows.Rotation(kind),
+                                              rows.Scale(kind), rows.frameTables))
+      return false;
+  }
+  return true;
+}
+
+void Caution(std::int16_t item) {
+  if (UserFeedbackServices* feedback = UserFeedback::Get()) {
+    FWDynamicString text;
+    GetIndStringToFWString(text, kTitleList, item);
+    feedback->ShowAlert(kAlertCaution, text);
+  }
+}
+
 }  // namespace
 
 void OffsetKeyDialog_Apply() {
   if (!RetimeKeepsKeysApart()) {
-    if (UserFeedbackServices* feedback = UserFeedback::Get()) {
-      FWDynamicString text;
-      GetIndStringToFWString(text, kTitleList, kTimesOutOfRangeText);
-      feedback->ShowAlert(kAlertCaution, text);
-    }
+    Caution(kTimesOutOfRangeText);
+    return;
+  }
+  if (!ValuesStayFinite()) {
+    Caution(kValuesOutOfRangeText);
     return;
   }
   BusyCursorScope cursor(60, 7000);

@@ -520,8 +520,11 @@ void ReadChannelForm(Strm_Stream& s, std::uint32_t size, Element* element, const
         if (d.nameIndex < 0) names.FreeEditable(d.nameIndex);
         return;
       }
-      Channel* after = siblingId ? Channel_FindById(head, siblingId) : nullptr;
-      Element_SetChannels(element, ChannelList_Append(head, channel, after));
+      // The sibling only places it inside its parent's run: one outside it
+      // (a damaged file, or a folder declared with more channels than the
+      // file knew) would split a run.
+      Channel* sibling = siblingId ? Channel_FindById(head, siblingId) : nullptr;
+      Element_SetChannels(element, ChannelList_Append(head, channel, Channel_InsertionPoint(head, d.parent, sibling)));
     } else if (c.IsForm()) {
       const FourCC type = c.formType;
       std::int16_t kind = -1;

@@ -16,6 +16,7 @@
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/project_operations.h"
 #include "animator/files/project_state.h"
+#include "animator/files/radiosity_settings.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/deformation_records.h"
 #include "animator/scene/element.h"
@@ -50,6 +51,7 @@ enum : std::int16_t {
   kProgressUnit = 7,
   kReportFolderFailed = 8,
   kReasonNameTaken = 9,
+  kReportFolderOnProjectFile = 10,
 };
 constexpr int kAlertList = 25102;
 constexpr std::int16_t kAlertPlugInLeftOut = 89, kAlertPlugInsLeftOut = 90;
@@ -272,11 +274,26 @@ void GatherProjectFiles(FileCollectList& list) {
     file.SetKind(kObjectFileKind);
     list.Add({file, 0, false, kCollectModels});
   }
-  // A light's photon map of its own, when it is there.
-  for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
-    if (const LightElement* light = Light_Record(e); light && light->photonMapSettings.GetFileMode() == 1 &&
-                                                     Atlas::FS_FileExists(light->photonMapSettings.file))
+  // A light's geometry object file when its geometry is on, and its photon
+  // map of its own when that is there.
+  for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e)) {
+    const LightElement* light = Light_Record(e);
+    if (!light) continue;
+    if (light->flags[kLightGeometryOn] && light->geometryKind == 1 && !light->geometryFile.IsEmpty()) {
+      FS_Locator file = light->geometryFile;
+      file.SetKind(kObjectFileKind);
+      list.Add({file, 0, false, kCollectModels});
+    }
+    if (light->photonMapSettings.GetFileMode() == 1 && Atlas::FS_FileExists(light->photonMapSettings.file))
       list.Add({light->photonMapSettings.file, 0, false, kCollectLightFiles});
+  }
+  // The radiosity solution, an object file, when it is there.
+  if (const FS_Locator& solution = GetRadiositySettings().resultFile;
+      !solution.IsEmpty() && Atlas::FS_FileExists(solution)) {
+    FS_Locator file = solution;
+    file.SetKind(kObjectFileKind);
+    list.Add({file, 0, false, kCollectModels});
+  }
   for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e))
     for (Atlas::ObjectNode* d = Element_GetDeformations(e); d; d = d->next) {
       if (Atlas::ObjectNodeKind(d) != kObjectMorphSet) continue;
@@ -388,10 +405,34 @@ bool SaveCollectedProject(const FS_Locator& destinationFolder) {
   return WriteProjectFile(target, FWStr<1>("")) == ProjectWriteResult::kWritten;
 }
 
+namespace {
+
+// Whether the file is the project's own or one the project uses.
+bool IsProjectFile(const FS_Locator& file, const FileCollectList& list) {
+  if (Atlas::FS_SameExistingFile(file, Project_State().locator)) return true;
+  for (const FileCollectEntry& e : list.Entries())
+    if (Atlas::FS_SameExistingFile(file, e.locator) ||
+        (e.resourceFlags != 0 && Atlas::FS_SameExistingFile(file, ResourceFileOf(e.locator))))
+      return true;
+  return false;
+}
+
+}  // namespace
+
 bool CollectProjectFilesInto(CollectOptions& options) {
   const FS_Locator& destination = options.destination;
   if (destination.IsEmpty()) return false;
+  FileCollectList list;
+  GatherProjectFiles(list);
   if (Atlas::FS_FileExists(destination)) {
+    // Replaced by the folder, the file would be lost before it is copied.
+    if (IsProjectFile(destination, list)) {
+      if (UserFeedbackServices* feedback = UserFeedback::Get()) {
+        FWDynamicString name(destination.Leaf());
+        feedback->ShowAlert(kAlertStop, Text(kReportFolderOnProjectFile, &name));
+      }
+      return false;
+    }
     if (Ask(kAskReplaceFolderFile, FWDynamicString(destination.Leaf())) != kAnswerFirst) return false;
     if (const int code = Atlas::FS_DeleteFilePAC(destination); code != Atlas::kFS_NoError) {
       ReportFailure(destination, code);
@@ -407,8 +448,6 @@ bool CollectProjectFilesInto(CollectOptions& options) {
     }
     return false;
   }
-  FileCollectList list;
-  GatherProjectFiles(list);
   if (!CopyCollectedFiles(list, options)) return false;
   return SaveCollectedProject(destination);
 }

@@ -53,17 +53,23 @@ void Reverse(CurveBlock* curve, bool negateSamples, bool negateTangents) {
       curve->frameTable->data()[i].value = -curve->frameTable->data()[i].value;
 }
 
-// The channels, in their order, moved to follow `folder` inside it; those
-// already in place stay.  The list's counts are left to the caller.
+// The channels, in their order, moved with their runs to follow `folder`
+// inside it; those already in place stay.  A channel holding the folder (a
+// damaged file's list) stays where it is: moved under itself it would leave
+// the list.  The counts are recounted after each move, so that the next
+// block detached is its run as it is now.
 Channel* MoveUnder(Channel* head, Channel* folder, const std::vector<Channel*>& moving) {
   Channel* after = folder;
   for (Channel* c : moving) {
+    if (c == folder || Channel_HasAncestor(folder, c)) continue;
     if (c != Channel_Next(after)) {
       head = ChannelList_MoveBlock(head, c);
-      head = ChannelList_Append(head, c, after);
+      Channel_ResetRefCounts(head);
+      head = ChannelList_Append(head, c, Channel_RunEnd(after));
     }
-    after = c;
     c->parent = folder;
+    Channel_ResetRefCounts(head);
+    after = c;
   }
   return head;
 }
@@ -85,7 +91,7 @@ void AdoptChannels(Element* group, std::int32_t folderId, std::span<const std::i
   if (!folder) return;
   std::vector<Channel*> moving;
   for (std::int32_t id : ids)
-    if (Channel* c = id ? Channel_FindById(head, id) : nullptr; c && c != folder) moving.push_back(c);
+    if (Channel* c = id ? Channel_FindById(head, id) : nullptr) moving.push_back(c);
   head = MoveUnder(head, folder, moving);
   Channel_ResetRefCounts(head);
   Element_SetChannels(group, head);

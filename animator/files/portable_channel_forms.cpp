@@ -137,8 +137,11 @@ Channel* ReadPortableChannel(Strm_Stream& s, std::uint32_t size, Channel*& list)
         d.speedOn = velocity;
         channel = Channel_Create(d);
         if (!channel) break;
-        Channel* after = list && siblingId ? Channel_FindById(list, siblingId) : nullptr;
-        list = ChannelList_Append(list, channel, after);
+        // The sibling only places it inside its parent's run: a damaged id
+        // naming a channel elsewhere would split the run, and deleting the
+        // parent's sub-channels would take others with them.
+        Channel* sibling = list && siblingId ? Channel_FindById(list, siblingId) : nullptr;
+        list = ChannelList_Append(list, channel, Channel_InsertionPoint(list, d.parent, sibling));
         break;
       }
       case MakeFourCC("alfa"):

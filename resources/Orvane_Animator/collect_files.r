@@ -10,4 +10,5 @@ resource 'STR#' 25532 {
     "File"  # 7
     "The folder \"^0\" could not be made."  # 8
     "another of the project's files of that name was copied into the folder"  # 9 a reason of 3
+    "The folder \"^0\" cannot be made: the project's file \"^0\" stands there."  # 10
 }

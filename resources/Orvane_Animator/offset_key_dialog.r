@@ -46,4 +46,5 @@ resource 'WINT' 200 {
 resource 'STR#' 25514 {
     "Offset Keys"  # 1
     "The time offset or scale would move keys past the times there are or onto one another: no key was changed."  # 2
+    "The offsets or scale factors would take key values past the numbers there are: no key was changed."  # 3
 }

@@ -8,6 +8,7 @@
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/deformer_copies.h"
 #include "animator/deformers/deformer_requests.h"
+#include "animator/deformers/morph_sets.h"
 #include "animator/deformers/region_editing.h"
 #include "animator/files/channel_folder_forms.h"
 #include "animator/files/chunk_body.h"
@@ -22,7 +23,7 @@ namespace {
 namespace R = DeformRequest;
 constexpr Atlas::FourCC kRegionForm = Atlas::MakeFourCC("drgn"), kDeformerForm = Atlas::MakeFourCC("dfrm"),
                         kFolderForm = Atlas::MakeFourCC("Ich1");
-constexpr std::int32_t kFirstChannelId = kDeformationFolderId, kChannelIdLimit = 40000;
+constexpr std::int32_t kFirstChannelId = kDeformationFolderId, kChannelIdLimit = kMorphChannelBase;
 constexpr std::int32_t kRecordCreated = 10;
 constexpr const char* kCopySuffix = " copy";
 

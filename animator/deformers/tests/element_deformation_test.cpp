@@ -17,6 +17,7 @@
 #include "animator/deformers/deformer_list_services.h"
 #include "animator/deformers/element_context_callback.h"
 #include "animator/deformers/element_deformation.h"
+#include "animator/deformers/morph_sets.h"
 #include "animator/deformers/mesh_deform_services.h"
 #include "animator/deformers/region_editing.h"
 #include "animator/files/deformer_element_chunks.h"
@@ -204,6 +205,32 @@ TEST_F(ElementDeformationTest, TheElementSideAnswersAsChannelsDo) {
   orphan.context = nullptr;
   EXPECT_EQ(ElementDeformerContextCallback(R::kAddChannel, &orphan), 0);
   EXPECT_EQ(ChannelCount(group), count);
+}
+
+// The deformation channels take the ids from 30010 up and stop below the
+// morph sets' range: a region channel given 40000 became the root a morph
+// set then put its folder in, and deleting that region took the set's
+// channels.  Past the range a region works from its record alone.
+TEST_F(ElementDeformationTest, DeformationChannelsStopBelowTheMorphRangeAndAMorphSetKeepsItsOwnFolder) {
+  Element* group = WithContext(kKindGroup);
+  // Nine channels a region with one deformer: 115 of them run out of ids.
+  for (int i = 0; i < 115; ++i) ASSERT_NE(AddDeformer(group, "BEND", 10), nullptr) << i;
+  Channel* folder = ChannelAt(group, kDeformationFolderId);
+  ASSERT_NE(folder, nullptr);
+  Channel* c = folder;
+  std::int32_t highest = 0;
+  for (std::int32_t n = 0; n < folder->descendantCount && (c = Channel_Next(c)); ++n) highest = std::max(highest, c->id);
+  EXPECT_EQ(highest, kMorphChannelBase - 10) << "every id below the range was used, none in it";
+  EXPECT_EQ(Context(group)->regionCount, 115);
+
+  MorphSet* set = NewMorphSet(nullptr, group, true);
+  ASSERT_NE(set, nullptr);
+  Channel* setFolder = ChannelAt(group, set->channelFolder);
+  ASSERT_NE(setFolder, nullptr);
+  ASSERT_NE(setFolder->parent, nullptr);
+  EXPECT_EQ(setFolder->parent->id, kMorphChannelBase) << "inside the morph row";
+  EXPECT_EQ(setFolder->parent->parent, nullptr) << "which is a folder of its own";
+  FreeMorphSet(set, false);
 }
 
 TEST_F(ElementDeformationTest, RemovingTheLastRegionCanBeUndoneWithItsChannels) {

@@ -52,6 +52,17 @@ class KeyChannelDialogTest : public UndoSceneTest {
     Channel_RebuildCurve(c);
     return c;
   }
+  // A three-component channel keyed at 0, 1 and 2, on a speed curve.
+  Channel* SpeedKeyed(std::int32_t id) {
+    Channel* c = AddChannel(group_, id);
+    for (double t : {0.0, 1.0, 2.0}) {
+      const double v[3] = {t, 2 * t, 0};
+      EXPECT_TRUE(Channel_InsertKey(c, t, ValueTypeThree, v));
+    }
+    Channel_SetSpeedOn(c, true);
+    Channel_RebuildCurve(c);
+    return c;
+  }
   static DFWDialogKeyChannel* Dialog() { return KeyChannelDialog_Dialog(); }
   static FWView* View(std::int32_t id) { return Dialog()->ViewMngr().FindViewById(id); }
   // Chooses the rows (from 1) as a click would.
@@ -96,6 +107,23 @@ TEST_F(KeyChannelDialogTest, ATimeAnotherKeyHoldsIsRefusedAndTheFieldShowsTheKey
   EXPECT_EQ(Undo_Depth(), depth + 1);
   Undo_PerformStep();
   EXPECT_EQ(Times(c), (std::vector<double>{0, 1, 2}));
+}
+
+// Keys further apart than the doubles reach leave segments of infinite
+// length, whose values are no numbers: such a time is refused like a taken
+// one; a far time the span still holds is taken.
+TEST_F(KeyChannelDialogTest, ATimeTooFarFromTheOtherKeysIsRefusedAndTheFieldShowsTheKeysTime) {
+  Channel* c = Keyed(2000, CurveLinear, {0, 1, 2});
+  KeyChannelDialog_Open(c);
+  Choose({3});
+  Type(9, "1e308");
+  EXPECT_EQ(Times(c), (std::vector<double>{0, 1, 1e308}));
+  const std::int32_t depth = Undo_Depth();
+  Choose({1});
+  Type(9, "-1e308");
+  EXPECT_EQ(Times(c), (std::vector<double>{0, 1, 1e308}));
+  EXPECT_EQ(Undo_Depth(), depth);
+  EXPECT_EQ(FWGetEditTextFloat(Dialog(), 9), 0) << "the field shows the key's own time";
 }
 
 TEST_F(KeyChannelDialogTest, AValueTypedIsOneUndoStepAndAnUnchangedTextRecordsNothing) {
@@ -184,13 +212,7 @@ TEST_F(KeyChannelDialogTest, UndoOfAnAngleEditGivesTheKeyItsAnglesAndFlagsBack) 
 }
 
 TEST_F(KeyChannelDialogTest, InSpeedModeTheValueFieldEditsTheSpeedAndThePopupsAreDimmed) {
-  Channel* c = AddChannel(group_, 1010);
-  for (double t : {0.0, 1.0, 2.0}) {
-    const double v[3] = {t, 2 * t, 0};
-    ASSERT_TRUE(Channel_InsertKey(c, t, ValueTypeThree, v));
-  }
-  Channel_SetSpeedOn(c, true);
-  Channel_RebuildCurve(c);
+  Channel* c = SpeedKeyed(1010);
   ASSERT_TRUE(Channel_HasSpeedCurve(c));
   KeyChannelDialog_Open(c);
   EXPECT_TRUE(KeyChannelDialog_IsSpeedMode());
@@ -204,6 +226,39 @@ TEST_F(KeyChannelDialogTest, InSpeedModeTheValueFieldEditsTheSpeedAndThePopupsAr
   EXPECT_FLOAT_EQ(Key_GetSpeedParam(speedKey, 1), 4);
   EXPECT_TRUE(speedKey->flags & KeySpeedSetBit);
   EXPECT_EQ(Undo_Depth(), depth + 1);
+}
+
+// Tension, continuity, bias and speed are kept in single precision: a
+// number past its range would be stored as an infinity (or worse, the
+// conversion having no value), making the curve infinite.  Refused: the
+// key stays, nothing is recorded and the field shows the kept value.
+TEST_F(KeyChannelDialogTest, ANumberPastSinglePrecisionIsRefusedInTheTCBAndSpeedFields) {
+  Channel* tcb = Keyed(2000, CurveTCB, {0, 1, 2});
+  KeyChannelDialog_Open(tcb);
+  Choose({2});
+  const std::int32_t depth = Undo_Depth();
+  for (std::int32_t field : {14, 15, 16}) {
+    for (const char* text : {"1e300", "-1e39"}) {
+      Type(field, text);
+      EXPECT_EQ(Key_GetTCB(Key(tcb, 2), field - 13), 0.0f) << field << " " << text;
+      EXPECT_EQ(FWGetEditTextFloat(Dialog(), field), 0) << field << " " << text;
+    }
+  }
+  EXPECT_EQ(Undo_Depth(), depth);
+  Type(14, "1e38");
+  EXPECT_FLOAT_EQ(Key_GetTCB(Key(tcb, 2), 1), 1e38f) << "the largest range is taken";
+
+  Channel* c = SpeedKeyed(1010);
+  KeyChannelDialog_Open(c);
+  ASSERT_TRUE(KeyChannelDialog_IsSpeedMode());
+  Choose({2});
+  CurveKey* speedKey = NextKey(Channel_GetSpeedCurve(c)->firstKey);
+  const float speed = Key_GetSpeedParam(speedKey, 1);
+  const std::int32_t before = Undo_Depth();
+  Type(10, "1e300");
+  EXPECT_EQ(Key_GetSpeedParam(speedKey, 1), speed);
+  EXPECT_FALSE(speedKey->flags & KeySpeedSetBit);
+  EXPECT_EQ(Undo_Depth(), before);
 }
 
 TEST_F(KeyChannelDialogTest, TheHoldFlagGoesToTheChosenRowsOnlyInOneStepAndTheExtrapolationsRecordNoUndo) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -171,6 +172,48 @@ TEST_F(OffsetKeyTest, ARetimingThatWouldLoseTheKeysTimesChangesNothingAndSaysSo)
     const bool refused = c.times.front() == 0 && c.times.back() == 2;
     EXPECT_EQ(user.alerts.size(), refused ? 1u : 0u) << c.offset << " " << c.factor;
     EXPECT_EQ(Undo_Depth(), refused ? depth : depth + 1) << c.offset << " " << c.factor;
+    Selection_Clear();
+  }
+  UserFeedback::Install(nullptr);
+}
+
+// A factor or offset that would take key values past the doubles changes
+// nothing and says so, for the second element as for the first; a large
+// one the values hold still applies.
+TEST_F(OffsetKeyTest, AnOffsetOrFactorThatWouldMakeValuesInfiniteChangesNothingAndSaysSo) {
+  RecordingFeedback user;
+  UserFeedback::Install(&user);
+  struct Case {
+    int setting;
+    double value;
+    bool refused;
+  };
+  const Case cases[] = {
+      {kOffsetRowC + 0, 1e308, true},   // 2 x 1e308
+      {kOffsetRowA + 1, 1e308, true},   // 1e308 + 1e308
+      {kOffsetRowD + 2, -1.7e308, true},  // a rotation of -1e308
+      {kOffsetRowC + 0, 1e307, false},
+      {kOffsetRowA + 1, -1e308, false},
+  };
+  for (const Case& c : cases) {
+    Element* first = Add(kKindGroup);
+    Element* g = Add(kKindGroup);
+    Channel* sx = WithValue(ChannelOf(g, 1200), 2);
+    Channel* position = WithVector(ChannelOf(g, 1010), 1, 1e308, 3);
+    Channel* rotation = WithValue(ChannelOf(g, 1140), -1e308);
+    Selection_Add(first);
+    Selection_Add(g);
+    OffsetKeyDialog_ResetSettings();
+    Enable(c.setting, c.value);
+    user.alerts.clear();
+    const std::int32_t depth = Undo_Depth();
+    OffsetKeyDialog_Apply();
+    const double values[] = {Constant(sx), Vector(position)[0], Vector(position)[1], Vector(position)[2],
+                             Constant(rotation)};
+    for (double v : values) EXPECT_TRUE(std::isfinite(v)) << c.setting << " " << c.value;
+    EXPECT_EQ(user.alerts.size(), c.refused ? 1u : 0u) << c.setting << " " << c.value;
+    EXPECT_EQ(Undo_Depth(), c.refused ? depth : depth + 1) << c.setting << " " << c.value;
+    if (c.refused) EXPECT_EQ(Constant(sx), 2) << c.setting << " " << c.value;
     Selection_Clear();
   }
   UserFeedback::Install(nullptr);

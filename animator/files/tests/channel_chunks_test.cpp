@@ -361,6 +361,28 @@ TEST_F(ChannelChunksTest, DamagedKeysInAProjectGiveTheReadErrorResult) {
   ProjectForms_Reset();
 }
 
+// A scalar 'chnl' of the given id with only its parent, sibling and header.
+void WriteBareChannelForm(Strm_MemoryStream& s, std::int32_t id, std::int32_t parent, std::int32_t sibling) {
+  FormScope chnl(s, MakeFourCC("chnl"));
+  ChunkWriteHeader(s, MakeFourCC("kpar"), 4);
+  Atlas::Strm_Write32(s, std::uint32_t(parent));
+  ChunkWriteHeader(s, MakeFourCC("ksib"), 4);
+  Atlas::Strm_Write32(s, std::uint32_t(sibling));
+  ChunkWriteHeader(s, MakeFourCC("hder"), 30);
+  Atlas::Strm_Write32(s, std::uint32_t(id));
+  Atlas::Strm_Write16(s, ChannelScalar);
+  for (int i = 0; i < 2; ++i) Atlas::Strm_Write16(s, 0);
+  Atlas::Strm_Write32(s, 0);
+  for (int i = 0; i < 3; ++i) Atlas::Strm_Write16(s, 0);
+  Atlas::Strm_Write8(s, 0);
+  Atlas::Strm_Write8(s, 0);
+  Atlas::Strm_Write32(s, 0);
+  Atlas::Strm_Write32(s, 1);
+  FormScope values(s, MakeFourCC("sngl"));
+  values.Complete();
+  chnl.Complete();
+}
+
 TEST_F(ChannelChunksTest, Header1980IsIgnoredAndASibling1980StandsFor1970) {
   Element* e = kinds_.Add(kKindGroup);
   AddChannel(e, ChannelFolder, 1970);
@@ -368,24 +390,7 @@ TEST_F(ChannelChunksTest, Header1980IsIgnoredAndASibling1980StandsFor1970) {
   Strm_MemoryStream s;
   {
     FormScope list(s, MakeFourCC("chll"));
-    for (std::int32_t id : {1980, 2010}) {
-      FormScope chnl(s, MakeFourCC("chnl"));
-      ChunkWriteHeader(s, MakeFourCC("ksib"), 4);
-      Atlas::Strm_Write32(s, 1980);
-      ChunkWriteHeader(s, MakeFourCC("hder"), 30);
-      Atlas::Strm_Write32(s, std::uint32_t(id));
-      Atlas::Strm_Write16(s, ChannelScalar);
-      for (int i = 0; i < 2; ++i) Atlas::Strm_Write16(s, 0);
-      Atlas::Strm_Write32(s, 0);
-      for (int i = 0; i < 3; ++i) Atlas::Strm_Write16(s, 0);
-      Atlas::Strm_Write8(s, 0);
-      Atlas::Strm_Write8(s, 0);
-      Atlas::Strm_Write32(s, 0);
-      Atlas::Strm_Write32(s, 1);
-      FormScope values(s, MakeFourCC("sngl"));
-      values.Complete();
-      chnl.Complete();
-    }
+    for (std::int32_t id : {1980, 2010}) WriteBareChannelForm(s, id, 0, 1980);
     list.Complete();
   }
   s.SetPosition(12);
@@ -394,6 +399,42 @@ TEST_F(ChannelChunksTest, Header1980IsIgnoredAndASibling1980StandsFor1970) {
   EXPECT_EQ(Channel_FindById(head, 1980), nullptr);
   ASSERT_TRUE(Channel_FindById(head, 2010));
   EXPECT_EQ(Channel_Next(head)->id, 2010) << "placed after 1970";
+}
+
+// The sibling a file names only places a channel inside its parent's run:
+// a sibling outside it (a damaged file), or one inside a folder that the
+// element now declares with more channels than the file knew, would split
+// a run, and deleting that folder's sub-channels would take others.
+TEST_F(ChannelChunksTest, ANewChannelGoesInsideItsParentsRunWhateverSiblingTheFileNames) {
+  struct Case {
+    std::int32_t parent, sibling;
+    std::vector<std::int32_t> order;
+  };
+  const Case cases[] = {
+      {2000, 3000, {2000, 2010, 2020, 2030, 3000}},  // sibling outside the parent's run
+      {0, 2010, {2000, 2010, 2020, 2030, 3000}},     // top level, sibling inside a folder
+      {2000, 0, {2000, 2010, 2020, 2030, 3000}},     // no sibling: the end of the parent's run
+      {2000, 2000, {2000, 2030, 2010, 2020, 3000}},  // the parent itself: first in it
+  };
+  for (const Case& c : cases) {
+    Element* e = kinds_.Add(kKindGroup);
+    Channel* folder = AddChannel(e, ChannelFolder, 2000);
+    AddChannel(e, ChannelScalar, 2010, CurveLinear, folder);
+    AddChannel(e, ChannelScalar, 2020, CurveLinear, folder);
+    AddChannel(e, ChannelScalar, 3000);
+    Strm_MemoryStream s;
+    {
+      FormScope list(s, MakeFourCC("chll"));
+      WriteBareChannelForm(s, 2030, c.parent, c.sibling);
+      list.Complete();
+    }
+    s.SetPosition(12);
+    ReadChannelList(s, s.Size() - 12, e);
+    std::vector<std::int32_t> order;
+    for (Channel* ch = Element_GetChannels(e); ch; ch = Channel_Next(ch)) order.push_back(ch->id);
+    EXPECT_EQ(order, c.order) << "parent " << c.parent << ", sibling " << c.sibling;
+    if (c.parent) EXPECT_EQ(folder->descendantCount, 3);
+  }
 }
 
 TEST_F(ChannelChunksTest, OldChannelIdsAreRemappedByKind) {

@@ -22,6 +22,7 @@
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/project_state.h"
+#include "animator/files/radiosity_settings.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
@@ -217,6 +218,46 @@ TEST_F(CollectFilesTest, ALightsOwnPhotonMapGoesIntoThePhotonMapsFolder) {
   Element_SetKindRoutines(kKindLight, nullptr);
 }
 
+// A light whose geometry is on and is an object file brings that file, with
+// the model files; one whose geometry is off or is an element brings none.
+TEST_F(CollectFilesTest, ALightsGeometryFileGoesWithTheModelFiles) {
+  element_records_test::TypedRoutines<LightElement> lights{kKindLight};
+  Element_SetKindRoutines(kKindLight, &lights);
+  struct Case {
+    const char* file;
+    bool on;
+    std::int32_t kind;
+  };
+  for (const Case& c : {Case{"lamp.fact", true, 1}, Case{"off.fact", false, 1}, Case{"element.fact", true, 2}}) {
+    LightElement* light = Light_Record(Add(kKindLight));
+    light->flags[kLightGeometryOn] = c.on;
+    light->geometryKind = c.kind;
+    light->geometryFile = Atlas::FS_Locator(File(c.file, c.file).c_str());
+  }
+  CollectOptions options = Into(root_ / "out", 0xfe);
+  EXPECT_TRUE(CollectProjectFilesInto(options));
+  EXPECT_EQ(Listing(root_ / "out"), (std::vector<std::string>{"Objects", "Objects/lamp.fact", "scene.prj"}));
+  ElementList_DeleteAll();
+  Element_SetKindRoutines(kKindLight, nullptr);
+}
+
+// The radiosity solution file goes with the model files when it is there.
+TEST_F(CollectFilesTest, TheRadiositySolutionFileGoesWithTheModelFilesWhenItIsThere) {
+  for (const bool there : {true, false}) {
+    SCOPED_TRACE(there);
+    const fs::path solution = there ? File("Rad00001.fac", "solved") : root_ / "gone.fac";
+    GetRadiositySettings().resultFile = Atlas::FS_Locator(solution.c_str());
+    fs::remove_all(root_ / "out");
+    CollectOptions options = Into(root_ / "out", 0xfe);
+    EXPECT_TRUE(CollectProjectFilesInto(options));
+    const std::vector<std::string> collected =
+        there ? std::vector<std::string>{"Objects", "Objects/Rad00001.fac", "scene.prj"}
+              : std::vector<std::string>{"scene.prj"};
+    EXPECT_EQ(Listing(root_ / "out"), collected);
+  }
+  GetRadiositySettings() = RadiositySettings();
+}
+
 TEST_F(CollectFilesTest, WithoutSubFolderBitsEveryFileLandsInTheDestination) {
   Map(File("wood.png", "wood"), 1);
   Map(File("spherical.png", "s"), 2, 22);
@@ -320,6 +361,26 @@ TEST_F(CollectFilesTest, AFileWhereTheFolderIsToGoIsReplacedOnlyWhenTheUserSaysS
   EXPECT_TRUE(CollectProjectFilesInto(options));
   EXPECT_TRUE(fs::is_directory(root_ / "out"));
   EXPECT_TRUE(fs::exists(root_ / "out" / "scene.prj"));
+}
+
+// The file where the folder is to go is the project's own or one the
+// project uses: replaced by the folder, it would be lost before it could
+// be collected.  It stays, whatever the user answers, and nothing is made.
+TEST_F(CollectFilesTest, TheProjectsOwnFileOrOneItUsesIsNeverReplacedByTheFolder) {
+  const fs::path texture = File("wood", "wood");
+  Map(texture, 1);
+  for (const fs::path& where : {texture, project_}) {
+    SCOPED_TRACE(where.string());
+    const std::string before = Contents(where);
+    user_.replies = {kAnswerFirst};
+    user_.alerts.clear();
+    CollectOptions options = Into(where, 0);
+    EXPECT_FALSE(CollectProjectFilesInto(options));
+    EXPECT_TRUE(fs::is_regular_file(where));
+    EXPECT_EQ(Contents(where), before);
+    ASSERT_EQ(user_.alerts.size(), 1u) << "said why";
+    EXPECT_NE(user_.alerts[0].find(where.filename().string()), std::string::npos) << user_.alerts[0];
+  }
 }
 
 // Two files whose names differ only in case are two files here: both go.

@@ -216,4 +216,56 @@ TEST_F(GroupConversionsTest, AnOldDeformationsChannelsMoveIntoFoldersOfItsRegion
   }
 }
 
+// A damaged old project whose region lists the deformation folder itself,
+// or a folder before a channel of its own run: nothing moves under itself
+// and every run stays whole.
+TEST_F(GroupConversionsTest, ARegionListingAFolderAboveItsOwnOrAFolderAndItsChildLeavesEveryRunWhole) {
+  RegisterBuiltInDeformers();
+  struct Case {
+    const char* what;
+    std::vector<std::int32_t> regionChannels;
+  };
+  const Case cases[] = {
+      {"the deformation folder", {30000, 30010}},
+      {"a folder, then its child", {1970, 30010, 1000}},
+      {"a child, then its folder", {1000, 1970, 30010}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Element* e = WithChannels({1970, 1000, 30000, 30010});
+    Of(e, 1000)->parent = Of(e, 1970);
+    Of(e, 30010)->parent = Of(e, 30000);
+    Channel_ResetRefCounts(Element_GetChannels(e));
+    DeformerContext list;
+    list.owner = e;
+    list.callback = ElementDeformerContextCallback;
+    DeformRegion arm;
+    arm.record.name = "Arm";
+    for (std::size_t i = 0; i < c.regionChannels.size(); ++i) arm.channels[i] = c.regionChannels[i];
+    list.firstRegion = &arm;
+    list.regionCount = 1;
+    Element_SetDeformerData(e, &list);
+    Group_ConvertOldChannels(e, 2801);
+    Element_SetDeformerData(e, nullptr);
+
+    Channel* head = Element_GetChannels(e);
+    ASSERT_FALSE(Channel_ResetRefCounts(head)) << "no channel is its own ancestor";
+    std::vector<std::int32_t> ids = Order(e);
+    ASSERT_EQ(ids.size(), 5u) << "the four channels and the region's folder";
+    // Each channel's run is the channels that follow it below it.
+    for (Channel* f = head; f; f = Channel_Next(f)) {
+      Channel* n = f;
+      for (std::int32_t i = 0; i < f->descendantCount; ++i) {
+        n = Channel_Next(n);
+        ASSERT_NE(n, nullptr) << f->id;
+        EXPECT_TRUE(Channel_HasAncestor(n, f)) << n->id << " in the run of " << f->id;
+      }
+    }
+    const std::int32_t armId = arm.record.settings.id;
+    ASSERT_NE(armId, 0);
+    EXPECT_EQ(Of(e, armId)->parent, Of(e, 30000));
+    EXPECT_EQ(Of(e, 30010)->parent, Of(e, armId));
+  }
+}
+
 }  // namespace

@@ -139,6 +139,24 @@ TEST_F(PortableChannelTest, EveryDamagedByteOrWordReadsOrFailsWithinItsBytes) {
     }
 }
 
+// A channel whose sibling lies outside its parent's run still goes inside
+// that run: every folder's run holds its sub-channels and only them.
+TEST_F(PortableChannelTest, AChannelGoesInsideItsParentsRunWhateverSiblingItNames) {
+  Channel* folder = Make(ChannelFolder, 2000);
+  Make(ChannelScalar, 2010)->parent = folder;
+  Make(ChannelScalar, 2020);
+  // Written after the top-level channel, it names it as its sibling.
+  Make(ChannelScalar, 2030)->parent = folder;
+  ReadAll(WriteAll(written_));
+  Channel* read = Channel_FindById(read_, 2000);
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->descendantCount, 2);
+  std::vector<std::int32_t> run;
+  Channel* c = Channel_Next(read);
+  for (std::int32_t n = 0; n < read->descendantCount && c; ++n, c = Channel_Next(c)) run.push_back(c->id);
+  EXPECT_EQ(run, (std::vector<std::int32_t>{2010, 2030}));
+}
+
 // A FORM body with a header of the older 16-bit layout (no 'vers') or of
 // version 1, a 'data' curve FORM before the header and a 'velo' one for a
 // colour after it.

@@ -31,7 +31,6 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-constexpr std::int32_t kChannelIdLimit = 40000;
 
 // What a paste may change of an element: its regions, their deformers and
 // the element's channels.
@@ -152,7 +151,7 @@ class DeformClipboardDamageTest : public element_records_test::ElementRecordTest
       for (std::int32_t id : r->channels)
         if (id) in(id, r->record.settings.id);
       for (DeformerNode* n = r->firstDeformer; n; n = n->next) {
-        in(n->record.settings.id, r->record.settings.id);
+        if (n->record.settings.id) in(n->record.settings.id, r->record.settings.id);
         for (std::int32_t id : n->record.channels)
           if (id) in(id, n->record.settings.id);
       }
@@ -356,9 +355,10 @@ TEST_F(DeformClipboardDamageTest, APasteWhoseIdsRunOutChangesNothing) {
   Drain();
   EXPECT_EQ(C(target_)->regionCount, 0);
 
-  // Made regions take ids past the limit; pasted ones may not.
+  // Regions made until no id is left below the limit: the last goes
+  // without channels.
   std::int32_t made = 0;
-  for (DeformRegion* r = nullptr; made < 1000 && (!r || r->channels[0] < kChannelIdLimit); ++made)
+  for (DeformRegion* r = nullptr; made < 1000 && (!r || r->record.settings.id != 0); ++made)
     ASSERT_NE(r = AddRegion(target_, "R"), nullptr);
   ASSERT_GT(made, 100);
   const Shape before = ShapeOf(target_);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -257,23 +258,33 @@ TEST(MenusOnDisplay, FindSelectsTheElementOfTheTypedNameAlone) {
   const std::string top = program.Window("^Top \\(find.prj\\)$");
   ASSERT_FALSE(top.empty()) << program.State();
   ASSERT_TRUE(ClickAt(top, 200, 150));
-  // The question has no title: it is the untitled window that comes, shown
-  // and taller than a menu strip.
-  const std::vector<unsigned long> before = UntitledWindows(window);
-  std::string question;
-  ASSERT_TRUE(SendKeysUntil(top, "ctrl+f", [&] {
-    for (unsigned long w : UntitledWindows(window)) {
-      if (std::find(before.begin(), before.end(), w) != before.end()) continue;
-      const Placed placed = PlacedWindow(std::to_string(w));
-      if (placed.viewable && placed.height > 60) question = std::to_string(w);
+  // Keys typed into a question that has only just come may be lost in part,
+  // and the name left then finds nothing: while Open Editors shows no editor
+  // Find is asked again, three times at most.
+  bool found = false;
+  for (int round = 0; round < 3 && !found && program.Running(); ++round) {
+    // The question has no title: it is the untitled window that comes,
+    // shown and taller than a menu strip.
+    const std::vector<unsigned long> before = UntitledWindows(window);
+    std::string question;
+    ASSERT_TRUE(SendKeysUntil(top, "ctrl+f", [&] {
+      for (unsigned long w : UntitledWindows(window)) {
+        if (std::find(before.begin(), before.end(), w) != before.end()) continue;
+        const Placed placed = PlacedWindow(std::to_string(w));
+        if (placed.viewable && placed.height > 60) question = std::to_string(w);
+      }
+      return !program.Running() || !question.empty();
+    })) << program.State();
+    ASSERT_FALSE(question.empty()) << program.State();
+    ASSERT_TRUE(TypeAndReturnWhile(question, "Light 1", 16, [&] { return PlacedWindow(question).viewable; }))
+        << "the question stays";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int polls = 0; !(found = shown("^Light 1$")) && std::chrono::steady_clock::now() < deadline; ++polls) {
+      if (polls % 40 == 0) SendKeys(top, "ctrl+e");
+      ::usleep(50000);
     }
-    return !program.Running() || !question.empty();
-  })) << program.State();
-  ASSERT_FALSE(question.empty()) << program.State();
-  ASSERT_TRUE(TypeAndReturnWhile(question, "Light 1", 16, [&] { return PlacedWindow(question).viewable; }))
-      << "the question stays";
-  EXPECT_TRUE(SendKeysUntil(top, "ctrl+e", [&] { return !program.Running() || shown("^Light 1$"); }))
-      << program.State();
+  }
+  EXPECT_TRUE(found) << program.State();
   EXPECT_FALSE(shown("^Camera 1$")) << "only the element found is selected";
   EXPECT_TRUE(program.Running()) << program.State();
 }
