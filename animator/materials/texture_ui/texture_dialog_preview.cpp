@@ -851,8 +851,12 @@ void DFWDialogTexture::CropDrag(MapRecord& m, FWPoint at, std::uint32_t keys) {
 }
 
 const ImageBuffer* DFWDialogTexture::PreviewSourceImage(MapRecord& m) {
-  if (imagePreview_)
-    if (const ImageBuffer* picture = imagePreview_->GetImage(); picture && picture->HasPixels()) return picture;
+  // The image preview's picture once it is read (ImageReady comes then);
+  // the dialog reads the image itself only without a preview.
+  if (imagePreview_) {
+    const ImageBuffer* picture = imagePreview_->GetImage();
+    return picture && picture->HasPixels() ? picture : nullptr;
+  }
   if (!previewImage_) {
     // The whole image, fitted: the crop is cut from it here.
     FWRect imageRect = m.imageRect, target;
