@@ -1,0 +1,161 @@
+// The material dialog against hostile input: text that holds no number typed
+// into its fields, maps pasted from a clipboard cut at every byte, and saves
+// to places that cannot take the file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "animator/files/surface_record.h"
+#include "animator/handoff/map_list_provider.h"
+#include "animator/handoff/material_paste.h"
+#include "animator/materials/surfaces/material_dialog/material_dialog.h"
+#include "animator/materials/surfaces/material_dialog/material_dialog_drops.h"
+#include "animator/materials/surfaces/material_dialog/tests/material_dialog_fixture.h"
+#include "animator/materials/surfaces/surface_record_table.h"
+#include "animator/materials/surfaces/surface_records.h"
+#include "animator/materials/texture_ui/texture_lists.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/map_record.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/shell/element_dialog_edit.h"
+#include "base/files/fs_locator.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/list_box.h"
+#include "framework/controls/list_box_item.h"
+#include "framework/program_clipboard.h"
+
+namespace {
+
+MaterialRecord Read(Element* e) {
+  MaterialRecord r;
+  MaterialInit(&r);
+  Surface_ReadRecord(&r, e, 0);
+  return r;
+}
+
+std::vector<MapRecord*> MapsOf(Element* e) {
+  std::vector<MapRecord*> out;
+  for (Atlas::ObjectNode* n = Element_GetTextureMaps(e); n; n = n->next) out.push_back(static_cast<MapRecord*>(n));
+  return out;
+}
+
+class MaterialDialogHostile : public MaterialDialogTest {};
+
+// Text without a finite number in it, in every field (ranged and whole
+// ones too: the text is refused before any range is asked): the element
+// and the working record keep their values, no step is recorded, and the
+// field shows the value held again.
+TEST_F(MaterialDialogHostile, TextWithoutAFiniteNumberChangesNoFieldAndRecordsNoStep) {
+  Element* m = Add(kKindMaterial);
+  Open(m);
+  MaterialRecord before = Read(m);
+  const std::int32_t depth = Undo_Depth();
+  for (const char* text : {"nan", "-nan", "inf", "-inf", "1e999", "-1e999", "1e400", "@/0"}) {
+    for (const MaterialValueControl& v : MaterialValueControls()) {
+      SCOPED_TRACE(std::to_string(v.field) + " '" + text + "'");
+      Type(v.field, text);
+      MaterialRecord held = Read(m);
+      ExpectSameSurfaceFields(before, held);
+      ExpectSameSurfaceFields(D()->Working(), held);
+      EXPECT_TRUE(std::isfinite(Number(v.field))) << "the field shows a number again";
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_EQ(Undo_Depth(), depth);
+  EXPECT_TRUE(user.alerts.empty());
+}
+
+// A file where the library folder should be, and a folder where the file
+// should be: nothing is saved, the folder and what it holds stay, and each
+// failure is said.
+TEST_F(MaterialDialogHostile, ASaveIntoAFileOrOverAFolderFailsAloudAndLeavesThemAlone) {
+  Element* m = Add(kKindMaterial);
+  AddMap(m, 1, 1)->imageFile = Atlas::FS_Locator((temp + "/wood.png").c_str());
+  Open(m);
+  { std::ofstream(temp + "/NotAFolder") << "kept"; }
+  std::filesystem::create_directories(temp + "/Materials/Folder.mtr/inside");
+  EXPECT_FALSE(SaveMaterialFileTo(D(), Atlas::FS_Locator((temp + "/NotAFolder/A.mtr").c_str())));
+  EXPECT_FALSE(SaveMaterialFileTo(D(), Atlas::FS_Locator((temp + "/Materials/Folder.mtr").c_str())));
+  EXPECT_EQ(user.alerts.size(), 2u);
+  EXPECT_EQ(std::filesystem::file_size(temp + "/NotAFolder"), 4u);
+  EXPECT_TRUE(std::filesystem::is_directory(temp + "/Materials/Folder.mtr/inside"));
+}
+
+class MaterialDialogHostilePaste : public MaterialDialogTest {
+ protected:
+  void SetUp() override {
+    MaterialDialogTest::SetUp();
+    DestroyMaterialDialog();
+    MapListProvider_Uninstall();
+    TextureLists_Install();
+    MaterialClipboardPaste_Install();
+    ASSERT_TRUE(InitMaterialDialog());
+  }
+  void TearDown() override {
+    DestroyMaterialDialog();
+    MaterialClipboardPaste_Uninstall();
+    TextureLists_Uninstall();
+    MaterialDialogTest::TearDown();
+  }
+  ListBox* List(std::int32_t id) { return FWFindControl<ListBox>(D(), id); }
+};
+
+// Two maps copied from a slot, the copy cut at every byte and pasted into
+// another slot: a cut inside a map pastes nothing, records no step and is
+// said once; a cut between the maps pastes the first whole in one step,
+// which undo takes back.  The slot lists what the element holds.
+TEST_F(MaterialDialogHostilePaste, MapsCutAtEveryBytePasteWholeMapsOrNothing) {
+  Element* m = Add(kKindMaterial);
+  AddMap(m, 1, 5)->imageFile = Atlas::FS_Locator((temp + "/a.png").c_str());
+  AddMap(m, 1, 5)->imageFile = Atlas::FS_Locator((temp + "/b.png").c_str());
+  Open(m);
+  ElementDialogEdit& edit = MaterialDialogEditTarget();
+  D()->SelectSlotForControl(1096);
+  for (int i = 0; i < 2; ++i) List(1096)->GetItem(i)->SetSelected(true);
+  edit.DialogEdit_Copy();
+  const ClipboardSnapshot copied = ClipboardData(Atlas::MakeFourCC("TWMP"));
+  ASSERT_GT(copied.length, 0u);
+  const std::vector<std::uint8_t> bytes(copied.bytes.get(), copied.bytes.get() + copied.length);
+
+  Element* other = Add(kKindMaterial);
+  MapRecord* own = AddMap(other, 1, 7);
+  CloseMaterialDialog();
+  Open(other);
+  D()->SelectSlotForControl(1098);
+  std::size_t whole = 0;
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    user.alerts.clear();
+    const std::int32_t depth = Undo_Depth();
+    ClipboardSnapshot s;
+    s.type = Atlas::MakeFourCC("TWMP");
+    s.length = std::uint32_t(cut);
+    s.bytes = std::make_unique<std::uint8_t[]>(cut + 1);
+    std::copy(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut), s.bytes.get());
+    edit.DialogEdit_Paste(s);
+    const std::vector<MapRecord*> maps = MapsOf(other);
+    EXPECT_EQ(List(1098)->Items().Count(), std::int32_t(maps.size()));
+    if (maps.size() == 1) {
+      EXPECT_EQ(Undo_Depth(), depth);
+      EXPECT_EQ(user.alerts.size(), 1u);
+    } else {
+      ++whole;
+      ASSERT_EQ(maps.size(), 2u);
+      EXPECT_EQ(maps[1]->mapType, 7) << "the slot's type";
+      EXPECT_EQ(Undo_Depth(), depth + 1);
+      Undo_PerformStep();
+      EXPECT_EQ(MapsOf(other), std::vector<MapRecord*>{own});
+      D()->Notice_Refresh();  // as the program does after an undo
+    }
+    if (HasFailure()) break;
+  }
+  EXPECT_EQ(whole, 1u) << "only the cut between the two maps holds a whole one";
+}
+
+}  // namespace
