@@ -16,6 +16,7 @@
 #include "animator/materials/surfaces/material_dialog/material_dialog.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog_drops.h"
 #include "animator/materials/surfaces/material_dialog/tests/material_dialog_fixture.h"
+#include "animator/materials/surfaces/material_element.h"
 #include "animator/materials/surfaces/surface_record_table.h"
 #include "animator/materials/surfaces/surface_records.h"
 #include "animator/materials/texture_ui/texture_lists.h"
@@ -156,6 +157,66 @@ TEST_F(MaterialDialogHostilePaste, MapsCutAtEveryBytePasteWholeMapsOrNothing) {
     if (HasFailure()) break;
   }
   EXPECT_EQ(whole, 1u) << "only the cut between the two maps holds a whole one";
+}
+
+// A material copied from the box, cut at every byte and pasted onto another
+// material: only a cut between its top-level forms pastes (in one step,
+// which undo takes back whole); any other cut changes nothing and is said
+// once.  The dialog shows what the element holds after each.
+TEST_F(MaterialDialogHostilePaste, AMaterialCutAtEveryBytePastesOnlyAtItsFormBoundaries) {
+  Element* m = Add(kKindMaterial);
+  Surface_StoreFlgc(m, std::int32_t(1u << 31));
+  AddMap(m, 1, 5);
+  AddMap(m, 1, 1);
+  Open(m);
+  ElementDialogEdit& edit = MaterialDialogEditTarget();
+  D()->SelectSlotForControl(kMaterialBoxItem);
+  edit.DialogEdit_Copy();
+  const ClipboardSnapshot copied = ClipboardData(Atlas::MakeFourCC("TWMA"));
+  ASSERT_GT(copied.length, 0u);
+  const std::vector<std::uint8_t> bytes(copied.bytes.get(), copied.bytes.get() + copied.length);
+  std::vector<std::size_t> boundaries;
+  for (std::size_t at = 0; at + 8 <= bytes.size();) {
+    at += 8 + (std::size_t(bytes[at + 4]) << 24 | std::size_t(bytes[at + 5]) << 16 | std::size_t(bytes[at + 6]) << 8 |
+               bytes[at + 7]);
+    if (at < bytes.size()) boundaries.push_back(at);
+  }
+  ASSERT_EQ(boundaries.size(), 2u) << "the surface and two maps";
+
+  Element* other = Add(kKindMaterial);
+  AddMap(other, 1, 7);
+  CloseMaterialDialog();
+  Open(other);
+  MaterialRecord before = Read(other);
+  std::vector<std::size_t> pasted;
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    user.alerts.clear();
+    const std::int32_t depth = Undo_Depth();
+    ClipboardSnapshot s;
+    s.type = Atlas::MakeFourCC("TWMA");
+    s.length = std::uint32_t(cut);
+    s.bytes = std::make_unique<std::uint8_t[]>(cut + 1);
+    std::copy(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut), s.bytes.get());
+    edit.DialogEdit_Paste(s);
+    MaterialRecord held = Read(other);
+    ExpectSameSurfaceFields(D()->Working(), held);
+    if (Undo_Depth() != depth) {
+      pasted.push_back(cut);
+      EXPECT_EQ(Undo_Depth(), depth + 1);
+      EXPECT_EQ(held.flgc, std::int32_t(1u << 31)) << "the copied surface";
+      Undo_PerformStep();
+      D()->Notice_Refresh();  // as the program does after an undo
+    } else {
+      EXPECT_EQ(user.alerts.size(), 1u);
+    }
+    MaterialRecord back = Read(other);
+    ExpectSameSurfaceFields(before, back);
+    ASSERT_EQ(MapsOf(other).size(), 1u);
+    EXPECT_EQ(MapsOf(other)[0]->mapType, 7);
+    if (HasFailure()) break;
+  }
+  EXPECT_EQ(pasted, boundaries);
 }
 
 }  // namespace
