@@ -13,6 +13,7 @@
 #include "animator/files/surface_record.h"
 #include "animator/handoff/map_list_provider.h"
 #include "animator/handoff/material_paste.h"
+#include "animator/materials/material_drag_data.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog_drops.h"
 #include "animator/materials/surfaces/material_dialog/tests/material_dialog_fixture.h"
@@ -29,6 +30,7 @@
 #include "framework/controls/control_access.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/list_box_item.h"
+#include "framework/drag_drop.h"
 #include "framework/program_clipboard.h"
 
 namespace {
@@ -86,6 +88,69 @@ TEST_F(MaterialDialogHostile, ASaveIntoAFileOrOverAFolderFailsAloudAndLeavesThem
   EXPECT_EQ(user.alerts.size(), 2u);
   EXPECT_EQ(std::filesystem::file_size(temp + "/NotAFolder"), 4u);
   EXPECT_TRUE(std::filesystem::is_directory(temp + "/Materials/Folder.mtr/inside"));
+}
+
+// Drag data of the material type as another program could hand it over.
+class RawMaterialScrap final : public FWDragScrap {
+ public:
+  explicit RawMaterialScrap(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  Atlas::FourCC GetType() const override { return kMaterialDragType; }
+  void GetData(const void** bytes, std::uint32_t* length) const override {
+    *bytes = bytes_.data();
+    *length = std::uint32_t(bytes_.size());
+  }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+// Dropped on the box: drag data too short to name a file is refused quietly;
+// a name of nothing, a picture, a folder or a device is taken and said once.
+// None changes the surface or the maps or records a step.
+TEST_F(MaterialDialogHostile, DropsOfDamagedDataOrOfNoMaterialChangeNothing) {
+  Element* m = Add(kKindMaterial);
+  AddMap(m, 1, 7);
+  Open(m);
+  D()->Show();
+  MaterialRecord before = Read(m);
+  { std::ofstream(temp + "/pic.png") << "\x89PNG\r\n\x1a\n0000000000000000"; }
+  const auto named = [](const std::string& path) {
+    MaterialScrap scrap;
+    scrap.SetLocation(Atlas::FS_Locator(path.c_str()));
+    const void* bytes = nullptr;
+    std::uint32_t length = 0;
+    scrap.GetData(&bytes, &length);
+    const auto* b = static_cast<const std::uint8_t*>(bytes);
+    return std::vector<std::uint8_t>(b, b + length);
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"no bytes", {}, false},
+      {"three bytes", {1, 2, 3}, false},
+      {"a name of nothing", std::vector<std::uint8_t>(12, 0), true},
+      {"a picture", named(temp + "/pic.png"), true},
+      {"a folder", named(temp), true},
+      {"a device", named("/dev/zero"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    user.alerts.clear();
+    const std::int32_t depth = Undo_Depth();
+    FWDragBundle bundle;
+    bundle.AddScrap(new RawMaterialScrap(c.bytes));
+    EXPECT_EQ(D()->LibraryDrop()->Drop(&bundle, D()->MaterialBox()), c.taken);
+    EXPECT_EQ(user.alerts.size(), c.taken ? 1u : 0u);
+    MaterialRecord held = Read(m);
+    ExpectSameSurfaceFields(before, held);
+    ExpectSameSurfaceFields(D()->Working(), held);
+    ASSERT_EQ(MapsOf(m).size(), 1u);
+    EXPECT_EQ(MapsOf(m)[0]->mapType, 7);
+    EXPECT_EQ(Undo_Depth(), depth);
+  }
 }
 
 class MaterialDialogHostilePaste : public MaterialDialogTest {
