@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "animator/files/surface_record.h"
-#include "animator/handoff/map_list_provider.h"
-#include "animator/handoff/material_paste.h"
 #include "animator/materials/material_drag_data.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog_drops.h"
@@ -20,7 +18,6 @@
 #include "animator/materials/surfaces/material_element.h"
 #include "animator/materials/surfaces/surface_record_table.h"
 #include "animator/materials/surfaces/surface_records.h"
-#include "animator/materials/texture_ui/texture_lists.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/map_record.h"
@@ -46,6 +43,16 @@ std::vector<MapRecord*> MapsOf(Element* e) {
   std::vector<MapRecord*> out;
   for (Atlas::ObjectNode* n = Element_GetTextureMaps(e); n; n = n->next) out.push_back(static_cast<MapRecord*>(n));
   return out;
+}
+
+// The first `cut` bytes of a copy, as the clipboard would hand them over.
+ClipboardSnapshot CutCopy(Atlas::FourCC type, const std::vector<std::uint8_t>& bytes, std::size_t cut) {
+  ClipboardSnapshot s;
+  s.type = type;
+  s.length = std::uint32_t(cut);
+  s.bytes = std::make_unique<std::uint8_t[]>(cut + 1);
+  std::copy(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut), s.bytes.get());
+  return s;
 }
 
 class MaterialDialogHostile : public MaterialDialogTest {};
@@ -153,22 +160,8 @@ TEST_F(MaterialDialogHostile, DropsOfDamagedDataOrOfNoMaterialChangeNothing) {
   }
 }
 
-class MaterialDialogHostilePaste : public MaterialDialogTest {
+class MaterialDialogHostilePaste : public MaterialDialogOverTextureLists {
  protected:
-  void SetUp() override {
-    MaterialDialogTest::SetUp();
-    DestroyMaterialDialog();
-    MapListProvider_Uninstall();
-    TextureLists_Install();
-    MaterialClipboardPaste_Install();
-    ASSERT_TRUE(InitMaterialDialog());
-  }
-  void TearDown() override {
-    DestroyMaterialDialog();
-    MaterialClipboardPaste_Uninstall();
-    TextureLists_Uninstall();
-    MaterialDialogTest::TearDown();
-  }
   ListBox* List(std::int32_t id) { return FWFindControl<ListBox>(D(), id); }
 };
 
@@ -199,12 +192,7 @@ TEST_F(MaterialDialogHostilePaste, MapsCutAtEveryBytePasteWholeMapsOrNothing) {
     SCOPED_TRACE(cut);
     user.alerts.clear();
     const std::int32_t depth = Undo_Depth();
-    ClipboardSnapshot s;
-    s.type = Atlas::MakeFourCC("TWMP");
-    s.length = std::uint32_t(cut);
-    s.bytes = std::make_unique<std::uint8_t[]>(cut + 1);
-    std::copy(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut), s.bytes.get());
-    edit.DialogEdit_Paste(s);
+    edit.DialogEdit_Paste(CutCopy(Atlas::MakeFourCC("TWMP"), bytes, cut));
     const std::vector<MapRecord*> maps = MapsOf(other);
     EXPECT_EQ(List(1098)->Items().Count(), std::int32_t(maps.size()));
     if (maps.size() == 1) {
@@ -258,12 +246,7 @@ TEST_F(MaterialDialogHostilePaste, AMaterialCutAtEveryBytePastesOnlyAtItsFormBou
     SCOPED_TRACE(cut);
     user.alerts.clear();
     const std::int32_t depth = Undo_Depth();
-    ClipboardSnapshot s;
-    s.type = Atlas::MakeFourCC("TWMA");
-    s.length = std::uint32_t(cut);
-    s.bytes = std::make_unique<std::uint8_t[]>(cut + 1);
-    std::copy(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut), s.bytes.get());
-    edit.DialogEdit_Paste(s);
+    edit.DialogEdit_Paste(CutCopy(Atlas::MakeFourCC("TWMA"), bytes, cut));
     MaterialRecord held = Read(other);
     ExpectSameSurfaceFields(D()->Working(), held);
     if (Undo_Depth() != depth) {
