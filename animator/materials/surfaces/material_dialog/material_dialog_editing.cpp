@@ -281,10 +281,13 @@ void DFWDialogMaterial::HandleControl(FWView* view) {
 namespace {
 
 // The dialog shows and the renderer takes single-precision numbers: a
-// value typed beyond them is kept at their largest.
-double WithinSinglePrecision(double value) {
+// value typed beyond them is kept at their largest, and the field shows the
+// value kept (its typed text would read as a change again when next left).
+double WithinSinglePrecision(FWWindow* window, std::int32_t id, double value) {
   constexpr double kLargest = std::numeric_limits<float>::max();
-  return std::clamp(value, -kLargest, kLargest);
+  const double kept = std::clamp(value, -kLargest, kLargest);
+  if (kept != value) FWSetEditTextFloat(window, id, kept, nullptr);
+  return kept;
 }
 
 }  // namespace
@@ -296,7 +299,7 @@ void DFWDialogMaterial::TextField(std::int32_t id) {
   if (v->read == FieldRead::Direct) {
     double value = id == 17 ? working_.rddo : working_.rddl;
     if (!Dialog_GetFloatField(this, id, kSignRuleNone, value, nullptr)) return;
-    value = WithinSinglePrecision(value);
+    value = WithinSinglePrecision(this, id, value);
     SceneUndoStep step;
     if (id == 17) working_.rddo = value, Surface_SetRddo(e, value);
     else working_.rddl = value, Surface_SetRddl(e, value);
@@ -323,7 +326,7 @@ void DFWDialogMaterial::TextField(std::int32_t id) {
     if (id == 11) RefreshSwatch();
     return;
   }
-  value = WithinSinglePrecision(value);
+  value = WithinSinglePrecision(this, id, value);
   *field = value;
   if (id >= 8 && id <= 10) {
     // A width sets its outline's switch with it.

@@ -78,23 +78,8 @@ std::string Listed(std::int16_t list, std::int16_t item) {
 
 // The dialog remade over the program's texture lists, whose keyed lists
 // take drops through the dialog's own target.
-class MaterialDialogSlotDrops : public MaterialDialogTest {
+class MaterialDialogSlotDrops : public MaterialDialogOverTextureLists {
  protected:
-  void SetUp() override {
-    MaterialDialogTest::SetUp();
-    DestroyMaterialDialog();
-    MapListProvider_Uninstall();
-    TextureLists_Install();
-    MaterialClipboardPaste_Install();
-    ASSERT_TRUE(InitMaterialDialog());
-    ASSERT_NE(D(), nullptr);
-  }
-  void TearDown() override {
-    DestroyMaterialDialog();
-    MaterialClipboardPaste_Uninstall();
-    TextureLists_Uninstall();
-    MaterialDialogTest::TearDown();
-  }
   ListBox* List(std::int32_t id) { return FWFindControl<ListBox>(D(), id); }
   CTextureDrop* DropOf(std::int32_t id) { return dynamic_cast<CTextureDrop*>(List(id)->GetDropHandler()); }
   static void AddTextureScrap(FWDragBundle& bundle, MapRecord* map) {

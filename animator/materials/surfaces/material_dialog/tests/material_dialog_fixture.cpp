@@ -9,6 +9,8 @@
 #include "animator/channels/channel_values.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/handoff/map_list_provider.h"
+#include "animator/handoff/material_paste.h"
+#include "animator/materials/texture_ui/texture_lists.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_slots.h"
 #include "animator/scene/materials_services.h"
@@ -201,4 +203,21 @@ double MaterialDialogTest::Scalar(Element* e, std::int32_t channel) {
   double v = -1;
   Channel_GetCurrentValue(Channel_FindById(Element_GetChannels(e), channel), ValueTypeDouble, &v);
   return v;
+}
+
+void MaterialDialogOverTextureLists::SetUp() {
+  MaterialDialogTest::SetUp();
+  DestroyMaterialDialog();
+  MapListProvider_Uninstall();
+  TextureLists_Install();
+  MaterialClipboardPaste_Install();
+  ASSERT_TRUE(InitMaterialDialog());
+  ASSERT_NE(D(), nullptr);
+}
+
+void MaterialDialogOverTextureLists::TearDown() {
+  DestroyMaterialDialog();
+  MaterialClipboardPaste_Uninstall();
+  TextureLists_Uninstall();
+  MaterialDialogTest::TearDown();
 }

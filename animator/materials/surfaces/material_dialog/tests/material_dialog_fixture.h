@@ -68,3 +68,12 @@ class MaterialDialogTest : public ::testing::Test {
   FWApp* app = nullptr;
   std::vector<Element*> made;
 };
+
+// The dialog remade over the program's texture lists and the clipboard's
+// material paste, as the program runs it: its slot lists take drops and
+// pastes through the lists' own code.
+class MaterialDialogOverTextureLists : public MaterialDialogTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};

@@ -502,7 +502,7 @@ TEST_F(MaterialDialogEditing, EveryFieldButTheIntegerOnesTakesAFractionTypedAsKe
 
 // Forty-one digits typed into each field without a range: the element and
 // the dialog agree on the largest single-precision number, which the field
-// shows and the renderer takes.
+// shows and the renderer takes; leaving the field again changes nothing.
 TEST_F(MaterialDialogEditing, AHugeNumberTypedIntoAnOpenFieldIsKeptWithinSinglePrecision) {
   Element* m = Add(kKindMaterial);
   Open(m);
@@ -517,6 +517,10 @@ TEST_F(MaterialDialogEditing, AHugeNumberTypedIntoAnOpenFieldIsKeptWithinSingleP
     const double stored = direct ? (v.field == 17 ? r.rddo : r.rddl) : *MaterialRecordReal(r, v.channel);
     EXPECT_DOUBLE_EQ(stored, direct ? (v.field == 17 ? w.rddo : w.rddl) : *MaterialRecordReal(w, v.channel));
     EXPECT_EQ(stored, double(std::numeric_limits<float>::max())) << "kept at the largest shown";
+    EXPECT_FLOAT_EQ(float(Number(v.field)), std::numeric_limits<float>::max()) << "the field shows the value kept";
+    const std::int32_t depth = Undo_Depth();
+    D()->HandleControl(D()->ViewMngr().FindViewById(v.field));
+    EXPECT_EQ(Undo_Depth(), depth) << "the text shown is the value held";
   }
 }
 
