@@ -401,9 +401,6 @@ void DFWDialogSound::RangeTyped(std::int32_t item) {
   double value = start ? in : out;
   const double before = value;
   if (!Dialog_GetFloatField(this, item, 3, value, nullptr)) return;
-  // The sound keeps its segment in floats: a time past the sound would
-  // become an infinity there and a playback that never ends.
-  value = std::clamp(value, s->startTime, s->startTime + SoundElementDuration(s));
   {
     SceneUndoStep step;
     Record(s, start ? kFieldRangeStart : kFieldRangeEnd, sizeof before, &before);

@@ -722,8 +722,8 @@ TEST_F(SoundDialogTest, AnUndoneStartTimeShowsInTheOpenDialog) {
   EXPECT_EQ(Text(22), "0");
 }
 
-// Range ends typed far past the sound (past what the sound's float segment
-// holds) are kept within the sound: the playback still ends.
+// Range ends typed or chosen far past the sound (past what the sound's float
+// segment holds) are kept within the sound: the playback still ends.
 TEST_F(SoundDialogTest, HugeTypedRangeEndsStayWithinTheSoundAndThePlaybackEnds) {
   SoundElementSetStartTime(sound_, 10);
   OpenSoundDialog(sound_);
@@ -744,6 +744,16 @@ TEST_F(SoundDialogTest, HugeTypedRangeEndsStayWithinTheSoundAndThePlaybackEnds) 
     EXPECT_TRUE(sound->IsStopped());
     if (!sound->IsStopped()) Click(11);
   }
+  // A cue at an absurd time, of no length, chosen as the range.
+  Click(26);
+  SelectRows({2});
+  Type(27, "1e39");
+  Type(29, "0");
+  SelectRows({2}, kOutlineActivated);
+  Click(11);
+  Passes(2.5);
+  EXPECT_TRUE(sound->IsStopped());
+  if (!sound->IsStopped()) Click(11);
 }
 
 }  // namespace
