@@ -1,5 +1,6 @@
 #include "animator/elements/sound_element.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -170,7 +171,14 @@ void SoundElementPlayRange(const Element* sound, double& start, double& end) {
 
 void SoundElementSetPlayRange(Element* sound, double start, double end) {
   SoundElement* s = Record(sound);
-  if (s && s->sound) s->sound->SetSegment(float(start - s->startTime), float(end - start));
+  if (!s || !s->sound) return;
+  // The sound keeps its segment in floats: times far past the sound would
+  // be infinities there, their sum no number, and the playback would never
+  // end.  Within the sound the segment plays the same.
+  const double length = s->sound->Duration();
+  const double first = std::clamp(start - s->startTime, 0.0, length);
+  const double last = std::clamp(end - s->startTime, 0.0, length);
+  s->sound->SetSegment(float(first), float(last - first));
 }
 
 std::int32_t SoundElementCueCount(const Element* sound) {

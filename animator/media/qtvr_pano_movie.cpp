@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <numbers>
 #include <utility>
@@ -333,13 +334,21 @@ Bytes Description(FourCC format, const Bytes& after) {
   return d;
 }
 
-Atlas::FS_Locator WorkingFile(const Atlas::FS_Locator& output) {
+// The working movie beside the output, never one of the inputs: an input
+// named like it would be overwritten and then deleted.
+Atlas::FS_Locator WorkingFile(const Atlas::FS_Locator& output, std::initializer_list<const Atlas::FS_Locator*> inputs) {
   std::string leaf = output.Leaf().CString();
-  leaf = leaf.substr(0, 255 - 4) + ".MV~";
-  Atlas::FS_Locator working = output;
-  working.RemoveLeaf();
-  working.Append(leaf.c_str());
-  return working;
+  leaf = leaf.substr(0, 255 - 4 - inputs.size()) + ".MV~";
+  Atlas::FS_Locator working;
+  for (;; leaf += '~') {
+    working = output;
+    working.RemoveLeaf();
+    working.Append(leaf.c_str());
+    if (std::none_of(inputs.begin(), inputs.end(), [&](const Atlas::FS_Locator* input) {
+          return input && Atlas::FS_SameExistingFile(*input, working);
+        }))
+      return working;
+  }
 }
 
 }  // namespace
@@ -349,12 +358,16 @@ std::int32_t MakeQTVRPanoMovie(QTVRPanoSettings s, const Atlas::FS_Locator& main
                                const Atlas::FS_Locator& output) {
   // Every duration comes from the sample duration: complete it first.
   if (s.sampleDuration < 1) s.sampleDuration = 7200;
-  if (s.columns < 1 || s.rows < 1 || s.windowWidth < 1 || s.windowHeight < 1) return kQTVRParameterError;
-  const Atlas::FS_Locator working = WorkingFile(output);
+  // The pano sample holds four times the columns and the rows in 16 bits.
+  if (s.columns < 1 || s.rows < 1 || s.columns > 0x3FFF || s.rows > 0xFFFF || s.windowWidth < 1 ||
+      s.windowHeight < 1)
+    return kQTVRParameterError;
+  const Atlas::FS_Locator working = WorkingFile(output, {&mainFile, hotSpotFile, lowFile});
   std::int32_t result = kQTVRNoError;
   try {
     ImageMovie main(mainFile);
-    if (main.Samples() != 6u * std::uint32_t(s.columns) * std::uint32_t(s.rows)) throw Failed(kQTVRParameterError);
+    // In 64 bits: a wrapped product could match a movie of a few frames.
+    if (main.Samples() != 6ull * std::uint64_t(s.columns) * std::uint64_t(s.rows)) throw Failed(kQTVRParameterError);
     const ImageSize size = main.Size();
     const auto total = std::uint32_t(s.sampleDuration);
     {
@@ -418,9 +431,11 @@ QTVRPanoSettings QTVRConversionSettings() {
 
 bool Vid_MakeVRMovie(const Atlas::FS_Locator& movie, Atlas::FS_Locator& target) {
   if (Vid_IdentifyFile(movie) != MakeFourCC("MooV")) return false;
+  // A target that is the source itself now holds the VR movie.
+  const bool inPlace = Atlas::FS_SameExistingFile(movie, target);
   if (MakeQTVRPanoMovie(QTVRConversionSettings(), movie, nullptr, nullptr, target) != kQTVRNoError) return false;
   // Only a whole VR movie takes the source's place.
-  Atlas::FS_DeleteFilePAC(movie);
+  if (!inPlace) Atlas::FS_DeleteFilePAC(movie);
   target.SetKind(MakeFourCC("MooV"));
   return true;
 }

@@ -722,4 +722,38 @@ TEST_F(SoundDialogTest, AnUndoneStartTimeShowsInTheOpenDialog) {
   EXPECT_EQ(Text(22), "0");
 }
 
+// Range ends typed or chosen far past the sound (past what the sound's float
+// segment holds) are kept within the sound: the playback still ends.
+TEST_F(SoundDialogTest, HugeTypedRangeEndsStayWithinTheSoundAndThePlaybackEnds) {
+  SoundElementSetStartTime(sound_, 10);
+  OpenSoundDialog(sound_);
+  TW_Sound* sound = SoundElementFacade(sound_);
+  struct Case {
+    const char *in, *out;
+  };
+  for (const Case& c : {Case{"1e39", "11"}, Case{"10", "1e300"}, Case{"1e300", "1e301"}}) {
+    SCOPED_TRACE(c.in);
+    Type(23, c.in);
+    Type(24, c.out);
+    double in = 0, out = 0;
+    SoundElementPlayRange(sound_, in, out);
+    EXPECT_GE(in, 10);
+    EXPECT_LE(out, 12);
+    Click(11);
+    Passes(2.5);
+    EXPECT_TRUE(sound->IsStopped());
+    if (!sound->IsStopped()) Click(11);
+  }
+  // A cue at an absurd time, of no length, chosen as the range.
+  Click(26);
+  SelectRows({2});
+  Type(27, "1e39");
+  Type(29, "0");
+  SelectRows({2}, kOutlineActivated);
+  Click(11);
+  Passes(2.5);
+  EXPECT_TRUE(sound->IsStopped());
+  if (!sound->IsStopped()) Click(11);
+}
+
 }  // namespace

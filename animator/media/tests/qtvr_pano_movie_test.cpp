@@ -25,7 +25,7 @@ using namespace VideoImage;
 using Atlas::MakeFourCC;
 using Bytes = std::vector<std::uint8_t>;
 
-// A movie of `frames` run-length frames of the size, each a grey of its own.
+// A movie of `frames` run-length frames of the size, greys in turns of eight.
 void WriteFaces(const std::string& path, int frames, int size) {
   Atlas::Mov_MovieAppend movie{Atlas::FS_Locator(path.c_str())};
   movie.StartNew(600, size, size);
@@ -33,7 +33,7 @@ void WriteFaces(const std::string& path, int frames, int size) {
   for (int i = 0; i < frames; ++i) {
     Atlas::Mov_Frame f;
     f.Allocate(size, size);
-    for (auto& p : f.pixels) p = 0xFF000000u | std::uint32_t(i * 0x202020);
+    for (auto& p : f.pixels) p = 0xFF000000u | std::uint32_t(i % 8 * 0x202020);
     movie.AddSample(d, Atlas::Mov_EncodeSample(d, f, 90), 100);
   }
   movie.Commit(0);
@@ -188,6 +188,60 @@ TEST_F(QTVRPanoMovieTest, TheConversionDeletesItsSourceOnlyOnceTheVRMovieIsWhole
   ASSERT_TRUE(Vid_MakeVRMovie(At("six.mov"), target));
   EXPECT_FALSE(Atlas::FS_FileExists(At("six.mov")));
   EXPECT_EQ(target.Kind(), MakeFourCC("MooV"));
+  Atlas::Strm_FileStream in(target, Atlas::kStrmRead);
+  Atlas::Mov_Reader movie(in);
+  EXPECT_EQ(movie.Tracks().size(), 3u);
+}
+
+// Inputs named like the working movie beside the output are neither
+// overwritten nor deleted, whether the VR movie is made or refused.
+TEST_F(QTVRPanoMovieTest, AnInputNamedLikeTheWorkingMovieIsKept) {
+  WriteFaces(Path("five.MV~"), 5, 32);
+  WriteFaces(Path("six.MV~"), 6, 32);
+  WriteFaces(Path("hot.mov.MV~"), 6, 16);
+  const Bytes five = EngineTest::ReadBytes(Path("five.MV~")), six = EngineTest::ReadBytes(Path("six.MV~")),
+              hot = EngineTest::ReadBytes(Path("hot.mov.MV~"));
+  EXPECT_EQ(MakeQTVRPanoMovie(QTVRConversionSettings(), At("five.MV~"), nullptr, nullptr, At("five")),
+            kQTVRParameterError);
+  EXPECT_EQ(MakeQTVRPanoMovie(QTVRConversionSettings(), At("six.MV~"), nullptr, nullptr, At("six")), kQTVRNoError);
+  const Atlas::FS_Locator hotSpots = At("hot.mov.MV~");
+  EXPECT_EQ(MakeQTVRPanoMovie(QTVRConversionSettings(), At("six.MV~"), &hotSpots, nullptr, At("hot.mov")),
+            kQTVRNoError);
+  EXPECT_EQ(EngineTest::ReadBytes(Path("five.MV~")), five);
+  EXPECT_EQ(EngineTest::ReadBytes(Path("six.MV~")), six);
+  EXPECT_EQ(EngineTest::ReadBytes(Path("hot.mov.MV~")), hot);
+  // The hot-spot track is the hot-spot movie's, not a copy of the faces.
+  Atlas::Strm_FileStream in(At("hot.mov"), Atlas::kStrmRead);
+  Atlas::Mov_Reader movie(in);
+  ASSERT_EQ(movie.Tracks().size(), 4u);
+  EXPECT_EQ(movie.Tracks().back().width, 16);
+}
+
+// A tiling whose frame count wraps in 32 bits matches no real movie, and
+// one the pano sample cannot hold is refused.
+TEST_F(QTVRPanoMovieTest, TilingsPastWhatTheSampleHoldsAreRefused) {
+  WriteFaces(Path("two.mov"), 2, 8);
+  WriteFaces(Path("wide.mov"), 6 * 0x4000, 1);
+  WriteFaces(Path("fifty-six.mov"), 56, 1);
+  struct Case {
+    std::int32_t columns, rows;
+    const char* source;
+  } cases[] = {{715827883, 1, "two.mov"}, {1, 715827883, "two.mov"}, {0x4000, 1, "wide.mov"}, {11986, 59722, "fifty-six.mov"}};
+  for (const Case& c : cases) {
+    QTVRPanoSettings s = QTVRConversionSettings();
+    s.columns = c.columns, s.rows = c.rows;
+    EXPECT_EQ(MakeQTVRPanoMovie(s, At(c.source), nullptr, nullptr, At("vr.mov")), kQTVRParameterError)
+        << c.columns << " x " << c.rows;
+    EXPECT_FALSE(Atlas::FS_FileExists(At("vr.mov")));
+  }
+}
+
+// A conversion onto its own source keeps the VR movie it made.
+TEST_F(QTVRPanoMovieTest, AConversionInPlaceKeepsTheVRMovie) {
+  WriteFaces(Path("six.mov"), 6, 32);
+  Atlas::FS_Locator target = At("six.mov");
+  ASSERT_TRUE(Vid_MakeVRMovie(At("six.mov"), target));
+  ASSERT_TRUE(Atlas::FS_FileExists(target));
   Atlas::Strm_FileStream in(target, Atlas::kStrmRead);
   Atlas::Mov_Reader movie(in);
   EXPECT_EQ(movie.Tracks().size(), 3u);
