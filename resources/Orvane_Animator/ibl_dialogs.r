@@ -52,14 +52,13 @@ resource 'WINT' 438 {
     }
 }
 
-# The environment dialog (layout 436): the frame of view 1, the camera (2),
-# light-set (3) and empty-categories (4) popups, the map list laid over
+# The environment dialog (layout 436): the camera (2), light-set (3) and
+# empty-categories (4) popups, the map list laid over
 # view 5, the map buttons 7 to 9 and the preset buttons 10 to 13.  Popups
 # 2 and 3 are filled by the code.
 resource 'WINT' 436 {
     view ParentWindow {
         frame 0 0 420 430
-        view FWView { frame 8 8 412 40 id 1 }
         view Popup { frame 12 12 408 32 id 2 label "Camera:" labelwidth 90 selected 0 entry "" }
         view Popup { frame 12 44 408 64 id 3 label "Light set:" labelwidth 90 selected 0 entry "" }
         view Popup { frame 12 76 408 96 id 4 label "" labelwidth 0 selected 1 entry "Show empty categories" entry "Hide empty categories" }
