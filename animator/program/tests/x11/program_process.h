@@ -130,14 +130,16 @@ bool SendKeysUntil(const std::string& window, const std::string& keys, Done done
 // Types `text` into the window's focused field over what it holds (`erase`
 // backspaces from its end), then Return, again every 5 seconds while
 // `shown` holds: keys that reach a dialog still setting itself up may be
-// lost.  False when the window stayed.
+// lost.  Each try after the first also erases what the tries before may
+// have left in the field.  False when the window stayed.
 bool TypeAndReturn(const std::string& window, const std::string& text, int erase);
 template <class Shown>
 bool TypeAndReturnWhile(const std::string& window, const std::string& text, int erase, Shown shown) {
   int round = 0;
   return Eventually([&] {
     if (!shown()) return true;
-    if (round++ % 100 == 0) TypeAndReturn(window, text, erase);
+    if (round % 100 == 0) TypeAndReturn(window, text, round == 0 ? erase : erase + int(text.size()) + 8);
+    ++round;
     return false;
   });
 }
