@@ -282,14 +282,18 @@ GlowLayer* GlowLayers_ExtractMarked(GlowLayer* list, GlowLayer** extracted) {
   return head;
 }
 
-void GlowLayers_FreeAll() {
-  for (GlowLayer* layer = gHead; layer;) {
+void GlowLayers_FreeAll() { GlowLayers_FreeAfter(nullptr); }
+
+void GlowLayers_FreeAfter(GlowLayer* last) {
+  GlowLayer* layer = static_cast<GlowLayer*>(last ? Atlas::ObjectNodeNext(last) : gHead);
+  if (last) last->next = nullptr;
+  else gHead = nullptr;
+  while (layer) {
     auto* next = static_cast<GlowLayer*>(Atlas::ObjectNodeNext(layer));
     GlowLayer_DeleteChannels(layer, false);
     delete layer;
     layer = next;
   }
-  gHead = nullptr;
 }
 
 namespace {

@@ -43,6 +43,9 @@ GlowLayer* GlowLayers_Head();
 void GlowLayers_SetHead(GlowLayer* head);
 // Appends a layer at the end of the project's list.
 void GlowLayers_Append(GlowLayer* layer);
+// Frees the layers after `last` in the project's list (all when null), with
+// their channels: layers an import added and takes back.
+void GlowLayers_FreeAfter(GlowLayer* last);
 
 // A new enabled layer, not linked; a null name gives an empty one.
 GlowLayer* GlowLayer_New(const FWString* name, double radius, double intensity);

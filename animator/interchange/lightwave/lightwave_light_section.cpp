@@ -17,6 +17,7 @@
 #include "animator/interchange/lightwave/lightwave_import_exception.h"
 #include "animator/interchange/lightwave/lightwave_lens_flare.h"
 #include "animator/interchange/lightwave/lightwave_lights.h"
+#include "animator/interchange/lightwave/lightwave_read_changes.h"
 #include "animator/interchange/lightwave/lightwave_scene_reader.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -393,23 +394,30 @@ void LightWaveReadEffectsSection(LightWaveSceneReader& r) {
   auto colour = [&](Element* e, std::int32_t id) {
     std::uint8_t rgb[3];
     for (std::uint8_t& b : rgb) b = LowByte(r.Integer());
+    LightWaveKeepCurves(s, e);
     StoreColor(ChannelOf(e, id), rgb);
   };
+  // What the section writes into the project's own world and camera is
+  // kept first: a merge that fails later takes it back.
   r.RunSection(kLWEffectsSection, [&](const std::string& k) {
     static const std::pair<const char*, std::int32_t> kCameraColours[] = {
         {"BackdropColor", 3070}, {"ZenithColor", 3090}, {"SkyColor", 3080}, {"GroundColor", 4010}, {"NadirColor", 4020}};
     for (const auto& [name, id] : kCameraColours)
       if (k == name) return colour(camera, id), true;
-    if (k == "SkySqueezeAmount") return LightWaveReadElementValue(r, camera, 4000), true;
-    if (k == "FogType") return ApplyFogType(r.Integer(), world), true;
+    if (k == "SkySqueezeAmount") return LightWaveKeepCurves(s, camera), LightWaveReadElementValue(r, camera, 4000), true;
+    if (k == "FogType") {
+      const std::int32_t type = r.Integer();
+      if (world) LightWaveKeepWorldFields(s, worldElement);
+      return ApplyFogType(type, world), true;
+    }
     static const std::pair<const char*, std::int32_t> kFogValues[] = {
         {"FogMinDist", 2100}, {"FogMaxDist", 2110}, {"FogMinAmount", 2120}, {"FogMaxAmount", 2130}};
     for (const auto& [name, id] : kFogValues)
-      if (k == name) return LightWaveReadElementValue(r, worldElement, id), true;
+      if (k == name) return LightWaveKeepCurves(s, worldElement), LightWaveReadElementValue(r, worldElement, id), true;
     if (k == "FogColor") return colour(worldElement, 2140), true;
     if (k == "BackdropFog") {
       const std::int32_t v = r.Integer();
-      if (world) world->fogColourSource = std::int16_t(v == 0 ? 1 : v == 1 ? 2 : 3);
+      if (world) LightWaveKeepWorldFields(s, worldElement), world->fogColourSource = std::int16_t(v == 0 ? 1 : v == 1 ? 2 : 3);
       return true;
     }
     for (auto [line, name] : {std::pair{"BGImage", &s.cameraImages.background},
@@ -422,7 +430,10 @@ void LightWaveReadEffectsSection(LightWaveSceneReader& r) {
       }
     if (k == "SolidBackdrop") {
       const bool solid = r.Integer() != 0;
-      if (CameraElement* c = CameraOf(camera)) c->renderOptionBits = (c->renderOptionBits & ~7u) | (solid ? 1u : 6u);
+      if (CameraElement* c = CameraOf(camera)) {
+        LightWaveKeepCameraFields(s, camera);
+        c->renderOptionBits = (c->renderOptionBits & ~7u) | (solid ? 1u : 6u);
+      }
       return true;
     }
     for (const char* value : {"FGDissolve", "Saturation"})

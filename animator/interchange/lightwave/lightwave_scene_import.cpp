@@ -9,11 +9,9 @@
 #include "animator/interchange/lightwave/lightwave_import_exception.h"
 #include "animator/interchange/lightwave/lightwave_lights.h"
 #include "animator/interchange/lightwave/lightwave_model_steps.h"
+#include "animator/interchange/lightwave/lightwave_read_changes.h"
 #include "animator/interchange/lightwave/lightwave_scene_reader.h"
 #include "animator/interchange/lightwave/lightwave_image_steps.h"
-#include "animator/channels/curves/project_time.h"
-#include "animator/media/image_output_spec.h"
-#include "animator/scene/element_removal.h"
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/scene/change_queue.h"
@@ -144,25 +142,6 @@ bool RunSteps(LightWaveImportState& state, const FS_Locator& sceneFolder, const 
   return true;
 }
 
-// What the scene's read changed before it failed: the items it put in the
-// scene, the timing and the output settings.  A merge leaves the open
-// project as it was (an open project has its world; a new one is reset).
-class ReadChanges {
- public:
-  ReadChanges() : time_(gProjectTime) { GetDefaultImageOutputSpec(&output_); }
-  void TakeBack(const LightWaveImportState& state) {
-    // Nothing is below the items yet: the models and bones come after the read.
-    for (const LightWaveItem& item : state.items)
-      if (item.element) Element_RemoveFromScene(item.element, false);
-    gProjectTime = time_;
-    SetDefaultImageOutputSpec(output_);
-  }
-
- private:
-  ProjectTime time_;
-  ImageOutputSpec output_;
-};
-
 void PostChanges() {
   Element_PostChange36(nullptr);
   Element_PostChange(kChangeHierarchy, nullptr, 0x3fffffff);
@@ -255,7 +234,7 @@ bool LightWaveSceneImport(const FS_Locator& scene, const FS_Locator& project) {
   LightWaveImportState state;
   state.importMorphs = Prefs_Record().sceneImport.flag != 0;
   const FS_Locator sceneFolder = FolderOf(scene);
-  ReadChanges changes;
+  LightWaveReadChanges changes;
   if (!Element_FirstOfKind(kKindWorld))
     if (Element* world = Element_Create(kKindWorld)) Element_AddToScene(world);
   bool ok = ReadScene(scene, state);

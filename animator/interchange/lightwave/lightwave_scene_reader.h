@@ -87,6 +87,10 @@ struct LightWaveImportState {
   bool ambientInScene = false;
   // The images merged with their alpha images for every map of the import.
   ImageMergeCache mapMerges;
+  // What a take-back restores of the open project's own elements the read
+  // wrote into, each kept before its first write, and what was kept.
+  std::vector<std::function<void()>> takeBack;
+  std::vector<std::pair<const void*, int>> kept;
 
   LightWaveImportState() = default;
   LightWaveImportState(const LightWaveImportState&) = delete;

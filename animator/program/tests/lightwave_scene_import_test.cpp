@@ -1061,3 +1061,53 @@ TEST_F(LightWaveSceneImport, AMorphTargetWithoutAModelMakesNoMorphSet) {
 }
 
 }  // namespace
+
+// A merge whose effects section writes into the project's own world and
+// camera and adds a glow layer, and whose output section then fails: the
+// fog, the backdrop and the glow layers are the project's again.
+TEST_F(LightWaveSceneImport, AFailedMergeTakesItsEffectsBackFromTheProjectsWorldAndCamera) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  auto* world = static_cast<WorldElement*>(Element_FirstOfKind(kKindWorld));
+  auto* camera = static_cast<CameraElement*>(Element_FirstOfKind(kKindCamera));
+  ASSERT_TRUE(world && camera);
+  const std::pair<Element*, std::int32_t> values[] = {
+      {world, 2100}, {world, 2110}, {world, 2140}, {camera, 3070}, {camera, 4000}};
+  // Each value at 0 and 2 seconds, a colour's alpha, red, green and blue.
+  const auto read = [&] {
+    std::vector<double> all;
+    for (const auto& [element, id] : values) {
+      Channel* c = Channel_FindById(Element_GetChannels(element), id);
+      if (!c) {
+        ADD_FAILURE() << "no channel " << id;
+        continue;
+      }
+      for (double t : {0.0, 2.0}) {
+        Channel_SetTiming(c, 2, 0, t);
+        if (double d = 0; Channel_GetScalar(c, &d)) all.push_back(d);
+        if (std::uint8_t argb[4] = {}; Channel_GetColor(c, argb)) all.insert(all.end(), argb, argb + 4);
+      }
+    }
+    return all;
+  };
+  const auto fields = [&] {
+    return std::vector<std::int64_t>{world->optionWord, world->fogType, world->fogColourSource,
+                                     std::int64_t(camera->renderOptionBits)};
+  };
+  const auto glowLayers = [] { return GlowLayers_Head() ? Atlas::ObjectNodeCount(GlowLayers_Head()) : 0; };
+  const std::vector<double> before = read();
+  const std::vector<std::int64_t> fieldsBefore = fields();
+  const auto layersBefore = glowLayers();
+  const std::string effects =
+      "LWSC\n3\n\nGlowEffect 1\nGlowIntensity 0.5\nFogType 2\n"
+      "FogMinDist (envelope)\n{ Envelope\n  2\n  Key 4 0 0 0 0 0 0 0 0\n  Key 9 2 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n"
+      "FogMaxDist 77\nFogColor 255 0 0\nBackdropFog 1\nBackdropColor 0 255 0\nSkySqueezeAmount 3\nSolidBackdrop 1\n";
+  EXPECT_FALSE(Import(effects + "\nAlphaMode many\n"));
+  EXPECT_EQ(read(), before);
+  EXPECT_EQ(fields(), fieldsBefore);
+  EXPECT_EQ(glowLayers(), layersBefore);
+  // The same effects in a scene that reads reach the project.
+  ASSERT_TRUE(Import(effects)) << LastAlert();
+  EXPECT_NE(read(), before);
+  EXPECT_NE(fields(), fieldsBefore);
+  EXPECT_EQ(glowLayers(), layersBefore + 1);
+}
