@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -412,11 +413,14 @@ namespace {
 // they were.
 std::vector<Element*> ImportedElements(const LightWaveImportState& state) {
   std::vector<Element*> made;
+  std::unordered_set<const Element*> seen;
   auto add = [&](Element* e) {
-    if (std::find(made.begin(), made.end(), e) == made.end()) made.push_back(e);
+    if (seen.insert(e).second) made.push_back(e);
   };
   for (const LightWaveItem& item : state.items) {
-    if (!item.element) continue;
+    // An item met in an earlier item's walk had its own walked with it:
+    // a chain of thousands is walked once.
+    if (!item.element || seen.count(item.element)) continue;
     add(item.element);
     ElementStack stack;
     for (Element* e = HierarchyWalkAll_Begin(item.element, stack); e; e = HierarchyWalkAll_Next(stack)) add(e);

@@ -25,11 +25,14 @@ constexpr double kRadiansPerDegree = 0.017453292;
 
 // An item's node: an effector, or where the program makes none yet, an
 // empty group that carries the same transform and children.
+// Made with its name: a numbered default name counts the scene's effectors
+// each time, which a scene of many thousands of objects cannot afford.
 Element* NewEffector(const std::string& name) {
-  Element* e = Element_Create(kKindEffector);
-  if (!e) e = Element_Create(kKindGroup);
+  const FWDynamicString text(name.c_str());
+  Element* e = Element_CreateNamed(kKindEffector, text);
+  if (!e) e = Element_CreateNamed(kKindGroup, text);
   if (!e) throw FWException("the program makes no effectors");
-  Element_SetName(e, FWDynamicString(name.c_str()));
+  Element_SetName(e, text);
   return e;
 }
 

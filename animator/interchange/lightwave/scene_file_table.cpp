@@ -23,10 +23,14 @@ std::string SceneFile_LeafName(const std::string& name) {
 }
 
 std::int32_t SceneFileTable::IndexOf(const std::string& name) const {
-  const std::string key = name.substr(0, kNameMax);
-  for (std::size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].name == key) return std::int32_t(i + 1);
-  return 0;
+  const auto found = firstOfName_.find(name.substr(0, kNameMax));
+  return found == firstOfName_.end() ? 0 : found->second;
+}
+
+void SceneFileTable::Erase(std::int32_t number) {
+  entries_.erase(entries_.begin() + (number - 1));
+  firstOfName_.clear();
+  for (std::size_t i = entries_.size(); i-- > 0;) firstOfName_[entries_[i].name] = std::int32_t(i + 1);
 }
 
 std::int32_t SceneFileTable::FindOrAdd(const std::string& name) {
@@ -36,6 +40,7 @@ std::int32_t SceneFileTable::FindOrAdd(const std::string& name) {
   entry.name = name.substr(0, kNameMax);
   entry.locatorText = SceneFile_LocatorText(entry.name);
   entries_.push_back(std::move(entry));
+  firstOfName_.emplace(entries_.back().name, std::int32_t(entries_.size()));
   return std::int32_t(entries_.size());
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/files/fs_locator.h"
@@ -39,11 +40,13 @@ class SceneFileTable {
   SceneFileEntry& At(std::int32_t number) { return entries_.at(std::size_t(number - 1)); }
   const SceneFileEntry& At(std::int32_t number) const { return entries_.at(std::size_t(number - 1)); }
   const std::vector<SceneFileEntry>& Entries() const { return entries_; }
-  void Erase(std::int32_t number) { entries_.erase(entries_.begin() + (number - 1)); }
-  void Clear() { entries_.clear(); }
+  void Erase(std::int32_t number);
+  void Clear() { entries_.clear(), firstOfName_.clear(); }
 
  private:
   std::vector<SceneFileEntry> entries_;
+  // Each name's first entry: scenes name tens of thousands of files.
+  std::unordered_map<std::string, std::int32_t> firstOfName_;
 };
 
 // Appends each 0x1F-separated piece of the text to the locator as a

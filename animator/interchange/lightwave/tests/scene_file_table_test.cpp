@@ -51,6 +51,14 @@ TEST(SceneFileTable, EntriesAreNumberedFromOneAndNamesCompareWithTheirCase) {
   const std::int32_t n = table.FindOrAdd(longName);
   EXPECT_EQ(table.At(n).name.size(), 255u);
   EXPECT_EQ(table.FindOrAdd(longName), n);
+  // Erasing renumbers the entries after it, and their names find the new numbers.
+  table.Erase(1);
+  EXPECT_EQ(table.IndexOf("ship.lwo"), 0);
+  EXPECT_EQ(table.IndexOf("Ship.lwo"), 1);
+  EXPECT_EQ(table.IndexOf(longName), 2);
+  EXPECT_EQ(table.FindOrAdd("ship.lwo"), 3);
+  table.Clear();
+  EXPECT_EQ(table.IndexOf("Ship.lwo"), 0);
 }
 
 TEST(SceneFileTable, LocatorFromTextKeepsInnerEmptyPiecesButNothingAfterATrailingSeparator) {
