@@ -3,7 +3,8 @@
 // the document, which replaces it in one rename when the save is committed,
 // keeping a number of earlier versions as "<name>.bak", "<name>.bak 2", ...
 // A save that fails, or is dropped without Commit, leaves the document as it
-// was.
+// was.  A document named through symbolic links is the file they lead to,
+// and the links stay.
 #include <cstdint>
 #include <memory>
 

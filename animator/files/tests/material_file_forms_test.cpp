@@ -412,6 +412,41 @@ TEST_F(MaterialFileForms, AMapClaimingMoreBytesThanTheFileHoldsFailsAndTheSurfac
   EXPECT_EQ(Ids(readSurface_), (std::vector<std::int32_t>{2000, 2001, 2020}));
 }
 
+// A surface FORM whose body is zeros (a file preallocated or overwritten)
+// holds no chunks: the file is refused at its first such header, the
+// surface left as it was, not walked 8 bytes at a time and read as the
+// defaults.
+TEST_F(MaterialFileForms, ASurfaceOfZeroedBytesIsRefusedAtItsFirstHeader) {
+  Atlas::Strm_MemoryStream s;
+  {
+    FormScope form(s, Atlas::MakeFourCC("MATR"));
+    const Bytes zeros(64, 0);
+    s.Write(zeros.data(), std::uint32_t(zeros.size()));
+    form.Complete();
+  }
+  PutFile(Path("zeroed.mtr"), Bytes(s.Data(), s.Data() + s.Size()));
+  EXPECT_EQ(Read("zeroed.mtr"), MaterialReadResult::kFailed);
+  // The clipboard's images are read by the same walk.
+  MaterialRecord record;
+  Channel* channels = nullptr;
+  ObjectNode* maps = nullptr;
+  EXPECT_EQ(MaterialFromBytes(s.Data(), s.Size(), record, &channels, &maps), MaterialReadResult::kFailed);
+}
+
+// Saving over a material file that is a link writes the file it leads to;
+// the link stays.
+TEST_F(MaterialFileForms, SavingOverALinkedMaterialFileKeepsTheLink) {
+  MakeSurface();
+  std::filesystem::create_directories(Path("library"));
+  ASSERT_TRUE(Write("library/gold.mtr"));
+  std::filesystem::create_symlink("library/gold.mtr", Path("gold.mtr"));
+  record_.spcg = 40;
+  ASSERT_TRUE(Write("gold.mtr"));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("gold.mtr")));
+  ASSERT_EQ(Read("library/gold.mtr"), MaterialReadResult::kRead);
+  EXPECT_EQ(read_.spcg, 40);
+}
+
 // Every size, count and word of a material image in turn made a lie: the
 // read answers, within the bytes it was given, with at most the maps written.
 TEST_F(MaterialFileForms, AnyWordOfAMaterialImageMadeALieReadsWithinItsBytes) {
