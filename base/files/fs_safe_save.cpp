@@ -76,8 +76,10 @@ void FS_SafeSave::BackupLocator(const FS_Locator& destination, std::int32_t n, F
 }
 
 FS_SafeSave::FS_SafeSave(const FS_Locator& destination, int mode, std::int32_t backups,
-                         FS_NewFilePlacement placement)
-    : destination_(FollowLinks(destination)), working_(destination_), backups_(backups) {
+                         FS_NewFilePlacement placement, FS_LinkHandling links)
+    : destination_(links == FS_LinkHandling::kSaveTarget ? FollowLinks(destination) : destination),
+      working_(destination_),
+      backups_(backups) {
   if (placement == FS_NewFilePlacement::kBeside || FS_FileExists(destination_)) {
     FS_Locator folder = destination_;
     folder.RemoveLeaf();

@@ -233,6 +233,14 @@ TEST(SafeSave, ADocumentThatIsALinkStaysALinkAndItsTargetIsSaved) {
   Save(dir, "S.prj", "new", 0);
   EXPECT_TRUE(fs::is_symlink(dir.Path("S.prj")));
   EXPECT_EQ(dir.ReadFile("real.prj"), "new");
+  // Links that lead round to each other lead to no file: the save fails
+  // and both stay links.
+  fs::create_symlink("b.prj", dir.Path("a.prj"));
+  fs::create_symlink("a.prj", dir.Path("b.prj"));
+  EXPECT_THROW(Save(dir, "a.prj", "new", 0), FS_Exception);
+  EXPECT_TRUE(fs::is_symlink(dir.Path("a.prj")));
+  EXPECT_TRUE(fs::is_symlink(dir.Path("b.prj")));
+  EXPECT_EQ(EntryCount(dir), 4u);
 }
 
 TEST(SafeSave, BackupNamesFitThirtyOneCharacters) {

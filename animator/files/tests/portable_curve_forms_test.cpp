@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "animator/files/channel_chunks.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_exceptions.h"
+#include "base/files/strm_file_stream.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/fourcc.h"
 
@@ -173,6 +175,31 @@ TEST(PortableCurve, ASampleArrayOfThreeWritesItsCountAndSixBytesOfFlags) {
   EXPECT_EQ(back.frameTable->data()[1].flags, 0xFFFFFFFFu) << "a 16-bit word, sign-extended";
   EXPECT_EQ(back.frameTable->data()[2].frame, 3);
   EXPECT_EQ(back.frameTable->data()[2].value, 1.0);
+}
+
+// The 32-bit key count holds what the project form's 16-bit one cannot.
+// Written to a file: a memory stream grows 32 bytes at a time.
+TEST(PortableCurve, ACurveOfMoreKeysThanASixteenBitCountReadsBackWhole) {
+  CurveBlock c;
+  AddKeys(c, CurveTCB, 70000);
+  const std::string path = ::testing::TempDir() + "long-curve.env";
+  const Atlas::FS_Locator file(path.c_str());
+  std::uint32_t size = 0;
+  {
+    Atlas::Strm_FileStream s(file, Atlas::kStrmWrite);
+    WritePortableCurve(s, MakeFourCC("envl"), &c);
+    size = s.GetPosition();
+  }
+  CurveBlock back;
+  {
+    Atlas::Strm_FileStream s(file, Atlas::kStrmRead);
+    s.SetPosition(12);
+    ReadPortableCurve(s, size - 12, &back);
+  }
+  std::remove(path.c_str());
+  ASSERT_EQ(back.count, 70000);
+  EXPECT_EQ(KeyList_Last(back.firstKey)->time, KeyList_Last(c.firstKey)->time);
+  EXPECT_EQ(KeyList_Last(back.firstKey)->tension, KeyList_Last(c.firstKey)->tension);
 }
 
 // A curve FORM whose '#key' says `count` with 40 bytes of key fields after.
