@@ -2,6 +2,7 @@
 
 #include "animator/files/collect_files.h"
 #include "animator/files/project_state.h"
+#include "animator/shell/preferences_commands.h"
 #include "framework/controls/check_box.h"
 #include "framework/file_dialogs.h"
 #include "framework/view.h"
@@ -67,5 +68,5 @@ void CollectProjectFiles() {
   CollectOptions options;
   if (!AskFileCollect(folderName, settings, options.destination)) return;
   options.subFolders = settings;
-  CollectProjectFilesInto(options);
+  if (CollectProjectFilesInto(options)) Prefs_WriteAndReport();
 }

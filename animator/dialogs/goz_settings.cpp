@@ -153,7 +153,8 @@ bool WriteReplacing(const Atlas::FS_Locator& file, const void* bytes, std::size_
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode) && ::access(path.c_str(), W_OK) != 0) return false;
   try {
-    Atlas::FS_SafeSave save(file, Atlas::kStrmWrite, 0, Atlas::FS_NewFilePlacement::kBeside);
+    Atlas::FS_SafeSave save(file, Atlas::kStrmWrite, 0, Atlas::FS_NewFilePlacement::kBeside,
+                            Atlas::FS_LinkHandling::kReplaceLink);
     save.Stream().Write(bytes, std::uint32_t(size));
     save.Commit();
   } catch (const std::exception&) {

@@ -129,21 +129,6 @@ bool TypeHasField(int type, FourCC id) {
   }
 }
 
-// The fields a type writes after '@flg', '@dat' and '@tme'.  Weighted
-// Bezier keys also keep their angles and weights, which would be lost
-// otherwise.
-std::vector<FourCC> TypeFields(int type) {
-  switch (type) {
-    case CurveTCB: return {MakeFourCC("@ten"), MakeFourCC("@bia"), MakeFourCC("@con")};
-    case CurveHermite: return {MakeFourCC("@inv"), MakeFourCC("@ouv")};
-    case CurveBezier: return {MakeFourCC("@cfl"), MakeFourCC("@ina"), MakeFourCC("@oua")};
-    case CurveWeightedBezier:
-      return {MakeFourCC("@cfl"), MakeFourCC("@ina"), MakeFourCC("@oua"), MakeFourCC("@owt"), MakeFourCC("@iwt")};
-    case CurveSpeed: return {MakeFourCC("@vel"), MakeFourCC("@acc"), MakeFourCC("@dev")};
-    default: return {};
-  }
-}
-
 // Runs of equal values: a count of 1 to 255 and the value.
 class KeyValuePacker {
  public:
@@ -296,6 +281,36 @@ void ReadVelocity(Strm_Stream& b, std::uint32_t size, Channel* channel) {
 
 }  // namespace
 
+// ---- Key fields shared with the portable curve FORM --------------------------
+
+// Weighted Bezier keys also keep their angles and weights, and speed keys
+// their speed parameters, which would be lost otherwise.
+std::vector<FourCC> CurveTypeKeyFields(int type) {
+  switch (type) {
+    case CurveTCB: return {MakeFourCC("@ten"), MakeFourCC("@bia"), MakeFourCC("@con")};
+    case CurveHermite: return {MakeFourCC("@inv"), MakeFourCC("@ouv")};
+    case CurveBezier: return {MakeFourCC("@cfl"), MakeFourCC("@ina"), MakeFourCC("@oua")};
+    case CurveWeightedBezier:
+      return {MakeFourCC("@cfl"), MakeFourCC("@ina"), MakeFourCC("@oua"), MakeFourCC("@owt"), MakeFourCC("@iwt")};
+    case CurveSpeed: return {MakeFourCC("@vel"), MakeFourCC("@acc"), MakeFourCC("@dev")};
+    default: return {};
+  }
+}
+
+bool GetKeyField(FourCC id, const CurveKey* key, double* value) {
+  const KeyField* field = FindField(id);
+  if (!field) return false;
+  *value = field->get(key);
+  return true;
+}
+
+bool SetKeyField(FourCC id, CurveKey* key, double value) {
+  const KeyField* field = FindField(id);
+  if (!field) return false;
+  field->set(key, value);
+  return true;
+}
+
 // ---- Writing -----------------------------------------------------------------
 
 void CheckStoredKeyCounts() {
@@ -411,7 +426,7 @@ void WritePackedKeys(Strm_Stream& s, const CurveBlock* curve) {
   for (const CurveKey* k = curve->firstKey; k; k = NextKey(k)) Atlas::Strm_Write16(s, std::uint16_t(k->flags));
   WritePackedField(s, curve, MakeFourCC("@dat"));
   WritePackedField(s, curve, MakeFourCC("@tme"));
-  for (FourCC id : TypeFields(curve->type)) {
+  for (FourCC id : CurveTypeKeyFields(curve->type)) {
     if (id == MakeFourCC("@cfl")) {
       ChunkWriteHeader(s, id, std::uint32_t(4 * KeyCount(curve)));
       for (const CurveKey* k = curve->firstKey; k; k = NextKey(k)) Atlas::Strm_Write32(s, k->tangentFlags);

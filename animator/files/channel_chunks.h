@@ -14,6 +14,7 @@ class Strm_Stream;
 }
 struct Channel;
 struct CurveBlock;
+struct CurveKey;
 struct Element;
 
 // Malformed key data: 1 key data for a curve without a key list, 3 a packed
@@ -80,6 +81,14 @@ void ReadPackedKeys(Atlas::Strm_Stream& s, std::uint32_t size, CurveBlock* curve
 void WriteSampleArray(Atlas::Strm_Stream& s, const CurveBlock* curve);
 void ReadSampleArray(Atlas::Strm_Stream& s, std::uint32_t size, CurveBlock* curve);
 void ReadLegacySamples(Atlas::Strm_Stream& s, std::uint32_t size, CurveBlock* curve);
+
+// The key fields a curve type stores after '@flg', '@dat' and '@tme', in
+// writing order: '@cfl' is the 32-bit tangent flag word, the others values.
+std::vector<std::uint32_t> CurveTypeKeyFields(int type);
+// A key's value field by its chunk id ('@dat', '@ten', '@owt' ...); false
+// for an id that names none.
+bool GetKeyField(std::uint32_t id, const CurveKey* key, double* value);
+bool SetKeyField(std::uint32_t id, CurveKey* key, double value);
 
 // Channel ids of files older than version 270, by element kind.
 std::int32_t RemapOldChannelId(std::int32_t elementKind, std::int32_t id);

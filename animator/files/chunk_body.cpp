@@ -26,6 +26,22 @@ void ChunkBodyStream::SetPosition(std::uint32_t position) {
 
 bool ProjectChunk::IsForm() const { return id == kChunkForm; }
 
+namespace {
+
+// Chunk ids are four printable characters.  Anything else is no chunk: a
+// zeroed or overwritten stretch of a file, whose 8-byte "chunks" of nothing
+// would otherwise be walked one by one to its end (a minute for 2 GB) and
+// could read as a record of defaults.
+bool IsChunkId(Atlas::FourCC id) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const std::uint32_t c = id >> shift & 0xFFu;
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void WalkChunks(Strm_Stream& s, std::uint32_t size, const ChunkHandler& handle, bool progress) {
   const std::uint64_t end =
       size == ChunkWalkToEnd ? std::uint64_t(s.GetSize()) : std::uint64_t(s.GetPosition()) + size;
@@ -41,6 +57,7 @@ void WalkChunks(Strm_Stream& s, std::uint32_t size, const ChunkHandler& handle, 
     ProjectChunk chunk;
     chunk.id = Atlas::Strm_Read32(s);
     chunk.size = Atlas::Strm_Read32(s);
+    if (!IsChunkId(chunk.id)) throw Atlas::FS_EndOfDataX();
     std::uint64_t left = end - position - 8;
     if (chunk.IsForm()) {
       if (chunk.size < 4 || left < 4) throw Atlas::FS_EndOfDataX();

@@ -44,8 +44,9 @@ struct ProjectChunk {
 // the stream's end with ChunkWalkToEnd) with a stream bounded to the chunk's
 // payload; the parent stream then stands after the chunk.  Before each chunk
 // the cancel key is polled (User_KeyCancelX) and, with `progress`, the
-// progress set to the stream position.  A header cut short or a chunk that
-// runs past its container raises FS_EndOfDataX.
+// progress set to the stream position.  A header cut short, one whose id is
+// not four printable characters, or a chunk that runs past its container
+// raises FS_EndOfDataX.
 constexpr std::uint32_t ChunkWalkToEnd = 0xFFFFFFFFu;
 using ChunkHandler = std::function<void(const ProjectChunk& chunk, Atlas::Strm_Stream& body)>;
 void WalkChunks(Atlas::Strm_Stream& s, std::uint32_t size, const ChunkHandler& handle, bool progress = false);

@@ -17,6 +17,7 @@
 #include "animator/files/project_operations.h"
 #include "animator/files/project_state.h"
 #include "animator/files/radiosity_settings.h"
+#include "animator/files/render_settings_chunks.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/deformation_records.h"
 #include "animator/scene/element.h"
@@ -305,6 +306,9 @@ void GatherProjectFiles(FileCollectList& list) {
       }
     }
   for (Element* e = Element_ListHead(); e; e = Element_Next(e)) AddMapList(list, Element_GetTextureMaps(e));
+  // The render layer sets' shader libraries, with their resource files.
+  if (RenderSettingsOwnerServices* render = RenderSettingsOwner::Get())
+    for (const FS_Locator& shader : render->LayerShaderFiles()) list.Add({shader, 2, false, kCollectShaders});
   // A plug-in that says it is not to be handed on stays behind, and the
   // user is told.
   std::int32_t leftOut = 0;

@@ -5,6 +5,7 @@
 #include "animator/channels/curves/curve_block.h"
 #include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
+#include "animator/files/portable_curve_forms.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_stream.h"
 #include "base/fourcc.h"
@@ -22,16 +23,23 @@ bool AllFinite(const CurveBlock& c) {
   return true;
 }
 
-// A key count whose keys carry no data would make that many keys at time 0.
-bool KeysComeWithData(Atlas::Strm_Stream& body, std::uint32_t size) {
+struct CurveBodyShape {
+  bool counted = false;  // a key count
+  bool data = false;     // the keys' fields
+  bool packed = false;   // the project file's curve form ('tkey'), as
+                         // envelopes were stored before the portable one
+};
+
+CurveBodyShape ShapeOf(Atlas::Strm_Stream& body, std::uint32_t size) {
   const std::uint32_t start = body.GetPosition();
-  bool counted = false, data = false;
+  CurveBodyShape shape;
   WalkChunks(body, size, [&](const ProjectChunk& chunk, Atlas::Strm_Stream&) {
-    if (chunk.id == Atlas::MakeFourCC("#key")) counted = true;
-    if (chunk.IsForm(Atlas::MakeFourCC("key!"))) data = true;
+    if (chunk.id == Atlas::MakeFourCC("#key")) shape.counted = true;
+    if (chunk.IsForm(Atlas::MakeFourCC("key!"))) shape.data = true;
+    if (chunk.id == Atlas::MakeFourCC("tkey")) shape.packed = true;
   });
   body.SetPosition(start);
-  return !counted || data;
+  return shape;
 }
 
 }  // namespace
@@ -40,7 +48,7 @@ void EnvelopeStream_Write(Atlas::Strm_Stream& s, const CurveBlock* curve) {
   ChunkResetStack();
   ChunkWriteHeader(s, kVersion, 4);
   Atlas::Strm_Write32(s, kEnvelopeVersion);
-  WriteCurveForm(s, kEnvelope, curve);
+  WritePortableCurve(s, kEnvelope, curve);
 }
 
 bool EnvelopeStream_Read(Atlas::Strm_Stream& s, CurveBlock* curve) {
@@ -48,8 +56,12 @@ bool EnvelopeStream_Read(Atlas::Strm_Stream& s, CurveBlock* curve) {
   bool found = false;
   WalkChunks(s, ChunkWalkToEnd, [&](const ProjectChunk& chunk, Atlas::Strm_Stream& body) {
     if (found || !chunk.IsForm(kEnvelope)) return;
-    if (!KeysComeWithData(body, chunk.size)) throw KeyIOException(1);
-    ReadCurveForm(body, chunk.size, &loaded);
+    // A key count whose keys carry no data would make that many keys at
+    // time 0.
+    const CurveBodyShape shape = ShapeOf(body, chunk.size);
+    if (shape.counted && !shape.data) throw KeyIOException(1);
+    if (shape.packed) ReadCurveForm(body, chunk.size, &loaded);
+    else ReadPortableCurve(body, chunk.size, &loaded);
     found = true;
   });
   if (found && !AllFinite(loaded)) throw KeyIOException(5);

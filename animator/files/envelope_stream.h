@@ -1,7 +1,8 @@
 #pragma once
 // The envelope byte stream: 'vrsn' holding 1000, then FORM 'envl' with one
-// curve in the project file's curve form.  Envelope files ('AMEV') hold it,
-// and the path window's key-point clips ('TWKP') carry it.
+// curve as a portable curve FORM (envelopes written before it hold the
+// project file's curve form, which is still read).  Envelope files ('AMEV')
+// hold it, and the path window's key-point clips ('TWKP') carry it.
 #include <cstdint>
 
 namespace Atlas {

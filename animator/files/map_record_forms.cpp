@@ -17,8 +17,19 @@ using Atlas::Strm_Stream;
 
 namespace {
 
-// The map record FORM of each role.
-FourCC RecordType(std::int32_t role) {
+std::int32_t RoleOf(FourCC type) {
+  for (std::int32_t role : {1, 2, 3})
+    if (MapRecordFormType(role) == type) return role;
+  return 0;
+}
+
+void ReadChannel(Strm_Stream& b, std::uint32_t size, Channel** channels) {
+  if (channels) ReadDetachedChannel(b, size, *channels);
+}
+
+}  // namespace
+
+FourCC MapRecordFormType(std::int32_t role) {
   switch (role) {
     case 1: return MakeFourCC("tmap");
     case 2: return MakeFourCC("rmap");
@@ -27,28 +38,12 @@ FourCC RecordType(std::int32_t role) {
   }
 }
 
-std::int32_t RoleOf(FourCC type) {
-  for (std::int32_t role : {1, 2, 3})
-    if (RecordType(role) == type) return role;
-  return 0;
-}
-
-void ReadChannel(Strm_Stream& b, std::uint32_t size, Channel** channels) {
-  if (channels) ReadPortableChannel(b, size, *channels);
-}
-
-}  // namespace
-
 void WriteMapRecordForm(Strm_Stream& s, FourCC formType, const MapRecord& map, Channel* channels) {
   FormScope form(s, formType);
   ChunkWriteHeader(s, MakeFourCC("vers"), 4);
   Atlas::Strm_Write32(s, std::uint32_t(kMapRecordVersion));
-  if (const FourCC type = RecordType(map.role)) WriteMapRecord(s, type, map);
-  if (Channel* folder = channels && map.channelFolder ? Channel_FindById(channels, map.channelFolder) : nullptr) {
-    WritePortableChannel(s, folder);
-    Channel* c = folder;
-    for (std::int32_t n = 0; n < folder->descendantCount && (c = Channel_Next(c)); ++n) WritePortableChannel(s, c);
-  }
+  if (const FourCC type = MapRecordFormType(map.role)) WriteMapRecord(s, type, map);
+  if (channels && map.channelFolder) WritePortableChannelRun(s, Channel_FindById(channels, map.channelFolder));
   form.Complete();
 }
 
@@ -60,7 +55,9 @@ std::int32_t ReadMapRecordForm(Strm_Stream& s, std::uint32_t size, MapRecord*& o
       if (c.id == MakeFourCC("vers")) {
         version = std::int32_t(Atlas::Strm_Read32(b));
       } else if (c.IsForm(MakeFourCC("chnl"))) {
-        ReadChannel(b, c.size, channels);
+        // The channels follow their map: without one read they would hang
+        // in the list with no map to own them.
+        if (out) ReadChannel(b, c.size, channels);
       } else if (c.IsForm()) {
         const std::int32_t role = RoleOf(c.formType);
         if (!role) return;

@@ -8,6 +8,8 @@
 #include "animator/files/chunk_body.h"
 #include "animator/files/image_options_chunks.h"
 #include "animator/files/map_record_chunks.h"
+#include "animator/files/map_record_forms.h"
+#include "animator/files/portable_channel_forms.h"
 #include "animator/files/preview_image_form.h"
 #include "animator/files/project_state.h"
 #include "animator/files/surface_optics_chunks.h"
@@ -35,29 +37,11 @@ struct FoundForm {};
 constexpr Atlas::FourCC kMATR = MakeFourCC("MATR");
 constexpr Atlas::FourCC kMAPP = MakeFourCC("MAPP");
 constexpr Atlas::FourCC kChnl = MakeFourCC("chnl");
-constexpr Atlas::FourCC kVers = MakeFourCC("vers");
 constexpr Atlas::FourCC kROTO = MakeFourCC("ROTO");
-constexpr Atlas::FourCC kRoto = MakeFourCC("roto");
 // The surface's channels hang under this folder.
 constexpr std::int32_t kSurfaceChannelFolder = 2000;
 // The keep mark of a map: a mark of the list in memory, never stored.
 constexpr std::uint32_t kMapKeepMark = 1u << 7;
-
-// The record FORM of a map's role; 0 for a role that stores none.
-Atlas::FourCC MapRoleForm(std::int32_t role) {
-  switch (role) {
-    case 1: return MakeFourCC("tmap");
-    case 2: return MakeFourCC("rmap");
-    case 3: return MakeFourCC("pmap");
-    default: return 0;
-  }
-}
-
-std::int32_t MapRoleOfForm(Atlas::FourCC type) {
-  for (std::int32_t role = 1; role <= 3; ++role)
-    if (MapRoleForm(role) == type) return role;
-  return 0;
-}
 
 // Clears a map's keep mark while it is written and puts it back after,
 // also when the write raises.
@@ -75,35 +59,20 @@ class KeepMarkCleared {
   std::uint32_t kept_;
 };
 
-// Channels are read into a holder of their own so that they can be handed
-// over, or dropped, as one list.
-struct ChannelHolder {
-  explicit ChannelHolder(Channel** out) : out_(out) {
-    Element_InitLight(&element, kKindMaterial);
-    element.channels = out ? *out : nullptr;
-  }
-  // The holder ends here: the channels read belong to no element until
-  // the caller gives them one.
-  ~ChannelHolder() {
-    for (Channel* c = element.channels; c; c = Channel_Next(c))
-      if (c->element == &element) c->element = nullptr;
-    if (out_) *out_ = element.channels;
-  }
-  ChannelHolder(const ChannelHolder&) = delete;
-  ChannelHolder& operator=(const ChannelHolder&) = delete;
-  bool Wanted() const { return out_ != nullptr; }
-  void ReadChannels(Strm_Stream& s, std::uint32_t size) {
-    if (!out_) return;
+// The FORMs 'chnl' of a body into the list (when given), as of the
+// current project version.
+void ReadChannelForms(Strm_Stream& s, std::uint32_t size, Channel** list) {
+  if (!list) return;
+  try {
     WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
-      if (c.IsForm(kChnl)) ReadChannelForm(b, c.size, &element);
+      if (c.IsForm(kChnl)) ReadDetachedChannel(b, c.size, *list);
     });
-    Channel_ResetRefCounts(element.channels);
+  } catch (...) {
+    Channel_ResetRefCounts(*list);
+    throw;
   }
-  Element element;
-
- private:
-  Channel** out_;
-};
+  Channel_ResetRefCounts(*list);
+}
 
 // Channels in material files are stored as of the current project version.
 struct CurrentVersion {
@@ -119,31 +88,6 @@ void AppendNode(ObjectNode** list, ObjectNode* node) {
   *end = node;
 }
 
-// One FORM 'MAPP' body: the map it records (or null) with its channels.
-MapRecord* ReadMapForm(Strm_Stream& s, std::uint32_t size, ChannelHolder& channels) {
-  std::int32_t version = kMapRecordVersion;
-  MapRecord* map = nullptr;
-  try {
-    WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
-      if (c.id == kVers && !c.IsForm()) {
-        version = std::int32_t(Atlas::Strm_Read32(b));
-      } else if (c.IsForm(kChnl)) {
-        // Channels of a FORM without a map (a role that stores no record)
-        // would hang in the list with no map to own them.
-        if (channels.Wanted() && map) ReadChannelForm(b, c.size, &channels.element);
-      } else if (const std::int32_t role = c.IsForm() ? MapRoleOfForm(c.formType) : 0; role && !map) {
-        map = ReadMapRecord(b, c.size, role, nullptr, version);
-      }
-    });
-  } catch (...) {
-    if (map) Materials::Require("materials").MapRecordListFree(map);
-    Channel_ResetRefCounts(channels.element.channels);
-    throw;
-  }
-  Channel_ResetRefCounts(channels.element.channels);
-  return map;
-}
-
 // A pipe or a device of a material's name would hold its reader on the open
 // or the read: such a file holds no material.  A missing file still raises.
 bool IsSpecialFile(const Atlas::FS_Locator& file) {
@@ -154,12 +98,7 @@ bool IsSpecialFile(const Atlas::FS_Locator& file) {
 
 void WriteMapForm(Strm_Stream& s, MapRecord& map, Channel* mapChannels) {
   KeepMarkCleared cleared(map);
-  FormScope form(s, kMAPP);
-  ChunkWriteHeader(s, kVers, 4);
-  Atlas::Strm_Write32(s, std::uint32_t(kMapRecordVersion));
-  if (const Atlas::FourCC record = MapRoleForm(map.role)) WriteMapRecord(s, record, map);
-  if (mapChannels) WriteChannelRun(s, Channel_FindById(mapChannels, map.channelFolder));
-  form.Complete();
+  WriteMapRecordForm(s, kMAPP, map, mapChannels);
 }
 
 bool IsMaterialFile(const Atlas::FS_Locator& file) {
@@ -204,7 +143,7 @@ std::int32_t WriteMaterialForms(Strm_Stream& s, const MaterialRecord* record, co
     auto& map = *static_cast<MapRecord*>(node);
     if (selectedOnly && !(map.listMarks & kMapListMark)) continue;
     // A role without a record FORM would read back as its channels alone.
-    if (!MapRoleForm(map.role)) {
+    if (!MapRecordFormType(map.role)) {
       ++leftOut;
       continue;
     }
@@ -236,11 +175,6 @@ bool WriteMaterialFile(const MaterialRecord& record, const Atlas::FS_Locator& fi
 bool ReadMaterialForms(MaterialRecord* record, Strm_Stream& s, Channel** surfaceChannels, ObjectNode** maps,
                        Channel** mapChannels) {
   CurrentVersion version;
-  ChannelHolder surface(surfaceChannels);
-  // One list given for both: one holder, or the second would overwrite it.
-  std::optional<ChannelHolder> separate;
-  if (mapChannels != surfaceChannels || !mapChannels) separate.emplace(mapChannels);
-  ChannelHolder& mapHolder = separate ? *separate : surface;
   // The file's surface is its first surface FORM: a later one (joined or
   // damaged files) would give the record its values and not its channels.
   // Without one read, an empty or foreign file would apply as the defaults.
@@ -252,9 +186,11 @@ bool ReadMaterialForms(MaterialRecord* record, Strm_Stream& s, Channel** surface
         const std::uint32_t start = body.GetPosition();
         ReadSurfaceOptics(body, c.size, *record);
         body.SetPosition(start);
-        surface.ReadChannels(body, c.size);
+        ReadChannelForms(body, c.size, surfaceChannels);
       } else if (c.IsForm(kMAPP) && maps) {
-        if (MapRecord* map = ReadMapForm(body, c.size, mapHolder)) AppendNode(maps, map);
+        MapRecord* map = nullptr;
+        ReadMapRecordForm(body, c.size, map, mapChannels);
+        if (map) AppendNode(maps, map);
       }
     });
   } catch (...) {
@@ -359,27 +295,12 @@ bool RotoFromBytes(const std::uint8_t* bytes, std::size_t size, RotoscopeLayer**
   // Read only: the stream never writes into the caller's bytes.
   Atlas::Strm_MemoryStream s(const_cast<std::uint8_t*>(bytes), std::uint32_t(size));
   CurrentVersion version;
-  ChannelHolder holder(channels);
   try {
     WalkChunks(s, ChunkWalkToEnd, [&](const ProjectChunk& c, Strm_Stream& body) {
-      if (!c.IsForm(kROTO)) return;
-      WalkChunks(body, c.size, [&](const ProjectChunk& item, Strm_Stream& b) {
-        if (item.IsForm(kRoto)) {
-          if (RotoscopeLayer* layer = ReadImageLayer(b, item.size, nullptr)) {
-            RotoscopeLayer* last = *layers;
-            while (last && last->next) last = last->Next();
-            if (last) last->next = layer;
-            else *layers = layer;
-          }
-        } else if (item.IsForm(kChnl) && channels) {
-          ReadChannelForm(b, item.size, &holder.element);
-        }
-      });
+      if (c.IsForm(kROTO)) ReadImageLayerList(body, c.size, layers, channels);
     });
   } catch (...) {
-    Channel_ResetRefCounts(holder.element.channels);
     return false;
   }
-  Channel_ResetRefCounts(holder.element.channels);
   return true;
 }

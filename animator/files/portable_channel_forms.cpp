@@ -3,7 +3,11 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/curve_block.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
+#include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
+#include "animator/files/project_state.h"
 #include "animator/files/portable_curve_forms.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_stream.h"
@@ -130,13 +134,18 @@ Channel* ReadPortableChannel(Strm_Stream& s, std::uint32_t size, Channel*& list)
           d.interpolation = std::int16_t(Atlas::Strm_Read16(b));
           Atlas::Strm_Read16(b);
         }
-        Atlas::Strm_Read32(b);  // the name kind: these names are the fixed table's
+        // A name the user gave (kind -1) stays one the user can edit.
+        const std::int32_t nameKind = std::int32_t(Atlas::Strm_Read32(b));
+        StringTable& names = ChannelNameTable();
         d.flags = (flags & ~kStoredFlagsCleared) | ChannelCreateUnlockedBit;
-        d.nameIndex = std::int16_t(ChannelNameTable().AddString(name));
+        d.nameIndex = std::int16_t(nameKind > 0 ? names.AddString(name) : -names.AddEditable(name));
         d.parent = parentId ? Channel_FindById(list, parentId) : nullptr;
         d.speedOn = velocity;
         channel = Channel_Create(d);
-        if (!channel) break;
+        if (!channel) {
+          if (d.nameIndex < 0) names.FreeEditable(d.nameIndex);
+          break;
+        }
         // The sibling only places it inside its parent's run: a damaged id
         // naming a channel elsewhere would split the run, and deleting the
         // parent's sub-channels would take others with them.
@@ -156,4 +165,59 @@ Channel* ReadPortableChannel(Strm_Stream& s, std::uint32_t size, Channel*& list)
     Channel_ResetRefCounts(list);
   }
   return channel;
+}
+
+void WritePortableChannelRun(Strm_Stream& s, const Channel* folder) {
+  if (!folder) return;
+  WritePortableChannel(s, folder);
+  const Channel* c = folder;
+  for (std::int32_t n = 0; n < folder->descendantCount && (c = Channel_Next(c)); ++n) WritePortableChannel(s, c);
+}
+
+namespace {
+
+// The project's channel FORM has a 'hder' where the portable one has 'head'.
+bool IsProjectChannelForm(Strm_Stream& s, std::uint32_t size) {
+  const std::uint32_t start = s.GetPosition();
+  bool project = false;
+  WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream&) {
+    if (c.id == MakeFourCC("hder")) project = true;
+  });
+  s.SetPosition(start);
+  return project;
+}
+
+// The project reader places channels in an element's list: a holder of its
+// own for the list's time, and the file's version as it was after.
+class DetachedHolder {
+ public:
+  explicit DetachedHolder(Channel*& list) : list_(list), version_(Project_State().version) {
+    Element_InitLight(&element, kKindMaterial);
+    element.channels = list;
+    Project_State().version = kProjectFileVersion;
+  }
+  ~DetachedHolder() {
+    for (Channel* c = element.channels; c; c = Channel_Next(c))
+      if (c->element == &element) c->element = nullptr;
+    list_ = element.channels;
+    Project_State().version = version_;
+  }
+  DetachedHolder(const DetachedHolder&) = delete;
+  DetachedHolder& operator=(const DetachedHolder&) = delete;
+  Element element;
+
+ private:
+  Channel*& list_;
+  std::int16_t version_;
+};
+
+}  // namespace
+
+void ReadDetachedChannel(Strm_Stream& s, std::uint32_t size, Channel*& list) {
+  if (!IsProjectChannelForm(s, size)) {
+    ReadPortableChannel(s, size, list);
+    return;
+  }
+  DetachedHolder holder(list);
+  ReadChannelForm(s, size, &holder.element);
 }

@@ -18,3 +18,13 @@ void WritePortableChannel(Atlas::Strm_Stream& s, const Channel* channel);
 // kind has no curve for, are skipped.  The new channel, null when none was
 // made.
 Channel* ReadPortableChannel(Atlas::Strm_Stream& s, std::uint32_t size, Channel*& list);
+
+// A folder and the channels of its run (its descendant count), each as a
+// portable FORM; nothing without a folder.
+void WritePortableChannelRun(Atlas::Strm_Stream& s, const Channel* folder);
+// One FORM 'chnl' body of a channel set that belongs to no element: the
+// portable FORM, or the project file's channel FORM ('hder') that material
+// files and their clipboard images held before it, read as of the current
+// project version.  The channel joins the list (the head may change) owned
+// by no element.
+void ReadDetachedChannel(Atlas::Strm_Stream& s, std::uint32_t size, Channel*& list);

@@ -1,5 +1,6 @@
 #include "animator/files/portable_curve_forms.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "animator/channels/curves/curve_block.h"
@@ -39,31 +40,6 @@ std::int32_t KeyCount(const CurveBlock* curve) {
   return n;
 }
 
-// A double field of the type's keys: a key component, or the TCB floats.
-struct DoubleField {
-  FourCC id;
-  int component;  // Key component 1 to 4; 0 for the TCB parameter `tcb`
-  int tcb;
-};
-
-std::vector<DoubleField> TypeFields(int type) {
-  switch (type) {
-    case CurveTCB: return {{MakeFourCC("@ten"), 0, 1}, {MakeFourCC("@bia"), 0, 3}, {MakeFourCC("@con"), 0, 2}};
-    case CurveHermite: return {{MakeFourCC("@inv"), 1, 0}, {MakeFourCC("@ouv"), 2, 0}};
-    case CurveBezier: return {{MakeFourCC("@ina"), 3, 0}, {MakeFourCC("@oua"), 4, 0}};
-    default: return {};
-  }
-}
-
-double FieldValue(const CurveKey* k, int type, const DoubleField& f) {
-  return f.component ? Key_GetTangent(k, type, f.component) : double(Key_GetTCB(k, f.tcb));
-}
-
-void SetField(CurveKey* k, const DoubleField& f, double v) {
-  if (f.component) Key_SetComponentValue(k, f.component, v);
-  else Key_SetTCB(k, f.tcb, float(v));
-}
-
 template <class Write>
 void WriteField(Strm_Stream& s, const char (&id)[5], std::uint32_t width, std::int32_t count, Write write) {
   ChunkWriteHeader(s, MakeFourCC(id), width * std::uint32_t(count));
@@ -89,13 +65,15 @@ void WritePlainKeys(Strm_Stream& s, const CurveBlock* curve) {
   WriteField(s, "@tme", 8, n, [&] {
     for (const CurveKey* k = curve->firstKey; k; k = NextKey(k)) Atlas::Strm_WriteDouble(s, k->time);
   });
-  if (curve->type == CurveBezier)
-    WriteField(s, "@cfl", 4, n, [&] {
-      for (const CurveKey* k = curve->firstKey; k; k = NextKey(k)) Atlas::Strm_Write32(s, k->tangentFlags);
-    });
-  for (const DoubleField& f : TypeFields(curve->type)) {
-    ChunkWriteHeader(s, f.id, 8 * std::uint32_t(n));
-    for (const CurveKey* k = curve->firstKey; k; k = NextKey(k)) Atlas::Strm_WriteDouble(s, FieldValue(k, curve->type, f));
+  // The type's own fields, '@cfl' a word and the others widened to doubles.
+  for (const FourCC id : CurveTypeKeyFields(curve->type)) {
+    const bool word = id == MakeFourCC("@cfl");
+    ChunkWriteHeader(s, id, (word ? 4 : 8) * std::uint32_t(n));
+    for (const CurveKey* k = curve->firstKey; k; k = NextKey(k)) {
+      double v = 0;
+      if (word) Atlas::Strm_Write32(s, k->tangentFlags);
+      else if (GetKeyField(id, k, &v)) Atlas::Strm_WriteDouble(s, v);
+    }
   }
   form.Complete();
 }
@@ -103,26 +81,20 @@ void WritePlainKeys(Strm_Stream& s, const CurveBlock* curve) {
 void ReadPlainKeys(Strm_Stream& s, std::uint32_t size, CurveBlock* curve) {
   if (!curve->firstKey) throw KeyIOException(1);
   const std::int32_t n = KeyCount(curve);
-  const std::vector<DoubleField> fields = TypeFields(curve->type);
+  const std::vector<FourCC> fields = CurveTypeKeyFields(curve->type);
+  const auto typeHas = [&](FourCC id) { return std::find(fields.begin(), fields.end(), id) != fields.end(); };
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
     if (c.IsForm()) return;
     if (c.id == MakeFourCC("@flg")) {
       RequireFit(c, 2, n);
       for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) k->flags = Atlas::Strm_Read16(b);
     } else if (c.id == MakeFourCC("@cfl")) {
-      if (curve->type != CurveBezier) return;
+      if (!typeHas(c.id)) return;
       RequireFit(c, 4, n);
       for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) k->tangentFlags = Atlas::Strm_Read32(b);
-    } else if (c.id == MakeFourCC("@dat") || c.id == MakeFourCC("@tme")) {
+    } else if (c.id == MakeFourCC("@dat") || c.id == MakeFourCC("@tme") || typeHas(c.id)) {
       RequireFit(c, 8, n);
-      const bool value = c.id == MakeFourCC("@dat");
-      for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) (value ? k->value : k->time) = Atlas::Strm_ReadDouble(b);
-    } else {
-      for (const DoubleField& f : fields) {
-        if (f.id != c.id) continue;
-        RequireFit(c, 8, n);
-        for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) SetField(k, f, Atlas::Strm_ReadDouble(b));
-      }
+      for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) SetKeyField(c.id, k, Atlas::Strm_ReadDouble(b));
     }
   });
 }

@@ -6,7 +6,9 @@
 // hand-off's, which stands above the files: it installs RenderSettingsOwner.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "base/files/fs_locator.h"
 #include "base/files/strm_stream.h"
 #include "base/fourcc.h"
 #include "base/fw_string.h"
@@ -27,6 +29,9 @@ class RenderSettingsOwnerServices {
   virtual void WriteLayerSets(Atlas::Strm_Stream& s) = 0;
   // Reads a FORM 'layr' body aside; the answer puts it in place.
   virtual std::function<void()> ReadLayerSets(Atlas::Strm_Stream& s, std::uint32_t size) = 0;
+  // The shader libraries the layer sets name, each once, in set order
+  // (Collect Files copies them).
+  virtual std::vector<Atlas::FS_Locator> LayerShaderFiles() = 0;
 };
 
 using RenderSettingsOwner = ServiceSlot<RenderSettingsOwnerServices>;

@@ -4,6 +4,7 @@
 
 #include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
+#include "animator/files/portable_channel_forms.h"
 #include "animator/files/surface_record.h"
 #include "base/files/chunk_io.h"
 
@@ -94,7 +95,7 @@ void WriteSurfaceOptics(Strm_Stream& s, FourCC formType, const MaterialRecord& o
     }
     WriteField(s, kFields[i], optics);
   }
-  WriteChannelRun(s, channelFolder);
+  WritePortableChannelRun(s, channelFolder);
   form.Complete();
 }
 

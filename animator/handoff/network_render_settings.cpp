@@ -1,6 +1,7 @@
 #include "animator/handoff/network_render_settings.h"
 
 #include <memory>
+#include <vector>
 
 #include "animator/files/render_settings_chunks.h"
 #include "animator/handoff/layer_sets.h"
@@ -22,6 +23,14 @@ class RenderSettingsParts : public RenderSettingsOwnerServices {
     auto list = std::make_shared<LayerSetList>();
     list->Read(s, size);
     return [list] { ProjectLayerSets() = std::move(*list); };
+  }
+  std::vector<Atlas::FS_Locator> LayerShaderFiles() override {
+    std::vector<ShaderFileRelink> listed;
+    ProjectLayerSets().CollectShaderFiles(listed);
+    std::vector<Atlas::FS_Locator> files;
+    for (const ShaderFileRelink& r : listed)
+      if (!r.oldFile.IsEmpty()) files.push_back(r.oldFile);
+    return files;
   }
 };
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <string>
 
@@ -33,6 +34,31 @@ void SyncFolderOf(const FS_Locator& file) {
   }
 }
 
+// A document reached through symbolic links is the file they lead to: the
+// save replaces that file and the links stay, still leading to it.  A link
+// whose target is missing gets its target written.
+FS_Locator FollowLinks(const FS_Locator& document) {
+  std::string path = document.PathString();
+  // As many hops as the system follows; a loop is left to fail on open.
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::string target(std::size_t(PATH_MAX), '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || std::size_t(n) >= target.size()) break;
+    target.resize(std::size_t(n));
+    if (target[0] != '/') {
+      const std::size_t slash = path.rfind('/');
+      if (slash != std::string::npos) target = path.substr(0, slash + 1) + target;
+    }
+    path = target;
+  }
+  if (path == document.PathString()) return document;
+  FS_Locator followed(path.c_str());
+  followed.SetKind(document.Kind());
+  return followed;
+}
+
 }  // namespace
 
 void FS_SafeSave::BackupLocator(const FS_Locator& destination, std::int32_t n, FS_Locator& out) {
@@ -50,8 +76,10 @@ void FS_SafeSave::BackupLocator(const FS_Locator& destination, std::int32_t n, F
 }
 
 FS_SafeSave::FS_SafeSave(const FS_Locator& destination, int mode, std::int32_t backups,
-                         FS_NewFilePlacement placement)
-    : destination_(destination), working_(destination), backups_(backups) {
+                         FS_NewFilePlacement placement, FS_LinkHandling links)
+    : destination_(links == FS_LinkHandling::kSaveTarget ? FollowLinks(destination) : destination),
+      working_(destination_),
+      backups_(backups) {
   if (placement == FS_NewFilePlacement::kBeside || FS_FileExists(destination_)) {
     FS_Locator folder = destination_;
     folder.RemoveLeaf();

@@ -18,10 +18,16 @@ namespace Atlas {
 // Commit, so the name never shows a partial file.
 enum class FS_NewFilePlacement { kInPlace, kBeside };
 
+// A document named through a symbolic link: the file it leads to is saved
+// and the link stays, or, for files in a folder others may write (where a
+// link could lead anywhere), the new file replaces the link itself.
+enum class FS_LinkHandling { kSaveTarget, kReplaceLink };
+
 class FS_SafeSave {
  public:
   FS_SafeSave(const FS_Locator& destination, int mode, std::int32_t backups = 0,
-              FS_NewFilePlacement placement = FS_NewFilePlacement::kInPlace);
+              FS_NewFilePlacement placement = FS_NewFilePlacement::kInPlace,
+              FS_LinkHandling links = FS_LinkHandling::kSaveTarget);
   // Without Commit the new file is deleted; the document and its backups stay.
   ~FS_SafeSave();
   FS_SafeSave(const FS_SafeSave&) = delete;

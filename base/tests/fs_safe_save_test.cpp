@@ -195,6 +195,54 @@ TEST(SafeSave, FailedCommitKeepsTheDocumentInPlace) {
   EXPECT_EQ(dir.ReadFile("S.prj"), "old");
 }
 
+// A document that is a symbolic link (to a file elsewhere, through a second
+// link, relative or absolute, or to a file not made yet) stays a link: the
+// file it leads to takes the new contents, with its backup beside it.
+TEST(SafeSave, ADocumentThatIsALinkStaysALinkAndItsTargetIsSaved) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it names
+    bool targetThere;
+  };
+  const Case cases[] = {
+      {"relative", {{"S.prj", "shared/S.prj"}}, true},
+      {"through a second link", {{"S.prj", "hop.prj"}, {"hop.prj", "shared/S.prj"}}, true},
+      {"missing target", {{"S.prj", "shared/S.prj"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder dir;
+    fs::create_directories(dir.Path("shared"));
+    if (c.targetThere) dir.WriteFile("shared/S.prj", "old");
+    for (const auto& [link, target] : c.links) fs::create_symlink(target, dir.Path(link));
+    Save(dir, "S.prj", "new", 1);
+    for (const auto& [link, target] : c.links) {
+      ASSERT_TRUE(fs::is_symlink(dir.Path(link))) << link;
+      EXPECT_EQ(fs::read_symlink(dir.Path(link)).string(), target) << link;
+    }
+    EXPECT_EQ(dir.ReadFile("shared/S.prj"), "new");
+    EXPECT_EQ(dir.ReadFile("S.prj"), "new");
+    EXPECT_EQ(dir.Exists("shared/S.prj.bak"), c.targetThere);
+    EXPECT_EQ(EntryCount(dir), 1 + c.links.size()) << "nothing beside the links";
+  }
+  // An absolute link.
+  ScratchFolder dir;
+  dir.WriteFile("real.prj", "old");
+  fs::create_symlink(dir.Path("real.prj"), dir.Path("S.prj"));
+  Save(dir, "S.prj", "new", 0);
+  EXPECT_TRUE(fs::is_symlink(dir.Path("S.prj")));
+  EXPECT_EQ(dir.ReadFile("real.prj"), "new");
+  // Links that lead round to each other lead to no file: the save fails
+  // and both stay links.
+  fs::create_symlink("b.prj", dir.Path("a.prj"));
+  fs::create_symlink("a.prj", dir.Path("b.prj"));
+  EXPECT_THROW(Save(dir, "a.prj", "new", 0), FS_Exception);
+  EXPECT_TRUE(fs::is_symlink(dir.Path("a.prj")));
+  EXPECT_TRUE(fs::is_symlink(dir.Path("b.prj")));
+  EXPECT_EQ(EntryCount(dir), 4u);
+}
+
 TEST(SafeSave, BackupNamesFitThirtyOneCharacters) {
   FS_Locator out;
   std::string leaf(30, 'L');

@@ -11,6 +11,7 @@
 #include "animator/dialogs/tests/open_file_test_support.h"
 #include "animator/files/project_state.h"
 #include "animator/shell/app_setup.h"
+#include "animator/shell/prefs_file.h"
 #include "base/files/fs_folders.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/list_box.h"
@@ -98,6 +99,31 @@ TEST_F(CollectAndSiblings, TheBoxesSetTheirBitsAndTheDestinationIsAskedForOnOK) 
   EXPECT_FALSE(AskFileCollect(FWDynamicString("scene"), kept, none));
   EXPECT_EQ(kept, settings);
   EXPECT_TRUE(none.IsEmpty());
+  Project_State() = ProjectState();
+}
+
+// File > Collect Files through its dialogs: the project's copy in the
+// folder chosen, and the preferences written after it.
+TEST_F(CollectAndSiblings, ACollectionWritesTheProjectCopyAndThenThePreferences) {
+  Project_State() = ProjectState();
+  Project_State().open = true;
+  Project_State().locator = FS_Locator(scratch.Path("trip.prj").c_str());
+  Atlas::FS_RegisterStandardFolders();  // the preferences' folder
+  FS_Locator preferences;
+  Prefs_CurrentLocator(preferences);
+  ASSERT_FALSE(preferences.IsEmpty());
+  ASSERT_FALSE(fs::exists(preferences.PathString()));
+  clicker->ClickNext(7, [&] {
+    Key(FWKey::kReturn);
+    When(SaveTitle(), [&](FWWindow* d) {
+      FWSetEditTextString(d, FD_FileDialogWindow::kNameItem, FWDynamicString("collected"), nullptr);
+      Key(FWKey::kReturn);
+    });
+  });
+  CollectProjectFiles();
+  const fs::path copy = scratch.Path("collected/trip.prj");
+  EXPECT_TRUE(fs::exists(copy));
+  EXPECT_TRUE(fs::exists(preferences.PathString())) << preferences.PathString();
   Project_State() = ProjectState();
 }
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <string>
@@ -23,6 +24,7 @@
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/project_state.h"
 #include "animator/files/radiosity_settings.h"
+#include "animator/files/render_settings_chunks.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
@@ -256,6 +258,37 @@ TEST_F(CollectFilesTest, TheRadiositySolutionFileGoesWithTheModelFilesWhenItIsTh
     EXPECT_EQ(Listing(root_ / "out"), collected);
   }
   GetRadiositySettings() = RadiositySettings();
+}
+
+// The render layer sets as their owner tells them: only their shaders.
+class LayerShaders : public RenderSettingsOwnerServices {
+ public:
+  bool NetworkRendering() override { return false; }
+  void NetworkName(FWString&) override {}
+  void SetNetworkSettings(bool, const FWString&) override {}
+  void WriteLayerSets(Atlas::Strm_Stream&) override {}
+  std::function<void()> ReadLayerSets(Atlas::Strm_Stream&, std::uint32_t) override { return {}; }
+  std::vector<Atlas::FS_Locator> LayerShaderFiles() override { return files; }
+  std::vector<Atlas::FS_Locator> files;
+};
+
+// The render layers' shader libraries go into the shaders folder with their
+// resource files, a library a texture map also uses once.
+TEST_F(CollectFilesTest, TheRenderLayersShadersGoWithTheirResourceFilesIntoTheShadersFolder) {
+  const fs::path glow = File("glow.so", "glow"), blur = File("blur.so", "blur");
+  File("glow.rsc", "glow resources");
+  Map(blur, 1, kProjectionShaderMap);
+  LayerShaders layers;
+  layers.files = {Atlas::FS_Locator(glow.c_str()), Atlas::FS_Locator(blur.c_str())};
+  RenderSettingsOwner::Install(&layers);
+  CollectOptions options = Into(root_ / "out", 0xfe);
+  const bool collected = CollectProjectFilesInto(options);
+  RenderSettingsOwner::Install(nullptr);
+  ASSERT_TRUE(collected);
+  EXPECT_EQ(Listing(root_ / "out"), (std::vector<std::string>{"Shaders", "Shaders/blur.so", "Shaders/glow.rsc",
+                                                               "Shaders/glow.so", "scene.prj"}));
+  EXPECT_EQ(Contents(root_ / "out" / "Shaders" / "glow.rsc"), "glow resources");
+  EXPECT_TRUE(user_.questions.empty());
 }
 
 TEST_F(CollectFilesTest, WithoutSubFolderBitsEveryFileLandsInTheDestination) {

@@ -5,12 +5,17 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
+#include "base/string_lists.h"
 #include "animator/elements/records/rotoscope_layer_record.h"
 #include "animator/files/channel_chunks.h"
 #include "animator/files/image_options_chunks.h"
+#include "animator/files/map_record_chunks.h"
 #include "animator/files/map_record_rules.h"
 #include "animator/files/material_clipboard.h"
 #include "animator/files/material_files.h"
@@ -185,6 +190,89 @@ TEST_F(MaterialFileForms, AMaterialWithPreviewAndTwoMapsReadsBackEqualAndWritesT
   EXPECT_EQ(again, Bytes(written.begin(), written.begin() + firstMap));
 }
 
+// Weighted Bezier keys on a surface channel and a map channel, the map
+// channel under a name the user gave.
+void KeyChannels(Channel* surface, Channel* map) {
+  for (Channel* c : {surface, map}) {
+    for (auto [t, v] : {std::pair{0.0, 1.0}, {4.0, 3.0}, {9.0, -2.0}}) Channel_InsertKey(c, t, ValueTypeDouble, &v);
+    Channel_SetInterpolation(c, CurveWeightedBezier);
+    double w = 0.25;
+    for (CurveKey* k = Channel_GetMainCurve(c)->firstKey; k; k = NextKey(k), w += 0.5) {
+      k->outWeight = w;
+      k->inWeight = 2 * w;
+      k->tangentFlags |= TangentByHandBit;
+    }
+  }
+  map->nameIndex = std::int16_t(-ChannelNameTable().AddEditable(FWStr<32>("bump depth")));
+}
+
+std::vector<double> Weights(const Channel* c) {
+  std::vector<double> out;
+  for (const CurveKey* k = c ? Channel_GetMainCurve(c)->firstKey : nullptr; k; k = NextKey(k)) {
+    out.push_back(k->outWeight);
+    out.push_back(k->inWeight);
+  }
+  return out;
+}
+
+// Material files store their channels as portable channel FORMs; files
+// stored with the project's channel FORMs, as material files were before,
+// read the same.
+TEST_F(MaterialFileForms, ChannelsAreStoredPortableAndOlderFilesOfProjectChannelFormsReadTheSame) {
+  MakeSurface();
+  AddMap(1, 5000);
+  KeyChannels(Channel_FindById(surfaceChannels_, 2020), Channel_FindById(mapChannels_, 5001));
+  const std::vector<double> surfaceWeights = Weights(Channel_FindById(surfaceChannels_, 2020));
+  const std::vector<double> mapWeights = Weights(Channel_FindById(mapChannels_, 5001));
+  ASSERT_EQ(surfaceWeights.size(), 6u);
+
+  ASSERT_TRUE(Write("portable.mtr"));
+  const Bytes portable = FileBytes(Path("portable.mtr"));
+  const std::string text(portable.begin(), portable.end());
+  EXPECT_NE(text.find("head"), std::string::npos);
+  EXPECT_EQ(text.find("hder"), std::string::npos) << "a project channel FORM in a material file";
+
+  // The same material as older files hold it: the project's channel FORMs.
+  Atlas::Strm_MemoryStream s;
+  ChunkResetStack();
+  {
+    FormScope form(s, Atlas::MakeFourCC("MATR"));
+    WriteChannelRun(s, Channel_FindById(surfaceChannels_, 2000));
+    form.Complete();
+  }
+  {
+    FormScope form(s, Atlas::MakeFourCC("MAPP"));
+    ChunkWriteHeader(s, Atlas::MakeFourCC("vers"), 4);
+    Atlas::Strm_Write32(s, 4500);
+    WriteMapRecord(s, Atlas::MakeFourCC("tmap"), *Maps(maps_)[0]);
+    WriteChannelRun(s, Channel_FindById(mapChannels_, 5000));
+    form.Complete();
+  }
+  PutFile(Path("project-form.mtr"), Bytes(s.Data(), s.Data() + s.Size()));
+
+  for (const char* name : {"portable.mtr", "project-form.mtr"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(Read(name), MaterialReadResult::kRead);
+    EXPECT_EQ(Ids(readSurface_), (std::vector<std::int32_t>{2000, 2001, 2020}));
+    EXPECT_EQ(Ids(readMapChannels_), (std::vector<std::int32_t>{5000, 5001, 5002}));
+    ASSERT_EQ(Maps(readMaps_).size(), 1u);
+    EXPECT_EQ(Weights(Channel_FindById(readSurface_, 2020)), surfaceWeights);
+    const Channel* bump = Channel_FindById(readMapChannels_, 5001);
+    EXPECT_EQ(Weights(bump), mapWeights);
+    ASSERT_NE(bump, nullptr);
+    EXPECT_LT(bump->nameIndex, 0) << "the user's name stays editable";
+    FWStr<255> given;
+    ChannelNameTable().Get(bump->nameIndex, given);
+    EXPECT_EQ(std::string(given.Data(), given.Length()), "bump depth");
+    for (const Channel* c = readMapChannels_; c; c = Channel_Next(c)) EXPECT_EQ(c->element, nullptr);
+    Materials::Get()->MapRecordListFree(readMaps_);
+    ChannelList_Free(readSurface_);
+    ChannelList_Free(readMapChannels_);
+    readMaps_ = nullptr;
+    readSurface_ = readMapChannels_ = nullptr;
+  }
+}
+
 TEST_F(MaterialFileForms, AMapOfARoleWithoutARecordIsLeftOutAndCounted) {
   MakeSurface();
   AddMap(4, 6000);
@@ -322,6 +410,41 @@ TEST_F(MaterialFileForms, AMapClaimingMoreBytesThanTheFileHoldsFailsAndTheSurfac
   EXPECT_EQ(readMaps_, nullptr);
   EXPECT_EQ(read_.spcg, 12.5);
   EXPECT_EQ(Ids(readSurface_), (std::vector<std::int32_t>{2000, 2001, 2020}));
+}
+
+// A surface FORM whose body is zeros (a file preallocated or overwritten)
+// holds no chunks: the file is refused at its first such header, the
+// surface left as it was, not walked 8 bytes at a time and read as the
+// defaults.
+TEST_F(MaterialFileForms, ASurfaceOfZeroedBytesIsRefusedAtItsFirstHeader) {
+  Atlas::Strm_MemoryStream s;
+  {
+    FormScope form(s, Atlas::MakeFourCC("MATR"));
+    const Bytes zeros(64, 0);
+    s.Write(zeros.data(), std::uint32_t(zeros.size()));
+    form.Complete();
+  }
+  PutFile(Path("zeroed.mtr"), Bytes(s.Data(), s.Data() + s.Size()));
+  EXPECT_EQ(Read("zeroed.mtr"), MaterialReadResult::kFailed);
+  // The clipboard's images are read by the same walk.
+  MaterialRecord record;
+  Channel* channels = nullptr;
+  ObjectNode* maps = nullptr;
+  EXPECT_EQ(MaterialFromBytes(s.Data(), s.Size(), record, &channels, &maps), MaterialReadResult::kFailed);
+}
+
+// Saving over a material file that is a link writes the file it leads to;
+// the link stays.
+TEST_F(MaterialFileForms, SavingOverALinkedMaterialFileKeepsTheLink) {
+  MakeSurface();
+  std::filesystem::create_directories(Path("library"));
+  ASSERT_TRUE(Write("library/gold.mtr"));
+  std::filesystem::create_symlink("library/gold.mtr", Path("gold.mtr"));
+  record_.spcg = 40;
+  ASSERT_TRUE(Write("gold.mtr"));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("gold.mtr")));
+  ASSERT_EQ(Read("library/gold.mtr"), MaterialReadResult::kRead);
+  EXPECT_EQ(read_.spcg, 40);
 }
 
 // Every size, count and word of a material image in turn made a lie: the

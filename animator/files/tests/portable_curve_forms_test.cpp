@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/curve_evaluate.h"
 #include "animator/channels/curves/curve_key.h"
 #include "animator/files/channel_chunks.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_exceptions.h"
+#include "base/files/strm_file_stream.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/fourcc.h"
 
@@ -53,6 +56,11 @@ void AddKeys(CurveBlock& c, std::int16_t type, int n) {
     k->outAngle = 30.0 + i;
     k->inAngle = -15.0 - i;
     k->tangentFlags = TangentByHandBit;
+    k->outWeight = 0.25 + i;
+    k->inWeight = 2.5 - i;
+    k->speed = 1.5f * float(i);
+    k->acceleration = -0.75f;
+    k->tolerance = 0.001 * (i + 1);
     Curve_AppendKey(&c, k);
   }
   Curve_UpdateTimeRange(&c);
@@ -72,17 +80,62 @@ void Read(const std::vector<std::uint8_t>& bytes, CurveBlock& c) {
 }
 
 TEST(PortableCurve, WriteReadWriteGivesTheSameBytesForEveryKeyLayout) {
-  for (std::int16_t type : {CurveLinear, CurveTCB, CurveHermite, CurveBezier, CurveStep}) {
+  for (std::int16_t type : {CurveLinear, CurveTCB, CurveHermite, CurveBezier, CurveWeightedBezier, CurveStep,
+                            CurveSpeed}) {
     CurveBlock c;
     AddKeys(c, type, 3);
     c.before = 1;
     c.after = 0x10002;
+    // Settled as a read leaves it (speed keys derive their arc lengths).
+    Curve_RebuildSegments(&c);
     const std::vector<std::uint8_t> first = Written(c);
     CurveBlock back;
     Read(first, back);
     EXPECT_EQ(back.type, type);
     ASSERT_EQ(back.count, 3) << type;
     EXPECT_EQ(Written(back), first) << type;
+  }
+}
+
+// Every field a key type keeps comes back: a weighted Bezier key's angles,
+// weights and tangent flags, a speed key's speed parameters.
+TEST(PortableCurve, WeightedBezierAndSpeedKeysKeepTheirOwnFields) {
+  struct Case {
+    std::int16_t type;
+    std::vector<std::string> fields;
+  };
+  for (const Case& t : {Case{CurveWeightedBezier, {"@flg", "@dat", "@tme", "@cfl", "@ina", "@oua", "@owt", "@iwt"}},
+                        Case{CurveSpeed, {"@flg", "@dat", "@tme", "@vel", "@acc", "@dev"}}}) {
+    CurveBlock c;
+    AddKeys(c, t.type, 3);
+    // Speeds the user set, which no rebuild recomputes.
+    for (CurveKey* k = c.firstKey; k; k = NextKey(k)) k->flags |= KeySpeedSetBit;
+    Curve_RebuildSegments(&c);
+    const std::vector<std::uint8_t> bytes = Written(c);
+    // FORM 'key!' is the curve's last chunk: its fields follow its type.
+    const std::string text(bytes.begin(), bytes.end());
+    const std::size_t keys = text.find("FORM", 12);
+    ASSERT_NE(keys, std::string::npos);
+    EXPECT_EQ(text.substr(keys + 8, 4), "key!");
+    EXPECT_EQ(Ids(bytes, keys + 12, bytes.size()), t.fields) << t.type;
+    CurveBlock back;
+    Read(bytes, back);
+    ASSERT_EQ(back.count, 3);
+    const CurveKey* a = c.firstKey;
+    for (const CurveKey* b = back.firstKey; b; b = NextKey(b), a = NextKey(a)) {
+      SCOPED_TRACE(t.type);
+      if (t.type == CurveWeightedBezier) {
+        EXPECT_EQ(b->outWeight, a->outWeight);
+        EXPECT_EQ(b->inWeight, a->inWeight);
+        EXPECT_EQ(b->outAngle, a->outAngle);
+        EXPECT_EQ(b->inAngle, a->inAngle);
+        EXPECT_EQ(b->tangentFlags, a->tangentFlags);
+      } else {
+        EXPECT_EQ(b->speed, a->speed);
+        EXPECT_EQ(b->acceleration, a->acceleration);
+        EXPECT_EQ(b->tolerance, a->tolerance);
+      }
+    }
   }
 }
 
@@ -122,6 +175,31 @@ TEST(PortableCurve, ASampleArrayOfThreeWritesItsCountAndSixBytesOfFlags) {
   EXPECT_EQ(back.frameTable->data()[1].flags, 0xFFFFFFFFu) << "a 16-bit word, sign-extended";
   EXPECT_EQ(back.frameTable->data()[2].frame, 3);
   EXPECT_EQ(back.frameTable->data()[2].value, 1.0);
+}
+
+// The 32-bit key count holds what the project form's 16-bit one cannot.
+// Written to a file: a memory stream grows 32 bytes at a time.
+TEST(PortableCurve, ACurveOfMoreKeysThanASixteenBitCountReadsBackWhole) {
+  CurveBlock c;
+  AddKeys(c, CurveTCB, 70000);
+  const std::string path = ::testing::TempDir() + "long-curve.env";
+  const Atlas::FS_Locator file(path.c_str());
+  std::uint32_t size = 0;
+  {
+    Atlas::Strm_FileStream s(file, Atlas::kStrmWrite);
+    WritePortableCurve(s, MakeFourCC("envl"), &c);
+    size = s.GetPosition();
+  }
+  CurveBlock back;
+  {
+    Atlas::Strm_FileStream s(file, Atlas::kStrmRead);
+    s.SetPosition(12);
+    ReadPortableCurve(s, size - 12, &back);
+  }
+  std::remove(path.c_str());
+  ASSERT_EQ(back.count, 70000);
+  EXPECT_EQ(KeyList_Last(back.firstKey)->time, KeyList_Last(c.firstKey)->time);
+  EXPECT_EQ(KeyList_Last(back.firstKey)->tension, KeyList_Last(c.firstKey)->tension);
 }
 
 // A curve FORM whose '#key' says `count` with 40 bytes of key fields after.

@@ -226,7 +226,8 @@ bool RadiosityWriteRenderCopy(RadiositySettings* r) {
   try {
     // Written beside and renamed into place: a symbolic link under the
     // copy's name is replaced, never followed to another file.
-    Atlas::FS_SafeSave save(place, Atlas::kStrmWrite, 0, Atlas::FS_NewFilePlacement::kBeside);
+    Atlas::FS_SafeSave save(place, Atlas::kStrmWrite, 0, Atlas::FS_NewFilePlacement::kBeside,
+                            Atlas::FS_LinkHandling::kReplaceLink);
     save.Stream().Write(s.Data(), s.Size());
     save.Commit();
   } catch (const std::exception& e) {

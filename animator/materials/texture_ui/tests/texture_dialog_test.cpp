@@ -1574,29 +1574,21 @@ TEST_F(TextureDialogTest, ATextureScrapLeavesOutMapsThatKeepNoRecord) {
   Materials::Install(nullptr);
 }
 
-// Copying a list's maps answers whether they reached the clipboard: a map
-// whose curve is too long to store fails the copy, and the user is told.
-TEST_F(TextureDialogTest, AMapCopyThatCannotBeWrittenSaysSoAndAnswersFalse) {
+// Copying a list's maps carries their channels as self-describing FORMs,
+// whose 32-bit key counts hold a curve longer than a project file's 16-bit
+// count: such a map copies, and no failure is reported (the reading back of
+// such curves is the channel FORMs' own test).
+TEST_F(TextureDialogTest, AMapWhoseCurveIsLongerThanAProjectCountCopiesWhole) {
   ASSERT_TRUE(MapRecordCreateChannels(*map, false));
   CMapRecordMarker1Texture marker(Atlas::ObjectNodeID(map));
-  EXPECT_TRUE(MapRecordListCopyMarked(&group, marker));
-  EXPECT_TRUE(user.alerts.empty());
   Channel* turn = Channel_FindById(Element_GetChannels(&group), map->placementChannels[MapChannels::kRotationX]);
   ASSERT_NE(turn, nullptr);
-  const double at[2] = {1, 2};
-  Channel_InsertKey(turn, 0.0, ValueTypeDouble, &at[0]);
-  Channel_InsertKey(turn, 1.0, ValueTypeDouble, &at[1]);
-  // The count alone stands for a curve of more keys than a file stores.
   CurveBlock* curve = Channel_GetCurve(turn, 0);
-  ASSERT_TRUE(curve && curve->firstKey);
-  const std::int32_t keys = curve->count;
-  curve->count = kMaxStoredKeys + 1;
-  const bool copied = MapRecordListCopyMarked(&group, marker);
-  curve->count = keys;
-  EXPECT_FALSE(copied);
-  ASSERT_EQ(user.alerts.size(), 1u);
-  EXPECT_EQ(user.alerts[0], "The maps could not be put on the clipboard.");
-  EXPECT_FALSE(map->listMarks & kMapListMark) << "the marks are cleared all the same";
+  ASSERT_NE(curve, nullptr);
+  for (std::int32_t i = 0; i <= kMaxStoredKeys; ++i) Curve_AppendKey(curve, Key_Create(0.5 * i, i, curve->type));
+  EXPECT_TRUE(MapRecordListCopyMarked(&group, marker));
+  EXPECT_TRUE(user.alerts.empty());
+  EXPECT_FALSE(map->listMarks & kMapListMark) << "the marks are cleared";
 }
 
 TEST_F(TextureDialogTest, TheAlignmentMenuMarksTheModeAndModeZeroNothing) {

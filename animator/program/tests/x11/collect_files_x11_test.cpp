@@ -1,7 +1,7 @@
 // File > Collect Files as a user reaches it on the test display: the item
 // shows the choice of files, its default button the folder dialog, and
 // Return there collects into the folder it offers beside the project: a
-// copy of the project that reads as one.
+// copy of the project that reads as one, and the preferences written.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,7 +32,12 @@ TEST(CollectFilesOnDisplay, TheFileMenusItemCollectsACopyOfTheProjectIntoTheFold
       << program.State();
   const std::string folderDialog = ShownWindowNamed(kFolderDialog);
   const fs::path copy = program.Home() / "trip" / "trip.prj";
+  // Gone before the collection, so that it is the collection that writes it.
+  const fs::path preferences = program.Home() / kPreferencesFile;
+  fs::remove(preferences);
+  ASSERT_FALSE(fs::exists(preferences)) << preferences;
   ASSERT_TRUE(SendKeysUntil(folderDialog, "Return", [&] { return HoldsWholeChunks(copy); })) << program.State();
+  EXPECT_TRUE(Eventually([&] { return fs::exists(preferences); })) << "the preferences after collecting";
   EXPECT_TRUE(program.Running()) << program.State();
   EXPECT_TRUE(SendKeys(window, "ctrl+q"));
   program.WaitForEnd();

@@ -124,6 +124,35 @@ TEST_F(PathEnvelopesTest, SavedAndLoadedWithReplaceGivesTheSameKeysTypeAndExtrap
   EXPECT_EQ(KeysOf(channels[1]), KeysOf(channels[0]));
 }
 
+// A weighted Bezier curve saved to a curve file and opened again keeps
+// each key's handle weights and angles.
+TEST_F(PathEnvelopesTest, AWeightedBezierCurveSavedAndOpenedKeepsItsWeightsAndAngles) {
+  Channel_SetInterpolation(channels[0], CurveWeightedBezier);
+  using Handles = std::vector<std::vector<double>>;
+  const auto handles = [](Channel* c) {
+    Handles out;
+    for (const CurveKey* k = Channel_GetMainCurve(c)->firstKey; k; k = NextKey(k))
+      out.push_back({k->outWeight, k->inWeight, k->outAngle, k->inAngle});
+    return out;
+  };
+  double w = 0.5;
+  for (CurveKey* k = Channel_GetMainCurve(channels[0])->firstKey; k; k = NextKey(k), w += 0.75) {
+    k->outWeight = w;
+    k->inWeight = 3 - w;
+    k->outAngle = 10 * w;
+    k->inAngle = -20 * w;
+    k->tangentFlags |= TangentByHandBit;
+  }
+  const Handles saved = handles(channels[0]);
+  const Atlas::FS_Locator file = Saved();
+  Select(1);
+  answers.yes = false;  // keep the file's type
+  ASSERT_TRUE(PathEnvelope_Load(State(), Rows(), true, file));
+  EXPECT_EQ(Channel_GetInterpolation(channels[1]), CurveWeightedBezier);
+  EXPECT_EQ(KeysOf(channels[1]), KeysOf(channels[0]));
+  EXPECT_EQ(handles(channels[1]), saved);
+}
+
 TEST_F(PathEnvelopesTest, TheSelectionSavedStartsAtZeroAndInsertingPastesItOverTheSelection) {
   State().timeFrom = 2, State().timeTo = 3;
   const Atlas::FS_Locator file = File("part.env");
