@@ -28,6 +28,7 @@
 #include "framework/image_codec/png_file.h"
 #include "animator/files/object_file_import.h"
 #include "animator/files/project_operations.h"
+#include "animator/files/project_state.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/program/tests/x11/group_object_file.h"
 #include "animator/program/tests/x11/saved_project.h"
@@ -35,6 +36,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
+#include "animator/shell/startup_sequence.h"
 #include "animator/views/tests/viewrun_run.h"
 #include "animator/views/view_element.h"
 #include "base/files/fs_locator.h"
@@ -111,6 +113,14 @@ class ViewRunProjectTest : public ::testing::Test {
   }
   static void TearDownTestSuite() { fs::remove_all(folder_); }
 
+  // New after the project before is closed, as File > New does: NewProject
+  // adds the new project's elements to the scene it finds.
+  static bool NewOverFreshScene(const fs::path& path) {
+    ResetProjectState();
+    App_ResetToNewProject();
+    return NewProject(Atlas::FS_Locator(path.c_str()));
+  }
+
   // sphere.prj: New, the camera high above the origin looking down on it,
   // showing as its picture a spherical map of a picture red above its
   // middle row and blue below it.
@@ -127,7 +137,7 @@ class ViewRunProjectTest : public ::testing::Test {
       ADD_FAILURE() << "sphere.png: " << error;
       return;
     }
-    if (!NewProject(Atlas::FS_Locator((folder_ / "sphere.prj").c_str()))) {
+    if (!NewOverFreshScene(folder_ / "sphere.prj")) {
       ADD_FAILURE() << "New: " << why();
       return;
     }
@@ -156,7 +166,7 @@ class ViewRunProjectTest : public ::testing::Test {
   // looking through it.
   template <class Why>
   static void MakeLightProject(const fs::path& path, std::int16_t projection, const Why& why) {
-    if (!NewProject(Atlas::FS_Locator(path.c_str()))) {
+    if (!NewOverFreshScene(path)) {
       ADD_FAILURE() << "New: " << why();
       return;
     }
@@ -178,12 +188,6 @@ class ViewRunProjectTest : public ::testing::Test {
     SetViewElement(light);
     if (GetViewElement() != light) ADD_FAILURE() << "the spot cannot be looked through";
     if (!SaveProject(FWStr<1>(""))) ADD_FAILURE() << "save: " << why();
-    // The next project looks through its camera again.  The saved map goes
-    // with this scene here: the next New leaves a light's planar map behind.
-    SetViewElement(Element_FirstOfKind(kKindCamera));
-    Light_Record(light)->pictureMap = nullptr;
-    Element_SetTextureMaps(light, nullptr);
-    MapRecordFree(map);
   }
 
   // The draw area of the camera window over `project` (on the test display
@@ -317,6 +321,22 @@ TEST_F(ViewRunProjectTest, TheCameraWindowThroughALightShowsTheLightsPictureMap)
   EXPECT_EQ(blue.above, 0);
   if (const char* keep = std::getenv("SUITE_SCREENSHOT_DIR"))
     fs::copy_file(Picture(), fs::path(keep) / "light_slide_view.png", fs::copy_options::overwrite_existing);
+}
+
+// Each project made after the first holds only what its own New made: a
+// light, a camera and a world (the shared scene once piled them up, and
+// the light the next project took had its map list replaced, the old map
+// lost).
+TEST_F(ViewRunProjectTest, EachProjectMadeAfterAnotherHoldsOnlyItsOwnElements) {
+  for (const char* leaf : {"sphere.prj", "light_sphere.prj", "light_slide.prj"}) {
+    saved_project::Contents contents;
+    std::string why;
+    ASSERT_TRUE(saved_project::ReadContents(folder_ / leaf, &contents, &why)) << leaf << ": " << why;
+    EXPECT_EQ(contents.kinds[kKindLight], 1) << leaf;
+    EXPECT_EQ(contents.kinds[kKindCamera], 1) << leaf;
+    EXPECT_EQ(contents.kinds[kKindWorld], 1) << leaf;
+    EXPECT_EQ(contents.kinds[kKindGroup], 0) << leaf;
+  }
 }
 
 TEST_F(ViewRunProjectTest, AMissingCutOrDamagedProjectIsRefusedWithItsReason) {
