@@ -277,6 +277,10 @@ bool MapBackdropFill(ImageBuffer& target, const ImageBuffer& image, const MapBac
   const Plate plate{image, area.left, area.top, area.Width(), area.Height()};
   const int W = target.Width(), H = target.Height(), w = plate.w, h = plate.h;
   const double eye = map.eye > 0 && std::isfinite(map.eye) ? map.eye : 1;
+  // Axes of a damaged placement would give every pixel the same made-up
+  // sample: the probe and cube lookups turn their NaN into a cell.
+  if (map.code != 1 && !std::all_of(&map.axes[0][0], &map.axes[0][0] + 9, [](double v) { return std::isfinite(v); }))
+    return false;
   for (int y = 0; y < H; ++y) {
     std::uint32_t* row = target.Row32(y);
     const double i = H / 2.0 - y;

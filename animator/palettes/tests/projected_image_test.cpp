@@ -384,6 +384,23 @@ TEST(MapBackdropTest, CodesWithoutABackdropDrawNothing) {
   EXPECT_FALSE(MapBackdropFill(view.image, empty, map));
 }
 
+// Axes a damaged placement made NaN or infinite draw nothing, whichever
+// lookup the map's code takes.
+TEST(MapBackdropTest, AxesThatAreNotFiniteDrawNothing) {
+  Cross cross;
+  for (std::int16_t code : {2, 3, 7, 8, 9})
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+      MapBackdrop map;
+      map.code = code;
+      map.axes[1][2] = bad;
+      map.eye = 1000;
+      View view;
+      EXPECT_FALSE(MapBackdropFill(view.image, cross.image, map)) << code << " " << bad;
+      for (int y : {0, 8, 15})
+        for (int x : {0, 8, 15}) EXPECT_EQ(view.At(x, y), kUntouched) << code << " " << bad << " at " << x << ", " << y;
+    }
+}
+
 }  // namespace
 
 namespace {
