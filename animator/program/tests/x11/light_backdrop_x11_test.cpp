@@ -16,19 +16,15 @@
 #include <utility>
 #include <vector>
 
-#include "animator/channels/channel.h"
-#include "animator/channels/channel_values.h"
 #include "animator/elements/records/light_record.h"
 #include "animator/files/project_operations.h"
 #include "animator/files/project_state.h"
-#include "animator/materials/maps/map_record_life.h"
 #include "animator/program/tests/rendered_scene_fixture.h"
 #include "animator/program/tests/x11/program_process.h"
+#include "animator/program/tests/x11/saved_project.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
-#include "animator/scene/map_record.h"
-#include "framework/image_codec/png_file.h"
 
 namespace {
 
@@ -70,26 +66,15 @@ class LightBackdropOnDisplay : public rendered_scene::RenderedSceneTest {
   // origin, with a planar map (the light dialog's slide) over slide.png in
   // its map list; its picture map stays unset.
   void MakeProject() {
-    std::vector<std::uint8_t> bgra;
-    for (int y = 0; y < 32; ++y)
-      for (int x = 0; x < 64; ++x) {
-        const std::uint8_t blue = y < 16 ? 0 : 255;
-        bgra.insert(bgra.end(), {blue, 0, std::uint8_t(255 - blue), 255});
-      }
     std::string error;
-    ASSERT_TRUE(FWWritePngBGRA((folder_ / "slide.png").string(), bgra.data(), 64, 32, 64 * 4, error)) << error;
+    ASSERT_TRUE(saved_project::WriteRedOverBluePng(folder_ / "slide.png", &error)) << error;
     ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "light.prj").c_str()))) << LastAlert();
     Element* light = Element_FirstOfKind(kKindLight);
     ASSERT_NE(Light_Record(light), nullptr);
     LightSetType(light, kLightSpot);
     SetThree(light, 1010, 0.05, 20, 0.05);
     SetThree(light, 1100, 0, 0, 0);
-    MapRecord* map = MapRecordCreate(light, 2, 1, 23, 3, nullptr);
-    Atlas::FS_Locator png((folder_ / "slide.png").c_str());
-    png.SetKind(Atlas::MakeFourCC("PNGf"));
-    map->imageFile = VideoImage::Vid_FileLocator(png, false);
-    map->imageRect = map->cropRect = FWRect(0, 0, 64, 32);
-    Element_SetTextureMaps(light, map);
+    saved_project::AddPictureMap(light, 2, 1, 23, folder_ / "slide.png");
     ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
   }
   // The light's picture map in the project as saved: its index in the

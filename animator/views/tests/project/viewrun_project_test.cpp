@@ -23,8 +23,6 @@
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/light_record.h"
-#include "animator/materials/maps/map_record_life.h"
-#include "animator/scene/map_record.h"
 #include "framework/image_codec/png_file.h"
 #include "animator/files/object_file_import.h"
 #include "animator/files/project_operations.h"
@@ -32,6 +30,7 @@
 #include "animator/files/tests/project_test_support.h"
 #include "animator/program/tests/x11/group_object_file.h"
 #include "animator/program/tests/x11/saved_project.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
@@ -126,14 +125,8 @@ class ViewRunProjectTest : public ::testing::Test {
   // middle row and blue below it.
   template <class Why>
   static void MakeSphereProject(const Why& why) {
-    std::vector<std::uint8_t> bgra;
-    for (int y = 0; y < 32; ++y)
-      for (int x = 0; x < 64; ++x) {
-        const std::uint8_t blue = y < 16 ? 0 : 255;
-        bgra.insert(bgra.end(), {blue, 0, std::uint8_t(255 - blue), 255});
-      }
     std::string error;
-    if (!FWWritePngBGRA((folder_ / "sphere.png").string(), bgra.data(), 64, 32, 64 * 4, error)) {
+    if (!saved_project::WriteRedOverBluePng(folder_ / "sphere.png", &error)) {
       ADD_FAILURE() << "sphere.png: " << error;
       return;
     }
@@ -150,13 +143,7 @@ class ViewRunProjectTest : public ::testing::Test {
     }
     SetThree(camera, 1010, 0.05, 20, 0.05);
     SetThree(camera, 1100, 0, 0, 0);
-    MapRecord* map = MapRecordCreate(camera, 1, 3, 21, 3, nullptr);
-    Atlas::FS_Locator png((folder_ / "sphere.png").c_str());
-    png.SetKind(Atlas::MakeFourCC("PNGf"));
-    map->imageFile = VideoImage::Vid_FileLocator(png, false);
-    map->imageRect = map->cropRect = FWRect(0, 0, 64, 32);
-    Element_SetTextureMaps(camera, map);
-    record->pictureSource = map;
+    record->pictureSource = saved_project::AddPictureMap(camera, 1, 3, 21, folder_ / "sphere.png");
     if (!SaveProject(FWStr<1>(""))) ADD_FAILURE() << "save: " << why();
   }
 
@@ -178,13 +165,7 @@ class ViewRunProjectTest : public ::testing::Test {
     LightSetType(light, kLightSpot);
     SetThree(light, 1010, 0.05, 20, 0.05);
     SetThree(light, 1100, 0, 0, 0);
-    MapRecord* map = MapRecordCreate(light, 2, projection, 23, 3, nullptr);
-    Atlas::FS_Locator png((folder_ / "sphere.png").c_str());
-    png.SetKind(Atlas::MakeFourCC("PNGf"));
-    map->imageFile = VideoImage::Vid_FileLocator(png, false);
-    map->imageRect = map->cropRect = FWRect(0, 0, 64, 32);
-    Element_SetTextureMaps(light, map);
-    Light_Record(light)->pictureMap = map;
+    Light_Record(light)->pictureMap = saved_project::AddPictureMap(light, 2, projection, 23, folder_ / "sphere.png");
     SetViewElement(light);
     if (GetViewElement() != light) ADD_FAILURE() << "the spot cannot be looked through";
     if (!SaveProject(FWStr<1>(""))) ADD_FAILURE() << "save: " << why();
