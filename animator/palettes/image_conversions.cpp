@@ -140,6 +140,19 @@ void ReplaceWith(const FS_Locator& written, const FS_Locator& target) {
   }
 }
 
+// The file copied over the target through a temporary file beside it: a
+// copy that fails leaves neither a part of itself nor a changed target.
+void CopyOver(const FS_Locator& from, const FS_Locator& target, std::uint32_t kind) {
+  const FS_Locator temporary = TemporaryBeside(target, kind);
+  std::error_code error;
+  if (!fs::copy_file(PathOf(from), PathOf(temporary), error)) {
+    std::error_code ignored;
+    fs::remove(PathOf(temporary), ignored);
+    throw std::runtime_error(error.message());
+  }
+  ReplaceWith(temporary, target);
+}
+
 std::unique_ptr<ImageBuffer> NewFrame(std::int32_t w, std::int32_t h) {
   auto image = std::make_unique<ImageBuffer>(FWRect(0, 0, w, h), 32);
   image->Allocate();
@@ -368,6 +381,7 @@ std::int32_t CubeCrossBatch(const std::vector<FS_Locator>& files, FWString& stop
 
 void CopySequenceFiles(Vid_FileLocator& source, const FS_Locator& folder) {
   std::set<std::string> copied;
+  std::string failed;
   // Frames count from 0 here; a gap's frames name the file before it.
   for (std::int32_t n = 0, count = source.FrameCount(); n < count; ++n) {
     FS_Locator frame, to = folder;
@@ -376,11 +390,13 @@ void CopySequenceFiles(Vid_FileLocator& source, const FS_Locator& folder) {
     FWDynamicString leaf;
     frame.GetLeaf(leaf);
     to.Append(leaf);
-    const FS_Locator temporary = TemporaryBeside(to, frame.Kind());
-    std::error_code error;
-    // A frame that cannot be copied is passed over.
-    if (fs::copy_file(PathOf(frame), PathOf(temporary), error)) ReplaceWith(temporary, to);
+    try {
+      CopyOver(frame, to, frame.Kind());
+    } catch (const std::exception& e) {
+      if (failed.empty()) failed = std::string(leaf.CString()) + ": " + e.what();
+    }
   }
+  if (!failed.empty()) throw std::runtime_error(failed);
 }
 
 void ImageSaveCopy(Vid_FileLocator& source) {
@@ -398,11 +414,7 @@ void ImageSaveCopy(Vid_FileLocator& source) {
     }
     FS_Locator target;
     if (!SaveDialog(source, kCopyTitle, "", source.Kind(), target)) return;
-    const FS_Locator temporary = TemporaryBeside(target, source.Kind());
-    std::error_code error;
-    if (!fs::copy_file(PathOf(source.Locator()), PathOf(temporary), error))
-      throw std::runtime_error(error.message());
-    ReplaceWith(temporary, target);
+    CopyOver(source.Locator(), target, source.Kind());
   } catch (...) {
     Report(std::current_exception());
   }
@@ -415,11 +427,7 @@ void ImageSaveConverted(Vid_FileLocator& source, std::int32_t kind, const Conver
   try {
     bool written = true;
     if (!source.IsSequence() && source.Kind() == type) {
-      const FS_Locator temporary = TemporaryBeside(target, type);
-      std::error_code error;
-      if (!fs::copy_file(PathOf(source.Locator()), PathOf(temporary), error))
-        throw std::runtime_error(error.message());
-      ReplaceWith(temporary, target);
+      CopyOver(source.Locator(), target, type);
     } else {
       written = ImageConvertFile(source, target, type, kConvertPlain, 1, look);
     }

@@ -53,7 +53,8 @@ std::int32_t CubeCrossBatch(const std::vector<Atlas::FS_Locator>& files, FWStrin
 Atlas::FS_Locator CubeCrossTarget(const Atlas::FS_Locator& file);
 
 // Copies each file of the sequence into the folder, once, under its own
-// name; a file that cannot be copied is passed over.
+// name; a file that cannot be copied leaves no part of itself and the rest
+// are still copied, then the first failure is thrown.
 void CopySequenceFiles(VideoImage::Vid_FileLocator& source, const Atlas::FS_Locator& folder);
 
 // The popups' commands, with their dialogs.

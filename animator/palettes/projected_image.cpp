@@ -5,12 +5,17 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <string>
+
+#include <sys/stat.h>
 
 #include "animator/media/vid_file_locator.h"
 #include "animator/media/vid_image_limits.h"
 #include "animator/media/vid_input.h"
 #include "animator/media/vid_pixel_convert.h"
 #include "animator/palettes/image_display_services.h"
+#include "animator/shell/startup_sequence.h"
 #include "base/math/matrix4.h"
 #include "base/math/vector3.h"
 #include "framework/draw/image_buffer.h"
@@ -58,20 +63,61 @@ std::unique_ptr<ImageBuffer> ReadFrameImage(VideoImage::Vid_FileLocator& file, s
   }
 }
 
+// The frame read last: a view redrawn at each step of a drag reads its
+// map's file once, not at every step.  It stands while the file keeps its
+// inode, size and time; a sequence's frames are files of their own, read
+// each time.
+struct LastFrame {
+  std::string path;
+  std::int32_t frame = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec written{};
+  std::unique_ptr<ImageBuffer> image;
+  bool Holds(const std::string& p, std::int32_t n, const struct stat& now) const {
+    return image && path == p && frame == n && inode == now.st_ino && size == now.st_size &&
+           written.tv_sec == now.st_mtim.tv_sec && written.tv_nsec == now.st_mtim.tv_nsec;
+  }
+};
+
+LastFrame& LastRead() {
+  static LastFrame last;
+  return last;
+}
+
+// Frame `frame` of the file; null when it cannot be read.  Valid until the
+// next call.
+const ImageBuffer* FrameImage(VideoImage::Vid_FileLocator& file, std::int32_t frame) {
+  LastFrame& last = LastRead();
+  const std::string path = file.Locator().PathString();
+  struct stat now {};
+  const bool kept = ::stat(path.c_str(), &now) == 0 && !file.IsSequence();
+  if (kept && last.Holds(path, frame, now)) return last.image.get();
+  last = LastFrame();
+  last.image = ReadFrameImage(file, frame);
+  if (kept) {
+    last.path = path, last.frame = frame;
+    last.inode = now.st_ino, last.size = now.st_size, last.written = now.st_mtim;
+  }
+  return last.image.get();
+}
+
 class ImageDisplaySlot final : public ImageDisplayServices {
  public:
   bool DisplayDrawImage(ImageBuffer& target, VideoImage::Vid_FileLocator& file, std::int32_t frame,
                         const Atlas::Matrix4& view, double lens, const std::array<double, 9>* placement) override {
-    std::unique_ptr<ImageBuffer> image = ReadFrameImage(file, frame);
+    const ImageBuffer* image = FrameImage(file, frame);
     return image && DrawProjectedImage(target, *image, view, lens, placement);
   }
   bool DisplayDrawMapBackdrop(ImageBuffer& target, VideoImage::Vid_FileLocator& file, std::int32_t frame,
                               const MapBackdrop& map, std::uint32_t background) override {
     if (!MapBackdropCode(map.code)) return false;
-    std::unique_ptr<ImageBuffer> image = ReadFrameImage(file, frame);
-    return image && ViewImageMapDraw(target, image.get(), map, 0, background);
+    const ImageBuffer* image = FrameImage(file, frame);
+    return image && ViewImageMapDraw(target, image, map, 0, background);
   }
 };
+
+void ForgetLastFrame() { LastRead() = LastFrame(); }
 
 }  // namespace
 
@@ -133,6 +179,9 @@ bool DrawProjectedImage(ImageBuffer& target, const ImageBuffer& source, const At
 void ImageDisplay_Install() {
   static ImageDisplaySlot slot;
   ImageDisplay::Install(&slot);
+  // The frame kept is a project's picture.
+  App_AddResetWork(ForgetLastFrame);
+  App_AddTeardownWork(ForgetLastFrame);
 }
 
 namespace {
@@ -277,6 +326,10 @@ bool MapBackdropFill(ImageBuffer& target, const ImageBuffer& image, const MapBac
   const Plate plate{image, area.left, area.top, area.Width(), area.Height()};
   const int W = target.Width(), H = target.Height(), w = plate.w, h = plate.h;
   const double eye = map.eye > 0 && std::isfinite(map.eye) ? map.eye : 1;
+  // Axes of a damaged placement would give every pixel the same made-up
+  // sample: the probe and cube lookups turn their NaN into a cell.
+  if (map.code != 1 && !std::all_of(&map.axes[0][0], &map.axes[0][0] + 9, [](double v) { return std::isfinite(v); }))
+    return false;
   for (int y = 0; y < H; ++y) {
     std::uint32_t* row = target.Row32(y);
     const double i = H / 2.0 - y;

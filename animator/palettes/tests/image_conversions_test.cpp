@@ -281,6 +281,31 @@ TEST_F(ConversionsTest, ACopyOfASequenceTakesEachOfItsFilesOnce) {
   EXPECT_EQ(names, (std::vector<std::string>{"run0001.png", "run0002.png", "run0004.png"}));
 }
 
+// A file of the sequence gone since it was opened, or a folder gone since
+// it was chosen: what can be copied is, nothing half-copied stays, and the
+// failure is not passed over.
+TEST_F(ConversionsTest, ACopyOfASequenceThatCannotBeWholeSaysSo) {
+  for (const char* name : {"cut0001.png", "cut0002.png", "cut0003.png"}) Png(name, 4, 4, 0xFF102030);
+  Vid_FileLocator sequence(In("cut0001.png"), true);
+  VideoImage::Vid_SetLocatorKindFromContent(sequence);
+  ASSERT_EQ(sequence.FrameCount(), 3);
+  fs::create_directories(folder / "kept");
+  fs::remove(folder / "cut0002.png");
+  try {
+    CopySequenceFiles(sequence, Atlas::FS_Locator((folder / "kept").c_str()));
+    ADD_FAILURE() << "a missing file copied without a word";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("cut0002.png"), std::string::npos) << e.what();
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder / "kept")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"cut0001.png", "cut0003.png"}));
+
+  EXPECT_ANY_THROW(CopySequenceFiles(sequence, Atlas::FS_Locator((folder / "gone").c_str())));
+  EXPECT_FALSE(fs::exists(folder / "gone"));
+}
+
 TEST_F(ConversionsTest, AFailedConversionLeavesTheOldTarget) {
   std::ofstream(folder / "old.twdi") << "the old file";
   // Faces of no pixels: the remapper refuses them once the output is open.

@@ -5,11 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 
+#include "animator/media/vid_file_locator.h"
+#include "animator/palettes/image_display_services.h"
+#include "animator/palettes/tests/image_display_fixture.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/tests/golden_image.h"
 
@@ -384,6 +390,23 @@ TEST(MapBackdropTest, CodesWithoutABackdropDrawNothing) {
   EXPECT_FALSE(MapBackdropFill(view.image, empty, map));
 }
 
+// Axes a damaged placement made NaN or infinite draw nothing, whichever
+// lookup the map's code takes.
+TEST(MapBackdropTest, AxesThatAreNotFiniteDrawNothing) {
+  Cross cross;
+  for (std::int16_t code : {2, 3, 7, 8, 9})
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+      MapBackdrop map;
+      map.code = code;
+      map.axes[1][2] = bad;
+      map.eye = 1000;
+      View view;
+      EXPECT_FALSE(MapBackdropFill(view.image, cross.image, map)) << code << " " << bad;
+      for (int y : {0, 8, 15})
+        for (int x : {0, 8, 15}) EXPECT_EQ(view.At(x, y), kUntouched) << code << " " << bad << " at " << x << ", " << y;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -499,6 +522,57 @@ TEST(MapBackdropTest, EachProjectionMatchesItsGoldenBackdrop) {
     EXPECT_TRUE(MatchesGolden("backdrop_code_" + std::to_string(c.code), view.GetPixels(), 64, 64,
                               view.GetRowBytes()));
   }
+}
+
+}  // namespace
+
+namespace {
+
+class BackdropFileTest : public ImageDisplayTest {
+ protected:
+  void SetUp() override {
+    ImageDisplayTest::SetUp();
+    ImageDisplay_Install();
+  }
+  void TearDown() override {
+    ImageDisplay::Install(nullptr);
+    ImageDisplayTest::TearDown();
+  }
+  // The centre of a 16 x 16 backdrop of an 8 x 8 picture laid over its
+  // middle through the image display; 0 when nothing was drawn.
+  std::uint32_t Centre(VideoImage::Vid_FileLocator& file) {
+    MapBackdrop map;
+    map.code = 1;
+    map.offsetH = map.offsetV = 4;
+    ImageBuffer target(FWRect(0, 0, 16, 16), 32);
+    target.Allocate();
+    return ImageDisplay::Get()->DisplayDrawMapBackdrop(target, file, 1, map, 0x808080) ? target.Row32(8)[8] : 0u;
+  }
+};
+
+// A view redrawn as it moves reads its map's file once: bytes changed
+// under the same size and time are not read again; a file written anew is,
+// and one gone draws nothing.
+TEST_F(BackdropFileTest, AMapsFileIsReadAgainOnlyOnceItChanges) {
+  namespace fs = std::filesystem;
+  Png("map.png", 8, 8, kRed);
+  VideoImage::Vid_FileLocator file(In("map.png"), false);
+  VideoImage::Vid_SetLocatorKindFromContent(file);
+  ASSERT_EQ(Centre(file), kRed);
+
+  const fs::path path = folder / "map.png";
+  const fs::file_time_type written = fs::last_write_time(path);
+  const std::uintmax_t size = fs::file_size(path);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(size, 'x');
+  fs::last_write_time(path, written);
+  EXPECT_EQ(Centre(file), kRed) << "the picture read before";
+
+  Png("map.png", 8, 8, kBlue);
+  fs::last_write_time(path, written + std::chrono::seconds(1));
+  EXPECT_EQ(Centre(file), kBlue);
+
+  fs::remove(path);
+  EXPECT_EQ(Centre(file), 0u);
 }
 
 }  // namespace

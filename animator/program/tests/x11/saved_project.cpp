@@ -18,6 +18,7 @@
 #include "animator/files/project_writer.h"
 #include "animator/files/project_references.h"
 #include "animator/files/tests/project_test_support.h"
+#include "animator/materials/maps/map_record_life.h"
 #include "animator/program/headless_program.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -36,6 +37,7 @@
 #include "base/fw_string.h"
 #include "base/tests/resource_test_files.h"
 #include "framework/headless/headless_window_system.h"
+#include "framework/image_codec/png_file.h"
 #include "framework/window_system.h"
 
 namespace saved_project {
@@ -230,6 +232,27 @@ bool MapsOf(const std::filesystem::path& project, int kind, std::vector<SavedMap
     out->push_back(saved);
   }
   return true;
+}
+
+bool WriteRedOverBluePng(const std::filesystem::path& file, std::string* why) {
+  std::vector<std::uint8_t> bgra;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const std::uint8_t blue = y < 16 ? 0 : 255;
+      bgra.insert(bgra.end(), {blue, 0, std::uint8_t(255 - blue), 255});
+    }
+  return FWWritePngBGRA(file.string(), bgra.data(), 64, 32, 64 * 4, *why);
+}
+
+MapRecord* AddPictureMap(Element* element, std::int16_t role, std::int16_t projection, std::int16_t mapType,
+                         const std::filesystem::path& png) {
+  MapRecord* map = MapRecordCreate(element, role, projection, mapType, 3, nullptr);
+  Atlas::FS_Locator file(png.c_str());
+  file.SetKind(Atlas::MakeFourCC("PNGf"));
+  map->imageFile = VideoImage::Vid_FileLocator(file, false);
+  map->imageRect = map->cropRect = FWRect(0, 0, 64, 32);
+  Element_SetTextureMaps(element, map);
+  return map;
 }
 
 }  // namespace saved_project

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+struct Element;
+struct MapRecord;
+
 namespace saved_project {
 
 // The program's services over an empty scene on the headless window system,
@@ -74,5 +77,13 @@ struct SavedMap {
   int projectionChannels = 0;
 };
 bool MapsOf(const std::filesystem::path& project, int kind, std::vector<SavedMap>* out, std::string* why);
+
+// A 64 x 32 PNG at `file`, red above its middle row and blue below it;
+// false, with the reason, when it cannot be written.
+bool WriteRedOverBluePng(const std::filesystem::path& file, std::string* why);
+// A map of the element's over that PNG (role, projection and map type as
+// given, the whole image its area), made the element's map list: the map.
+MapRecord* AddPictureMap(Element* element, std::int16_t role, std::int16_t projection, std::int16_t mapType,
+                         const std::filesystem::path& png);
 
 }  // namespace saved_project

@@ -23,18 +23,19 @@
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/light_record.h"
-#include "animator/materials/maps/map_record_life.h"
-#include "animator/scene/map_record.h"
 #include "framework/image_codec/png_file.h"
 #include "animator/files/object_file_import.h"
 #include "animator/files/project_operations.h"
+#include "animator/files/project_state.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/program/tests/x11/group_object_file.h"
 #include "animator/program/tests/x11/saved_project.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
+#include "animator/shell/startup_sequence.h"
 #include "animator/views/tests/viewrun_run.h"
 #include "animator/views/view_element.h"
 #include "base/files/fs_locator.h"
@@ -111,23 +112,25 @@ class ViewRunProjectTest : public ::testing::Test {
   }
   static void TearDownTestSuite() { fs::remove_all(folder_); }
 
+  // New after the project before is closed, as File > New does: NewProject
+  // adds the new project's elements to the scene it finds.
+  static bool NewOverFreshScene(const fs::path& path) {
+    ResetProjectState();
+    App_ResetToNewProject();
+    return NewProject(Atlas::FS_Locator(path.c_str()));
+  }
+
   // sphere.prj: New, the camera high above the origin looking down on it,
   // showing as its picture a spherical map of a picture red above its
   // middle row and blue below it.
   template <class Why>
   static void MakeSphereProject(const Why& why) {
-    std::vector<std::uint8_t> bgra;
-    for (int y = 0; y < 32; ++y)
-      for (int x = 0; x < 64; ++x) {
-        const std::uint8_t blue = y < 16 ? 0 : 255;
-        bgra.insert(bgra.end(), {blue, 0, std::uint8_t(255 - blue), 255});
-      }
     std::string error;
-    if (!FWWritePngBGRA((folder_ / "sphere.png").string(), bgra.data(), 64, 32, 64 * 4, error)) {
+    if (!saved_project::WriteRedOverBluePng(folder_ / "sphere.png", &error)) {
       ADD_FAILURE() << "sphere.png: " << error;
       return;
     }
-    if (!NewProject(Atlas::FS_Locator((folder_ / "sphere.prj").c_str()))) {
+    if (!NewOverFreshScene(folder_ / "sphere.prj")) {
       ADD_FAILURE() << "New: " << why();
       return;
     }
@@ -140,13 +143,7 @@ class ViewRunProjectTest : public ::testing::Test {
     }
     SetThree(camera, 1010, 0.05, 20, 0.05);
     SetThree(camera, 1100, 0, 0, 0);
-    MapRecord* map = MapRecordCreate(camera, 1, 3, 21, 3, nullptr);
-    Atlas::FS_Locator png((folder_ / "sphere.png").c_str());
-    png.SetKind(Atlas::MakeFourCC("PNGf"));
-    map->imageFile = VideoImage::Vid_FileLocator(png, false);
-    map->imageRect = map->cropRect = FWRect(0, 0, 64, 32);
-    Element_SetTextureMaps(camera, map);
-    record->pictureSource = map;
+    record->pictureSource = saved_project::AddPictureMap(camera, 1, 3, 21, folder_ / "sphere.png");
     if (!SaveProject(FWStr<1>(""))) ADD_FAILURE() << "save: " << why();
   }
 
@@ -156,7 +153,7 @@ class ViewRunProjectTest : public ::testing::Test {
   // looking through it.
   template <class Why>
   static void MakeLightProject(const fs::path& path, std::int16_t projection, const Why& why) {
-    if (!NewProject(Atlas::FS_Locator(path.c_str()))) {
+    if (!NewOverFreshScene(path)) {
       ADD_FAILURE() << "New: " << why();
       return;
     }
@@ -168,22 +165,10 @@ class ViewRunProjectTest : public ::testing::Test {
     LightSetType(light, kLightSpot);
     SetThree(light, 1010, 0.05, 20, 0.05);
     SetThree(light, 1100, 0, 0, 0);
-    MapRecord* map = MapRecordCreate(light, 2, projection, 23, 3, nullptr);
-    Atlas::FS_Locator png((folder_ / "sphere.png").c_str());
-    png.SetKind(Atlas::MakeFourCC("PNGf"));
-    map->imageFile = VideoImage::Vid_FileLocator(png, false);
-    map->imageRect = map->cropRect = FWRect(0, 0, 64, 32);
-    Element_SetTextureMaps(light, map);
-    Light_Record(light)->pictureMap = map;
+    Light_Record(light)->pictureMap = saved_project::AddPictureMap(light, 2, projection, 23, folder_ / "sphere.png");
     SetViewElement(light);
     if (GetViewElement() != light) ADD_FAILURE() << "the spot cannot be looked through";
     if (!SaveProject(FWStr<1>(""))) ADD_FAILURE() << "save: " << why();
-    // The next project looks through its camera again.  The saved map goes
-    // with this scene here: the next New leaves a light's planar map behind.
-    SetViewElement(Element_FirstOfKind(kKindCamera));
-    Light_Record(light)->pictureMap = nullptr;
-    Element_SetTextureMaps(light, nullptr);
-    MapRecordFree(map);
   }
 
   // The draw area of the camera window over `project` (on the test display
@@ -317,6 +302,22 @@ TEST_F(ViewRunProjectTest, TheCameraWindowThroughALightShowsTheLightsPictureMap)
   EXPECT_EQ(blue.above, 0);
   if (const char* keep = std::getenv("SUITE_SCREENSHOT_DIR"))
     fs::copy_file(Picture(), fs::path(keep) / "light_slide_view.png", fs::copy_options::overwrite_existing);
+}
+
+// Each project made after the first holds only what its own New made: a
+// light, a camera and a world (the shared scene once piled them up, and
+// the light the next project took had its map list replaced, the old map
+// lost).
+TEST_F(ViewRunProjectTest, EachProjectMadeAfterAnotherHoldsOnlyItsOwnElements) {
+  for (const char* leaf : {"sphere.prj", "light_sphere.prj", "light_slide.prj"}) {
+    saved_project::Contents contents;
+    std::string why;
+    ASSERT_TRUE(saved_project::ReadContents(folder_ / leaf, &contents, &why)) << leaf << ": " << why;
+    EXPECT_EQ(contents.kinds[kKindLight], 1) << leaf;
+    EXPECT_EQ(contents.kinds[kKindCamera], 1) << leaf;
+    EXPECT_EQ(contents.kinds[kKindWorld], 1) << leaf;
+    EXPECT_EQ(contents.kinds[kKindGroup], 0) << leaf;
+  }
 }
 
 TEST_F(ViewRunProjectTest, AMissingCutOrDamagedProjectIsRefusedWithItsReason) {
