@@ -80,6 +80,7 @@ class PathWindowRoad : public started_program::StartedProgram {
 };
 
 TEST_F(PathWindowRoad, AChannelHandedOverIsListedAndItsSelectedRowIsDrawn) {
+  Element_SetFlagBit2(camera_, false);  // new elements start with their animation locked
   TWWindowPath* window = GetTWWindowPath();
   ASSERT_NE(window, nullptr) << "the start-up made the path window";
   Channel* c = Channel_FindById(Element_GetChannels(camera_), 2050);
@@ -130,6 +131,7 @@ TEST_F(PathWindowRoad, EditMenuCopyAndPasteAndTheCurveMenuChangeTheEditedCurve) 
   ASSERT_TRUE(Project_State().open);
   camera_ = Element_Create(kKindCamera);
   Element_AddToScene(camera_);
+  Element_SetFlagBit2(camera_, false);  // its animation unlocked for the edits
   TWWindowPath* window = GetTWWindowPath();
   ASSERT_NE(window, nullptr);
   Channel* c = Channel_FindById(Element_GetChannels(camera_), 2050);

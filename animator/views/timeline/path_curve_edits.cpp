@@ -96,7 +96,7 @@ bool RangeEditable(const FCurveView& view) {
 }
 
 bool Cut(FCurveView& view) {
-  if (!RangeEditable(view)) return false;
+  if (!RangeEditable(view) || !PathWindow_EditableOrSaysSo(view)) return false;
   CurveBlock* shown = Shown(view);
   if (!FCurve_CopySelection(shown, view.timeFrom, view.timeTo, true, &Clip(view))) return false;
   if (!FCurveView_CopyToClipboard(view)) return false;
@@ -104,7 +104,7 @@ bool Cut(FCurveView& view) {
 }
 
 bool Paste(FCurveView& view) {
-  if (!view.active || !FCurveView_PasteFromClipboard(view)) return false;
+  if (!PathWindow_EditableOrSaysSo(view) || !FCurveView_PasteFromClipboard(view)) return false;
   return EditChannel(view.active, [&](CurveBlock* w) { return FCurve_Paste(w, Clip(view), view.timeFrom, view.timeTo); });
 }
 
@@ -132,7 +132,7 @@ bool RemoveSelectedRows(FCurveView& view, PathChannelList& rows) {
 bool ForTargets(FCurveView& view, PathChannelList& rows, std::int32_t focus, bool (*edit)(CurveBlock*, const FCurveView&)) {
   bool changed = false;
   LayoutUndoStep step;
-  for (Channel* c : PathKeys_Targets(view, rows, focus))
+  for (Channel* c : PathKeys_EditableTargets(view, rows, focus))
     changed = EditChannel(c, [&](CurveBlock* w) { return edit(w, view); }) || changed;
   return changed;
 }
@@ -256,7 +256,7 @@ bool PathState_EditCommand(FCurveView& view, PathChannelList& rows, PathEditMode
     case PathEditMode::kPaste: return Paste(view);
     case PathEditMode::kDelete:
       if (view.focus == kCurveFocusList) return RemoveSelectedRows(view, rows);
-      if (view.focus != kCurveFocusCurves || !RangeEditable(view)) return false;
+      if (view.focus != kCurveFocusCurves || !RangeEditable(view) || !PathWindow_EditableOrSaysSo(view)) return false;
       return EditChannel(view.active, [&](CurveBlock* w) {
         const bool done = FCurve_DeleteSelection(w, view.timeFrom, view.timeTo, 2);
         if (done) Curve_FreeKeys(&Clip(view));
