@@ -120,11 +120,16 @@ std::vector<Channel*> PathKeys_Targets(FCurveView& view, PathChannelList& rows, 
   return targets;
 }
 
+bool PathChannels_DropLocked(std::vector<Channel*>& channels) {
+  const auto locked = std::remove_if(channels.begin(), channels.end(), [](Channel* c) { return !Channel_IsEditable(c); });
+  if (locked != channels.end()) PathWindow_Note(kLockedChannel);
+  channels.erase(locked, channels.end());
+  return !channels.empty();
+}
+
 std::vector<Channel*> PathKeys_EditableTargets(FCurveView& view, PathChannelList& rows, std::int32_t focus) {
   std::vector<Channel*> targets = PathKeys_Targets(view, rows, focus);
-  const auto locked = std::remove_if(targets.begin(), targets.end(), [](Channel* c) { return !Channel_IsEditable(c); });
-  if (locked != targets.end()) PathWindow_Note(kLockedChannel);
-  targets.erase(locked, targets.end());
+  PathChannels_DropLocked(targets);
   return targets;
 }
 

@@ -29,6 +29,8 @@ std::vector<Channel*> PathKeys_Targets(FCurveView& view, PathChannelList& rows, 
 // Those of them that may change: a locked one is left out, and when any is,
 // note 25102/47 says so once.
 std::vector<Channel*> PathKeys_EditableTargets(FCurveView& view, PathChannelList& rows, std::int32_t focus);
+// The same for any list of channels; true when one is left.
+bool PathChannels_DropLocked(std::vector<Channel*>& channels);
 
 // The channel's keys as they are now (their flags included), for undo.
 void PathChannel_RecordForUndo(Channel* channel);
