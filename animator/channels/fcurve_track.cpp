@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "animator/channels/channel.h"
 #include "animator/channels/curves/animation_prefs.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_edits.h"
@@ -24,6 +25,11 @@ bool IsSpeed(const CurveBlock* curve) { return curve->type == CurveSpeed; }
 bool IsBezier(const CurveBlock* curve) { return curve->type == CurveBezier || curve->type == CurveWeightedBezier; }
 
 CurveBlock* EditedCurve(const FCurveView& view) { return Channel_EditCurve(view.active); }
+
+// The drags change the curve in place: a locked channel gives none.
+CurveBlock* DraggedCurve(const FCurveView& view) {
+  return Channel_IsEditable(view.active) ? EditedCurve(view) : nullptr;
+}
 
 // A key's point in window coordinates, rounded as it is drawn.
 struct Spot {
@@ -313,7 +319,7 @@ bool FCurveView_ToggleHandles(FCurveView& view, std::int32_t hit, std::int32_t i
 
 bool FCurveView_TrackStretch(FCurveView& view, FCurvePointer& pointer, FWPoint press, std::int32_t hit,
                              std::int32_t index, const FCurveStatusCallback& status) {
-  CurveBlock* curve = EditedCurve(view);
+  CurveBlock* curve = DraggedCurve(view);
   const CurveKey* key = curve && hit == kCurveHitKey && index >= 1 ? Curve_KeyAt(curve, index) : nullptr;
   if (!key || IsSpeed(curve)) return false;
   CurveBlock before;
@@ -358,7 +364,7 @@ bool FCurveView_TrackStretch(FCurveView& view, FCurvePointer& pointer, FWPoint p
 bool FCurveView_TrackSpeedSlide(FCurveView& view, FCurvePointer& pointer, FWPoint press, std::int32_t hit,
                                 std::int32_t index, const FCurveStatusCallback& status) {
   Channel* channel = view.active;
-  CurveBlock* curve = EditedCurve(view);
+  CurveBlock* curve = DraggedCurve(view);
   if (!curve || !IsSpeed(curve) || hit != kCurveHitKey || index < 1 || curve->count < 2) return false;
   const CurveKey* key = Curve_KeyAt(curve, index);
   if (!key) return false;
@@ -409,7 +415,7 @@ bool FCurveView_TrackSpeedSlide(FCurveView& view, FCurvePointer& pointer, FWPoin
 
 bool FCurveView_TrackSpeed(FCurveView& view, FCurvePointer& pointer, FWPoint press, std::int32_t hit,
                            std::int32_t index, const FCurveStatusCallback& status) {
-  CurveBlock* curve = EditedCurve(view);
+  CurveBlock* curve = DraggedCurve(view);
   if (!curve || !IsSpeed(curve)) return false;
   const bool constant = curve->count < 2 || !curve->firstKey;
   CurveKey* key = constant || index < 1 ? nullptr : Curve_KeyAt(curve, index);
@@ -472,7 +478,7 @@ bool FCurveView_TrackSpeed(FCurveView& view, FCurvePointer& pointer, FWPoint pre
 
 bool FCurveView_TrackDrag(FCurveView& view, FCurvePointer& pointer, FWPoint press, std::int32_t hit,
                           std::int32_t index, const FCurveStatusCallback& status) {
-  CurveBlock* curve = EditedCurve(view);
+  CurveBlock* curve = DraggedCurve(view);
   if (!curve || IsSpeed(curve)) return false;
   const bool constant = curve->count < 2 || !curve->firstKey;
   CurveKey* key = constant ? nullptr : Curve_KeyAt(curve, index);
@@ -560,7 +566,7 @@ bool FCurveView_TrackDrag(FCurveView& view, FCurvePointer& pointer, FWPoint pres
 
 bool FCurveView_TrackParameter(FCurveView& view, FCurvePointer& pointer, FWPoint press, std::int32_t hit,
                                std::int32_t index, std::int32_t parameter, const FCurveStatusCallback& status) {
-  CurveBlock* curve = EditedCurve(view);
+  CurveBlock* curve = DraggedCurve(view);
   CurveKey* key = curve ? Curve_KeyAt(curve, index) : nullptr;
   if (!key || index < 1 || parameter < 1 || parameter > 3) return false;
   if (hit != kCurveHitKey && !(hit == kCurveHitSegment && key->next)) return false;

@@ -93,7 +93,8 @@ bool FCurveView_ToggleBroken(FCurveView& view, std::int32_t hit, std::int32_t ke
 bool FCurveView_ToggleHandles(FCurveView& view, std::int32_t hit, std::int32_t key);
 
 // The loops: false, changing nothing, when the button is released before
-// the pointer moves.
+// the pointer moves; the editing ones also when the edited channel is
+// locked (Channel_IsEditable).
 bool FCurveView_TrackDrag(FCurveView& view, FCurvePointer& pointer, FWPoint press, std::int32_t hit,
                           std::int32_t key, const FCurveStatusCallback& status);
 bool FCurveView_TrackParameter(FCurveView& view, FCurvePointer& pointer, FWPoint press, std::int32_t hit,

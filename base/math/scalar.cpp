@@ -44,6 +44,10 @@ long double Factorial(std::int16_t n) {
 
 long double BinomialCoefficient(std::int16_t n, std::int16_t k) {
   if (n < k) return 1.0L;
+  // The curves' small degrees ask this for every sample: their factorials
+  // and so their quotients are exact, the same numbers as a table's.
+  static constexpr long double kSmall[4][4] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3, 1}};
+  if (k >= 0 && n <= 3) return kSmall[n][k];
   return Factorial(n) / (Factorial(k) * Factorial(std::int16_t(n - k)));
 }
 

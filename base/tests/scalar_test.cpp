@@ -99,6 +99,10 @@ TEST(Scalar, PowersFactorialsAndBernstein) {
   EXPECT_EQ(Factorial(10), 3628800);
   EXPECT_EQ(BinomialCoefficient(3, 5), 1);
   EXPECT_EQ(BinomialCoefficient(5, 2), 10);
+  // The cubics' small coefficients are the factorials' quotients.
+  for (std::int16_t n = 0; n <= 3; ++n)
+    for (std::int16_t k = 0; k <= n; ++k)
+      EXPECT_EQ(BinomialCoefficient(n, k), Factorial(n) / (Factorial(k) * Factorial(std::int16_t(n - k)))) << n << k;
   // The cubic Bernstein basis sums to one and peaks where it should.
   double sum = 0;
   for (std::int16_t i = 0; i <= 3; ++i) sum += BernsteinBasis(3, i, 0.3);

@@ -53,10 +53,15 @@ FWDrawContext* ImageBuffer::GetDrawContext() {
 
 void ImageBuffer::Fill(const FWColor& color) {
   if (!HasPixels()) return;
-  for (int y = 0; y < Height(); ++y) {
-    if (depth_ == 8) std::memset(Row(y), color.alpha, std::size_t(Width()));
-    else if (depth_ == 32) std::fill_n(Row32(y), Width(), color.Word());
+  if (depth_ == 32 && Height() > 0) {
+    // One row word by word, the others copied from it (the library's block
+    // copy is many times faster than the word loop over a large image).
+    std::fill_n(Row32(0), Width(), color.Word());
+    for (int y = 1; y < Height(); ++y) std::memcpy(Row(y), Row(0), std::size_t(Width()) * 4);
+    return;
   }
+  for (int y = 0; y < Height(); ++y)
+    if (depth_ == 8) std::memset(Row(y), color.alpha, std::size_t(Width()));
 }
 
 bool ImageBuffer::IsOpaque() const {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "framework/draw/image_buffer.h"
@@ -345,3 +347,43 @@ TEST_F(PaletteDrawingTest, ScrollingMovesPixelsOfEveryDepth) {
 }
 
 }  // namespace
+
+// Lines take a short way on 32-bit pixels when they lie inside the clip;
+// every line must leave the pixels of the plain stepping loop, at every
+// depth, inside, across and outside the clip, in both pens.
+TEST(RasterLines, EveryShortWayDrawsThePlainStepsPixels) {
+  const auto plain = [](std::vector<bool>& ink, int width, const FWPixelRect& clip, int x0, int y0, int x1, int y1) {
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    while (x0 != x1 || y0 != y1) {
+      if (clip.Contains({x0, y0})) ink[std::size_t(y0 * width + x0)] = !ink[std::size_t(y0 * width + x0)];
+      const int e2 = 2 * err;
+      if (e2 >= dy) err += dy, x0 += sx;
+      if (e2 <= dx) err += dx, y0 += sy;
+    }
+  };
+  constexpr int kSide = 50;
+  const FWPixelRect whole{0, 0, kSide, kSide}, cut{12, 9, 19, 30}, none{40, 40, 45, 45};
+  for (int depth : {8, 32})
+    for (const FWPixelRect& clip : {whole, cut, none})
+      for (FWPenMode mode : {FWPenMode::kCopy, FWPenMode::kNotXor})
+        for (int dx = -3; dx <= 3; ++dx)
+          for (int dy = -22; dy <= 22; ++dy)
+            for (auto [x0, y0] : {std::pair{15, 24}, std::pair{12, 9}, std::pair{18, 29}}) {
+              ImageBuffer image(FWRect(0, 0, kSide, kSide), depth);
+              FWRaster raster = image.Raster();
+              raster.FillRect(whole, kFWWhite.Word());
+              raster.ClipTo(clip);
+              const std::uint32_t white = Stored(image, 0, 0);
+              // A pen that each mode shows on white (NOTXOR inverts grey levels by their index).
+              const std::uint32_t pen = mode == FWPenMode::kNotXor && depth == 8 ? kFWWhite.Word() : kFWBlack.Word();
+              raster.Line(x0, y0, x0 + dx, y0 + dy, pen, mode);
+              std::vector<bool> expected(kSide * kSide, false);
+              plain(expected, kSide, clip, x0, y0, x0 + dx, y0 + dy);
+              std::vector<bool> drawn;
+              for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x) drawn.push_back(Stored(image, x, y) != white);
+              ASSERT_EQ(drawn, expected) << "depth " << depth << " mode " << int(mode) << " clip " << clip.left
+                                         << " from " << x0 << ", " << y0 << " by " << dx << ", " << dy;
+            }
+}

@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -76,6 +78,14 @@ void BM_DrawTwentyChannels(benchmark::State& state) {
     FCurveView_Render(s.view, FCurveTimeLines{1.0, {}, false});
     benchmark::DoNotOptimize(s.view.image->GetPixels());
   }
+  // The picture's checksum: speed work must leave it as it is.
+  std::uint64_t hash = 1469598103934665603ull;
+  const ImageBuffer& image = *s.view.image;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) hash = (hash ^ image.Row32(y)[x]) * 1099511628211ull;
+  char label[32];
+  std::snprintf(label, sizeof label, "pixels %016llx", static_cast<unsigned long long>(hash));
+  state.SetLabel(label);
 }
 BENCHMARK(BM_DrawTwentyChannels)->Unit(benchmark::kMillisecond);
 

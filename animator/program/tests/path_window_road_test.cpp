@@ -5,7 +5,8 @@
 // time selection of its curve through the clipboard; the curve menu fits it.
 // Clicks in the graph insert and delete keys, and a drag slides a key of a
 // curve at constant speed, each in one step that Undo takes back; so do a
-// stretch in the Scale Curve mode and a tension drag with T held.
+// stretch in the Scale Curve mode and a tension drag with T held.  A locked
+// element's channel takes no drag.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,6 +80,7 @@ class PathWindowRoad : public started_program::StartedProgram {
 };
 
 TEST_F(PathWindowRoad, AChannelHandedOverIsListedAndItsSelectedRowIsDrawn) {
+  Element_SetFlagBit2(camera_, false);  // new elements start with their animation locked
   TWWindowPath* window = GetTWWindowPath();
   ASSERT_NE(window, nullptr) << "the start-up made the path window";
   Channel* c = Channel_FindById(Element_GetChannels(camera_), 2050);
@@ -129,6 +131,7 @@ TEST_F(PathWindowRoad, EditMenuCopyAndPasteAndTheCurveMenuChangeTheEditedCurve) 
   ASSERT_TRUE(Project_State().open);
   camera_ = Element_Create(kKindCamera);
   Element_AddToScene(camera_);
+  Element_SetFlagBit2(camera_, false);  // its animation unlocked for the edits
   TWWindowPath* window = GetTWWindowPath();
   ASSERT_NE(window, nullptr);
   Channel* c = Channel_FindById(Element_GetChannels(camera_), 2050);
@@ -349,6 +352,39 @@ TEST_F(PathWindowRoad, TheScaleModeStretchesKeysAndTHeldChangesTensionEachUndone
   EXPECT_EQ(times(), (std::vector<double>{0, 1, 2})) << "the key kept its time";
   Undo_PerformStep();
   EXPECT_EQ(Curve_KeyAt(Channel_GetMainCurve(c), 2)->tension, 0);
+}
+
+// A new element's animation starts locked: a key of its channel dragged in
+// the graph stays where it was, the window says once that the channel cannot take keys
+// and records nothing; unlocked, the same drag moves the key.
+TEST_F(PathWindowRoad, ADragOnALockedElementsChannelSaysSoAndMovesNothing) {
+  TWWindowPath* window = GetTWWindowPath();
+  ASSERT_NE(window, nullptr);
+  Channel* c = Channel_FindById(Element_GetChannels(camera_), 2050);
+  ASSERT_NE(c, nullptr);
+  Element_SetFlagBit2(camera_, false);
+  FCurveView& state = EditInWindow(c, {0, 1, 2}, {0, 1, 0});
+  ASSERT_EQ(state.active, c);
+  Element_SetFlagBit2(camera_, true);
+  ASSERT_FALSE(Channel_IsEditable(c));
+  auto keys = [&] {
+    std::vector<std::pair<double, double>> k;
+    for (const CurveKey* key = Channel_GetMainCurve(c)->firstKey; key; key = static_cast<const CurveKey*>(key->next))
+      k.emplace_back(key->time, key->value);
+    return k;
+  };
+  const auto before = keys();
+  const std::int32_t depth = Undo_Depth();
+  answers_.alerts.clear();
+  PressInPathWindow(window, GraphPoint(state, 1, 1), GraphPoint(state, 1.5, 2), 0);
+  EXPECT_EQ(keys(), before);
+  EXPECT_EQ(Undo_Depth(), depth);
+  ASSERT_EQ(answers_.alerts.size(), 1u);
+  EXPECT_NE(answers_.alerts[0].second.find("cannot take keys"), std::string::npos) << answers_.alerts[0].second;
+  Element_SetFlagBit2(camera_, false);
+  PressInPathWindow(window, GraphPoint(state, 1, 1), GraphPoint(state, 1.5, 2), 0);
+  EXPECT_NE(keys(), before);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
 }
 
 }  // namespace

@@ -95,16 +95,8 @@ bool RangeEditable(const FCurveView& view) {
   return shown && shown->type != CurveSpeed && view.timeFrom != view.timeTo;
 }
 
-// A locked edited channel says so and takes nothing.
-bool Editable(const FCurveView& view) {
-  if (!view.active) return false;
-  if (Channel_IsEditable(view.active)) return true;
-  PathWindow_Note(kLockedChannel);
-  return false;
-}
-
 bool Cut(FCurveView& view) {
-  if (!RangeEditable(view)) return false;
+  if (!RangeEditable(view) || !PathWindow_EditableOrSaysSo(view)) return false;
   CurveBlock* shown = Shown(view);
   if (!FCurve_CopySelection(shown, view.timeFrom, view.timeTo, true, &Clip(view))) return false;
   if (!FCurveView_CopyToClipboard(view)) return false;
@@ -112,7 +104,7 @@ bool Cut(FCurveView& view) {
 }
 
 bool Paste(FCurveView& view) {
-  if (!view.active || !FCurveView_PasteFromClipboard(view)) return false;
+  if (!PathWindow_EditableOrSaysSo(view) || !FCurveView_PasteFromClipboard(view)) return false;
   return EditChannel(view.active, [&](CurveBlock* w) { return FCurve_Paste(w, Clip(view), view.timeFrom, view.timeTo); });
 }
 
@@ -140,7 +132,7 @@ bool RemoveSelectedRows(FCurveView& view, PathChannelList& rows) {
 bool ForTargets(FCurveView& view, PathChannelList& rows, std::int32_t focus, bool (*edit)(CurveBlock*, const FCurveView&)) {
   bool changed = false;
   LayoutUndoStep step;
-  for (Channel* c : PathKeys_Targets(view, rows, focus))
+  for (Channel* c : PathKeys_EditableTargets(view, rows, focus))
     changed = EditChannel(c, [&](CurveBlock* w) { return edit(w, view); }) || changed;
   return changed;
 }
@@ -264,7 +256,7 @@ bool PathState_EditCommand(FCurveView& view, PathChannelList& rows, PathEditMode
     case PathEditMode::kPaste: return Paste(view);
     case PathEditMode::kDelete:
       if (view.focus == kCurveFocusList) return RemoveSelectedRows(view, rows);
-      if (view.focus != kCurveFocusCurves || !RangeEditable(view)) return false;
+      if (view.focus != kCurveFocusCurves || !RangeEditable(view) || !PathWindow_EditableOrSaysSo(view)) return false;
       return EditChannel(view.active, [&](CurveBlock* w) {
         const bool done = FCurve_DeleteSelection(w, view.timeFrom, view.timeTo, 2);
         if (done) Curve_FreeKeys(&Clip(view));
@@ -292,21 +284,28 @@ bool PathCurves_RunItem(FCurveView& view, PathChannelList& rows, std::int32_t fo
     case kItemFlip:
       return ForTargets(view, rows, focus, [](CurveBlock* w, const FCurveView&) { return FCurve_Flip(w, nullptr); });
     case kItemCrop:
-      if (!Editable(view)) return false;
+      if (!PathWindow_EditableOrSaysSo(view)) return false;
       return EditChannel(view.active, [&](CurveBlock* w) {
         CurveBlock& clip = Clip(view);
         if (!FCurve_CopySelection(w, view.timeFrom, view.timeTo, false, &clip)) return false;
         Curve_CopyFrom(w, &clip);
         return true;
       });
-    case kItemBake: return Editable(view) && Bake(view);
+    case kItemBake: return PathWindow_EditableOrSaysSo(view) && Bake(view);
     default: return false;
   }
 }
 
+bool PathWindow_EditableOrSaysSo(const FCurveView& view) {
+  if (!view.active) return false;
+  if (Channel_IsEditable(view.active)) return true;
+  PathWindow_Note(kLockedChannel);
+  return false;
+}
+
 std::int32_t FCurveView_InsertKeyAt(FCurveView& view, std::int32_t hit, std::int32_t key, double time) {
   const CurveBlock* shown = Shown(view);
-  if (!shown || shown->type == CurveSpeed || !Editable(view)) return 0;
+  if (!shown || shown->type == CurveSpeed || !PathWindow_EditableOrSaysSo(view)) return 0;
   std::int32_t position = 0;
   EditChannel(view.active, [&](CurveBlock* w) { return (position = FCurve_InsertKeyAt(w, hit, key, time)) > 0; });
   return position;
@@ -314,7 +313,7 @@ std::int32_t FCurveView_InsertKeyAt(FCurveView& view, std::int32_t hit, std::int
 
 bool FCurveView_DeleteKey(FCurveView& view, std::int32_t hit, std::int32_t key) {
   const CurveBlock* shown = Shown(view);
-  if (!shown || shown->type == CurveSpeed || !Editable(view)) return false;
+  if (!shown || shown->type == CurveSpeed || !PathWindow_EditableOrSaysSo(view)) return false;
   return EditChannel(view.active, [&](CurveBlock* w) { return FCurve_DeleteKey(w, hit, key); });
 }
 

@@ -32,6 +32,10 @@ bool PathCurves_RunItem(FCurveView& view, PathChannelList& rows, std::int32_t fo
 // Menu 557 at the global point.
 bool PathWindow_CurvePopup(FCurveView& view, PathChannelList& rows, std::int32_t focus, FWPoint at);
 
+// True when the edited channel may change; false without one, and after
+// note 25102/47 when it is locked: no edit or drag changes a locked channel.
+bool PathWindow_EditableOrSaysSo(const FCurveView& view);
+
 // A key inserted at the time, or the hit key or segment's two keys deleted
 // (the hit codes and rules of FCurve_InsertKeyAt and FCurve_DeleteKey), in
 // one undo step; a locked channel says so.  Nothing on a speed curve.  The

@@ -128,12 +128,13 @@ bool PathEnvelope_Load(FCurveView& view, PathChannelList& rows, bool replace, co
   std::vector<Channel*> targets = SelectedChannels(view, rows);
   if (targets.empty()) return false;
   if (targets.size() == 1) {
-    if (!view.active || !Channel_IsEditable(view.active)) {
+    if (!view.active) {
       PathWindow_Note(kLockedChannel);
       return false;
     }
     targets = {view.active};
   }
+  if (!PathChannels_DropLocked(targets)) return false;
   CurveBlock loaded;
   try {
     if (!ReadEnvelopeFile(file, &loaded)) {

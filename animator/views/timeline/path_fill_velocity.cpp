@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr std::int16_t kNoSelectedKey = 202, kNoSpeedChannel = 259;
+constexpr std::int16_t kNoSelectedKey = 202, kNoSpeedChannel = 259, kLockedChannel = 47;
 constexpr std::int32_t kSignedRule = 4;  // any sign
 
 bool AnySelected(const CurveBlock* curve) {
@@ -70,16 +70,21 @@ void CFillVelocityDialog::Accept() {
 
 void FillVelocity_Run(FCurveView& view, PathChannelList& rows) {
   std::vector<Channel*> work;
-  bool keySelected = false;
+  bool keySelected = false, locked = false;
   for (FWChannelItem* item : rows.Items()) {
     if (!item->IsSelected()) continue;
     Channel* c = CurveSet_Channel(view.curveSet, item->GetId());
     if (!c || !Channel_HasSpeedCurve(c)) continue;
+    // A locked channel keeps its speeds.
+    if (!Channel_IsEditable(c)) {
+      locked = true;
+      continue;
+    }
     work.push_back(c);
     keySelected = keySelected || AnySelected(Channel_GetSpeedCurve(c));
   }
   if (work.empty()) {
-    PathWindow_Note(kNoSpeedChannel);
+    PathWindow_Note(locked ? kLockedChannel : kNoSpeedChannel);
     return;
   }
   FillVelocitySettings& s = FillVelocity_Settings();

@@ -1,5 +1,6 @@
 #include "animator/views/timeline/path_popups.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -26,6 +27,7 @@
 
 namespace {
 
+constexpr std::int16_t kLockedChannel = 47;
 constexpr std::int32_t kDisplayMenu = 551, kKeyMenu = 559, kInterpolationMenu = 560, kBeforeMenu = 561,
                        kAfterMenu = 562;
 constexpr std::int32_t kKeyChannel = 1, kHoldOn = 8, kHoldOff = 9, kFillVelocity = 11;
@@ -118,6 +120,19 @@ std::vector<Channel*> PathKeys_Targets(FCurveView& view, PathChannelList& rows, 
   return targets;
 }
 
+bool PathChannels_DropLocked(std::vector<Channel*>& channels) {
+  const auto locked = std::remove_if(channels.begin(), channels.end(), [](Channel* c) { return !Channel_IsEditable(c); });
+  if (locked != channels.end()) PathWindow_Note(kLockedChannel);
+  channels.erase(locked, channels.end());
+  return !channels.empty();
+}
+
+std::vector<Channel*> PathKeys_EditableTargets(FCurveView& view, PathChannelList& rows, std::int32_t focus) {
+  std::vector<Channel*> targets = PathKeys_Targets(view, rows, focus);
+  PathChannels_DropLocked(targets);
+  return targets;
+}
+
 std::int32_t PathDisplay_ItemBit(std::int32_t item) { return item >= 1 && item <= 9 ? kDisplayBits[item - 1] : -1; }
 
 bool PathWindow_DisplayPopup(FCurveView& view, FWPoint at) {
@@ -173,7 +188,7 @@ bool PathWindow_KeyPopup(FCurveView& view, PathChannelList& rows, std::int32_t f
   auto apply = [&](auto change) {
     bool changed = false;
     LayoutUndoStep step;
-    for (Channel* c : PathKeys_Targets(view, rows, focus)) changed = change(c) || changed;
+    for (Channel* c : PathKeys_EditableTargets(view, rows, focus)) changed = change(c) || changed;
     if (changed) Element_PostChange(42);
     return changed;
   };

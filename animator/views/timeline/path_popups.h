@@ -26,6 +26,11 @@ void PathWindow_Note(std::int16_t item, const char* parameter = nullptr);
 // The channels a command acts on: with the list focused those of the
 // selected rows (one selected row: the edited channel), else the edited one.
 std::vector<Channel*> PathKeys_Targets(FCurveView& view, PathChannelList& rows, std::int32_t focus);
+// Those of them that may change: a locked one is left out, and when any is,
+// note 25102/47 says so once.
+std::vector<Channel*> PathKeys_EditableTargets(FCurveView& view, PathChannelList& rows, std::int32_t focus);
+// The same for any list of channels; true when one is left.
+bool PathChannels_DropLocked(std::vector<Channel*>& channels);
 
 // The channel's keys as they are now (their flags included), for undo.
 void PathChannel_RecordForUndo(Channel* channel);

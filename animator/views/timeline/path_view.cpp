@@ -499,7 +499,9 @@ void TWWindowPathView::TrackCurve(FWEvent* event) {
   if (editMode_ == kPathEditTool3) {
     // Scale Curve: a pressed key stretches the keys inside the selections,
     // a press elsewhere draws the time selection, with Shift the value one.
-    if (found && hit == kCurveHitKey && !speed) FCurveView_TrackStretch(state_, pointer, p, hit, key, nullptr);
+    if (found && hit == kCurveHitKey && !speed) {
+      if (PathWindow_EditableOrSaysSo(state_)) FCurveView_TrackStretch(state_, pointer, p, hit, key, nullptr);
+    }
     else if (event->IsShiftDown()) FCurveView_TrackValueSelection(state_, pointer, p);
     else FCurveView_TrackTimeSelection(state_, pointer, p);
     Invalidate();
@@ -533,6 +535,7 @@ void TWWindowPathView::TrackCurve(FWEvent* event) {
     Invalidate();
     return;
   }
+  if (!PathWindow_EditableOrSaysSo(state_)) return;
   if (speed && event->IsControlDown()) FCurveView_TrackSpeedSlide(state_, pointer, p, hit, key, nullptr);
   else if (speed) FCurveView_TrackSpeed(state_, pointer, p, hit, key, nullptr);
   else if (const std::int32_t parameter = HeldKeyParameter(edited);

@@ -109,6 +109,34 @@ TEST_F(FCurveDrawTest, AStraightSegmentsVelocityIsAFlatLineInTheMiddleOfItsPlot)
   EXPECT_EQ(rows, std::set<int>{(26 + kHeight - 10) / 2});
 }
 
+// A busy graph pins every layer's pixels at once: both selection bands, the
+// grid, steep other channels drawn a column a step, partly off the image,
+// the derivatives, a Bezier channel's handles and a selected key's labels.
+TEST_F(FCurveDrawTest, ABusyGraphDrawsAsItsGoldenPicture) {
+  for (int n = 0; n < 4; ++n) {
+    Channel* c = Scalar(20 + n, {});
+    CurveBlock* steep = Channel_GetMainCurve(c);
+    Curve_InitType(steep, CurveHermite);
+    for (int i = 0; i < 40; ++i)
+      Curve_AppendKey(steep, Key_Create(std::sin(i * 1.3 + n) * (1 + n) + n * 0.4, i * 0.1 - 0.4, CurveHermite));
+    Curve_UpdateTimeRange(steep);
+    Curve_RebuildSegments(steep);
+    CurveSet_AddChannel(view.curveSet, c, 1);
+  }
+  Channel* edited = Scalar(7, {{0, 0}, {1, 2}, {2.5, -0.5}, {3.5, 1}}, CurveBezier);
+  CurveBlock* curve = Channel_GetMainCurve(edited);
+  Curve_KeyAt(curve, 2)->outAngle = 30, Curve_KeyAt(curve, 2)->inAngle = -20;
+  Curve_KeyAt(curve, 2)->tangentFlags |= TangentBrokenBit | TangentByHandBit;
+  Curve_KeyAt(curve, 3)->flags |= KeySelectedBit;
+  CurveSet_AddChannel(view.curveSet, edited, 1);
+  view.active = edited;
+  view.displayFlags |= kCurveTimeBand | kCurveValueBand | kCurveGrid | kCurveOtherChannels | kCurveVelocity |
+                       kCurveAcceleration;
+  view.timeFrom = 0.5, view.timeTo = 1.25, view.valueFrom = -0.5, view.valueTo = 0.25;
+  Render();
+  EXPECT_TRUE(Golden("fcurve_busy"));
+}
+
 TEST(FCurveGridSpacing, StepsAreRaisedToTheMinimumAndNeverBelowAPixel) {
   struct Case {
     double step, scale, minimum, spacing;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/fcurve_track.h"
 #include "animator/channels/tests/fcurve/fcurve_test_support.h"
@@ -402,6 +403,53 @@ TEST_F(FCurveTrackTest, ASpeedKeySlidWarpsTheSelectionAndTheValueKeysTakeTheSpee
   view.active = Scalar(2, {{0, 0}, {1, 5}});
   ScriptedPointer value({At(120, 160), At(170, 160)});
   EXPECT_FALSE(FCurveView_TrackSpeedSlide(view, value, At(120, 160), kCurveHitKey, 2, nullptr)) << "speed curves only";
+}
+
+
+// Each loop that edits refuses a locked channel whoever calls it: nothing
+// changes and nothing is committed.
+TEST_F(FCurveTrackTest, TheEditingLoopsLeaveALockedChannelAsItWas) {
+  using Loop = bool (*)(FCurveView&, FCurvePointer&);
+  const FWPoint key = At(120, 160);
+  struct Case {
+    const char* name;
+    bool speed;
+    Loop loop;
+  } cases[] = {
+      {"drag", false, [](FCurveView& v, FCurvePointer& p) {
+         return FCurveView_TrackDrag(v, p, At(120, 160), kCurveHitKey, 2, nullptr); }},
+      {"parameter", false, [](FCurveView& v, FCurvePointer& p) {
+         return FCurveView_TrackParameter(v, p, At(120, 160), kCurveHitKey, 2, 1, nullptr); }},
+      {"stretch", false, [](FCurveView& v, FCurvePointer& p) {
+         return FCurveView_TrackStretch(v, p, At(120, 160), kCurveHitKey, 2, nullptr); }},
+      {"speed", true, [](FCurveView& v, FCurvePointer& p) {
+         return FCurveView_TrackSpeed(v, p, At(120, 160), kCurveHitKey, 2, nullptr); }},
+      {"speed slide", true, [](FCurveView& v, FCurvePointer& p) {
+         return FCurveView_TrackSpeedSlide(v, p, At(120, 160), kCurveHitKey, 2, nullptr); }},
+  };
+  std::int32_t id = 1;
+  for (const Case& c : cases) {
+    Channel* channel = Scalar(id++, {{0, 0}, {1, 5}, {3, 0}}, CurveTCB);
+    if (c.speed) {
+      Channel_ScalarPart(channel)->speedOn = 1;
+      FillCurve(Channel_GetSpeedCurve(channel), CurveSpeed, {{0, 0}, {1, 1}, {3, 2}});
+      for (CurveKey* k = Channel_GetSpeedCurve(channel)->firstKey; k; k = static_cast<CurveKey*>(k->next)) k->speed = 5;
+    }
+    CurveBlock* curve = Edit(channel);
+    view.timeFrom = 0, view.timeTo = 2;
+    channel->flags |= ChannelLockedBit;
+    const CurveKey* second = Curve_KeyAt(curve, 2);
+    ScriptedPointer pointer({key, At(150, 140), At(170, 120)});
+    EXPECT_FALSE(c.loop(view, pointer)) << c.name;
+    EXPECT_EQ(Times(curve), (std::vector<double>{0, 1, 3})) << c.name;
+    EXPECT_EQ(second->value, c.speed ? 1 : 5) << c.name;
+    EXPECT_EQ(second->tension, 0) << c.name;
+    EXPECT_EQ(second->speed, c.speed ? 5 : second->speed) << c.name;
+    EXPECT_EQ(pointer.commits + pointer.begins, 0) << c.name;
+    channel->flags &= ~ChannelLockedBit;
+    ScriptedPointer again({key, At(150, 140), At(170, 120)});
+    EXPECT_TRUE(c.loop(view, again)) << c.name << ": unlocked, the same drag edits";
+  }
 }
 
 }  // namespace

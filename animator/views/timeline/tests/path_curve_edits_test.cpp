@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -207,6 +208,32 @@ TEST_F(PathCurveEditsTest, CropKeepsTheSelectionAndALockedChannelSaysSo) {
   EXPECT_FALSE(PathCurves_RunItem(State(), Rows(), kCurveFocusCurves, 10));
   EXPECT_EQ(answers.alerts, 1);
   EXPECT_EQ(KeysOf(channels[0]), (Keys{{0, 0}, {3, 3}}));
+}
+
+// The Edit menu's Cut, Paste and Clear and the curve menu's fits, move,
+// reverse and flip leave a locked edited channel as it was, each saying so
+// once; Copy still copies.
+TEST_F(PathCurveEditsTest, ALockedEditedChannelTakesNoEditOrCurveItem) {
+  Select(1, 2);
+  ASSERT_TRUE(PathState_EditCommand(State(), Rows(), PathEditMode::kCopy));
+  channels[0]->flags |= ChannelLockedBit;
+  const Keys before = KeysOf(channels[0]);
+  const auto locked = [&](const char* what, const std::function<bool()>& command) {
+    const std::int32_t depth = Undo_Depth();
+    answers.alerts = 0;
+    EXPECT_FALSE(command()) << what;
+    EXPECT_EQ(answers.alerts, 1) << what;
+    EXPECT_EQ(Undo_Depth(), depth) << what;
+    EXPECT_EQ(KeysOf(channels[0]), before) << what;
+  };
+  locked("cut", [&] { return PathState_EditCommand(State(), Rows(), PathEditMode::kCut); });
+  locked("paste", [&] { return PathState_EditCommand(State(), Rows(), PathEditMode::kPaste); });
+  locked("clear", [&] { return PathState_EditCommand(State(), Rows(), PathEditMode::kDelete); });
+  for (std::int32_t item : {2, 3, 5, 7, 8})
+    locked("curve item", [&] { return PathCurves_RunItem(State(), Rows(), kCurveFocusCurves, item); });
+  answers.alerts = 0;
+  EXPECT_TRUE(PathState_EditCommand(State(), Rows(), PathEditMode::kCopy)) << "a copy changes nothing";
+  EXPECT_EQ(answers.alerts, 0);
 }
 
 // Bake and reduce asks for its tolerance, then replaces the selection with

@@ -326,6 +326,16 @@ TEST_F(PathEnvelopesTest, ALockedEditedChannelSaysSoAndTakesNothing) {
   EXPECT_FALSE(PathEnvelope_Load(State(), Rows(), true, file));
   EXPECT_EQ(answers.alerts, 1);
   EXPECT_TRUE(KeysOf(channels[1]).empty());
+  // With several rows selected the locked one is passed over, once said.
+  for (FWChannelItem* row : Rows().Items()) row->SetSelected(true);
+  const Keys saved = KeysOf(channels[0]);
+  const double extra = 9;
+  Channel_InsertKey(channels[0], 5, ValueTypeDouble, &extra);
+  answers.alerts = 0;
+  EXPECT_TRUE(PathEnvelope_Load(State(), Rows(), true, file));
+  EXPECT_EQ(answers.alerts, 1);
+  EXPECT_TRUE(KeysOf(channels[1]).empty());
+  EXPECT_EQ(KeysOf(channels[0]), saved) << "the unlocked row takes the envelope";
 }
 
 }  // namespace

@@ -155,6 +155,18 @@ TEST_F(PathFillVelocityTest, NothingToChangeIsANoteAndCancelChangesNothing) {
   EXPECT_EQ(FillVelocity_Settings().speed, 2);
   EXPECT_EQ(FillVelocity_Settings().source, 0);
   EXPECT_EQ(Undo_Depth(), depth);
+
+  // The only speed row locked: the locked note, no dialog, its speeds kept.
+  channels[0]->flags |= ChannelLockedBit;
+  answers.shown.clear();
+  const int answered = answering->answered;
+  answering->Next(FWKey::kEscape);  // closes a dialog that should not open
+  FillVelocity_Run(State(), Rows());
+  EXPECT_EQ(answering->answered, answered) << "no dialog";
+  ASSERT_EQ(answers.shown.size(), 1u);
+  EXPECT_NE(answers.shown[0].find("cannot take keys"), std::string::npos) << answers.shown[0];
+  EXPECT_EQ(Speeds(channels[0]), (std::vector<float>{1, 2, 3, 4}));
+  EXPECT_EQ(Undo_Depth(), depth);
 }
 
 // The key menu's item 11 runs it on the window's rows.

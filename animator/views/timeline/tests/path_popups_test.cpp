@@ -91,6 +91,33 @@ TEST_F(PathPopupsTest, HoldActsOnTheSelectedRowsWithTheListFocusedElseOnTheEdite
   for (Channel* c : channels) EXPECT_FALSE(Holds(c)) << c->id;
 }
 
+// A locked edited channel takes no hold, interpolation or extrapolation and
+// says so once; with the list focused a locked row is left as it is while
+// the others change.
+TEST_F(PathPopupsTest, ALockedChannelTakesNoKeyMenuItem) {
+  for (FWChannelItem* row : Rows().Items()) row->SetSelected(true);
+  Channel* edited = State().active;
+  ASSERT_EQ(edited, channels[2]);
+  edited->flags |= ChannelLockedBit;
+  const std::int32_t interpolation = Channel_GetInterpolation(edited);
+  const int after = Channel_GetExtrapolation(edited, 2);
+  for (std::int32_t command : {Command(559, 8), Command(560, 1), Command(560, 3), Command(562, 3), Command(561, 4)}) {
+    const std::int32_t depth = Undo_Depth();
+    answers.alerts = 0;
+    EXPECT_FALSE(KeyMenu(command, kCurveFocusCurves)) << command;
+    EXPECT_EQ(answers.alerts, 1) << command;
+    EXPECT_EQ(Undo_Depth(), depth) << command;
+  }
+  EXPECT_FALSE(Holds(edited));
+  EXPECT_EQ(Channel_GetInterpolation(edited), interpolation);
+  EXPECT_EQ(Channel_GetExtrapolation(edited, 2), after);
+  answers.alerts = 0;
+  EXPECT_TRUE(KeyMenu(Command(559, 8), kCurveFocusList));
+  EXPECT_EQ(answers.alerts, 1);
+  EXPECT_TRUE(Holds(channels[0]) && Holds(channels[1]));
+  EXPECT_FALSE(Holds(edited)) << "the locked row";
+}
+
 TEST_F(PathPopupsTest, ExtrapolationIsOneUndoStepAndTheSameModeChangesNothing) {
   Rows().Items()[0]->SetSelected(true);
   Channel* c = State().active;

@@ -3,6 +3,7 @@
 // hand scrolling, the deferred redraw and the exclusive-or time line.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -160,6 +161,65 @@ TEST_F(PathViewTest, AControlDragOfASpeedKeySlidesItAndItsValueKeyInOneUndoStep)
   Undo_PerformStep();
   EXPECT_DOUBLE_EQ(Curve_KeyAt(Channel_GetSpeedCurve(c), 2)->time, 1);
   EXPECT_DOUBLE_EQ(Curve_KeyAt(Channel_GetMainCurve(c), 2)->time, 1);
+  PathWindowCommands_Install(false);
+}
+
+// Every drag of the graph leaves a locked channel as it was, records no
+// undo step and says so once, as Control-click inserts and deletes do.
+TEST_F(PathViewTest, NoDragChangesALockedChannel) {
+  struct Case {
+    const char* name;
+    bool speed;
+    std::int32_t mode;  // the strip's edit mode: 1 keys, 3 scale curve
+    std::uint16_t modifiers;
+    std::uint16_t held;  // a key held through the drag, 0 for none
+    double time, value;  // the press, in the curve's units
+  };
+  const Case cases[] = {
+      {"a key dragged", false, 1, 0, 0, 1.0, 1.0},
+      {"a segment dragged", false, 1, 0, 0, 0.5, 0.5},
+      {"tension with T held", false, 1, 0, 'T', 1.0, 1.0},
+      {"a key stretched", false, 3, 0, 0, 1.0, 1.0},
+      {"a speed key dragged", true, 1, 0, 0, 1.0, 1.0},
+      {"a speed key slid", true, 1, kControlModifier, 0, 1.0, 1.0},
+  };
+  const FWRect f = View()->GetFrame();
+  const FWPoint modeButton(std::int16_t(f.top + 8), std::int16_t(f.left + 16 + 8));
+  for (const Case& c : cases) {
+    choices = {c.mode};
+    Press(modeButton);
+    ASSERT_EQ(View()->EditMode(), c.mode) << c.name;
+    Channel* channel = EditedChannel(c.speed);
+    if (c.held) Channel_SetInterpolation(channel, CurveTCB);
+    Curves().timeFrom = 0, Curves().timeTo = 2;
+    channel->flags |= ChannelLockedBit;
+    auto keys = [&] {
+      std::vector<std::array<double, 4>> all;
+      for (CurveBlock* curve : {Channel_GetMainCurve(channel), Channel_GetSpeedCurve(channel)})
+        for (const CurveKey* k = curve ? curve->firstKey : nullptr; k; k = static_cast<const CurveKey*>(k->next))
+          all.push_back({k->time, k->value, k->tension, k->speed});
+      return all;
+    };
+    const auto before = keys();
+    const std::int32_t depth = Undo_Depth();
+    answers.alerts = 0;
+    const std::int16_t row = std::int16_t(Curves().curveRect.bottom - std::lround(10 * c.value));
+    if (c.held) ws->InjectKeyDown(c.held);
+    Press(At(c.time, row), {At(c.time + 0.25, std::int16_t(row - 5)), At(c.time + 0.5, std::int16_t(row - 10))},
+          c.modifiers);
+    if (c.held) ws->InjectKeyUp(c.held);
+    EXPECT_EQ(keys(), before) << c.name;
+    EXPECT_EQ(Undo_Depth(), depth) << c.name;
+    EXPECT_EQ(answers.alerts, 1) << c.name;
+    // Unlocked, the same drag changes the curve: the case reaches its drag.
+    channel->flags &= ~ChannelLockedBit;
+    if (c.held) ws->InjectKeyDown(c.held);
+    Press(At(c.time, row), {At(c.time + 0.25, std::int16_t(row - 5)), At(c.time + 0.5, std::int16_t(row - 10))},
+          c.modifiers);
+    if (c.held) ws->InjectKeyUp(c.held);
+    EXPECT_NE(keys(), before) << c.name;
+    EXPECT_EQ(Undo_Depth(), depth + 1) << c.name;
+  }
   PathWindowCommands_Install(false);
 }
 
