@@ -432,9 +432,16 @@ void DFWDialogSound::CueFieldTyped(std::int32_t item) {
   const bool start = item == kCueStart;
   double value = start ? s->startTime + cue->times[0] : cue->times[1];
   if (!Dialog_GetFloatField(this, item, start ? 0 : 3, value, nullptr)) return;
+  // The cue keeps its start from the sound's: a typed time so far from it
+  // that the difference is no number is refused, as text that is none.
+  const double offset = start ? value - s->startTime : 0;
+  if (!std::isfinite(offset)) {
+    ShowCueFields();
+    return;
+  }
   recordBoth();
   if (start)
-    cue->times[0] = value - s->startTime;
+    cue->times[0] = offset;
   else
     cue->times[1] = value;
   RedrawRows();

@@ -789,4 +789,27 @@ TEST_F(SoundDialogTest, HugeTypedRangeEndsStayWithinTheSoundAndThePlaybackEnds) 
   if (!sound->IsStopped()) Click(11);
 }
 
+// A cue's start is kept from the sound's start: a typed time whose distance
+// from it is past what a double holds is refused and records nothing.
+TEST_F(SoundDialogTest, ACueStartTooFarFromTheSoundsStartIsRefused) {
+  OpenSoundDialog(sound_);
+  Click(26);
+  SelectRows({2});
+  struct Case {
+    double soundStart;
+    const char* typed;
+    double stored;  // the cue's start kept
+  };
+  for (const Case& c : {Case{0, "-1e308", -1e308}, Case{1e306, "-1.797e308", -1e308}, Case{-1e306, "1.797e308", -1e308},
+                        Case{0, "2.5", 2.5}}) {
+    SCOPED_TRACE(c.typed);
+    SoundElementSetStartTime(sound_, c.soundStart);
+    const std::int32_t depth = Undo_Depth();
+    Type(27, c.typed);
+    EXPECT_DOUBLE_EQ(SoundElementCueStart(sound_, 1), c.stored);
+    EXPECT_TRUE(std::isfinite(std::stod(Text(27)))) << Text(27);
+    EXPECT_EQ(Undo_Depth(), depth + (c.stored == std::stod(c.typed) ? 1 : 0));
+  }
+}
+
 }  // namespace
