@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "animator/program/tests/x11/program_process.h"
+#include "base/files/fs_locator.h"
+#include "base/movie/mov_sound_file.h"
 
 namespace {
 
@@ -149,6 +151,9 @@ TEST(SoundOnDisplay, ASavedSoundShowsTheSameRowsWhenItsProjectIsOpenedAgain) {
   std::string frame;
   const std::string layout = ProjectWithSound(*first, frame);
   if (layout.empty()) return;
+  // Looked at as after the opening below: the pointer over its title, the
+  // window in front.
+  ASSERT_TRUE(ClickAt(layout, 300, 10));
   const std::string before = SettledPixels(layout);
   ASSERT_FALSE(before.empty());
   // The waveform of the square wave: a dark band over the sound's second,
@@ -238,6 +243,73 @@ TEST(SoundOnDisplay, ControlWithADoubleClickPlaysTheSoundWithoutItsDialog) {
   // The stop callback comes once the sink played the sound's length, no sooner.
   EXPECT_GE(std::chrono::duration<double>(ended - clicked).count(), kSeconds - 0.05);
   EXPECT_EQ(SoundBand(layout), rest) << "the stop erased the cursor";
+  EXPECT_TRUE(program.Running()) << program.State();
+}
+
+// Element > Record Sound...: the recorder records the null device's tone,
+// Stop, Save... names the file, and the take is a new sound of the project
+// whose waveform shows in its layout row; the file is the WAVE file of the
+// take.
+TEST(SoundOnDisplay, ARecordedTakeSavedFromTheRecorderBecomesASound) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ::setenv("SUITE_AUDIO", "null", 1);
+  ProgramProcess program;
+  std::string frame;
+  StartNewProject(program, "sound.prj", frame);
+  if (::testing::Test::HasFatalFailure()) return;
+  constexpr int kElementMenu[] = {148, 10}, kRecordSound[] = {167, 193};
+  const std::string title = "^Tarnwell Sound Recorder$";
+  std::string recorder;
+  int round = 0;
+  ASSERT_TRUE(Eventually([&] {
+    if (round++ % 60 == 0) ChooseFromMenuBar(program, frame, kElementMenu, kRecordSound);
+    return !program.Running() || !(recorder = ShownWindowNamed(title)).empty();
+  })) << program.State();
+  ASSERT_FALSE(recorder.empty()) << program.State();
+
+  // The buttons' middles in the framed dialog (content 3 across, 25 down):
+  // Record, Stop and Save... (the dialog's OK button).
+  constexpr int kRecord[] = {3 + 35, 25 + 40}, kStop[] = {3 + 95, 25 + 40}, kSave[] = {3 + 310, 25 + 25};
+  const std::string askTitle = "^Save Sound As File$";
+  ASSERT_TRUE(ClickAt(recorder, kRecord[0], kRecord[1]));
+  ::sleep(2);  // the null device records on the program's clock
+  ASSERT_TRUE(ClickAt(recorder, kStop[0], kStop[1]));
+  std::string ask;
+  round = 0;
+  ASSERT_TRUE(Eventually([&] {
+    if (round++ % 40 == 0) ClickAt(recorder, kSave[0], kSave[1]);
+    return !program.Running() || !(ask = ShownWindowNamed(askTitle)).empty();
+  })) << program.State();
+  ASSERT_FALSE(ask.empty()) << "Save... asks for the file";
+  const fs::path take = program.Home() / "take.wav";
+  ASSERT_TRUE(TypeAndReturnWhile(ask, take.string(), 0, [&] { return !ShownWindowNamed(askTitle).empty(); }))
+      << program.State();
+  EXPECT_TRUE(Eventually([&] { return ShownWindowNamed(title).empty(); })) << "the recorder ends with the save";
+
+  // The take: 8-bit mono at 8000 Hz, of about the two seconds recorded.
+  ASSERT_TRUE(Eventually([&] { return fs::exists(take); }));
+  const std::string bytes = FileBytes(take);
+  ASSERT_GE(bytes.size(), 44u);
+  EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+  EXPECT_EQ(bytes.substr(8, 4), "WAVE");
+  const Atlas::Mov_SoundSource read = Atlas::Mov_ReadSoundFile(Atlas::FS_Locator(take.string().c_str()));
+  EXPECT_EQ(read.track.timeScale, 8000u);
+  EXPECT_EQ(bytes[22], 1) << "mono";
+  EXPECT_EQ(bytes[34], 8) << "8-bit";
+  EXPECT_GE(read.track.sampleCount, 8000u) << "at least a second";
+  EXPECT_LE(read.track.sampleCount, 8000u * 60);
+
+  // The new sound's row in the layout window, with the tone's waveform.
+  const std::string layout = OpenLayoutWindow(frame, "^sound.prj$");
+  ASSERT_FALSE(layout.empty()) << program.State();
+  ASSERT_FALSE(SettledPixels(layout).empty());
+  const std::string band = SoundBand(layout);
+  int dark = 0;
+  for (int y = 0; y < kSoundBandHeight; ++y) {
+    const std::size_t at = (std::size_t(y) * kBandWidth + std::size_t(kPixelsPerSecond / 2)) * 3;
+    dark += at + 3 <= band.size() && band[at] == 0 && band[at + 1] == 0 && band[at + 2] == 0;
+  }
+  EXPECT_GT(dark, 2) << "the take's waveform in its row";
   EXPECT_TRUE(program.Running()) << program.State();
 }
 
