@@ -430,6 +430,20 @@ TEST_F(SoundElementTest, ThePlayerPlaysTheRangeOrTheWholeSoundAndStopsOnASecondU
   EXPECT_FALSE(sound->IsStopped());
   ASSERT_TRUE(OpenInEditorSlot<SoundPlayerTag>(s));
   EXPECT_TRUE(sound->IsStopped());
+  // A start time or range that is no number (a damaged project's) plays
+  // the whole sound, to its end.
+  for (const Case& c : {Case{4.0, 4.0, 0, 0}, Case{std::nan(""), 4.0, 0, 0}, Case{3.5, std::nan(""), 0, 0}}) {
+    SCOPED_TRACE(c.rangeIn);
+    SoundElementSetStartTime(s, 3);
+    SoundElementSetPlayRange(s, c.rangeIn, c.rangeOut);
+    SoundElementSetStartTime(s, std::nan(""));
+    ASSERT_TRUE(OpenInEditorSlot<SoundPlayerTag>(s));
+    pass(1.9);
+    EXPECT_FALSE(sound->IsStopped());
+    pass(0.2);
+    EXPECT_TRUE(sound->IsStopped());
+    if (!sound->IsStopped()) sound->Stop();
+  }
   FWSetTickSource(previous);
 }
 
