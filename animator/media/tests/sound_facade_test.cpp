@@ -249,6 +249,29 @@ TEST_F(SoundFacadeTest, VolumeAndRateKeepTheirStepsAndARateOfZeroIsTheSlowest) {
   EXPECT_NEAR(two.CurrentTime(), 1.0, 0.021);
   Pass(0.6);
   EXPECT_TRUE(two.IsStopped());
+  // What a damaged project may hold: volumes and rates that are no number,
+  // turned over, past any int, or too slow to move.
+  struct Case {
+    float volume, rate;
+    float volumeKept, rateKept;
+  };
+  const float nan = std::nanf("");
+  for (const Case& c : {Case{-0.5f, -1, 0, 655.0f / 65536}, Case{nan, nan, 0, 655.0f / 65536},
+                        Case{1e30f, 1e30f, 256, 256}, Case{1, 1e-9f, 1, 1.0f / 65536}}) {
+    SCOPED_TRACE(c.rate);
+    sound.SetVolume(c.volume);
+    sound.SetRate(c.rate);
+    EXPECT_FLOAT_EQ(sound.Volume(), c.volumeKept);
+    EXPECT_FLOAT_EQ(sound.Rate(), c.rateKept);
+  }
+  // The slowest rate still moves: four frames at 1/65536 play to their end.
+  Aud_SoundFacade slow(MonoWave(0.0001));
+  slow.SetRate(1e-9f);
+  slow.Play(nullptr, nullptr, nullptr, nullptr);
+  Pass(0.1);
+  EXPECT_GT(slow.CurrentTime(), 0);
+  Pass(300);
+  EXPECT_TRUE(slow.IsStopped());
 }
 
 // The swapped frames of a stereo sound are libsndfile's own read of the
