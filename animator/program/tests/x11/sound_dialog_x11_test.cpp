@@ -83,11 +83,12 @@ std::string Pixels(const std::string& window, const std::string& crop = {}) {
                        16 << 20);
 }
 
-// The window's pixels once two looks in a row find them the same.
-std::string SettledPixels(const std::string& window) {
+// The window's pixels (or a part's) once two looks in a row find them the
+// same.
+std::string SettledPixels(const std::string& window, const std::string& crop = {}) {
   std::string last, now;
   Eventually([&] {
-    now = Pixels(window);
+    now = Pixels(window, crop);
     const bool same = !now.empty() && now == last;
     last = now;
     if (!same) ::usleep(300000);
@@ -95,6 +96,10 @@ std::string SettledPixels(const std::string& window) {
   });
   return now;
 }
+
+// The layout's four rows across its panes, inside the panes' frames (which
+// show the pane that has the keys).
+const std::string kRows = "520x" + std::to_string(4 * kRowPitch) + "+5+" + std::to_string(kFirstRowTop);
 
 // The sound's band in the time pane, from time 0 to the pane's end.
 constexpr int kBandWidth = 350;
@@ -154,7 +159,7 @@ TEST(SoundOnDisplay, ASavedSoundShowsTheSameRowsWhenItsProjectIsOpenedAgain) {
   // Looked at as after the opening below: the pointer over its title, the
   // window in front.
   ASSERT_TRUE(ClickAt(layout, 300, 10));
-  const std::string before = SettledPixels(layout);
+  const std::string before = SettledPixels(layout, kRows);
   ASSERT_FALSE(before.empty());
   // The waveform of the square wave: a dark band over the sound's second,
   // none past its end.
@@ -190,12 +195,12 @@ TEST(SoundOnDisplay, ASavedSoundShowsTheSameRowsWhenItsProjectIsOpenedAgain) {
   std::string after;
   Eventually([&] {
     ClickAt(layoutAgain, 300, 10);
-    return (after = SettledPixels(layoutAgain)) == before || !again.Running();
+    return (after = SettledPixels(layoutAgain, kRows)) == before || !again.Running();
   });
-  ASSERT_EQ(after.size(), before.size()) << "the layout window's size";
+  ASSERT_EQ(after.size(), before.size());
   std::size_t differing = 0;
   for (std::size_t i = 0; i < after.size(); i += 3) differing += after.compare(i, 3, before, i, 3) != 0;
-  EXPECT_EQ(differing, 0u) << "pixels of the layout window changed by the save and the opening";
+  EXPECT_EQ(differing, 0u) << "pixels of the layout's rows changed by the save and the opening";
   EXPECT_TRUE(again.Running()) << again.State();
 }
 
