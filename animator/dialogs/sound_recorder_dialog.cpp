@@ -1,10 +1,23 @@
 #include "animator/dialogs/sound_recorder_dialog.h"
 
+#include "animator/feedback/user_feedback_services.h"
+#include "animator/media/aud_exception.h"
 #include "animator/media/aud_recorder.h"
 #include "base/fourcc.h"
 #include "base/fw_string.h"
 #include "framework/controls/push_button.h"
 #include "framework/file_dialog_services.h"
+
+namespace {
+
+// A device's or a save's failure is told, and the dialog stays with what
+// was recorded.
+void Tell(const Aud_Exception& failure) {
+  if (UserFeedbackServices* feedback = UserFeedback::Get())
+    feedback->ShowAlert(kAlertStop, FWDynamicString(failure.what()));
+}
+
+}  // namespace
 
 SoundRecorderDialog::SoundRecorderDialog() : recorder_(std::make_unique<Aud_RecorderFacade>()) {}
 
@@ -83,7 +96,16 @@ bool SoundRecorderDialog::DoControl(FWEventHandler* control) {
       Set(play_, false);
       Set(stop_, true);
       Set(pause_, true);
-      recorder_->Record();
+      try {
+        recorder_->Record();
+      } catch (const Aud_Exception& failure) {
+        recorder_->Stop();
+        Press(record_, false);
+        Set(stop_, false);
+        Set(pause_, false);
+        Set(play_, recorded_);
+        Tell(failure);
+      }
     } else {
       Set(stop_, false);
       Set(pause_, false);
@@ -140,7 +162,12 @@ std::uint8_t SoundRecorderDialog::GetOKResult(FWView*) {
   Atlas::FS_Locator file(path.c_str());
   // A WAVE file, typed as one, so the sound engine decodes it.
   file.SetKind(wave);
-  recorder_->Save(file);
+  try {
+    recorder_->Save(file);
+  } catch (const Aud_Exception& failure) {
+    Tell(failure);
+    return 0;
+  }
   saved_ = file;
   return 1;
 }

@@ -108,8 +108,25 @@ FWDynamicString ClockText(double seconds, bool alwaysMinutes) {
   return FWDynamicString(text);
 }
 
-void Record(Element* e, std::int32_t field, std::int32_t size, const void* data) {
-  if (UndoServices* undo = Undo::Get()) undo->Undo_RecordObject(e, field, size, data);
+void RecordFields(Element*) {}
+template <class T, class... Rest>
+void RecordFields(Element* e, std::int32_t field, const T& value, const Rest&... rest) {
+  if (UndoServices* undo = Undo::Get()) undo->Undo_RecordObject(e, field, std::int32_t(sizeof value), &value);
+  RecordFields(e, rest...);
+}
+
+// One undo step holding the old values of the fields (code, value, ...).
+template <class... Fields>
+void RecordStep(Element* e, const Fields&... fields) {
+  SceneUndoStep step;
+  RecordFields(e, fields...);
+}
+
+// One undo step holding the cue list, and the main cue with it when asked.
+void RecordCuesStep(SoundElement* s, bool withMainCue) {
+  SceneUndoStep step;
+  if (withMainCue) Undo_RecordSoundMainCue(s);
+  Undo_RecordSoundCues(s);
 }
 
 void RedrawRows() { Element_PostChange(kChangeLayoutRedrawPart, nullptr, kRowsMask); }
@@ -137,6 +154,19 @@ class SoundEditorSlot final : public ElementEditor<SoundEditorTag> {
     OpenSoundDialog(element);
     return true;
   }
+};
+
+// Redraws the dialog once a control's change is handled, whichever way the
+// handling ends.
+class RedrawWhenDone {
+ public:
+  explicit RedrawWhenDone(DFWDialogSound* dialog) : dialog_(dialog) {}
+  ~RedrawWhenDone() { dialog_->RedrawShown(); }
+  RedrawWhenDone(const RedrawWhenDone&) = delete;
+  RedrawWhenDone& operator=(const RedrawWhenDone&) = delete;
+
+ private:
+  DFWDialogSound* dialog_;
 };
 
 SoundDialogViewer& Viewer() {
@@ -213,7 +243,6 @@ void DFWDialogSound::Refresh() {
   ShowPlaybackTime(playing ? s->startTime + sound->CurrentTime() : 0);
   ShowVolumeAndRate();
   FillCues();
-  ShowCueFields();
   ShowTimes();
   RedrawShown();
 }
@@ -297,18 +326,14 @@ void DFWDialogSound::ShowTimes() {
   FWSetEditTextFloatDigits(this, kStart, s->startTime, FWGetDecimalPlaces(), nullptr);
   FWSetEditTextFloatDigits(this, kRangeStart, in, FWGetDecimalPlaces(), nullptr);
   FWSetEditTextFloatDigits(this, kRangeEnd, out, FWGetDecimalPlaces(), nullptr);
-  const std::int32_t row = Dialog_GetListRow(this, kCueList);
-  if (const SoundMarker* cue = row > 0 ? CueRecord(s, row - 1) : nullptr)
-    FWSetEditTextFloatDigits(this, kCueStart, s->startTime + cue->times[0], FWGetDecimalPlaces(), nullptr);
+  // The cue's start is shown from the element's.
+  ShowCueFields();
 }
 
 void DFWDialogSound::HandleControl(FWView* view) {
   TWDialog::HandleControl(view);
   if (!view || !Shown()) return;
-  struct Redraw {
-    DFWDialogSound* d;
-    ~Redraw() { d->RedrawShown(); }
-  } redraw{this};
+  const RedrawWhenDone redraw(this);
   switch (view->GetItemId()) {
     case kVolume: VolumeOrRateTyped(true); break;
     case kRate: VolumeOrRateTyped(false); break;
@@ -337,10 +362,7 @@ void DFWDialogSound::VolumeOrRateTyped(bool volume) {
   const std::int32_t limited = std::clamp(n, volume ? 0 : 1, 100);
   if (limited != n) FWSetEditTextLong(this, item, limited, nullptr);
   if (!changed || limited == shown) return;
-  {
-    SceneUndoStep step;
-    Record(e, volume ? kFieldVolume : kFieldRate, sizeof before, &before);
-  }
+  RecordStep(e, volume ? kFieldVolume : kFieldRate, before);
   // Whole percents are stored exactly (a float fraction would give 0.99 %
   // for 1 %).
   const auto value = std::int16_t(limited * 100);
@@ -369,9 +391,7 @@ void DFWDialogSound::SliderMoved(std::int32_t id, bool begins) {
   const float value = 1 - float(slider->value) / float(slider->maximum);
   if (begins) {
     // One step a drag, holding what the drag started from.
-    const float before = volume ? SoundVolume(e) : SoundRate(e);
-    SceneUndoStep step;
-    Record(e, volume ? kFieldVolume : kFieldRate, sizeof before, &before);
+    RecordStep(e, volume ? kFieldVolume : kFieldRate, volume ? SoundVolume(e) : SoundRate(e));
   }
   // Drawn at once: the drag holds the updates back until it ends.
   FWDrawContext context(this);
@@ -384,10 +404,7 @@ void DFWDialogSound::StartTimeTyped() {
   double t = s->startTime;
   const double before = t;
   if (!Dialog_GetFloatField(this, kStart, 0, t, nullptr)) return;
-  {
-    SceneUndoStep step;
-    Record(s, kFieldStart, sizeof before, &before);
-  }
+  RecordStep(s, kFieldStart, before);
   SoundElementSetStartTime(s, t);
   ShowTimes();
   RedrawRows();
@@ -401,10 +418,7 @@ void DFWDialogSound::RangeTyped(std::int32_t item) {
   double value = start ? in : out;
   const double before = value;
   if (!Dialog_GetFloatField(this, item, 3, value, nullptr)) return;
-  {
-    SceneUndoStep step;
-    Record(s, start ? kFieldRangeStart : kFieldRangeEnd, sizeof before, &before);
-  }
+  RecordStep(s, start ? kFieldRangeStart : kFieldRangeEnd, before);
   start ? SoundElementSetPlayRange(s, value, out) : SoundElementSetPlayRange(s, in, value);
   ShowTimes();
   RedrawRows();
@@ -415,16 +429,11 @@ void DFWDialogSound::CueFieldTyped(std::int32_t item) {
   const std::int32_t row = Dialog_GetListRow(this, kCueList);
   SoundMarker* cue = row > 0 ? CueRecord(s, row - 1) : nullptr;
   if (!cue) return;
-  auto recordBoth = [s] {
-    SceneUndoStep step;
-    Undo_RecordSoundMainCue(s);
-    Undo_RecordSoundCues(s);
-  };
   if (item == kCueName) {
     FWStr<255> name;
     Dialog_GetFieldString(this, kCueName, &name);
     if (name == cue->name) return;
-    recordBoth();
+    RecordCuesStep(s, true);
     const std::string text(name.CString());
     row == 1 ? void(s->marker.name = name) : SoundElementSetCueName(s, row - 1, text.c_str());
     return;
@@ -432,9 +441,16 @@ void DFWDialogSound::CueFieldTyped(std::int32_t item) {
   const bool start = item == kCueStart;
   double value = start ? s->startTime + cue->times[0] : cue->times[1];
   if (!Dialog_GetFloatField(this, item, start ? 0 : 3, value, nullptr)) return;
-  recordBoth();
+  // The cue keeps its start from the sound's: a typed time so far from it
+  // that the difference is no number is refused, as text that is none.
+  const double offset = start ? value - s->startTime : 0;
+  if (!std::isfinite(offset)) {
+    ShowCueFields();
+    return;
+  }
+  RecordCuesStep(s, true);
   if (start)
-    cue->times[0] = value - s->startTime;
+    cue->times[0] = offset;
   else
     cue->times[1] = value;
   RedrawRows();
@@ -444,10 +460,7 @@ bool DFWDialogSound::DoControl(FWEventHandler* control) {
   if (TWDialog::DoControl(control)) return true;
   auto* view = dynamic_cast<FWView*>(control);
   if (!view || !Shown()) return true;
-  struct Redraw {
-    DFWDialogSound* d;
-    ~Redraw() { d->RedrawShown(); }
-  } redraw{this};
+  const RedrawWhenDone redraw(this);
   switch (view->GetItemId()) {
     case kPlay: SoundElementTogglePlay(TheElement()); break;
     case kPause: PauseOrResume(); break;
@@ -480,10 +493,7 @@ void DFWDialogSound::LoopClicked() {
   const std::int32_t before = s->sflg;
   const std::int32_t flags = FWGetCheckBoxValue(this, kLoop) ? before | 1 : before & ~1;
   if (flags == before) return;
-  {
-    SceneUndoStep step;
-    Record(s, kFieldFlags, sizeof before, &before);
-  }
+  RecordStep(s, kFieldFlags, before);
   SoundElementSetSoundFlags(s, flags);
   if (TW_Sound* sound = SoundElementFacade(s)) sound->SetLooping(flags & 1);
 }
@@ -492,10 +502,7 @@ void DFWDialogSound::AddCue() {
   SoundElement* s = Shown();
   double in = 0, out = 0;
   SoundElementPlayRange(s, in, out);
-  {
-    SceneUndoStep step;
-    Undo_RecordSoundCues(s);
-  }
+  RecordCuesStep(s, false);
   SoundElementAddCue(s, 0, in - s->startTime, out > in ? out - in : 0);
   FillCues();
   ShowCueFields();
@@ -504,10 +511,7 @@ void DFWDialogSound::AddCue() {
 
 void DFWDialogSound::DeleteCues() {
   SoundElement* s = Shown();
-  {
-    SceneUndoStep step;
-    Undo_RecordSoundCues(s);
-  }
+  RecordCuesStep(s, false);
   // Rows in order with a running cue number: a selected first row only
   // moves the count on; a selected cue row deletes that cue, and the rows
   // after it move up.
@@ -541,11 +545,7 @@ void DFWDialogSound::CueListActivated() {
   }
   double oldIn = 0, oldOut = 0;
   SoundElementPlayRange(s, oldIn, oldOut);
-  {
-    SceneUndoStep step;
-    Record(s, kFieldRangeStart, sizeof oldIn, &oldIn);
-    Record(s, kFieldRangeEnd, sizeof oldOut, &oldOut);
-  }
+  RecordStep(s, kFieldRangeStart, oldIn, kFieldRangeEnd, oldOut);
   SoundElementSetPlayRange(s, in, out);
   ShowTimes();
   RedrawRows();

@@ -33,8 +33,10 @@ class DFWDialogSound : public TWDialog, public ElementDialogNotices {
   Scroller* Slider(std::int32_t id) const;
 
   void Refresh();
-  // The cue fields for the list's selection.
+  // The cue fields for the list's selection: the one writer of the cue's
+  // start, which is shown from the element's start.
   void ShowCueFields();
+  // The start time and the play range, then the cue fields.
   void ShowTimes();
   // Play and pause buttons for a playback starting (true) or stopped.
   void ShowPlayback(bool playing);

@@ -176,8 +176,12 @@ void SoundElementSetPlayRange(Element* sound, double start, double end) {
   // be infinities there, their sum no number, and the playback would never
   // end.  Within the sound the segment plays the same.
   const double length = s->sound->Duration();
-  const double first = std::clamp(start - s->startTime, 0.0, length);
-  const double last = std::clamp(end - s->startTime, 0.0, length);
+  double first = start - s->startTime, last = end - s->startTime;
+  // Times that are no number (a damaged project's start) would never end
+  // the playback: the whole sound plays.
+  if (std::isnan(first) || std::isnan(last)) first = 0, last = length;
+  first = std::clamp(first, 0.0, length);
+  last = std::clamp(last, 0.0, length);
   s->sound->SetSegment(float(first), float(last - first));
 }
 

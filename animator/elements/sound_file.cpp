@@ -9,11 +9,15 @@ namespace {
 constexpr FWColor kLayoutBackground = FWColor::RGB(204, 204, 204);
 constexpr float kNoCursor = -1000;
 
-void CursorLine(FWDrawContext& context, const FWRect& row, float time, double visibleStart, double pixelsPerSecond,
-                double elementStart) {
-  const int x = int(std::floor((time + elementStart - visibleStart) * pixelsPerSecond + row.left));
-  context.MoveTo(x, row.top + 1);
-  context.LineTo(x, row.bottom - 2);
+void CursorLine(FWDrawContext& context, const FWRect& row, const FWRect& clip, float time, double visibleStart,
+                double pixelsPerSecond, double elementStart) {
+  // A time far off the row has no pixel column (an int would overflow, and
+  // the pen keeps 16 bits, so a far column wraps into the row): only a line
+  // within the clip is drawn, and erased alike.
+  const double x = std::floor((time + elementStart - visibleStart) * pixelsPerSecond + row.left);
+  if (!(x >= clip.left && x < clip.right)) return;
+  context.MoveTo(int(x), row.top + 1);
+  context.LineTo(int(x), row.bottom - 2);
 }
 
 }  // namespace
@@ -72,8 +76,8 @@ void TW_SoundFile::DrawCursor(FWDrawContext& context, const FWRect& row, const F
   FWClipSaver clipped(&context, clip);
   context.SetPenMode(1);
   context.SetForeColorRGB(0, 0, 0);
-  if (previous_ != kNoCursor) CursorLine(context, row, previous_, visibleStart, pixelsPerSecond, elementStart);
-  CursorLine(context, row, cursor_, visibleStart, pixelsPerSecond, elementStart);
+  if (previous_ != kNoCursor) CursorLine(context, row, clip, previous_, visibleStart, pixelsPerSecond, elementStart);
+  CursorLine(context, row, clip, cursor_, visibleStart, pixelsPerSecond, elementStart);
 }
 
 void TW_SoundFile::EraseCursor(FWDrawContext& context, const FWRect& row, const FWRect& clip, double visibleStart,
@@ -84,5 +88,5 @@ void TW_SoundFile::EraseCursor(FWDrawContext& context, const FWRect& row, const 
   FWClipSaver clipped(&context, clip);
   context.SetPenMode(1);
   context.SetForeColorRGB(0, 0, 0);
-  CursorLine(context, row, previous_, visibleStart, pixelsPerSecond, elementStart);
+  CursorLine(context, row, clip, previous_, visibleStart, pixelsPerSecond, elementStart);
 }

@@ -101,11 +101,20 @@ float Aud_SoundPAC::CurrentTime() const {
   return float(std::max(at, first) / rate_);
 }
 
-void Aud_SoundPAC::SetVolume(float volume) { volume_ = std::int32_t(std::trunc(double(volume) * 256)); }
+// A damaged project's volume or rate may be anything: no negative volume
+// (samples turned over), no conversion past an int, and no rate that does
+// not move the playback on.
+void Aud_SoundPAC::SetVolume(float volume) {
+  volume_ = std::isnan(volume) ? 0 : std::int32_t(std::trunc(std::clamp(double(volume), 0.0, 256.0) * 256));
+}
 
 void Aud_SoundPAC::SetRate(float rate) {
-  rate16_ = rate == 0 ? 655 : std::int32_t(std::trunc(double(rate) * 65536));
-  if (rate16_ < 0) rate16_ = 655;  // no backwards play
+  // 0, and no backwards play, give the slowest step.
+  if (!(rate > 0)) {
+    rate16_ = 655;
+    return;
+  }
+  rate16_ = std::int32_t(std::clamp(std::trunc(double(rate) * 65536), 1.0, 65536.0 * 256));
 }
 
 void Aud_SoundPAC::GetSegment(float& start, float& duration) const {

@@ -1,8 +1,9 @@
 // The sound recorder dialog's buttons through the rows of its state table,
 // on the null devices and a clock the test drives: Save... waits for a first
 // recording, saving while recording keeps all recorded so far, a recording
-// played to its end sets the buttons back, and a cancelled file dialog keeps
-// the recorder open with its recording.
+// played to its end sets the buttons back, a cancelled file dialog keeps
+// the recorder open with its recording, and a failing device or save is
+// told while the dialog stays.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -13,6 +14,8 @@
 
 #include "animator/dialogs/sound_recorder_dialog.h"
 #include "animator/dialogs/tests/small_dialog_fixture.h"
+#include "animator/files/tests/recording_feedback.h"
+#include "animator/media/aud_sound_sink.h"
 #include "animator/media/aud_recorder.h"
 #include "base/movie/mov_sound_file.h"
 #include "base/ticks.h"
@@ -136,6 +139,63 @@ TEST_F(SoundRecorderDialogTest, SavingWhileRecordingKeepsEverythingRecordedAndEn
   EXPECT_FALSE(dialog_->Recorder().IsRecording());
   EXPECT_EQ(dialog_->SavedFile().Kind(), Atlas::MakeFourCC("WAVE"));
   EXPECT_EQ(Atlas::Mov_ReadSoundFile(dialog_->SavedFile()).track.sampleCount, 12000u);
+}
+
+TEST_F(SoundRecorderDialogTest, CancelEndsTheDialogWithoutAFile) {
+  Click(dialog_->RecordButton());
+  gNow += 1000000000;
+  ASSERT_TRUE(WaitFor([&] { return dialog_->Recorder().RecordedBytes() == 8000; }));
+  Click(dialog_->StopButton());
+  dialog_->DoControl(dialog_->CancelButton());
+  EXPECT_TRUE(dialog_->IsDone());
+  EXPECT_EQ(dialog_->GetResult(), 0) << "cancelled";
+  EXPECT_FALSE(dialog_->Recorder().IsRecording());
+  EXPECT_TRUE(dialog_->SavedFile().IsEmpty());
+  EXPECT_TRUE(fs::is_empty(folder_));
+}
+
+// A recording device that is there but does not open.
+class FailingDevices : public Aud_DeviceLayer {
+ public:
+  bool HasPlayback() override { return true; }
+  bool HasCapture() override { return true; }
+  std::unique_ptr<Aud_SoundSink> OpenSink(std::int32_t c, std::uint32_t r) override { return Aud_NullSoundSink(c, r); }
+  std::unique_ptr<Aud_CaptureSource> OpenCapture(std::int32_t c, std::uint32_t r) override {
+    return capture ? Aud_NullCaptureSource(c, r) : nullptr;
+  }
+  bool capture = true;
+};
+
+// A device that fails, or a save that cannot be written, is told in an
+// alert with the recorder's text; the dialog stays with its buttons as they
+// were and the recording it had, and no file is left.
+TEST_F(SoundRecorderDialogTest, AFailingDeviceOrSaveIsToldAndTheDialogKeepsItsRecording) {
+  RecordingFeedback user;
+  UserFeedback::Install(&user);
+  FailingDevices devices;
+  Aud_InstallDevices(&devices);
+  devices.capture = false;
+  Click(dialog_->RecordButton());
+  ASSERT_EQ(user.alerts, std::vector<std::string>{"Could not OPEN the recording device!"});
+  EXPECT_EQ(Enabled(), "e----") << "back at the start";
+  EXPECT_FALSE(dialog_->RecordButton()->IsPressed());
+
+  devices.capture = true;
+  Click(dialog_->RecordButton());
+  gNow += 1000000000;
+  ASSERT_TRUE(WaitFor([&] { return dialog_->Recorder().RecordedBytes() == 8000; }));
+  Click(dialog_->StopButton());
+  files_.next = (folder_ / "missing" / "take.wav").string();
+  EXPECT_EQ(dialog_->GetOKResult(dialog_->SaveButton()), 0) << "the dialog stays";
+  ASSERT_EQ(user.alerts.size(), 2u);
+  EXPECT_EQ(user.alerts[1], "Could not OPEN the new WAVE file!");
+  EXPECT_TRUE(dialog_->SavedFile().IsEmpty());
+  EXPECT_EQ(dialog_->Recorder().RecordedBytes(), 8000u);
+  EXPECT_EQ(Enabled(), "e--ee");
+
+  EXPECT_TRUE(fs::is_empty(folder_));
+  Aud_InstallDevices(nullptr);
+  UserFeedback::Install(nullptr);
 }
 
 }  // namespace

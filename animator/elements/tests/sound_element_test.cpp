@@ -220,6 +220,39 @@ TEST_F(SoundElementTest, TheLayoutSlotsSeeTheChannelsAndAMonoSoundHasOneImage) {
   EXPECT_FALSE(slots->SoundFacade_IsActive(mono));
 }
 
+// The play cursor's line over a row: at its time in the pane's scale, and
+// nowhere for a sound whose time lies far off the row (a column past the
+// 16 bits of the pen, or past an int, wrapped into the row).
+TEST_F(SoundElementTest, ThePlayCursorIsDrawnOnlyWhereItsTimeFallsInTheRow) {
+  TW_SoundFile sound(Wave("cursor.wav"));
+  sound.ResetCursor();  // at the sound's time 0
+  struct Case {
+    double elementStart;
+    int column;  // -1 for none
+  };
+  const Case cases[] = {{1.0, 100},   {0, 0},       {3.99, 399},  {4.0, -1},        {-0.01, -1},
+                        {656.36, -1}, {1e10, -1},   {-1e10, -1},  {std::nan(""), -1}};
+  const FWRect row(0, 0, 400, 20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.elementStart);
+    ImageBuffer image(row, 32);
+    image.Allocate();
+    image.Fill(FWColor::RGB(204, 204, 204));
+    sound.DrawCursor(*image.GetDrawContext(), row, row, 0, 100, c.elementStart);
+    // The columns where any pixel changed, and how many did.
+    std::vector<int> columns;
+    int changed = 0;
+    for (int x = 0; x < 400; ++x) {
+      int here = 0;
+      for (int y = 0; y < 20; ++y) here += (image.Row32(y)[x] & 0xFFFFFF) != (image.Row32(19)[0] & 0xFFFFFF);
+      if (here) columns.push_back(x);
+      changed += here;
+    }
+    EXPECT_EQ(columns, c.column < 0 ? std::vector<int>{} : std::vector<int>{c.column});
+    EXPECT_EQ(changed, c.column < 0 ? 0 : 18) << "a line from below the row's top to above its bottom";
+  }
+}
+
 // The sound dialog's undo steps: each field's old value, recorded as the
 // dialog records it, comes back through the sound with the element.
 TEST_F(SoundElementTest, UndoBringsBackEachFieldTheSoundDialogRecords) {
@@ -397,6 +430,20 @@ TEST_F(SoundElementTest, ThePlayerPlaysTheRangeOrTheWholeSoundAndStopsOnASecondU
   EXPECT_FALSE(sound->IsStopped());
   ASSERT_TRUE(OpenInEditorSlot<SoundPlayerTag>(s));
   EXPECT_TRUE(sound->IsStopped());
+  // A start time or range that is no number (a damaged project's) plays
+  // the whole sound, to its end.
+  for (const Case& c : {Case{4.0, 4.0, 0, 0}, Case{std::nan(""), 4.0, 0, 0}, Case{3.5, std::nan(""), 0, 0}}) {
+    SCOPED_TRACE(c.rangeIn);
+    SoundElementSetStartTime(s, 3);
+    SoundElementSetPlayRange(s, c.rangeIn, c.rangeOut);
+    SoundElementSetStartTime(s, std::nan(""));
+    ASSERT_TRUE(OpenInEditorSlot<SoundPlayerTag>(s));
+    pass(1.9);
+    EXPECT_FALSE(sound->IsStopped());
+    pass(0.2);
+    EXPECT_TRUE(sound->IsStopped());
+    if (!sound->IsStopped()) sound->Stop();
+  }
   FWSetTickSource(previous);
 }
 
@@ -754,6 +801,29 @@ TEST_F(SoundDialogTest, HugeTypedRangeEndsStayWithinTheSoundAndThePlaybackEnds) 
   Passes(2.5);
   EXPECT_TRUE(sound->IsStopped());
   if (!sound->IsStopped()) Click(11);
+}
+
+// A cue's start is kept from the sound's start: a typed time whose distance
+// from it is past what a double holds is refused and records nothing.
+TEST_F(SoundDialogTest, ACueStartTooFarFromTheSoundsStartIsRefused) {
+  OpenSoundDialog(sound_);
+  Click(26);
+  SelectRows({2});
+  struct Case {
+    double soundStart;
+    const char* typed;
+    double stored;  // the cue's start kept
+  };
+  for (const Case& c : {Case{0, "-1e308", -1e308}, Case{1e306, "-1.797e308", -1e308}, Case{-1e306, "1.797e308", -1e308},
+                        Case{0, "2.5", 2.5}}) {
+    SCOPED_TRACE(c.typed);
+    SoundElementSetStartTime(sound_, c.soundStart);
+    const std::int32_t depth = Undo_Depth();
+    Type(27, c.typed);
+    EXPECT_DOUBLE_EQ(SoundElementCueStart(sound_, 1), c.stored);
+    EXPECT_TRUE(std::isfinite(std::stod(Text(27)))) << Text(27);
+    EXPECT_EQ(Undo_Depth(), depth + (c.stored == std::stod(c.typed) ? 1 : 0));
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // idle ring, the AIFF sample view (files written here byte by byte) and the
 // waveform.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 #include <stdlib.h>
 
 #include <cmath>
@@ -248,6 +249,54 @@ TEST_F(SoundFacadeTest, VolumeAndRateKeepTheirStepsAndARateOfZeroIsTheSlowest) {
   EXPECT_NEAR(two.CurrentTime(), 1.0, 0.021);
   Pass(0.6);
   EXPECT_TRUE(two.IsStopped());
+  // What a damaged project may hold: volumes and rates that are no number,
+  // turned over, past any int, or too slow to move.
+  struct Case {
+    float volume, rate;
+    float volumeKept, rateKept;
+  };
+  const float nan = std::nanf("");
+  for (const Case& c : {Case{-0.5f, -1, 0, 655.0f / 65536}, Case{nan, nan, 0, 655.0f / 65536},
+                        Case{1e30f, 1e30f, 256, 256}, Case{1, 1e-9f, 1, 1.0f / 65536}}) {
+    SCOPED_TRACE(c.rate);
+    sound.SetVolume(c.volume);
+    sound.SetRate(c.rate);
+    EXPECT_FLOAT_EQ(sound.Volume(), c.volumeKept);
+    EXPECT_FLOAT_EQ(sound.Rate(), c.rateKept);
+  }
+  // The slowest rate still moves: four frames at 1/65536 play to their end.
+  Aud_SoundFacade slow(MonoWave(0.0001));
+  slow.SetRate(1e-9f);
+  slow.Play(nullptr, nullptr, nullptr, nullptr);
+  Pass(0.1);
+  EXPECT_GT(slow.CurrentTime(), 0);
+  Pass(300);
+  EXPECT_TRUE(slow.IsStopped());
+}
+
+// The swapped frames of a stereo sound are libsndfile's own read of the
+// file, sample for sample, from any first frame.
+TEST_F(SoundFacadeTest, SwappedFramesAreTheSamplesLibsndfileReads) {
+  std::vector<std::int16_t> written(2 * 44100);
+  for (std::size_t i = 0; i < written.size(); ++i) written[i] = std::int16_t(std::uint16_t(i * 7919u + 12345u));
+  const Atlas::FS_Locator file = Write("stereo.wav", Wave(2, 44100, written));
+  SF_INFO info{};
+  SNDFILE* own = sf_open(file.PathString().c_str(), SFM_READ, &info);
+  ASSERT_NE(own, nullptr);
+  std::vector<std::int16_t> expected(std::size_t(info.frames * info.channels));
+  EXPECT_EQ(sf_readf_short(own, expected.data(), info.frames), info.frames);
+  sf_close(own);
+  Aud_SoundFacade sound(file);
+  ASSERT_EQ(sound.FrameCount(), std::uint32_t(info.frames));
+  for (std::uint32_t first : {0u, 1u, 22049u}) {
+    SCOPED_TRACE(first);
+    std::vector<std::uint8_t> bytes;
+    sound.ReadFrames(first, sound.FrameCount(), bytes, true);
+    ASSERT_EQ(bytes.size(), (expected.size() - 2 * first) * 2);
+    std::vector<std::int16_t> native(bytes.size() / 2);
+    std::memcpy(native.data(), bytes.data(), bytes.size());
+    EXPECT_TRUE(std::equal(native.begin(), native.end(), expected.begin() + 2 * first));
+  }
 }
 
 TEST_F(SoundFacadeTest, OnlyASoundOfAnotherTypeGetsATemporaryAIFFCopy) {

@@ -111,6 +111,8 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& arguments,
   // leaks at exit are suppressed there).
   for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  // A test's choice of the null sound devices (SUITE_AUDIO=null) too.
+  if (const char* audio = std::getenv("SUITE_AUDIO")) env.push_back(std::string("SUITE_AUDIO=") + audio);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
