@@ -307,7 +307,7 @@ void StrengthPaletteSetRadius(TWPaletteStrength* palette, std::int32_t radius) {
   if (!palette) return;
   BrushIdler* brush = Brush();
   if (brush) brush->Redraw();
-  palette->radius = radius < 1 ? 1 : radius;
+  palette->radius = std::clamp(radius, 1, kLargestBrushRadius);
   ShowNumber(palette, kRadiusField, float(palette->radius));
   if (brush) brush->Redraw();
 }
