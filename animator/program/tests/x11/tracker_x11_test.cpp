@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "animator/program/tests/x11/camera_footage.h"
 #include "animator/program/tests/x11/program_process.h"
 
 namespace {
@@ -18,22 +19,7 @@ using namespace program_test;
 
 // Smaller than the tracker's least image area, so shown whole and centred.
 constexpr int kPlateWidth = 120, kPlateHeight = 90;
-constexpr unsigned char kPlate[3] = {32, 192, 64};
-
-// Four frames of one colour, plate0001.png to plate0004.png.
-bool WritePlates(const fs::path& folder) {
-  const std::string script =
-      "import zlib,struct\n"
-      "def c(t,d): return struct.pack('>I',len(d))+t+d+struct.pack('>I',zlib.crc32(t+d)&0xffffffff)\n"
-      "raw=b''.join(b'\\x00'+b'\\x20\\xc0\\x40'*" + std::to_string(kPlateWidth) + " for _ in range(" +
-      std::to_string(kPlateHeight) + "))\n"
-      "for n in (1,2,3,4):\n"
-      "  open('" + folder.string() + "/plate%04d.png'%n,'wb').write(b'\\x89PNG\\r\\n\\x1a\\n'+c(b'IHDR',struct.pack('>IIBBBBB'," +
-      std::to_string(kPlateWidth) + "," + std::to_string(kPlateHeight) + ",8,2,0,0,0))"
-      "+c(b'IDAT',zlib.compress(raw))+c(b'IEND',b''))\n";
-  const std::string command = "python3 -c \"" + script + "\"";
-  return std::system(command.c_str()) == 0 && fs::exists(folder / "plate0004.png");
-}
+constexpr unsigned char kPlate[3] = {32, 192, 64};  // kPlateColour, as WritePlates writes it
 
 // The window's picture as the display shows it.
 struct Grab {
@@ -91,22 +77,12 @@ TEST(TrackerOnDisplay, ATrackDraggedOnFrameThreeMovesTheCamerasPointThere) {
   if (::testing::Test::HasFatalFailure()) return;
   const fs::path project = program.Home() / "tracker.prj";
   ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(project); })) << program.State();
-  ASSERT_TRUE(WritePlates(program.Home()));
-  const auto shown = [](const char* title) { return PlacedWindow(FirstWindowNamed(TestDisplay(), title)).viewable; };
-  ASSERT_TRUE(SendKeysUntil(frame, "ctrl+a ctrl+e", [&] { return !program.Running() || shown("^Camera 1$"); }))
-      << program.State();
-  const std::string dialog = FirstWindowNamed(TestDisplay(), "^Camera 1$");
+  ASSERT_TRUE(WritePlates(program.Home(), kPlateWidth, kPlateHeight, 4));
+  const std::string dialog = OpenCameraDialog(program, frame);
   ASSERT_FALSE(dialog.empty()) << program.State();
-  ClickAt(dialog, 300, 10);
-  ::usleep(300000);
-  // Items of the dialog's layout inside its frame (3) and title bar (25).
-  constexpr int kImagesButton[] = {3 + 662, 25 + 62}, kPreview[] = {3 + 682, 25 + 123}, kAdd[] = {3 + 845, 25 + 184};
-  std::string open;
-  for (int attempt = 0; attempt < 10 && open.empty(); ++attempt) {
-    ClickAt(dialog, kImagesButton[0], kImagesButton[1]);
-    for (int i = 0; i < 20 && (open = FirstWindowNamed(TestDisplay(), "^Open an image:$")).empty(); ++i)
-      ::usleep(100000);
-  }
+  const int(&kPreview)[2] = kFootagePreview;
+  const int(&kAdd)[2] = kTrackAddButton;
+  const std::string open = OpenFootageChooser(dialog);
   ASSERT_FALSE(open.empty()) << program.State();
   // The numbered files as one sequence ("Use Multi-file frames"), then the
   // name field.
@@ -121,7 +97,7 @@ TEST(TrackerOnDisplay, ATrackDraggedOnFrameThreeMovesTheCamerasPointThere) {
   ASSERT_TRUE(TypeAndReturnWhile(open, (program.Home() / "plate0001.png").string(), 64,
                                  [&] { return PlacedWindow(open).viewable; }))
       << program.State();
-  ASSERT_TRUE(Eventually([&] { return PixelAt(dialog, kPreview[0], kPreview[1]) == "32,192,64"; }))
+  ASSERT_TRUE(Eventually([&] { return PixelAt(dialog, kPreview[0], kPreview[1]) == kPlateColour; }))
       << "the preview shows the footage: " << PixelAt(dialog, kPreview[0], kPreview[1]);
   // One track point, made in the middle of a 100 x 100 frame: (50, 50).
   ::usleep(300000);
