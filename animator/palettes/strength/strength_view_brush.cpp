@@ -101,7 +101,8 @@ class ViewStroke final : public StrengthBrushHost {
     if (!engine_) return;
     savedCull_ = engine_->GetCullMode();
     savedModel_ = engine_->GetModelMatrix();
-    view_->GetShadeRec().SetModelMatrix(static_cast<const Element*>(map->owner));
+    // As the scene pass draws the group, so that normals cull as drawn.
+    view_->GetShadeRec().SetModelMatrixWithNormals(static_cast<const Element*>(map->owner));
     engine_->SetCullMode(palette_->cullFaces ? kCullBackFaces : kCullNone);
   }
   bool Project(const float position[3], const float* normal, float window[2]) override {
@@ -116,7 +117,7 @@ class ViewStroke final : public StrengthBrushHost {
   void EndSegment() override {
     if (!engine_) return;
     engine_->SetCullMode(savedCull_);
-    engine_->SetModelMatrix(savedModel_, 0);
+    engine_->SetModelMatrixAuto(savedModel_);
     engine_ = nullptr;
   }
 

@@ -60,6 +60,9 @@ class StrengthViewBrush : public ViewsTest {
     std::vector<FWPointerState> script{PointerAt(view, from.h, from.v, true)};
     for (int i = 1; i <= 10; ++i)
       script.push_back(PointerAt(view, from.h + (to.h - from.h) * i / 10, from.v + (to.v - from.v) * i / 10, true));
+    // Held at the end a while: each poll of the button and of the place
+    // takes a state of the script.
+    for (int i = 0; i < 6; ++i) script.push_back(PointerAt(view, to.h, to.v, true));
     script.push_back(PointerAt(view, to.h, to.v, false));
     ws->ScriptPointer(script);
     FWEvent e(kMouseDownEvent, view, modifiers);
@@ -92,6 +95,21 @@ TEST_F(StrengthViewBrush, ADragPaintsTheVerticesUnderItAsOneUndoStep) {
   for (const PostedChange& c : TakeChanges()) posted |= c.code == 1 && c.mask == 0x7fffff00u;
   EXPECT_TRUE(posted);
   EXPECT_EQ(view->GetShadeRec().GetOverlayProc(), nullptr) << "the view's overlay is put back";
+}
+
+// With face culling on, only the vertices whose normals face the view are
+// painted; with it off, every vertex under the stroke.
+TEST_F(StrengthViewBrush, CullingLeavesTheVerticesFacingAwayFromTheView) {
+  group.SetNormals({{0, 0, 1}, {0, 0, -1}, {0, 0, 1}, {0, 0, -1}, {0, 0, 1}, {0, 0, -1},
+                    {0, 0, 1}, {0, 0, -1}, {0, 0, 1}, {0, 0, -1}, {0, 0, 1}});
+  palette->strength = 100;
+  palette->cullFaces = true;
+  ASSERT_TRUE(Drag(Seen(0), Seen(10), 0));
+  const std::uint8_t facing = map->data[0];
+  for (std::size_t i = 0; i < 11; ++i) EXPECT_EQ(map->data[i], i % 2 == 0 ? facing : 255 - facing) << i;
+  palette->cullFaces = false;
+  ASSERT_TRUE(Drag(Seen(0), Seen(10), 0));
+  EXPECT_EQ(map->data, std::vector<std::uint8_t>(11, 255));
 }
 
 // Context and Shift drags the radius by the vertical travel, context and
