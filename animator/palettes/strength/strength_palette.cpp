@@ -214,6 +214,7 @@ void BrushIdler::Forget(TWWindowView* gone) {
 }
 
 void BrushIdler::MouseMoved(TWWindowView* under, FWPoint mouse) {
+  if (suspended) return;
   if (window && FWIsLiveWindow(window) && window->IsVisible()) Draw(window);
   window = under;
   if (!window) return;

@@ -64,6 +64,8 @@ class BrushIdler final : public TWWindowViewCursorIdler {
 
   TWWindowView* window = nullptr;
   bool enabled;
+  // While a stroke or a brush drag runs the circle does not follow the mouse.
+  bool suspended = false;
   FWPoint cursor;  // in the window's coordinates
 };
 

@@ -14,6 +14,7 @@
 #include "animator/scene/group_element.h"
 #include "animator/scene/group_map_entry.h"
 #include "animator/views/TriD/trid_engine.h"
+#include "animator/views/cursor_idlers.h"
 #include "animator/views/shade_rec.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_brush_services.h"
@@ -34,6 +35,8 @@ struct JobFinisher {
     delete job;
   }
 };
+
+BrushIdler* BrushCursor() { return static_cast<BrushIdler*>(CursorIdlers_Find(kBrushIdlerCode)); }
 
 class ViewStroke final : public StrengthBrushHost {
  public:
@@ -62,17 +65,10 @@ class ViewStroke final : public StrengthBrushHost {
     return true;
   }
 
-  // The circle is erased and left alone while the view redraws under the
-  // stroke; the view's next full draw shows it again.
+  // The circle stays where it is meanwhile: the radius drag redraws it
+  // there at each new radius.
   void SuspendCursorUpdates(bool suspend) override {
-    auto* brush = static_cast<BrushIdler*>(CursorIdlers_Find(kBrushIdlerCode));
-    if (!brush) return;
-    if (suspend) {
-      brush->Redraw();
-      brush->window = nullptr;
-    } else {
-      brush->window = view_;
-    }
+    if (BrushIdler* brush = BrushCursor()) brush->suspended = suspend;
   }
 
   bool CanPaint(GroupMapEntry* map) override {
@@ -124,6 +120,13 @@ class ViewStroke final : public StrengthBrushHost {
   void Redraw(int step) override {
     switch (step) {
       case kRedrawStart:
+        // The view is drawn again under the stroke, which shows its own
+        // circle: the inverted one is taken off first, and drawn again
+        // where the mouse next goes.
+        if (BrushIdler* brush = BrushCursor()) {
+          brush->Redraw();
+          brush->window = nullptr;
+        }
         job_.reset(StartRedrawJob(std::make_unique<ViewRedrawJob>(view_->GetKind(), false)));
         break;
       case kRedrawContinue:

@@ -84,7 +84,13 @@ class StrengthViewBrush : public ViewsTest {
 
 TEST_F(StrengthViewBrush, ADragPaintsTheVerticesUnderItAsOneUndoStep) {
   palette->strength = 50;
+  auto* brush = static_cast<BrushIdler*>(CursorIdlers_Find(kBrushIdlerCode));
+  ASSERT_NE(brush, nullptr);
+  brush->window = view;  // the circle shown over the view
   ASSERT_TRUE(Drag(Seen(2), Seen(4), 0));
+  EXPECT_EQ(brush->window, nullptr) << "the circle came off before the view was drawn again";
+  EXPECT_EQ(brush->cursor, Seen(4)) << "where the stroke ended";
+  EXPECT_FALSE(brush->suspended);
   const std::vector<std::uint8_t> painted{0, 0, 127, 127, 127, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(map->data, painted);
   ASSERT_EQ(undo.records.size(), 1u);
