@@ -42,6 +42,14 @@ class ViewStroke final : public StrengthBrushHost {
  public:
   ViewStroke(TWPaletteStrength* palette, TWWindowView* view, FWPoint press)
       : palette_(palette), view_(view), last_(press) {}
+  // A stroke that throws leaves the view as it found it: the stroke's own
+  // overlay dies with it, and the circle follows the mouse again.
+  ~ViewStroke() override {
+    WShadeRec& shading = view_->GetShadeRec();
+    if (installed_ && shading.GetOverlayProc() == installed_) shading.SetOverlayProc(original_);
+    EndSegment();
+    SuspendCursorUpdates(false);
+  }
 
   bool PaletteActive() override { return StrengthPaletteActive(palette_); }
   GroupMapEntry* CurrentMap() override { return StrengthPaletteCurrentMap(); }
@@ -88,6 +96,8 @@ class ViewStroke final : public StrengthBrushHost {
   FrontLayerProc* SwapOverlay(FrontLayerProc* overlay) override {
     WShadeRec& shading = view_->GetShadeRec();
     FrontLayerProc* was = shading.GetOverlayProc();
+    if (!installed_) original_ = was;
+    installed_ = overlay == original_ ? nullptr : overlay;
     shading.SetOverlayProc(overlay);
     return was;
   }
@@ -153,6 +163,8 @@ class ViewStroke final : public StrengthBrushHost {
   TWPaletteStrength* palette_;
   TWWindowView* view_;
   FWPoint last_;
+  FrontLayerProc* original_ = nullptr;   // the view's overlay before the stroke
+  FrontLayerProc* installed_ = nullptr;  // the stroke's, while it is in place
   Engine3D::TriD_Engine* engine_ = nullptr;
   int savedCull_ = 0;
   Engine3D::Fmat44 savedModel_;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "animator/groups/tests/strength_fixture.h"
@@ -131,6 +132,24 @@ TEST_F(StrengthViewBrush, ContextDragsSetTheRadiusAndTheStrength) {
   EXPECT_NEAR(palette->strength, 65, 1e-3);
   EXPECT_EQ(map->data, std::vector<std::uint8_t>(11, 0));
   EXPECT_TRUE(undo.records.empty());
+}
+
+// Undo that cannot record throws out of the stroke: the view keeps no
+// overlay of the stroke's, and the circle follows the mouse again.
+TEST_F(StrengthViewBrush, AStrokeThatThrowsPutsTheViewBack) {
+  struct FullUndo : StrengthUndoLog {
+    void Undo_RecordObject(Atlas::ObjectNode*, std::int32_t, std::int32_t, const void*) override {
+      throw std::bad_alloc();
+    }
+  } full;
+  palette->strength = 50;
+  EXPECT_THROW(Drag(Seen(2), Seen(4), 0), std::bad_alloc);
+  ws->EndPointerScript();
+  EXPECT_EQ(view->GetShadeRec().GetOverlayProc(), nullptr);
+  auto* brush = static_cast<BrushIdler*>(CursorIdlers_Find(kBrushIdlerCode));
+  ASSERT_NE(brush, nullptr);
+  EXPECT_FALSE(brush->suspended);
+  EXPECT_EQ(map->data, std::vector<std::uint8_t>(11, 0));
 }
 
 // Inactive ("W"), hidden, or holding an image map: the press is the view's.
