@@ -703,8 +703,10 @@ void TWDisplayTracker::DrawOverlays(FWDrawContext& context) {
       data_->TrackName(t, name);
       context.DrawStringAt(p.h + std::int32_t(m / 2) + 2, p.v + 4, name.CString(), 200);
     }
+    // A size from a damaged project can pass any window: held to the
+    // largest box the window's coordinates can draw.
     auto box = [&](std::int32_t size) {
-      const std::int32_t half = std::int32_t(float(size) * m / 2);
+      const std::int32_t half = std::int32_t(std::min(float(size) * m / 2, 16383.0f));
       context.FrameRect(FWRect(p.h - half, p.v - half, p.h + half + 1, p.v + half + 1));
     };
     if (patterns_) {

@@ -23,6 +23,7 @@
 #include "animator/views/snapshot_popup.h"
 #include "animator/views/rotoscope_plate.h"
 #include "animator/views/tw_window_view.h"
+#include "animator/views/view_brush_services.h"
 #include "animator/views/view_display_services.h"
 #include "animator/views/view_drags.h"
 #include "animator/views/view_element.h"
@@ -88,6 +89,7 @@ bool TWWindowView::DoMouseDown(FWEvent* event) {
   }
   if (PreviewRunning()) return false;
   Click_Note(std::uint32_t(event->when));
+  if (ViewBrushServices* brush = ViewBrushes::Get(); brush && brush->ViewBrush_Press(this, *event)) return true;
   FWPoint where = event->where;
   if (IsOrthographic())
     PressInOrthographicWindow(event, where);

@@ -202,4 +202,5 @@ resource 'STR#' 25102 {
     "No selected channel runs at a controlled speed: fill velocity has nothing to change."  # 259 the path window's fill velocity
     "The envelope could not be saved: ^0."  # 260 the path window's envelope save; ^0 the reason
     "The dropped maps could not be added to the environment: ^0"  # 261 the environment dialog's drop, ^0 why
+    "The vertex colours of \"^0\" are made by its model plug-in, which would replace them. Freeze the group first."  # 262 ^0 the group, the weights-to-colours tool
 }

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr std::int16_t kAlertList = 25102;
 constexpr std::int16_t kLoadPrompt = 26, kSaveTitle = 34, kUnfoldTitle = 35;
 constexpr std::uint32_t kMapMask = 0x7fffff00;
 constexpr std::int32_t kCombineSet = 6, kMatchSet = 8, kOpenWhenWritten = 6;
@@ -86,18 +85,22 @@ bool StrengthMapHasMesh(const GroupMapEntry* map) {
   return vertices && vertices->Count() > 0 && MeshPolygonCount(group->mesh) > 0;
 }
 
-void StrengthMapChanged(GroupMapEntry* map) {
+void StrengthMapRefresh(GroupMapEntry* map) {
   auto* owner = map ? static_cast<Element*>(map->owner) : nullptr;
   if (owner)
     if (DeformersServices* deformers = Deformers::Get()) {
       deformers->Element_RefreshDeformedGeometry(owner);
       deformers->UpdateDeformedElement(owner);
     }
-  Element_PostChange(1, owner, kMapMask);
+}
+
+void StrengthMapChanged(GroupMapEntry* map) {
+  StrengthMapRefresh(map);
+  Element_PostChange(1, map ? static_cast<Element*>(map->owner) : nullptr, kMapMask);
 }
 
 bool StrengthNote(std::int16_t entry) {
-  ShowAlertFromList(kAlertNote, kAlertList, entry);
+  ShowAlertFromList(kAlertNote, kStrengthAlertList, entry);
   return false;
 }
 

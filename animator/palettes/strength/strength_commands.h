@@ -14,14 +14,17 @@ class FS_Locator;
 constexpr std::int16_t kStrengthNoModel = 191, kStrengthUnreadable = 192, kStrengthUnwritable = 193,
                        kStrengthNotPrepared = 194, kStrengthMirrorFailed = 195, kStrengthNoTextureCoordinates = 196,
                        kStrengthUnusableLayout = 197, kStrengthNoGrid = 198, kStrengthImageUnwritable = 199,
-                       kStrengthNeedsGroup = 245;
+                       kStrengthNeedsGroup = 245, kStrengthColoursRegenerated = 262;
+constexpr std::int16_t kStrengthAlertList = 25102;
 
 // The group whose map it is, or null.
 GroupElement* StrengthMapGroup(const GroupMapEntry* map);
 // The map's group has a model with vertices and polygons.
 bool StrengthMapHasMesh(const GroupMapEntry* map);
 // The skin, geometry and deformed model of the map's group follow its
-// bytes; change 1 is posted.
+// bytes.
+void StrengthMapRefresh(GroupMapEntry* map);
+// The same, and change 1 is posted.
 void StrengthMapChanged(GroupMapEntry* map);
 // A note with the entry; false.
 bool StrengthNote(std::int16_t entry);

@@ -214,6 +214,7 @@ void BrushIdler::Forget(TWWindowView* gone) {
 }
 
 void BrushIdler::MouseMoved(TWWindowView* under, FWPoint mouse) {
+  if (suspended) return;
   if (window && FWIsLiveWindow(window) && window->IsVisible()) Draw(window);
   window = under;
   if (!window) return;
@@ -307,7 +308,7 @@ void StrengthPaletteSetRadius(TWPaletteStrength* palette, std::int32_t radius) {
   if (!palette) return;
   BrushIdler* brush = Brush();
   if (brush) brush->Redraw();
-  palette->radius = radius == 0 ? 1 : radius;
+  palette->radius = std::clamp(radius, 1, kLargestBrushRadius);
   ShowNumber(palette, kRadiusField, float(palette->radius));
   if (brush) brush->Redraw();
 }

@@ -16,6 +16,9 @@ class FWString;
 
 constexpr std::int32_t kStrengthPaletteKind = 1005;
 constexpr std::uint32_t kBrushIdlerCode = 0x42525553;  // 'BRUS'
+// The circle round a point of a view spans twice the radius in the views'
+// 16-bit coordinates.
+constexpr std::int32_t kLargestBrushRadius = 16383;
 
 class TWPaletteStrength : public TWPalette {
  public:
@@ -61,6 +64,8 @@ class BrushIdler final : public TWWindowViewCursorIdler {
 
   TWWindowView* window = nullptr;
   bool enabled;
+  // While a stroke or a brush drag runs the circle does not follow the mouse.
+  bool suspended = false;
   FWPoint cursor;  // in the window's coordinates
 };
 
@@ -78,6 +83,7 @@ bool StrengthPaletteGetActive(const TWPaletteStrength* palette);
 bool StrengthPaletteSetActive(TWPaletteStrength* palette, bool on);
 // Clamped to 0 to 1; kept as percent.
 void StrengthPaletteSetStrength(TWPaletteStrength* palette, float fraction);
+// Held to 1 to kLargestBrushRadius.
 void StrengthPaletteSetRadius(TWPaletteStrength* palette, std::int32_t radius);
 void StrengthPaletteSetCursorPoint(TWPaletteStrength* palette, FWPoint point);
 // The map takes the colour of the palette's hue, as one undo step.

@@ -3,6 +3,7 @@
 #include "animator/dialogs/single_value_dialogs.h"
 #include "animator/palettes/strength/strength_palette.h"
 #include "animator/palettes/strength/strength_questions.h"
+#include "animator/palettes/strength/strength_view_brush.h"
 #include "animator/palettes/strength_palette_services.h"
 #include "animator/shell/startup_sequence.h"
 #include "base/files/fs_locator.h"
@@ -64,6 +65,7 @@ void StrengthPalette_Install() {
   static Questions questions;
   StrengthPalette::Install(&slot);
   StrengthQuestions::Install(&questions);
+  StrengthViewBrush_Install(true);
   // Made with the other palettes; the palettes' teardown takes it with them.
   App_AddStartUpWork(kPalettesStartUpStep, CreateStrengthPalette);
 }

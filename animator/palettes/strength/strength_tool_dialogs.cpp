@@ -11,6 +11,7 @@
 #include "animator/palettes/strength/strength_commands.h"
 #include "animator/palettes/strength/strength_controls.h"
 #include "animator/palettes/strength/strength_questions.h"
+#include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/group_element.h"
@@ -46,6 +47,8 @@ constexpr std::int32_t kModePopup = 4, kFullButton = 2, kZeroButton = 3, kToWeig
 constexpr std::int32_t kWidthField = 4, kHeightField = 5;
 constexpr std::int16_t kPromptList = 25105, kWidthPrompt = 72, kHeightPrompt = 73;
 constexpr std::int16_t kNoteList = 25103, kColoursWritten = 40;
+// The instance's state bit of a group frozen in the group dialog.
+constexpr std::uint32_t kPlugInFrozenBit = 1u << 31;
 constexpr std::uint32_t kMapMask = 0x7fffff00;
 constexpr std::uint32_t kVertexColoursBit = 1u << 15;
 
@@ -380,6 +383,16 @@ void StrengthWeightsToColors(GroupMapEntry* map) {
   GroupElement* group = StrengthMapGroup(map);
   if (!group || !group->mesh) return;
   auto* owner = static_cast<Element*>(map->owner);
+  // A live model plug-in rebuilds the mesh, colours and all, at its next
+  // regeneration: only a frozen one keeps what is written here.
+  if (group->plugIn && !(group->plugIn->stateFlags & kPlugInFrozenBit)) {
+    FWDynamicString name, text;
+    Element_GetName(owner, name);
+    text.SetFromStringList(kStrengthAlertList, kStrengthColoursRegenerated);
+    text.SubstituteParam(name, 0);
+    ShowAlert(kAlertStop, text);
+    return;
+  }
   const StrengthToolSettings& s = StrengthTools_Settings();
   const VertexColorList* old = group->mesh->colours.get();
   auto made = std::make_unique<VertexColorList>();

@@ -421,3 +421,39 @@ TEST_F(TrackerDisplayTest, EachCameraFindsItsOwnWindowAndNoFileOpensNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sizes from a damaged project (the largest a file can hold) at the
+// largest zoom: the boxes are cut to what the window can show, with no
+// arithmetic past the integers' range.
+TEST_F(TrackerDisplayTest, HugePatternAndSearchSizesDrawWithinTheWindow) {
+  auto tracks = std::make_unique<Tracks>(CameraA(), 0, 1);
+  tracks->Add("a", 5, 5);
+  tracks->tracks[0].pattern = 0x7fffffff;
+  tracks->tracks[0].search = 0x7fffffff;
+  TWDisplayTracker* d = Open(Sequence(1, 20, 20), std::move(tracks));
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(d->OverlayOn(10014) && d->OverlayOn(10015)) << "both boxes are drawn";
+  d->ZoomBy(1000);
+  ASSERT_EQ(d->ZoomLevel(), 64);
+  const FWRect client = d->GetClientRect();
+  const auto picture = [&] {
+    ImageBuffer shown(FWRect(0, 0, client.Width(), client.Height()), 32);
+    shown.Allocate();
+    d->Draw(nullptr, shown.GetDrawContext());
+    // The image area only: the toggles' buttons change their looks.
+    const FWRect area = d->ImageArea();
+    std::vector<std::uint32_t> pixels;
+    for (int y = area.top; y < area.bottom; ++y)
+      pixels.insert(pixels.end(), shown.Row32(y) + area.left, shown.Row32(y) + area.right);
+    return pixels;
+  };
+  const std::vector<std::uint32_t> boxed = picture();
+  // Boxes that big lie wholly outside: the picture is the one without them.
+  d->DoControl(d->FindControl(10014));
+  d->DoControl(d->FindControl(10015));
+  EXPECT_EQ(boxed, picture());
+}
+
+}  // namespace

@@ -275,3 +275,26 @@ TEST_F(StrengthUnfold, CoordinatesOnALineOrNoneAreRefusedWithTheirNotes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes that cannot be made (the folder is a plain file) show their notes,
+// and a good file already there is left as it was.
+TEST_F(StrengthUnfold, WritesThatFailShowTheirNotesAndKeepWhatWasThere) {
+  VideoImage::Vid_RegisterEngines();
+  GroupMapEntry* map = Square();
+  {
+    std::ofstream(Scratch("plain")) << "not a folder";
+  }
+  answers.path = Scratch("plain") + "/square.wmp";
+  StrengthMapSaveCommand(map);
+  EXPECT_EQ(Alerts(), (std::vector<std::string>{Note(kStrengthUnwritable)}));
+  alerts.alerts.clear();
+  answers.path = Scratch("plain") + "/square.img";
+  Size("8", "8");
+  StrengthUnfoldCommand(map);
+  EXPECT_EQ(Alerts(), (std::vector<std::string>{Note(kStrengthImageUnwritable)}));
+  EXPECT_EQ(FileBytes(Scratch("plain")).size(), std::string("not a folder").size());
+}
+
+}  // namespace

@@ -147,6 +147,23 @@ TEST_F(StrengthPaletteTest, TheStrengthIsClampedAndTheRadiusNeverZero) {
   EXPECT_EQ(palette->radius, 33);
 }
 
+// A typed radius beyond any view is held to the largest circle the views'
+// coordinates can draw, so the outline round the mouse cannot overflow.
+TEST_F(StrengthPaletteTest, AHugeTypedRadiusIsHeldToWhatAViewCanDraw) {
+  palette->Show();
+  StrengthPaletteSetMap(palette, group.Map(0));
+  auto* brush = static_cast<BrushIdler*>(CursorIdlers_Find(kBrushIdlerCode));
+  ASSERT_NE(brush, nullptr);
+  brush->cursor = FWPoint(20, 30);
+  for (const char* typed : {"2147483647", "40000"}) {
+    Type(2, typed);
+    EXPECT_EQ(palette->radius, kLargestBrushRadius) << typed;
+    EXPECT_EQ(Field(2), std::to_string(kLargestBrushRadius)) << typed;
+  }
+  StrengthPaletteSetRadius(palette, -7);
+  EXPECT_EQ(palette->radius, 1);
+}
+
 TEST_F(StrengthPaletteTest, TheFileAndToolButtonsHaveTheirHelpTexts) {
   struct Case {
     std::int32_t button;

@@ -14,6 +14,8 @@
 #include "animator/palettes/strength/strength_commands.h"
 #include "animator/palettes/strength/strength_palette.h"
 #include "animator/palettes/strength/tests/strength_test_support.h"
+#include "animator/plugin_host/plugin_instance.h"
+#include "animator/scene/element_access.h"
 #include "animator/scene/group_map_entry.h"
 #include "animator/scene/group_setting_fields.h"
 #include "animator/scene/undo_subobject_records.h"
@@ -156,6 +158,27 @@ TEST_F(StrengthTools, WeightsToColoursInModeTwoSetsGreenAndRecordsTheOldColours)
   EXPECT_TRUE(colours.empty()) << "there were none";
   EXPECT_TRUE(GroupRestoreVertexColours(&group.g, colours));
   EXPECT_EQ(group.mesh.colours, nullptr);
+}
+
+// A live model plug-in would make the colours again: the stop alert names
+// the group and nothing changes; once frozen the colours are written.
+TEST_F(StrengthTools, WeightsToColoursStopsOnALivePlugInGroupAndWritesOnAFrozenOne) {
+  PlugInInstance plugIn;
+  group.g.plugIn = &plugIn;
+  Element_SetName(&group.g, FWStr<31>("Gear"));
+  StrengthWeightsToColors(map);
+  EXPECT_EQ(group.mesh.colours, nullptr);
+  EXPECT_TRUE(undo.records.empty());
+  ASSERT_EQ(alerts.alerts.size(), 1u);
+  EXPECT_EQ(alerts.alerts[0].first, kAlertStop);
+  EXPECT_NE(alerts.alerts[0].second.find("\"Gear\""), std::string::npos) << alerts.alerts[0].second;
+  EXPECT_EQ(alerts.alerts[0].second.find("^0"), std::string::npos);
+
+  alerts.alerts.clear();
+  plugIn.stateFlags |= 1u << 31;
+  StrengthWeightsToColors(map);
+  EXPECT_NE(group.mesh.colours, nullptr);
+  group.g.plugIn = nullptr;
 }
 
 // Fill, invert and weights to colours, then their records put back in

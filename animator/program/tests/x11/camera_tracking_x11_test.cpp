@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "animator/program/tests/x11/camera_footage.h"
 #include "animator/program/tests/x11/program_process.h"
 
 namespace {
@@ -93,47 +94,22 @@ TEST(CameraTrackingOnDisplay, AddedPointsAreListedAndRenamedAndSavedWithTheProje
   program.WaitForEnd();
 }
 
-// Three 40 x 30 PNG frames of one colour, plate0001.png to plate0003.png.
-bool WritePlates(const fs::path& folder) {
-  const std::string script =
-      "import zlib,struct\n"
-      "def c(t,d): return struct.pack('>I',len(d))+t+d+struct.pack('>I',zlib.crc32(t+d)&0xffffffff)\n"
-      "raw=b''.join(b'\\x00'+b'\\x20\\xc0\\x40'*40 for _ in range(30))\n"
-      "for n in (1,2,3):\n"
-      "  open('" + folder.string() + "/plate%04d.png'%n,'wb').write(b'\\x89PNG\\r\\n\\x1a\\n'+c(b'IHDR',struct.pack('>IIBBBBB',40,30,8,2,0,0,0))"
-      "+c(b'IDAT',zlib.compress(raw))+c(b'IEND',b''))\n";
-  const std::string command = "python3 -c \"" + script + "\"";
-  return std::system(command.c_str()) == 0 && fs::exists(folder / "plate0003.png");
-}
-
 TEST(CameraTrackingOnDisplay, ADoubleClickOnTheFootagesPreviewOpensTheTracker) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   ProgramProcess program;
   std::string window;
   StartNewProject(program, "tracking.prj", window);
   if (::testing::Test::HasFatalFailure()) return;
-  ASSERT_TRUE(WritePlates(program.Home()));
-  const auto shown = [](const char* title) { return PlacedWindow(FirstWindowNamed(TestDisplay(), title)).viewable; };
-  ASSERT_TRUE(SendKeysUntil(window, "ctrl+a ctrl+e", [&] { return !program.Running() || shown("^Camera 1$"); }))
-      << program.State();
-  const std::string dialog = FirstWindowNamed(TestDisplay(), "^Camera 1$");
+  ASSERT_TRUE(WritePlates(program.Home(), 40, 30, 3));
+  const std::string dialog = OpenCameraDialog(program, window);
   ASSERT_FALSE(dialog.empty()) << program.State();
-  // The light's editor opened over it: the camera's title bar brings it up.
-  ClickAt(dialog, 300, 10);
-  ::usleep(300000);
-  // Items in the dialog's layout, inside its frame (3) and title bar (25).
-  constexpr int kImagesButton[] = {3 + 662, 25 + 62}, kPreview[] = {3 + 682, 25 + 123};
-  std::string open;
-  for (int attempt = 0; attempt < 10 && open.empty(); ++attempt) {
-    ClickAt(dialog, kImagesButton[0], kImagesButton[1]);
-    for (int i = 0; i < 20 && (open = FirstWindowNamed(TestDisplay(), "^Open an image:$")).empty(); ++i)
-      ::usleep(100000);
-  }
+  const int (&kPreview)[2] = kFootagePreview;
+  const std::string open = OpenFootageChooser(dialog);
   ASSERT_FALSE(open.empty()) << program.State();
   ASSERT_TRUE(TypeAndReturnWhile(open, (program.Home() / "plate0001.png").string(), 64,
                                  [&] { return PlacedWindow(open).viewable; }))
       << program.State();
-  EXPECT_TRUE(Eventually([&] { return PixelAt(dialog, kPreview[0], kPreview[1]) == "32,192,64"; }))
+  EXPECT_TRUE(Eventually([&] { return PixelAt(dialog, kPreview[0], kPreview[1]) == kPlateColour; }))
       << "the preview shows the footage: " << PixelAt(dialog, kPreview[0], kPreview[1]);
   const std::string twice = "DISPLAY=" + std::string(TestDisplay()) + " xdotool mousemove --window " + dialog + " " +
                             std::to_string(kPreview[0]) + " " + std::to_string(kPreview[1]) +
