@@ -143,10 +143,17 @@ void StrengthMapLoadCommand(GroupMapEntry* map) {
   // The bytes are recorded only once the file is known to fit; a refused
   // file leaves the map and the undo list as they were.
   const std::vector<std::uint8_t> before = map->data;
-  if (!read || !StrengthMapApplyLoaded(map, loaded, match, combine)) {
+  // The dialog's third choice is the loaded weight minus the current one,
+  // 0 where the current is higher; the groups' own mode 2 would keep the
+  // distance either way.  The file's weights land alone, then meet the map.
+  const bool loadedMinusCurrent = combine == kStrengthDifference;
+  if (!read || !StrengthMapApplyLoaded(map, loaded, match, loadedMinusCurrent ? kStrengthReplace : combine)) {
     StrengthNote(kStrengthUnreadable);
     return;
   }
+  if (loadedMinusCurrent)
+    for (std::size_t i = 0; i < map->data.size() && i < before.size(); ++i)
+      map->data[i] = map->data[i] > before[i] ? std::uint8_t(map->data[i] - before[i]) : 0;
   StrengthMapRecordUndo(map, before.data());
   StrengthMapChanged(map);
 }

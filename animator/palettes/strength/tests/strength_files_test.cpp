@@ -176,15 +176,15 @@ TEST_F(StrengthFiles, TenPointsByOrderIntoTwelveVerticesFillTheLastTwoFromTheirN
   EXPECT_EQ(map->data, (std::vector<std::uint8_t>(12, 255))) << "vertices 10 and 11 spread from vertex 9";
 }
 
-// Mode 2 is the groups' difference |loaded - current| (their writer's own
-// rule), so a current weight above the loaded one gives what lies between.
-TEST_F(StrengthFiles, CombineModeTwoGivesTheDifferenceOfTheLoadedAndTheCurrentWeight) {
-  GroupMapEntry* map = Strip({200, 100, 0});
+// The dialog's mode 2 is the loaded weight minus the current one: 0 where
+// the current weight is higher (not the distance either way).
+TEST_F(StrengthFiles, CombineModeTwoGivesZeroWhereTheCurrentWeightIsAboveTheLoadedOne) {
+  GroupMapEntry* map = Strip({200, 100, 0, 127});
   answers.path = Scratch("half.wmp");
-  WeightFile().Weights({0.5f, 0.5f, 0.5f}).Line(3).Write(answers.path);
+  WeightFile().Weights({0.5f, 0.5f, 0.5f, 0.5f}).Line(4).Write(answers.path);
   LoadOptions(2, 0);
   StrengthMapLoadCommand(map);
-  EXPECT_EQ(map->data, (std::vector<std::uint8_t>{73, 27, 127}));
+  EXPECT_EQ(map->data, (std::vector<std::uint8_t>{0, 27, 127, 0}));
 }
 
 TEST_F(StrengthFiles, ACancelledLoadOptionsDialogReadsNothing) {
