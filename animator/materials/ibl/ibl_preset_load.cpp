@@ -319,6 +319,16 @@ IBLMapEntry* FindMapEntryById(IBLLoadOptions& options, std::int32_t n) {
   return nullptr;
 }
 
+bool CheckIBLCompanion(Atlas::Strm_Stream& s, IBLLoadOptions& options) {
+  try {
+    CompanionContent content;
+    ReadCompanionContent(s, options, content);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 bool CFileIBL::ReadCompanion(const Atlas::FS_Locator& folder, IBLLoadOptions& options) {
   Atlas::FS_Locator presetFile;
   GetLocation(presetFile);
