@@ -770,6 +770,9 @@ TEST_F(IBLPresetSaveTest, TheSaveDialogListsTheHeaderAndLeavesTheProgramClipboar
   EXPECT_EQ(rows.size(), preset.FindSection("Header")->Entries().size() - 2) << "all but the icon and comment";
   EXPECT_NE(std::find(rows.begin(), rows.end(), "Date : \"2024:03:05\""), rows.end());
   EXPECT_EQ(std::find(rows.begin(), rows.end(), "Comment : "), rows.end());
+  const IBLSaveChoices defaults = dialog.Choices();
+  EXPECT_TRUE(defaults.saveMaps);
+  EXPECT_FALSE(defaults.sharedTextures) << "copies beside the preset unless the user asks for the shared folder";
   clipboard->Clear();
 
   if (!dialog.Icon()) {

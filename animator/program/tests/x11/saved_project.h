@@ -76,3 +76,19 @@ struct SavedMap {
 bool MapsOf(const std::filesystem::path& project, int kind, std::vector<SavedMap>* out, std::string* why);
 
 }  // namespace saved_project
+
+namespace saved_project {
+
+// The lights of a saved project in scene order: name, type, colour and
+// intensity, and the unit direction from the position to the target at
+// the current time; false, with the reason, when the reader refuses the file.
+struct SavedLight {
+  std::string name;
+  int type = 0;
+  std::array<int, 3> colour{};
+  double intensity = 0;
+  std::array<double, 3> direction{};
+};
+bool LightsOf(const std::filesystem::path& project, std::vector<SavedLight>* out, std::string* why);
+
+}  // namespace saved_project
