@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -199,6 +200,19 @@ TEST(EnvironmentOnDisplay, SavePresetWritesTheLightingThatALaterRunLoadsFromTheP
     EXPECT_NEAR(light.direction[0], d.x, 1e-6) << e.name;
     EXPECT_NEAR(light.direction[1], d.y, 1e-6) << e.name;
     EXPECT_NEAR(light.direction[2], d.z, 1e-6) << e.name;
+  }
+
+  // The camera's background and foreground maps and the world's
+  // environment and reflection maps name the preset's images.
+  const std::multiset<std::pair<int, std::string>> cameraMaps{{21, "bg.png"}, {21, "bg2.png"}, {22, "fg.png"}},
+      worldMaps{{18, "env.png"}, {20, "ref.png"}};
+  for (const auto& [kind, wanted] : {std::pair{1, cameraMaps}, std::pair{13, worldMaps}}) {
+    std::vector<saved_project::SavedMap> maps;
+    std::string why;
+    ASSERT_TRUE(saved_project::MapsOf(first->Home() / "lit.prj", kind, &maps, &why)) << why;
+    std::multiset<std::pair<int, std::string>> named;
+    for (const auto& map : maps) named.emplace(map.mapType, map.file);
+    EXPECT_EQ(named, wanted) << "element kind " << kind;
   }
 
   // The picture on the CLIPBOARD, served until the test ends it.

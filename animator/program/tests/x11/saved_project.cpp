@@ -227,6 +227,9 @@ bool MapsOf(const std::filesystem::path& project, int kind, std::vector<SavedMap
     const auto* map = static_cast<const MapRecord*>(n);
     SavedMap saved;
     saved.projection = map->projection;
+    saved.mapType = map->mapType;
+    if (!map->imageFile.Locator().IsEmpty())
+      saved.file = std::filesystem::path(map->imageFile.Locator().PathString()).filename().string();
     for (std::int32_t id : map->projectionChannels)
       if (id && Channel_FindById(Element_GetChannels(element), id)) ++saved.projectionChannels;
     out->push_back(saved);

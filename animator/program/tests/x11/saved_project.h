@@ -72,6 +72,8 @@ bool MorphSetsOf(const std::filesystem::path& project, int kind, std::vector<Sav
 struct SavedMap {
   int projection = 0;
   int projectionChannels = 0;
+  int mapType = 0;
+  std::string file;  // the image file's leaf name
 };
 bool MapsOf(const std::filesystem::path& project, int kind, std::vector<SavedMap>* out, std::string* why);
 
