@@ -159,6 +159,9 @@ void ReadCompanionContent(Atlas::Strm_Stream& s, IBLLoadOptions& options, Compan
       content.hasGI = true;
       content.giPosition = body.GetPosition();
       content.giSize = c.size;
+      // Read when the rest is applied: its chunks are checked now, as the
+      // rest is, so that a damaged group leaves the whole companion unused.
+      WalkChunks(body, c.size, [](const ProjectChunk&, Atlas::Strm_Stream&) {});
     } else if (c.IsForm(kLightForm)) {
       IBLLightEntry* entry = options.loadLights ? FindLightEntryByID(options, ++lightCount) : (++lightCount, nullptr);
       if (!entry || entry->light || content.Takes(entry)) return;
@@ -207,8 +210,14 @@ void ApplyCompanionContent(CFileIBL& preset, Atlas::Strm_Stream& s, IBLLoadOptio
     if (MakeIBLLight(*l.entry, &options.lightsParent)) options.lightsChanged = true;
   }
   if (content.hasGI) {
-    s.SetPosition(content.giPosition);
-    ReadGIChannels(s, options.giEntries, content.giSize);
+    // The maps and lights are in the scene by now: a channel that still
+    // fails to read takes the text's values, and the companion stays used.
+    try {
+      s.SetPosition(content.giPosition);
+      ReadGIChannels(s, options.giEntries, content.giSize);
+    } catch (const std::exception&) {
+      ApplyGIEntries(options.giEntries);
+    }
   }
   PickViewBackgroundMap(cameraMaps);
   FinishIBLLights(options);

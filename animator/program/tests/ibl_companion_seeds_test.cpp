@@ -89,7 +89,7 @@ TEST_F(IBLCompanionSeeds, WholeSeedsAreTakenAndCutOrDamagedOnesRefusedLeavingThe
   const std::map<std::string, bool> expected = {
       {"whole.twl", true},           {"whole_gi.twl", true},      {"cut_in_map.twl", false},
       {"cut_in_light.twl", false},   {"huge_form.twl", false},    {"short_town.twl", false},
-      {"wrong_form_type.twl", false}, {"map_past_form.twl", false},
+      {"wrong_form_type.twl", false}, {"map_past_form.twl", false},  {"gi_past_group.twl", false},
   };
   std::size_t seen = 0;
   for (const auto& entry : fs::directory_iterator(seeds)) {

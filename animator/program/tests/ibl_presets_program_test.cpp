@@ -154,7 +154,8 @@ class IBLPresetLoadTest : public rendered_scene::RenderedSceneTest {
     return LoadFile(file, options, ibl);
   }
   // Reads the preset file and applies every part of it.
-  bool LoadFile(const fs::path& file, IBLLoadOptions& options, CFileIBL& ibl) {
+  // With `gi`, every entry of the GI sections is chosen too.
+  bool LoadFile(const fs::path& file, IBLLoadOptions& options, CFileIBL& ibl, bool gi = false) {
     ibl.SetLocation(Atlas::FS_Locator(file.c_str()));
     ibl.DeclareSections();
     ibl.errorLimit = -1;
@@ -170,6 +171,10 @@ class IBLPresetLoadTest : public rendered_scene::RenderedSceneTest {
       entry.section = &section;
       options.lightEntries.push_back(entry);
     }
+    for (CINISection& section : ibl.Sections())
+      if (gi && ibl.IsSectionRead(section.Name()) && section.Name().rfind("TW_GI", 0) == 0)
+        for (CINIEntry& entry : section.Entries())
+          if (entry.HasValue()) options.giEntries.push_back(&entry);
     return ibl.ApplyLoadOptions(options);
   }
   bool Load(const std::string& text) {
@@ -548,6 +553,33 @@ TEST_F(IBLPresetSaveTest, ASavedPresetReadsBackTheSameThroughTheCompanionAndThro
     ASSERT_TRUE(LoadFile(file, options, ibl));
     ExpectSameLighting(saved, Lighting(camera_, world_), companion ? 1e-9 : 1e-4, companion ? 1e-12 : 1e-5,
                        companion ? "through the companion" : "through the text");
+  }
+}
+
+// A damaged GI group never doubles the preset: one whose chunks pass its
+// bounds leaves the companion unused, one damaged inside a channel takes
+// the text's GI values; either way the maps and lights come once.
+TEST_F(IBLPresetSaveTest, ACompanionWithADamagedGIGroupLoadsThePresetOnce) {
+  IBLSaveChoices choices;
+  choices.saveGI = true;
+  ASSERT_TRUE(Save("Lit", choices)) << LastAlert();
+  const fs::path companion = out_ / "Lit" / "Lit.twl";
+  const std::string whole = Bytes(companion);
+  const std::size_t gi = whole.find("TWGI");
+  ASSERT_NE(gi, std::string::npos);
+  ASSERT_EQ(whole.compare(gi + 4, 4, "FORM"), 0) << "the group starts with a channel";
+  ASSERT_GT(whole.size(), gi + 24);
+  // The first channel's size past the group; a chunk inside that channel.
+  for (const std::size_t at : {gi + 8, gi + 20}) {
+    std::string bytes = whole;
+    for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = char(0x7F);
+    std::ofstream(companion, std::ios::binary | std::ios::trunc) << bytes;
+    FreshUndo();
+    IBLLoadOptions options;
+    CFileIBL ibl;
+    ASSERT_TRUE(LoadFile(out_ / "Lit" / "Lit.ibl", options, ibl, true)) << at - gi;
+    ASSERT_FALSE(options.giEntries.empty());
+    ExpectWholePreset("damage at " + std::to_string(at - gi) + " in the GI group");
   }
 }
 
