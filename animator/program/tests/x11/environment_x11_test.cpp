@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -287,6 +288,116 @@ TEST(EnvironmentOnDisplay, SavePresetWritesTheLightingThatALaterRunLoadsFromTheP
       EXPECT_NEAR(viaText[e.name].direction[std::size_t(i)], lit[e.name].direction[std::size_t(i)], 1e-5)
           << e.name << " through the text, component " << i;
   }
+}
+
+// Layout 436: the Load Preset... button (item 10).
+constexpr int kLoadPresetButton[] = {3 + 109, 25 + 376};
+
+// Load Preset... on the file, typed into the open dialog.
+void OpenThroughLoadPreset(ProgramProcess& program, const std::string& dialog, const fs::path& file) {
+  std::string open;
+  ASSERT_TRUE(Eventually([&] {
+    open = ShownWindowNamed("^Select ibl file to open$");
+    if (open.empty()) ClickAt(dialog, kLoadPresetButton[0], kLoadPresetButton[1]);
+    return !open.empty();
+  })) << program.State();
+  ASSERT_TRUE(TypeAndReturnWhile(open, file.string(), 64, [&] { return PlacedWindow(open).viewable; }))
+      << program.State();
+}
+
+// Answers each question (an untitled alert) with `key` until `shown` says
+// the road went on, or nothing more is asked; the number of questions.
+// The first question may be slow to come; a later one comes within 5 s of
+// the answer before it, or not at all.
+template <class Shown>
+int AnswerQuestions(const std::string& frame, const std::vector<unsigned long>& before, const std::string& key,
+                    Shown shown) {
+  int asked = 0;
+  std::vector<unsigned long> answered;
+  for (;;) {
+    std::string question;
+    const auto look = [&] {
+      if (shown()) return true;
+      for (unsigned long w : UntitledWindowsAddedSince(before, frame))
+        // Not the buttons' tips: a strip of one line.
+        if (const Placed p = PlacedWindow(std::to_string(w));
+            std::find(answered.begin(), answered.end(), w) == answered.end() && p.viewable && p.height > 40) {
+          question = std::to_string(w);
+          return true;
+        }
+      return false;
+    };
+    bool came = false;
+    if (asked == 0) {
+      came = Eventually(look);
+    } else {
+      for (int i = 0; i < 50 && !came; ++i, ::usleep(100000)) came = look();
+    }
+    if (!came || question.empty()) return asked;
+    ++asked;
+    EXPECT_TRUE(SendKeysUntil(question, key, [&] { return !PlacedWindow(question).viewable; }));
+    answered.push_back(std::stoul(question));
+  }
+}
+
+// Bad presets through Load Preset...: a file over 1 MiB is refused with the
+// alert, a damaged one asks once per problem and Cancel stops it; the files
+// stay as they were, no load dialog comes, the program goes on and still
+// loads a good preset afterwards.
+TEST(EnvironmentOnDisplay, LoadPresetRefusesOversizedAndCancelledPresetsAndGoesOn) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  std::string big = "[Header]\r\nName = \"Big\"\r\n";
+  while (big.size() < 2u << 20) big += "Comment = \"" + std::string(100, 'x') + "\"\r\n";
+  // A key line before the first section and a real that is not finite.
+  const std::string damaged = "Orphan = 1\r\n[Header]\r\nName = \"Damaged\"\r\n[Sun]\r\nSUNu = nan\r\nSUNv = 0.25\r\n";
+  const std::string good = "[Header]\r\nName = \"Good\"\r\n[Sun]\r\nSUNu = 0.25\r\nSUNv = 0.25\r\n";
+  ProgramProcess program({}, {{"big.ibl", big}, {"damaged.ibl", damaged}, {"Good/Good.ibl", good}});
+  ASSERT_TRUE(program.Started());
+  std::string frame;
+  StartNewProject(program, "bad.prj", frame);
+  if (HasFatalFailure()) return;
+  const std::string dialog = program.Window("^Environment$");
+  ASSERT_FALSE(dialog.empty()) << program.State();
+  ASSERT_TRUE(Eventually([&] {
+    if (!PlacedWindow(dialog).viewable) ChooseFromMenuBar(program, frame, kRenderMenu, kEnvironmentItem);
+    return PlacedWindow(dialog).viewable;
+  })) << program.State();
+  const auto loadDialogShown = [] { return !ShownWindowNamed("^Load ").empty(); };
+
+  // Over 1 MiB: the too-large alert, and nothing read.
+  std::vector<unsigned long> before = UntitledWindows(frame);
+  OpenThroughLoadPreset(program, dialog, program.Home() / "big.ibl");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(AnswerQuestions(frame, before, "Return", loadDialogShown), 1) << "the too-large alert";
+  EXPECT_FALSE(loadDialogShown());
+
+  // Damaged: the first question's Cancel stops the read.
+  before = UntitledWindows(frame);
+  OpenThroughLoadPreset(program, dialog, program.Home() / "damaged.ibl");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(AnswerQuestions(frame, before, "Escape", loadDialogShown), 1) << "Cancel asks nothing more";
+  EXPECT_FALSE(loadDialogShown());
+
+  // OK on each goes on: one question per problem, then the load dialog.
+  before = UntitledWindows(frame);
+  OpenThroughLoadPreset(program, dialog, program.Home() / "damaged.ibl");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(AnswerQuestions(frame, before, "Return", loadDialogShown), 2) << "the orphan key and the nan";
+  std::string load = ShownWindowNamed("^Load damaged\\.ibl$");
+  ASSERT_FALSE(load.empty()) << program.State();
+  ASSERT_TRUE(SendKeysUntil(load, "Escape", [&] { return ShownWindowNamed("^Load damaged\\.ibl$").empty(); }));
+
+  EXPECT_EQ(FileBytes(program.Home() / "big.ibl"), big);
+  EXPECT_EQ(FileBytes(program.Home() / "damaged.ibl"), damaged);
+  ASSERT_TRUE(program.Running()) << program.State();
+
+  // The program goes on: a good preset still loads.
+  before = UntitledWindows(frame);
+  OpenThroughLoadPreset(program, dialog, program.Home() / "Good" / "Good.ibl");
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(Eventually([&] { return !(load = ShownWindowNamed("^Load Good\\.ibl$")).empty(); }))
+      << program.State();
+  EXPECT_TRUE(program.Running()) << program.State();
 }
 
 }  // namespace
