@@ -78,17 +78,25 @@ const char kSunsetText[] =
 // Preset Folder, a double click on the palette's first preset cell, whose
 // load dialog is titled `load`, Return, and Ctrl+S; the environment
 // dialog's window, or empty after a failure.
-std::string LoadFirstPresetIntoNewProject(ProgramProcess& program, const std::string& leaf, const std::string& load) {
-  std::string frame;
-  StartNewProject(program, leaf, frame);
-  if (::testing::Test::HasFatalFailure()) return {};
+// Render > Environment... until the dialog (made hidden at start-up)
+// shows; its window, or empty after a failure.
+std::string ShowEnvironmentDialog(ProgramProcess& program, const std::string& frame) {
   const std::string dialog = program.Window("^Environment$");
-  EXPECT_FALSE(dialog.empty()) << program.State();
+  EXPECT_FALSE(dialog.empty()) << "made hidden at start-up: " << program.State();
   if (dialog.empty()) return {};
   EXPECT_TRUE(Eventually([&] {
     if (!PlacedWindow(dialog).viewable) ChooseFromMenuBar(program, frame, kRenderMenu, kEnvironmentItem);
     return PlacedWindow(dialog).viewable;
   })) << program.State();
+  return dialog;
+}
+
+std::string LoadFirstPresetIntoNewProject(ProgramProcess& program, const std::string& leaf, const std::string& load) {
+  std::string frame;
+  StartNewProject(program, leaf, frame);
+  if (::testing::Test::HasFatalFailure()) return {};
+  const std::string dialog = ShowEnvironmentDialog(program, frame);
+  if (dialog.empty()) return {};
   std::string palette;
   EXPECT_TRUE(Eventually([&] {
     palette = ShownWindowNamed("^TW IBL Presets$");
@@ -130,40 +138,9 @@ TEST(EnvironmentOnDisplay, RenderEnvironmentLoadsAPresetFromThePaletteIntoTheSav
                                "[Sun]\r\nSUNcolor = 255,200,100\r\nSUNmulti = 2\r\nSUNu = 0.25\r\nSUNv = 0.25\r\n"
                                "[Light1]\r\nLIGHTname = \"Fill\"\r\nLIGHTu = 0.75\r\nLIGHTv = 0.4\r\n"}});
   ASSERT_TRUE(program.Started());
-  std::string frame;
-  StartNewProject(program, "lit.prj", frame);
-  if (HasFatalFailure()) return;
-
-  const std::string dialog = program.Window("^Environment$");
-  ASSERT_FALSE(dialog.empty()) << "made hidden at start-up: " << program.State();
-  ASSERT_TRUE(Eventually([&] {
-    if (!PlacedWindow(dialog).viewable) ChooseFromMenuBar(program, frame, kRenderMenu, kEnvironmentItem);
-    return PlacedWindow(dialog).viewable;
-  })) << program.State();
-
-  std::string palette;
-  ASSERT_TRUE(Eventually([&] {
-    palette = ShownWindowNamed("^TW IBL Presets$");
-    if (palette.empty()) ClickAt(dialog, kPresetFolderButton[0], kPresetFolderButton[1]);
-    return !palette.empty();
-  })) << program.State();
-
-  std::string load;
-  ASSERT_TRUE(Eventually([&] {
-    load = ShownWindowNamed("^Load Sunset\\.ibl$");
-    if (!load.empty()) return true;
-    DoubleClickAt(palette, kFirstFolderCell[0], kFirstFolderCell[1]);
-    ::usleep(300000);
-    return false;
-  })) << program.State();
-  ASSERT_TRUE(SendKeysUntil(load, "Return", [&] { return ShownWindowNamed("^Load Sunset\\.ibl$").empty(); }));
-
-  ASSERT_TRUE(SendKeys(frame, "ctrl+s"));
-  const fs::path project = program.Home() / "lit.prj";
-  EXPECT_TRUE(Eventually([&] {
-    const std::string bytes = FileBytes(project);
-    return bytes.find("IBL Lights Set") != std::string::npos && bytes.find("Fill") != std::string::npos;
-  })) << program.State();
+  LoadFirstPresetIntoNewProject(program, "lit.prj", "^Load Sunset\\.ibl$");
+  if (HasFailure()) return;
+  EXPECT_NE(FileBytes(program.Home() / "lit.prj").find("Fill"), std::string::npos);
   EXPECT_TRUE(program.Running()) << program.State();
 }
 
@@ -356,12 +333,8 @@ TEST(EnvironmentOnDisplay, LoadPresetRefusesOversizedAndCancelledPresetsAndGoesO
   std::string frame;
   StartNewProject(program, "bad.prj", frame);
   if (HasFatalFailure()) return;
-  const std::string dialog = program.Window("^Environment$");
-  ASSERT_FALSE(dialog.empty()) << program.State();
-  ASSERT_TRUE(Eventually([&] {
-    if (!PlacedWindow(dialog).viewable) ChooseFromMenuBar(program, frame, kRenderMenu, kEnvironmentItem);
-    return PlacedWindow(dialog).viewable;
-  })) << program.State();
+  const std::string dialog = ShowEnvironmentDialog(program, frame);
+  if (HasFailure()) return;
   const auto loadDialogShown = [] { return !ShownWindowNamed("^Load ").empty(); };
 
   // Over 1 MiB: the too-large alert, and nothing read.
