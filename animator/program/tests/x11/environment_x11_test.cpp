@@ -373,4 +373,39 @@ TEST(EnvironmentOnDisplay, LoadPresetRefusesOversizedAndCancelledPresetsAndGoesO
   EXPECT_TRUE(program.Running()) << program.State();
 }
 
+// Save Preset... into a folder the user may not write: the save says so
+// and leaves neither the preset's folder nor a half-written one behind, and
+// the program goes on.
+TEST(EnvironmentOnDisplay, ASavePresetThatCannotWriteSaysSoAndLeavesNothing) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ProgramProcess program({}, {{kPresets + "keep.txt", "kept"}});
+  ASSERT_TRUE(program.Started());
+  std::string frame;
+  StartNewProject(program, "ro.prj", frame);
+  if (HasFatalFailure()) return;
+  const std::string dialog = ShowEnvironmentDialog(program, frame);
+  if (HasFailure()) return;
+  const fs::path presets = program.Home() / kPresets;
+  fs::permissions(presets, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+  std::string folderDialog;
+  ASSERT_TRUE(Eventually([&] {
+    folderDialog = ShownWindowNamed("^Specify a new folder to save IBL Preset files$");
+    if (folderDialog.empty()) ClickAt(dialog, kSavePresetButton[0], kSavePresetButton[1]);
+    return !folderDialog.empty();
+  })) << program.State();
+  ASSERT_TRUE(SendKeysUntil(folderDialog, "Return", [&] {
+    return ShownWindowNamed("^Specify a new folder to save IBL Preset files$").empty();
+  }));
+  const std::vector<unsigned long> before = UntitledWindows(frame);
+  const std::string saveDialog = program.Window("^Save IBL Preset ro$");
+  ASSERT_FALSE(saveDialog.empty()) << program.State();
+  ASSERT_TRUE(SendKeysUntil(saveDialog, "Return", [&] { return ShownWindowNamed("^Save IBL Preset ro$").empty(); }));
+  EXPECT_EQ(AnswerQuestions(frame, before, "Return", [] { return false; }), 1) << "the write error";
+  fs::permissions(presets, fs::perms::owner_all, fs::perm_options::replace);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(presets)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"keep.txt"});
+  EXPECT_TRUE(program.Running()) << program.State();
+}
+
 }  // namespace
