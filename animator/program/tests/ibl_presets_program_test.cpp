@@ -388,6 +388,57 @@ TEST_F(IBLPresetLoadTest, SectionsTheCompanionHasNoGroupForComeFromTheText) {
   ExpectWholePreset("a background added by hand");
 }
 
+// Each companion map goes to the owner its 'town' names and only for a
+// chosen entry; a 'town' of a kind without an owner leaves the next map to
+// the text, and so does a companion that is not a 'TWBL' form.
+TEST_F(IBLPresetLoadTest, CompanionMapsFollowTheirTownAndTheChosenEntries) {
+  ASSERT_TRUE(Load(Text(true)));
+  // A mark the text would not give: the companion's maps carry it.
+  for (MapRecord* m : MapsOf(camera_)) m->multiplyLevel = 7;
+  const fs::path companion = preset_ / "Sunset.twl";
+  WriteCompanion(companion);
+  const std::string whole = Bytes(companion);
+  const std::size_t firstTown = whole.find("town");
+  ASSERT_NE(firstTown, std::string::npos);
+  std::string waiting = whole;
+  waiting[firstTown + 11] = 7;  // kind 7: no owner
+  std::string notTWBL = whole;
+  notTWBL.replace(8, 4, "TWBX");
+  const struct {
+    const char* name;
+    const std::string& bytes;
+    bool secondChosen;
+    std::vector<int> levels;  // of the camera's maps, sorted
+  } cases[] = {
+      {"whole, the second background unchecked", whole, false, {7, 7}},
+      {"a town of kind 7 first", waiting, true, {7, 7, 18}},
+      {"not a TWBL form", notTWBL, true, {18, 18, 18}},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(companion, std::ios::binary | std::ios::trunc) << c.bytes;
+    FreshUndo();
+    CFileIBL ibl;
+    ibl.SetLocation(Atlas::FS_Locator((preset_ / "Sunset.ibl").c_str()));
+    ibl.DeclareSections();
+    ibl.errorLimit = -1;
+    ASSERT_TRUE(ibl.Read());
+    IBLLoadOptions options;
+    options.loadMaps = true;
+    ASSERT_TRUE(ibl.PrepareMapEntries(options.mapEntries));
+    if (!c.secondChosen)
+      std::erase_if(options.mapEntries, [](const IBLMapEntry& e) { return e.section->Name() == "Background2"; });
+    ASSERT_TRUE(ibl.ApplyLoadOptions(options)) << c.name;
+    std::vector<int> levels;
+    for (MapRecord* m : MapsOf(camera_)) {
+      EXPECT_EQ(m->owner, camera_) << c.name;
+      levels.push_back(m->multiplyLevel);
+    }
+    std::sort(levels.begin(), levels.end());
+    EXPECT_EQ(levels, c.levels) << c.name;
+    EXPECT_EQ(TypesOf(world_), (std::vector<int>{18, 20})) << c.name;
+  }
+}
+
 // The scene of the Sunset preset, saved.
 class IBLPresetSaveTest : public IBLPresetLoadTest {
  protected:
