@@ -178,6 +178,11 @@ void ReadCompanionContent(Atlas::Strm_Stream& s, IBLLoadOptions& options, Compan
       MapRecord* map = ReadMapRecord(body, c.size, 2, owner, kMapRecordVersion);
       if (!map) Damaged();
       content.maps.push_back({entry, owner, ownerKind, map});
+      // The saver writes each section's own map: one of another kind, or on
+      // the other owner, is a damaged companion.
+      const std::int32_t kind = ImageSectionIndex(entry->section->Name());
+      if (MapTypeIndex(map->mapType) != kind || OwnerOfKind(kind <= kIBLForeground ? kKindCamera : kKindWorld) != owner)
+        Damaged();
       owner = nullptr;
     }
   });

@@ -971,4 +971,37 @@ TEST_F(IBLCompanionSeeds, TheSaversCompanionAndItsMutationsLeaveTheSceneAlone) {
   EXPECT_GT(refused, 0u) << "the mutations reach the check's refusals";
 }
 
+// Deterministic mutations of the saver's companion, GI included, loaded
+// whole: whatever the companion holds, the preset's maps come once each, of
+// their sections' kinds on their owners, and its two lights once.
+TEST_F(IBLPresetSaveTest, MutatedCompanionsLoadEachMapAndLightOnce) {
+  IBLSaveChoices choices;
+  choices.saveGI = true;
+  ASSERT_TRUE(Save("Lit", choices)) << LastAlert();
+  const fs::path companion = out_ / "Lit" / "Lit.twl";
+  const std::string whole = Bytes(companion);
+  std::mt19937 random(5);
+  const std::uint32_t interesting[] = {0, 4, 0x7FFFFFFF, 0xFFFFFFFFu, 8};
+  for (int i = 0; i < 300; ++i) {
+    std::string m = whole;
+    const int changes = 1 + int(random() % 3);
+    for (int c = 0; c < changes; ++c) {
+      const std::size_t at = random() % (m.size() - 4);
+      if (random() % 2) Atlas::StoreBE32(&m[at], interesting[random() % std::size(interesting)]);
+      else m[at] = char(random());
+    }
+    if (random() % 8 == 0) m.resize(random() % m.size());
+    std::ofstream(companion, std::ios::binary | std::ios::trunc) << m;
+    FreshUndo();
+    IBLLoadOptions options;
+    CFileIBL ibl;
+    ASSERT_TRUE(LoadFile(out_ / "Lit" / "Lit.ibl", options, ibl, true)) << "mutation " << i;
+    // A light's name is its own in the companion: the counts tell.
+    ASSERT_EQ(TypesOf(camera_), (std::vector<int>{21, 21, 22})) << "mutation " << i;
+    ASSERT_EQ(TypesOf(world_), (std::vector<int>{18, 20})) << "mutation " << i;
+    ASSERT_EQ(IBLLightNames().size(), 2u) << "mutation " << i;
+    ASSERT_EQ(LightNames().size(), lightsBefore_ + 2) << "mutation " << i;
+  }
+}
+
 }  // namespace
