@@ -274,6 +274,10 @@ void TranslateNativeMessage(const FWNativeMessage& original, FWEvent* event, boo
   FWNativeMessage m = original;
   event->kind = kNoEvent;
 
+  // A key takes the help popup away first: as the topmost window it would
+  // otherwise be the one the main frame's keys go to, and be gone under them.
+  if (IsKeyKind(m.kind)) FWGetPopupInfo().Hide();
+
   // 1. A window's content child speaks for the window; keys sent to the main
   // frame go to the topmost framework window.
   if (m.window && ws.ChildIdOf(m.window) == kFWContentChildId) {

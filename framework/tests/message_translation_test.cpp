@@ -181,6 +181,18 @@ TEST_F(Translation, APressOnTheHelpPopupDismissesItAndGoesToTheWindowUnderIt) {
   EXPECT_EQ(e.where, FWPoint(60 - 25, 60 - 3));
 }
 
+TEST_F(Translation, AKeyWhileTheHelpPopupShowsDismissesItAndGoesToTheWindowUnderIt) {
+  ws->SetCursorPosition({150, 84});
+  ASSERT_TRUE(FWGetPopupInfo().Show(FWStr<31>("help")));
+  // Keys for the main frame go to the topmost window, which the popup was.
+  ws->SetFocus(0);
+  ws->InjectKeyDown('K');
+  FWEvent e = Pump();
+  EXPECT_FALSE(FWGetPopupInfo().IsShowing());
+  EXPECT_EQ(e.kind, kKeyDownEvent);
+  EXPECT_EQ(e.window, window);
+}
+
 TEST_F(Translation, PressAboveTheContentIsAFramePress) {
   ws->InjectButtonDown(Native(window), {50, 10});
   EXPECT_EQ(Pump().kind, kFrameMouseDownEvent);

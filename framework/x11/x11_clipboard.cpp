@@ -65,6 +65,17 @@ bool FWX11Clipboard::WaitFor(int type, unsigned long atom, XEvent& out, int ms) 
   }
 }
 
+// The answer's type names the target, or for text one of the text types
+// (an owner may answer STRING for UTF8_STRING, or the reverse).
+bool FWX11Clipboard::AnswersTarget(unsigned long type, unsigned long wanted) {
+  if (type == wanted || type == None) return true;
+  const auto text = [&](unsigned long atom) {
+    return atom == XA_STRING || atom == Intern("UTF8_STRING") || atom == Intern("TEXT") ||
+           atom == Intern("COMPOUND_TEXT");
+  };
+  return text(type) && text(wanted);
+}
+
 std::optional<std::vector<std::uint8_t>> FWX11Clipboard::Fetch(const std::string& target, std::size_t limit) {
   if (owned_ && XGetSelectionOwner(display_, clipboard_) == window_) {
     for (const FWClipboardOffer& o : offers_)
@@ -85,15 +96,21 @@ std::optional<std::vector<std::uint8_t>> FWX11Clipboard::Fetch(const std::string
   };
   ::Atom type = None;
   if (!readProperty(type) || type == None) return std::nullopt;
+  ::Atom dataType = type;
   if (type == incr_) {
     out.clear();
+    dataType = None;
     for (;;) {
       if (!WaitFor(PropertyNotify, property_, ev, kWaitMs)) return std::nullopt;
       const std::optional<std::size_t> got = readProperty(type);
       if (!got) return std::nullopt;
       if (*got == 0) break;
+      if (dataType == None) dataType = type;
     }
   }
+  // Some owners (xclip among them) answer every target with their one
+  // kind of data, typed as that kind: a picture is no text.
+  if (!AnswersTarget(dataType, wanted)) return std::nullopt;
   return out;
 }
 

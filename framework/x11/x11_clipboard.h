@@ -36,6 +36,7 @@ class FWX11Clipboard : public FWSystemClipboard {
   void ServeRequest(_XEvent& event);
   bool WaitFor(int type, unsigned long atom, _XEvent& out, int ms);
   unsigned long Intern(const char* name);
+  bool AnswersTarget(unsigned long type, unsigned long wanted);
 
   _XDisplay* display_;
   unsigned long window_ = 0;

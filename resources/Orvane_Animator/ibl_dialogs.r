@@ -45,7 +45,7 @@ resource 'WINT' 438 {
         view StaticText { frame 12 210 508 226 text "Comment" }
         view EditText { frame 12 230 508 249 id 8 focusable }
         view CheckBox { frame 12 262 508 278 id 4 title "Save the maps and copies of their images" }
-        view CheckBox { frame 12 284 508 300 id 7 title "Copy the images into the shared Textures folder" }
+        view CheckBox { frame 12 284 508 300 id 7 title "Copy the images into the shared Textures folder" unchecked }
         view CheckBox { frame 12 306 508 322 id 6 title "Save the global illumination settings" }
         view CancelButton { frame 344 346 420 370 id 2 cancel title "Cancel" }
         view OKButton { frame 432 346 508 370 id 1 default title "OK" }

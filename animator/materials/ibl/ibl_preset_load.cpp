@@ -159,6 +159,9 @@ void ReadCompanionContent(Atlas::Strm_Stream& s, IBLLoadOptions& options, Compan
       content.hasGI = true;
       content.giPosition = body.GetPosition();
       content.giSize = c.size;
+      // Read when the rest is applied: its chunks are checked now, as the
+      // rest is, so that a damaged group leaves the whole companion unused.
+      WalkChunks(body, c.size, [](const ProjectChunk&, Atlas::Strm_Stream&) {});
     } else if (c.IsForm(kLightForm)) {
       IBLLightEntry* entry = options.loadLights ? FindLightEntryByID(options, ++lightCount) : (++lightCount, nullptr);
       if (!entry || entry->light || content.Takes(entry)) return;
@@ -175,6 +178,11 @@ void ReadCompanionContent(Atlas::Strm_Stream& s, IBLLoadOptions& options, Compan
       MapRecord* map = ReadMapRecord(body, c.size, 2, owner, kMapRecordVersion);
       if (!map) Damaged();
       content.maps.push_back({entry, owner, ownerKind, map});
+      // The saver writes each section's own map: one of another kind, or on
+      // the other owner, is a damaged companion.
+      const std::int32_t kind = ImageSectionIndex(entry->section->Name());
+      if (MapTypeIndex(map->mapType) != kind || OwnerOfKind(kind <= kIBLForeground ? kKindCamera : kKindWorld) != owner)
+        Damaged();
       owner = nullptr;
     }
   });
@@ -207,8 +215,14 @@ void ApplyCompanionContent(CFileIBL& preset, Atlas::Strm_Stream& s, IBLLoadOptio
     if (MakeIBLLight(*l.entry, &options.lightsParent)) options.lightsChanged = true;
   }
   if (content.hasGI) {
-    s.SetPosition(content.giPosition);
-    ReadGIChannels(s, options.giEntries, content.giSize);
+    // The maps and lights are in the scene by now: a channel that still
+    // fails to read takes the text's values, and the companion stays used.
+    try {
+      s.SetPosition(content.giPosition);
+      ReadGIChannels(s, options.giEntries, content.giSize);
+    } catch (const std::exception&) {
+      ApplyGIEntries(options.giEntries);
+    }
   }
   PickViewBackgroundMap(cameraMaps);
   FinishIBLLights(options);
@@ -317,6 +331,16 @@ IBLMapEntry* FindMapEntryById(IBLLoadOptions& options, std::int32_t n) {
     if (id && id->HasValue() && id->Integer() == n) return entry.map ? nullptr : &entry;
   }
   return nullptr;
+}
+
+bool CheckIBLCompanion(Atlas::Strm_Stream& s, IBLLoadOptions& options) {
+  try {
+    CompanionContent content;
+    ReadCompanionContent(s, options, content);
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 bool CFileIBL::ReadCompanion(const Atlas::FS_Locator& folder, IBLLoadOptions& options) {

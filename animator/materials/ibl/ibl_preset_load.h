@@ -10,6 +10,10 @@
 
 #include "animator/materials/ibl/ibl_records.h"
 
+namespace Atlas {
+class Strm_Stream;
+}
+
 class CFileIBL;
 class ImageBuffer;
 struct Element;
@@ -32,3 +36,8 @@ void PickViewBackgroundMap(const std::vector<MapRecord*>& maps);
 // The chosen entry whose section's "TW_ID" is n, null when none or when it
 // has its map already.
 IBLMapEntry* FindMapEntryById(IBLLoadOptions& options, std::int32_t n);
+
+// Reads the stream as a companion for the chosen entries into records of
+// its own and frees them: true when it reads whole.  Neither the scene nor
+// the entries change, whatever the bytes.
+bool CheckIBLCompanion(Atlas::Strm_Stream& s, IBLLoadOptions& options);

@@ -33,7 +33,6 @@ namespace {
 
 constexpr int kCameraLinkBit = 23;
 constexpr std::int32_t kFirstRowIcon = 750, kLastRowIcon = 759;
-constexpr std::int32_t kDragIcon = 753;
 constexpr std::int16_t kAlerts = 25102, kNotAPicture = 143;
 constexpr std::int16_t kDroppedShaderRole = 1, kDroppedShaderType = 9;
 
@@ -110,17 +109,6 @@ MapRecord* RowMap(CTextureDrop& drop, ListBox* list, std::int32_t key) {
   return static_cast<MapRecord*>(maps ? Atlas::ObjectNodeFindID(maps, key) : nullptr);
 }
 
-void SetDragImage(FWDragBundle& bundle) {
-  const FWRect r(0, 0, 32, 32);
-  ImageBuffer image(r, 32);
-  {
-    FWDrawContext dc(&image);
-    dc.EraseRect(&r);
-    if (ImageBuffer* icon = FindCachedIcon(kDragIcon)) dc.DrawImage(icon, r);
-  }
-  bundle.SetDragImage(&image);
-}
-
 }  // namespace
 
 ListBox* TextureLists::TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup,
@@ -151,24 +139,14 @@ bool TextureLists::TextureDropReceive(CTextureDrop& drop, FWDragBundle* bundle, 
 // texture maps; the list is the drag's source while it runs.
 bool TextureLists::TextureDropBeginDrag(CTextureDrop& drop, FWEvent* event, ListBox* source) {
   if (!source) return false;
-  std::unique_ptr<TextureScrap> scrap;
-  for (ListNode<ListBoxItem>* n = source->Items().Head(); n; n = n->next) {
-    if (!n->item->IsSelected()) continue;
-    MapRecord* map = RowMap(drop, source, n->item->GetId());
-    if (!map) continue;
-    if (!scrap) scrap = std::make_unique<TextureScrap>();
-    try {
-      scrap->AddMap(*map, map->owner ? Element_GetChannels(map->owner) : nullptr);
-    } catch (...) {
-      return false;  // a map that cannot be written drags nothing
-    }
-  }
-  if (!scrap || scrap->Count() == 0) return false;
-  FWDragBundle bundle;
-  bundle.AddScrap(scrap.release());
-  SetDragImage(bundle);
+  std::vector<MapRecord*> maps;
+  for (ListNode<ListBoxItem>* n = source->Items().Head(); n; n = n->next)
+    if (n->item->IsSelected())
+      if (MapRecord* map = RowMap(drop, source, n->item->GetId())) maps.push_back(map);
+  std::unique_ptr<TextureScrap> scrap = TextureScrapOfMaps(maps);
+  if (!scrap) return false;
   drop.SetSourceList(source);
-  FWDoDragDrop(event, drop.Dialog(), &bundle);
+  RunTextureScrapDrag(std::move(scrap), event, drop.Dialog());
   drop.SetSourceList(nullptr);
   return false;
 }

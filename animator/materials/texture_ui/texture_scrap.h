@@ -4,12 +4,16 @@
 // maps were added, each the map's record with its channel folder as a
 // material file holds it.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "base/files/strm_memory_stream.h"
 #include "framework/drag_drop.h"
 
 struct Channel;
+struct FWEvent;
 struct MapRecord;
+class FWWindow;
 namespace Atlas {
 struct ObjectNode;
 }
@@ -46,3 +50,10 @@ class TextureScrapReader {
   const void* bytes_;
   std::uint32_t length_;
 };
+
+// The maps for a drag out of a list, each with its owner's channels; null
+// when there is none or one cannot be written (nothing is dragged then).
+std::unique_ptr<TextureScrap> TextureScrapOfMaps(const std::vector<MapRecord*>& maps);
+// Runs the drag of the scrap from the window under the 32 by 32 picture of
+// icon 753, to its end.
+void RunTextureScrapDrag(std::unique_ptr<TextureScrap> scrap, FWEvent* event, FWWindow* window);

@@ -21,6 +21,7 @@
 #include "animator/materials/texture_ui/texture_lists.h"
 #include "animator/media/vid_file_locator.h"
 #include "animator/media/vid_write_png.h"
+#include "animator/rigging/commands/world_dialog.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -393,6 +394,50 @@ TEST_F(EnvironmentDialogTest, ADropThatFailsPartWayLeavesTheCategoryAsItWasAndSh
   EXPECT_EQ(AlertCount(), alerts + 1);
   EXPECT_NE(LastAlert().find("disk full"), std::string::npos) << LastAlert();
   EXPECT_EQ(Rows(d), (std::vector<std::string>{"-3:Reflection", " " + std::to_string(kept->id)}));
+}
+
+// The selected map drags out of the list as a texture map: released over
+// the world dialog's reflection list it becomes a reflection map there;
+// released back over the environment list it adds nothing.
+TEST_F(EnvironmentDialogTest, TheSelectedMapDragsOutToAnotherListButNotBackOntoItsOwn) {
+  MapRecord* background = AddMap(camera_, 21);
+  Dialog* d = Open();
+  Select(d, RowOfKey(d, background->id));
+  const bool madeWorld = !WorldDialog();
+  if (madeWorld) ASSERT_TRUE(WorldDialogCreate());
+  WorldDialogShow(world_);
+  WorldDialogShowPage(20);
+  auto* target = FWFindControl<ListBox>(WorldDialog(), 1036);
+  ASSERT_NE(target, nullptr);
+  ASSERT_TRUE(target->IsShown());
+  auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
+  auto releaseOver = [&](FWWindow* window, ListBox* list) {
+    const FWRect f = list->GetFrame();
+    const float scale = GetScreenScale();
+    const FWPixelPoint over{int(float((f.left + f.right) / 2 + window->GetOriginH()) * scale),
+                            int(float((f.top + f.bottom) / 2 + window->GetOriginV()) * scale)};
+    ws.InjectMouseMove(window->GetNativeWindow(), over);
+    ws.InjectButtonUp(window->GetNativeWindow(), over);
+    FWEvent event{};
+    return d->List()->GetDropHandler()->StartDrag(&event, d->List());
+  };
+
+  EXPECT_FALSE(releaseOver(WorldDialog(), target));
+  std::vector<MapRecord*> worldMaps = MapsOf(world_);
+  ASSERT_EQ(worldMaps.size(), 1u) << "the dragged map landed in the world's list";
+  EXPECT_EQ(worldMaps[0]->mapType, 20);
+  EXPECT_STREQ(worldMaps[0]->imageFile.Locator().PathString().c_str(), image_.c_str());
+  EXPECT_EQ(MapsOf(camera_).size(), 1u) << "a copy: the camera keeps its map";
+
+  // The world dialog lies over the environment dialog: out of the way.
+  WorldDialogClose();
+  if (madeWorld) WorldDialogDestroy();
+  const std::int32_t depth = Undo_Depth();
+  Select(d, RowOfKey(d, background->id));
+  EXPECT_FALSE(releaseOver(d, d->List()));
+  EXPECT_EQ(MapsOf(camera_).size(), 1u) << "dropped on the list it came from";
+  EXPECT_EQ(MapsOf(world_).size(), 1u);
+  EXPECT_EQ(Undo_Depth(), depth);
 }
 
 // The presets load backgrounds onto the dialog's camera also while the

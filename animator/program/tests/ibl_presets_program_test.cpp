@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@
 #include "animator/materials/ibl/ibl_project_state.h"
 #include "animator/materials/ibl/ibl_records.h"
 #include "animator/materials/maps/map_record_values.h"
+#include "animator/program/tests/ibl_companion_fuzz_driver.h"
 #include "animator/media/vid_write_png.h"
 #include "animator/channels/channel.h"
 #include "animator/scene/element.h"
@@ -45,6 +48,7 @@
 #include "animator/scene/map_record.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/undo_ring.h"
+#include "base/byte_order.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_file_stream.h"
 #include "base/fourcc.h"
@@ -154,7 +158,8 @@ class IBLPresetLoadTest : public rendered_scene::RenderedSceneTest {
     return LoadFile(file, options, ibl);
   }
   // Reads the preset file and applies every part of it.
-  bool LoadFile(const fs::path& file, IBLLoadOptions& options, CFileIBL& ibl) {
+  // With `gi`, every entry of the GI sections is chosen too.
+  bool LoadFile(const fs::path& file, IBLLoadOptions& options, CFileIBL& ibl, bool gi = false) {
     ibl.SetLocation(Atlas::FS_Locator(file.c_str()));
     ibl.DeclareSections();
     ibl.errorLimit = -1;
@@ -170,6 +175,10 @@ class IBLPresetLoadTest : public rendered_scene::RenderedSceneTest {
       entry.section = &section;
       options.lightEntries.push_back(entry);
     }
+    for (CINISection& section : ibl.Sections())
+      if (gi && ibl.IsSectionRead(section.Name()) && section.Name().rfind("TW_GI", 0) == 0)
+        for (CINIEntry& entry : section.Entries())
+          if (entry.HasValue()) options.giEntries.push_back(&entry);
     return ibl.ApplyLoadOptions(options);
   }
   bool Load(const std::string& text) {
@@ -379,6 +388,57 @@ TEST_F(IBLPresetLoadTest, SectionsTheCompanionHasNoGroupForComeFromTheText) {
   ExpectWholePreset("a background added by hand");
 }
 
+// Each companion map goes to the owner its 'town' names and only for a
+// chosen entry; a 'town' of a kind without an owner leaves the next map to
+// the text, and so does a companion that is not a 'TWBL' form.
+TEST_F(IBLPresetLoadTest, CompanionMapsFollowTheirTownAndTheChosenEntries) {
+  ASSERT_TRUE(Load(Text(true)));
+  // A mark the text would not give: the companion's maps carry it.
+  for (MapRecord* m : MapsOf(camera_)) m->multiplyLevel = 7;
+  const fs::path companion = preset_ / "Sunset.twl";
+  WriteCompanion(companion);
+  const std::string whole = Bytes(companion);
+  const std::size_t firstTown = whole.find("town");
+  ASSERT_NE(firstTown, std::string::npos);
+  std::string waiting = whole;
+  waiting[firstTown + 11] = 7;  // kind 7: no owner
+  std::string notTWBL = whole;
+  notTWBL.replace(8, 4, "TWBX");
+  const struct {
+    const char* name;
+    const std::string& bytes;
+    bool secondChosen;
+    std::vector<int> levels;  // of the camera's maps, sorted
+  } cases[] = {
+      {"whole, the second background unchecked", whole, false, {7, 7}},
+      {"a town of kind 7 first", waiting, true, {7, 7, 18}},
+      {"not a TWBL form", notTWBL, true, {18, 18, 18}},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(companion, std::ios::binary | std::ios::trunc) << c.bytes;
+    FreshUndo();
+    CFileIBL ibl;
+    ibl.SetLocation(Atlas::FS_Locator((preset_ / "Sunset.ibl").c_str()));
+    ibl.DeclareSections();
+    ibl.errorLimit = -1;
+    ASSERT_TRUE(ibl.Read());
+    IBLLoadOptions options;
+    options.loadMaps = true;
+    ASSERT_TRUE(ibl.PrepareMapEntries(options.mapEntries));
+    if (!c.secondChosen)
+      std::erase_if(options.mapEntries, [](const IBLMapEntry& e) { return e.section->Name() == "Background2"; });
+    ASSERT_TRUE(ibl.ApplyLoadOptions(options)) << c.name;
+    std::vector<int> levels;
+    for (MapRecord* m : MapsOf(camera_)) {
+      EXPECT_EQ(m->owner, camera_) << c.name;
+      levels.push_back(m->multiplyLevel);
+    }
+    std::sort(levels.begin(), levels.end());
+    EXPECT_EQ(levels, c.levels) << c.name;
+    EXPECT_EQ(TypesOf(world_), (std::vector<int>{18, 20})) << c.name;
+  }
+}
+
 // The scene of the Sunset preset, saved.
 class IBLPresetSaveTest : public IBLPresetLoadTest {
  protected:
@@ -548,6 +608,33 @@ TEST_F(IBLPresetSaveTest, ASavedPresetReadsBackTheSameThroughTheCompanionAndThro
     ASSERT_TRUE(LoadFile(file, options, ibl));
     ExpectSameLighting(saved, Lighting(camera_, world_), companion ? 1e-9 : 1e-4, companion ? 1e-12 : 1e-5,
                        companion ? "through the companion" : "through the text");
+  }
+}
+
+// A damaged GI group never doubles the preset: one whose chunks pass its
+// bounds leaves the companion unused, one damaged inside a channel takes
+// the text's GI values; either way the maps and lights come once.
+TEST_F(IBLPresetSaveTest, ACompanionWithADamagedGIGroupLoadsThePresetOnce) {
+  IBLSaveChoices choices;
+  choices.saveGI = true;
+  ASSERT_TRUE(Save("Lit", choices)) << LastAlert();
+  const fs::path companion = out_ / "Lit" / "Lit.twl";
+  const std::string whole = Bytes(companion);
+  const std::size_t gi = whole.find("TWGI");
+  ASSERT_NE(gi, std::string::npos);
+  ASSERT_EQ(whole.compare(gi + 4, 4, "FORM"), 0) << "the group starts with a channel";
+  ASSERT_GT(whole.size(), gi + 24);
+  // The first channel's size past the group; a chunk inside that channel.
+  for (const std::size_t at : {gi + 8, gi + 20}) {
+    std::string bytes = whole;
+    for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = char(0x7F);
+    std::ofstream(companion, std::ios::binary | std::ios::trunc) << bytes;
+    FreshUndo();
+    IBLLoadOptions options;
+    CFileIBL ibl;
+    ASSERT_TRUE(LoadFile(out_ / "Lit" / "Lit.ibl", options, ibl, true)) << at - gi;
+    ASSERT_FALSE(options.giEntries.empty());
+    ExpectWholePreset("damage at " + std::to_string(at - gi) + " in the GI group");
   }
 }
 
@@ -770,6 +857,9 @@ TEST_F(IBLPresetSaveTest, TheSaveDialogListsTheHeaderAndLeavesTheProgramClipboar
   EXPECT_EQ(rows.size(), preset.FindSection("Header")->Entries().size() - 2) << "all but the icon and comment";
   EXPECT_NE(std::find(rows.begin(), rows.end(), "Date : \"2024:03:05\""), rows.end());
   EXPECT_EQ(std::find(rows.begin(), rows.end(), "Comment : "), rows.end());
+  const IBLSaveChoices defaults = dialog.Choices();
+  EXPECT_TRUE(defaults.saveMaps);
+  EXPECT_FALSE(defaults.sharedTextures) << "copies beside the preset unless the user asks for the shared folder";
   clipboard->Clear();
 
   if (!dialog.Icon()) {
@@ -788,6 +878,130 @@ TEST_F(IBLPresetSaveTest, TheSaveDialogListsTheHeaderAndLeavesTheProgramClipboar
   for (int y = 0; y < 128; ++y)
     for (int x = 0; x < 128; ++x) ASSERT_EQ(icon->Row(y)[4 * x + 3], 255) << x << "," << y;
   EXPECT_EQ(icon->Row(64)[0], 7);
+}
+
+std::vector<std::uint8_t> SeedBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The companion check's fuzz seeds (tests/data/fuzz/ibl_companion), the
+// companion the saver writes now and deterministic mutations of them: the
+// check takes a whole companion, refuses a cut or damaged one, and in
+// every case leaves the scene and the preset's entries as they were,
+// allocating nothing the bytes do not account for.
+class IBLCompanionSeeds : public IBLPresetLoadTest {
+ protected:
+  void SetUp() override {
+    IBLPresetLoadTest::SetUp();
+    ASSERT_TRUE(IBLCompanionFuzz::PreparePreset((folder_ / "Seeds").string(), seedPreset_, options_));
+  }
+  // The companion the saver writes for the preset's scene, GI included.
+  std::vector<std::uint8_t> SavedCompanion() {
+    CFileIBL loaded;
+    IBLLoadOptions options;
+    if (!IBLCompanionFuzz::PreparePreset((folder_ / "In").string(), loaded, options) ||
+        !loaded.ApplyLoadOptions(options))
+      return {};
+    CFileIBL saved;
+    saved.DeclareSections();
+    saved.FillHeader("Saved", 0);
+    IBLSaveChoices choices;
+    choices.saveGI = true;
+    if (!WriteIBLPreset(saved, Atlas::FS_Locator((folder_ / "Out" / "Saved").c_str()), choices)) return {};
+    return SeedBytes(folder_ / "Out" / "Saved" / "Saved.twl");
+  }
+  bool Check(const std::vector<std::uint8_t>& bytes, bool* accepted = nullptr) {
+    return IBLCompanionFuzz::CheckLeavesSceneAlone(bytes.data(), bytes.size(), options_, accepted);
+  }
+
+  CFileIBL seedPreset_;
+  IBLLoadOptions options_;
+};
+
+TEST_F(IBLCompanionSeeds, WholeSeedsAreTakenAndCutOrDamagedOnesRefusedLeavingTheSceneAlone) {
+  const fs::path seeds = fs::path(TEST_DATA_DIR) / "fuzz" / "ibl_companion";
+  // The seed's name tells whether the check takes it.
+  const std::map<std::string, bool> expected = {
+      {"whole.twl", true},           {"whole_gi.twl", true},      {"cut_in_map.twl", false},
+      {"cut_in_light.twl", false},   {"huge_form.twl", false},    {"short_town.twl", false},
+      {"wrong_form_type.twl", false}, {"map_past_form.twl", false},  {"gi_past_group.twl", false},
+  };
+  std::size_t seen = 0;
+  for (const auto& entry : fs::directory_iterator(seeds)) {
+    const std::string name = entry.path().filename().string();
+    const auto it = expected.find(name);
+    ASSERT_NE(it, expected.end()) << "a seed without an expectation: " << name;
+    bool accepted = false;
+    EXPECT_TRUE(Check(SeedBytes(entry.path()), &accepted)) << name;
+    EXPECT_EQ(accepted, it->second) << name;
+    ++seen;
+  }
+  EXPECT_EQ(seen, expected.size());
+}
+
+TEST_F(IBLCompanionSeeds, TheSaversCompanionAndItsMutationsLeaveTheSceneAlone) {
+  const std::vector<std::uint8_t> saved = SavedCompanion();
+  ASSERT_GT(saved.size(), 64u) << LastAlert();
+  bool accepted = false;
+  ASSERT_TRUE(Check(saved, &accepted));
+  EXPECT_TRUE(accepted) << "what the saver writes reads whole";
+  std::vector<std::vector<std::uint8_t>> seeds = {saved};
+  for (const auto& entry : fs::directory_iterator(fs::path(TEST_DATA_DIR) / "fuzz" / "ibl_companion"))
+    seeds.push_back(SeedBytes(entry.path()));
+
+  std::mt19937 random(136);
+  const std::uint32_t interesting[] = {0, 3, 4, 5, 8, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu, 0xFFFFFFF8u};
+  std::size_t refused = 0;
+  for (int i = 0; i < 500; ++i) {
+    std::vector<std::uint8_t> m = seeds[random() % seeds.size()];
+    if (m.size() < 16) continue;
+    const int changes = 1 + int(random() % 3);
+    for (int c = 0; c < changes; ++c) {
+      // Mostly on a 4-byte boundary, where the chunk ids and sizes are.
+      const std::size_t at = (random() % 2 ? random() % (m.size() - 4) : (random() % (m.size() / 4)) * 4 % (m.size() - 4));
+      if (random() % 2) Atlas::StoreBE32(&m[at], interesting[random() % std::size(interesting)]);
+      else m[at] = std::uint8_t(random());
+    }
+    if (random() % 8 == 0) m.resize(random() % m.size());
+    bool taken = false;
+    ASSERT_TRUE(Check(m, &taken)) << "mutation " << i;
+    refused += taken ? 0 : 1;
+  }
+  EXPECT_GT(refused, 0u) << "the mutations reach the check's refusals";
+}
+
+// Deterministic mutations of the saver's companion, GI included, loaded
+// whole: whatever the companion holds, the preset's maps come once each, of
+// their sections' kinds on their owners, and its two lights once.
+TEST_F(IBLPresetSaveTest, MutatedCompanionsLoadEachMapAndLightOnce) {
+  IBLSaveChoices choices;
+  choices.saveGI = true;
+  ASSERT_TRUE(Save("Lit", choices)) << LastAlert();
+  const fs::path companion = out_ / "Lit" / "Lit.twl";
+  const std::string whole = Bytes(companion);
+  std::mt19937 random(5);
+  const std::uint32_t interesting[] = {0, 4, 0x7FFFFFFF, 0xFFFFFFFFu, 8};
+  for (int i = 0; i < 300; ++i) {
+    std::string m = whole;
+    const int changes = 1 + int(random() % 3);
+    for (int c = 0; c < changes; ++c) {
+      const std::size_t at = random() % (m.size() - 4);
+      if (random() % 2) Atlas::StoreBE32(&m[at], interesting[random() % std::size(interesting)]);
+      else m[at] = char(random());
+    }
+    if (random() % 8 == 0) m.resize(random() % m.size());
+    std::ofstream(companion, std::ios::binary | std::ios::trunc) << m;
+    FreshUndo();
+    IBLLoadOptions options;
+    CFileIBL ibl;
+    ASSERT_TRUE(LoadFile(out_ / "Lit" / "Lit.ibl", options, ibl, true)) << "mutation " << i;
+    // A light's name is its own in the companion: the counts tell.
+    ASSERT_EQ(TypesOf(camera_), (std::vector<int>{21, 21, 22})) << "mutation " << i;
+    ASSERT_EQ(TypesOf(world_), (std::vector<int>{18, 20})) << "mutation " << i;
+    ASSERT_EQ(IBLLightNames().size(), 2u) << "mutation " << i;
+    ASSERT_EQ(LightNames().size(), lightsBefore_ + 2) << "mutation " << i;
+  }
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
-// The clipboard's large offers against other programs on the test display
-// that ask for them in pieces (INCR) and then go away.
+// The clipboard against other programs on the test display: peers that
+// ask for large offers in pieces (INCR) and then go away, and owners that
+// answer every target with their one kind of data.
 #include <gtest/gtest.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "framework/x11/x11_clipboard.h"
@@ -101,6 +104,90 @@ TEST(ClipboardPeers, APeerThatGoesAwayMidPasteEndsItsTransfer) {
   }
   XCloseDisplay(owner);
   XSetErrorHandler(kept);
+}
+
+}  // namespace
+
+namespace {
+
+// Another program that owns the clipboard and answers every target with its
+// one kind of data, typed as that kind (as xclip does).
+class OneKindOwner {
+ public:
+  OneKindOwner(const char* type, std::string bytes) : display_(Connect()), bytes_(std::move(bytes)) {
+    if (!display_) return;
+    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    type_ = XInternAtom(display_, type, False);
+    XSetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD", False), window_, CurrentTime);
+    XSync(display_, False);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~OneKindOwner() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (display_) XCloseDisplay(display_);
+  }
+  bool Ready() const { return display_ != nullptr; }
+
+ private:
+  void Serve() {
+    while (!done_) {
+      while (XPending(display_)) {
+        XEvent ev;
+        XNextEvent(display_, &ev);
+        if (ev.type != SelectionRequest) continue;
+        const XSelectionRequestEvent& r = ev.xselectionrequest;
+        XChangeProperty(display_, r.requestor, r.property, type_, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(bytes_.data()), int(bytes_.size()));
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = r.requestor;
+        reply.xselection.selection = r.selection;
+        reply.xselection.target = r.target;
+        reply.xselection.property = r.property;
+        reply.xselection.time = r.time;
+        XSendEvent(display_, r.requestor, False, NoEventMask, &reply);
+        XFlush(display_);
+      }
+      pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+      poll(&fd, 1, 20);
+    }
+  }
+
+  Display* display_;
+  std::string bytes_;
+  Window window_ = 0;
+  Atom type_ = None;
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+TEST(ClipboardPeers, AnAnswerTypedAsAnotherKindIsNotTheTargetAsked) {
+  ASSERT_NE(std::getenv("SUITE_TEST_DISPLAY"), nullptr)
+      << "SUITE_TEST_DISPLAY is not set: the X11 tests need the display that scripts/test.sh starts (Xvfb)";
+  Display* reader = Connect();
+  ASSERT_NE(reader, nullptr);
+  {
+    const std::string picture = "\x89PNG\r\n\x1a\n picture bytes";
+    OneKindOwner owner("image/png", picture);
+    ASSERT_TRUE(owner.Ready());
+    FWX11Clipboard clipboard(reader);
+    EXPECT_FALSE(clipboard.Fetch("UTF8_STRING", 1 << 20).has_value()) << "a picture is no text";
+    EXPECT_FALSE(clipboard.Fetch("STRING", 1 << 20).has_value());
+    const auto png = clipboard.Fetch("image/png", 1 << 20);
+    ASSERT_TRUE(png.has_value());
+    EXPECT_EQ(std::string(png->begin(), png->end()), picture);
+  }
+  {
+    // Text answered as STRING for UTF8_STRING is still the text.
+    OneKindOwner owner("STRING", "plain");
+    ASSERT_TRUE(owner.Ready());
+    FWX11Clipboard clipboard(reader);
+    const auto text = clipboard.Fetch("UTF8_STRING", 1 << 20);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(std::string(text->begin(), text->end()), "plain");
+  }
+  XCloseDisplay(reader);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "animator/materials/ibl/environment_ui/environment_dialog.h"
 
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/elements/camera_dialog.h"
@@ -131,11 +133,14 @@ void RefreshTextureDialogIfShowing(const MapRecord* map) {
   if (map && TextureDialog_CurrentMap() == map) TextureDialog_Refresh();
 }
 
-// Maps dragged from the texture lists land on the selected category.
+// Maps dragged from the texture lists land on the selected category; the
+// selected map drags out to them as texture maps.
 class EnvironmentDrop final : public ListBoxDrop {
  public:
   bool CanAccept(FWDragBundle* bundle) override { return bundle && bundle->HasScrap(TextureScrap::kType); }
-  void Drop(FWDragBundle* bundle, ListBox*) override {
+  void Drop(FWDragBundle* bundle, ListBox* list) override {
+    // Back on the list it came from, a map would only be copied beside itself.
+    if (list && list == source_) return;
     const FWDragScrap* scrap = bundle ? bundle->FindScrap(TextureScrap::kType) : nullptr;
     const void* bytes = nullptr;
     std::uint32_t length = 0;
@@ -151,7 +156,23 @@ class EnvironmentDrop final : public ListBoxDrop {
     MapRecordListFree(maps);
     ChannelList_Free(channels);
   }
-  bool StartDrag(FWEvent*, ListBox*) override { return false; }
+  bool StartDrag(FWEvent* event, ListBox* list) override {
+    auto* env = dynamic_cast<CEnvListBox*>(list);
+    if (!env) return false;
+    std::vector<MapRecord*> maps;
+    for (CListBoxItem* row : env->MapRows())
+      if (row->IsSelected())
+        if (MapRecord* map = env->FindMap(row->GetId())) maps.push_back(map);
+    std::unique_ptr<TextureScrap> scrap = TextureScrapOfMaps(maps);
+    if (!scrap) return false;
+    source_ = list;
+    RunTextureScrapDrag(std::move(scrap), event, list->GetWindow());
+    source_ = nullptr;
+    return false;
+  }
+
+ private:
+  ListBox* source_ = nullptr;  // while its own drag runs
 };
 
 void DefaultPlacement(Element* owner, Atlas::ObjectNode* maps, Channel* channels, std::int16_t mapType) {

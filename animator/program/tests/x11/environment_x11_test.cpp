@@ -2,14 +2,28 @@
 // Environment... opens the environment dialog, its Preset Folder button
 // shows the IBL palette on the standard preset folder, a double click on a
 // preset's cell opens the load dialog, and Return loads the preset's
-// lights into the project that Ctrl+S saves.
+// lights into the project that Ctrl+S saves.  Save Preset... writes the
+// scene's lighting with the clipboard's picture as its icon, and later runs
+// load that preset from the palette, through its companion and through its
+// text.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "animator/materials/ibl/ibl_records.h"
+#include "animator/media/vid_write_png.h"
 #include "animator/program/tests/x11/program_process.h"
+#include "animator/program/tests/x11/saved_project.h"
+#include "framework/draw/image_buffer.h"
 
 namespace {
 
@@ -25,6 +39,97 @@ constexpr int kPresetFolderButton[] = {3 + 109, 25 + 404};
 constexpr int kFirstFolderCell[] = {3 + 128 + 64, 25 + 64};
 
 const std::string kPresets = ".local/share/Radeda/TW Presets/Environment/TW IBL Presets/";
+// Layout 436: the Save Preset... button (item 13).
+constexpr int kSavePresetButton[] = {3 + 311, 25 + 404};
+
+// A PNG of the size in one colour, as bytes.
+std::string PngBytes(int width, int height, std::uint32_t argb) {
+  ImageBuffer image(FWRect{0, 0, width, height});
+  image.Fill(FWColor::FromWord(argb));
+  const fs::path file = fs::temp_directory_path() / ("env-png-" + std::to_string(::getpid()) + ".png");
+  Atlas::FS_Locator locator(file.c_str());
+  if (!VideoImage::WritePNG(image, locator, nullptr)) return {};
+  std::string bytes = FileBytes(file);
+  fs::remove(file);
+  return bytes;
+}
+
+// The width and height a PNG's header gives.
+std::pair<std::uint32_t, std::uint32_t> PngSize(const std::string& bytes) {
+  if (bytes.size() < 24 || bytes.compare(12, 4, "IHDR") != 0) return {0, 0};
+  return {Big32(bytes, 16), Big32(bytes, 20)};
+}
+
+// The images of the Sunset preset, each of its own colour.
+const std::vector<std::pair<std::string, std::uint32_t>> kSunsetImages = {
+    {"bg.png", 0xFF804020}, {"bg2.png", 0xFF802040}, {"fg.png", 0xFF208040}, {"env.png", 0xFF4080C0},
+    {"ref.png", 0xFFC08040}};
+const char kSunsetText[] =
+    "[Header]\r\nName = \"Sunset\"\r\nNorth = 0\r\n"
+    "[Background]\r\nBGfile = \"bg.png\"\r\nBGmap = 1\r\n"
+    "[Background2]\r\nBGfile = \"bg2.png\"\r\nBGmap = 1\r\n"
+    "[TW Foreground]\r\nFGfile = \"fg.png\"\r\nFGmap = 1\r\n"
+    "[Enviroment]\r\nEVfile = \"env.png\"\r\nEVmap = 1\r\n"
+    "[Reflection]\r\nREFfile = \"ref.png\"\r\nREFmap = 1\r\n"
+    "[Sun]\r\nSUNcolor = 255,200,100\r\nSUNmulti = 2\r\nSUNu = 0.25\r\nSUNv = 0.25\r\n"
+    "[Light1]\r\nLIGHTname = \"Fill\"\r\nLIGHTu = 0.75\r\nLIGHTv = 0.4\r\n";
+
+// In a started program: a new project `leaf`, Render > Environment...,
+// Preset Folder, a double click on the palette's first preset cell, whose
+// load dialog is titled `load`, Return, and Ctrl+S; the environment
+// dialog's window, or empty after a failure.
+// Render > Environment... until the dialog (made hidden at start-up)
+// shows; its window, or empty after a failure.
+std::string ShowEnvironmentDialog(ProgramProcess& program, const std::string& frame) {
+  const std::string dialog = program.Window("^Environment$");
+  EXPECT_FALSE(dialog.empty()) << "made hidden at start-up: " << program.State();
+  if (dialog.empty()) return {};
+  EXPECT_TRUE(Eventually([&] {
+    if (!PlacedWindow(dialog).viewable) ChooseFromMenuBar(program, frame, kRenderMenu, kEnvironmentItem);
+    return PlacedWindow(dialog).viewable;
+  })) << program.State();
+  return dialog;
+}
+
+std::string LoadFirstPresetIntoNewProject(ProgramProcess& program, const std::string& leaf, const std::string& load) {
+  std::string frame;
+  StartNewProject(program, leaf, frame);
+  if (::testing::Test::HasFatalFailure()) return {};
+  const std::string dialog = ShowEnvironmentDialog(program, frame);
+  if (dialog.empty()) return {};
+  std::string palette;
+  EXPECT_TRUE(Eventually([&] {
+    palette = ShownWindowNamed("^TW IBL Presets$");
+    if (palette.empty()) ClickAt(dialog, kPresetFolderButton[0], kPresetFolderButton[1]);
+    return !palette.empty();
+  })) << program.State();
+  std::string shown;
+  const bool opened = Eventually([&] {
+    shown = ShownWindowNamed(load);
+    if (!shown.empty()) return true;
+    DoubleClickAt(palette, kFirstFolderCell[0], kFirstFolderCell[1]);
+    ::usleep(300000);
+    return false;
+  });
+  EXPECT_TRUE(opened) << program.State();
+  if (!opened) return {};
+  EXPECT_TRUE(SendKeysUntil(shown, "Return", [&] { return ShownWindowNamed(load).empty(); }));
+  const fs::path project = program.Home() / leaf;
+  const FileStamp before = Stamp(project);
+  EXPECT_TRUE(SendKeysUntil(frame, "ctrl+s", [&] {
+    return Rewritten(project, before) && FileBytes(project).find("IBL Lights Set") != std::string::npos;
+  })) << program.State();
+  return dialog;
+}
+
+std::map<std::string, saved_project::SavedLight> LightsByName(const fs::path& project) {
+  std::vector<saved_project::SavedLight> lights;
+  std::string why;
+  EXPECT_TRUE(saved_project::LightsOf(project, &lights, &why)) << why;
+  std::map<std::string, saved_project::SavedLight> out;
+  for (const auto& light : lights) out[light.name] = light;
+  return out;
+}
 
 TEST(EnvironmentOnDisplay, RenderEnvironmentLoadsAPresetFromThePaletteIntoTheSavedProject) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
@@ -33,40 +138,273 @@ TEST(EnvironmentOnDisplay, RenderEnvironmentLoadsAPresetFromThePaletteIntoTheSav
                                "[Sun]\r\nSUNcolor = 255,200,100\r\nSUNmulti = 2\r\nSUNu = 0.25\r\nSUNv = 0.25\r\n"
                                "[Light1]\r\nLIGHTname = \"Fill\"\r\nLIGHTu = 0.75\r\nLIGHTv = 0.4\r\n"}});
   ASSERT_TRUE(program.Started());
+  LoadFirstPresetIntoNewProject(program, "lit.prj", "^Load Sunset\\.ibl$");
+  if (HasFailure()) return;
+  EXPECT_NE(FileBytes(program.Home() / "lit.prj").find("Fill"), std::string::npos);
+  EXPECT_TRUE(program.Running()) << program.State();
+}
+
+// The scene's lighting saved as a preset with the clipboard's picture as
+// its icon: the text, the companion, the icon and a copy of every image.
+// A second run loads it from the palette with the lights aimed exactly as
+// the first run aimed them; with the companion gone, a third run loads the
+// text to within its ten digits.
+TEST(EnvironmentOnDisplay, SavePresetWritesTheLightingThatALaterRunLoadsFromThePalette) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  std::vector<std::pair<std::string, std::string>> files = {{kPresets + "Sunset/Sunset.ibl", kSunsetText},
+                                                            {"clip.png", PngBytes(300, 200, 0xFF3060A0)}};
+  for (const auto& [name, colour] : kSunsetImages) files.emplace_back(kPresets + "Sunset/" + name, PngBytes(64, 32, colour));
+  auto first = std::make_unique<ProgramProcess>(std::vector<std::string>{}, files);
+  ASSERT_TRUE(first->Started());
+  const fs::path presets = first->Home() / kPresets;
+  const std::string dialog = LoadFirstPresetIntoNewProject(*first, "lit.prj", "^Load Sunset\\.ibl$");
+  if (HasFailure()) return;
+
+  auto lit = LightsByName(first->Home() / "lit.prj");
+  ASSERT_EQ(lit.count("Sun"), 1u);
+  ASSERT_EQ(lit.count("Fill"), 1u);
+  const struct {
+    const char* name;
+    double u, v;
+    std::array<int, 3> colour;
+    double intensity;
+  } expected[] = {{"Sun", 0.25, 0.25, {255, 200, 100}, 2}, {"Fill", 0.75, 0.4, {255, 255, 255}, 1}};
+  for (const auto& e : expected) {
+    const auto& light = lit[e.name];
+    EXPECT_EQ(light.type, 2) << e.name;
+    EXPECT_EQ(light.colour, e.colour) << e.name;
+    EXPECT_DOUBLE_EQ(light.intensity, e.intensity) << e.name;
+    const Atlas::Vector3 d = UVToDirection(e.u, e.v);
+    EXPECT_NEAR(light.direction[0], d.x, 1e-6) << e.name;
+    EXPECT_NEAR(light.direction[1], d.y, 1e-6) << e.name;
+    EXPECT_NEAR(light.direction[2], d.z, 1e-6) << e.name;
+  }
+
+  // The camera's background and foreground maps and the world's
+  // environment and reflection maps name the preset's images.
+  const std::multiset<std::pair<int, std::string>> cameraMaps{{21, "bg.png"}, {21, "bg2.png"}, {22, "fg.png"}},
+      worldMaps{{18, "env.png"}, {20, "ref.png"}};
+  for (const auto& [kind, wanted] : {std::pair{1, cameraMaps}, std::pair{13, worldMaps}}) {
+    std::vector<saved_project::SavedMap> maps;
+    std::string why;
+    ASSERT_TRUE(saved_project::MapsOf(first->Home() / "lit.prj", kind, &maps, &why)) << why;
+    std::multiset<std::pair<int, std::string>> named;
+    for (const auto& map : maps) named.emplace(map.mapType, map.file);
+    EXPECT_EQ(named, wanted) << "element kind " << kind;
+  }
+
+  // The picture on the CLIPBOARD, served until the test ends it.
+  const std::string display = std::string("DISPLAY=") + TestDisplay();
+  const std::string clip = (first->Home() / "clip.png").string();
+  const std::string pid = CommandOutput("sh -c '" + display + " timeout 120 xclip -quiet -selection clipboard -t image/png -i \"" +
+                                        clip + "\" >/dev/null 2>&1 & echo $!'");
+  struct EndClipboard {
+    pid_t pid;
+    ~EndClipboard() {
+      if (pid > 0) ::kill(pid, SIGTERM);
+    }
+  } serving{pid_t(std::atoi(pid.c_str()))};
+  ASSERT_GT(serving.pid, 0);
+  ASSERT_TRUE(Eventually([&] {
+    return CommandOutput(display + " timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null").find("image/png") !=
+           std::string::npos;
+  }));
+
+  // The palette came up over the dialog's lower buttons: aside with it.
+  const std::string palette = ShownWindowNamed("^TW IBL Presets$");
+  ASSERT_FALSE(palette.empty());
+  ASSERT_EQ(std::system((display + " xdotool windowmove " + palette + " 840 300 2>/dev/null").c_str()), 0);
+  ASSERT_TRUE(Eventually([&] { return PlacedWindow(palette).x >= 800; }));
+  std::string folderDialog;
+  ASSERT_TRUE(Eventually([&] {
+    folderDialog = ShownWindowNamed("^Specify a new folder to save IBL Preset files$");
+    if (folderDialog.empty()) ClickAt(dialog, kSavePresetButton[0], kSavePresetButton[1]);
+    return !folderDialog.empty();
+  })) << first->State();
+  ASSERT_TRUE(SendKeysUntil(folderDialog, "Return", [&] {
+    return ShownWindowNamed("^Specify a new folder to save IBL Preset files$").empty();
+  }));
+  const std::string saveDialog = first->Window("^Save IBL Preset lit$");
+  ASSERT_FALSE(saveDialog.empty()) << first->State();
+  ASSERT_TRUE(SendKeysUntil(saveDialog, "Return", [&] { return ShownWindowNamed("^Save IBL Preset lit$").empty(); }));
+
+  const fs::path saved = presets / "lit";
+  ASSERT_TRUE(Eventually([&] { return fs::exists(saved / "lit.ibl"); })) << FilesNamed(presets, "");
+  for (const char* name : {"lit.twl", "lit_Icon.png"}) EXPECT_TRUE(fs::exists(saved / name)) << name;
+  EXPECT_EQ(PngSize(FileBytes(saved / "lit_Icon.png")), std::make_pair(128u, 128u));
+  for (const auto& [name, colour] : kSunsetImages)
+    EXPECT_EQ(FileBytes(saved / name), FileBytes(presets / "Sunset" / name)) << name;
+  EXPECT_TRUE(first->Running()) << first->State();
+
+  // A later run finds only the saved preset in the folder.
+  fs::remove_all(presets / "Sunset");
+  // Each run starts before the one before ends: they share the home.
+  auto later = [&](const std::string& leaf) {
+    auto again = std::make_unique<ProgramProcess>();
+    first = std::move(again);
+    EXPECT_TRUE(first->Started());
+    LoadFirstPresetIntoNewProject(*first, leaf, "^Load lit\\.ibl$");
+    EXPECT_TRUE(first->Running()) << first->State();
+    return LightsByName(first->Home() / leaf);
+  };
+  auto viaCompanion = later("companion.prj");
+  if (HasFailure()) return;
+  for (const auto& e : expected) {
+    ASSERT_EQ(viaCompanion.count(e.name), 1u) << e.name;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(viaCompanion[e.name].direction[std::size_t(i)], lit[e.name].direction[std::size_t(i)], 1e-12)
+          << e.name << " through the companion, component " << i;
+  }
+  fs::remove(saved / "lit.twl");
+  auto viaText = later("text.prj");
+  if (HasFailure()) return;
+  for (const auto& e : expected) {
+    ASSERT_EQ(viaText.count(e.name), 1u) << e.name;
+    EXPECT_EQ(viaText[e.name].colour, e.colour) << e.name;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(viaText[e.name].direction[std::size_t(i)], lit[e.name].direction[std::size_t(i)], 1e-5)
+          << e.name << " through the text, component " << i;
+  }
+}
+
+// Layout 436: the Load Preset... button (item 10).
+constexpr int kLoadPresetButton[] = {3 + 109, 25 + 376};
+
+// Load Preset... on the file, typed into the open dialog.
+void OpenThroughLoadPreset(ProgramProcess& program, const std::string& dialog, const fs::path& file) {
+  std::string open;
+  ASSERT_TRUE(Eventually([&] {
+    open = ShownWindowNamed("^Select ibl file to open$");
+    if (open.empty()) ClickAt(dialog, kLoadPresetButton[0], kLoadPresetButton[1]);
+    return !open.empty();
+  })) << program.State();
+  ASSERT_TRUE(TypeAndReturnWhile(open, file.string(), 64, [&] { return PlacedWindow(open).viewable; }))
+      << program.State();
+}
+
+// Answers each question (an untitled alert) with `key` until `shown` says
+// the road went on, or nothing more is asked; the number of questions.
+// The first question may be slow to come; a later one comes within 5 s of
+// the answer before it, or not at all.
+template <class Shown>
+int AnswerQuestions(const std::string& frame, const std::vector<unsigned long>& before, const std::string& key,
+                    Shown shown) {
+  int asked = 0;
+  std::vector<unsigned long> answered;
+  for (;;) {
+    std::string question;
+    const auto look = [&] {
+      if (shown()) return true;
+      for (unsigned long w : UntitledWindowsAddedSince(before, frame))
+        // Not the buttons' tips: a strip of one line.
+        if (const Placed p = PlacedWindow(std::to_string(w));
+            std::find(answered.begin(), answered.end(), w) == answered.end() && p.viewable && p.height > 40) {
+          question = std::to_string(w);
+          return true;
+        }
+      return false;
+    };
+    bool came = false;
+    if (asked == 0) {
+      came = Eventually(look);
+    } else {
+      for (int i = 0; i < 50 && !came; ++i, ::usleep(100000)) came = look();
+    }
+    if (!came || question.empty()) return asked;
+    ++asked;
+    EXPECT_TRUE(SendKeysUntil(question, key, [&] { return !PlacedWindow(question).viewable; }));
+    answered.push_back(std::stoul(question));
+  }
+}
+
+// Bad presets through Load Preset...: a file over 1 MiB is refused with the
+// alert, a damaged one asks once per problem and Cancel stops it; the files
+// stay as they were, no load dialog comes, the program goes on and still
+// loads a good preset afterwards.
+TEST(EnvironmentOnDisplay, LoadPresetRefusesOversizedAndCancelledPresetsAndGoesOn) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  std::string big = "[Header]\r\nName = \"Big\"\r\n";
+  while (big.size() < 2u << 20) big += "Comment = \"" + std::string(100, 'x') + "\"\r\n";
+  // A key line before the first section and a real that is not finite.
+  const std::string damaged = "Orphan = 1\r\n[Header]\r\nName = \"Damaged\"\r\n[Sun]\r\nSUNu = nan\r\nSUNv = 0.25\r\n";
+  const std::string good = "[Header]\r\nName = \"Good\"\r\n[Sun]\r\nSUNu = 0.25\r\nSUNv = 0.25\r\n";
+  ProgramProcess program({}, {{"big.ibl", big}, {"damaged.ibl", damaged}, {"Good/Good.ibl", good}});
+  ASSERT_TRUE(program.Started());
   std::string frame;
-  StartNewProject(program, "lit.prj", frame);
+  StartNewProject(program, "bad.prj", frame);
   if (HasFatalFailure()) return;
+  const std::string dialog = ShowEnvironmentDialog(program, frame);
+  if (HasFailure()) return;
+  const auto loadDialogShown = [] { return !ShownWindowNamed("^Load ").empty(); };
 
-  const std::string dialog = program.Window("^Environment$");
-  ASSERT_FALSE(dialog.empty()) << "made hidden at start-up: " << program.State();
+  // Over 1 MiB: the too-large alert, and nothing read.
+  std::vector<unsigned long> before = UntitledWindows(frame);
+  OpenThroughLoadPreset(program, dialog, program.Home() / "big.ibl");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(AnswerQuestions(frame, before, "Return", loadDialogShown), 1) << "the too-large alert";
+  EXPECT_FALSE(loadDialogShown());
+
+  // Damaged: the first question's Cancel stops the read.
+  before = UntitledWindows(frame);
+  OpenThroughLoadPreset(program, dialog, program.Home() / "damaged.ibl");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(AnswerQuestions(frame, before, "Escape", loadDialogShown), 1) << "Cancel asks nothing more";
+  EXPECT_FALSE(loadDialogShown());
+
+  // OK on each goes on: one question per problem, then the load dialog.
+  before = UntitledWindows(frame);
+  OpenThroughLoadPreset(program, dialog, program.Home() / "damaged.ibl");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(AnswerQuestions(frame, before, "Return", loadDialogShown), 2) << "the orphan key and the nan";
+  std::string load = ShownWindowNamed("^Load damaged\\.ibl$");
+  ASSERT_FALSE(load.empty()) << program.State();
+  ASSERT_TRUE(SendKeysUntil(load, "Escape", [&] { return ShownWindowNamed("^Load damaged\\.ibl$").empty(); }));
+
+  EXPECT_EQ(FileBytes(program.Home() / "big.ibl"), big);
+  EXPECT_EQ(FileBytes(program.Home() / "damaged.ibl"), damaged);
+  ASSERT_TRUE(program.Running()) << program.State();
+
+  // The program goes on: a good preset still loads.
+  before = UntitledWindows(frame);
+  OpenThroughLoadPreset(program, dialog, program.Home() / "Good" / "Good.ibl");
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(Eventually([&] { return !(load = ShownWindowNamed("^Load Good\\.ibl$")).empty(); }))
+      << program.State();
+  EXPECT_TRUE(program.Running()) << program.State();
+}
+
+// Save Preset... into a folder the user may not write: the save says so
+// and leaves neither the preset's folder nor a half-written one behind, and
+// the program goes on.
+TEST(EnvironmentOnDisplay, ASavePresetThatCannotWriteSaysSoAndLeavesNothing) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ProgramProcess program({}, {{kPresets + "keep.txt", "kept"}});
+  ASSERT_TRUE(program.Started());
+  std::string frame;
+  StartNewProject(program, "ro.prj", frame);
+  if (HasFatalFailure()) return;
+  const std::string dialog = ShowEnvironmentDialog(program, frame);
+  if (HasFailure()) return;
+  const fs::path presets = program.Home() / kPresets;
+  fs::permissions(presets, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+  std::string folderDialog;
   ASSERT_TRUE(Eventually([&] {
-    if (!PlacedWindow(dialog).viewable) ChooseFromMenuBar(program, frame, kRenderMenu, kEnvironmentItem);
-    return PlacedWindow(dialog).viewable;
+    folderDialog = ShownWindowNamed("^Specify a new folder to save IBL Preset files$");
+    if (folderDialog.empty()) ClickAt(dialog, kSavePresetButton[0], kSavePresetButton[1]);
+    return !folderDialog.empty();
   })) << program.State();
-
-  std::string palette;
-  ASSERT_TRUE(Eventually([&] {
-    palette = ShownWindowNamed("^TW IBL Presets$");
-    if (palette.empty()) ClickAt(dialog, kPresetFolderButton[0], kPresetFolderButton[1]);
-    return !palette.empty();
-  })) << program.State();
-
-  std::string load;
-  ASSERT_TRUE(Eventually([&] {
-    load = ShownWindowNamed("^Load Sunset\\.ibl$");
-    if (!load.empty()) return true;
-    DoubleClickAt(palette, kFirstFolderCell[0], kFirstFolderCell[1]);
-    ::usleep(300000);
-    return false;
-  })) << program.State();
-  ASSERT_TRUE(SendKeysUntil(load, "Return", [&] { return ShownWindowNamed("^Load Sunset\\.ibl$").empty(); }));
-
-  ASSERT_TRUE(SendKeys(frame, "ctrl+s"));
-  const fs::path project = program.Home() / "lit.prj";
-  EXPECT_TRUE(Eventually([&] {
-    const std::string bytes = FileBytes(project);
-    return bytes.find("IBL Lights Set") != std::string::npos && bytes.find("Fill") != std::string::npos;
-  })) << program.State();
+  ASSERT_TRUE(SendKeysUntil(folderDialog, "Return", [&] {
+    return ShownWindowNamed("^Specify a new folder to save IBL Preset files$").empty();
+  }));
+  const std::vector<unsigned long> before = UntitledWindows(frame);
+  const std::string saveDialog = program.Window("^Save IBL Preset ro$");
+  ASSERT_FALSE(saveDialog.empty()) << program.State();
+  ASSERT_TRUE(SendKeysUntil(saveDialog, "Return", [&] { return ShownWindowNamed("^Save IBL Preset ro$").empty(); }));
+  EXPECT_EQ(AnswerQuestions(frame, before, "Return", [] { return false; }), 1) << "the write error";
+  fs::permissions(presets, fs::perms::owner_all, fs::perm_options::replace);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(presets)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"keep.txt"});
   EXPECT_TRUE(program.Running()) << program.State();
 }
 

@@ -27,6 +27,8 @@
 #include "animator/scene/group_element.h"
 #include "animator/scene/map_record.h"
 #include "animator/scene/element_removal.h"
+#include "animator/scene/transform_access.h"
+#include "animator/elements/records/light_record.h"
 #include "animator/scene/model_file_element.h"
 #include "animator/shell/app_setup.h"
 #include "animator/views/view_element.h"
@@ -227,6 +229,9 @@ bool MapsOf(const std::filesystem::path& project, int kind, std::vector<SavedMap
     const auto* map = static_cast<const MapRecord*>(n);
     SavedMap saved;
     saved.projection = map->projection;
+    saved.mapType = map->mapType;
+    if (!map->imageFile.Locator().IsEmpty())
+      saved.file = std::filesystem::path(map->imageFile.Locator().PathString()).filename().string();
     for (std::int32_t id : map->projectionChannels)
       if (id && Channel_FindById(Element_GetChannels(element), id)) ++saved.projectionChannels;
     out->push_back(saved);
@@ -253,6 +258,38 @@ MapRecord* AddPictureMap(Element* element, std::int16_t role, std::int16_t proje
   map->imageRect = map->cropRect = FWRect(0, 0, 64, 32);
   Element_SetTextureMaps(element, map);
   return map;
+}
+
+}  // namespace saved_project
+
+namespace saved_project {
+
+bool LightsOf(const std::filesystem::path& project, std::vector<SavedLight>* out, std::string* why) {
+  out->clear();
+  ReadingScope scope;
+  if (!Read(project, scope, why)) return false;
+  for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e)) {
+    // The reader leaves the current values to the first evaluation.
+    for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c)) Channel_ReevaluateForTimeMode(c);
+    SavedLight light;
+    light.name = Element_NameString(e).CString();
+    if (const LightElement* record = Light_Record(e)) light.type = record->type;
+    std::uint8_t argb[4] = {};
+    if (Channel* colour = Channel_FindById(Element_GetChannels(e), 2050)) {
+      Channel_GetCurrentValue(colour, ValueTypeColour, argb);
+      light.colour = {argb[1], argb[2], argb[3]};
+    }
+    if (Channel* intensity = Channel_FindById(Element_GetChannels(e), 2040))
+      Channel_GetCurrentValue(intensity, ValueTypeDouble, &light.intensity);
+    double position[3], target[3];
+    Element_GetPosition(e, nullptr, position);
+    Element_GetRotation(e, nullptr, target);
+    const double d[3] = {target[0] - position[0], target[1] - position[1], target[2] - position[2]};
+    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (length > 0) light.direction = {d[0] / length, d[1] / length, d[2] / length};
+    out->push_back(light);
+  }
+  return true;
 }
 
 }  // namespace saved_project

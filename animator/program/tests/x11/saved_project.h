@@ -75,6 +75,8 @@ bool MorphSetsOf(const std::filesystem::path& project, int kind, std::vector<Sav
 struct SavedMap {
   int projection = 0;
   int projectionChannels = 0;
+  int mapType = 0;
+  std::string file;  // the image file's leaf name
 };
 bool MapsOf(const std::filesystem::path& project, int kind, std::vector<SavedMap>* out, std::string* why);
 
@@ -85,5 +87,21 @@ bool WriteRedOverBluePng(const std::filesystem::path& file, std::string* why);
 // given, the whole image its area), made the element's map list: the map.
 MapRecord* AddPictureMap(Element* element, std::int16_t role, std::int16_t projection, std::int16_t mapType,
                          const std::filesystem::path& png);
+
+}  // namespace saved_project
+
+namespace saved_project {
+
+// The lights of a saved project in scene order: name, type, colour and
+// intensity, and the unit direction from the position to the target at
+// the current time; false, with the reason, when the reader refuses the file.
+struct SavedLight {
+  std::string name;
+  int type = 0;
+  std::array<int, 3> colour{};
+  double intensity = 0;
+  std::array<double, 3> direction{};
+};
+bool LightsOf(const std::filesystem::path& project, std::vector<SavedLight>* out, std::string* why);
 
 }  // namespace saved_project
