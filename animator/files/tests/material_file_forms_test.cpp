@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -129,6 +130,31 @@ class MaterialFileForms : public ElementRecordTest {
     Add(surfaceChannels_, 2020, ChannelScalar, folder);
   }
 
+  // The gold surface and a texture map, each with a channel of weighted
+  // Bezier keys; the weights of both keys' handles, the surface's first.
+  std::pair<std::vector<double>, std::vector<double>> KeyedMaterial();
+  // A material file made by hand: a surface FORM of the channels `surface`
+  // writes, then a map FORM of the first map with those `map` writes.
+  Bytes HandMade(const std::function<void(Atlas::Strm_Stream&)>& surface,
+                 const std::function<void(Atlas::Strm_Stream&)>& map) {
+    Atlas::Strm_MemoryStream s;
+    ChunkResetStack();
+    {
+      FormScope form(s, Atlas::MakeFourCC("MATR"));
+      surface(s);
+      form.Complete();
+    }
+    {
+      FormScope form(s, Atlas::MakeFourCC("MAPP"));
+      ChunkWriteHeader(s, Atlas::MakeFourCC("vers"), 4);
+      Atlas::Strm_Write32(s, 4500);
+      WriteMapRecord(s, Atlas::MakeFourCC("tmap"), *Maps(maps_)[0]);
+      map(s);
+      form.Complete();
+    }
+    return Bytes(s.Data(), s.Data() + s.Size());
+  }
+
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
   Atlas::FS_Locator At(const std::string& name) const { return Atlas::FS_Locator(Path(name).c_str()); }
 
@@ -217,15 +243,18 @@ std::vector<double> Weights(const Channel* c) {
   return out;
 }
 
+std::pair<std::vector<double>, std::vector<double>> MaterialFileForms::KeyedMaterial() {
+  MakeSurface();
+  AddMap(1, 5000);
+  KeyChannels(Channel_FindById(surfaceChannels_, 2020), Channel_FindById(mapChannels_, 5001));
+  return {Weights(Channel_FindById(surfaceChannels_, 2020)), Weights(Channel_FindById(mapChannels_, 5001))};
+}
+
 // Material files store their channels as portable channel FORMs; files
 // stored with the project's channel FORMs, as material files were before,
 // read the same.
 TEST_F(MaterialFileForms, ChannelsAreStoredPortableAndOlderFilesOfProjectChannelFormsReadTheSame) {
-  MakeSurface();
-  AddMap(1, 5000);
-  KeyChannels(Channel_FindById(surfaceChannels_, 2020), Channel_FindById(mapChannels_, 5001));
-  const std::vector<double> surfaceWeights = Weights(Channel_FindById(surfaceChannels_, 2020));
-  const std::vector<double> mapWeights = Weights(Channel_FindById(mapChannels_, 5001));
+  const auto [surfaceWeights, mapWeights] = KeyedMaterial();
   ASSERT_EQ(surfaceWeights.size(), 6u);
 
   ASSERT_TRUE(Write("portable.mtr"));
@@ -235,22 +264,9 @@ TEST_F(MaterialFileForms, ChannelsAreStoredPortableAndOlderFilesOfProjectChannel
   EXPECT_EQ(text.find("hder"), std::string::npos) << "a project channel FORM in a material file";
 
   // The same material as older files hold it: the project's channel FORMs.
-  Atlas::Strm_MemoryStream s;
-  ChunkResetStack();
-  {
-    FormScope form(s, Atlas::MakeFourCC("MATR"));
-    WriteChannelRun(s, Channel_FindById(surfaceChannels_, 2000));
-    form.Complete();
-  }
-  {
-    FormScope form(s, Atlas::MakeFourCC("MAPP"));
-    ChunkWriteHeader(s, Atlas::MakeFourCC("vers"), 4);
-    Atlas::Strm_Write32(s, 4500);
-    WriteMapRecord(s, Atlas::MakeFourCC("tmap"), *Maps(maps_)[0]);
-    WriteChannelRun(s, Channel_FindById(mapChannels_, 5000));
-    form.Complete();
-  }
-  PutFile(Path("project-form.mtr"), Bytes(s.Data(), s.Data() + s.Size()));
+  PutFile(Path("project-form.mtr"),
+          HandMade([&](Atlas::Strm_Stream& s) { WriteChannelRun(s, Channel_FindById(surfaceChannels_, 2000)); },
+                   [&](Atlas::Strm_Stream& s) { WriteChannelRun(s, Channel_FindById(mapChannels_, 5000)); }));
 
   for (const char* name : {"portable.mtr", "project-form.mtr"}) {
     SCOPED_TRACE(name);
@@ -675,31 +691,18 @@ void ExpectWholeRuns(Channel* head) {
 // either alone does.  Cut at any byte or with any word a lie it reads or
 // fails, and every run read stays whole.
 TEST_F(MaterialFileForms, OlderAndPortableChannelFormsMixedInOneFileReadAsEitherAlone) {
-  MakeSurface();
-  AddMap(1, 5000);
-  KeyChannels(Channel_FindById(surfaceChannels_, 2020), Channel_FindById(mapChannels_, 5001));
-  const std::vector<double> surfaceWeights = Weights(Channel_FindById(surfaceChannels_, 2020));
-  const std::vector<double> mapWeights = Weights(Channel_FindById(mapChannels_, 5001));
-  Atlas::Strm_MemoryStream s;
-  ChunkResetStack();
-  {
-    FormScope form(s, Atlas::MakeFourCC("MATR"));
-    WritePortableChannel(s, Channel_FindById(surfaceChannels_, 2000));
-    WriteChannelForm(s, Channel_FindById(surfaceChannels_, 2001));
-    WritePortableChannel(s, Channel_FindById(surfaceChannels_, 2020));
-    form.Complete();
-  }
-  {
-    FormScope form(s, Atlas::MakeFourCC("MAPP"));
-    ChunkWriteHeader(s, Atlas::MakeFourCC("vers"), 4);
-    Atlas::Strm_Write32(s, 4500);
-    WriteMapRecord(s, Atlas::MakeFourCC("tmap"), *Maps(maps_)[0]);
-    WriteChannelForm(s, Channel_FindById(mapChannels_, 5000));
-    WritePortableChannel(s, Channel_FindById(mapChannels_, 5001));
-    WriteChannelForm(s, Channel_FindById(mapChannels_, 5002));
-    form.Complete();
-  }
-  const Bytes whole(s.Data(), s.Data() + s.Size());
+  const auto [surfaceWeights, mapWeights] = KeyedMaterial();
+  const Bytes whole = HandMade(
+      [&](Atlas::Strm_Stream& s) {
+        WritePortableChannel(s, Channel_FindById(surfaceChannels_, 2000));
+        WriteChannelForm(s, Channel_FindById(surfaceChannels_, 2001));
+        WritePortableChannel(s, Channel_FindById(surfaceChannels_, 2020));
+      },
+      [&](Atlas::Strm_Stream& s) {
+        WriteChannelForm(s, Channel_FindById(mapChannels_, 5000));
+        WritePortableChannel(s, Channel_FindById(mapChannels_, 5001));
+        WriteChannelForm(s, Channel_FindById(mapChannels_, 5002));
+      });
   PutFile(Path("mixed.mtr"), whole);
   ASSERT_EQ(Read("mixed.mtr"), MaterialReadResult::kRead);
   EXPECT_EQ(Ids(readSurface_), (std::vector<std::int32_t>{2000, 2001, 2020}));
