@@ -596,4 +596,26 @@ TEST_F(CollectFilesTest, AFileWhereASubFolderIsToGoIsKeptAndTheFilesForItReporte
   EXPECT_TRUE(fs::exists(root_ / "out" / "scene.prj"));
 }
 
+// Collected again into its own folder with sub-folders, a project whose
+// textures already sit in the textures sub-folder keeps them as they are:
+// nothing is asked, reported or copied.
+TEST_F(CollectFilesTest, CollectingAgainIntoTheSameFolderAndSubFoldersAsksAndCopiesNothing) {
+  FWDynamicString sub;
+  sub.SetFromStringList(30001, CollectSubFolderName(kCollectTextures));
+  const fs::path textures = root_ / "project" / sub.CString();
+  fs::create_directories(textures);
+  Write(textures / "wood.png", "wood");
+  Map(textures / "wood.png", 1);
+  const std::vector<std::string> before = Listing(root_ / "project");
+  const std::string project = Contents(project_);
+  CollectOptions options = Into(root_ / "project", 1u << kCollectTextures);
+  EXPECT_TRUE(CollectProjectFilesInto(options));
+  EXPECT_TRUE(user_.questions.empty());
+  EXPECT_TRUE(user_.reports.empty());
+  EXPECT_TRUE(user_.alerts.empty());
+  EXPECT_EQ(Listing(root_ / "project"), before);
+  EXPECT_EQ(Contents(textures / "wood.png"), "wood");
+  EXPECT_EQ(Contents(project_), project);
+}
+
 }  // namespace
