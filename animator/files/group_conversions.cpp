@@ -30,6 +30,7 @@ namespace {
 constexpr std::int32_t kTransformFolder = 1970;
 constexpr std::int32_t kTransformIds[] = {1010, 1020, 1030, 1040, 1050, 1060, 1070, 1080, 1100, 1110, 1120,
                                           1130, 1140, 1150, 1200, 1210, 1220, 1230, 1240, 1250, 1260};
+constexpr std::int16_t kLastUntypedMapVersion = 2802;
 constexpr std::int32_t kColour = 2010, kSecondColour = 2020, kMapStrength = 2350;
 
 bool IsTransformId(std::int32_t id) { return std::find(std::begin(kTransformIds), std::end(kTransformIds), id) != std::end(kTransformIds); }
@@ -186,10 +187,20 @@ void Group_ReverseOldChannels(Element* group, std::int16_t version) {
     }
 }
 
+void Group_ClearUntypedMapFlags(Element* group) {
+  constexpr std::uint32_t kOldUntypedBits = 1u << 1 | 1u << 7;
+  for (Atlas::ObjectNode* n = Element_GetTextureMaps(group); n; n = n->next)
+    if (Atlas::ObjectNodeKind(n) == kObjectTextureMap) {
+      auto* map = static_cast<MapRecord*>(n);
+      if (map->mapType == 0) map->options &= ~kOldUntypedBits;
+    }
+}
+
 void Group_ConvertOldChannels(Element* group, std::int16_t version) {
   Group_RegroupTransformChannels(group, version);
   Group_MergeColourChannels(group, version);
   Group_FolderOldDeformerChannels(group, version);
+  if (version <= kLastUntypedMapVersion) Group_ClearUntypedMapFlags(group);
   Group_ReverseOldChannels(group, version);
 }
 

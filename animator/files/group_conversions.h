@@ -21,6 +21,11 @@ void Group_FolderOldDeformerChannels(Element* group, std::int16_t version);
 // 2801 to 2805 channel 2330, and 2801 to 2811 channel 2100, stored the other
 // way round: their values become 1 - value.
 void Group_ReverseOldChannels(Element* group, std::int16_t version);
+// Texture maps of no type (up to 2802, and from object files always) lose
+// bits 1 and 7 of their first flag word.  No such map is split into a typed
+// one: which type a map of no type would become is not known here, so every
+// map keeps its record and none is added.
+void Group_ClearUntypedMapFlags(Element* group);
 // All of the above in the reader's order.
 void Group_ConvertOldChannels(Element* group, std::int16_t version);
 

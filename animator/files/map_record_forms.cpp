@@ -71,6 +71,9 @@ std::int32_t ReadMapRecordForm(Strm_Stream& s, std::uint32_t size, MapRecord*& o
   } catch (...) {
     if (out) Materials::Require("materials").MapRecordListFree(out);
     out = nullptr;
+    // The channels read so far stay, as the other readers leave theirs:
+    // their folders' runs must still be counted.
+    if (channels) Channel_ResetRefCounts(*channels);
     throw;
   }
   if (channels) Channel_ResetRefCounts(*channels);

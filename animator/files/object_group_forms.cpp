@@ -14,6 +14,7 @@
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/effector_style_chunks.h"
 #include "animator/files/fact_record_transfer.h"
+#include "animator/files/group_conversions.h"
 #include "animator/files/group_record_services.h"
 #include "animator/files/legacy_map_forms.h"
 #include "animator/files/map_record_chunks.h"
@@ -403,6 +404,7 @@ ObjectReadResult ReadObjectGroup(Strm_Stream& s, std::uint32_t size, Element* mo
     if (heightRead) Records().GroupSetDisplacementHeight(group, displacementHeight);
     Records().Group_ApplyMaterialRecords(group, &attributes, &outline, SourceCodeOf(modelFile));
     if (opticsRead) Records().GroupSurfaceApply(group, optics);
+    Group_ClearUntypedMapFlags(group);
     LinkFromBox(header, n, common);
     ApplyLinkAndJoint(group, common, 0);
     Element_SetRotationMode(group, common.rotationOrder);

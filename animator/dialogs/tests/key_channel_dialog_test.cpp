@@ -126,6 +126,24 @@ TEST_F(KeyChannelDialogTest, ATimeTooFarFromTheOtherKeysIsRefusedAndTheFieldShow
   EXPECT_EQ(FWGetEditTextFloat(Dialog(), 9), 0) << "the field shows the key's own time";
 }
 
+// Text that is no number, or no finite one, changes no key, records no
+// undo step and gives way to the key's own time or value in the field.
+TEST_F(KeyChannelDialogTest, TextThatIsNoFiniteNumberChangesNoKeyAndTheFieldShowsItsValueAgain) {
+  Channel* c = Keyed(2000, CurveLinear, {0, 1, 2});
+  KeyChannelDialog_Open(c);
+  Choose({2});
+  const std::int32_t depth = Undo_Depth();
+  for (std::int32_t field : {9, 10})
+    for (const char* text : {"abc", "nan", "-nan", "inf", "-inf", "+inf", "1e999", "-1e999", "--", "@*1e999"}) {
+      SCOPED_TRACE(testing::Message() << "field " << field << ": " << text);
+      Type(field, text);
+      EXPECT_EQ(Times(c), (std::vector<double>{0, 1, 2}));
+      EXPECT_EQ(Key(c, 2)->value, 20);
+      EXPECT_EQ(Undo_Depth(), depth);
+      EXPECT_EQ(FWGetEditTextFloat(Dialog(), field), field == 9 ? 1 : 20);
+    }
+}
+
 TEST_F(KeyChannelDialogTest, AValueTypedIsOneUndoStepAndAnUnchangedTextRecordsNothing) {
   Channel* c = Keyed(2000, CurveTCB, {0, 1, 2});
   KeyChannelDialog_Open(c);

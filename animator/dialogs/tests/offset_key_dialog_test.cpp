@@ -295,6 +295,23 @@ TEST_F(OffsetKeyDialogTest, ANegativeTimeFactorBecomesZeroAndBothTimeScaleFields
   EXPECT_EQ(gOffsetKeySettings.values[kOffsetRowD], -45);
 }
 
+// Text that is no number, or no finite one, in any field changes no
+// setting, ticks no box and records no undo step.
+TEST_F(OffsetKeyDialogTest, TextThatIsNoFiniteNumberInAnyFieldChangesNoSetting) {
+  Type(8, "2");
+  const OffsetKeySettings kept = gOffsetKeySettings;
+  const std::int32_t depth = Undo_Depth();
+  for (std::int32_t field : {7, 8, 9, 15, 16, 17, 21, 22, 23, 27, 28, 29, 33, 34, 35})
+    for (const char* text : {"abc", "nan", "-inf", "1e999", "-1e999", "--", "@*1e999", "@/0"}) {
+      SCOPED_TRACE(testing::Message() << "field " << field << ": " << text);
+      Type(field, text);
+      EXPECT_EQ(gOffsetKeySettings.enableBits, kept.enableBits);
+      for (int i = 0; i < 15; ++i) EXPECT_EQ(gOffsetKeySettings.values[i], kept.values[i]) << "value " << i;
+      EXPECT_EQ(Undo_Depth(), depth);
+      EXPECT_TRUE(std::isfinite(FWGetEditTextFloat(Dialog(), field)));
+    }
+}
+
 TEST_F(OffsetKeyDialogTest, TheSettingsOutliveClosingTheWindowAndReopeningShowsThem) {
   Type(22, "0.5");
   Dialog()->CanClose();

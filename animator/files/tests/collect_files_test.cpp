@@ -546,4 +546,76 @@ TEST_F(CollectFilesTest, AFolderThatTakesNoFilesReportsEachCopyAndTheProjectCopy
   EXPECT_EQ(names(), before);
 }
 
+// A destination that is a link: to a folder it collects into that folder
+// and keeps the link; a loop or a link to nothing is reported, nothing is
+// copied and the link stays.
+TEST_F(CollectFilesTest, ADestinationLinkedToAFolderTakesTheFilesAndABrokenOneIsReported) {
+  Map(File("wood.png", "wood"), 1);
+  fs::create_directories(root_ / "real");
+  fs::create_symlink(root_ / "real", root_ / "to-folder");
+  fs::create_symlink(root_ / "loop-b", root_ / "loop-a");
+  fs::create_symlink(root_ / "loop-a", root_ / "loop-b");
+  fs::create_symlink(root_ / "nowhere", root_ / "dangling");
+
+  CollectOptions linked = Into(root_ / "to-folder", 0);
+  EXPECT_TRUE(CollectProjectFilesInto(linked));
+  EXPECT_TRUE(fs::is_symlink(root_ / "to-folder"));
+  EXPECT_EQ(Listing(root_ / "real"), (std::vector<std::string>{"scene.prj", "wood.png"}));
+  EXPECT_TRUE(user_.alerts.empty());
+
+  for (const char* name : {"loop-a", "dangling"}) {
+    SCOPED_TRACE(name);
+    user_.alerts.clear();
+    user_.reports.clear();
+    CollectOptions broken = Into(root_ / name, 0);
+    EXPECT_FALSE(CollectProjectFilesInto(broken));
+    EXPECT_EQ(user_.alerts.size() + user_.reports.size(), 1u) << "the failure is reported once";
+    EXPECT_TRUE(fs::is_symlink(root_ / name));
+    EXPECT_FALSE(fs::exists(root_ / "nowhere"));
+  }
+}
+
+// A file of the user's where a sub-folder is to go is never replaced: each
+// file for that folder is reported, the user's file stays as it was and the
+// other files are collected.
+TEST_F(CollectFilesTest, AFileWhereASubFolderIsToGoIsKeptAndTheFilesForItReported) {
+  Map(File("wood.png", "wood"), 1);
+  Map(File("oak.png", "oak"), 1);
+  Model(File("cube.fact", "cube"));
+  fs::create_directories(root_ / "out");
+  FWDynamicString sub;
+  sub.SetFromStringList(30001, CollectSubFolderName(kCollectTextures));
+  const fs::path blocker = root_ / "out" / sub.CString();
+  Write(blocker, "the user's own file");
+  user_.goOn = true;
+  CollectOptions options = Into(root_ / "out", 1u << kCollectTextures);
+  CollectProjectFilesInto(options);
+  EXPECT_EQ(Contents(blocker), "the user's own file");
+  EXPECT_EQ(user_.reports.size(), 2u) << "one report per file that could not go";
+  EXPECT_TRUE(fs::exists(root_ / "out" / "cube.fact"));
+  EXPECT_TRUE(fs::exists(root_ / "out" / "scene.prj"));
+}
+
+// Collected again into its own folder with sub-folders, a project whose
+// textures already sit in the textures sub-folder keeps them as they are:
+// nothing is asked, reported or copied.
+TEST_F(CollectFilesTest, CollectingAgainIntoTheSameFolderAndSubFoldersAsksAndCopiesNothing) {
+  FWDynamicString sub;
+  sub.SetFromStringList(30001, CollectSubFolderName(kCollectTextures));
+  const fs::path textures = root_ / "project" / sub.CString();
+  fs::create_directories(textures);
+  Write(textures / "wood.png", "wood");
+  Map(textures / "wood.png", 1);
+  const std::vector<std::string> before = Listing(root_ / "project");
+  const std::string project = Contents(project_);
+  CollectOptions options = Into(root_ / "project", 1u << kCollectTextures);
+  EXPECT_TRUE(CollectProjectFilesInto(options));
+  EXPECT_TRUE(user_.questions.empty());
+  EXPECT_TRUE(user_.reports.empty());
+  EXPECT_TRUE(user_.alerts.empty());
+  EXPECT_EQ(Listing(root_ / "project"), before);
+  EXPECT_EQ(Contents(textures / "wood.png"), "wood");
+  EXPECT_EQ(Contents(project_), project);
+}
+
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_key.h"
@@ -76,6 +78,62 @@ TEST(EnvelopeStream, AnEnvelopeStoredInTheProjectsCurveFormStillReads) {
   CurveBlock back;
   ASSERT_TRUE(EnvelopeStream_Read(s, &back));
   ExpectSameKeys(curve, back);
+}
+
+// Curve files come from anywhere: an envelope cut at any byte, or with any
+// word of it a lie (a count, a size, a type, a time), reads whole or leaves
+// the curve as it was, and what it reads holds as many keys as it counts.
+TEST(EnvelopeStream, ADamagedEnvelopeReadsWholeOrLeavesTheCurve) {
+  CurveBlock curve;
+  WeightedKeys(curve);
+  Atlas::Strm_MemoryStream portable;
+  EnvelopeStream_Write(portable, &curve);
+  Atlas::Strm_MemoryStream packed;
+  ChunkResetStack();
+  ChunkWriteHeader(packed, Atlas::MakeFourCC("vrsn"), 4);
+  Atlas::Strm_Write32(packed, kEnvelopeVersion);
+  WriteCurveForm(packed, Atlas::MakeFourCC("envl"), &curve);
+
+  const auto readBack = [](std::vector<std::uint8_t> bytes, const std::string& what) {
+    SCOPED_TRACE(what);
+    CurveBlock target;
+    Curve_InitType(&target, CurveLinear);
+    Curve_AppendKey(&target, Key_Create(70.0, 7.0, CurveLinear));
+    Curve_UpdateTimeRange(&target);
+    Atlas::Strm_MemoryStream s;
+    if (!bytes.empty()) s.Write(bytes.data(), std::uint32_t(bytes.size()));
+    s.SetPosition(0);
+    bool read = false;
+    try {
+      read = EnvelopeStream_Read(s, &target);
+    } catch (const std::exception&) {
+    }
+    if (!read) {
+      ASSERT_EQ(target.count, 1);
+      ASSERT_NE(target.firstKey, nullptr);
+      EXPECT_EQ(target.firstKey->time, 7.0) << "a refused envelope changed the curve";
+      return;
+    }
+    // Keys out of time order are the loaders' to sort (a rebuild does).
+    std::int32_t keys = 0;
+    for (const CurveKey* k = target.firstKey; k; k = NextKey(k), ++keys)
+      EXPECT_TRUE(std::isfinite(k->time) && std::isfinite(k->value));
+    EXPECT_EQ(keys, target.count);
+  };
+
+  for (Atlas::Strm_MemoryStream* form : {&portable, &packed}) {
+    const std::vector<std::uint8_t> whole(form->Data(), form->Data() + form->Size());
+    const std::string name = form == &portable ? "portable" : "packed";
+    for (std::size_t cut = 0; cut < whole.size(); ++cut)
+      readBack(std::vector<std::uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(cut)),
+               name + " cut at " + std::to_string(cut));
+    for (std::size_t at = 0; at + 4 <= whole.size(); ++at)
+      for (std::uint32_t lie : {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 0x00010000u}) {
+        std::vector<std::uint8_t> bytes = whole;
+        for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = std::uint8_t(lie >> (24 - 8 * i));
+        readBack(bytes, name + " word at " + std::to_string(at) + " = " + std::to_string(lie));
+      }
+  }
 }
 
 }  // namespace

@@ -269,3 +269,39 @@ TEST_F(GroupConversionsTest, ARegionListingAFolderAboveItsOwnOrAFolderAndItsChil
 }
 
 }  // namespace
+
+namespace {
+
+// Up to 2802 a map of no type kept two bits of its first flag word that
+// later versions give other meanings; typed maps and newer projects keep
+// theirs, and no map is added.
+TEST_F(GroupConversionsTest, UntypedMapsOfOldProjectsLoseTheirTwoOldFlagBits) {
+  constexpr std::uint32_t kAll = 0xFFFFFFFFu, kCleared = kAll & ~(1u << 1 | 1u << 7);
+  struct Case {
+    std::int16_t version;
+    std::int16_t mapType;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {{2802, 0, kCleared}, {110, 0, kCleared}, {2803, 0, kAll}, {2802, 5, kAll}, {2802, 11, kAll}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "version " << c.version << ", map type " << c.mapType);
+    Element* group = Add(kKindGroup);
+    auto* map = new MapRecord;
+    Atlas::ObjectNodeInit(map, kObjectTextureMap, 0);
+    map->mapType = c.mapType;
+    map->options = kAll;
+    map->mapFlags = kAll;
+    Element_SetTextureMaps(group, map);
+    Group_ConvertOldChannels(group, c.version);
+    ASSERT_EQ(Element_GetTextureMaps(group), map);
+    EXPECT_EQ(map->next, nullptr) << "no map is split off";
+    EXPECT_EQ(map->options, c.expected);
+    EXPECT_EQ(map->mapFlags, kAll) << "the map flag word is not the one";
+    EXPECT_EQ(map->mapType, c.mapType);
+    Element_SetTextureMaps(group, nullptr);
+    delete map;
+    ElementList_DeleteAll();
+  }
+}
+
+}  // namespace

@@ -1,8 +1,10 @@
 // Writing and reading whole material files: surface, channels and maps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -19,6 +21,7 @@
 #include "animator/files/map_record_rules.h"
 #include "animator/files/material_clipboard.h"
 #include "animator/files/material_files.h"
+#include "animator/files/portable_channel_forms.h"
 #include "animator/files/surface_optics_chunks.h"
 #include "animator/files/surface_record.h"
 #include "animator/files/tests/element_record_fixture.h"
@@ -127,6 +130,31 @@ class MaterialFileForms : public ElementRecordTest {
     Add(surfaceChannels_, 2020, ChannelScalar, folder);
   }
 
+  // The gold surface and a texture map, each with a channel of weighted
+  // Bezier keys; the weights of both keys' handles, the surface's first.
+  std::pair<std::vector<double>, std::vector<double>> KeyedMaterial();
+  // A material file made by hand: a surface FORM of the channels `surface`
+  // writes, then a map FORM of the first map with those `map` writes.
+  Bytes HandMade(const std::function<void(Atlas::Strm_Stream&)>& surface,
+                 const std::function<void(Atlas::Strm_Stream&)>& map) {
+    Atlas::Strm_MemoryStream s;
+    ChunkResetStack();
+    {
+      FormScope form(s, Atlas::MakeFourCC("MATR"));
+      surface(s);
+      form.Complete();
+    }
+    {
+      FormScope form(s, Atlas::MakeFourCC("MAPP"));
+      ChunkWriteHeader(s, Atlas::MakeFourCC("vers"), 4);
+      Atlas::Strm_Write32(s, 4500);
+      WriteMapRecord(s, Atlas::MakeFourCC("tmap"), *Maps(maps_)[0]);
+      map(s);
+      form.Complete();
+    }
+    return Bytes(s.Data(), s.Data() + s.Size());
+  }
+
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
   Atlas::FS_Locator At(const std::string& name) const { return Atlas::FS_Locator(Path(name).c_str()); }
 
@@ -215,15 +243,18 @@ std::vector<double> Weights(const Channel* c) {
   return out;
 }
 
+std::pair<std::vector<double>, std::vector<double>> MaterialFileForms::KeyedMaterial() {
+  MakeSurface();
+  AddMap(1, 5000);
+  KeyChannels(Channel_FindById(surfaceChannels_, 2020), Channel_FindById(mapChannels_, 5001));
+  return {Weights(Channel_FindById(surfaceChannels_, 2020)), Weights(Channel_FindById(mapChannels_, 5001))};
+}
+
 // Material files store their channels as portable channel FORMs; files
 // stored with the project's channel FORMs, as material files were before,
 // read the same.
 TEST_F(MaterialFileForms, ChannelsAreStoredPortableAndOlderFilesOfProjectChannelFormsReadTheSame) {
-  MakeSurface();
-  AddMap(1, 5000);
-  KeyChannels(Channel_FindById(surfaceChannels_, 2020), Channel_FindById(mapChannels_, 5001));
-  const std::vector<double> surfaceWeights = Weights(Channel_FindById(surfaceChannels_, 2020));
-  const std::vector<double> mapWeights = Weights(Channel_FindById(mapChannels_, 5001));
+  const auto [surfaceWeights, mapWeights] = KeyedMaterial();
   ASSERT_EQ(surfaceWeights.size(), 6u);
 
   ASSERT_TRUE(Write("portable.mtr"));
@@ -233,22 +264,9 @@ TEST_F(MaterialFileForms, ChannelsAreStoredPortableAndOlderFilesOfProjectChannel
   EXPECT_EQ(text.find("hder"), std::string::npos) << "a project channel FORM in a material file";
 
   // The same material as older files hold it: the project's channel FORMs.
-  Atlas::Strm_MemoryStream s;
-  ChunkResetStack();
-  {
-    FormScope form(s, Atlas::MakeFourCC("MATR"));
-    WriteChannelRun(s, Channel_FindById(surfaceChannels_, 2000));
-    form.Complete();
-  }
-  {
-    FormScope form(s, Atlas::MakeFourCC("MAPP"));
-    ChunkWriteHeader(s, Atlas::MakeFourCC("vers"), 4);
-    Atlas::Strm_Write32(s, 4500);
-    WriteMapRecord(s, Atlas::MakeFourCC("tmap"), *Maps(maps_)[0]);
-    WriteChannelRun(s, Channel_FindById(mapChannels_, 5000));
-    form.Complete();
-  }
-  PutFile(Path("project-form.mtr"), Bytes(s.Data(), s.Data() + s.Size()));
+  PutFile(Path("project-form.mtr"),
+          HandMade([&](Atlas::Strm_Stream& s) { WriteChannelRun(s, Channel_FindById(surfaceChannels_, 2000)); },
+                   [&](Atlas::Strm_Stream& s) { WriteChannelRun(s, Channel_FindById(mapChannels_, 5000)); }));
 
   for (const char* name : {"portable.mtr", "project-form.mtr"}) {
     SCOPED_TRACE(name);
@@ -644,6 +662,83 @@ TEST_F(MaterialFileForms, TheClipboardCarriesEachImageUnderItsOwnKind) {
   Materials::Get()->MapRecordListFree(none);
   ChannelList_Free(noChannels);
   ClearClipboard();
+}
+
+// Every channel's folder stands before it with the channels between them in
+// its run, and each folder's count is the length of its run.
+void ExpectWholeRuns(Channel* head) {
+  std::vector<Channel*> list;
+  for (Channel* c = head; c; c = Channel_Next(c)) list.push_back(c);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    std::size_t run = 0;
+    for (std::size_t j = i + 1; j < list.size(); ++j) {
+      const Channel* up = list[j]->parent;
+      while (up && up != list[i]) up = up->parent;
+      if (!up) break;
+      ++run;
+    }
+    EXPECT_EQ(std::int32_t(run), list[i]->descendantCount) << "channel " << list[i]->id;
+    if (Channel* p = list[i]->parent) {
+      const auto at = std::find(list.begin(), list.end(), p);
+      ASSERT_NE(at, list.end()) << "channel " << list[i]->id << " names a folder outside the list";
+      EXPECT_LT(std::size_t(at - list.begin()), i);
+    }
+  }
+}
+
+// A file edited by hand, or joined from older and newer ones, can hold both
+// channel FORMs side by side, even within one folder's run; it reads as
+// either alone does.  Cut at any byte or with any word a lie it reads or
+// fails, and every run read stays whole.
+TEST_F(MaterialFileForms, OlderAndPortableChannelFormsMixedInOneFileReadAsEitherAlone) {
+  const auto [surfaceWeights, mapWeights] = KeyedMaterial();
+  const Bytes whole = HandMade(
+      [&](Atlas::Strm_Stream& s) {
+        WritePortableChannel(s, Channel_FindById(surfaceChannels_, 2000));
+        WriteChannelForm(s, Channel_FindById(surfaceChannels_, 2001));
+        WritePortableChannel(s, Channel_FindById(surfaceChannels_, 2020));
+      },
+      [&](Atlas::Strm_Stream& s) {
+        WriteChannelForm(s, Channel_FindById(mapChannels_, 5000));
+        WritePortableChannel(s, Channel_FindById(mapChannels_, 5001));
+        WriteChannelForm(s, Channel_FindById(mapChannels_, 5002));
+      });
+  PutFile(Path("mixed.mtr"), whole);
+  ASSERT_EQ(Read("mixed.mtr"), MaterialReadResult::kRead);
+  EXPECT_EQ(Ids(readSurface_), (std::vector<std::int32_t>{2000, 2001, 2020}));
+  EXPECT_EQ(Ids(readMapChannels_), (std::vector<std::int32_t>{5000, 5001, 5002}));
+  ExpectWholeRuns(readSurface_);
+  ExpectWholeRuns(readMapChannels_);
+  EXPECT_EQ(Weights(Channel_FindById(readSurface_, 2020)), surfaceWeights);
+  EXPECT_EQ(Weights(Channel_FindById(readMapChannels_, 5001)), mapWeights);
+  ASSERT_EQ(Maps(readMaps_).size(), 1u);
+
+  const auto readBytes = [&](const Bytes& bytes) {
+    Materials::Get()->MapRecordListFree(readMaps_);
+    readMaps_ = nullptr;
+    readSurface_ = ChannelList_Free(readSurface_);
+    readMapChannels_ = ChannelList_Free(readMapChannels_);
+    Atlas::Strm_MemoryStream in;
+    if (!bytes.empty()) in.Write(bytes.data(), std::uint32_t(bytes.size()));
+    in.SetPosition(0);
+    MaterialRecord record;
+    MaterialInit(&record);
+    ReadMaterialForms(&record, in, &readSurface_, &readMaps_, &readMapChannels_);
+    ExpectWholeRuns(readSurface_);
+    ExpectWholeRuns(readMapChannels_);
+    for (const Channel* c = readMapChannels_; c; c = Channel_Next(c)) EXPECT_EQ(c->element, nullptr);
+  };
+  for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+    SCOPED_TRACE(testing::Message() << "cut at " << cut);
+    readBytes(Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(cut)));
+  }
+  for (std::size_t at = 0; at + 4 <= whole.size(); ++at)
+    for (std::uint32_t lie : {0u, 0x7FFFFFFFu, 0xFFFFFFFFu, 2000u, 5000u}) {
+      SCOPED_TRACE(testing::Message() << "word at " << at << " = " << lie);
+      Bytes bytes = whole;
+      for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = std::uint8_t(lie >> (24 - 8 * i));
+      readBytes(bytes);
+    }
 }
 
 }  // namespace

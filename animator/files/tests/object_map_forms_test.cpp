@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "animator/files/fact_record_transfer.h"
+#include "animator/files/map_fact_reading.h"
 #include "animator/files/map_record_chunks.h"
 #include "animator/files/object_file_import.h"
 #include "animator/files/object_file_writer.h"
@@ -182,6 +183,57 @@ TEST_F(ObjectMapFormsTest, CameraAndLightMapsTravelThroughAnObjectFile) {
   // A camera map of type 21 or 22 is a reflection map.
   EXPECT_EQ(Maps(OfKind(kKindCamera)[1]), Maps(camera));
   EXPECT_EQ(Maps(OfKind(kKindLight)[1]), Maps(light));
+}
+
+// An object file's maps of no type lose bits 1 and 7 of their first flag
+// word whatever the version; typed maps keep theirs.
+TEST_F(ObjectMapFormsTest, AnImportedMapOfNoTypeLosesItsTwoOldFlagBits) {
+  // The map model's FACT step as far as this needs: the type and the flags.
+  struct FlagsFromFact : MapFactReadServices {
+    void MapRecordFromFactRecords(MapRecord& map, const MapRecordBody& attributes, const MapExtraRecord*,
+                                  std::int16_t, std::int16_t usageType, std::int16_t) override {
+      map.mapType = usageType;
+      map.options = attributes.flags;
+    }
+  } fact;
+  MapFactReading::Install(&fact);
+  const auto parameterMap = [](Atlas::Strm_Stream& s, std::int16_t usage) {
+    Form(s, MakeFourCC("MAPP"), [&] {
+      MapRecordBody record;
+      record.flags = 0xFFFF;
+      ChunkWriteHeader(s, MakeFourCC("TMAP"), kTextureMapSize);
+      TransferTextureMap(s, &record, kTextureMapSize, 1);
+      MapExtraRecord extension;
+      ChunkWriteHeader(s, MakeFourCC("TMEI"), kTextureMapExtraSize);
+      TransferTextureMapExtra(s, &extension, kTextureMapExtraSize, 1);
+      ChunkWriteHeader(s, MakeFourCC("PFAB"), 4);
+      Atlas::Strm_Write32(s, std::uint32_t(usage));
+    });
+  };
+  Bytes grup = Build([&](Atlas::Strm_Stream& s) {
+    Form(s, kGRUP, [&] {
+      Form(s, kGHDR, [&] {
+        parameterMap(s, 0);
+        parameterMap(s, 5);
+      });
+    });
+  });
+  Atlas::Strm_MemoryStream s(grup.data(), std::uint32_t(grup.size()));
+  s.SetPosition(24);
+  const ObjectReadResult read = ReadObjectGroup(s, std::uint32_t(grup.size() - 24), nullptr, 0);
+  MapFactReading::Install(nullptr);
+  ASSERT_NE(read.element, nullptr);
+  const auto* untyped = static_cast<const MapRecord*>(Element_GetTextureMaps(read.element));
+  ASSERT_NE(untyped, nullptr);
+  const auto* typed = static_cast<const MapRecord*>(untyped->next);
+  ASSERT_NE(typed, nullptr);
+  EXPECT_EQ(typed->next, nullptr) << "no map is split off";
+  EXPECT_EQ(untyped->mapType, 0);
+  EXPECT_EQ(untyped->options, 0xFFFFu & ~(1u << 1 | 1u << 7));
+  EXPECT_EQ(typed->mapType, 5);
+  EXPECT_EQ(typed->options, 0xFFFFu);
+  FreeMaps(read.element);
+  Element_Delete(read.element);
 }
 
 }  // namespace

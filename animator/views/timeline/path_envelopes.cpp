@@ -21,6 +21,7 @@
 #include "animator/views/timeline/path_channel_list.h"
 #include "animator/views/timeline/path_popups.h"
 #include "base/counted_alloc.h"
+#include "base/files/fs_actions.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/fs_safe_save.h"
 #include "base/files/strm_file_stream.h"
@@ -93,6 +94,9 @@ class TypeQuestion {
 
 // A native envelope, or a LightWave envelope text ("LWEN", keys at frames).
 bool ReadEnvelopeFile(const Atlas::FS_Locator& file, CurveBlock* loaded) {
+  // A pipe or a device of the name would hold the load on its open or its
+  // reads: it holds no envelope.  A missing file still raises.
+  if (Atlas::FS_FileExists(file) && !Atlas::FS_IsRegularFile(file)) return false;
   Atlas::Strm_FileStream stream(file, Atlas::kStrmRead);
   char head[4] = {};
   const std::uint32_t size = stream.GetSize();

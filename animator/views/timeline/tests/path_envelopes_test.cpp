@@ -1,6 +1,14 @@
 // Envelope files of the path window's edit menu: saved and loaded back, read
 // past chunks they do not know, and refused whole when damaged or cut.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <cmath>
 #include <cstdlib>
@@ -202,6 +210,41 @@ TEST_F(PathEnvelopesTest, ADamagedOrCutEnvelopeChangesNothing) {
   }
   EXPECT_TRUE(KeysOf(channels[1]).empty());
   EXPECT_EQ(Undo_Depth(), depth);
+}
+
+// A name chosen that is a pipe, a folder (or a link to one) or a loop of
+// links holds no envelope: it is refused at once with one alert.  A pipe
+// would otherwise hold the load on its open until something writes to it;
+// the helper below stands for that writer only when the load has not come
+// back within a few seconds.
+TEST_F(PathEnvelopesTest, APipeAFolderOrALoopOfLinksIsRefusedAtOnce) {
+  const std::string pipe = folder_ + "/pipe.env";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::mutex m;
+  std::condition_variable cv;
+  bool loaded = false, unblocked = false;
+  std::thread writer([&] {
+    std::unique_lock lock(m);
+    if (cv.wait_for(lock, std::chrono::seconds(5), [&] { return loaded; })) return;
+    unblocked = true;
+    lock.unlock();
+    const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  });
+  ExpectRefused(File("pipe.env"), "a pipe");
+  {
+    std::lock_guard lock(m);
+    loaded = true;
+  }
+  cv.notify_all();
+  writer.join();
+  EXPECT_FALSE(unblocked) << "the load waited on the pipe";
+
+  ASSERT_EQ(::mkdir((folder_ + "/folder.env").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink((folder_ + "/folder.env").c_str(), (folder_ + "/to-folder.env").c_str()), 0);
+  ASSERT_EQ(::symlink((folder_ + "/loop-b.env").c_str(), (folder_ + "/loop-a.env").c_str()), 0);
+  ASSERT_EQ(::symlink((folder_ + "/loop-a.env").c_str(), (folder_ + "/loop-b.env").c_str()), 0);
+  for (const char* leaf : {"folder.env", "to-folder.env", "loop-a.env"}) ExpectRefused(File(leaf), leaf);
 }
 
 // Keys at no time or of no value could be neither ordered nor drawn: such
