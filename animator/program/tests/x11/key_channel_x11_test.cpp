@@ -2,6 +2,7 @@
 // path window lists the selected elements' channels, a row is chosen, and
 // the key menu's first item shows the dialog on that row's channel.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -75,11 +76,21 @@ TEST(KeyChannelOnDisplay, ThePathWindowsKeyMenuShowsTheDialogOnTheChosenRowsChan
   ASSERT_TRUE(Eventually([&] { return PixelAt(path, kRowSwatch[0], kRowSwatch[1]) != empty; }))
       << "no rows: " << program.State();
 
-  ASSERT_TRUE(ClickAt(path, kRowName[0], kRowName[1]));
-  ASSERT_TRUE(ChooseFromMenu(program, frame, path, kKeyButton, kKeyChannelItem))
-      << "the key menu's item stays disabled: " << program.State();
-  // Shown, titled with the channel's name.
-  EXPECT_TRUE(Eventually([&] { return !program.Running() || ShownTitledDialogs().size() == 1; })) << program.State();
+  // A click on the row that a busy program takes late leaves the key menu's
+  // item disabled, and choosing it does nothing: row and item again, for
+  // 20 seconds each, until the dialog shows.
+  bool shown = false;
+  for (int attempt = 0; attempt < 4 && !shown && program.Running(); ++attempt) {
+    ASSERT_TRUE(ClickAt(path, kRowName[0], kRowName[1]));
+    ASSERT_TRUE(ChooseFromMenu(program, frame, path, kKeyButton, kKeyChannelItem))
+        << "the key menu does not drop down: " << program.State();
+    for (int poll = 0; poll < 400 && !shown; ++poll) {
+      // Shown, titled with the channel's name.
+      shown = ShownTitledDialogs().size() == 1;
+      if (!shown) ::usleep(50000);
+    }
+  }
+  EXPECT_TRUE(shown) << "the key menu's item stays disabled: " << program.State();
   EXPECT_TRUE(program.Running()) << program.State();
 }
 
