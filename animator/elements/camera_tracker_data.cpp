@@ -1,5 +1,6 @@
 #include "animator/elements/camera_tracker_data.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "animator/elements/camera_feature_tracker.h"
@@ -179,7 +180,8 @@ bool TrackPointsShown(const Element* camera) {
 
 float TrackHitRadius(const Element* camera) {
   const CameraElement* c = Camera_Record(camera);
-  return c && c->matchMove && c->matchMove->size > 0 ? float(c->matchMove->size) : 3.0f;
+  // The camera window draws the square's half side up to 1000.
+  return c && c->matchMove && c->matchMove->size > 0 ? float(std::min(c->matchMove->size, 1000)) : 3.0f;
 }
 
 class CameraTrackPointSlot final : public CameraTrackServices {

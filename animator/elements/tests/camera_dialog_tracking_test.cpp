@@ -321,6 +321,10 @@ TEST_F(CameraTrackerTest, TheViewsSeeTheTrackPointsWhileTheRecordShowsThem) {
   c->matchMove->size = 6;
   EXPECT_TRUE(tracks->Camera_TrackPointsShown(c));
   EXPECT_EQ(tracks->Camera_TrackHitRadius(c), 6.0f);
+  // A project's marker size past what is drawn would grab a point from
+  // anywhere in the window.
+  c->matchMove->size = 1 << 30;
+  EXPECT_EQ(tracks->Camera_TrackHitRadius(c), 1000.0f) << "the drawn square's largest half side";
   c->matchMove->booleans[0] = false;
   EXPECT_FALSE(tracks->Camera_TrackPointsShown(c)) << "points hidden";
 }
