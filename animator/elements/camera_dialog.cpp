@@ -233,6 +233,9 @@ void CameraDialogAttachElement(Element* camera) {
 
 void CameraDialogDetachElement() { TheShown() = nullptr; }
 Element* CameraDialogElement() { return TheShown(); }
+void CameraDialogTrackSelectionChanged(Element* camera) {
+  if (Visible() && camera && camera == TheShown()) CameraDialogFollowTrackSelection(TheDialog(), Camera_Record(camera));
+}
 bool IsCameraDialogElement(const Element* element) { return element && element == TheShown(); }
 
 void CameraDialogSetTitle() {

@@ -86,6 +86,9 @@ void CloseCameraDialog();
 void CameraDialogAttachElement(Element* camera);
 void CameraDialogDetachElement();
 Element* CameraDialogElement();
+// The camera's track points selected elsewhere (the camera window): the
+// tracking page's list follows while it shows that camera.
+void CameraDialogTrackSelectionChanged(Element* camera);
 bool IsCameraDialogElement(const Element* element);
 void CameraDialogSetTitle();
 void CameraDialogRebuild();

@@ -41,6 +41,9 @@ void CameraPostSetF(const CameraElement* camera);
 // controls and its number fields (false for an item not on the page).
 void CameraDialogFillTracking(FWWindow* dialog, const CameraElement* camera);
 void CameraDialogFillTrackList(FWWindow* dialog, const CameraElement* camera);
+// The list's rows selected as the track points are (a point pressed in the
+// camera window), and the selected point's settings.
+void CameraDialogFollowTrackSelection(FWWindow* dialog, const CameraElement* camera);
 // `doubleClick`: the notice is the second click of a double click.
 bool CameraDialogTrackingControl(FWWindow* dialog, Element* camera, std::int32_t item, bool doubleClick);
 bool CameraDialogTrackingField(FWWindow* dialog, Element* camera, std::int32_t item);

@@ -88,6 +88,10 @@ void PostTrackChange(const CameraElement* c) {
 
 void RefreshTracker(Element* camera) { DisplayFindTrackerWindow(camera); }
 
+// The camera window loads the footage again (its picture) as a dropped
+// picture source makes it.
+void PostFootageChange() { Element_PostChange(10, nullptr, 0x7fffff00u); }
+
 // The rows selected, in order.
 std::vector<bool> SelectedRows(FWWindow* dialog, std::size_t count) {
   std::vector<bool> selected(count, false);
@@ -163,8 +167,10 @@ void CameraDialogFillTrackList(FWWindow* dialog, const CameraElement* c) {
   }
   list->RemoveAllItems();
   if (c && c->matchMove)
-    for (std::size_t i = 0; i < c->matchMove->targets.size(); ++i)
-      list->AddItem(c->matchMove->targets[i].name, std::int32_t(i), nullptr);
+    for (std::size_t i = 0; i < c->matchMove->targets.size(); ++i) {
+      const TrackingTarget& t = c->matchMove->targets[i];
+      if (ListBoxItem* row = list->AddItem(t.name, std::int32_t(i), nullptr)) row->SetSelected(t.selected);
+    }
   list->Relayout();
   list->Invalidate();
 }
@@ -187,6 +193,15 @@ void CameraDialogShowSelectedTrack(FWWindow* dialog, const CameraElement* c) {
   }
   Dialog_SetEditText(dialog, kTemplateField, FWDynamicString(std::to_string(t->values[0]).c_str()), nullptr);
   Dialog_SetEditText(dialog, kSearchField, FWDynamicString(std::to_string(t->values[1]).c_str()), nullptr);
+}
+
+void CameraDialogFollowTrackSelection(FWWindow* dialog, const CameraElement* c) {
+  ListBox* list = TrackList(dialog);
+  if (!list || !c || !c->matchMove) return;
+  for (std::size_t i = 0; i < c->matchMove->targets.size(); ++i)
+    if (ListBoxItem* row = list->GetItem(std::int32_t(i))) row->SetSelected(c->matchMove->targets[i].selected);
+  list->Invalidate();
+  CameraDialogShowSelectedTrack(dialog, c);
 }
 
 void CameraDialogShowPositionSource(FWWindow* dialog, const TrackingTarget* t) {
@@ -326,7 +341,7 @@ bool CameraDialogTrackingControl(FWWindow* dialog, Element* camera, std::int32_t
         TrackingTarget& t = c->matchMove->targets[std::size_t(i)];
         TrackPoint point = TrackPointFromTarget(t);
         point.UnlinkFrom(point.LinkedElement());
-        t = TargetFromTrackPoint(point);
+        TargetTakeTrackPoint(t, point);
         CameraDialogShowSelectedTrack(dialog, c);
         PostTrackChange(c);
       }
@@ -346,6 +361,7 @@ bool CameraDialogTrackingControl(FWWindow* dialog, Element* camera, std::int32_t
       TakeImages(camera, RecordOf(c), source);
       CameraDialogFillTracking(dialog, c);
       PostTrackChange(c);
+      PostFootageChange();
       return true;
     }
     case kForgetImages: {
@@ -356,6 +372,7 @@ bool CameraDialogTrackingControl(FWWindow* dialog, Element* camera, std::int32_t
       TrackDataToRecord(data, *c->matchMove);
       CameraDialogFillTracking(dialog, c);
       PostTrackChange(c);
+      PostFootageChange();
       return true;
     }
     case kAspectPopup: {
@@ -429,6 +446,16 @@ bool CameraDialogTrackingControl(FWWindow* dialog, Element* camera, std::int32_t
     }
     case kList: {
       ListBox* list = TrackList(dialog);
+      // The camera window lights the points whose rows are selected.
+      if (c->matchMove) {
+        const std::vector<bool> rows = SelectedRows(dialog, c->matchMove->targets.size());
+        bool changed = false;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+          changed |= c->matchMove->targets[i].selected != rows[i];
+          c->matchMove->targets[i].selected = rows[i];
+        }
+        if (changed) PostTrackChange(c);
+      }
       CameraDialogShowSelectedTrack(dialog, c);
       if (!list || !c->matchMove || list->GetNotificationKind() != kListClickDouble) return true;
       const std::int32_t row = list->GetFirstSelectedIndex();
@@ -478,7 +505,7 @@ bool CameraDialogTrackingField(FWWindow* dialog, Element* camera, std::int32_t i
     if (!Dialog_GetFloat32Field(dialog, item, 4, value, nullptr)) return true;
     position[item - kFixedX] = value;
     point.SetFixedPoint(position);
-    t = TargetFromTrackPoint(point);
+    TargetTakeTrackPoint(t, point);
     PostTrackChange(c);
     return true;
   }

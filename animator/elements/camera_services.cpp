@@ -213,8 +213,9 @@ class ElementsSlot final : public ElementsServices {
   bool Light_RestoreField(Element* light, int32_t field, const std::vector<std::uint8_t>& bytes) override {
     return LightRestoreField(light, field, bytes) || LightingStageRestoreField(light, field, bytes);
   }
-  // Cameras show no tracking points until they carry track data.
-  bool Camera_HitTrackingPoint(Element*, ViewRecord*, const FWPoint&) override { return false; }
+  bool Camera_HitTrackingPoint(Element* camera, ViewRecord*, const FWPoint& point) override {
+    return CameraHitTrackPoint(camera, point);
+  }
 };
 
 class CLSetSlot final : public CLSetServices {

@@ -45,7 +45,7 @@ bool TrackPick_Apply(Element* picked) {
   TrackingTarget& target = c->matchMove->targets[std::size_t(pending.index)];
   TrackPoint point = TrackPointFromTarget(target);
   point.LinkTo(picked);
-  target = TargetFromTrackPoint(point);
+  TargetTakeTrackPoint(target, point);
   Element_PostChange(12, ChangeNumber(kCameraDialog), 0x7ffff0ffu);
   TrackPick_End();
   App_CancelToolMode(true);

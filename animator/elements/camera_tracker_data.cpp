@@ -1,5 +1,6 @@
 #include "animator/elements/camera_tracker_data.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "animator/elements/camera_feature_tracker.h"
@@ -12,6 +13,8 @@
 #include "animator/scene/element_deleted_notice.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
+#include "animator/views/camera_image_frame.h"
+#include "animator/views/view_drags.h"
 #include "base/fw_string.h"
 
 namespace {
@@ -170,16 +173,21 @@ bool CameraOpenTracker(Element* camera) {
 
 namespace {
 
+bool TrackPointsShown(const Element* camera) {
+  const CameraElement* c = Camera_Record(camera);
+  return c && c->matchMove && c->matchMove->booleans[0] && !c->matchMove->targets.empty();
+}
+
+float TrackHitRadius(const Element* camera) {
+  const CameraElement* c = Camera_Record(camera);
+  // The camera window draws the square's half side up to 1000.
+  return c && c->matchMove && c->matchMove->size > 0 ? float(std::min(c->matchMove->size, 1000)) : 3.0f;
+}
+
 class CameraTrackPointSlot final : public CameraTrackServices {
  public:
-  bool Camera_TrackPointsShown(const Element* camera) override {
-    const CameraElement* c = Camera_Record(camera);
-    return c && c->matchMove && c->matchMove->booleans[0] && !c->matchMove->targets.empty();
-  }
-  float Camera_TrackHitRadius(const Element* camera) override {
-    const CameraElement* c = Camera_Record(camera);
-    return c && c->matchMove && c->matchMove->size > 0 ? float(c->matchMove->size) : 3.0f;
-  }
+  bool Camera_TrackPointsShown(const Element* camera) override { return TrackPointsShown(camera); }
+  float Camera_TrackHitRadius(const Element* camera) override { return TrackHitRadius(camera); }
 };
 
 // A point linked to an element that is freed goes back to its fixed point:
@@ -192,12 +200,21 @@ void UnlinkDeleted(const Element* deleted) {
       if (t.kind != TrackingTarget::kAttached || t.attached != deleted) continue;
       TrackPoint point = TrackPointFromTarget(t);
       point.UnlinkFrom(deleted);
-      t = TargetFromTrackPoint(point);
+      TargetTakeTrackPoint(t, point);
     }
   }
 }
 
 }  // namespace
+
+bool CameraHitTrackPoint(const Element* camera, FWPoint point) {
+  if (!TrackPointsShown(camera)) return false;
+  std::int32_t frame = 1;
+  double scale[2] = {1, 1}, origin[2] = {0, 0}, window[2];
+  if (!CameraViewTrackMapping(View_PickingWindow(), &frame, scale, origin)) return false;
+  return MatchMove_TargetAt(*Camera_Record(camera)->matchMove, frame - 1, scale, origin, TrackHitRadius(camera), point,
+                            window) >= 0;
+}
 
 void CameraTrackPoints_Install() {
   ElementDeleted_AddHolder(UnlinkDeleted);

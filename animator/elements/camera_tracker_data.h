@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "animator/palettes/tw_display_tracker.h"
+#include "base/fw_rect.h"
 
 struct Element;
 struct MatchMoveRecord;
@@ -58,5 +59,8 @@ bool CameraOpenTracker(Element* camera);
 // Fills the views' slot: a camera's track points are shown while it has
 // some and its record shows points; a click grabs one within its marker's
 // half side.
+// Whether the camera shows its track points in the window being picked in
+// and one lies within its hit radius of the window point there.
+bool CameraHitTrackPoint(const Element* camera, FWPoint point);
 void CameraTrackPoints_Install();
 void CameraTrackPoints_Uninstall();

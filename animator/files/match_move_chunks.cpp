@@ -1,5 +1,7 @@
 #include "animator/files/match_move_chunks.h"
 
+#include <algorithm>
+
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/camera_track_data.h"
 #include "animator/elements/records/element_kind_records.h"
@@ -194,6 +196,12 @@ TrackingTarget TargetFromTrackPoint(const TrackPoint& p) {
   return t;
 }
 
+void TargetTakeTrackPoint(TrackingTarget& target, const TrackPoint& point) {
+  const bool selected = target.selected;
+  target = TargetFromTrackPoint(point);
+  target.selected = selected;
+}
+
 void TrackDataFromRecord(const MatchMoveRecord& r, TrackData& d) {
   d.images = r.file;
   d.showPoints = r.booleans[0];
@@ -228,6 +236,9 @@ void TrackDataToRecord(const TrackData& d, MatchMoveRecord& r) {
   r.twoPointMode = d.twoPointMode;
   r.filterValues[0] = d.smoothKind;
   r.filterValues[1] = d.smoothPasses;
+  // The points keep their places (an import appends): so do their selections.
+  std::vector<TrackingTarget> before = std::move(r.targets);
   r.targets.clear();
   for (const TrackPoint& p : d.trackPoints) r.targets.push_back(TargetFromTrackPoint(p));
+  for (std::size_t i = 0; i < std::min(before.size(), r.targets.size()); ++i) r.targets[i].selected = before[i].selected;
 }

@@ -30,3 +30,6 @@ void TrackDataFromRecord(const MatchMoveRecord& record, TrackData& data);
 void TrackDataToRecord(const TrackData& data, MatchMoveRecord& record);
 TrackPoint TrackPointFromTarget(const TrackingTarget& target);
 TrackingTarget TargetFromTrackPoint(const TrackPoint& point);
+// The target takes the point's fields and keeps what only the session holds
+// (its selection).
+void TargetTakeTrackPoint(TrackingTarget& target, const TrackPoint& point);

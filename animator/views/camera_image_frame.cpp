@@ -232,13 +232,25 @@ void DrawTrackedPoints(FWDrawContext* pen, const FWRect&, std::int32_t frameInde
     const double x = oh + at[0] * sh, y = ov + at[1] * sv;
     if (!std::isfinite(x) || !std::isfinite(y)) continue;
     const int h = ClampFloor(x), v = ClampFloor(y);
-    pen->FrameRect(FWRect(h - size, v - size, h + size, v + size));
+    const FWRect marker(h - size, v - size, h + size, v + size);
+    if (target.selected)
+      pen->PaintRect(&marker);
+    else
+      pen->FrameRect(marker);
     if (record->booleans[kShowNames] && target.name.Length()) {
       pen->MoveTo(h + size + 3, v + size + 3);
       pen->DrawString(std::string_view(target.name.CString(), target.name.Length()));
     }
   }
   pen->SetForeColor(saved);
+}
+
+bool CameraViewTrackMapping(const TWWindowView* view, std::int32_t* frame, double scale[2], double origin[2]) {
+  if (!view || view->GetKind() != kCameraView || !view->RotoscopeHasPicture()) return false;
+  *frame = view->GetRotoscopeFrame();
+  GetViewElementImageScale(&scale[1], &scale[0]);
+  GetViewElementImageOrigin(&origin[1], &origin[0]);
+  return true;
 }
 
 namespace {

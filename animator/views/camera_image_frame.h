@@ -46,9 +46,14 @@ void DrawRenderRegion(FWDrawContext* pen, const FWRect& frame);
 void DrawSpotCone(FWDrawContext* pen, const FWRect& area);
 // The tracking points of a match-moved camera at a source frame (0 for the
 // first), each framed as a square in the record's colour with its name
-// beside it when names are shown.  A point that holds no position for the
-// frame is left out.
+// beside it when names are shown, filled when it is selected.  A point that
+// holds no position for the frame is left out.
 void DrawTrackedPoints(FWDrawContext* pen, const FWRect& frame, std::int32_t frameIndex);
+// The camera window's footage for its track points: the source frame it
+// shows (1 for the first) and window = image x scale + origin, as the
+// points are drawn; false for another window or one without a picture.
+class TWWindowView;
+bool CameraViewTrackMapping(const TWWindowView* view, std::int32_t* frame, double scale[2], double origin[2]);
 // The field chart over the frame, in the pen's lines.
 void DrawFieldChart(FWDrawContext* pen, const FWRect& frame);
 // Clips the destination to the bounds and moves the source's sides in

@@ -178,6 +178,10 @@ class ViewWindowDrags : public DragViewServices {
     view->GetViewSet().SetView(0, record);
     view->InvalidateView();
   }
+  bool DragView_CameraImageMapping(TWWindowView* view, std::int32_t* frame, double scale[2],
+                                   double origin[2]) override {
+    return CameraViewTrackMapping(view, frame, scale, origin);
+  }
   void DragView_ShowPoint(TWWindowView* view, const double world[3]) override {
     if (view) view->ShowCoordinates(world);
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "animator/display/drag/drag_loop.h"
+#include "animator/elements/camera_dialog.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_track_services.h"
 #include "animator/elements/records/match_move_record.h"
@@ -27,20 +28,6 @@ void Extrapolate(TrackingPoint& entry, const TrackingPoint& a, const TrackingPoi
   for (int k = 0; k < 4; ++k) entry.values[k] = 2 * a.values[k] - b.values[k];
 }
 
-// The point whose entry at the index lies within the radius of the mouse.
-TrackingTarget* PointUnder(MatchMoveRecord& record, std::int32_t index, const double scale[2], const double origin[2],
-                           double radius, FWPoint mouse, double window[2]) {
-  for (TrackingTarget& target : record.targets) {
-    // A point tracked over fewer frames has no entry here.
-    if (index < 0 || std::size_t(index) >= target.points.size()) continue;
-    const TrackingPoint& entry = target.points[std::size_t(index)];
-    window[0] = entry.values[0] * scale[0] + origin[0];
-    window[1] = entry.values[1] * scale[1] + origin[1];
-    if (std::fabs(mouse.h - window[0]) <= radius && std::fabs(mouse.v - window[1]) <= radius) return &target;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 bool TrackPoint_Apply(MatchMoveRecord* record, std::int16_t kind, std::int32_t frame, const double scale[2],
@@ -50,9 +37,11 @@ bool TrackPoint_Apply(MatchMoveRecord* record, std::int16_t kind, std::int32_t f
   if (!record || scale[0] == 0 || scale[1] == 0) return false;
   const std::int32_t index = frame - 1;
   double window[2];
-  TrackingTarget* target = PointUnder(*record, index, scale, origin, radius, start, window);
-  if (!target) return false;
-  std::vector<TrackingPoint>& entries = target->points;
+  const std::int32_t found = MatchMove_TargetAt(*record, index, scale, origin, radius, start, window);
+  if (found < 0) return false;
+  // The point pressed is the one the tracking page's list shows selected.
+  const bool selected = MatchMove_SelectOnly(*record, found);
+  std::vector<TrackingPoint>& entries = record->targets[std::size_t(found)].points;
   const std::int32_t last = std::int32_t(entries.size()) - 1;
   TrackingPoint& entry = entries[std::size_t(index)];
   bool edited = false;
@@ -67,6 +56,7 @@ bool TrackPoint_Apply(MatchMoveRecord* record, std::int16_t kind, std::int32_t f
       edited = true;
       return true;
     });
+    if (selected && !edited) Redraws(view).Continue(true);
     return edited;
   }
   if (kind == 201) {
@@ -101,6 +91,7 @@ bool Drag_TrackPoint(Element* camera, std::int16_t kind, TWWindowView* view, FWP
   if (!drag || !drag->DragView_CameraImageMapping(view, &frame, scale, origin)) return false;
   const bool edited = TrackPoint_Apply(record->matchMove.get(), kind, frame, scale, origin,
                                        tracks->Camera_TrackHitRadius(camera), view, start);
+  CameraDialogTrackSelectionChanged(camera);
   if (TrackerWindowServices* windows = TrackerWindows::Get()) windows->DisplayFindTrackerWindow(camera);
   // No undo step, but the project has changed: Quit must ask.
   if (edited) Element_PostChange(kChangeUndoStepClosed, nullptr);

@@ -30,6 +30,9 @@ struct TrackingTarget {
   std::int32_t attachedIndex = 0;
   double colour[4] = {};  // red, green, blue, alpha
   std::vector<TrackingPoint> points;
+  // Selected in the tracking page's list and lit in the camera window; the
+  // session's own, not saved.
+  bool selected = false;
 };
 
 struct MatchMoveRecord {
@@ -46,3 +49,12 @@ struct MatchMoveRecord {
   std::int32_t filterValues[2] = {};
   std::vector<TrackingTarget> targets;
 };
+
+// The first target whose entry at the sample index lies within the radius
+// (window pixels, a square) of the window point, window = image x scale +
+// origin; -1 for none.  `window` receives that entry's window place.
+std::int32_t MatchMove_TargetAt(const MatchMoveRecord& record, std::int32_t index, const double scale[2],
+                                const double origin[2], double radius, FWPoint point, double window[2]);
+// The target becomes the only selected one (-1 selects none); false when
+// nothing changed.
+bool MatchMove_SelectOnly(MatchMoveRecord& record, std::int32_t target);

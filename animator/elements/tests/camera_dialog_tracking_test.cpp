@@ -87,6 +87,14 @@ class CameraTrackerTest : public CameraDialogTest {
     for (TrackingPoint& p : t.points) p.values[0] = 20, p.values[1] = 15, p.values[3] = 1;
     r.targets.push_back(t);
   }
+  // The footage with three copies of its target, listed on the page.
+  ListBox* ThreePointsListed(CameraElement* c) {
+    GiveFootage(c);
+    c->matchMove->targets.push_back(c->matchMove->targets[0]);
+    c->matchMove->targets.push_back(c->matchMove->targets[0]);
+    CameraDialog()->Notice_Refresh();
+    return dynamic_cast<ListBox*>(CameraDialog()->ViewMngr().FindViewById(1125));
+  }
   bool TrackerButtonLive() { return !CameraDialog()->ViewMngr().FindViewById(128)->IsDisabled(); }
   fs::path folder;
 };
@@ -230,11 +238,7 @@ TEST_F(CameraTrackerTest, AddedPointsAreNumberedByTheCountAndDeletingKeepsTheOth
 
 TEST_F(CameraTrackerTest, ResetSetsTheSelectedPointsSamplesOnly) {
   CameraElement* c = Shown();
-  GiveFootage(c);
-  c->matchMove->targets.push_back(c->matchMove->targets[0]);
-  c->matchMove->targets.push_back(c->matchMove->targets[0]);
-  CameraDialog()->Notice_Refresh();
-  ListBox* list = dynamic_cast<ListBox*>(CameraDialog()->ViewMngr().FindViewById(1125));
+  ListBox* list = ThreePointsListed(c);
   ASSERT_NE(list, nullptr);
   list->SelectItem(0);
   list->SelectItem(2);
@@ -317,6 +321,10 @@ TEST_F(CameraTrackerTest, TheViewsSeeTheTrackPointsWhileTheRecordShowsThem) {
   c->matchMove->size = 6;
   EXPECT_TRUE(tracks->Camera_TrackPointsShown(c));
   EXPECT_EQ(tracks->Camera_TrackHitRadius(c), 6.0f);
+  // A project's marker size past what is drawn would grab a point from
+  // anywhere in the window.
+  c->matchMove->size = 1 << 30;
+  EXPECT_EQ(tracks->Camera_TrackHitRadius(c), 1000.0f) << "the drawn square's largest half side";
   c->matchMove->booleans[0] = false;
   EXPECT_FALSE(tracks->Camera_TrackPointsShown(c)) << "points hidden";
 }
@@ -384,6 +392,59 @@ TEST_F(CameraTrackerTest, TheListShowsSeveralRowsAndTheSelectedPointItsFixedPoin
   EXPECT_TRUE(Element_IsSelected(other)) << "Select picks the linked element in the scene";
   Type(134, "9");
   EXPECT_EQ(c->matchMove->targets[1].kind, TrackingTarget::kAttached) << "no fixed point to edit";
+}
+
+// The list's rows and the points the camera window lights are one
+// selection: a row chosen marks its point, a point pressed in the window
+// selects its row, and edits of the point or a refill keep it.
+TEST_F(CameraTrackerTest, TheListsRowsAndTheCameraWindowsPointsShareOneSelection) {
+  CameraElement* c = Shown();
+  ListBox* list = ThreePointsListed(c);
+  ASSERT_NE(list, nullptr);
+  auto marked = [&] {
+    std::vector<bool> out;
+    for (const TrackingTarget& t : c->matchMove->targets) out.push_back(t.selected);
+    return out;
+  };
+  auto rows = [&] {
+    std::vector<bool> out;
+    for (std::int32_t i = 0; i < list->GetRowCount(); ++i) out.push_back(list->GetItem(i)->IsSelected());
+    return out;
+  };
+  list->SelectItem(1);
+  Drain();
+  Click(1125);
+  EXPECT_EQ(marked(), (std::vector<bool>{false, true, false}));
+  bool redrawn = false;
+  for (const ChangeMessage& m : Drain()) redrawn |= m.code == 3 && m.object == c->matchMove.get();
+  EXPECT_TRUE(redrawn) << "the camera views draw the point lit";
+
+  // The camera window's press on point 2.
+  MatchMove_SelectOnly(*c->matchMove, 2);
+  CameraDialogTrackSelectionChanged(CameraDialogElement());
+  EXPECT_EQ(rows(), (std::vector<bool>{false, false, true}));
+  EXPECT_TRUE(Dialog_IsControlShown(CameraDialog(), 140)) << "its settings shown";
+  Type(133, "4");
+  EXPECT_EQ(c->matchMove->targets[2].colour[0], 4);
+  EXPECT_EQ(marked(), (std::vector<bool>{false, false, true})) << "the edited point stays selected";
+  CameraDialog()->Notice_Refresh();
+  EXPECT_EQ(rows(), (std::vector<bool>{false, false, true})) << "a refill keeps the row";
+  list->ClearSelection();
+  Click(1125);
+  EXPECT_EQ(marked(), (std::vector<bool>{false, false, false}));
+}
+
+// Forget: the camera window loads its picture again (code 10), so the
+// forgotten footage leaves it, as chosen footage comes into it.
+TEST_F(CameraTrackerTest, ForgettingTheFootageTellsTheCameraWindow) {
+  CameraElement* c = Shown();
+  GiveFootage(c);
+  Drain();
+  Click(114);
+  EXPECT_TRUE(c->matchMove->file.Locator().IsEmpty());
+  bool posted = false;
+  for (const ChangeMessage& m : Drain()) posted |= m.code == 10;
+  EXPECT_TRUE(posted);
 }
 
 TEST_F(CameraTrackerTest, ThePickToolLinksThePointTheDialogChoseToThePickedElement) {

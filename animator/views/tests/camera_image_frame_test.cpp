@@ -380,6 +380,38 @@ TEST_F(CameraFrameTest, TrackedPointsAreFramedAtTheirFramesPositionAndOnlyWhereT
   EXPECT_TRUE(untouched());
 }
 
+// A selected point (the tracking page's row) is drawn filled, the others
+// framed only.
+TEST_F(CameraFrameTest, ASelectedTrackedPointIsFilled) {
+  LookThroughCamera(640, 480);
+  const FWRect frame(0, 0, 80, 60);
+  SetCameraImageFrame(frame);
+  BackgroundDouble background;
+  background.kind = kBackgroundMatchMove;
+  background.imageRect = frame;
+  background.placedRect = frame;
+  background.tracks.booleans[0] = true;
+  background.tracks.colour = {255, 0, 0, 255};
+  background.tracks.size = 4;
+  for (float x : {20.0f, 60.0f}) {
+    TrackingTarget t;
+    t.points.push_back({{x, 30, 0, 1}, 0});
+    background.tracks.targets.push_back(t);
+  }
+  background.tracks.targets[1].selected = true;
+  CameraBackgrounds::Install(&background);
+  ImageBuffer image(FWRect(0, 0, 80, 60), 32);
+  FWDrawContext pen(&image);
+  pen.PaintRectWithColor(nullptr, FWColor::RGB(200, 200, 200));
+  DrawTrackedPoints(&pen, frame, 0);
+  auto blue = [&image](int x, int y) {
+    const std::uint8_t* p = image.GetPixels() + y * image.GetRowBytes() + x * 4;
+    return p[0] == 255 && p[1] == 0 && p[2] == 0;
+  };
+  EXPECT_TRUE(blue(16, 30) && !blue(20, 30)) << "the other point: its frame, not its middle";
+  EXPECT_TRUE(blue(56, 30) && blue(60, 30) && blue(62, 32)) << "the selected point: filled";
+}
+
 TEST_F(CameraFrameTest, TheFieldChartDrawsOverTheFrameInItsColourAndLeavesThePensColour) {
   ImageBuffer image(FWRect(0, 0, 60, 50), 32);
   FWDrawContext pen(&image);

@@ -1477,6 +1477,25 @@ TEST_F(TrackPointDragTest, NoEntryOrAnEmptyFrameChangesNothing) {
 }
 
 
+// The point pressed becomes the one selected point, as the tracking page's
+// list shows it; a press beside every point leaves the selection.
+TEST_F(TrackPointDragTest, APressedPointBecomesTheOnlySelectedOne) {
+  TrackingTarget second = record.targets[0];
+  for (TrackingPoint& p : second.points) p.values[0] += 30;
+  record.targets[0].selected = true;
+  record.targets.push_back(second);
+  FWPoint at = WindowOf(0);
+  at.Offset(60, 0);  // the second point's first entry
+  Script(at, {});
+  EXPECT_TRUE(TrackPoint_Apply(&record, 201, 1, scale, origin, 3, view, at));
+  EXPECT_FALSE(record.targets[0].selected);
+  EXPECT_TRUE(record.targets[1].selected);
+  FWPoint far;
+  far.Set(200, 200);
+  EXPECT_FALSE(Apply(201, 1, far));
+  EXPECT_TRUE(record.targets[1].selected) << "nothing pressed: the selection stays";
+}
+
 // A camera frame of almost no width maps a mouse move to image points past a
 // float's range: the entry keeps its last finite value, never infinity.
 TEST_F(TrackPointDragTest, AFrameOfAlmostNoWidthWritesNoInfinity) {
