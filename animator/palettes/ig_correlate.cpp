@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "framework/draw/image_buffer.h"
 
@@ -113,6 +114,16 @@ void IGCorrelateScalar::SetPatternSubpixel(const ImageBuffer* image, float fx, f
     }
 }
 
+namespace {
+
+// Sixteen neighbouring candidates of a row are scored at once, one in each
+// lane; each lane sums in the order CorrelateAt does, so every score is the
+// one it gives.
+constexpr std::int32_t kLanes = 16;
+typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
+
+}  // namespace
+
 float IGCorrelateScalar::Search(const ImageBuffer* image, std::int32_t x0, std::int32_t x1, std::int32_t y0,
                                 std::int32_t y1, float* x, float* y) const {
   const std::uint8_t* pixels = image->GetPixels();
@@ -120,16 +131,47 @@ float IGCorrelateScalar::Search(const ImageBuffer* image, std::int32_t x0, std::
   const std::int32_t h = size_ / 2;
   float best = 0;
   std::int32_t bx = 0, by = 0;
-  for (std::int32_t cy = y0; cy < y1; ++cy)
-    for (std::int32_t cx = x0; cx < x1; ++cx) {
-      float s;
-      // Strictly greater: among equal scores the first in scan order wins.
-      if (CorrelateAt(pixels, rowBytes, cx, cy, h, size_, samples_.data(), energy_, &s) && s > best) {
-        best = s;
-        bx = cx;
-        by = cy;
-      }
+  // Strictly greater: among equal scores the first in scan order wins.
+  auto consider = [&](float s, std::int32_t cx, std::int32_t cy) {
+    if (s > best) {
+      best = s;
+      bx = cx;
+      by = cy;
     }
+  };
+  // The searched window's samples, converted once rather than once for
+  // every candidate that covers them.
+  const std::int32_t columns = x1 - x0 + size_ - 1, rows = y1 - y0 + size_ - 1;
+  std::vector<float> window;
+  if (x1 - x0 >= kLanes && y1 > y0) {
+    window.resize(std::size_t(columns) * std::size_t(rows));
+    for (std::int32_t r = 0; r < rows; ++r)
+      for (std::int32_t c = 0; c < columns; ++c)
+        window[std::size_t(r) * columns + c] = SampleAt(pixels, rowBytes, x0 - h + c, y0 - h + r);
+  }
+  const float* p = samples_.data();
+  for (std::int32_t cy = y0; cy < y1; ++cy) {
+    std::int32_t cx = x0;
+    for (; !window.empty() && cx + kLanes <= x1; cx += kLanes) {
+      Lanes sww = {}, spw = {};
+      for (std::int32_t r = 0; r < size_; ++r) {
+        const float* row = window.data() + std::size_t(cy - y0 + r) * columns + (cx - x0);
+        const float* pr = p + std::size_t(r) * size_;
+        for (std::int32_t c = 0; c < size_; ++c) {
+          Lanes w;
+          __builtin_memcpy(&w, row + c, sizeof w);
+          sww += w * w;
+          spw += pr[c] * w;
+        }
+      }
+      for (std::int32_t k = 0; k < kLanes; ++k)
+        if (sww[k] > 0) consider(spw[k] / std::sqrt(sww[k] * energy_), cx + k, cy);
+    }
+    for (; cx < x1; ++cx) {
+      float s;
+      if (CorrelateAt(pixels, rowBytes, cx, cy, h, size_, p, energy_, &s)) consider(s, cx, cy);
+    }
+  }
   float fx = float(bx), fy = float(by);
   if (best > 0)
     RefinePeak(pixels, rowBytes, image->Width(), image->Height(), bx, by, best, h, size_, samples_.data(), energy_,

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "framework/draw/image_buffer.h"
 
@@ -276,3 +278,56 @@ TEST(IGCorrelate, ATrackOverABlackPatchStaysAbsentAtItsPredictedPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The search's scores, one candidate at a time through CorrelateAt: the
+// best in scan order (strictly greater), with its whole-pixel place.
+struct Best {
+  float score = 0;
+  int x = 0, y = 0;
+};
+Best OneByOne(const Image& image, const float* samples, int size, float energy, int x0, int x1, int y0, int y1) {
+  Best best;
+  for (int cy = y0; cy < y1; ++cy)
+    for (int cx = x0; cx < x1; ++cx) {
+      float s = 0;
+      if (CorrelateAt(image.buffer.GetPixels(), image.buffer.GetRowBytes(), cx, cy, size / 2, size, samples, energy, &s) &&
+          s > best.score)
+        best = {s, cx, cy};
+    }
+  return best;
+}
+
+}  // namespace
+
+// Windows wide enough for the search's many-candidate path, and rows whose
+// last candidates are scored one by one: each search ends where the
+// one-by-one scan does, with its very score.
+TEST(IGCorrelate, EverySearchWidthScoresItsCandidatesAsTheOneByOneTestDoes) {
+  Image image(120, 90);
+  image.Noise(11, 0, 255);
+  for (int size : {1, 3, 7, 15}) {
+    IGCorrelateScalar correlator;
+    correlator.SetPattern(&image.buffer, 61, 47, size);
+    std::vector<float> samples(std::size_t(size) * size);
+    float energy = 0;
+    for (int r = 0; r < size; ++r)
+      for (int c = 0; c < size; ++c) {
+        const float v = CorrelateSample(image.buffer.Row32(47 - size / 2 + r)[61 - size / 2 + c]);
+        samples[std::size_t(r) * size + c] = v;
+        energy += v * v;
+      }
+    for (int radius : {3, 8, 9, 17, 23, 40}) {
+      // The pattern's own place lies off centre, so the peak is not the first candidate.
+      const int cx = 55, cy = 44, h = size / 2;
+      const Best expected = OneByOne(image, samples.data(), size, energy, std::max(h, cx - radius),
+                                     std::min(120 - h, cx + radius), std::max(h, cy - radius), std::min(90 - h, cy + radius));
+      float x = -1, y = -1;
+      const float score = correlator.MatchNear(&image.buffer, cx, cy, radius, &x, &y);
+      EXPECT_EQ(score, expected.score) << "size " << size << " radius " << radius;
+      EXPECT_EQ(std::lround(x), expected.x) << "size " << size << " radius " << radius;
+      EXPECT_EQ(std::lround(y), expected.y) << "size " << size << " radius " << radius;
+    }
+  }
+}
