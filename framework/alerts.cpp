@@ -14,6 +14,7 @@
 #include "framework/platform_utilities.h"
 #include "framework/shell_hooks.h"
 #include "framework/view.h"
+#include "framework/window_system.h"
 
 namespace {
 
@@ -58,6 +59,17 @@ FWStandardAlert::FWStandardAlert(FWDocument* owner, std::int32_t layoutId, std::
   static FWException missingLayout("the alert's layout is missing from the resource file");
   if (!Create(owner, layoutId)) throw missingLayout;
   if (pictureId) picture_ = DiskImage::Acquire(pictureId, Atlas::MakeFourCC("cicn"));
+  Describe();
+}
+
+void FWStandardAlert::SetMessage(const FWString& message) {
+  message_ = message;
+  Describe();
+}
+
+void FWStandardAlert::Describe() {
+  if (FWHasWindowSystem() && GetNativeWindow())
+    FWGetWindowSystem().SetDescription(GetNativeWindow(), std::string(message_.Data(), message_.Length()));
 }
 
 FWStandardAlert::~FWStandardAlert() { DiskImage::Release(picture_); }

@@ -21,11 +21,13 @@ class FWStandardAlert : public FWModalDialog {
   // The window, then the picture and the message in their items' rectangles.
   void Draw(FWEvent* event, FWDrawContext* context) override;
   const FWString& GetMessage() const { return message_; }
-  void SetMessage(const FWString& message) { message_ = message; }
+  void SetMessage(const FWString& message);
   // Runs inside the cursor scope, then announces the alert's closing.
   std::uint8_t RunAlert();
 
  private:
+  void Describe();
+
   DiskImage* picture_ = nullptr;
   std::int32_t pictureItem_, messageItem_;
   FWStr<255> message_;

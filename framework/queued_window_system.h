@@ -36,6 +36,9 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   void SetBackground(FWNativeWindow w, std::uint32_t rgb) override;
   void SetTitle(FWNativeWindow w, const std::string& utf8) override;
   std::string GetTitle(FWNativeWindow w) const override;
+  void SetDescription(FWNativeWindow w, const std::string& utf8) override {
+    if (Find(w)) NativeDescription(w, utf8);
+  }
   FWNativeWindow TopChild(FWNativeWindow parent) const override;
   FWNativeWindow NextBelow(FWNativeWindow w) const override;
   void RaiseToTop(FWNativeWindow w) override;
@@ -110,6 +113,7 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   virtual void NativeBounds(FWNativeWindow, const FWPixelRect&) {}
   virtual void NativeRestack(FWNativeWindow /*parent*/, const std::vector<FWNativeWindow>& /*topFirst*/) {}
   virtual void NativeTitle(FWNativeWindow, const std::string&) {}
+  virtual void NativeDescription(FWNativeWindow, const std::string&) {}
   virtual void NativeBackground(FWNativeWindow, std::uint32_t /*rgb*/) {}
   virtual void NativeFocus(FWNativeWindow) {}
   virtual void NativeWarpCursor(FWPixelPoint) {}

@@ -191,6 +191,9 @@ class FWWindowSystem {
   virtual void SetBackground(FWNativeWindow w, std::uint32_t rgb) = 0;
   virtual void SetTitle(FWNativeWindow w, const std::string& utf8) = 0;
   virtual std::string GetTitle(FWNativeWindow w) const = 0;
+  // What an untitled window says, for assistive tools and test drivers; the
+  // title stays as it is.
+  virtual void SetDescription(FWNativeWindow, const std::string&) {}
   // Stacking among siblings: the topmost child, the next one below a window.
   virtual FWNativeWindow TopChild(FWNativeWindow parent) const = 0;
   virtual FWNativeWindow NextBelow(FWNativeWindow w) const = 0;

@@ -389,6 +389,11 @@ void FWX11WindowSystem::NativeTitle(FWNativeWindow w, const std::string& title) 
                   reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
 }
 
+// The icon name: searches by title (WM_NAME) still find the window untitled.
+void FWX11WindowSystem::NativeDescription(FWNativeWindow w, const std::string& text) {
+  if (Window xw = XWindowOf(w)) XSetIconName(display_, xw, text.c_str());
+}
+
 void FWX11WindowSystem::NativeFocus(FWNativeWindow w) {
   Window xw = w ? XWindowOf(w) : None;
   XWindowAttributes a{};

@@ -84,6 +84,7 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   void NativeBounds(FWNativeWindow w, const FWPixelRect& bounds) override;
   void NativeRestack(FWNativeWindow parent, const std::vector<FWNativeWindow>& topFirst) override;
   void NativeTitle(FWNativeWindow w, const std::string& title) override;
+  void NativeDescription(FWNativeWindow w, const std::string& text) override;
   void NativeBackground(FWNativeWindow w, std::uint32_t rgb) override;
   void NativeFocus(FWNativeWindow w) override;
   void NativeWarpCursor(FWPixelPoint screen) override;

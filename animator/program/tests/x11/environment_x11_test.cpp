@@ -283,12 +283,13 @@ void OpenThroughLoadPreset(ProgramProcess& program, const std::string& dialog, c
 }
 
 // Answers each question (an untitled alert) with `key` until `shown` says
-// the road went on, or nothing more is asked; the number of questions.
-// The first question may be slow to come; a later one comes within 5 s of
-// the answer before it, or not at all.
+// the road went on, or nothing more is asked; the number of questions,
+// whose messages go to `said` when given.  The first question may be slow
+// to come; a later one comes within 5 s of the answer before it, or not at
+// all.
 template <class Shown>
 int AnswerQuestions(const std::string& frame, const std::vector<unsigned long>& before, const std::string& key,
-                    Shown shown) {
+                    Shown shown, std::vector<std::string>* said = nullptr) {
   int asked = 0;
   std::vector<unsigned long> answered;
   for (;;) {
@@ -312,6 +313,7 @@ int AnswerQuestions(const std::string& frame, const std::vector<unsigned long>& 
     }
     if (!came || question.empty()) return asked;
     ++asked;
+    if (said) said->push_back(DescriptionOf(question));
     EXPECT_TRUE(SendKeysUntil(question, key, [&] { return !PlacedWindow(question).viewable; }));
     answered.push_back(std::stoul(question));
   }
@@ -370,6 +372,96 @@ TEST(EnvironmentOnDisplay, LoadPresetRefusesOversizedAndCancelledPresetsAndGoesO
   if (HasFatalFailure()) return;
   EXPECT_TRUE(Eventually([&] { return !(load = ShownWindowNamed("^Load Good\\.ibl$")).empty(); }))
       << program.State();
+  EXPECT_TRUE(program.Running()) << program.State();
+}
+
+// A preset with five problems through Load Preset..., beside a good one:
+// each is asked in its own words with its line; Cancel stops the read and
+// the saved project stays byte for byte as it was; All reads on without
+// asking more, and the preset's lights load.
+TEST(EnvironmentOnDisplay, LoadPresetAsksEachProblemWithItsLine) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  const std::string problems =
+      "Orphan = 1\r\n"                                              // 1
+      "[Header]\r\nName = \"Problems\"\r\n"                         // 2-3
+      "[Sun]\r\nSUNu = nan\r\nSUNv = 0.25\r\n"                      // 4-6
+      "[Light1]\r\nLIGHTname = \"Fill\"\r\nLIGHTmulti = 1e999\r\n"  // 7-9
+      "[Sun]\r\nSUNu = 0.5\r\n"                                     // 10-11
+      "[Light2]\r\nLIGHTname = \"Rim\"\r\nLIGHTu = 0.5\r\nLIGHTmu";  // 12-15, cut
+  const std::string good = "[Header]\r\nName = \"Good\"\r\n[Sun]\r\nSUNu = 0.25\r\nSUNv = 0.25\r\n";
+  const std::vector<std::string> expected = {
+      "Line 1 of the preset holds a setting before any section.",
+      "The value on line 5 of the preset does not fit its setting.",
+      "The value on line 9 of the preset does not fit its setting.",
+      "Line 10 of the preset starts a section that was already read; its settings replace the earlier ones.",
+      "Line 15 of the preset is neither a section nor a setting (it has no \"=\").",
+  };
+  ProgramProcess program({}, {{"Presets/problems.ibl", problems}, {"Presets/Good/Good.ibl", good}});
+  ASSERT_TRUE(program.Started());
+  std::string frame;
+  StartNewProject(program, "asks.prj", frame);
+  if (HasFatalFailure()) return;
+  const fs::path project = program.Home() / "asks.prj";
+  ASSERT_TRUE(Eventually([&] { return fs::exists(project); })) << program.State();
+  const std::string saved = FileBytes(project);
+  const std::string dialog = ShowEnvironmentDialog(program, frame);
+  if (HasFailure()) return;
+  const fs::path file = program.Home() / "Presets" / "problems.ibl";
+  const std::string loadTitle = "^Load problems\\.ibl$";
+  const auto loadDialogShown = [&] { return !ShownWindowNamed(loadTitle).empty(); };
+
+  // OK on each: every problem in its words, then the load dialog, declined.
+  std::vector<unsigned long> before = UntitledWindows(frame);
+  OpenThroughLoadPreset(program, dialog, file);
+  if (HasFatalFailure()) return;
+  std::vector<std::string> said;
+  AnswerQuestions(frame, before, "Return", loadDialogShown, &said);
+  EXPECT_EQ(said, expected);
+  std::string load = ShownWindowNamed(loadTitle);
+  ASSERT_FALSE(load.empty()) << program.State();
+  ASSERT_TRUE(SendKeysUntil(load, "Escape", [&] { return !loadDialogShown(); }));
+
+  // Cancel on the first: nothing more asked, nothing loaded or written.
+  before = UntitledWindows(frame);
+  OpenThroughLoadPreset(program, dialog, file);
+  if (HasFatalFailure()) return;
+  said.clear();
+  EXPECT_EQ(AnswerQuestions(frame, before, "Escape", loadDialogShown, &said), 1);
+  EXPECT_EQ(said, std::vector<std::string>(expected.begin(), expected.begin() + 1));
+  EXPECT_FALSE(loadDialogShown());
+  EXPECT_EQ(FileBytes(project), saved);
+
+  // All on the first: read on without asking, and the lights load.
+  before = UntitledWindows(frame);
+  OpenThroughLoadPreset(program, dialog, file);
+  if (HasFatalFailure()) return;
+  std::string question;
+  ASSERT_TRUE(Eventually([&] {
+    for (unsigned long w : UntitledWindowsAddedSince(before, frame))
+      if (const Placed p = PlacedWindow(std::to_string(w)); p.viewable && p.height > 40) question = std::to_string(w);
+    return !question.empty();
+  })) << program.State();
+  EXPECT_EQ(DescriptionOf(question), expected.front());
+  // Layout 3013 (360 x 100): All is at (14, 66)-(84, 90) inside the frame.
+  const Placed alert = PlacedWindow(question);
+  const int inset = std::max(0, (alert.width - 360) / 2), below = std::max(0, alert.height - 100 - inset);
+  ASSERT_TRUE(Eventually([&] {
+    if (PlacedWindow(question).viewable) ClickAt(question, inset + 49, below + 78);
+    return !PlacedWindow(question).viewable;
+  }));
+  before = UntitledWindows(frame);
+  EXPECT_EQ(AnswerQuestions(frame, before, "Return", loadDialogShown), 0) << "All asks nothing more";
+  load = ShownWindowNamed(loadTitle);
+  ASSERT_FALSE(load.empty()) << program.State();
+  ASSERT_TRUE(SendKeysUntil(load, "Return", [&] { return !loadDialogShown(); }));
+  const FileStamp stamp = Stamp(project);
+  ASSERT_TRUE(SendKeysUntil(frame, "ctrl+s", [&] {
+    return Rewritten(project, stamp) && FileBytes(project).find("IBL Lights Set") != std::string::npos;
+  })) << program.State();
+  const auto lights = LightsByName(project);
+  EXPECT_EQ(lights.count("Fill"), 1u);
+  EXPECT_EQ(lights.count("Rim"), 1u) << "the settings after the problems are read";
+  EXPECT_EQ(FileBytes(file), problems);
   EXPECT_TRUE(program.Running()) << program.State();
 }
 

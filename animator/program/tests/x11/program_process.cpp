@@ -463,6 +463,21 @@ std::vector<unsigned long> UntitledWindows(const std::string& mainFrame) {
   return windows;
 }
 
+std::string DescriptionOf(const std::string& window) {
+  const std::string out = CommandOutput("DISPLAY=" + std::string(TestDisplay()) + " xprop -id " + window +
+                                        " WM_ICON_NAME 2>/dev/null");
+  // WM_ICON_NAME(STRING) = "text"
+  const std::size_t open = out.find(" = \"");
+  const std::size_t close = out.rfind('"');
+  if (open == std::string::npos || close <= open + 3) return {};
+  std::string text;
+  for (std::size_t i = open + 4; i < close; ++i) {
+    if (out[i] == '\\' && i + 1 < close) ++i;
+    text += out[i];
+  }
+  return text;
+}
+
 std::vector<unsigned long> UntitledWindowsAddedSince(const std::vector<unsigned long>& before,
                                                      const std::string& mainFrame) {
   std::vector<unsigned long> out;

@@ -198,6 +198,8 @@ bool Rewritten(const fs::path& file, const FileStamp& before);
 // leaving out the main frame's menu strip: it comes a moment after the
 // frame, so a list taken before it came would gain it later.
 std::vector<unsigned long> UntitledWindows(const std::string& mainFrame);
+// What an untitled window says (an alert's message), or empty.
+std::string DescriptionOf(const std::string& window);
 // Those besides the ones in `before`.
 std::vector<unsigned long> UntitledWindowsAddedSince(const std::vector<unsigned long>& before,
                                                      const std::string& mainFrame);
