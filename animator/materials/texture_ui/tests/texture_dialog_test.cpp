@@ -11,6 +11,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -46,6 +47,8 @@
 #include "animator/display/preview/tests/preview_cube.h"
 #include "animator/display/preview/preview_subjects.h"
 #include "animator/views/TriD/trid_texture.h"
+#include "animator/views/view_set.h"
+#include "framework/menu_resources.h"
 #include "framework/popup_menu.h"
 #include "animator/display/preview/dialog_preview_interaction.h"
 #include "animator/display/drawing/region.h"
@@ -1057,6 +1060,31 @@ TEST_F(TextureDialogTest, AThumbnailAskedTwiceGoesBackToTheLast3DView) {
   EXPECT_TRUE(D().SetPreviewKind(10)) << "from one image to the other";
   EXPECT_TRUE(D().SetPreviewKind(10));
   EXPECT_EQ(D().PreviewViewKind(), 3) << "the 3-D view left for the images";
+}
+
+// The projection button's menu names each view as the view windows name
+// the view that looks the same way: its "Top" looks down on the ground.
+TEST_F(TextureDialogTest, TheViewMenuNamesEachViewAsTheViewWindowsDo) {
+  TextureDialog_OpenForMap(map);
+  const ViewSet windows(false);
+  auto lower = [](const FWString& s) {
+    std::string t = s.CString();
+    for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+  };
+  for (std::int32_t kind = 1; kind <= 6; ++kind) {
+    D().ChooseViewKind(kind);
+    ASSERT_EQ(D().PreviewViewKind(), kind);
+    const std::int32_t looks = D().PreviewEngine()->GetViewRecord()->kind;
+    std::int32_t window = 0;
+    for (std::int32_t n = 1; n <= 6; ++n)
+      if (const_cast<ViewSet&>(windows).Record(n).kind == looks) window = n;
+    ASSERT_NE(window, 0) << "no view window looks along record kind " << looks;
+    FWStr<255> item, name;
+    ASSERT_TRUE(FWGetMenuResourceText(kPreviewProjectionMenu, kind, item));
+    GetIndStringToFWString(name, 25104, window);
+    EXPECT_EQ(lower(item), lower(name)) << "view kind " << kind;
+  }
 }
 
 TEST_F(TextureDialogTest, ARotatedFlatMapIsSeenFromTheFrontOrAsItsImage) {
