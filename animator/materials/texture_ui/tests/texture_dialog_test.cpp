@@ -22,6 +22,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/curves/project_time.h"
 #include "animator/channels/custom_channels.h"
 #include "animator/dialogs/image_preview.h"
 #include "animator/dialogs/image_window_services.h"
@@ -1784,6 +1785,30 @@ TEST_F(GizmoDragTest, FortyPixelsDoubleOrHalveTheSizesAndTheWayBackRestoresThem)
   Undo_PerformStep();
   EXPECT_EQ(map->params.doubles[0], 2.5);
   EXPECT_EQ(map->params.doubles[2], 0.123456);
+}
+
+// A size drag of an animated size goes through its channel once, at the
+// release, as the key mode has it, in one step; Undo gives the channel
+// back the value from before the drag, which the live drag had overwritten.
+TEST_F(GizmoDragTest, ASizeDragOfAnAnimatedSizeIsUndoneToTheValueBeforeIt) {
+  AnimateSizes();
+  TextureDialog_OpenForMap(map);
+  const std::int32_t id = map->projectionChannels[0];
+  double before = 0;
+  ASSERT_TRUE(MapChannelScalar(*map, id, MapTime(), &before));
+  map->params.doubles[0] = 99;  // what the record holds besides the channel
+  const std::int32_t depth = Undo_Depth();
+  ASSERT_TRUE(Drag(11, 0, {{20, 0}, {40, 0}}));
+  EXPECT_EQ(Undo_Depth(), depth + 1) << "one step for the whole drag";
+  double now = 0;
+  ASSERT_TRUE(MapChannelScalar(*map, id, MapTime(), &now));
+  EXPECT_NEAR(now, before * 2, 1e-6) << "the channel took the doubled size";
+  EXPECT_EQ(map->params.doubles[0], 99) << "the field is the channel's";
+  Undo_PerformStep();
+  ASSERT_TRUE(MapChannelScalar(*map, id, MapTime(), &now));
+  EXPECT_NEAR(now, before, 1e-6) << "the value from before the drag";
+  ASSERT_TRUE(MapChannelScalar(*map, id, MapTime(1.0), &now));
+  EXPECT_EQ(now, 6) << "the other key stays";
 }
 
 TEST_F(GizmoDragTest, APressBesideTheGizmoOrAReleaseWithoutAMoveChangesAndRecordsNothing) {
