@@ -493,10 +493,13 @@ double CurrentValue(const Element* light, std::int32_t id) {
 bool LightGetFrameAspect(const Element* light, double* width, double* height) {
   const LightElement* l = L(light);
   if (!l) return false;
-  std::int32_t w = 0, h = 0;
-  MapSizeChannels(l, &w, &h);
-  if (width) *width = CurrentValue(light, w);
-  if (height) *height = CurrentValue(light, h);
+  std::int32_t wId = 0, hId = 0;
+  MapSizeChannels(l, &wId, &hId);
+  const double w = CurrentValue(light, wId), h = CurrentValue(light, hId);
+  // A size a damaged project gave no length frames nothing.
+  if (!(std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0)) return false;
+  if (width) *width = w;
+  if (height) *height = h;
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -240,6 +241,21 @@ TEST_F(LightMapBackdropTest, ALightsMapsAreFramedByItsMapSizeAsItStandsNow) {
     double mapW = 0, mapH = 0;
     LightGetMapSize(l, &mapW, &mapH, false);
     EXPECT_DOUBLE_EQ(mapW, 1920) << "the map size stays that of time 0";
+  }
+}
+
+// A map size a damaged project gives no length frames nothing: the maps
+// keep the unit aspect rather than an infinite or undefined one.
+TEST_F(LightMapBackdropTest, AMapSizeOfNoLengthFramesNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const double bad[][2] = {{0, 1080}, {1920, -5}, {nan, 1080}, {1920, inf}};
+  for (const auto& sizes : bad) {
+    LightElement* l = Light(kLightSpot);
+    Channel_StoreCurrent(ChannelById(l, 4010), ValueTypeDouble, &sizes[0]);
+    Channel_StoreCurrent(ChannelById(l, 4020), ValueTypeDouble, &sizes[1]);
+    EXPECT_FALSE(ElementFrameAspect(l, nullptr, nullptr)) << sizes[0] << " x " << sizes[1];
+    MapRecord* map = AddMap(l, 1, "/scratch/slide.png");
+    EXPECT_EQ(MapRecordOwnerAspectRatio(*map), 1) << sizes[0] << " x " << sizes[1];
   }
 }
 

@@ -9,7 +9,7 @@ class MapLightFrameServices {
  public:
   virtual ~MapLightFrameServices() = default;
   // The light's projection width and height at the current time (its map
-  // size); false for an element that is no light.
+  // size); false for an element that is no light or a size of no length.
   virtual bool LightFrameSize(const Element* light, double* width, double* height) = 0;
 };
 using MapLightFrames = ServiceSlot<MapLightFrameServices>;
