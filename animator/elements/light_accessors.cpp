@@ -472,12 +472,44 @@ double LightGetEngineRange(Element* light, double time) {
   return LightValueAt(l, 2020, time);
 }
 
+namespace {
+
+// The channels of a light's map size: an area light's area, else its shadow
+// map's width and height.
+void MapSizeChannels(const LightElement* l, std::int32_t* width, std::int32_t* height) {
+  const bool area = l->type == kLightArea;
+  *width = area ? 5040 : 4010;
+  *height = area ? 5050 : 4020;
+}
+
+double CurrentValue(const Element* light, std::int32_t id) {
+  double v = 0;
+  if (Channel* c = Channel_FindById(Element_GetChannels(light), id)) Channel_GetCurrentValue(c, ValueTypeDouble, &v);
+  return v;
+}
+
+}  // namespace
+
+bool LightGetFrameAspect(const Element* light, double* width, double* height) {
+  const LightElement* l = L(light);
+  if (!l) return false;
+  std::int32_t wId = 0, hId = 0;
+  MapSizeChannels(l, &wId, &hId);
+  const double w = CurrentValue(light, wId), h = CurrentValue(light, hId);
+  // A size a damaged project gave no length frames nothing.
+  if (!(std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0)) return false;
+  if (width) *width = w;
+  if (height) *height = h;
+  return true;
+}
+
 void LightGetMapSize(Element* light, double* width, double* height, bool normalise) {
   LightElement* l = L(light);
   if (!l) return;
-  const bool area = l->type == kLightArea;
-  double w = LightValueAt(l, area ? 5040 : 4010, 0);
-  double h = LightValueAt(l, area ? 5050 : 4020, 0);
+  std::int32_t wId = 0, hId = 0;
+  MapSizeChannels(l, &wId, &hId);
+  double w = LightValueAt(l, wId, 0);
+  double h = LightValueAt(l, hId, 0);
   if (normalise) {
     const double m = std::max(std::min(w, h), 1.0);
     w /= m;

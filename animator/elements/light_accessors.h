@@ -91,6 +91,10 @@ void LightUpdateMatrix(Element* light);
 void LightUpdateEngineLight(Element* light);
 double LightGetEngineRange(Element* light, double time);
 void LightGetMapSize(Element* light, double* width, double* height, bool normalise);
+// The frame the light projects its picture maps into, as its channels stand
+// now: the map size's width and height, not normalised; false for anything
+// but a light and for a size that is not a positive finite length.
+bool LightGetFrameAspect(const Element* light, double* width, double* height);
 double LightGetDropoffDistance(Element* light, double time);
 double LightGetDropoffPercent(Element* light, double time);
 double LightTargetDistance(Element* light, double time);

@@ -10,6 +10,7 @@
 #include "animator/elements/lighting_stage_element.h"
 #include "animator/elements/lighting_stage_primitive.h"
 #include "animator/handoff/light_render_services.h"
+#include "animator/materials/placement/map_light_frames.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -211,6 +212,14 @@ class LightDisplaySlot final : public LightDisplayServices {
   IconShape* Light_GeometryShape(Element* light) override { return LightGetGeometryModel(light); }
 };
 
+// The map placement's view of a light's projection frame.
+class LightFrameSlot : public MapLightFrameServices {
+ public:
+  bool LightFrameSize(const Element* light, double* width, double* height) override {
+    return LightGetFrameAspect(light, width, height);
+  }
+};
+
 }  // namespace
 
 void Lights_Install() {
@@ -227,6 +236,8 @@ void Lights_Install() {
   static StageTextureSlot textures;
   LightingStageTextures::Install(&textures);
   LightPhotonRecords_Install();
+  static LightFrameSlot frames;
+  MapLightFrames::Install(&frames);
 }
 
 void Lights_Uninstall() {
@@ -239,4 +250,5 @@ void Lights_Uninstall() {
   Kind_SetPickRoutines(kKindLightingStage, nullptr);
   LightingStageTextures::Install(nullptr);
   LightPhotonRecords_Uninstall();
+  MapLightFrames::Install(nullptr);
 }

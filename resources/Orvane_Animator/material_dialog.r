@@ -221,19 +221,19 @@ resource 'WINT' 410 {
         view EditText { frame 535 864 595 883 box 535 864 595 883 id 88 focusable numbermode kind 3 }
         view ColorSlider { frame 600 864 710 882 id 274 range 0 1 0 steps 100 }
         view FWView { frame 842 14 852 24 id 1 }
-        view StaticText { frame 856 14 1026 28 id 131 text "Colour" }
+        view StaticText { frame 856 14 1026 28 id 131 text "Bump" }
         view FWView { frame 844 30 1026 78 id 92 }
         view PushButton { frame 844 82 900 102 id 175 title "Add" }
         view PushButton { frame 904 82 960 102 id 176 title "Delete" }
         view PushButton { frame 964 82 1026 102 id 177 title "Replace" }
         view FWView { frame 842 114 852 124 id 93 }
-        view StaticText { frame 856 114 1026 128 id 133 text "Alpha" }
+        view StaticText { frame 856 114 1026 128 id 133 text "Clip" }
         view FWView { frame 844 130 1026 178 id 94 }
         view PushButton { frame 844 182 900 202 id 178 title "Add" }
         view PushButton { frame 904 182 960 202 id 179 title "Delete" }
         view PushButton { frame 964 182 1026 202 id 180 title "Replace" }
         view FWView { frame 842 214 852 224 id 95 }
-        view StaticText { frame 856 214 1026 228 id 135 text "Bump" }
+        view StaticText { frame 856 214 1026 228 id 135 text "Colour" }
         view FWView { frame 844 230 1026 278 id 96 }
         view PushButton { frame 844 282 900 302 id 182 title "Add" }
         view PushButton { frame 904 282 960 302 id 183 title "Delete" }
@@ -245,7 +245,7 @@ resource 'WINT' 410 {
         view PushButton { frame 904 382 960 402 id 189 title "Delete" }
         view PushButton { frame 964 382 1026 402 id 190 title "Replace" }
         view FWView { frame 842 414 852 424 id 99 }
-        view StaticText { frame 856 414 1026 428 id 140 text "Glossiness" }
+        view StaticText { frame 856 414 1026 428 id 140 text "Diffuse" }
         view FWView { frame 844 430 1026 478 id 100 }
         view PushButton { frame 844 482 900 502 id 196 title "Add" }
         view PushButton { frame 904 482 960 502 id 197 title "Delete" }
@@ -257,7 +257,7 @@ resource 'WINT' 410 {
         view PushButton { frame 904 582 960 602 id 202 title "Delete" }
         view PushButton { frame 964 582 1026 602 id 203 title "Replace" }
         view FWView { frame 842 614 852 624 id 103 }
-        view StaticText { frame 856 614 1026 628 id 143 text "Reflection amount" }
+        view StaticText { frame 856 614 1026 628 id 143 text "Reflection Texture" }
         view FWView { frame 844 630 1026 678 id 104 }
         view PushButton { frame 844 682 900 702 id 204 title "Add" }
         view PushButton { frame 904 682 960 702 id 205 title "Delete" }
@@ -275,37 +275,37 @@ resource 'WINT' 410 {
         view PushButton { frame 1104 82 1160 102 id 223 title "Delete" }
         view PushButton { frame 1164 82 1226 102 id 224 title "Replace" }
         view FWView { frame 1042 114 1052 124 id 110 }
-        view StaticText { frame 1056 114 1226 128 id 153 text "Luminance" }
+        view StaticText { frame 1056 114 1226 128 id 153 text "Glow" }
         view FWView { frame 1044 130 1226 178 id 111 }
         view PushButton { frame 1044 182 1100 202 id 225 title "Add" }
         view PushButton { frame 1104 182 1160 202 id 226 title "Delete" }
         view PushButton { frame 1164 182 1226 202 id 227 title "Replace" }
         view FWView { frame 1042 214 1052 224 id 115 }
-        view StaticText { frame 1056 214 1226 228 id 161 text "Normal" }
+        view StaticText { frame 1056 214 1226 228 id 161 text "Translucency" }
         view FWView { frame 1044 230 1226 278 id 116 }
         view PushButton { frame 1044 282 1100 302 id 240 title "Add" }
         view PushButton { frame 1104 282 1160 302 id 241 title "Delete" }
         view PushButton { frame 1164 282 1226 302 id 242 title "Replace" }
         view FWView { frame 1042 314 1052 324 id 117 }
-        view StaticText { frame 1056 314 1226 328 id 162 text "Glow" }
+        view StaticText { frame 1056 314 1226 328 id 162 text "Luminosity" }
         view FWView { frame 1044 330 1226 378 id 118 }
         view PushButton { frame 1044 382 1100 402 id 243 title "Add" }
         view PushButton { frame 1104 382 1160 402 id 244 title "Delete" }
         view PushButton { frame 1164 382 1226 402 id 245 title "Replace" }
         view FWView { frame 1042 414 1052 424 id 119 }
-        view StaticText { frame 1056 414 1226 428 id 163 text "Transmission" }
+        view StaticText { frame 1056 414 1226 428 id 163 text "Reflectivity" }
         view FWView { frame 1044 430 1226 478 id 120 }
         view PushButton { frame 1044 482 1100 502 id 246 title "Add" }
         view PushButton { frame 1104 482 1160 502 id 247 title "Delete" }
         view PushButton { frame 1164 482 1226 502 id 248 title "Replace" }
         view FWView { frame 1042 514 1052 524 id 122 }
-        view StaticText { frame 1056 514 1226 528 id 168 text "Translucency" }
+        view StaticText { frame 1056 514 1226 528 id 168 text "Specular Colour" }
         view FWView { frame 1044 530 1226 578 id 123 }
         view PushButton { frame 1044 582 1100 602 id 256 title "Add" }
         view PushButton { frame 1104 582 1160 602 id 257 title "Delete" }
         view PushButton { frame 1164 582 1226 602 id 258 title "Replace" }
         view FWView { frame 1042 614 1052 624 id 124 }
-        view StaticText { frame 1056 614 1226 628 id 169 text "Ambient" }
+        view StaticText { frame 1056 614 1226 628 id 169 text "Roughness" }
         view FWView { frame 1044 630 1226 678 id 125 }
         view PushButton { frame 1044 682 1100 702 id 259 title "Add" }
         view PushButton { frame 1104 682 1160 702 id 260 title "Delete" }

@@ -40,14 +40,15 @@ resource 'FMNU' 248 {
 }
 
 # A preview's projection button: item n is view kind n; 8 is a separator,
-# 9 and 10 show no 3-D picture.
+# 9 and 10 show no 3-D picture.  Each view is named as the view windows
+# name the one that looks the same way (kind 1 looks down on the ground).
 resource 'FMNU' 217 {
-    stnd "Front"                       # 1
-    stnd "Back"                        # 2
-    stnd "Left"                        # 3
-    stnd "Right"                       # 4
-    stnd "Top"                         # 5
-    stnd "Bottom"                      # 6
+    stnd "Top"                         # 1
+    stnd "Bottom"                      # 2
+    stnd "Other Side"                  # 3
+    stnd "Front"                       # 4
+    stnd "Side"                        # 5
+    stnd "Back"                        # 6
     stnd "Orbit"                       # 7
     sept                               # 8
     stnd "Texture Coordinates"         # 9

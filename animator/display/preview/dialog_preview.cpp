@@ -367,9 +367,19 @@ void DialogDrawEngine3D::EndScene() {
   if (engine_) engine_->EndScene();
 }
 
-void DialogDrawEngine3D::DrawAndShow(std::uint32_t mask) {
-  if (Draw(mask)) EndScene();
-  else if (engine_) engine_->RedisplayFrame();
+void DialogDrawEngine3D::DrawAndShow(std::uint32_t mask, Action* over) {
+  if (!engine_) return;
+  if (IsDrawingComplete()) {
+    if (engine_->CanRedisplay()) {
+      engine_->RedisplayFrame();
+      return;
+    }
+    // OpenGL keeps no copy of a presented frame.
+    RestartDrawing();
+  }
+  if (!Draw(mask)) return;
+  if (over) over->Draw(this);
+  EndScene();
 }
 
 bool DialogDrawEngine3D::DrawInteractive(std::uint32_t mask) {

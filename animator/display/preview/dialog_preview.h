@@ -192,9 +192,10 @@ class DialogDrawEngine3D : public DialogDrawView {
   void EndScene() override;
   bool DrawInteractive(std::uint32_t mask) override;
   bool Draw(std::uint32_t mask) override;
-  // Draws the next part of the picture and puts it on the window; a finished
-  // picture is put there again, since the window painted over it.
-  void DrawAndShow(std::uint32_t mask);
+  // Draws the next part of the picture, then what `over` draws over it, and
+  // puts it on the window.  A finished picture is put there again, since the
+  // window painted over it; an engine that kept no copy draws it anew.
+  void DrawAndShow(std::uint32_t mask, Action* over = nullptr);
   DialogDrawTexel* GetTexel() override { return texel_; }
   void SetTexel(DialogDrawTexel* texel) override { texel_ = texel; }
   void ReleaseTexel() override;

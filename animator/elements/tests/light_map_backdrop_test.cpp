@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "animator/elements/camera_background_slot.h"
 #include "animator/elements/light_map_backdrop.h"
 #include "animator/elements/tests/light_test_support.h"
+#include "animator/channels/channel_values.h"
 #include "animator/materials/maps/map_record_channels.h"
+#include "animator/materials/placement/texture_placement.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/map_record.h"
 #include "animator/palettes/projected_image.h"
@@ -211,6 +214,49 @@ TEST_F(LightMapBackdropTest, APlanarMapThroughALightLiesOverItsFrame) {
 
   map->cropRect = map->imageRect = FWRect();
   EXPECT_FALSE(slot->ViewElementMapBackdrop(l, 0, identity, 2, 320, 240, &b)) << "an image of no size";
+}
+
+// The map placement frames a light's maps (their gizmos, the texture
+// dialog's preview) by the light's map size as its channels stand now: an
+// area light's area, any other light's shadow-map width and height.
+TEST_F(LightMapBackdropTest, ALightsMapsAreFramedByItsMapSizeAsItStandsNow) {
+  struct Case {
+    std::int16_t type;
+    std::int32_t width, height;
+  } cases[] = {{kLightSpot, 4010, 4020}, {kLightRadial, 4010, 4020}, {kLightArea, 5040, 5050}};
+  for (const Case& c : cases) {
+    LightElement* l = Light(c.type);
+    SetScalar(l, c.width, 1920);
+    SetScalar(l, c.height, 1080);
+    // Now differs from the keys: the frame is the present one.
+    const double now[2] = {540, 1080};
+    Channel_StoreCurrent(ChannelById(l, c.width), ValueTypeDouble, &now[0]);
+    Channel_StoreCurrent(ChannelById(l, c.height), ValueTypeDouble, &now[1]);
+    double w = 0, h = 0;
+    ASSERT_TRUE(ElementFrameAspect(l, &w, &h)) << c.type;
+    EXPECT_DOUBLE_EQ(w, 1) << c.type;
+    EXPECT_DOUBLE_EQ(h, 2) << c.type;
+    MapRecord* map = AddMap(l, 1, "/scratch/slide.png");
+    EXPECT_DOUBLE_EQ(MapRecordOwnerAspectRatio(*map), 2) << c.type;
+    double mapW = 0, mapH = 0;
+    LightGetMapSize(l, &mapW, &mapH, false);
+    EXPECT_DOUBLE_EQ(mapW, 1920) << "the map size stays that of time 0";
+  }
+}
+
+// A map size a damaged project gives no length frames nothing: the maps
+// keep the unit aspect rather than an infinite or undefined one.
+TEST_F(LightMapBackdropTest, AMapSizeOfNoLengthFramesNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const double bad[][2] = {{0, 1080}, {1920, -5}, {nan, 1080}, {1920, inf}};
+  for (const auto& sizes : bad) {
+    LightElement* l = Light(kLightSpot);
+    Channel_StoreCurrent(ChannelById(l, 4010), ValueTypeDouble, &sizes[0]);
+    Channel_StoreCurrent(ChannelById(l, 4020), ValueTypeDouble, &sizes[1]);
+    EXPECT_FALSE(ElementFrameAspect(l, nullptr, nullptr)) << sizes[0] << " x " << sizes[1];
+    MapRecord* map = AddMap(l, 1, "/scratch/slide.png");
+    EXPECT_EQ(MapRecordOwnerAspectRatio(*map), 1) << sizes[0] << " x " << sizes[1];
+  }
 }
 
 }  // namespace

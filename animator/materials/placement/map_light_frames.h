@@ -8,8 +8,8 @@ struct Element;
 class MapLightFrameServices {
  public:
   virtual ~MapLightFrameServices() = default;
-  // The light's projection width and height at the current time; false for
-  // a light that projects no frame.
+  // The light's projection width and height at the current time (its map
+  // size); false for an element that is no light or a size of no length.
   virtual bool LightFrameSize(const Element* light, double* width, double* height) = 0;
 };
 using MapLightFrames = ServiceSlot<MapLightFrameServices>;

@@ -106,7 +106,11 @@ void Put(MapRecord& m, std::int32_t id, double& field, double value) {
   else field = value;
 }
 
-void Commit(MapRecord& m, const Working& w) {
+void Commit(MapRecord& m, const Working& start, const Working& w) {
+  // The sizes shown live go back first, so that a channel's undo keeps the
+  // value from before the drag.
+  const SizeSlots slots = SlotsOf(m);
+  StoreSizes(m, start.sizes, slots.first, slots.count);
   if (Channel* c = ChannelOf(m, m.placementChannels[kOffset])) {
     double v[3] = {w.offset[0], w.offset[1], w.offset[2]};
     Channel_SetValue(c, ValueTypeThree, v, 0);
@@ -360,9 +364,10 @@ bool TexturePrimitiveTrack(DialogDrawEngine3D* view, TexturePrimitive* gizmo, FW
     if (!movable || !MovedBeforeRelease(view, press)) return false;
     Working w;
     ReadStart(m, w);
+    const Working start = w;
     // Only the offset moves; the rest is written back as it was read.
     OffsetDrag(view, action, follow, flags, m, press, handlePart, w.offset);
-    Commit(m, w);
+    Commit(m, start, w);
     return true;
   }
   // A press beside the gizmo records nothing.
@@ -371,6 +376,7 @@ bool TexturePrimitiveTrack(DialogDrawEngine3D* view, TexturePrimitive* gizmo, FW
   if (!MovedBeforeRelease(view, press)) return false;
   Working w;
   ReadStart(m, w);
+  const Working start = w;
   const std::int32_t mode = std::int32_t(Manipulator_Mode());
   const std::int32_t turn = TextureDragModifierMode(modifiers);
   const std::int32_t axis = TextureDragHandleAxis(part);
@@ -395,7 +401,7 @@ bool TexturePrimitiveTrack(DialogDrawEngine3D* view, TexturePrimitive* gizmo, FW
   } else {
     OffsetDrag(view, action, follow, flags, m, press, 1, w.offset);
   }
-  Commit(m, w);
+  Commit(m, start, w);
   return true;
 }
 

@@ -420,14 +420,9 @@ void DFWDialogTexture::DrawUserView(FWDrawContext* context, FWView* view) {
         crop_.Draw(context);
         return;
       }
-      // The gizmo over the frame, which then goes onto the window; a frame
-      // drawn whole before is put there again, since the window painted over it.
-      if (preview_->Draw(PreviewFlags(*m))) {
-        TexturePrimitiveDraw(preview_.get(), primitive_.get());
-        preview_->EndScene();
-      } else if (Engine3D::TriD_Engine* engine = preview_->GetEngine()) {
-        engine->RedisplayFrame();
-      }
+      // The gizmo over the frame.
+      TexturePreviewAction gizmo(primitive_.get());
+      preview_->DrawAndShow(PreviewFlags(*m), &gizmo);
       return;
     }
     default: return;

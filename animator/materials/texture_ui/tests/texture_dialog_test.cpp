@@ -11,6 +11,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/curves/project_time.h"
 #include "animator/channels/custom_channels.h"
 #include "animator/dialogs/image_preview.h"
 #include "animator/dialogs/image_window_services.h"
@@ -46,6 +48,8 @@
 #include "animator/display/preview/tests/preview_cube.h"
 #include "animator/display/preview/preview_subjects.h"
 #include "animator/views/TriD/trid_texture.h"
+#include "animator/views/view_set.h"
+#include "framework/menu_resources.h"
 #include "framework/popup_menu.h"
 #include "animator/display/preview/dialog_preview_interaction.h"
 #include "animator/display/drawing/region.h"
@@ -1059,6 +1063,31 @@ TEST_F(TextureDialogTest, AThumbnailAskedTwiceGoesBackToTheLast3DView) {
   EXPECT_EQ(D().PreviewViewKind(), 3) << "the 3-D view left for the images";
 }
 
+// The projection button's menu names each view as the view windows name
+// the view that looks the same way: its "Top" looks down on the ground.
+TEST_F(TextureDialogTest, TheViewMenuNamesEachViewAsTheViewWindowsDo) {
+  TextureDialog_OpenForMap(map);
+  const ViewSet windows(false);
+  auto lower = [](const FWString& s) {
+    std::string t = s.CString();
+    for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+  };
+  for (std::int32_t kind = 1; kind <= 6; ++kind) {
+    D().ChooseViewKind(kind);
+    ASSERT_EQ(D().PreviewViewKind(), kind);
+    const std::int32_t looks = D().PreviewEngine()->GetViewRecord()->kind;
+    std::int32_t window = 0;
+    for (std::int32_t n = 1; n <= 6; ++n)
+      if (const_cast<ViewSet&>(windows).Record(n).kind == looks) window = n;
+    ASSERT_NE(window, 0) << "no view window looks along record kind " << looks;
+    FWStr<255> item, name;
+    ASSERT_TRUE(FWGetMenuResourceText(kPreviewProjectionMenu, kind, item));
+    GetIndStringToFWString(name, 25104, window);
+    EXPECT_EQ(lower(item), lower(name)) << "view kind " << kind;
+  }
+}
+
 TEST_F(TextureDialogTest, ARotatedFlatMapIsSeenFromTheFrontOrAsItsImage) {
   MapRecord* frame = MapRecordCreate(&group, 1, 1, 21, 3, nullptr);
   TextureDialog_OpenForMap(map);
@@ -1748,6 +1777,30 @@ TEST_F(GizmoDragTest, FortyPixelsDoubleOrHalveTheSizesAndTheWayBackRestoresThem)
   Undo_PerformStep();
   EXPECT_EQ(map->params.doubles[0], 2.5);
   EXPECT_EQ(map->params.doubles[2], 0.123456);
+}
+
+// A size drag of an animated size goes through its channel once, at the
+// release, as the key mode has it, in one step; Undo gives the channel
+// back the value from before the drag, which the live drag had overwritten.
+TEST_F(GizmoDragTest, ASizeDragOfAnAnimatedSizeIsUndoneToTheValueBeforeIt) {
+  AnimateSizes();
+  TextureDialog_OpenForMap(map);
+  const std::int32_t id = map->projectionChannels[0];
+  double before = 0;
+  ASSERT_TRUE(MapChannelScalar(*map, id, MapTime(), &before));
+  map->params.doubles[0] = 99;  // what the record holds besides the channel
+  const std::int32_t depth = Undo_Depth();
+  ASSERT_TRUE(Drag(11, 0, {{20, 0}, {40, 0}}));
+  EXPECT_EQ(Undo_Depth(), depth + 1) << "one step for the whole drag";
+  double now = 0;
+  ASSERT_TRUE(MapChannelScalar(*map, id, MapTime(), &now));
+  EXPECT_NEAR(now, before * 2, 1e-6) << "the channel took the doubled size";
+  EXPECT_EQ(map->params.doubles[0], 99) << "the field is the channel's";
+  Undo_PerformStep();
+  ASSERT_TRUE(MapChannelScalar(*map, id, MapTime(), &now));
+  EXPECT_NEAR(now, before, 1e-6) << "the value from before the drag";
+  ASSERT_TRUE(MapChannelScalar(*map, id, MapTime(1.0), &now));
+  EXPECT_EQ(now, 6) << "the other key stays";
 }
 
 TEST_F(GizmoDragTest, APressBesideTheGizmoOrAReleaseWithoutAMoveChangesAndRecordsNothing) {

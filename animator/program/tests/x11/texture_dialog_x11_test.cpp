@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,7 +16,11 @@
 #include "animator/program/tests/x11/group_object_file.h"
 #include "animator/program/tests/x11/program_process.h"
 #include "animator/program/tests/x11/saved_project.h"
+#include "animator/display/preview/dialog_preview_interaction.h"
 #include "animator/scene/element_kind.h"
+#include "base/files/resource_file.h"
+#include "base/tests/resource_test_files.h"
+#include "framework/menu_resources.h"
 
 namespace {
 
@@ -57,6 +62,18 @@ std::vector<saved_project::SavedMap> SavedMaps(const std::string& frame, const f
   return maps;
 }
 
+// The entry of the preview's view menu that carries this name, 0 for none.
+int ViewMenuEntry(const char* name) {
+  const int resources = OpenResourceFileByName(resource_test::OwnResourceFilePath());
+  int found = 0;
+  for (int entry = 1; entry <= 7 && !found; ++entry) {
+    FWStr<255> text;
+    if (FWGetMenuResourceText(kPreviewProjectionMenu, entry, text) && text == name) found = entry;
+  }
+  CloseResourceFile(resources);
+  return found;
+}
+
 void Screenshot(const char* name) {
   if (const char* keep = std::getenv("SUITE_SCREENSHOT_DIR")) {
     const std::string grab = "DISPLAY=" + std::string(TestDisplay()) + " import -window root png24:" +
@@ -91,12 +108,12 @@ TEST(TextureDialogOnDisplay, AMaterialDialogsMapTurnedCylinderInTheTextureDialog
   ASSERT_EQ(std::system(Xdotool("windowmove " + material + " 0 25").c_str()), 0);
   ASSERT_TRUE(Eventually([&] { return PlacedWindow(material).y == 25; })) << program.State();
 
-  // The colour slot's Add button (844 to 900 across, 82 to 102 down in the
+  // The colour slot's Add button (844 to 900 across, 282 to 302 down in the
   // content, which starts 3 across and 25 down in the framed window).
   std::string chooser;
   int polls = 0;
   ASSERT_TRUE(Eventually([&] {
-    if (polls++ % 40 == 0) ClickAt(material, 3 + 872, 25 + 92);
+    if (polls++ % 40 == 0) ClickAt(material, 3 + 872, 25 + 292);
     return !(chooser = ShownWindowNamed(kTextureFileDialog)).empty();
   })) << "no file was asked: " << program.State();
   ASSERT_TRUE(TypeAndReturnWhile(chooser, picture.string(), 64, [&] { return PlacedWindow(chooser).viewable; }))
@@ -105,11 +122,11 @@ TEST(TextureDialogOnDisplay, AMaterialDialogsMapTurnedCylinderInTheTextureDialog
   ASSERT_TRUE(Eventually([&] { return (maps = SavedMaps(frame, project)).size() == 1; })) << program.State();
   ASSERT_EQ(maps[0].projection, 1) << "a flat map";
 
-  // The map's row, the first of the list (844 to 1026 across, 30 to 78 down).
+  // The map's row, the first of the list (844 to 1026 across, 230 to 278 down).
   std::string texture;
   polls = 0;
   const bool opened = Eventually([&] {
-    if (polls++ % 40 == 0) DoubleClickAt(material, 3 + 930, 25 + 38);
+    if (polls++ % 40 == 0) DoubleClickAt(material, 3 + 930, 25 + 238);
     if (!(texture = ShownWindowNamed("stripes")).empty()) return true;
     const std::vector<unsigned long> untitled = UntitledWindowsOfWidth(frame, 760);
     if (!untitled.empty()) texture = "untitled " + std::to_string(untitled.front());
@@ -137,6 +154,50 @@ TEST(TextureDialogOnDisplay, AMaterialDialogsMapTurnedCylinderInTheTextureDialog
     return false;
   };
   EXPECT_TRUE(Eventually(drawn)) << "the preview stayed one colour";
+
+  // The projection button (148 to 172 across, 284 to 308 down) opens its
+  // menu with the current view, the orbit (item 7), at its bottom edge and
+  // items 14 pixels apart, over the preview's lower part.  Let go without
+  // a choice, the menu leaves the preview as it was: the frame goes onto
+  // the window again where the menu lay.
+  const int button[] = {3 + 160, 25 + 296};
+  const std::vector<std::string> lowRow = PixelsOfRow(texture, 3 + 14, 25 + 240, 236);
+  const std::vector<unsigned long> shownBefore = UntitledWindows(frame);
+  std::vector<unsigned long> menu;
+  polls = 0;
+  ASSERT_TRUE(Eventually([&] {
+    if (polls++ % 40 == 0) ClickAt(texture, button[0], button[1]);
+    for (unsigned long w : UntitledWindows(frame))
+      if (std::find(shownBefore.begin(), shownBefore.end(), w) == shownBefore.end()) menu.push_back(w);
+    return !menu.empty();
+  })) << program.State();
+  Screenshot("texture_dialog_menu_open.png");
+  const std::string menuWindow = std::to_string(menu.front());
+  ASSERT_TRUE(SendKeysUntil(menuWindow, "Escape", [&] { return !PlacedWindow(menuWindow).viewable; }));
+  const bool repainted = Eventually([&] { return PixelsOfRow(texture, 3 + 14, 25 + 240, 236) == lowRow; });
+  Screenshot("texture_dialog_menu_closed.png");
+  EXPECT_TRUE(repainted) << "the menu stayed on the preview";
+
+  // The square lies on the ground, edge on to the orbit's first view; the
+  // menu offers the view from above by name.
+  const int fromAbove = ViewMenuEntry("Top");
+  ASSERT_GT(fromAbove, 0) << "no view named Top";
+  const int above[] = {3 + 175, 25 + 308 - 14 * (7 - fromAbove)};
+  ASSERT_TRUE(ChooseFromMenu(program, frame, texture, button, above)) << program.State();
+  // The square seen from above carries the map's red and blue stripes.
+  auto stripes = [&] {
+    bool red = false, blue = false;
+    for (const std::string& p : PixelsOfRow(texture, 3 + 14, 25 + 150, 236)) {
+      int r = 0, g = 0, b = 0;
+      if (std::sscanf(p.c_str(), "%d,%d,%d", &r, &g, &b) != 3) continue;
+      red = red || (r > 120 && g < 60 && b < 60);
+      blue = blue || (b > 120 && g < 60 && r < 60);
+    }
+    return red && blue;
+  };
+  const bool striped3D = Eventually(stripes);
+  Screenshot("texture_dialog_from_above.png");
+  EXPECT_TRUE(striped3D) << "the preview from above shows no stripes";
 
   // Popup 9 (354 to 504 across past its label, 12 to 32 down) opens its
   // menu from its left end with "Flat" under the pointer; "Cylinder" is

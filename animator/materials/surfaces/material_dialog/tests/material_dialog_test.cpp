@@ -44,6 +44,8 @@
 #include "framework/controls/list_box.h"
 #include "framework/controls/popup.h"
 #include "framework/controls/radio_button_set.h"
+#include "framework/controls/static_text.h"
+#include "animator/materials/maps/map_record_names.h"
 #include "framework/controls/material_box.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/controls/slider.h"
@@ -126,6 +128,26 @@ TEST_F(MaterialDialogShowing, EachSlotsDeleteAndReplaceAreDimmedExactlyWithoutAS
   EXPECT_TRUE(Active(D(), 257));
   EXPECT_TRUE(Active(D(), 258));
   EXPECT_FALSE(Active(D(), 176)) << "another slot keeps its own state";
+}
+
+// A slot's title names what its maps drive, as the texture dialog and the
+// map menus name a map of the slot's role and type.
+TEST_F(MaterialDialogShowing, EachSlotIsTitledWithTheTypeOfTheMapsItHolds) {
+  Open(Add(kKindMaterial));
+  const std::int32_t titles[][2] = {{1092, 131}, {1094, 133}, {1096, 135}, {1098, 138}, {1100, 140},
+                                    {1102, 142}, {1104, 143}, {1107, 148}, {1109, 152}, {1111, 153},
+                                    {1116, 161}, {1118, 162}, {1120, 163}, {1123, 168}, {1125, 169}};
+  for (const auto& [list, title] : titles) {
+    const MaterialMapSlot* slot = MaterialSlotByList(list);
+    ASSERT_NE(slot, nullptr) << list;
+    auto* label = FWFindControl<StaticText>(D(), title);
+    ASSERT_NE(label, nullptr) << title;
+    FWStr<255> name;
+    GetIndStringToFWString(name, 25510, MapTypeNameEntry(std::int16_t(slot->mapType), std::int16_t(slot->role), 1));
+    std::string expected = name.CString();
+    if (expected.size() > 4 && expected.compare(expected.size() - 4, 4, " Map") == 0) expected.resize(expected.size() - 4);
+    EXPECT_EQ(std::string(label->GetLabelText().CString()), expected) << "list " << list;
+  }
 }
 
 TEST_F(MaterialDialogShowing, SliderTwoHundredSevenReachesAReflectionAboveOne) {
