@@ -52,22 +52,23 @@ bool CameraSolver::Solve() {
     return false;
   }
   // Axes of the model: its columns are the camera's left, up and forward
-  // directions, so that points in front lie at positive depth.
+  // directions, so that points in front lie at positive depth.  The scene
+  // is left-handed (y up), so up x forward points right.
   double forward[3] = {target_[0] - position_[0], target_[1] - position_[1], target_[2] - position_[2]};
   double distance = std::sqrt(forward[0] * forward[0] + forward[1] * forward[1] + forward[2] * forward[2]);
   if (distance < minDistance_) distance = minDistance_;
   Normalise(forward);
-  double up[3] = {up_[0], up_[1], up_[2]}, left[3], trueUp[3];
+  double up[3] = {up_[0], up_[1], up_[2]}, right[3], trueUp[3];
   Normalise(up);
-  Cross(up, forward, left);
-  Normalise(left);
-  Cross(forward, left, trueUp);
+  Cross(up, forward, right);
+  Normalise(right);
+  Cross(forward, right, trueUp);
   Normalise(trueUp);
   Atlas::MatchCamera& m = model_;
   m = Atlas::MatchCamera();
   for (int i = 0; i < 3; ++i) {
     m.position[i] = position_[i];
-    m.rotation[3 * i + 0] = left[i];
+    m.rotation[3 * i + 0] = -right[i];
     m.rotation[3 * i + 1] = trueUp[i];
     m.rotation[3 * i + 2] = forward[i];
   }

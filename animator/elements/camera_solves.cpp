@@ -149,12 +149,14 @@ CameraAxes CameraAxesOf(const double position[3], const double target[3], double
   CameraAxes a;
   for (int i = 0; i < 3; ++i) a.forward[i] = target[i] - position[i];
   Normalise(a.forward);
-  a.right[0] = -a.forward[2], a.right[1] = 0, a.right[2] = a.forward[0];  // forward x (0, 1, 0)
+  // The scene is left-handed (y up): right = (0, 1, 0) x forward and up =
+  // forward x right.
+  a.right[0] = a.forward[2], a.right[1] = 0, a.right[2] = -a.forward[0];
   if (std::hypot(a.right[0], a.right[2]) < 1e-12) a.right[0] = 1, a.right[2] = 0;
   Normalise(a.right);
-  a.up[0] = a.right[1] * a.forward[2] - a.right[2] * a.forward[1];
-  a.up[1] = a.right[2] * a.forward[0] - a.right[0] * a.forward[2];
-  a.up[2] = a.right[0] * a.forward[1] - a.right[1] * a.forward[0];
+  a.up[0] = a.forward[1] * a.right[2] - a.forward[2] * a.right[1];
+  a.up[1] = a.forward[2] * a.right[0] - a.forward[0] * a.right[2];
+  a.up[2] = a.forward[0] * a.right[1] - a.forward[1] * a.right[0];
   const double c = std::cos(roll * kRadiansPerDegree), s = std::sin(roll * kRadiansPerDegree);
   for (int i = 0; i < 3; ++i) {
     const double r = a.right[i], u = a.up[i];

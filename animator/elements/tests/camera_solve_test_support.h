@@ -37,7 +37,7 @@ inline Atlas::MatchCamera TrueCamera(const double at[3], const double target[3],
   const double c = std::cos(roll * kRadians), s = std::sin(roll * kRadians);
   Atlas::MatchCamera m;
   for (int i = 0; i < 3; ++i) {
-    const double right = -left[i];
+    const double right = left[i];  // up x forward: right in the left-handed scene
     const double rolledRight = c * right - s * up[i], rolledUp = c * up[i] + s * right;
     m.position[i] = at[i];
     m.rotation[3 * i + 0] = -rolledRight;
