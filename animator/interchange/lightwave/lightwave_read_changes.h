@@ -3,10 +3,11 @@
 // it is taken back: the items it put in the scene, the timing, the output
 // settings, the glow layers it added and the values it wrote into the
 // project's own world and camera.  A merge leaves the open project as it was.
+#include <memory>
+
 #include "animator/interchange/lightwave/lightwave_scene_reader.h"
 
 class Element;
-struct ImageOutputSpec;
 
 class LightWaveReadChanges {
  public:
