@@ -5,8 +5,9 @@
 // transmissions just found) over the rays' (goal for both: at most 0.25).
 // Then a 1920 x 1080 frame of the tests' lit scene under an area light from
 // 1 to 32 threads: `scaling` is the speed-up over one thread divided by the
-// thread count (goal: at least 0.7 at 16 threads).  Run with
-// OMP_WAIT_POLICY=PASSIVE.
+// thread count (goal: at least 0.7 at 16 threads); `frame sum` is a hash of
+// the frame's file, the same on every thread count and before and after a
+// change of speed.  Run with OMP_WAIT_POLICY=PASSIVE.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -104,8 +105,17 @@ void BM_AreaLightPointAgainstItsShadowRays(benchmark::State& state) {
 
 BenchJobFolder& TheJob() { return TheBenchJobFolder("soft-shadows-bench", 4ull << 30); }
 
-// Seconds of one 1920 x 1080 frame under the area light; negative when it failed.
-double RenderFrame(std::int32_t threads) {
+// FNV-1a of the file's bytes.
+std::uint32_t FileHash(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::uint32_t h = 2166136261u;
+  for (char c; in.get(c);) h = (h ^ std::uint8_t(c)) * 16777619u;
+  return h;
+}
+
+// Seconds of one 1920 x 1080 frame under the area light and its file's
+// hash; negative when it failed.
+double RenderFrame(std::int32_t threads, std::uint32_t* hash) {
   BenchJobFolder& job = TheJob();
   UEInitialize();
   InitMemory(4ull << 30);
@@ -122,6 +132,7 @@ double RenderFrame(std::int32_t threads) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const bool failed = answer != 1 || Atlas::LoadLE32(job.record.data() + kHRErrorNumber) != 0;
   FinishCameraHost();
+  *hash = FileHash(job.folder + "frame.png");
   std::filesystem::remove(job.folder + "frame.png");
   return failed ? -1 : seconds;
 }
@@ -131,8 +142,9 @@ std::map<int, double> gOneThread;
 void BM_AreaLightFrame(benchmark::State& state) {
   const auto threads = std::int32_t(state.range(0));
   double best = 0;
+  std::uint32_t hash = 0;
   for (auto _ : state) {
-    const double s = RenderFrame(threads);
+    const double s = RenderFrame(threads, &hash);
     if (s < 0) {
       state.SkipWithError("the frame failed");
       return;
@@ -142,6 +154,7 @@ void BM_AreaLightFrame(benchmark::State& state) {
   }
   if (threads == 1) gOneThread[0] = best;
   state.counters["frame s"] = best;
+  state.counters["frame sum"] = hash;
   if (gOneThread.count(0)) state.counters["scaling"] = gOneThread[0] / best / threads;
 }
 
