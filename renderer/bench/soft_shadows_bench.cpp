@@ -1,15 +1,20 @@
-// Soft shadows.  One point under a 4 x 4 area light of 100 cells, sampled
-// with its shadow rays, against the same number of shadow rays cast straight
-// at the light in the same run (the anchor): `overhead` is the sampler's time
-// over the rays' less one, and `own/rays` its work without rays (reusing the
-// transmissions just found) over the rays' (goal for both: at most 0.25).
+// Soft shadows.  One point under a 4 x 4 area light of 100 cells (/1), or 64
+// points over the floor (/64), sampled with their shadow rays, against the
+// very shadow rays they cast (recorded once through the link's wrap of the
+// shadow-ray call) cast again straight in the same run (the anchor):
+// `overhead` is the sampler's time over the rays' less one, and `own/rays`
+// its work without rays (reusing the transmissions just found) over the
+// rays' (goal for both: at most 0.25); times are per point.
 // Then a 1920 x 1080 frame of the tests' lit scene under an area light from
 // 1 to 32 threads: `scaling` is the speed-up over one thread divided by the
-// thread count (goal: at least 0.7 at 16 threads).  Run with
-// OMP_WAIT_POLICY=PASSIVE.
+// thread count (goal: at least 0.7 at 16 threads); `frame sum` is a hash of
+// the frame's file, the same on every thread count and before and after a
+// change of speed.  Run with OMP_WAIT_POLICY=PASSIVE.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -47,7 +52,27 @@
 
 namespace {
 
-// A floor at y = 3 with a box beside the point, lit from a 4 x 4 light at the
+// The shadow rays cast while recording: their ends.
+struct CastShadowRay {
+  double start[3], end[3];
+};
+bool gRecording = false;
+std::vector<CastShadowRay> gCast;
+
+}  // namespace
+
+extern "C" bool __real__Z16AliasedShadowRayP13ShaderVarsRecP8LightRecPKdS4_Pf(ShaderVarsRec*, LightRec*, const double*,
+                                                                            const double*, float*);
+extern "C" bool __wrap__Z16AliasedShadowRayP13ShaderVarsRecP8LightRecPKdS4_Pf(ShaderVarsRec* v, LightRec* light,
+                                                                            const double* start, const double* end,
+                                                                            float* colour) {
+  if (gRecording) gCast.push_back({{start[0], start[1], start[2]}, {end[0], end[1], end[2]}});
+  return __real__Z16AliasedShadowRayP13ShaderVarsRecP8LightRecPKdS4_Pf(v, light, start, end, colour);
+}
+
+namespace {
+
+// A floor at y = 3 with a box on it, lit from a 4 x 4 light at the
 // origin shining along +y.
 struct PointScene : SoftShadowScene {
   PointScene()
@@ -56,56 +81,88 @@ struct PointScene : SoftShadowScene {
           box->attributeFlags = kBenchCastsShadows;
           scene.AddBox(box, 1.5, 2.5, -0.5, 0.5);
         }) {
-    v.position[0] = -1, v.position[1] = 3, v.position[2] = 0.5;
   }
 };
 
+// The points sampled: the one beside the box, or a grid of n of them over
+// the floor under and around the light, each with a pattern of its own (a
+// single point casts the same rays every time, which the branch predictor
+// learns).
+std::vector<std::array<double, 3>> Points(std::int64_t n) {
+  if (n <= 1) return {{-1, 3, 0.5}};
+  std::vector<std::array<double, 3>> points;
+  const auto side = std::int64_t(std::ceil(std::sqrt(double(n))));
+  for (std::int64_t i = 0; i < n; ++i)
+    points.push_back({-3.1 + 6.0 * double(i % side) / double(side), 3, -3.1 + 6.0 * double(i / side) / double(side)});
+  return points;
+}
+
 void BM_AreaLightPointAgainstItsShadowRays(benchmark::State& state) {
   PointScene s;
-  if (!InitSoftShadowPoint(&s.v, &s.light) || !SampleSoftShadow(&s.v, &s.light, 0)) {
-    state.SkipWithError("the point is not lit");
+  const std::vector<std::array<double, 3>> points = Points(state.range(0));
+  // A point's seed comes from its position: it casts the same rays every time.
+  gCast.clear();
+  gRecording = true;
+  std::int32_t lit = 0;
+  for (const auto& p : points) {
+    std::copy(p.begin(), p.end(), s.v.position);
+    if (InitSoftShadowPoint(&s.v, &s.light) && SampleSoftShadow(&s.v, &s.light, 0))
+      lit += s.light.area->records[0].mAccDiffuse.count;
+  }
+  gRecording = false;
+  if (lit == 0) {
+    state.SkipWithError("no point is lit");
     return;
   }
-  // The samples that lit the point; those of a group reuse their
-  // representative's ray, so the anchor casts at least as many rays as the
-  // sampler did and the overhead is an upper bound.
-  const std::int32_t rays = s.light.area->records[0].mAccDiffuse.count;
-  const TSamplesVec& cells = s.light.area->records[0].mSamples;
+  const std::vector<CastShadowRay> cast = gCast;
   double sampler = 0, direct = 0, own = 0;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    InitSoftShadowPoint(&s.v, &s.light);
-    benchmark::DoNotOptimize(SampleSoftShadow(&s.v, &s.light, 0));
-    auto t1 = std::chrono::steady_clock::now();
-    // The same point with the transmissions just found and no rays: the
-    // sampler's own work.
-    InitSoftShadowPoint(&s.v, &s.light);
-    benchmark::DoNotOptimize(SampleAreaLightNoShadow(&s.v, &s.light));
-    own += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
-    t1 = std::chrono::steady_clock::now();
-    for (std::int32_t i = 0; i < rays; ++i) {
-      const TSample& c = cells[std::uint32_t(i) % cells.Count()];
-      const double target[3] = {c.mPos[0], 0, -c.mPos[1]};
-      float colour[3] = {1, 1, 1};
-      benchmark::DoNotOptimize(AliasedShadowRay(&s.v, &s.light, s.v.position, target, colour));
+    double pass = 0;
+    for (const auto& p : points) {
+      std::copy(p.begin(), p.end(), s.v.position);
+      const auto t0 = std::chrono::steady_clock::now();
+      InitSoftShadowPoint(&s.v, &s.light);
+      benchmark::DoNotOptimize(SampleSoftShadow(&s.v, &s.light, 0));
+      const auto t1 = std::chrono::steady_clock::now();
+      // The same point with the transmissions just found and no rays: the
+      // sampler's own work.
+      InitSoftShadowPoint(&s.v, &s.light);
+      benchmark::DoNotOptimize(SampleAreaLightNoShadow(&s.v, &s.light));
+      own += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+      pass += std::chrono::duration<double>(t1 - t0).count();
     }
-    auto t2 = std::chrono::steady_clock::now();
-    sampler += std::chrono::duration<double>(t1 - t0).count();
-    direct += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    const auto t1 = std::chrono::steady_clock::now();
+    for (const CastShadowRay& ray : cast) {
+      float colour[3] = {1, 1, 1};
+      benchmark::DoNotOptimize(AliasedShadowRay(&s.v, &s.light, ray.start, ray.end, colour));
+    }
+    direct += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+    sampler += pass;
+    state.SetIterationTime(pass);
   }
-  state.counters["rays"] = rays;
-  state.counters["sampler us"] = sampler / double(state.iterations()) * 1e6;
-  state.counters["rays us"] = direct / double(state.iterations()) * 1e6;
-  state.counters["own us"] = own / double(state.iterations()) * 1e6;
+  const double perPoint = 1e6 / double(state.iterations()) / double(points.size());
+  state.counters["rays"] = double(cast.size()) / double(points.size());
+  state.counters["lit samples"] = double(lit) / double(points.size());
+  state.counters["sampler us"] = sampler * perPoint;
+  state.counters["rays us"] = direct * perPoint;
+  state.counters["own us"] = own * perPoint;
   state.counters["overhead"] = direct > 0 ? sampler / direct - 1 : 0;
   state.counters["own/rays"] = direct > 0 ? own / direct : 0;
 }
 
 BenchJobFolder& TheJob() { return TheBenchJobFolder("soft-shadows-bench", 4ull << 30); }
 
-// Seconds of one 1920 x 1080 frame under the area light; negative when it failed.
-double RenderFrame(std::int32_t threads) {
+// FNV-1a of the file's bytes.
+std::uint32_t FileHash(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::uint32_t h = 2166136261u;
+  for (char c; in.get(c);) h = (h ^ std::uint8_t(c)) * 16777619u;
+  return h;
+}
+
+// Seconds of one 1920 x 1080 frame under the area light and its file's
+// hash; negative when it failed.
+double RenderFrame(std::int32_t threads, std::uint32_t* hash) {
   BenchJobFolder& job = TheJob();
   UEInitialize();
   InitMemory(4ull << 30);
@@ -122,6 +179,7 @@ double RenderFrame(std::int32_t threads) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const bool failed = answer != 1 || Atlas::LoadLE32(job.record.data() + kHRErrorNumber) != 0;
   FinishCameraHost();
+  *hash = FileHash(job.folder + "frame.png");
   std::filesystem::remove(job.folder + "frame.png");
   return failed ? -1 : seconds;
 }
@@ -131,8 +189,9 @@ std::map<int, double> gOneThread;
 void BM_AreaLightFrame(benchmark::State& state) {
   const auto threads = std::int32_t(state.range(0));
   double best = 0;
+  std::uint32_t hash = 0;
   for (auto _ : state) {
-    const double s = RenderFrame(threads);
+    const double s = RenderFrame(threads, &hash);
     if (s < 0) {
       state.SkipWithError("the frame failed");
       return;
@@ -142,12 +201,13 @@ void BM_AreaLightFrame(benchmark::State& state) {
   }
   if (threads == 1) gOneThread[0] = best;
   state.counters["frame s"] = best;
+  state.counters["frame sum"] = hash;
   if (gOneThread.count(0)) state.counters["scaling"] = gOneThread[0] / best / threads;
 }
 
 }  // namespace
 
-BENCHMARK(BM_AreaLightPointAgainstItsShadowRays)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AreaLightPointAgainstItsShadowRays)->Arg(1)->Arg(64)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AreaLightFrame)
     ->Arg(1)
     ->Arg(2)

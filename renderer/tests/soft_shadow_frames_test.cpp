@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "gi_cgil_builder.h"
 #include "job_record_fixture.h"
 #include "lit_scene.h"
+#include "png_golden.h"
 #include "soft_shadow_scene.h"
 #include "renderer/Source/LightRec.h"
 
@@ -121,6 +123,42 @@ TEST_F(SoftShadowFramesTest, AGlossyGroundsHighlightTakesTheRectangleOfItsAreaLi
   // From the light's mean direction both would be the same round spot.
   EXPECT_GE(wide.width, 3 * deep.width) << wide.width << " against " << deep.width;
   EXPECT_GE(wide.width, 2 * wide.height) << wide.width << " x " << wide.height;
+}
+
+// The soft-shadow lights' pictures, kept to the byte: a rectangle beside a
+// radial light with optimisation, a rectangle with a range and a dropoff,
+// a parallel light, a glossy ground's highlight, and a rectangle over a
+// tessellated ground (several positions per pixel).
+TEST_F(SoftShadowFramesTest, SoftShadowLightsDrawTheirPictures) {
+  LightFields ranged = AreaLight(2, 1, 64);
+  ranged.flags |= kLightRange;
+  ByteWriter rangeFields, dropoff;
+  rangeFields.F32(6).BE16(0);
+  ranged.fields = rangeFields.Bytes();
+  dropoff.Append(ranged.extension).Text("QDRP").BE32(12).F32(4).F32(2).F32(0.25f);
+  ranged.extension = dropoff.Bytes();
+  LightFields glossy = lit_scene::AreaLight(4, 0.25f, 100, 100, 0.5);
+  glossy.matrix[14] = glossy.matrix2[14] = 12;
+  // Each job writes its scene file when made.
+  struct Case {
+    const char* golden;
+    std::function<ControlJobFile()> job;
+  };
+  const Case cases[] = {
+      {"soft_area_radial",
+       [&] { return lit_scene::Job(job_, {AreaLight(4, 4, 50), SoftLight(2, 1, 6, Optimise(0.5f, 2))}); }},
+      {"soft_area_ranged", [&] { return lit_scene::Job(job_, {ranged}); }},
+      {"soft_parallel", [&] { return lit_scene::Job(job_, {SoftLight(3, 2, 4, Optimise(0, 3))}); }},
+      {"soft_area_glossy", [&] { return lit_scene::Job(job_, {glossy}, {}, Ground(true)); }},
+      {"soft_area_tessellated",
+       [&] { return lit_scene::ScaledJob(job_, {lit_scene::AreaLight(2, 2, 36, 16)}, 8, kWidth, kHeight); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    RunJob(c.job().Bytes(), 2);
+    ASSERT_EQ(JobError(), "none");
+    EXPECT_TRUE(MatchesGoldenRGBA(c.golden, JobPng("frame"), kWidth, kHeight, 0));
+  }
 }
 
 double Mean(const Frame& f) {

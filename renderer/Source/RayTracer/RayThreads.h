@@ -28,7 +28,11 @@ extern std::uint8_t* NoLightsActive;
 struct SingleLightState {
   struct LightRec* light;
   std::int32_t mode;
+  // Each thread sets its own at every area-light point: the next thread's
+  // lies a cache line further on (the frame's blocks are 16-byte aligned).
+  std::uint8_t spacer[48] = {};
 };
+static_assert(sizeof(SingleLightState) == 64);
 extern SingleLightState* SingleLightActive;
 
 inline bool ThreadFlag(const std::uint8_t* flags, std::uint32_t thread) { return flags && flags[thread] != 0; }
