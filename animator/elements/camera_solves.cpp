@@ -21,6 +21,7 @@
 #include "animator/palettes/camera_calibrate_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/scene_evaluation_services.h"
 #include "animator/scene/transform_access.h"
 #include "animator/scene/undo_services.h"
 #include "animator/scene/views_services.h"
@@ -48,7 +49,35 @@ bool ReadTrackData(Element* camera, TrackData& data) {
   return true;
 }
 
-std::vector<SolveCorrespondence> UsableAt(const TrackData& data, std::int32_t frame, const FWRect& bounds) {
+// A point linked to an element stands where the element is at the solved
+// frame: the scene is brought to each frame for the linked places, and back
+// to the current time when the solve is done with them, however it ends.
+class SolvedFrameScene {
+ public:
+  explicit SolvedFrameScene(const TrackData& data) {
+    for (const TrackPoint& p : data.trackPoints)
+      if (p.LinkedElement()) scene_ = SceneEvaluation::Get();
+  }
+  ~SolvedFrameScene() {
+    if (moved_) scene_->Scene_RestoreCurrentTime();
+  }
+  SolvedFrameScene(const SolvedFrameScene&) = delete;
+  SolvedFrameScene& operator=(const SolvedFrameScene&) = delete;
+  // Footage index k shows at animation frame k + 1.
+  void BringTo(std::int32_t index) {
+    if (!scene_) return;
+    scene_->Scene_EvaluateAt(Time_FrameToTime(index + 1), 0, false);
+    moved_ = true;
+  }
+
+ private:
+  SceneEvaluationServices* scene_ = nullptr;
+  bool moved_ = false;
+};
+
+std::vector<SolveCorrespondence> UsableAt(const TrackData& data, std::int32_t frame, const FWRect& bounds,
+                                          SolvedFrameScene& scene) {
+  scene.BringTo(frame);
   std::vector<SolveCorrespondence> list;
   for (std::int32_t i = 0; i < std::int32_t(data.trackPoints.size()); ++i) {
     if (!data.trackPoints[std::size_t(i)].IsUsableAt(frame, bounds)) continue;
@@ -201,7 +230,10 @@ bool TrackData_CalibrateAtFrame(Element* camera, std::int32_t frame) {
   solver.SetStartPose(position, target, kUp);
   solver.SetLens(CameraChannelValue(camera, kLens));
   solver.SetMinDistance(TargetDistance(position, target));
-  solver.SetCorrespondences(UsableAt(data, frame, bounds));
+  {
+    SolvedFrameScene scene(data);
+    solver.SetCorrespondences(UsableAt(data, frame, bounds, scene));
+  }
   if (!solver.Solve()) {
     if (solver.status == CameraSolver::kTooFewPoints) Note(kTooFewItem);
     if (solver.status == CameraSolver::kNoConvergence) Note(kNoConvergenceItem);
@@ -260,24 +292,25 @@ bool TrackData_SolveCamera(Element* camera, std::int32_t first, std::int32_t cou
   {
     // A cancel abandons the solve before anything is written.
     MatchMoveProgress progress(count, kSolveStatus, kSolvePhase);
+    SolvedFrameScene scene(data);
     for (std::int32_t k = 0; k < count; ++k) {
       progress.Step(k + 1);
       if (MatchMoveCancelled()) return true;
       if (k > 0) table[std::size_t(k)] = table[std::size_t(k - 1)];
       solver.SetStartPose(position, target, up);
-    solver.SetLens(lens);
-    solver.SetCorrespondences(UsableAt(data, first + k, bounds));
-    if (!solver.Solve()) continue;
-    // The next frame starts from this one's camera.
-    solver.GetPosition(position);
-    solver.GetTarget(target);
-    solver.GetUp(up);
-    lens = solver.GetLens();
-    double horizontal = 0, vertical = 0;
-    solver.GetFrameOffsets(horizontal, vertical);
-    table[std::size_t(k)] = {float(position[0]), float(position[1]), float(position[2]),
-                             float(target[0]),   float(target[1]),   float(target[2]),
-                             float(solver.GetRoll()), float(lens), float(horizontal), float(vertical)};
+      solver.SetLens(lens);
+      solver.SetCorrespondences(UsableAt(data, first + k, bounds, scene));
+      if (!solver.Solve()) continue;
+      // The next frame starts from this one's camera.
+      solver.GetPosition(position);
+      solver.GetTarget(target);
+      solver.GetUp(up);
+      lens = solver.GetLens();
+      double horizontal = 0, vertical = 0;
+      solver.GetFrameOffsets(horizontal, vertical);
+      table[std::size_t(k)] = {float(position[0]), float(position[1]), float(position[2]),
+                               float(target[0]),   float(target[1]),   float(target[2]),
+                               float(solver.GetRoll()), float(lens), float(horizontal), float(vertical)};
     }
   }
   KeySolvedRows(camera, all, data, table, first, [&](std::int32_t frame, const std::array<float, 10>& row) {

@@ -311,6 +311,70 @@ TEST_F(CameraTrackerTest, ThePageShowsTheFootageAndEditsTheSettingsAndTheSelecte
   EXPECT_EQ(c->matchMove->targets[0].values[0], 0) << "the other point keeps its own";
 }
 
+// Entry 0 of the pixel aspect popup asks for the footage's own aspect
+// between 0.1 and 10: a number outside asks again through the range alert,
+// whose Cancel keeps the aspect; text that is no number keeps it too.
+TEST_F(CameraTrackerTest, TheCustomPixelAspectTakesOnlyValuesFromATenthToTen) {
+  CameraElement* c = Shown();
+  GiveFootage(c);
+  struct Case {
+    const char* typed;
+    const char* alert;  // what the range alert is answered with; null: no alert
+    float aspect;
+  } cases[] = {
+      {"0.1", nullptr, 0.1f},
+      {"10", nullptr, 10.0f},
+      {"0.0999", "", 1.066f},  // the alert's Cancel
+      {"10.01", "", 1.066f},
+      {"-2", "", 1.066f},
+      {"0.05", "2.5", 2.5f},   // the alert asks again and takes a value inside
+      {"nan", nullptr, 1.066f},
+      {"inf", nullptr, 1.066f},
+      {"wide", nullptr, 1.066f},
+      {"1.5", nullptr, 1.5f},
+  };
+  auto key = [&](std::uint16_t k) {
+    ws_->InjectKeyDown(k);
+    ws_->InjectKeyUp(k);
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.typed);
+    c->matchMove->pixelAspect = 1.066f;
+    CameraDialog()->Notice_Refresh();
+    ws_->SetFocus(0);  // the keys go to the question in front
+    ws_->InjectText(k.typed);
+    key(FWKey::kReturn);
+    if (k.alert && *k.alert) {
+      ws_->InjectText(k.alert);
+      key(FWKey::kReturn);
+    } else if (k.alert) {
+      key(FWKey::kEscape);
+    }
+    const int beeps = ws_->BeepCount(), starved = ws_->StarvedWaits();
+    Choose(115, 0);
+    EXPECT_FLOAT_EQ(c->matchMove->pixelAspect, k.aspect);
+    EXPECT_EQ(FWGetPopupValue(CameraDialog(), 115), k.aspect == 1.066f ? 3 : 0) << "the popup shows what is kept";
+    EXPECT_EQ(ws_->BeepCount(), beeps);
+    EXPECT_EQ(ws_->StarvedWaits(), starved) << "no question waited for keys not given";
+    FWNativeMessage left;
+    EXPECT_FALSE(ws_->PeekMessage(left, false, [](const FWNativeMessage& m) {
+      return m.kind == FWNativeKind::kKeyDown || m.kind == FWNativeKind::kText;
+    })) << "every key was read by a question";
+  }
+
+  // Cancel changes nothing, and the popup shows the preset again.
+  c->matchMove->pixelAspect = 1.066f;
+  CameraDialog()->Notice_Refresh();
+  Drain();
+  ws_->SetFocus(0);
+  ws_->InjectText("4");
+  key(FWKey::kEscape);
+  Choose(115, 0);
+  EXPECT_FLOAT_EQ(c->matchMove->pixelAspect, 1.066f);
+  EXPECT_EQ(FWGetPopupValue(CameraDialog(), 115), 3);
+  EXPECT_TRUE(Drain().empty()) << "nothing posted";
+}
+
 TEST_F(CameraTrackerTest, TheViewsSeeTheTrackPointsWhileTheRecordShowsThem) {
   CameraElement* c = Shown();
   CameraTrackServices* tracks = CameraTracks::Get();

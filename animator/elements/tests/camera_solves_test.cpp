@@ -28,6 +28,11 @@
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/match_move_chunks.h"
 #include "animator/palettes/camera_calibrate_services.h"
+#include "animator/rigging/constraint_nodes.h"
+#include "animator/scene/rigging_services.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_transform.h"
+#include "animator/scene/scene_evaluation.h"
 #include "animator/scene/transform_access.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/views/tests/views_test_support.h"
@@ -410,6 +415,71 @@ TEST_F(CameraSolvesTest, ACancelledSolveRunsButWritesNothing) {
     CancelKey::Install(nullptr);
     EXPECT_EQ(Keys(1100), before);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A group keyed to cross the footage, a track point linked to it: the
+// solve reads the group where it stands at each solved frame, and leaves
+// the scene at the current frame.
+TEST_F(CameraSolvesTest, ALinkedGroupCountsWhereItStandsAtEachSolvedFrame) {
+  constexpr int kFrames = 8;
+  // The rigging orders the scene's elements, through which their world
+  // matrices follow their channels.
+  Rigging::Install(&ConstraintRiggingServices());
+  struct Uninstall {
+    ~Uninstall() { Rigging::Install(nullptr); }
+  } uninstall;
+  Element* group = Add(kKindGroup);
+  Channel* place = ChannelById(group, 1010);
+  ASSERT_NE(place, nullptr);
+  auto groupAt = [](int k, double out[3]) { out[0] = -1.5 + 0.4 * k, out[1] = 0.5 - 0.1 * k, out[2] = 0.3; };
+  for (int k = 0; k < kFrames; ++k) {
+    double at[3];
+    groupAt(k, at);
+    Channel_InsertKey(place, Time_FrameToTime(k + 1), ValueTypeThree, at);  // index k shows at frame k + 1
+  }
+  TrackData data(camera_);
+  camera_test::FilmKnownPoints(data, kStill, kFrames, 5);
+  TrackPoint linked(FWStr<8>("group"), kFrames, 720, 576);
+  linked.LinkTo(group);
+  for (int k = 0; k < kFrames; ++k) {
+    double at[3], image[2], from[3];
+    groupAt(k, at);
+    kStill(k, from);
+    const double aim[3] = {0, 0, 0};
+    ASSERT_TRUE(Atlas::MatchProjectPoint(TrueCamera(from, aim, kUp, 0, kFocal), at, image));
+    linked.SetSample(k, TrackSample{float(image[0]), float(image[1]), 0, 1});
+  }
+  data.trackPoints.push_back(linked);
+  TrackDataToRecord(data, *(camera_->matchMove = std::make_unique<MatchMoveRecord>()));
+
+  // As the views bring the group to the current frame (the camera keeps
+  // the unkeyed start the fixture gave it).
+  gProjectTime.currentFrame = 3;
+  gProjectTime.currentTime = Time_FrameToTime(3);
+  ChannelTiming now;
+  ChannelTiming_Init(&now, 3, 0, 3, gProjectTime.currentTime, Time_FrameDuration());
+  ChannelTiming_SetFlags(&now, 1, 1);
+  Element_EvaluateAtTime(group, &now);
+  Element_UpdateMatrices(group);
+  Atlas::Matrix4 before;
+  Element_GetWorldPosition(group, &before);
+  ASSERT_NEAR(before.m[3][0], -1.5 + 0.4 * 2, 1e-9) << "frame 3 shows index 2";
+
+  ASSERT_TRUE(TrackData_SolveCamera(camera_, 0, kFrames));
+  for (int k = 0; k < kFrames; ++k) {
+    double p[3], truth[3];
+    PositionAt(k + 1, p);
+    kStill(k, truth);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], truth[i], 1e-3) << "index " << k << " axis " << i;
+  }
+  EXPECT_EQ(gProjectTime.currentFrame, 3);
+  Atlas::Matrix4 after;
+  Element_GetWorldPosition(group, &after);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(after.m[3][i], before.m[3][i]) << "the scene back at the current frame";
 }
 
 }  // namespace
