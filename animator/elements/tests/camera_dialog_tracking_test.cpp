@@ -15,6 +15,7 @@
 #include "animator/elements/camera_track_pick.h"
 #include "animator/elements/camera_track_services.h"
 #include "animator/elements/camera_tracker_data.h"
+#include "animator/elements/records/camera_track_data.h"
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/match_move_record.h"
 #include "animator/elements/tests/camera_dialog_test_support.h"
@@ -198,6 +199,69 @@ TEST_F(CameraTrackerTest, TrackInTheDisplayFollowsTheFootageIntoTheCamerasTarget
   EXPECT_NEAR(t.points[2].values[1], 15, 0.5);
   EXPECT_EQ(t.points[2].word & 1u, 0u);
   EXPECT_GT(t.points[2].values[3], 0.5f) << "the score";
+}
+
+// Footage taken away while the tracker reads it: the run stops at the
+// first frame it cannot read, says so, and tracks nothing on a picture
+// that is not that frame.
+TEST_F(CameraTrackerTest, FootageRemovedDuringARunStopsItWhereTheFramesEnd) {
+  CameraElement* c = Shown();
+  GiveFootage(c);
+  constexpr int kFrames = 6;
+  for (int n = 1; n <= kFrames; ++n) {
+    ImageBuffer image(FWRect(0, 0, 40, 30), 32);
+    image.Allocate();
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const int dx = x - (10 + 2 * (n - 1)), dy = y - 15;
+        std::uint32_t g = 20 + std::uint32_t((x * 7 + y * 13) % 17);
+        if (dx * dx + dy * dy <= 4) g = 230 - std::uint32_t(20 * (dx * dx + dy * dy));
+        image.Row32(y)[x] = 0xFF000000u | g << 16 | g << 8 | g;
+      }
+    char name[32];
+    std::snprintf(name, sizeof name, "plate%04d.png", n);
+    Atlas::FS_Locator file((folder / name).c_str());
+    ASSERT_TRUE(VideoImage::WritePNG(image, file, nullptr));
+  }
+  MatchMoveRecord& r = *c->matchMove;
+  r.tl = kFrames;
+  r.frames[1] = kFrames;
+  TrackingTarget& t = r.targets[0];
+  t.values[0] = 7, t.values[1] = 4;
+  t.points.assign(kFrames, TrackingPoint{});
+  for (TrackingPoint& p : t.points) p.values[0] = 1, p.values[1] = 1, p.values[3] = 1;
+  t.points[0].values[0] = 10, t.points[0].values[1] = 15, t.points[0].word = kTrackSampleKey;
+
+  // Frames 4 to 6 go once frame 3 (index 2) is read.
+  class Remover final : public MatchMovie::Feedback {
+   public:
+    explicit Remover(fs::path folder) : folder_(std::move(folder)) {}
+    void FrameStarted(std::int32_t frame, const ImageBuffer&) override {
+      if (frame != 2) return;
+      for (int n = 4; n <= kFrames; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "plate%04d.png", n);
+        fs::remove(folder_ / name);
+      }
+    }
+    void TrackPlaced(std::int32_t, float, float) override {}
+    void FrameDone() override {}
+
+   private:
+    fs::path folder_;
+  };
+  VideoImage::Vid_FileLocator source = r.file;
+  VideoImage::Vid_SetLocatorKindFromContent(source);  // as the tracker display gives it
+  CameraTrackerData data(c);
+  const std::int32_t stopped =
+      data.TrackFrames(source, 7, 0, kFrames, false, nullptr, std::make_unique<Remover>(folder));
+  EXPECT_EQ(stopped, 3) << "stopped at index 3, the first frame gone";
+  EXPECT_NEAR(t.points[2].values[0], 14, 0.5) << "tracked while the frames were there";
+  EXPECT_EQ(t.points[2].word & kTrackSampleOff, 0u);
+  for (int k = 3; k < kFrames; ++k) {
+    EXPECT_EQ(t.points[std::size_t(k)].values[0], 1) << "index " << k << " left as it was";
+    EXPECT_EQ(t.points[std::size_t(k)].word, 0u) << "index " << k;
+  }
 }
 
 // The names of the camera's track points, in order.

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -171,6 +172,24 @@ TEST(FeatureTracker, TemplatesAreTakenAgainInKeyOrder) {
   ASSERT_TRUE(tracker.Track(6, 3, true));
   EXPECT_EQ(tracker.FramesRead(), (std::vector<std::int32_t>{2, 4, 7, 8, 9}));
   EXPECT_NEAR(points[0].GetSample(9).x, DotX(9), 1.0);
+}
+
+// A key sample at no place in the image (a file's NaN, an infinity, a
+// number past the pixels) gives no template: the frames after it are off,
+// the key's own sample kept.
+TEST(FeatureTracker, AKeyAtNoPlaceInTheImageTakesNoTemplate) {
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f, -3e9f}) {
+    SCOPED_TRACE(bad);
+    std::vector<TrackPoint> points{DotPoint(5), DotPoint(5)};
+    points[0].SetSample(0, TrackSample{bad, 40, 0, 1});
+    FeatureTracker tracker(std::make_unique<DotFootage>(), 0, 15);
+    tracker.SetTrackPoints(points.data(), 2);
+    ASSERT_TRUE(tracker.Track(0, 5, false));
+    for (int k = 1; k < 5; ++k) {
+      EXPECT_EQ(points[0].Flags(k) & kTrackSampleOff, kTrackSampleOff) << k;
+      EXPECT_NEAR(points[1].GetSample(k).x, DotX(k), 1.0) << "the other point still tracked at " << k;
+    }
+  }
 }
 
 }  // namespace
