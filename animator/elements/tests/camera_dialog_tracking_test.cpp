@@ -96,6 +96,25 @@ class CameraTrackerTest : public CameraDialogTest {
     CameraDialog()->Notice_Refresh();
     return dynamic_cast<ListBox*>(CameraDialog()->ViewMngr().FindViewById(1125));
   }
+  // Frames of a bright spot at (x, 15) moving 2 pixels right a frame over
+  // a speckle, in place of the footage's.
+  void WriteMovingSpot(int frames, int x) {
+    for (int n = 1; n <= frames; ++n) {
+      ImageBuffer image(FWRect(0, 0, 40, 30), 32);
+      image.Allocate();
+      for (int y = 0; y < 30; ++y)
+        for (int col = 0; col < 40; ++col) {
+          const int dx = col - (x + 2 * (n - 1)), dy = y - 15;
+          std::uint32_t g = 20 + std::uint32_t((col * 7 + y * 13) % 17);
+          if (dx * dx + dy * dy <= 4) g = 230 - std::uint32_t(20 * (dx * dx + dy * dy));
+          image.Row32(y)[col] = 0xFF000000u | g << 16 | g << 8 | g;
+        }
+      char name[32];
+      std::snprintf(name, sizeof name, "plate%04d.png", n);
+      Atlas::FS_Locator file((folder / name).c_str());
+      ASSERT_TRUE(VideoImage::WritePNG(image, file, nullptr));
+    }
+  }
   bool TrackerButtonLive() { return !CameraDialog()->ViewMngr().FindViewById(128)->IsDisabled(); }
   fs::path folder;
 };
@@ -169,22 +188,7 @@ TEST_F(CameraTrackerTest, ADoubleClickOnThePreviewOpensTheTrackerDisplay) {
 TEST_F(CameraTrackerTest, TrackInTheDisplayFollowsTheFootageIntoTheCamerasTarget) {
   CameraElement* c = Shown();
   GiveFootage(c);
-  // Frames of a bright spot moving 2 pixels right a frame over a speckle.
-  for (int n = 1; n <= 3; ++n) {
-    ImageBuffer image(FWRect(0, 0, 40, 30), 32);
-    image.Allocate();
-    for (int y = 0; y < 30; ++y)
-      for (int x = 0; x < 40; ++x) {
-        const int dx = x - (12 + 2 * (n - 1)), dy = y - 15;
-        std::uint32_t g = 20 + std::uint32_t((x * 7 + y * 13) % 17);
-        if (dx * dx + dy * dy <= 4) g = 230 - std::uint32_t(20 * (dx * dx + dy * dy));
-        image.Row32(y)[x] = 0xFF000000u | g << 16 | g << 8 | g;
-      }
-    char name[32];
-    std::snprintf(name, sizeof name, "plate%04d.png", n);
-    Atlas::FS_Locator file((folder / name).c_str());
-    ASSERT_TRUE(VideoImage::WritePNG(image, file, nullptr));
-  }
+  WriteMovingSpot(3, 12);
   TrackingTarget& t = c->matchMove->targets[0];
   t.values[0] = 7;  // template
   t.values[1] = 4;  // search radius
@@ -208,21 +212,7 @@ TEST_F(CameraTrackerTest, FootageRemovedDuringARunStopsItWhereTheFramesEnd) {
   CameraElement* c = Shown();
   GiveFootage(c);
   constexpr int kFrames = 6;
-  for (int n = 1; n <= kFrames; ++n) {
-    ImageBuffer image(FWRect(0, 0, 40, 30), 32);
-    image.Allocate();
-    for (int y = 0; y < 30; ++y)
-      for (int x = 0; x < 40; ++x) {
-        const int dx = x - (10 + 2 * (n - 1)), dy = y - 15;
-        std::uint32_t g = 20 + std::uint32_t((x * 7 + y * 13) % 17);
-        if (dx * dx + dy * dy <= 4) g = 230 - std::uint32_t(20 * (dx * dx + dy * dy));
-        image.Row32(y)[x] = 0xFF000000u | g << 16 | g << 8 | g;
-      }
-    char name[32];
-    std::snprintf(name, sizeof name, "plate%04d.png", n);
-    Atlas::FS_Locator file((folder / name).c_str());
-    ASSERT_TRUE(VideoImage::WritePNG(image, file, nullptr));
-  }
+  WriteMovingSpot(kFrames, 10);
   MatchMoveRecord& r = *c->matchMove;
   r.tl = kFrames;
   r.frames[1] = kFrames;
