@@ -34,11 +34,14 @@ class SolveFrameCursor {
   // Row i of the range: true when the references were (re)set here, false
   // while the ones before still hold.
   bool Step(std::int32_t row);
+  // Whether the references were ever set: before, the points are no
+  // track points the range can use.
+  bool Anchored() const { return !firstStep_; }
+  bool Usable(std::int32_t point, std::int32_t frame) const;
 
   std::int32_t referenceFrame = 0, point1 = 0, point2 = 0;
 
  private:
-  bool Usable(std::int32_t point, std::int32_t frame) const;
   // The first point other than `other` usable at the frame and the one
   // before it; -1 when none is.
   std::int32_t UsableTwice(std::int32_t frame, std::int32_t other) const;

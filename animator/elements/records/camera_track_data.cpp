@@ -255,6 +255,9 @@ void TrackData::SetImages(const VideoImage::Vid_FileLocator& given, bool resetRa
   FWRect read;
   std::int32_t frames = 0;
   if (!VideoImage::Vid_GetFileInfo(source, &read, nullptr, nullptr, nullptr, &frames, nullptr)) return;
+  // Every point takes a sample a frame: a count past any shot (a movie's
+  // header, a sequence numbered far apart) is refused before it is made.
+  if (frames > kTrackMostFrames) return;
   TakeImages(source, read, frames, resetRange);
 }
 

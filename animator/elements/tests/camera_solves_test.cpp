@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -214,11 +215,16 @@ TEST_F(CameraSolvesTest, SolvesThatCannotRunWriteNothing) {
     int points;
     std::int32_t locked;
     int alert;
+    bool allOff = false;
   };
   for (const Case& c : {Case{"four points", 4, 0, 167}, Case{"lens locked", 8, 2000, 168},
-                        Case{"position locked", 8, 1010, 168}}) {
+                        Case{"position locked", 8, 1010, 168},
+                        // Every frame would repeat the start camera over the camera's own keys.
+                        Case{"no frame with five usable points", 8, 0, 167, true}}) {
     SCOPED_TRACE(c.what);
     Film(kStill, 5, c.points);
+    if (c.allOff)
+      for (int frame = 0; frame < 5; ++frame) TurnOff(frame, 4);
     if (c.locked) ChannelById(camera_, c.locked)->flags |= ChannelLockedBit;
     alerts_.alerts.clear();
     const std::int32_t before = Keys(1010);
@@ -480,6 +486,117 @@ TEST_F(CameraSolvesTest, ALinkedGroupCountsWhereItStandsAtEachSolvedFrame) {
   Atlas::Matrix4 after;
   Element_GetWorldPosition(group, &after);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(after.m[3][i], before.m[3][i]) << "the scene back at the current frame";
+}
+
+}  // namespace
+
+namespace {
+
+// Pan solves over frames where the reference point is not usable: those
+// frames repeat the turn before them and the turn goes on from there; with
+// no usable point at all nothing turns.
+TEST_F(CameraSolvesTest, APanSolveTurnsOnlyFromUsableSamples) {
+  constexpr int kFrames = 10;
+  const double at[3] = {0, 0, 10}, start[3] = {0, 0, 0};
+  Element_SetPosition(camera_, at, 7, 0);
+  Element_SetRotation(camera_, start, 7, 0);
+  const double degrees = CameraFieldOfView(camera_, CameraLensToDisplay(camera_, Scalar(camera_, 2000)), 1);
+  const double focal = 1 / std::tan(degrees / 2 * camera_test::kRadians);
+  auto filmed = [&](const double point[3]) {
+    TrackPoint p(FWStr<8>("p"), kFrames, 720, 576);
+    for (int k = 0; k < kFrames; ++k) {
+      double heading, pitch, target[3], image[2];
+      PanAt(k, heading, pitch);
+      AimOf(heading, pitch, 10, target);
+      EXPECT_TRUE(Atlas::MatchProjectPoint(TrueCamera(at, target, kUp, 0, focal), point, image));
+      p.SetSample(k, TrackSample{float(image[0]), float(image[1]), 0, 1});
+    }
+    return p;
+  };
+  auto headingAt = [&](int frame) {
+    double t[3];
+    TargetAt(frame, t);
+    return std::atan2(t[0] - at[0], -(t[2] - at[2])) / camera_test::kRadians;
+  };
+  const double point[3] = {0.05, 0.04, 0}, other[3] = {-0.3, 0.2, 0};
+
+  struct Case {
+    const char* what;
+    bool twoPoints;
+    std::vector<int> off;  // frames of the first point off, a wrong place there
+    bool solves;
+  } cases[] = {
+      {"off at 3 and 4", false, {3, 4}, true},
+      // Keys of the start aim would replace the camera's own turns.
+      {"never usable", false, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, false},
+      {"two points, the second never usable", true, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TrackData data(camera_);
+    data.bounds = FWRect(0, 0, 720, 576);
+    data.twoPointMode = c.twoPoints;
+    data.trackPoints.push_back(filmed(point));
+    for (int k : c.off) {
+      data.trackPoints[0].SetSample(k, TrackSample{float(600 - 40 * k), 500, 0, 1});
+      data.trackPoints[0].SetFlags(k, kTrackSampleOff);
+    }
+    if (c.twoPoints) {
+      data.trackPoints.push_back(filmed(other));
+      for (int k = 0; k < kFrames; ++k) data.trackPoints[1].SetFlags(k, kTrackSampleOff);
+    }
+    TrackDataToRecord(data, *(camera_->matchMove = std::make_unique<MatchMoveRecord>()));
+    alerts_.alerts.clear();
+    if (!c.solves) {
+      EXPECT_FALSE(TrackData_SolvePan(camera_, 0, kFrames));
+      EXPECT_EQ(alerts_.alerts, std::vector<std::string>{Entry(172)});
+      EXPECT_EQ(Keys(1100), 1) << "nothing keyed";
+      EXPECT_EQ(Keys(1110), 1);
+      continue;
+    }
+    ASSERT_TRUE(TrackData_SolvePan(camera_, 0, kFrames));
+    EXPECT_TRUE(alerts_.alerts.empty());
+    for (int k = 0; k < kFrames; ++k) {
+      double heading, pitch;
+      PanAt(k, heading, pitch);
+      if (k == 3 || k == 4) {
+        PanAt(2, heading, pitch);
+        EXPECT_NEAR(headingAt(k + 1), heading, 0.01) << "frame " << k << " repeats frame 2";
+      } else {
+        EXPECT_NEAR(headingAt(k + 1), heading, 0.01) << k;
+      }
+    }
+    Undo_PerformStep();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A fixed point at no place (a project's NaN or infinity) is no point the
+// footage can be solved against: the others solve the camera, and no key
+// takes a NaN.
+TEST_F(CameraSolvesTest, APointAtNoPlaceIsLeftOutOfTheSolves) {
+  for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(bad);
+    Film(kDolly, 4);
+    camera_->matchMove->targets[2].colour[1] = bad;
+    ASSERT_TRUE(TrackData_SolveCamera(camera_, 0, 4));
+    for (int k = 0; k < 4; ++k) {
+      double p[3], truth[3];
+      PositionAt(k + 1, p);
+      kDolly(k, truth);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], truth[i], 1e-3) << "index " << k << " axis " << i;
+      for (std::int32_t id : {1110, 2000, 2060, 2070}) EXPECT_TRUE(std::isfinite(ScalarAt(id, k + 1))) << id;
+    }
+    Undo_PerformStep();
+    ASSERT_TRUE(TrackData_CalibrateAtFrame(camera_, 1));
+    double p[3];
+    Element_GetPosition(camera_, nullptr, p);
+    EXPECT_NEAR(p[0], 1.1, 1e-3);
+    Undo_PerformStep();
+  }
 }
 
 }  // namespace

@@ -12,7 +12,12 @@
 
 #include <unistd.h>
 
+#include "animator/media/vid_cache_registry.h"
+#include "animator/media/vid_engines.h"
+#include "animator/media/vid_registry.h"
+#include "animator/media/vid_write_png.h"
 #include "base/files/fs_locator.h"
+#include "framework/draw/image_buffer.h"
 
 namespace {
 
@@ -358,6 +363,37 @@ TEST_F(PointTrackImport, AFileCutAtAnyByteKeepsThePointsBeforeTheCut) {
       EXPECT_EQ(a.flags_, b.flags_);
     }
   }
+}
+
+// Footage numbered over more frames than any shot has (two files, 1 and
+// 1500000) would give every point a sample for each number: it is taken
+// as footage no engine reads, and nothing changes.
+using TrackDataFootage = PointTrackImport;
+
+TEST_F(TrackDataFootage, FootageNumberedPastAnyShotChangesNothing) {
+  VideoImage::Vid_RegisterEngines();
+  for (const char* name : {"shot0000001.png", "shot1500000.png"}) {
+    ImageBuffer image(FWRect(0, 0, 8, 6), 32);
+    image.Allocate();
+    image.Fill(kFWWhite);
+    Atlas::FS_Locator file((folder / name).c_str());
+    ASSERT_TRUE(VideoImage::WritePNG(image, file, nullptr));
+  }
+  TrackData data;
+  data.trackPoints.push_back(Point(3));
+  data.SetImages(VideoImage::Vid_FileLocator(Atlas::FS_Locator((folder / "shot0000001.png").c_str()), true), true);
+  EXPECT_FALSE(data.HasImages());
+  EXPECT_EQ(data.frameCount, 1);
+  EXPECT_EQ(data.trackPoints[0].SampleCount(), 3);
+
+  // Two files a few numbers apart are footage of that many frames.
+  fs::rename(folder / "shot1500000.png", folder / "shot0000005.png");
+  data.SetImages(VideoImage::Vid_FileLocator(Atlas::FS_Locator((folder / "shot0000001.png").c_str()), true), true);
+  EXPECT_TRUE(data.HasImages());
+  EXPECT_EQ(data.frameCount, 5);
+  EXPECT_EQ(data.trackPoints[0].SampleCount(), 5);
+  VideoImage::Vid_CacheDisposeAll();
+  VideoImage::Vid_DisposeInventories();
 }
 
 }  // namespace
