@@ -293,26 +293,35 @@ void AimOf(double heading, double pitch, double d, double out[3]) {
   out[0] = d * std::sin(h) * std::cos(p), out[1] = d * std::sin(p), out[2] = 10 - d * std::cos(h) * std::cos(p);
 }
 
-TEST_F(CameraSolvesTest, APanSolveRecoversTheTurnFromOnePoint) {
-  constexpr int kFrames = 10;
+// Puts the camera at (0, 0, 10) aiming at the origin; the point as that
+// camera films it while it turns by PanAt over the frames.
+TrackPoint PannedPoint(Element* camera, const double point[3], int frames) {
   const double at[3] = {0, 0, 10}, start[3] = {0, 0, 0};
-  Element_SetPosition(camera_, at, 7, 0);
-  Element_SetRotation(camera_, start, 7, 0);
+  Element_SetPosition(camera, at, 7, 0);
+  Element_SetRotation(camera, start, 7, 0);
   // The filmed camera's focal factor from the horizontal view the solve reads.
-  const double degrees = CameraFieldOfView(camera_, CameraLensToDisplay(camera_, Scalar(camera_, 2000)), 1);
+  double lens = 0;
+  Channel_GetCurrentValue(Channel_FindById(Element_GetChannels(camera), 2000), ValueTypeDouble, &lens);
+  const double degrees = CameraFieldOfView(camera, CameraLensToDisplay(camera, lens), 1);
   const double focal = 1 / std::tan(degrees / 2 * camera_test::kRadians);
-  TrackData data(camera_);
-  data.bounds = FWRect(0, 0, 720, 576);
-  const double point[3] = {0.05, 0.04, 0};
-  TrackPoint p(FWStr<8>("p"), kFrames, 720, 576);
-  for (int k = 0; k < kFrames; ++k) {
+  TrackPoint p(FWStr<8>("p"), frames, 720, 576);
+  for (int k = 0; k < frames; ++k) {
     double heading, pitch, target[3], image[2];
     PanAt(k, heading, pitch);
     AimOf(heading, pitch, 10, target);
-    ASSERT_TRUE(Atlas::MatchProjectPoint(TrueCamera(at, target, kUp, 0, focal), point, image));
+    EXPECT_TRUE(Atlas::MatchProjectPoint(TrueCamera(at, target, kUp, 0, focal), point, image));
     p.SetSample(k, TrackSample{float(image[0]), float(image[1]), 0, 1});
   }
-  data.trackPoints.push_back(p);
+  return p;
+}
+
+TEST_F(CameraSolvesTest, APanSolveRecoversTheTurnFromOnePoint) {
+  constexpr int kFrames = 10;
+  const double at[3] = {0, 0, 10};
+  TrackData data(camera_);
+  data.bounds = FWRect(0, 0, 720, 576);
+  const double point[3] = {0.05, 0.04, 0};
+  data.trackPoints.push_back(PannedPoint(camera_, point, kFrames));
   TrackDataToRecord(data, *(camera_->matchMove = std::make_unique<MatchMoveRecord>()));
   const std::int32_t positionKeys = Keys(1010);
 
@@ -497,22 +506,8 @@ namespace {
 // no usable point at all nothing turns.
 TEST_F(CameraSolvesTest, APanSolveTurnsOnlyFromUsableSamples) {
   constexpr int kFrames = 10;
-  const double at[3] = {0, 0, 10}, start[3] = {0, 0, 0};
-  Element_SetPosition(camera_, at, 7, 0);
-  Element_SetRotation(camera_, start, 7, 0);
-  const double degrees = CameraFieldOfView(camera_, CameraLensToDisplay(camera_, Scalar(camera_, 2000)), 1);
-  const double focal = 1 / std::tan(degrees / 2 * camera_test::kRadians);
-  auto filmed = [&](const double point[3]) {
-    TrackPoint p(FWStr<8>("p"), kFrames, 720, 576);
-    for (int k = 0; k < kFrames; ++k) {
-      double heading, pitch, target[3], image[2];
-      PanAt(k, heading, pitch);
-      AimOf(heading, pitch, 10, target);
-      EXPECT_TRUE(Atlas::MatchProjectPoint(TrueCamera(at, target, kUp, 0, focal), point, image));
-      p.SetSample(k, TrackSample{float(image[0]), float(image[1]), 0, 1});
-    }
-    return p;
-  };
+  const double at[3] = {0, 0, 10};
+  auto filmed = [&](const double point[3]) { return PannedPoint(camera_, point, kFrames); };
   auto headingAt = [&](int frame) {
     double t[3];
     TargetAt(frame, t);
