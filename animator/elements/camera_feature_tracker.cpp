@@ -103,7 +103,8 @@ bool FeatureTracker::ReacquireTemplates(std::int32_t f) {
 
 bool FeatureTracker::Track(std::int32_t s, std::int32_t n, bool templatesReady) {
   if (!Ready() || s < 0 || s >= frameTotal_ - frameOffset_) return false;
-  const std::int32_t last = std::min(s + n, frameTotal_ - frameOffset_ - 1);
+  // A count to the end of any footage passes the integers when added.
+  const std::int32_t last = std::int32_t(std::min<std::int64_t>(std::int64_t(s) + n, frameTotal_ - frameOffset_ - 1));
   MatchMoveProgress progress(last - s + 1, kTrackingStatus, kTrackingPhase);
   auto present = [&](std::int32_t i, std::int32_t k) {
     // Only a point's own samples are tracked: its count may lag the footage.
@@ -120,6 +121,11 @@ bool FeatureTracker::Track(std::int32_t s, std::int32_t n, bool templatesReady) 
       }
       if (feedback_) feedback_->FrameDone();
     }
+  } catch (...) {
+    // No start frame to take the templates from: the run cannot start.
+    return false;
+  }
+  try {
     lastFrame = s;
     for (std::int32_t k = s + 1; k <= last; ++k) {
       progress.Step(k - s);
