@@ -447,6 +447,22 @@ TEST_F(CameraTrackerTest, TheViewsSeeTheTrackPointsWhileTheRecordShowsThem) {
   EXPECT_FALSE(tracks->Camera_TrackPointsShown(c)) << "points hidden";
 }
 
+// The search box the display draws is twice the target's half size and
+// one; a project's half size may be any integer.
+TEST_F(CameraTrackerTest, TheSearchSizeOfAnyStoredHalfSizeIsOneTheDisplayCanTake) {
+  CameraElement* c = Shown();
+  GiveFootage(c);
+  CameraTrackerData data(c);
+  struct Case {
+    std::int32_t half, size;
+  } cases[] = {{4, 9}, {0, 0}, {-3, 0}, {INT32_MIN, 0}, {1073741823, 2147483647}, {INT32_MAX, INT32_MAX}};
+  for (const Case& k : cases) {
+    c->matchMove->targets[0].values[1] = k.half;
+    EXPECT_EQ(data.TrackSearchSize(0), k.size) << k.half;
+  }
+  EXPECT_EQ(data.TrackSearchSize(1), 0) << "no such track";
+}
+
 TEST_F(CameraTrackerTest, TheTargetsSmoothAndPredictThroughTheCamerasTrackPoints) {
   CameraElement* c = Shown();
   GiveFootage(c);
