@@ -77,7 +77,13 @@ class SolvedFrameScene {
 
 std::vector<SolveCorrespondence> UsableAt(const TrackData& data, std::int32_t frame, const FWRect& bounds,
                                           SolvedFrameScene& scene) {
-  scene.BringTo(frame);
+  // Only a frame where a linked point counts moves the scene (a frame
+  // with a sample is one of the footage's, never the integers' last).
+  for (const TrackPoint& p : data.trackPoints)
+    if (p.LinkedElement() && p.IsUsableAt(frame, bounds)) {
+      scene.BringTo(frame);
+      break;
+    }
   std::vector<SolveCorrespondence> list;
   for (std::int32_t i = 0; i < std::int32_t(data.trackPoints.size()); ++i) {
     if (!data.trackPoints[std::size_t(i)].IsUsableAt(frame, bounds)) continue;

@@ -495,6 +495,11 @@ TEST_F(CameraSolvesTest, ALinkedGroupCountsWhereItStandsAtEachSolvedFrame) {
   Atlas::Matrix4 after;
   Element_GetWorldPosition(group, &after);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(after.m[3][i], before.m[3][i]) << "the scene back at the current frame";
+
+  // No footage frame is the integers' last: nothing there to bring the
+  // scene to.
+  EXPECT_FALSE(TrackData_CalibrateAtFrame(camera_, std::numeric_limits<std::int32_t>::max()));
+  EXPECT_EQ(alerts_.alerts, std::vector<std::string>{Entry(167)});
 }
 
 }  // namespace
