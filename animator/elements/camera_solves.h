@@ -15,7 +15,8 @@ struct Element;
 // were set from the points usable at the footage index.
 bool TrackData_CalibrateAtFrame(Element* camera, std::int32_t frame);
 // True when it ran; false with a note when it could not (too few points,
-// a locked channel, a rotation mode it cannot key).
+// a locked channel, a rotation mode it cannot key, no frame of the range
+// that solves).
 bool TrackData_SolveCamera(Element* camera, std::int32_t first, std::int32_t count);
 // The Tools menu's calibration of the camera the view looks through, at
 // the current frame.
@@ -23,7 +24,9 @@ void CameraCalibrate_Install();
 void CameraCalibrate_Uninstall();
 
 // Only the rotation: pan and tilt from one track point's image motion, and
-// the roll from a second one in the track data's two-point mode.
+// the roll from a second one in the track data's two-point mode.  A frame
+// whose reference point is not usable repeats the one before; false with a
+// note when no frame of the range has one.
 bool TrackData_SolvePan(Element* camera, std::int32_t first, std::int32_t count);
 
 // The pan solve's reference points over a range: the points whose motion it
