@@ -384,8 +384,11 @@ bool CameraDialogTrackingControl(FWWindow* dialog, Element* camera, std::int32_t
         data.SetPixelAspectPreset(entry);
       } else {
         double aspect = r.pixelAspect;
-        if (!AskForFloat(FWDynamicString("Enter the source image pixel aspect:"), 0.1, 10, aspect)) return true;
-        data.SetPixelAspect(float(aspect));
+        if (AskForFloat(FWDynamicString("Enter the source image pixel aspect:"), 0.1, 10, aspect))
+          data.SetPixelAspect(float(aspect));
+        // Chosen, then cancelled or kept, "custom" would stand beside a
+        // preset's aspect: the popup shows the aspect the footage has.
+        FWSetPopupValue(dialog, kAspectPopup, data.PixelAspectPreset(), nullptr);
       }
       r.pixelAspect = data.PixelAspect();
       return true;

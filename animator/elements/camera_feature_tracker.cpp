@@ -7,8 +7,10 @@
 #include "animator/elements/records/camera_track_data.h"
 #include "animator/elements/camera_match_progress.h"
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/media/vid_exceptions.h"
 #include "animator/media/vid_file_locator.h"
 #include "animator/media/vid_input.h"
+#include "animator/media/vid_minput.h"
 #include "base/fw_string.h"
 #include "framework/draw/image_buffer.h"
 
@@ -47,6 +49,11 @@ bool FeatureTracker::Ready() const { return input_ && points_ && pointCount_ > 0
 
 void FeatureTracker::ReadFrame(std::int32_t k) {
   input_->ReadFrame(frameOffset_ + k + 1, *image_);
+  // A sequence whose frame file has gone reads nothing: the picture left in
+  // the buffer is another frame's, and tracking on it would report places
+  // the footage never showed.
+  if (const auto* sequence = dynamic_cast<const VideoImage::Vid_MInput*>(input_.get()); sequence && !sequence->Current())
+    throw VideoImage::Vid_ExceptionX();
   loaded_ = k;
   framesRead_.push_back(k);
   if (modifier_) modifier_->ModifyFrame(*image_);
@@ -56,6 +63,9 @@ void FeatureTracker::ReadFrame(std::int32_t k) {
 void FeatureTracker::TakeTemplate(std::int32_t i, std::int32_t k) {
   const TrackPoint& p = points_[i];
   const TrackSample s = p.GetSample(k);
+  // A place in no image (a file's NaN, an infinity, a number past the
+  // pixels) takes no template, as one at the border does.
+  if (!(std::fabs(s.x) < 1e7f && std::fabs(s.y) < 1e7f)) return;
   const std::int32_t side = p.templateSize > 0 ? p.templateSize : templateSize_;
   correlators_[std::size_t(i)].SetPattern(image_.get(), std::int32_t(s.x + 0.5f), std::int32_t(s.y + 0.5f), side);
 }
@@ -93,7 +103,8 @@ bool FeatureTracker::ReacquireTemplates(std::int32_t f) {
 
 bool FeatureTracker::Track(std::int32_t s, std::int32_t n, bool templatesReady) {
   if (!Ready() || s < 0 || s >= frameTotal_ - frameOffset_) return false;
-  const std::int32_t last = std::min(s + n, frameTotal_ - frameOffset_ - 1);
+  // A count to the end of any footage passes the integers when added.
+  const std::int32_t last = std::int32_t(std::min<std::int64_t>(std::int64_t(s) + n, frameTotal_ - frameOffset_ - 1));
   MatchMoveProgress progress(last - s + 1, kTrackingStatus, kTrackingPhase);
   auto present = [&](std::int32_t i, std::int32_t k) {
     // Only a point's own samples are tracked: its count may lag the footage.
@@ -110,6 +121,11 @@ bool FeatureTracker::Track(std::int32_t s, std::int32_t n, bool templatesReady) 
       }
       if (feedback_) feedback_->FrameDone();
     }
+  } catch (...) {
+    // No start frame to take the templates from: the run cannot start.
+    return false;
+  }
+  try {
     lastFrame = s;
     for (std::int32_t k = s + 1; k <= last; ++k) {
       progress.Step(k - s);

@@ -21,6 +21,7 @@
 #include "animator/palettes/camera_calibrate_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/scene_evaluation_services.h"
 #include "animator/scene/transform_access.h"
 #include "animator/scene/undo_services.h"
 #include "animator/scene/views_services.h"
@@ -30,7 +31,7 @@ namespace {
 
 constexpr std::int16_t kAlertList = 25102;
 constexpr std::int16_t kTooFewItem = 167, kLockedItem = 168, kNoConvergenceItem = 169, kAnglesItem = 170,
-                       kTwoPointsItem = 171, kPanLockedItem = 173;
+                       kTwoPointsItem = 171, kNoPanPointItem = 172, kPanLockedItem = 173;
 constexpr double kDegrees = 57.295780181884766, kRadiansPerDegree = 0.01745329238474369;
 constexpr std::int32_t kLens = 2000, kRoll = 1110, kVerticalOffset = 2060, kHorizontalOffset = 2070;
 constexpr std::int32_t kSetWithUndo = 4;
@@ -48,7 +49,41 @@ bool ReadTrackData(Element* camera, TrackData& data) {
   return true;
 }
 
-std::vector<SolveCorrespondence> UsableAt(const TrackData& data, std::int32_t frame, const FWRect& bounds) {
+// A point linked to an element stands where the element is at the solved
+// frame: the scene is brought to each frame for the linked places, and back
+// to the current time when the solve is done with them, however it ends.
+class SolvedFrameScene {
+ public:
+  explicit SolvedFrameScene(const TrackData& data) {
+    for (const TrackPoint& p : data.trackPoints)
+      if (p.LinkedElement()) scene_ = SceneEvaluation::Get();
+  }
+  ~SolvedFrameScene() {
+    if (moved_) scene_->Scene_RestoreCurrentTime();
+  }
+  SolvedFrameScene(const SolvedFrameScene&) = delete;
+  SolvedFrameScene& operator=(const SolvedFrameScene&) = delete;
+  // Footage index k shows at animation frame k + 1.
+  void BringTo(std::int32_t index) {
+    if (!scene_) return;
+    scene_->Scene_EvaluateAt(Time_FrameToTime(index + 1), 0, false);
+    moved_ = true;
+  }
+
+ private:
+  SceneEvaluationServices* scene_ = nullptr;
+  bool moved_ = false;
+};
+
+std::vector<SolveCorrespondence> UsableAt(const TrackData& data, std::int32_t frame, const FWRect& bounds,
+                                          SolvedFrameScene& scene) {
+  // Only a frame where a linked point counts moves the scene (a frame
+  // with a sample is one of the footage's, never the integers' last).
+  for (const TrackPoint& p : data.trackPoints)
+    if (p.LinkedElement() && p.IsUsableAt(frame, bounds)) {
+      scene.BringTo(frame);
+      break;
+    }
   std::vector<SolveCorrespondence> list;
   for (std::int32_t i = 0; i < std::int32_t(data.trackPoints.size()); ++i) {
     if (!data.trackPoints[std::size_t(i)].IsUsableAt(frame, bounds)) continue;
@@ -201,7 +236,10 @@ bool TrackData_CalibrateAtFrame(Element* camera, std::int32_t frame) {
   solver.SetStartPose(position, target, kUp);
   solver.SetLens(CameraChannelValue(camera, kLens));
   solver.SetMinDistance(TargetDistance(position, target));
-  solver.SetCorrespondences(UsableAt(data, frame, bounds));
+  {
+    SolvedFrameScene scene(data);
+    solver.SetCorrespondences(UsableAt(data, frame, bounds, scene));
+  }
   if (!solver.Solve()) {
     if (solver.status == CameraSolver::kTooFewPoints) Note(kTooFewItem);
     if (solver.status == CameraSolver::kNoConvergence) Note(kNoConvergenceItem);
@@ -260,24 +298,33 @@ bool TrackData_SolveCamera(Element* camera, std::int32_t first, std::int32_t cou
   {
     // A cancel abandons the solve before anything is written.
     MatchMoveProgress progress(count, kSolveStatus, kSolvePhase);
+    SolvedFrameScene scene(data);
+    bool solvedAny = false;
     for (std::int32_t k = 0; k < count; ++k) {
       progress.Step(k + 1);
       if (MatchMoveCancelled()) return true;
       if (k > 0) table[std::size_t(k)] = table[std::size_t(k - 1)];
       solver.SetStartPose(position, target, up);
-    solver.SetLens(lens);
-    solver.SetCorrespondences(UsableAt(data, first + k, bounds));
-    if (!solver.Solve()) continue;
-    // The next frame starts from this one's camera.
-    solver.GetPosition(position);
-    solver.GetTarget(target);
-    solver.GetUp(up);
-    lens = solver.GetLens();
-    double horizontal = 0, vertical = 0;
-    solver.GetFrameOffsets(horizontal, vertical);
-    table[std::size_t(k)] = {float(position[0]), float(position[1]), float(position[2]),
-                             float(target[0]),   float(target[1]),   float(target[2]),
-                             float(solver.GetRoll()), float(lens), float(horizontal), float(vertical)};
+      solver.SetLens(lens);
+      solver.SetCorrespondences(UsableAt(data, first + k, bounds, scene));
+      if (!solver.Solve()) continue;
+      solvedAny = true;
+      // The next frame starts from this one's camera.
+      solver.GetPosition(position);
+      solver.GetTarget(target);
+      solver.GetUp(up);
+      lens = solver.GetLens();
+      double horizontal = 0, vertical = 0;
+      solver.GetFrameOffsets(horizontal, vertical);
+      table[std::size_t(k)] = {float(position[0]), float(position[1]), float(position[2]),
+                               float(target[0]),   float(target[1]),   float(target[2]),
+                               float(solver.GetRoll()), float(lens), float(horizontal), float(vertical)};
+    }
+    // No frame solved: keys of the start camera over the whole range would
+    // replace the camera's own animation there with nothing found.
+    if (!solvedAny) {
+      Note(solver.status == CameraSolver::kNoConvergence ? kNoConvergenceItem : kTooFewItem);
+      return false;
     }
   }
   KeySolvedRows(camera, all, data, table, first, [&](std::int32_t frame, const std::array<float, 10>& row) {
@@ -374,11 +421,13 @@ bool TrackData_SolvePan(Element* camera, std::int32_t first, std::int32_t count)
   table[0] = {float(position[0]), float(position[1]), float(position[2]), float(target[0]), float(target[1]),
               float(target[2]),   float(roll),        1,                  0,                0};
   TrackSample a1, a2, c1, c2;
+  bool referenced = false;
   MatchMoveProgress progress(count, kSolveStatus, kSolvePhase);
   for (std::int32_t k = 0; k < count; ++k) {
     progress.Step(k + 1);
     if (MatchMoveCancelled()) return true;
     const std::int32_t g = first + k;
+    const TrackSample kept1 = a1, kept2 = a2;
     if (cursor.Step(k)) {
       a1 = data.SolveSample(cursor.point1, cursor.referenceFrame);
       a2 = data.SolveSample(cursor.point2, cursor.referenceFrame);
@@ -386,15 +435,25 @@ bool TrackData_SolvePan(Element* camera, std::int32_t first, std::int32_t count)
     c1 = data.SolveSample(cursor.point1, g);
     c2 = data.SolveSample(cursor.point2, g);
     if (k > 0) table[std::size_t(k)] = table[std::size_t(k - 1)];
+    // A frame the reference point is not usable at (off, outside the image,
+    // or no point usable yet) turns nothing: its samples are no place the
+    // footage showed.  The references stay for the next frame.
+    if (!cursor.Anchored() || !cursor.Usable(cursor.point1, g)) {
+      a1 = kept1, a2 = kept2;
+      continue;
+    }
+    const bool rolls = data.twoPointMode && cursor.Usable(cursor.point2, g);
+    if (data.twoPointMode && !rolls) c2 = a2 = kept2;
     const double d = TargetDistance(position, target);
     // A point that moved down the image means the camera tilted up; one
     // that moved left, the camera turned right.
     axes.Tilt((c1.y - a1.y) * degrees / width * kRadiansPerDegree);
     axes.Pan((a1.x - c1.x) * degrees / width * kRadiansPerDegree);
     for (int i = 0; i < 3; ++i) target[i] = position[i] + d * axes.forward[i];
+    referenced = true;
     std::array<float, 10>& row = table[std::size_t(k)];
     row[3] = float(target[0]), row[4] = float(target[1]), row[5] = float(target[2]);
-    if (data.twoPointMode) {
+    if (rolls) {
       // The roll turns the line from point 1 to point 2: its direction at
       // the reference against its direction now.
       const double e[2] = {a2.x - a1.x, a2.y - a1.y}, h[2] = {c2.x - c1.x, c2.y - c1.y};
@@ -406,6 +465,12 @@ bool TrackData_SolvePan(Element* camera, std::int32_t first, std::int32_t count)
       row[6] = float(roll);
     }
     a1 = c1, a2 = c2;
+  }
+  // No frame had a usable reference: keys of the start aim over the range
+  // would replace the camera's own turns there with nothing found.
+  if (!referenced) {
+    Note(kNoPanPointItem);
+    return false;
   }
   const std::vector<std::int32_t> target3(ids.begin(), ids.begin() + (mode == 1 ? 1 : 3));
   KeySolvedRows(camera, ids, data, table, first, [&](std::int32_t frame, const std::array<float, 10>& row) {

@@ -1,6 +1,7 @@
 #include "animator/elements/camera_tracker_data.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "animator/elements/camera_feature_tracker.h"
@@ -64,9 +65,11 @@ std::int32_t CameraTrackerData::TrackPatternSize(std::int32_t track) const {
 }
 
 std::int32_t CameraTrackerData::TrackSearchSize(std::int32_t track) const {
-  // The target keeps the search's half size.
+  // The target keeps the search's half size; a project's may be any
+  // integer, whose whole size would pass them.
   const TrackingTarget* t = Target(track);
-  return t && t->values[1] > 0 ? 2 * t->values[1] + 1 : 0;
+  if (!t || t->values[1] <= 0) return 0;
+  return std::int32_t(std::min<std::int64_t>(2 * std::int64_t(t->values[1]) + 1, INT32_MAX));
 }
 
 void CameraTrackerData::PostChange() {

@@ -133,9 +133,19 @@ void ReadMatchMove(Strm_Stream& s, MatchMoveRecord& r, std::uint32_t size) {
         if (r.tl > kTrackMostFrames) throw Atlas::Strm_FormatErrorX();
         return;
       case MakeFourCC("mmmr"): r.rect = ChunkReadRect(b); return;
-      case MakeFourCC("mmpa"): r.pixelAspect = Atlas::Strm_ReadFloat(b); return;
+      case MakeFourCC("mmpa"):
+        // The page takes aspects from 0.1 to 10; the solves divide the
+        // footage's height by it.
+        r.pixelAspect = Atlas::Strm_ReadFloat(b);
+        if (!(r.pixelAspect >= 0.1f && r.pixelAspect <= 10.0f)) throw Atlas::Strm_FormatErrorX();
+        return;
       case MakeFourCC("mmfs"):
-        for (std::int32_t& v : r.frames) v = std::int32_t(Atlas::Strm_Read32(b));
+        // The solve range's first frame and count: sums of the two stay
+        // within the integers, and no solve asks for rows no footage has.
+        for (std::int32_t& v : r.frames) {
+          v = std::int32_t(Atlas::Strm_Read32(b));
+          if (v > kTrackMostFrames || v < -kTrackMostFrames) throw Atlas::Strm_FormatErrorX();
+        }
         return;
       case MakeFourCC("fltr"):
         Atlas::Strm_Read32(b);

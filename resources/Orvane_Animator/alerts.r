@@ -114,7 +114,7 @@ resource 'STR#' 25102 {
     "The camera solve did not settle on a camera: check the track points' positions and samples."  # 169
     "The camera solve keys a target point: set the camera's rotation to follow a target to solve it."  # 170
     "The two-point pan solve needs two track points."  # 171
-    ""  # 172
+    "The pan solve needs a track point usable in the frames it solves (two in two-point mode)."  # 172
     "The pan cannot be solved: one of the camera's rotation channels is locked."  # 173
     "The project could not be saved: \"^0\" is not there."  # 174 ^0 the folder
     "The project could not be saved: the disk is full."  # 175

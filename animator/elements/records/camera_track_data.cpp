@@ -255,6 +255,9 @@ void TrackData::SetImages(const VideoImage::Vid_FileLocator& given, bool resetRa
   FWRect read;
   std::int32_t frames = 0;
   if (!VideoImage::Vid_GetFileInfo(source, &read, nullptr, nullptr, nullptr, &frames, nullptr)) return;
+  // Every point takes a sample a frame: a count past any shot (a movie's
+  // header, a sequence numbered far apart) is refused before it is made.
+  if (frames > kTrackMostFrames) return;
   TakeImages(source, read, frames, resetRange);
 }
 
@@ -369,9 +372,9 @@ void ReadPointTrack(TokenFile& in, const Sequence& s, std::vector<TrackPoint>& p
     if (word.Compare(FWStr<255>("}"))) break;
     const std::int32_t frame = in.ParseInteger(word);
     // Samples lie every step frames from the first: frame f is sample
-    // (f - first) / step.
+    // (f - first) / step, a distance that can pass the integers.
     if (frame < s.first) break;
-    const std::int32_t index = (frame - s.first) / s.step;
+    const std::int64_t index = (std::int64_t(frame) - s.first) / s.step;
     if (index >= s.count) break;
     TrackSample sample{float(in.ReadFloat()), 0, 1, 1};
     sample.y = float(in.ReadFloat());
@@ -386,8 +389,8 @@ void ReadPointTrack(TokenFile& in, const Sequence& s, std::vector<TrackPoint>& p
     }
     // The rest of the line, unless the tag ended it.
     if (end != '\n' && end != '\r' && end != -1) in.SkipLine();
-    point.SetSample(index, sample);
-    point.SetFlags(index, flags);
+    point.SetSample(std::int32_t(index), sample);
+    point.SetFlags(std::int32_t(index), flags);
   }
   points.push_back(std::move(point));
 }

@@ -90,7 +90,8 @@ class TrackData {
   // Everything but the pixel aspect and the smoothing settings.
   void CopyFrom(const TrackData& source);
   void ClearImages();
-  // Nothing when no engine reads the source.
+  // Nothing when no engine reads the source or it counts more frames than
+  // kTrackMostFrames.
   void SetImages(const VideoImage::Vid_FileLocator& source, bool resetRange);
   // The same with the bounds and frame count given (as read from the files).
   void TakeImages(const VideoImage::Vid_FileLocator& source, const FWRect& bounds, std::int32_t frames,

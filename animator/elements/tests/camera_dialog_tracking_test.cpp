@@ -15,6 +15,7 @@
 #include "animator/elements/camera_track_pick.h"
 #include "animator/elements/camera_track_services.h"
 #include "animator/elements/camera_tracker_data.h"
+#include "animator/elements/records/camera_track_data.h"
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/match_move_record.h"
 #include "animator/elements/tests/camera_dialog_test_support.h"
@@ -95,6 +96,25 @@ class CameraTrackerTest : public CameraDialogTest {
     CameraDialog()->Notice_Refresh();
     return dynamic_cast<ListBox*>(CameraDialog()->ViewMngr().FindViewById(1125));
   }
+  // Frames of a bright spot at (x, 15) moving 2 pixels right a frame over
+  // a speckle, in place of the footage's.
+  void WriteMovingSpot(int frames, int x) {
+    for (int n = 1; n <= frames; ++n) {
+      ImageBuffer image(FWRect(0, 0, 40, 30), 32);
+      image.Allocate();
+      for (int y = 0; y < 30; ++y)
+        for (int col = 0; col < 40; ++col) {
+          const int dx = col - (x + 2 * (n - 1)), dy = y - 15;
+          std::uint32_t g = 20 + std::uint32_t((col * 7 + y * 13) % 17);
+          if (dx * dx + dy * dy <= 4) g = 230 - std::uint32_t(20 * (dx * dx + dy * dy));
+          image.Row32(y)[col] = 0xFF000000u | g << 16 | g << 8 | g;
+        }
+      char name[32];
+      std::snprintf(name, sizeof name, "plate%04d.png", n);
+      Atlas::FS_Locator file((folder / name).c_str());
+      ASSERT_TRUE(VideoImage::WritePNG(image, file, nullptr));
+    }
+  }
   bool TrackerButtonLive() { return !CameraDialog()->ViewMngr().FindViewById(128)->IsDisabled(); }
   fs::path folder;
 };
@@ -168,22 +188,7 @@ TEST_F(CameraTrackerTest, ADoubleClickOnThePreviewOpensTheTrackerDisplay) {
 TEST_F(CameraTrackerTest, TrackInTheDisplayFollowsTheFootageIntoTheCamerasTarget) {
   CameraElement* c = Shown();
   GiveFootage(c);
-  // Frames of a bright spot moving 2 pixels right a frame over a speckle.
-  for (int n = 1; n <= 3; ++n) {
-    ImageBuffer image(FWRect(0, 0, 40, 30), 32);
-    image.Allocate();
-    for (int y = 0; y < 30; ++y)
-      for (int x = 0; x < 40; ++x) {
-        const int dx = x - (12 + 2 * (n - 1)), dy = y - 15;
-        std::uint32_t g = 20 + std::uint32_t((x * 7 + y * 13) % 17);
-        if (dx * dx + dy * dy <= 4) g = 230 - std::uint32_t(20 * (dx * dx + dy * dy));
-        image.Row32(y)[x] = 0xFF000000u | g << 16 | g << 8 | g;
-      }
-    char name[32];
-    std::snprintf(name, sizeof name, "plate%04d.png", n);
-    Atlas::FS_Locator file((folder / name).c_str());
-    ASSERT_TRUE(VideoImage::WritePNG(image, file, nullptr));
-  }
+  WriteMovingSpot(3, 12);
   TrackingTarget& t = c->matchMove->targets[0];
   t.values[0] = 7;  // template
   t.values[1] = 4;  // search radius
@@ -198,6 +203,55 @@ TEST_F(CameraTrackerTest, TrackInTheDisplayFollowsTheFootageIntoTheCamerasTarget
   EXPECT_NEAR(t.points[2].values[1], 15, 0.5);
   EXPECT_EQ(t.points[2].word & 1u, 0u);
   EXPECT_GT(t.points[2].values[3], 0.5f) << "the score";
+}
+
+// Footage taken away while the tracker reads it: the run stops at the
+// first frame it cannot read, says so, and tracks nothing on a picture
+// that is not that frame.
+TEST_F(CameraTrackerTest, FootageRemovedDuringARunStopsItWhereTheFramesEnd) {
+  CameraElement* c = Shown();
+  GiveFootage(c);
+  constexpr int kFrames = 6;
+  WriteMovingSpot(kFrames, 10);
+  MatchMoveRecord& r = *c->matchMove;
+  r.tl = kFrames;
+  r.frames[1] = kFrames;
+  TrackingTarget& t = r.targets[0];
+  t.values[0] = 7, t.values[1] = 4;
+  t.points.assign(kFrames, TrackingPoint{});
+  for (TrackingPoint& p : t.points) p.values[0] = 1, p.values[1] = 1, p.values[3] = 1;
+  t.points[0].values[0] = 10, t.points[0].values[1] = 15, t.points[0].word = kTrackSampleKey;
+
+  // Frames 4 to 6 go once frame 3 (index 2) is read.
+  class Remover final : public MatchMovie::Feedback {
+   public:
+    explicit Remover(fs::path folder) : folder_(std::move(folder)) {}
+    void FrameStarted(std::int32_t frame, const ImageBuffer&) override {
+      if (frame != 2) return;
+      for (int n = 4; n <= kFrames; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "plate%04d.png", n);
+        fs::remove(folder_ / name);
+      }
+    }
+    void TrackPlaced(std::int32_t, float, float) override {}
+    void FrameDone() override {}
+
+   private:
+    fs::path folder_;
+  };
+  VideoImage::Vid_FileLocator source = r.file;
+  VideoImage::Vid_SetLocatorKindFromContent(source);  // as the tracker display gives it
+  CameraTrackerData data(c);
+  const std::int32_t stopped =
+      data.TrackFrames(source, 7, 0, kFrames, false, nullptr, std::make_unique<Remover>(folder));
+  EXPECT_EQ(stopped, 3) << "stopped at index 3, the first frame gone";
+  EXPECT_NEAR(t.points[2].values[0], 14, 0.5) << "tracked while the frames were there";
+  EXPECT_EQ(t.points[2].word & kTrackSampleOff, 0u);
+  for (int k = 3; k < kFrames; ++k) {
+    EXPECT_EQ(t.points[std::size_t(k)].values[0], 1) << "index " << k << " left as it was";
+    EXPECT_EQ(t.points[std::size_t(k)].word, 0u) << "index " << k;
+  }
 }
 
 // The names of the camera's track points, in order.
@@ -311,6 +365,70 @@ TEST_F(CameraTrackerTest, ThePageShowsTheFootageAndEditsTheSettingsAndTheSelecte
   EXPECT_EQ(c->matchMove->targets[0].values[0], 0) << "the other point keeps its own";
 }
 
+// Entry 0 of the pixel aspect popup asks for the footage's own aspect
+// between 0.1 and 10: a number outside asks again through the range alert,
+// whose Cancel keeps the aspect; text that is no number keeps it too.
+TEST_F(CameraTrackerTest, TheCustomPixelAspectTakesOnlyValuesFromATenthToTen) {
+  CameraElement* c = Shown();
+  GiveFootage(c);
+  struct Case {
+    const char* typed;
+    const char* alert;  // what the range alert is answered with; null: no alert
+    float aspect;
+  } cases[] = {
+      {"0.1", nullptr, 0.1f},
+      {"10", nullptr, 10.0f},
+      {"0.0999", "", 1.066f},  // the alert's Cancel
+      {"10.01", "", 1.066f},
+      {"-2", "", 1.066f},
+      {"0.05", "2.5", 2.5f},   // the alert asks again and takes a value inside
+      {"nan", nullptr, 1.066f},
+      {"inf", nullptr, 1.066f},
+      {"wide", nullptr, 1.066f},
+      {"1.5", nullptr, 1.5f},
+  };
+  auto key = [&](std::uint16_t k) {
+    ws_->InjectKeyDown(k);
+    ws_->InjectKeyUp(k);
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.typed);
+    c->matchMove->pixelAspect = 1.066f;
+    CameraDialog()->Notice_Refresh();
+    ws_->SetFocus(0);  // the keys go to the question in front
+    ws_->InjectText(k.typed);
+    key(FWKey::kReturn);
+    if (k.alert && *k.alert) {
+      ws_->InjectText(k.alert);
+      key(FWKey::kReturn);
+    } else if (k.alert) {
+      key(FWKey::kEscape);
+    }
+    const int beeps = ws_->BeepCount(), starved = ws_->StarvedWaits();
+    Choose(115, 0);
+    EXPECT_FLOAT_EQ(c->matchMove->pixelAspect, k.aspect);
+    EXPECT_EQ(FWGetPopupValue(CameraDialog(), 115), k.aspect == 1.066f ? 3 : 0) << "the popup shows what is kept";
+    EXPECT_EQ(ws_->BeepCount(), beeps);
+    EXPECT_EQ(ws_->StarvedWaits(), starved) << "no question waited for keys not given";
+    FWNativeMessage left;
+    EXPECT_FALSE(ws_->PeekMessage(left, false, [](const FWNativeMessage& m) {
+      return m.kind == FWNativeKind::kKeyDown || m.kind == FWNativeKind::kText;
+    })) << "every key was read by a question";
+  }
+
+  // Cancel changes nothing, and the popup shows the preset again.
+  c->matchMove->pixelAspect = 1.066f;
+  CameraDialog()->Notice_Refresh();
+  Drain();
+  ws_->SetFocus(0);
+  ws_->InjectText("4");
+  key(FWKey::kEscape);
+  Choose(115, 0);
+  EXPECT_FLOAT_EQ(c->matchMove->pixelAspect, 1.066f);
+  EXPECT_EQ(FWGetPopupValue(CameraDialog(), 115), 3);
+  EXPECT_TRUE(Drain().empty()) << "nothing posted";
+}
+
 TEST_F(CameraTrackerTest, TheViewsSeeTheTrackPointsWhileTheRecordShowsThem) {
   CameraElement* c = Shown();
   CameraTrackServices* tracks = CameraTracks::Get();
@@ -327,6 +445,22 @@ TEST_F(CameraTrackerTest, TheViewsSeeTheTrackPointsWhileTheRecordShowsThem) {
   EXPECT_EQ(tracks->Camera_TrackHitRadius(c), 1000.0f) << "the drawn square's largest half side";
   c->matchMove->booleans[0] = false;
   EXPECT_FALSE(tracks->Camera_TrackPointsShown(c)) << "points hidden";
+}
+
+// The search box the display draws is twice the target's half size and
+// one; a project's half size may be any integer.
+TEST_F(CameraTrackerTest, TheSearchSizeOfAnyStoredHalfSizeIsOneTheDisplayCanTake) {
+  CameraElement* c = Shown();
+  GiveFootage(c);
+  CameraTrackerData data(c);
+  struct Case {
+    std::int32_t half, size;
+  } cases[] = {{4, 9}, {0, 0}, {-3, 0}, {INT32_MIN, 0}, {1073741823, 2147483647}, {INT32_MAX, INT32_MAX}};
+  for (const Case& k : cases) {
+    c->matchMove->targets[0].values[1] = k.half;
+    EXPECT_EQ(data.TrackSearchSize(0), k.size) << k.half;
+  }
+  EXPECT_EQ(data.TrackSearchSize(1), 0) << "no such track";
 }
 
 TEST_F(CameraTrackerTest, TheTargetsSmoothAndPredictThroughTheCamerasTrackPoints) {

@@ -10,12 +10,14 @@
 #include <cmath>
 #include <string>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "animator/elements/records/camera_track_data.h"
 #include "animator/elements/tests/camera_test_support.h"
 #include "animator/feedback/cancel_key_services.h"
+#include "animator/media/vid_exceptions.h"
 #include "animator/media/vid_input.h"
 #include "base/fw_string.h"
 #include "framework/draw/image_buffer.h"
@@ -171,6 +173,49 @@ TEST(FeatureTracker, TemplatesAreTakenAgainInKeyOrder) {
   ASSERT_TRUE(tracker.Track(6, 3, true));
   EXPECT_EQ(tracker.FramesRead(), (std::vector<std::int32_t>{2, 4, 7, 8, 9}));
   EXPECT_NEAR(points[0].GetSample(9).x, DotX(9), 1.0);
+}
+
+// A key sample at no place in the image (a file's NaN, an infinity, a
+// number past the pixels) gives no template: the frames after it are off,
+// the key's own sample kept.
+TEST(FeatureTracker, AKeyAtNoPlaceInTheImageTakesNoTemplate) {
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f, -3e9f}) {
+    SCOPED_TRACE(bad);
+    std::vector<TrackPoint> points{DotPoint(5), DotPoint(5)};
+    points[0].SetSample(0, TrackSample{bad, 40, 0, 1});
+    FeatureTracker tracker(std::make_unique<DotFootage>(), 0, 15);
+    tracker.SetTrackPoints(points.data(), 2);
+    ASSERT_TRUE(tracker.Track(0, 5, false));
+    for (int k = 1; k < 5; ++k) {
+      EXPECT_EQ(points[0].Flags(k) & kTrackSampleOff, kTrackSampleOff) << k;
+      EXPECT_NEAR(points[1].GetSample(k).x, DotX(k), 1.0) << "the other point still tracked at " << k;
+    }
+  }
+}
+
+// Footage whose start frame cannot be read gives no templates: the run
+// cannot start, where answering true with lastFrame 0 would tell a whole
+// run over frames never read.
+TEST(FeatureTracker, AStartFrameThatCannotBeReadDoesNotStart) {
+  class Unreadable final : public VideoImage::Vid_Input {
+   public:
+    std::int32_t FrameCount() const override { return 10; }
+    void Bounds(FWRect& out) const override { out = FWRect(0, 0, kW, kH); }
+    void ReadFrame(std::int32_t frame, ImageBuffer& image) override {
+      if (frame == 3) throw VideoImage::Vid_ExceptionX();
+      DotFootage().ReadFrame(frame, image);
+    }
+  };
+  std::vector<TrackPoint> points{DotPoint(10, 2)};
+  const TrackSample before = points[0].GetSample(4);
+  FeatureTracker tracker(std::make_unique<Unreadable>(), 0, 15);
+  tracker.SetTrackPoints(points.data(), 1);
+  EXPECT_FALSE(tracker.Track(2, 5, false));
+  EXPECT_EQ(points[0].GetSample(4), before);
+  // From the next frame on it runs, to the end however many frames are asked.
+  EXPECT_TRUE(tracker.Track(3, std::numeric_limits<std::int32_t>::max(), false));
+  EXPECT_EQ(tracker.lastFrame, 0);
+  EXPECT_EQ(tracker.FramesRead().back(), 9) << "the last frame of the footage";
 }
 
 }  // namespace

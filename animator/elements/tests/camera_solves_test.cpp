@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,11 @@
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/match_move_chunks.h"
 #include "animator/palettes/camera_calibrate_services.h"
+#include "animator/rigging/constraint_nodes.h"
+#include "animator/scene/rigging_services.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_transform.h"
+#include "animator/scene/scene_evaluation.h"
 #include "animator/scene/transform_access.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/views/tests/views_test_support.h"
@@ -209,11 +215,16 @@ TEST_F(CameraSolvesTest, SolvesThatCannotRunWriteNothing) {
     int points;
     std::int32_t locked;
     int alert;
+    bool allOff = false;
   };
   for (const Case& c : {Case{"four points", 4, 0, 167}, Case{"lens locked", 8, 2000, 168},
-                        Case{"position locked", 8, 1010, 168}}) {
+                        Case{"position locked", 8, 1010, 168},
+                        // Every frame would repeat the start camera over the camera's own keys.
+                        Case{"no frame with five usable points", 8, 0, 167, true}}) {
     SCOPED_TRACE(c.what);
     Film(kStill, 5, c.points);
+    if (c.allOff)
+      for (int frame = 0; frame < 5; ++frame) TurnOff(frame, 4);
     if (c.locked) ChannelById(camera_, c.locked)->flags |= ChannelLockedBit;
     alerts_.alerts.clear();
     const std::int32_t before = Keys(1010);
@@ -282,26 +293,35 @@ void AimOf(double heading, double pitch, double d, double out[3]) {
   out[0] = d * std::sin(h) * std::cos(p), out[1] = d * std::sin(p), out[2] = 10 - d * std::cos(h) * std::cos(p);
 }
 
-TEST_F(CameraSolvesTest, APanSolveRecoversTheTurnFromOnePoint) {
-  constexpr int kFrames = 10;
+// Puts the camera at (0, 0, 10) aiming at the origin; the point as that
+// camera films it while it turns by PanAt over the frames.
+TrackPoint PannedPoint(Element* camera, const double point[3], int frames) {
   const double at[3] = {0, 0, 10}, start[3] = {0, 0, 0};
-  Element_SetPosition(camera_, at, 7, 0);
-  Element_SetRotation(camera_, start, 7, 0);
+  Element_SetPosition(camera, at, 7, 0);
+  Element_SetRotation(camera, start, 7, 0);
   // The filmed camera's focal factor from the horizontal view the solve reads.
-  const double degrees = CameraFieldOfView(camera_, CameraLensToDisplay(camera_, Scalar(camera_, 2000)), 1);
+  double lens = 0;
+  Channel_GetCurrentValue(Channel_FindById(Element_GetChannels(camera), 2000), ValueTypeDouble, &lens);
+  const double degrees = CameraFieldOfView(camera, CameraLensToDisplay(camera, lens), 1);
   const double focal = 1 / std::tan(degrees / 2 * camera_test::kRadians);
-  TrackData data(camera_);
-  data.bounds = FWRect(0, 0, 720, 576);
-  const double point[3] = {0.05, 0.04, 0};
-  TrackPoint p(FWStr<8>("p"), kFrames, 720, 576);
-  for (int k = 0; k < kFrames; ++k) {
+  TrackPoint p(FWStr<8>("p"), frames, 720, 576);
+  for (int k = 0; k < frames; ++k) {
     double heading, pitch, target[3], image[2];
     PanAt(k, heading, pitch);
     AimOf(heading, pitch, 10, target);
-    ASSERT_TRUE(Atlas::MatchProjectPoint(TrueCamera(at, target, kUp, 0, focal), point, image));
+    EXPECT_TRUE(Atlas::MatchProjectPoint(TrueCamera(at, target, kUp, 0, focal), point, image));
     p.SetSample(k, TrackSample{float(image[0]), float(image[1]), 0, 1});
   }
-  data.trackPoints.push_back(p);
+  return p;
+}
+
+TEST_F(CameraSolvesTest, APanSolveRecoversTheTurnFromOnePoint) {
+  constexpr int kFrames = 10;
+  const double at[3] = {0, 0, 10};
+  TrackData data(camera_);
+  data.bounds = FWRect(0, 0, 720, 576);
+  const double point[3] = {0.05, 0.04, 0};
+  data.trackPoints.push_back(PannedPoint(camera_, point, kFrames));
   TrackDataToRecord(data, *(camera_->matchMove = std::make_unique<MatchMoveRecord>()));
   const std::int32_t positionKeys = Keys(1010);
 
@@ -409,6 +429,173 @@ TEST_F(CameraSolvesTest, ACancelledSolveRunsButWritesNothing) {
     EXPECT_TRUE(which ? TrackData_SolvePan(camera_, 0, 6) : TrackData_SolveCamera(camera_, 0, 6));
     CancelKey::Install(nullptr);
     EXPECT_EQ(Keys(1100), before);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A group keyed to cross the footage, a track point linked to it: the
+// solve reads the group where it stands at each solved frame, and leaves
+// the scene at the current frame.
+TEST_F(CameraSolvesTest, ALinkedGroupCountsWhereItStandsAtEachSolvedFrame) {
+  constexpr int kFrames = 8;
+  // The rigging orders the scene's elements, through which their world
+  // matrices follow their channels.
+  Rigging::Install(&ConstraintRiggingServices());
+  struct Uninstall {
+    ~Uninstall() { Rigging::Install(nullptr); }
+  } uninstall;
+  Element* group = Add(kKindGroup);
+  Channel* place = ChannelById(group, 1010);
+  ASSERT_NE(place, nullptr);
+  auto groupAt = [](int k, double out[3]) { out[0] = -1.5 + 0.4 * k, out[1] = 0.5 - 0.1 * k, out[2] = 0.3; };
+  for (int k = 0; k < kFrames; ++k) {
+    double at[3];
+    groupAt(k, at);
+    Channel_InsertKey(place, Time_FrameToTime(k + 1), ValueTypeThree, at);  // index k shows at frame k + 1
+  }
+  TrackData data(camera_);
+  camera_test::FilmKnownPoints(data, kStill, kFrames, 5);
+  TrackPoint linked(FWStr<8>("group"), kFrames, 720, 576);
+  linked.LinkTo(group);
+  for (int k = 0; k < kFrames; ++k) {
+    double at[3], image[2], from[3];
+    groupAt(k, at);
+    kStill(k, from);
+    const double aim[3] = {0, 0, 0};
+    ASSERT_TRUE(Atlas::MatchProjectPoint(TrueCamera(from, aim, kUp, 0, kFocal), at, image));
+    linked.SetSample(k, TrackSample{float(image[0]), float(image[1]), 0, 1});
+  }
+  data.trackPoints.push_back(linked);
+  TrackDataToRecord(data, *(camera_->matchMove = std::make_unique<MatchMoveRecord>()));
+
+  // As the views bring the group to the current frame (the camera keeps
+  // the unkeyed start the fixture gave it).
+  gProjectTime.currentFrame = 3;
+  gProjectTime.currentTime = Time_FrameToTime(3);
+  ChannelTiming now;
+  ChannelTiming_Init(&now, 3, 0, 3, gProjectTime.currentTime, Time_FrameDuration());
+  ChannelTiming_SetFlags(&now, 1, 1);
+  Element_EvaluateAtTime(group, &now);
+  Element_UpdateMatrices(group);
+  Atlas::Matrix4 before;
+  Element_GetWorldPosition(group, &before);
+  ASSERT_NEAR(before.m[3][0], -1.5 + 0.4 * 2, 1e-9) << "frame 3 shows index 2";
+
+  ASSERT_TRUE(TrackData_SolveCamera(camera_, 0, kFrames));
+  for (int k = 0; k < kFrames; ++k) {
+    double p[3], truth[3];
+    PositionAt(k + 1, p);
+    kStill(k, truth);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], truth[i], 1e-3) << "index " << k << " axis " << i;
+  }
+  EXPECT_EQ(gProjectTime.currentFrame, 3);
+  Atlas::Matrix4 after;
+  Element_GetWorldPosition(group, &after);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(after.m[3][i], before.m[3][i]) << "the scene back at the current frame";
+
+  // No footage frame is the integers' last: nothing there to bring the
+  // scene to.
+  EXPECT_FALSE(TrackData_CalibrateAtFrame(camera_, std::numeric_limits<std::int32_t>::max()));
+  EXPECT_EQ(alerts_.alerts, std::vector<std::string>{Entry(167)});
+}
+
+}  // namespace
+
+namespace {
+
+// Pan solves over frames where the reference point is not usable: those
+// frames repeat the turn before them and the turn goes on from there; with
+// no usable point at all nothing turns.
+TEST_F(CameraSolvesTest, APanSolveTurnsOnlyFromUsableSamples) {
+  constexpr int kFrames = 10;
+  const double at[3] = {0, 0, 10};
+  auto filmed = [&](const double point[3]) { return PannedPoint(camera_, point, kFrames); };
+  auto headingAt = [&](int frame) {
+    double t[3];
+    TargetAt(frame, t);
+    return std::atan2(t[0] - at[0], -(t[2] - at[2])) / camera_test::kRadians;
+  };
+  const double point[3] = {0.05, 0.04, 0}, other[3] = {-0.3, 0.2, 0};
+
+  struct Case {
+    const char* what;
+    bool twoPoints;
+    std::vector<int> off;  // frames of the first point off, a wrong place there
+    bool solves;
+  } cases[] = {
+      {"off at 3 and 4", false, {3, 4}, true},
+      // Keys of the start aim would replace the camera's own turns.
+      {"never usable", false, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, false},
+      {"two points, the second never usable", true, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TrackData data(camera_);
+    data.bounds = FWRect(0, 0, 720, 576);
+    data.twoPointMode = c.twoPoints;
+    data.trackPoints.push_back(filmed(point));
+    for (int k : c.off) {
+      data.trackPoints[0].SetSample(k, TrackSample{float(600 - 40 * k), 500, 0, 1});
+      data.trackPoints[0].SetFlags(k, kTrackSampleOff);
+    }
+    if (c.twoPoints) {
+      data.trackPoints.push_back(filmed(other));
+      for (int k = 0; k < kFrames; ++k) data.trackPoints[1].SetFlags(k, kTrackSampleOff);
+    }
+    TrackDataToRecord(data, *(camera_->matchMove = std::make_unique<MatchMoveRecord>()));
+    alerts_.alerts.clear();
+    if (!c.solves) {
+      EXPECT_FALSE(TrackData_SolvePan(camera_, 0, kFrames));
+      EXPECT_EQ(alerts_.alerts, std::vector<std::string>{Entry(172)});
+      EXPECT_EQ(Keys(1100), 1) << "nothing keyed";
+      EXPECT_EQ(Keys(1110), 1);
+      continue;
+    }
+    ASSERT_TRUE(TrackData_SolvePan(camera_, 0, kFrames));
+    EXPECT_TRUE(alerts_.alerts.empty());
+    for (int k = 0; k < kFrames; ++k) {
+      double heading, pitch;
+      PanAt(k, heading, pitch);
+      if (k == 3 || k == 4) {
+        PanAt(2, heading, pitch);
+        EXPECT_NEAR(headingAt(k + 1), heading, 0.01) << "frame " << k << " repeats frame 2";
+      } else {
+        EXPECT_NEAR(headingAt(k + 1), heading, 0.01) << k;
+      }
+    }
+    Undo_PerformStep();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A fixed point at no place (a project's NaN or infinity) is no point the
+// footage can be solved against: the others solve the camera, and no key
+// takes a NaN.
+TEST_F(CameraSolvesTest, APointAtNoPlaceIsLeftOutOfTheSolves) {
+  for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(bad);
+    Film(kDolly, 4);
+    camera_->matchMove->targets[2].colour[1] = bad;
+    ASSERT_TRUE(TrackData_SolveCamera(camera_, 0, 4));
+    for (int k = 0; k < 4; ++k) {
+      double p[3], truth[3];
+      PositionAt(k + 1, p);
+      kDolly(k, truth);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], truth[i], 1e-3) << "index " << k << " axis " << i;
+      for (std::int32_t id : {1110, 2000, 2060, 2070}) EXPECT_TRUE(std::isfinite(ScalarAt(id, k + 1))) << id;
+    }
+    Undo_PerformStep();
+    ASSERT_TRUE(TrackData_CalibrateAtFrame(camera_, 1));
+    double p[3];
+    Element_GetPosition(camera_, nullptr, p);
+    EXPECT_NEAR(p[0], 1.1, 1e-3);
+    Undo_PerformStep();
   }
 }
 

@@ -12,7 +12,12 @@
 
 #include <unistd.h>
 
+#include "animator/media/vid_cache_registry.h"
+#include "animator/media/vid_engines.h"
+#include "animator/media/vid_registry.h"
+#include "animator/media/vid_write_png.h"
 #include "base/files/fs_locator.h"
+#include "framework/draw/image_buffer.h"
 
 namespace {
 
@@ -294,6 +299,101 @@ TEST_F(PointTrackImport, AFrameBeyondTheFootageEndsTheBlock) {
   EXPECT_EQ(data.trackPoints[0].Flags(2), kTrackSampleOff) << "after the block ended";
   for (int i = 0; i < 10; ++i) EXPECT_EQ(data.trackPoints[1].Flags(i), kTrackSampleOff) << "frame 9 is before the first";
   EXPECT_EQ(data.trackPoints[2].GetSample(3), (TrackSample{9, 9, 1, 1}));
+}
+
+// Frame numbers at both ends of the 32-bit range: a frame's distance from
+// the first is counted past the integers, so the last frame of all still
+// ends a block that starts at the first of all.
+TEST_F(PointTrackImport, FramesAtTheEndsOfTheIntegersLandOrEndTheBlock) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::int32_t samples;
+    std::vector<std::int32_t> keys;  // the samples that landed
+  } cases[] = {
+      {"from the lowest frame",
+       "imageSequence s { 64 48 ( a ) frames -2147483648 -2147483600 1 }\n"
+       "pointTrack t a {\n  -2147483648 1 2 kb\n  2147483647 3 4 kb\n  -2147483647 5 6 kb\n}\n",
+       48, {0}},
+      {"up to the highest frame",
+       "imageSequence s { 64 48 ( a ) frames 2147483600 2147483647 1 }\n"
+       "pointTrack t a {\n  2147483646 1 2 kb\n  -2147483648 3 4 kb\n}\n",
+       47, {46}},
+      {"step 2 from the lowest",
+       "imageSequence s { 64 48 ( a ) frames -2147483648 -2147483640 2 }\n"
+       "pointTrack t a {\n  -2147483642 1 2 kb\n  2147483647 3 4 kb\n}\n",
+       4, {3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TrackData data;
+    ASSERT_TRUE(TrackData_ImportPointTracks(data, Write("ends.txt", c.text)));
+    ASSERT_EQ(data.trackPoints.size(), 1u);
+    const TrackPoint& p = data.trackPoints[0];
+    ASSERT_EQ(p.SampleCount(), c.samples);
+    std::vector<std::int32_t> keys;
+    for (std::int32_t i = 0; i < p.SampleCount(); ++i)
+      if (p.Flags(i) == kTrackSampleKey) keys.push_back(i);
+    EXPECT_EQ(keys, c.keys);
+    EXPECT_EQ(p.GetSample(c.keys[0]), (TrackSample{1, 2, 1, 1}));
+  }
+}
+
+// A file cut at any byte reads what stands before the cut: every point but
+// the last one read is the whole file's point, field for field.
+TEST_F(PointTrackImport, AFileCutAtAnyByteKeepsThePointsBeforeTheCut) {
+  const std::string text = std::string(kSequence) +
+                           "pointTrack \"Corner A\" rgb {\n  10 100.5 200.25 kb\n  12 102 202 p ( 0.75 )\n"
+                           "  13 103 203 ki\n}\n"
+                           "pointTrack plain rgb { 19 5 6 kb\n}\n"
+                           "imageSequence \"two\" {\n  32 24 ( rgb ) frames 0 4 2\n}\n"
+                           "pointTrack last rgb {\n  2 7 8 ks\n}\n";
+  TrackData whole;
+  ASSERT_TRUE(TrackData_ImportPointTracks(whole, Write("whole.txt", text)));
+  ASSERT_EQ(whole.trackPoints.size(), 3u);
+  for (std::size_t cut = 0; cut < text.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    TrackData data;
+    TrackData_ImportPointTracks(data, Write("cut.txt", text.substr(0, cut)));
+    ASSERT_LE(data.trackPoints.size(), whole.trackPoints.size());
+    for (std::size_t i = 0; i + 1 < data.trackPoints.size(); ++i) {
+      const TrackPoint &a = data.trackPoints[i], &b = whole.trackPoints[i];
+      EXPECT_STREQ(a.name.CString(), b.name.CString());
+      EXPECT_EQ(a.samples_, b.samples_);
+      EXPECT_EQ(a.flags_, b.flags_);
+    }
+  }
+}
+
+// Footage numbered over more frames than any shot has (two files, 1 and
+// 1500000) would give every point a sample for each number: it is taken
+// as footage no engine reads, and nothing changes.
+using TrackDataFootage = PointTrackImport;
+
+TEST_F(TrackDataFootage, FootageNumberedPastAnyShotChangesNothing) {
+  VideoImage::Vid_RegisterEngines();
+  for (const char* name : {"shot0000001.png", "shot1500000.png"}) {
+    ImageBuffer image(FWRect(0, 0, 8, 6), 32);
+    image.Allocate();
+    image.Fill(kFWWhite);
+    Atlas::FS_Locator file((folder / name).c_str());
+    ASSERT_TRUE(VideoImage::WritePNG(image, file, nullptr));
+  }
+  TrackData data;
+  data.trackPoints.push_back(Point(3));
+  data.SetImages(VideoImage::Vid_FileLocator(Atlas::FS_Locator((folder / "shot0000001.png").c_str()), true), true);
+  EXPECT_FALSE(data.HasImages());
+  EXPECT_EQ(data.frameCount, 1);
+  EXPECT_EQ(data.trackPoints[0].SampleCount(), 3);
+
+  // Two files a few numbers apart are footage of that many frames.
+  fs::rename(folder / "shot1500000.png", folder / "shot0000005.png");
+  data.SetImages(VideoImage::Vid_FileLocator(Atlas::FS_Locator((folder / "shot0000001.png").c_str()), true), true);
+  EXPECT_TRUE(data.HasImages());
+  EXPECT_EQ(data.frameCount, 5);
+  EXPECT_EQ(data.trackPoints[0].SampleCount(), 5);
+  VideoImage::Vid_CacheDisposeAll();
+  VideoImage::Vid_DisposeInventories();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,97 @@ TEST_F(MatchMoveChunksTest, TrackDataSavesAsTheRecordAndReadsBackFieldForField) 
   EXPECT_EQ(l.positionSource, 1);
   EXPECT_EQ(l.LinkedElement(), followed);
   EXPECT_EQ(l.linkIndex, 0);
+}
+
+}  // namespace
+
+namespace {
+
+Bytes Words(std::initializer_list<std::uint32_t> words) {
+  Strm_MemoryStream s;
+  for (std::uint32_t w : words) Atlas::Strm_Write32(s, w);
+  return Bytes(s.Data(), s.Data() + s.Size());
+}
+
+Bytes Real(float v) {
+  Strm_MemoryStream s;
+  Atlas::Strm_WriteFloat(s, v);
+  return Bytes(s.Data(), s.Data() + s.Size());
+}
+
+// A solve range or pixel aspect no footage has: the range's last frame
+// would pass the integers where the page shows it, a solve over it would
+// ask for rows beyond any memory, and an aspect of 0 or NaN divides the
+// footage's height into no number of rows.
+TEST_F(MatchMoveChunksTest, ARangeOrPixelAspectNoFootageHasIsAReadError) {
+  struct Case {
+    const char* what;
+    const char* id;
+    Bytes body;
+    bool refused;
+  } cases[] = {
+      {"the range of a long shot", "mmfs", Words({999999, 1000000}), false},
+      {"first frame past any footage", "mmfs", Words({0x7FFFFFFFu, 5}), true},
+      {"count past any footage", "mmfs", Words({5, 0x7FFFFFFFu}), true},
+      {"first frame far below 0", "mmfs", Words({0x80000000u, 5}), true},
+      {"a stored -1", "mmfs", Words({0xFFFFFFFFu, 0xFFFFFFFFu}), false},
+      {"the lowest aspect the page takes", "mmpa", Real(0.1f), false},
+      {"the highest", "mmpa", Real(10.0f), false},
+      {"aspect 0", "mmpa", Real(0.0f), true},
+      {"negative aspect", "mmpa", Real(-1.0f), true},
+      {"aspect NaN", "mmpa", Real(std::numeric_limits<float>::quiet_NaN()), true},
+      {"aspect infinite", "mmpa", Real(std::numeric_limits<float>::infinity()), true},
+      {"aspect past the page's", "mmpa", Real(10.5f), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Strm_MemoryStream body;
+    if (std::string(c.id) == "mmfs")
+      WriteChunk(body, "mmfs", c.body);
+    else
+      WriteChunk(body, "mmpa", c.body);
+    MatchMoveRecord r;
+    body.SetPosition(0);
+    if (c.refused) {
+      EXPECT_THROW(ReadMatchMove(body, r, body.Size()), Atlas::Strm_FormatErrorX);
+    } else {
+      EXPECT_NO_THROW(ReadMatchMove(body, r, body.Size()));
+    }
+  }
+}
+
+// A record cut at any byte reads each target whole or not at all, and
+// never past what the cut left.
+TEST_F(MatchMoveChunksTest, ARecordCutAtAnyByteReadsWholeTargetsOnly) {
+  MatchMoveRecord record;
+  record.file = Atlas::FS_Locator("/footage/shot0001.png");
+  record.tl = 3;
+  record.frames[1] = 3;
+  record.targets.push_back(Target(TrackingTarget::kFree, "corner", 3));
+  record.targets.push_back(Target(TrackingTarget::kAttached, "lamp", 2));
+  Strm_MemoryStream written;
+  WriteMatchMove(written, record);
+  const Bytes inner(written.Data() + 12, written.Data() + written.Size());
+  for (std::size_t cut = 0; cut <= inner.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    Strm_MemoryStream body;
+    body.Write(inner.data(), std::uint32_t(cut));
+    body.SetPosition(0);
+    MatchMoveRecord r;
+    bool failed = false;
+    try {
+      ReadMatchMove(body, r, std::uint32_t(cut));
+    } catch (const Atlas::Env_ExceptionX&) {
+      failed = true;
+    }
+    ASSERT_LE(r.targets.size(), 2u);
+    for (std::size_t i = 0; i < r.targets.size(); ++i)
+      EXPECT_EQ(r.targets[i].points.size(), record.targets[i].points.size());
+    if (cut == inner.size()) {
+      EXPECT_FALSE(failed);
+      EXPECT_EQ(r.targets.size(), 2u);
+    }
+  }
 }
 
 }  // namespace
