@@ -6,6 +6,7 @@
 #include "framework/event_dispatcher.h"
 #include "framework/event_manager.h"
 #include "framework/platform_utilities.h"
+#include "framework/window_system.h"
 
 namespace {
 bool hoverHelp = true;
@@ -52,6 +53,9 @@ bool FWPopupInfo::Show(const FWString& text) {
     return false;
   }
   helpWindow_ = window;
+  // Drawn text only: the window also says it, for assistive tools and test
+  // drivers.
+  FWGetWindowSystem().SetDescription(window->GetNativeWindow(), std::string(text.Data(), text.Length()));
   window->ViewMngr().SetRoutesEvents(false);
   window->SetBackgroundColor(kHelpColor);
   window->Show();

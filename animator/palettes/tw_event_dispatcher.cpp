@@ -2,6 +2,7 @@
 
 #include "animator/files/project_state.h"
 #include "animator/palettes/tw_display.h"
+#include "animator/palettes/tw_palette.h"
 #include "animator/scene/element.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/app_services.h"
@@ -87,12 +88,14 @@ void ToolTipTimer::Fire() {
   window->GlobalToLocal(mouse);
   FWDynamicString text;
   bool found = false;
-  // Dialogs answer through their tool tips, image displays with their help
-  // texts; palettes and view windows ask their own once they exist.
+  // Dialogs answer through their tool tips, image displays and palettes
+  // with their help texts; view windows ask their own once they exist.
   if (auto* dialog = dynamic_cast<TWDialog*>(window))
     found = dialog->GetToolTip(mouse, text);
   else if (auto* display = dynamic_cast<TWDisplay*>(window))
     found = display->GetHelpText(mouse, text);
+  else if (auto* palette = dynamic_cast<TWPalette*>(window))
+    found = palette->GetHelpText(mouse, text);
   if (found && text.Length() > kToolTipMaxLength) text.Erase(kToolTipMaxLength, text.Length());
   if (found && FWIsHoverHelpEnabled()) popup.Show(text);
 }

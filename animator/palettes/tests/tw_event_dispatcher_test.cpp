@@ -7,6 +7,7 @@
 
 #include "animator/files/project_state.h"
 #include "animator/palettes/tw_display.h"
+#include "animator/palettes/tw_palette.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/selection.h"
@@ -63,6 +64,23 @@ class TipDisplay : public TWDisplay {
     return true;
   }
   int asked = 0;
+};
+
+// A palette whose help text is asked for, with the point it is asked at.
+class TipPalette : public TWPalette {
+ public:
+  TipPalette() : TWPalette(1999) {
+    CreateInRect(nullptr, FWRect(100, 100, 400, 300));
+    Show();
+  }
+  bool GetHelpText(FWPoint local, FWString& text) override {
+    ++asked;
+    at = local;
+    text = "A palette tip";
+    return true;
+  }
+  int asked = 0;
+  FWPoint at;
 };
 
 class Dispatcher : public shell_test::ShellTest {
@@ -203,6 +221,18 @@ TEST_F(Dispatcher, ToolTipsAskTheWindowUnderTheRestingPointer) {
   EXPECT_TRUE(FWGetPopupInfo().IsShowing());
   FWGetPopupInfo().Hide();
   delete display;
+
+  // A palette gives its help text for the point in its own coordinates.
+  auto* palette = new TipPalette;
+  FWPoint local(200, 200);
+  palette->GlobalToLocal(local);
+  Send(kMouseMovedEvent);
+  timer->Fire();
+  EXPECT_EQ(palette->asked, 1);
+  EXPECT_EQ(palette->at, local);
+  EXPECT_TRUE(FWGetPopupInfo().IsShowing());
+  FWGetPopupInfo().Hide();
+  delete palette;
 }
 
 }  // namespace

@@ -10,12 +10,15 @@
 
 #include <signal.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -74,10 +77,6 @@ const char kSunsetText[] =
     "[Sun]\r\nSUNcolor = 255,200,100\r\nSUNmulti = 2\r\nSUNu = 0.25\r\nSUNv = 0.25\r\n"
     "[Light1]\r\nLIGHTname = \"Fill\"\r\nLIGHTu = 0.75\r\nLIGHTv = 0.4\r\n";
 
-// In a started program: a new project `leaf`, Render > Environment...,
-// Preset Folder, a double click on the palette's first preset cell, whose
-// load dialog is titled `load`, Return, and Ctrl+S; the environment
-// dialog's window, or empty after a failure.
 // Render > Environment... until the dialog (made hidden at start-up)
 // shows; its window, or empty after a failure.
 std::string ShowEnvironmentDialog(ProgramProcess& program, const std::string& frame) {
@@ -91,18 +90,47 @@ std::string ShowEnvironmentDialog(ProgramProcess& program, const std::string& fr
   return dialog;
 }
 
-std::string LoadFirstPresetIntoNewProject(ProgramProcess& program, const std::string& leaf, const std::string& load) {
-  std::string frame;
+// A new project `leaf` (the main frame in `frame`) and its environment
+// dialog; the dialog's window, or empty after a failure.
+std::string EnvironmentDialogOfNewProject(ProgramProcess& program, const std::string& leaf, std::string& frame) {
   StartNewProject(program, leaf, frame);
   if (::testing::Test::HasFatalFailure()) return {};
-  const std::string dialog = ShowEnvironmentDialog(program, frame);
-  if (dialog.empty()) return {};
+  return ShowEnvironmentDialog(program, frame);
+}
+
+// The dialog's Preset Folder until the palette shows the standard preset
+// folder; its window, or empty after a failure.
+std::string ShowPresetFolder(ProgramProcess& program, const std::string& dialog) {
   std::string palette;
   EXPECT_TRUE(Eventually([&] {
     palette = ShownWindowNamed("^TW IBL Presets$");
     if (palette.empty()) ClickAt(dialog, kPresetFolderButton[0], kPresetFolderButton[1]);
     return !palette.empty();
   })) << program.State();
+  return palette;
+}
+
+// Ctrl+S until the project is written anew with the loaded preset's light
+// set; false after a failure.
+bool SaveLoadedPreset(ProgramProcess& program, const std::string& frame, const fs::path& project) {
+  const FileStamp before = Stamp(project);
+  const bool saved = SendKeysUntil(frame, "ctrl+s", [&] {
+    return Rewritten(project, before) && FileBytes(project).find("IBL Lights Set") != std::string::npos;
+  });
+  EXPECT_TRUE(saved) << program.State();
+  return saved;
+}
+
+// In a started program: a new project `leaf`, Render > Environment...,
+// Preset Folder, a double click on the palette's first preset cell, whose
+// load dialog is titled `load`, Return, and Ctrl+S; the environment
+// dialog's window, or empty after a failure.
+std::string LoadFirstPresetIntoNewProject(ProgramProcess& program, const std::string& leaf, const std::string& load) {
+  std::string frame;
+  const std::string dialog = EnvironmentDialogOfNewProject(program, leaf, frame);
+  if (dialog.empty()) return {};
+  const std::string palette = ShowPresetFolder(program, dialog);
+  if (palette.empty()) return {};
   std::string shown;
   const bool opened = Eventually([&] {
     shown = ShownWindowNamed(load);
@@ -114,11 +142,7 @@ std::string LoadFirstPresetIntoNewProject(ProgramProcess& program, const std::st
   EXPECT_TRUE(opened) << program.State();
   if (!opened) return {};
   EXPECT_TRUE(SendKeysUntil(shown, "Return", [&] { return ShownWindowNamed(load).empty(); }));
-  const fs::path project = program.Home() / leaf;
-  const FileStamp before = Stamp(project);
-  EXPECT_TRUE(SendKeysUntil(frame, "ctrl+s", [&] {
-    return Rewritten(project, before) && FileBytes(project).find("IBL Lights Set") != std::string::npos;
-  })) << program.State();
+  SaveLoadedPreset(program, frame, program.Home() / leaf);
   return dialog;
 }
 
@@ -282,6 +306,28 @@ void OpenThroughLoadPreset(ProgramProcess& program, const std::string& dialog, c
       << program.State();
 }
 
+// A shown question (an untitled alert) besides those in `before` and
+// `answered`, or empty: not a tip, which is a strip of one line.
+std::string QuestionAddedSince(const std::vector<unsigned long>& before, const std::string& frame,
+                               const std::vector<unsigned long>& answered = {}) {
+  for (unsigned long w : UntitledWindowsAddedSince(before, frame))
+    if (const Placed p = PlacedWindow(std::to_string(w));
+        std::find(answered.begin(), answered.end(), w) == answered.end() && p.viewable && p.height > 40)
+      return std::to_string(w);
+  return {};
+}
+
+// Clicks the question's All button until the question goes.
+bool AnswerAll(const std::string& question) {
+  // Layout 3013 (360 x 100): All is at (14, 66)-(84, 90) inside the frame.
+  const Placed alert = PlacedWindow(question);
+  const int inset = std::max(0, (alert.width - 360) / 2), below = std::max(0, alert.height - 100 - inset);
+  return Eventually([&] {
+    if (PlacedWindow(question).viewable) ClickAt(question, inset + 49, below + 78);
+    return !PlacedWindow(question).viewable;
+  });
+}
+
 // Answers each question (an untitled alert) with `key` until `shown` says
 // the road went on, or nothing more is asked; the number of questions,
 // whose messages go to `said` when given.  The first question may be slow
@@ -296,14 +342,8 @@ int AnswerQuestions(const std::string& frame, const std::vector<unsigned long>& 
     std::string question;
     const auto look = [&] {
       if (shown()) return true;
-      for (unsigned long w : UntitledWindowsAddedSince(before, frame))
-        // Not the buttons' tips: a strip of one line.
-        if (const Placed p = PlacedWindow(std::to_string(w));
-            std::find(answered.begin(), answered.end(), w) == answered.end() && p.viewable && p.height > 40) {
-          question = std::to_string(w);
-          return true;
-        }
-      return false;
+      question = QuestionAddedSince(before, frame, answered);
+      return !question.empty();
     };
     bool came = false;
     if (asked == 0) {
@@ -333,9 +373,7 @@ TEST(EnvironmentOnDisplay, LoadPresetRefusesOversizedAndCancelledPresetsAndGoesO
   ProgramProcess program({}, {{"big.ibl", big}, {"damaged.ibl", damaged}, {"Good/Good.ibl", good}});
   ASSERT_TRUE(program.Started());
   std::string frame;
-  StartNewProject(program, "bad.prj", frame);
-  if (HasFatalFailure()) return;
-  const std::string dialog = ShowEnvironmentDialog(program, frame);
+  const std::string dialog = EnvironmentDialogOfNewProject(program, "bad.prj", frame);
   if (HasFailure()) return;
   const auto loadDialogShown = [] { return !ShownWindowNamed("^Load ").empty(); };
 
@@ -399,13 +437,11 @@ TEST(EnvironmentOnDisplay, LoadPresetAsksEachProblemWithItsLine) {
   ProgramProcess program({}, {{"Presets/problems.ibl", problems}, {"Presets/Good/Good.ibl", good}});
   ASSERT_TRUE(program.Started());
   std::string frame;
-  StartNewProject(program, "asks.prj", frame);
-  if (HasFatalFailure()) return;
+  const std::string dialog = EnvironmentDialogOfNewProject(program, "asks.prj", frame);
+  if (HasFailure()) return;
   const fs::path project = program.Home() / "asks.prj";
   ASSERT_TRUE(Eventually([&] { return fs::exists(project); })) << program.State();
   const std::string saved = FileBytes(project);
-  const std::string dialog = ShowEnvironmentDialog(program, frame);
-  if (HasFailure()) return;
   const fs::path file = program.Home() / "Presets" / "problems.ibl";
   const std::string loadTitle = "^Load problems\\.ibl$";
   const auto loadDialogShown = [&] { return !ShownWindowNamed(loadTitle).empty(); };
@@ -436,32 +472,326 @@ TEST(EnvironmentOnDisplay, LoadPresetAsksEachProblemWithItsLine) {
   OpenThroughLoadPreset(program, dialog, file);
   if (HasFatalFailure()) return;
   std::string question;
-  ASSERT_TRUE(Eventually([&] {
-    for (unsigned long w : UntitledWindowsAddedSince(before, frame))
-      if (const Placed p = PlacedWindow(std::to_string(w)); p.viewable && p.height > 40) question = std::to_string(w);
-    return !question.empty();
-  })) << program.State();
+  ASSERT_TRUE(Eventually([&] { return !(question = QuestionAddedSince(before, frame)).empty(); })) << program.State();
   EXPECT_EQ(DescriptionOf(question), expected.front());
-  // Layout 3013 (360 x 100): All is at (14, 66)-(84, 90) inside the frame.
-  const Placed alert = PlacedWindow(question);
-  const int inset = std::max(0, (alert.width - 360) / 2), below = std::max(0, alert.height - 100 - inset);
-  ASSERT_TRUE(Eventually([&] {
-    if (PlacedWindow(question).viewable) ClickAt(question, inset + 49, below + 78);
-    return !PlacedWindow(question).viewable;
-  }));
+  ASSERT_TRUE(AnswerAll(question));
   before = UntitledWindows(frame);
   EXPECT_EQ(AnswerQuestions(frame, before, "Return", loadDialogShown), 0) << "All asks nothing more";
   load = ShownWindowNamed(loadTitle);
   ASSERT_FALSE(load.empty()) << program.State();
   ASSERT_TRUE(SendKeysUntil(load, "Return", [&] { return !loadDialogShown(); }));
-  const FileStamp stamp = Stamp(project);
-  ASSERT_TRUE(SendKeysUntil(frame, "ctrl+s", [&] {
-    return Rewritten(project, stamp) && FileBytes(project).find("IBL Lights Set") != std::string::npos;
-  })) << program.State();
+  ASSERT_TRUE(SaveLoadedPreset(program, frame, project));
   const auto lights = LightsByName(project);
   EXPECT_EQ(lights.count("Fill"), 1u);
   EXPECT_EQ(lights.count("Rim"), 1u) << "the settings after the problems are read";
   EXPECT_EQ(FileBytes(file), problems);
+  EXPECT_TRUE(program.Running()) << program.State();
+}
+
+// A PNG whose header claims a picture of the size (its header's check sum
+// right) over the data of a single pixel: what a hostile icon can say.
+std::string PngClaiming(std::uint32_t width, std::uint32_t height) {
+  std::string bytes = PngBytes(1, 1, 0xFF000000);
+  if (PngSize(bytes).first != 1) return {};
+  const auto store = [&](std::size_t at, std::uint32_t word) {
+    for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = char(word >> (24 - 8 * i));
+  };
+  store(16, width);
+  store(20, height);
+  // The check sum covers the chunk's type and its 13 bytes.
+  store(29, std::uint32_t(::crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17)));
+  return bytes;
+}
+
+// What the process has read so far through its reads of files and sockets
+// ("rchar"); 0 when it cannot be told.
+std::uint64_t BytesRead(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (in >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
+void MovePointer(const std::string& window, int h, int v) {
+  std::system(("DISPLAY=" + std::string(TestDisplay()) + " xdotool mousemove --window " + window + " " +
+               std::to_string(h) + " " + std::to_string(v) + " 2>/dev/null")
+                  .c_str());
+}
+
+// The words of the tip the display shows (an untitled strip of one line),
+// or empty while none shows.
+std::string ShownTip(const std::string& frame) {
+  for (unsigned long w : UntitledWindows(frame)) {
+    const std::string id = std::to_string(w);
+    if (const Placed p = PlacedWindow(id); p.viewable && p.height <= 40)
+      if (std::string said = DescriptionOf(id); !said.empty()) return said;
+  }
+  return {};
+}
+
+// The palette's field: cells 128 wide in rows 160 apart, inside the title
+// strip and the border.
+constexpr int kCellWidth = 128, kRowHeight = 160, kFieldColumns = 4, kFieldRows = 3;
+int CellLeft(int index) { return 3 + kCellWidth * (index % kFieldColumns); }
+int CellTop(int index) { return 25 + kRowHeight * (index / kFieldColumns); }
+
+// The palette made four columns of three rows wide and high, aside, off
+// the dialog's buttons; false when it did not come to be so.
+bool ArrangeField(const std::string& palette) {
+  const std::string display = std::string("DISPLAY=") + TestDisplay();
+  const int width = 6 + kFieldColumns * kCellWidth, height = 28 + kFieldRows * kRowHeight;
+  return Eventually([&] {
+    std::system((display + " xdotool windowsize " + palette + " " + std::to_string(width) + " " +
+                 std::to_string(height) + " windowmove " + palette + " 1000 300 2>/dev/null")
+                    .c_str());
+    const Placed p = PlacedWindow(palette);
+    return p.width == width && p.height == height && p.x >= 990;
+  });
+}
+
+// Rests the pointer on the palette's title strip, where no tip shows,
+// until none does; false when one stays.
+bool RestOnTitle(const std::string& frame, const std::string& palette) {
+  MovePointer(palette, 60, 10);
+  return Eventually([&] { return ShownTip(frame).empty(); });
+}
+
+// The tip of the palette's cell once the pointer rests on it: it rests on
+// the title strip first, so that the words read are this cell's.  The
+// pointer is moved once: each move starts the tip's wait again.
+std::string CellTip(const std::string& frame, const std::string& palette, int index) {
+  std::string tip;
+  EXPECT_TRUE(RestOnTitle(frame, palette)) << "a tip over the title strip: " << ShownTip(frame);
+  MovePointer(palette, CellLeft(index) + kCellWidth / 2, CellTop(index) + kCellWidth / 2);
+  EXPECT_TRUE(Eventually([&] { return !(tip = ShownTip(frame)).empty(); })) << "no tip over cell " << index;
+  return tip;
+}
+
+// Bad presets beside a good one in the preset folder the palette shows:
+// a file whose "Header" reads is a preset cell (an icon that claims a huge
+// picture gives the cell the placeholder picture), the random bytes and the
+// 2 MiB file are folder cells, and no file beyond 1 MiB is read.  The
+// preset with the wrong numbers loads from the palette without a question;
+// through Load Preset... it asks only of the two values it cannot read, and
+// after All it loads "TW_ID = -1", "EVmap = 999" (projection 3) and
+// "BGheight = -5" as they are.  The files stay as they were.
+TEST(EnvironmentOnDisplay, ThePaletteShowsBadPresetsByTheirHeaderAndLoadsTheirNumbersAsTheyAre) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  const std::string good = "[Header]\r\nName = \"Good\"\r\n[Sun]\r\nSUNu = 0.25\r\nSUNv = 0.25\r\n";
+  std::string random(200, '\0');
+  for (std::size_t i = 0; i < random.size(); ++i) random[i] = char((i * 7919 + 13) % 251);
+  std::string large = "[Header]\r\nName = \"Large\"\r\n";
+  while (large.size() < 2u << 20) large += "Comment = \"" + std::string(100, 'x') + "\"\r\n";
+  const std::string numbers =
+      "[Header]\r\nName = \"Numbers\"\r\n"                                         // 1-2
+      "[Background]\r\nBGfile = \"bg.png\"\r\nBGmap = 4\r\nBGheight = -5\r\nTW_ID = -1\r\n"  // 3-7
+      "[Enviroment]\r\nEVfile = \"env.png\"\r\nEVmap = 999\r\n"                    // 8-10
+      "[Sun]\r\nSUNu = nan\r\nSUNv = 0.25\r\n"                                    // 11-13
+      "[Light1]\r\nLIGHTname = \"Fill\"\r\nLIGHTmulti = 1e999\r\n";               // 14-16
+  std::string companion = "FORM";
+  companion += std::string("\xff\xff\xff\xf0", 4) + "TWBL" + "town" + std::string("\0\0\0\4\0\0\0\1", 8);
+  const std::vector<std::pair<std::string, std::string>> presets = {
+      {"Good", good},
+      {"Cut", "[Header]\r\nName = \"Cut\"\r\n[Sun]\r\nSUNu = 0.25\r\nSUNv"},
+      {"KeyFirst", "Stray = 1\r\n[Header]\r\nName = \"KeyFirst\"\r\n"},
+      {"Twice", "[Header]\r\nName = \"Twice\"\r\n[Sun]\r\nSUNu = 0.25\r\n[Sun]\r\nSUNu = 0.5\r\n"},
+      {"Nul", "[Header]\r\nName = \"Nul\"\r\nAuthor = \"a" + std::string(1, '\0') + "b\"\r\nNorth = 0\r\n"},
+      {"Random", random},
+      {"Large", large},
+      {"Sparse", "[Header]\r\nName = \"Sparse\"\r\n[Sun]\r\nSUNu = 0.25\r\nTW_ID = 1\r\n"},
+      {"Huge", "[Header]\r\nName = \"Huge\"\r\nICOfile = \"big.png\"\r\n"},
+      {"Numbers", numbers},
+  };
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& [name, text] : presets) files.emplace_back(kPresets + name + "/" + name + ".ibl", text);
+  files.emplace_back(kPresets + "Sparse/Sparse.twl", companion);
+  files.emplace_back(kPresets + "Huge/big.png", PngClaiming(30000, 30000));
+  files.emplace_back(kPresets + "Numbers/bg.png", PngBytes(64, 32, 0xFF804020));
+  files.emplace_back(kPresets + "Numbers/env.png", PngBytes(64, 32, 0xFF4080C0));
+  ProgramProcess program({}, files);
+  ASSERT_TRUE(program.Started());
+  const fs::path folder = program.Home() / kPresets;
+  // The companion claims 4 GB and holds them, as a hole (checked by its
+  // size and time: a sum would read it all).
+  const fs::path sparse = folder / "Sparse" / "Sparse.twl";
+  fs::resize_file(sparse, 4ull << 30);
+  const auto sparseTime = fs::last_write_time(sparse);
+  std::map<std::string, std::string> sums;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file() && entry.path() != sparse)
+      sums[entry.path().string()] = CommandOutput("md5sum '" + entry.path().string() + "'");
+  std::string frame;
+  const std::string dialog = EnvironmentDialogOfNewProject(program, "numbers.prj", frame);
+  if (HasFailure()) return;
+
+  const std::uint64_t readBefore = BytesRead(program.Pid());
+  const std::string palette = ShowPresetFolder(program, dialog);
+  ASSERT_FALSE(palette.empty());
+  ASSERT_TRUE(ArrangeField(palette));
+
+  // Folder cells first, then preset cells, each by name.
+  const std::vector<std::string> expected = {
+      "Move Up",           "Large (Move Down)",   "Random (Move Down)", "Cut (Cut)",
+      "Good (Good)",       "Huge (Huge)",         "KeyFirst (KeyFirst)", "Nul (Nul)",
+      "Numbers (Numbers)", "Sparse (Sparse)",     "Twice (Twice)"};
+  std::vector<std::string> tips;
+  for (int i = 0; i < int(expected.size()) && !HasFailure(); ++i) tips.push_back(CellTip(frame, palette, i));
+  EXPECT_EQ(tips, expected);
+  const std::uint64_t readAfter = BytesRead(program.Pid());
+  ASSERT_GT(readBefore, 0u);
+  EXPECT_LT(readAfter - readBefore, 1u << 20) << "bytes read while the palette listed the folder";
+
+  // The pictures across the middle of the cells: the placeholder for the
+  // huge icon as for the good preset without one, the folder picture for
+  // the two files that did not read.
+  ASSERT_TRUE(RestOnTitle(frame, palette));
+  const auto picture = [&](int index) {
+    return PixelsOfRow(palette, CellLeft(index) + 8, CellTop(index) + kCellWidth / 2, kCellWidth - 16);
+  };
+  const auto largeRow = picture(1), randomRow = picture(2), goodRow = picture(4), hugeRow = picture(5);
+  ASSERT_EQ(goodRow.size(), std::size_t(kCellWidth - 16));
+  EXPECT_EQ(hugeRow, goodRow) << "the huge icon's cell shows the placeholder";
+  EXPECT_EQ(randomRow, largeRow);
+  EXPECT_NE(largeRow, goodRow) << "the folder picture is not the placeholder";
+  ASSERT_TRUE(program.Running()) << program.State();
+
+  // A double click on the Numbers cell loads it without a question: the
+  // palette's read asks nothing.
+  const int numbersCell = 8;
+  const std::string loadTitle = "^Load Numbers\\.ibl$";
+  const auto loadDialogShown = [&] { return !ShownWindowNamed(loadTitle).empty(); };
+  std::vector<unsigned long> before = UntitledWindows(frame);
+  ASSERT_TRUE(Eventually([&] {
+    if (loadDialogShown() || !QuestionAddedSince(before, frame).empty()) return true;
+    DoubleClickAt(palette, CellLeft(numbersCell) + kCellWidth / 2, CellTop(numbersCell) + kCellWidth / 2);
+    ::usleep(300000);
+    return false;
+  })) << program.State();
+  EXPECT_TRUE(QuestionAddedSince(before, frame).empty());
+  std::string load = ShownWindowNamed(loadTitle);
+  ASSERT_FALSE(load.empty()) << program.State();
+  ASSERT_TRUE(SendKeysUntil(load, "Escape", [&] { return !loadDialogShown(); }));
+
+  // Through Load Preset... it asks of the two values that cannot be read,
+  // and of nothing else.
+  const fs::path file = folder / "Numbers" / "Numbers.ibl";
+  before = UntitledWindows(frame);
+  OpenThroughLoadPreset(program, dialog, file);
+  if (HasFatalFailure()) return;
+  std::vector<std::string> said;
+  AnswerQuestions(frame, before, "Return", loadDialogShown, &said);
+  EXPECT_EQ(said, (std::vector<std::string>{"The value on line 12 of the preset does not fit its setting.",
+                                            "The value on line 16 of the preset does not fit its setting."}));
+  load = ShownWindowNamed(loadTitle);
+  ASSERT_FALSE(load.empty()) << program.State();
+  ASSERT_TRUE(SendKeysUntil(load, "Escape", [&] { return !loadDialogShown(); }));
+
+  // All on the first, and the load takes the numbers as they are.
+  before = UntitledWindows(frame);
+  OpenThroughLoadPreset(program, dialog, file);
+  if (HasFatalFailure()) return;
+  std::string question;
+  ASSERT_TRUE(Eventually([&] { return !(question = QuestionAddedSince(before, frame)).empty(); })) << program.State();
+  ASSERT_TRUE(AnswerAll(question));
+  ASSERT_TRUE(Eventually([&] { return !(load = ShownWindowNamed(loadTitle)).empty(); })) << program.State();
+  ASSERT_TRUE(SendKeysUntil(load, "Return", [&] { return !loadDialogShown(); }));
+  const fs::path project = program.Home() / "numbers.prj";
+  ASSERT_TRUE(SaveLoadedPreset(program, frame, project));
+
+  // The background on its own map code (4, projection 1) whatever its
+  // "TW_ID" and "BGheight"; the environment map on code 999, projection 3.
+  const struct {
+    int kind;
+    std::vector<std::tuple<int, int, std::string>> maps;
+  } owners[] = {{1, {{21, 1, "bg.png"}}}, {13, {{18, 3, "env.png"}}}};
+  for (const auto& owner : owners) {
+    std::vector<saved_project::SavedMap> maps;
+    std::string why;
+    ASSERT_TRUE(saved_project::MapsOf(project, owner.kind, &maps, &why)) << why;
+    std::vector<std::tuple<int, int, std::string>> found;
+    for (const auto& map : maps) found.emplace_back(map.mapType, map.projection, map.file);
+    EXPECT_EQ(found, owner.maps) << "element kind " << owner.kind;
+  }
+  const auto lights = LightsByName(project);
+  EXPECT_EQ(lights.count("Sun"), 1u);
+  ASSERT_EQ(lights.count("Fill"), 1u);
+  EXPECT_DOUBLE_EQ(lights.at("Fill").intensity, 1) << "1e999 is not read: the light keeps the default";
+
+  for (const auto& [file, sum] : sums) EXPECT_EQ(CommandOutput("md5sum '" + file + "'"), sum) << file;
+  EXPECT_EQ(fs::file_size(sparse), 4ull << 30);
+  EXPECT_EQ(fs::last_write_time(sparse), sparseTime);
+  EXPECT_TRUE(program.Running()) << program.State();
+}
+
+// Presets the disk changes under the palette and the load dialog, and
+// names with blanks, quotes and bytes that are no UTF-8: a preset whose
+// folder went loads what the palette read; a preset rewritten while its
+// load dialog is open loads what the dialog showed; an icon that is a
+// folder leaves the placeholder; the program goes on.
+TEST(EnvironmentOnDisplay, PresetsTheDiskChangesUnderThePaletteLoadWhatItShowed) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  const std::string odd = "Dusk \"blue\" \xe9t\xe9";
+  const std::string dusk = "[Header]\r\nName = \"Dusk\"\r\nICOfile = \"icon.png\"\r\n"
+                           "[Light1]\r\nLIGHTname = \"Rim\"\r\nLIGHTu = 0.5\r\nLIGHTv = 0.3\r\n";
+  const std::string gone = "[Header]\r\nName = \"Gone\"\r\n[Light1]\r\nLIGHTname = \"Lost\"\r\nLIGHTu = 0.5\r\n";
+  ProgramProcess program({}, {{kPresets + odd + "/" + odd + ".ibl", dusk}, {kPresets + "Gone/Gone.ibl", gone}});
+  ASSERT_TRUE(program.Started());
+  const fs::path folder = program.Home() / kPresets;
+  fs::create_directories(folder / odd / "icon.png");
+  std::string frame;
+  const std::string dialog = EnvironmentDialogOfNewProject(program, "odd.prj", frame);
+  if (HasFailure()) return;
+  const std::string palette = ShowPresetFolder(program, dialog);
+  ASSERT_FALSE(palette.empty());
+  ASSERT_TRUE(ArrangeField(palette));
+  const std::string duskTip = CellTip(frame, palette, 1);
+  EXPECT_EQ(duskTip.rfind("Dusk \"blue\" ", 0), 0u) << duskTip;
+  EXPECT_EQ(duskTip.substr(duskTip.size() - 7), " (Dusk)") << duskTip;
+  EXPECT_EQ(CellTip(frame, palette, 2), "Gone (Gone)");
+  ASSERT_TRUE(RestOnTitle(frame, palette));
+  const auto picture = [&](int index) {
+    return PixelsOfRow(palette, CellLeft(index) + 8, CellTop(index) + kCellWidth / 2, kCellWidth - 16);
+  };
+  EXPECT_EQ(picture(1), picture(2)) << "the icon that is a folder leaves the placeholder";
+
+  // Double clicks on a cell until the load dialog of that title shows; its window.
+  const auto openCell = [&](int index, const std::string& title) {
+    std::string load;
+    EXPECT_TRUE(Eventually([&] {
+      if (!(load = ShownWindowNamed(title)).empty()) return true;
+      DoubleClickAt(palette, CellLeft(index) + kCellWidth / 2, CellTop(index) + kCellWidth / 2);
+      ::usleep(300000);
+      return false;
+    })) << program.State();
+    return load;
+  };
+  const fs::path project = program.Home() / "odd.prj";
+
+  // The folder went: the preset the palette read still loads.
+  fs::remove_all(folder / "Gone");
+  std::string load = openCell(2, "^Load Gone\\.ibl$");
+  ASSERT_FALSE(load.empty());
+  ASSERT_TRUE(SendKeysUntil(load, "Return", [&] { return ShownWindowNamed("^Load Gone\\.ibl$").empty(); }));
+  ASSERT_TRUE(SaveLoadedPreset(program, frame, project));
+  EXPECT_EQ(LightsByName(project).count("Lost"), 1u);
+
+  // Rewritten to bytes that read as nothing, with a cut companion beside
+  // it, while the dialog is open: the dialog's preset loads.
+  load = openCell(1, "^Load Dusk \"blue\" ");
+  ASSERT_FALSE(load.empty());
+  const fs::path text = folder / odd / (odd + ".ibl");
+  std::ofstream(text, std::ios::binary | std::ios::trunc) << std::string(300, '\x01');
+  std::ofstream(folder / odd / (odd + ".twl"), std::ios::binary) << std::string("FORM\0\0\1\0TWBLtown", 16);
+  ASSERT_TRUE(SendKeysUntil(load, "Return", [&] { return ShownWindowNamed("^Load Dusk \"blue\" ").empty(); }));
+  ASSERT_TRUE(SaveLoadedPreset(program, frame, project));
+  const auto lights = LightsByName(project);
+  ASSERT_EQ(lights.count("Rim"), 1u);
+  const Atlas::Vector3 d = UVToDirection(0.5, 0.3);
+  EXPECT_NEAR(lights.at("Rim").direction[0], d.x, 1e-6);
+  EXPECT_NEAR(lights.at("Rim").direction[1], d.y, 1e-6);
+  EXPECT_NEAR(lights.at("Rim").direction[2], d.z, 1e-6);
   EXPECT_TRUE(program.Running()) << program.State();
 }
 
@@ -473,9 +803,7 @@ TEST(EnvironmentOnDisplay, ASavePresetThatCannotWriteSaysSoAndLeavesNothing) {
   ProgramProcess program({}, {{kPresets + "keep.txt", "kept"}});
   ASSERT_TRUE(program.Started());
   std::string frame;
-  StartNewProject(program, "ro.prj", frame);
-  if (HasFatalFailure()) return;
-  const std::string dialog = ShowEnvironmentDialog(program, frame);
+  const std::string dialog = EnvironmentDialogOfNewProject(program, "ro.prj", frame);
   if (HasFailure()) return;
   const fs::path presets = program.Home() / kPresets;
   fs::permissions(presets, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
