@@ -75,6 +75,8 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
   const std::uint32_t n = std::min(map->blurSamples, kMaxGridSide);
   if (n > 0 && (double(sw) * sh > map->blurReach || touched > kMaxBoxTexels)) {
     g.kind = Gathered::kGrid;
+    // The points round to texels from x0's to (x0 + sw)'s.
+    texels.ExpectWindow(NearestTexel(x0), NearestTexel(x1), NearestTexel(y0), NearestTexel(y1));
     g.pointShare = n == map->blurSamples ? map->blurScale2 : 1.0 / (double(n) * n);
     WalkJitteredGrid(n, x0, y0, sw, sh, seed, [&](std::int64_t px, std::int64_t py) { add(px, py, 1); });
     std::copy(sum, sum + 4, g.sum);
@@ -96,6 +98,7 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
     return 1.0;
   };
   g.divisor = c0 == c1 ? sh : r0 == r1 ? sw : double(sw) * sh;
+  texels.ExpectWindow(std::int64_t(c0), std::int64_t(c1), std::int64_t(r0), std::int64_t(r1));
   for (double r = r0; r <= r1; ++r) {
     const double wr = weightOf(r, r0, r1, y0, y1);
     for (double c = c0; c <= c1; ++c) add(std::int64_t(c), std::int64_t(r), wr * weightOf(c, c0, c1, x0, x1));

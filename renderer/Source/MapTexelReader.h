@@ -2,9 +2,10 @@
 // The texels of one map read through one page set.  A filter reads many
 // texels of one map per operation: the reader takes the tile geometry, the
 // map's sides and its depth from the map once, and keeps the data of the
-// last held page, so that texels that follow on the same page (a row of a
-// footprint within one tile) read with no look-up in the set.  The free
-// readers of MapSampling.h are this reader used for one texel.
+// last held page, so that texels that follow on the same page read with no
+// look-up in the set; a footprint that lies on one page inside the map (a
+// window) reads its texels straight from that page.  The free readers of
+// MapSampling.h are this reader used for one texel.
 #include <algorithm>
 #include <cstdint>
 
@@ -139,6 +140,24 @@ class MapTexelReader {
     *out = texel[0];
     return true;
   }
+  // The texels x0 .. x1, y0 .. y1 that an operation is about to read from an
+  // ordinary map: when they lie inside the map and on one page, reads in
+  // them skip the edge modes and the page look-up once that page is held.
+  void ExpectWindow(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) {
+    windowX0_ = 0, windowX1_ = -1;
+    if (x0 < 0 || y0 < 0 || x1 >= useWidth_ || y1 >= useHeight_ || x0 > x1 || y0 > y1) return;
+    CachePageEntry *first, *last;
+    std::size_t offset;
+    if (!Locate(0, x0 + useLeft_, useBottom_ - 1 - y0, &first, &offset) ||
+        !Locate(0, x1 + useLeft_, useBottom_ - 1 - y1, &last, &offset) || first != last)
+      return;
+    const std::int64_t column = x0 + useLeft_, row = useBottom_ - 1 - y0;
+    const std::int64_t tileColumn = column >> tile_.columnShift, tileRow = row / tile_.rows;
+    windowEntry_ = first;
+    windowX0_ = x0, windowX1_ = x1, windowY0_ = y0, windowY1_ = y1;
+    windowRowBase_ = useBottom_ - 1 - tileRow * tile_.rows;
+    windowColumnBase_ = useLeft_ - tileColumn * tile_.columns;
+  }
   bool Cubic(std::int64_t x, std::int64_t y, std::int32_t face, float out[4]) {
     float texel[4];
     if (face < 0 || face >= kMaxMapFaces || !CheckMapPos(map_, x, y, face) || !Stored(face, x, y, texel))
@@ -150,7 +169,18 @@ class MapTexelReader {
 
  private:
   // Texel (x, y) of an ordinary map by its edge modes, decoded.
-  bool Ordinary(std::int64_t x, std::int64_t y, float out[4]) {
+  // Inlined into the filters' loops: the texel's floats then stay in
+  // registers; what the window does not cover takes the call.
+  [[gnu::always_inline]] bool Ordinary(std::int64_t x, std::int64_t y, float out[4]) {
+    if (x >= windowX0_ && x <= windowX1_ && y >= windowY0_ && y <= windowY1_ && lastEntry_ == windowEntry_) {
+      ++fetches_;
+      const std::size_t offset = std::size_t(windowRowBase_ - y) * std::size_t(tile_.rowBytes) +
+                                 std::size_t(x + windowColumnBase_) * std::size_t(tile_.pixelBytes);
+      return DecodeMapTexel(map_, depth_, map_->palettes[0], lastData_ + offset, out);
+    }
+    return OutsideWindow(x, y, out);
+  }
+  [[gnu::noinline]] bool OutsideWindow(std::int64_t x, std::int64_t y, float out[4]) {
     if (!ApplyEdgeMode(x, useWidth_, repeatU_) || !ApplyEdgeMode(y, useHeight_, repeatV_)) return false;
     return Stored(0, x + useLeft_, useBottom_ - 1 - y, out);
   }
@@ -237,6 +267,11 @@ class MapTexelReader {
   std::int32_t depth_, repeatU_, repeatV_;
   bool invertAlpha_, invertColour_;
   std::uint32_t fetches_ = 0;
+  // The expected window (none while x0 > x1), its page, and the bases from
+  // which a texel's row (base - y) and column (x + base) in that page follow.
+  std::int64_t windowX0_ = 0, windowX1_ = -1, windowY0_ = 0, windowY1_ = -1;
+  std::int64_t windowRowBase_ = 0, windowColumnBase_ = 0;
+  const CachePageEntry* windowEntry_ = nullptr;
   // The last entry read that the set holds, and its data.
   const CachePageEntry* lastEntry_ = nullptr;
   const unsigned char* lastData_ = nullptr;

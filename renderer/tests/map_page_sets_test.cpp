@@ -92,8 +92,9 @@ TEST_F(MapPageSetsTest, TheFirstFourPagesStayHeldAndAFifthIsReleasedAtOnce) {
   EXPECT_EQ(set.entries[0], nullptr);
 }
 
-// Box footprints over several pages read each texel from its own page:
-// across tile edges and corners (up to four pages, all held), and over nine
+// Box footprints read each texel from its own page: inside one page away
+// from the image's corner, across tile edges and corners (up to four pages,
+// all held), and over nine
 // pages (the fifth and later read with a lock of their own), returning to
 // a page after reading others on every row.
 TEST_F(MapPageSetsTest, FootprintsOverManyPagesReadEveryTexelFromItsOwnPage) {
@@ -109,6 +110,8 @@ TEST_F(MapPageSetsTest, FootprintsOverManyPagesReadEveryTexelFromItsOwnPage) {
     const char* name;
     int x0, y0, side;  // the texels x0 .. x0 + side - 1, likewise in y
   } cases[] = {
+      {"inside one page", 140, 150, 8},
+      {"inside the last page", 260, 5, 6},
       {"over a tile corner", 126, 126, 4},
       {"over a vertical tile edge", 120, 20, 16},
       {"over all nine tiles", 20, 20, 260},
