@@ -228,9 +228,11 @@ CachePage* ScanPage() {
     // to writer, so no reader can slip in between and a busy page is never
     // waited for while the cache lock is held.
     std::uint64_t idle = 0;
-    if (candidate->owner->lock.compare_exchange_strong(idle, kLockWriter, std::memory_order_acquire,
-                                                       std::memory_order_relaxed))
-      return candidate;
+    if (candidate->owner->lock.compare_exchange_strong(idle, kLockWriter, std::memory_order_seq_cst,
+                                                       std::memory_order_relaxed)) {
+      if (ThreadHoldsOf(candidate->owner) == 0) return candidate;
+      candidate->owner->lock.fetch_and(~kLockWriter, std::memory_order_release);
+    }
     candidate->owner->stamp.store(gCache.clock.load(std::memory_order_relaxed), std::memory_order_relaxed);
     CacheBackOff(round);
   }
@@ -241,9 +243,12 @@ void LockPageOwner(CachePageEntry* owner) {
   for (;;) {
     std::uint64_t state = owner->lock.load(std::memory_order_relaxed);
     if ((state & ~kLockPending) == 0) {
-      if (owner->lock.compare_exchange_weak(state, kLockWriter, std::memory_order_acquire,
-                                            std::memory_order_relaxed))
+      if (owner->lock.compare_exchange_weak(state, kLockWriter, std::memory_order_seq_cst,
+                                            std::memory_order_relaxed)) {
+        // New readers stay out now; those listed in the threads' records go.
+        while (ThreadHoldsOf(owner) != 0) CacheBackOff(round);
         return;
+      }
     } else if (!(state & kLockPending)) {
       owner->lock.fetch_or(kLockPending, std::memory_order_relaxed);
     }
@@ -272,6 +277,12 @@ void EvictCachePage(CachePage* page) {
 void AcquirePageRead(CachePageEntry* entry) {
   int round = 0;
   for (;;) {
+    const ThreadHoldResult held = TakeThreadHold(entry);
+    if (held == ThreadHoldResult::kHeld) return;
+    if (held == ThreadHoldResult::kBusy) {
+      CacheBackOff(round);
+      continue;
+    }
     if ((entry->lock.load(std::memory_order_relaxed) & (kLockWriter | kLockPending)) == 0) {
       const std::uint64_t before = entry->lock.fetch_add(kLockReader, std::memory_order_acquire);
       if (!(before & kLockWriter)) return;
@@ -282,6 +293,9 @@ void AcquirePageRead(CachePageEntry* entry) {
 }
 
 void ReleasePageRead(CachePageEntry* entry) {
+  // A listed hold first: a writer's bit may be set for the moment it takes
+  // to find the hold, and is not this reader's to clear.
+  if (DropThreadHold(entry)) return;
   if (entry->lock.load(std::memory_order_relaxed) & kLockWriter) {
     entry->lock.fetch_and(~(kLockWriter | kLockPending), std::memory_order_release);
   } else {

@@ -3,8 +3,9 @@
 // maps, shadow maps, layer buffers) are cut into 64 KB tiles; each tile is one
 // page of the page file "CachePageFile", and a budgeted pool of page buffers
 // in memory holds the pages in use.  Render threads read pages concurrently
-// through per-entry reader/writer spin locks; single-threaded set-up code
-// writes whole images.
+// through per-entry reader/writer spin locks, whose read holds a thread
+// lists in a record of its own (a count in the lock word only past eight at
+// once); single-threaded set-up code writes whole images.
 //
 // Reading protocol (any thread):
 //   AcquirePageRead(e); if e->page is present TouchCachePage(e) else
@@ -122,3 +123,8 @@ struct CachePoolFigures {
   std::int64_t fileEnd;
 };
 CachePoolFigures GetCachePoolFigures();
+// Read holds of an entry, by all threads.
+std::int32_t PageReadHolds(const CachePageEntry* entry);
+// Threads' hold records that exist (each thread claims one at its first
+// hold and gives it back when it ends).
+std::int32_t ThreadHoldRecords();

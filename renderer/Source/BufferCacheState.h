@@ -67,6 +67,17 @@ void EvictCachePage(CachePage* page);
 // that run while no reader works.
 void LockPageOwner(CachePageEntry* owner);
 
+// Read holds listed in the calling thread's own record (CacheReadHolds.cpp):
+// held; refused while a writer has or wants the entry; or no free place in
+// the record (the caller counts in the lock word instead).
+enum class ThreadHoldResult : std::uint8_t { kHeld, kBusy, kFull };
+ThreadHoldResult TakeThreadHold(CachePageEntry* entry);
+// Drops one hold of the entry from the thread's record; false when it lists none.
+bool DropThreadHold(CachePageEntry* entry);
+// Holds of the entry in all threads' records: a writer that has set its bit
+// on an entry owns it only when this is 0.
+std::int32_t ThreadHoldsOf(const CachePageEntry* entry);
+
 void UnlinkPage(PageList& list, CachePage* page);
 void AppendPage(PageList& list, CachePage* page);
 void PushPage(PageList& list, CachePage* page);

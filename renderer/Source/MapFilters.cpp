@@ -7,6 +7,7 @@
 #include "renderer/Source/HDRI/HDRMapValues.h"
 #include "renderer/Source/MapGrid.h"
 #include "renderer/Source/MapSampling.h"
+#include "renderer/Source/MapTexelReader.h"
 #include "renderer/Source/TextureMap.h"
 
 namespace {
@@ -40,7 +41,7 @@ struct Weighing {
   bool byAlpha = false;           // colours and weight by the texel's alpha too
 };
 
-// Gathers the footprint's texels through read(x, y, value, pages) -> bool,
+// Gathers the footprint's texels through read(texels, x, y, value) -> bool,
 // holding their pages in one set for the whole operation: the caller's
 // (outer), else one of its own.
 template <class Read>
@@ -50,7 +51,7 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
   if (!std::isfinite(u) || !std::isfinite(v) || !std::isfinite(sw) || !std::isfinite(sh)) return g;
   sw = std::fabs(sw), sh = std::fabs(sh);
   HeldPages own;
-  PageSet* const pages = outer ? outer : &own;
+  MapTexelReader texels(map, outer ? outer : &own);
   const float* preset = how.preset;
   // The sums stay in locals while texels are read (g is the caller's, so
   // every read would store and reload them) and go into g at the end.
@@ -58,7 +59,7 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
   auto add = [&](std::int64_t x, std::int64_t y, double w) {
     float t[4] = {0, 0, 0, 0};
     if (preset) std::copy(preset, preset + 4, t);
-    const bool found = read(x, y, t, pages);
+    const bool found = read(texels, x, y, t);
     if (!found) {
       if (!preset) return;
       std::copy(preset, preset + 4, t);  // a reader may have cleared its alpha
@@ -74,6 +75,8 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
   const std::uint32_t n = std::min(map->blurSamples, kMaxGridSide);
   if (n > 0 && (double(sw) * sh > map->blurReach || touched > kMaxBoxTexels)) {
     g.kind = Gathered::kGrid;
+    // The points round to texels from x0's to (x0 + sw)'s.
+    texels.ExpectWindow(NearestTexel(x0), NearestTexel(x1), NearestTexel(y0), NearestTexel(y1));
     g.pointShare = n == map->blurSamples ? map->blurScale2 : 1.0 / (double(n) * n);
     WalkJitteredGrid(n, x0, y0, sw, sh, seed, [&](std::int64_t px, std::int64_t py) { add(px, py, 1); });
     std::copy(sum, sum + 4, g.sum);
@@ -83,7 +86,7 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
   if (c0 == c1 && r0 == r1) {
     g.kind = Gathered::kSingle;
     if (preset) std::copy(preset, preset + 4, g.single);
-    g.singleRead = read(std::int64_t(c0), std::int64_t(r0), g.single, pages);
+    g.singleRead = read(texels, std::int64_t(c0), std::int64_t(r0), g.single);
     if (!g.singleRead && preset) std::copy(preset, preset + 4, g.single);
     return g;
   }
@@ -95,6 +98,7 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
     return 1.0;
   };
   g.divisor = c0 == c1 ? sh : r0 == r1 ? sw : double(sw) * sh;
+  texels.ExpectWindow(std::int64_t(c0), std::int64_t(c1), std::int64_t(r0), std::int64_t(r1));
   for (double r = r0; r <= r1; ++r) {
     const double wr = weightOf(r, r0, r1, y0, y1);
     for (double c = c0; c <= c1; ++c) add(std::int64_t(c), std::int64_t(r), wr * weightOf(c, c0, c1, x0, x1));
@@ -138,13 +142,11 @@ bool PresetMean(const Gathered& g, const MapBuffer* map, float out[4], float exp
   return true;
 }
 
-constexpr auto kReadColor = [](const MapBuffer* map) {
-  return [map](std::int64_t x, std::int64_t y, float t[4], PageSet* set) { return GetMapColor(map, x, y, t, set); };
+constexpr auto kReadColor = [](MapTexelReader& texels, std::int64_t x, std::int64_t y, float t[4]) {
+  return texels.Color(x, y, t);
 };
-constexpr auto kReadAlphaColor = [](const MapBuffer* map) {
-  return [map](std::int64_t x, std::int64_t y, float t[4], PageSet* set) {
-    return GetMapAlphaColor(map, x, y, t, set);
-  };
+constexpr auto kReadAlphaColor = [](MapTexelReader& texels, std::int64_t x, std::int64_t y, float t[4]) {
+  return texels.AlphaColor(x, y, t);
 };
 
 }  // namespace
@@ -173,18 +175,18 @@ void ColourResult(const Gathered& g, const MapBuffer* map, float out[4], float w
 
 void SampleMapColor(const MapBuffer* map, float out[4], float weight, float u, float v, float sw, float sh,
                     std::uint32_t* seed, float exposure, PageSet* pages) {
-  ColourResult(Gather(map, u, v, sw, sh, seed, {}, kReadColor(map), pages), map, out, weight, exposure, false);
+  ColourResult(Gather(map, u, v, sw, sh, seed, {}, kReadColor, pages), map, out, weight, exposure, false);
 }
 
 void SampleMapMaskColor(const MapBuffer* map, float out[4], float weight, float u, float v, float sw, float sh,
                         std::uint32_t* seed, float exposure, PageSet* pages) {
-  ColourResult(Gather(map, u, v, sw, sh, seed, {.byAlpha = true}, kReadAlphaColor(map), pages), map, out, weight,
+  ColourResult(Gather(map, u, v, sw, sh, seed, {.byAlpha = true}, kReadAlphaColor, pages), map, out, weight,
                exposure, true);
 }
 
 void SampleMapAlphaColor(const MapBuffer* map, float out[4], float* weight, float u, float v, float sw, float sh,
                          std::uint32_t* seed, float exposure) {
-  const Gathered g = Gather(map, u, v, sw, sh, seed, {}, kReadAlphaColor(map));
+  const Gathered g = Gather(map, u, v, sw, sh, seed, {}, kReadAlphaColor);
   if (g.kind == Gathered::kSingle) {
     std::copy(g.single, g.single + 4, out);
     if (!g.singleRead) *weight = 0;
@@ -204,7 +206,8 @@ void SampleMapAlpha(const MapBuffer* map, float* out, float* weight, float u, fl
                     std::uint32_t* seed, PageSet* pages) {
   const Gathered g = Gather(
       map, u, v, sw, sh, seed, {},
-      [map](std::int64_t x, std::int64_t y, float t[4], PageSet* set) { return GetMapAlpha(map, x, y, t, set); }, pages);
+      [](MapTexelReader& texels, std::int64_t x, std::int64_t y, float t[4]) { return texels.Alpha(x, y, t); },
+      pages);
   if (g.kind == Gathered::kSingle) {
     *out = g.single[0];
     if (!g.singleRead) *weight = 0;
@@ -227,7 +230,7 @@ void SampleMapValue(const MapBuffer* map, float* out, float weight, float u, flo
   }
   const LRect& use = map->useRect;
   const std::int64_t w = use.right - use.left, h = use.bottom - use.top;
-  auto onMap = [map, w, h](std::int64_t x, std::int64_t y, float[4], PageSet*) {
+  auto onMap = [map, w, h](MapTexelReader&, std::int64_t x, std::int64_t y, float[4]) {
     return (map->repeatU != 0 || (x >= 0 && x < w)) && (map->repeatV != 0 || (y >= 0 && y < h));
   };
   const Gathered g = Gather(map, u, v, sw, sh, seed, {}, onMap);
@@ -244,8 +247,8 @@ void CalcMapCubicColor(const MapBuffer* map, std::int32_t face, float out[4], fl
   float preset[4];
   std::copy(out, out + 4, preset);
   const Gathered g = Gather(map, u, v, sw, sh, seed, {.preset = preset},
-                            [map, face](std::int64_t x, std::int64_t y, float t[4], PageSet* set) {
-                              return GetMapCubicColor(map, x, y, face, t, set);
+                            [face](MapTexelReader& texels, std::int64_t x, std::int64_t y, float t[4]) {
+                              return texels.Cubic(x, y, face, t);
                             });
   float mean[4];
   if (!PresetMean(g, map, mean, exposure)) return;
@@ -258,8 +261,8 @@ void SampleMapBackColor(const MapBuffer* map, float out[4], float u, float v, fl
   float preset[4];
   std::copy(out, out + 4, preset);
   const Gathered g = Gather(map, u, v, sw, sh, seed, {.preset = preset},
-                            [map](std::int64_t x, std::int64_t y, float t[4], PageSet* set) {
-                              if (!GetMapAlphaColor(map, x, y, t, set)) return false;
+                            [map](MapTexelReader& texels, std::int64_t x, std::int64_t y, float t[4]) {
+                              if (!texels.AlphaColor(x, y, t)) return false;
                               BlendOntoBackground(map, t);
                               return true;
                             });

@@ -7,6 +7,8 @@
 #include <OpenImageIO/texture.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -81,6 +83,25 @@ const std::vector<float>& Centres() {
   return c;
 }
 
+// Every footprint's output bits folded in order: pictures must not change
+// with the sampler's speed.
+std::uint64_t OutputHash(TextureMapRec* map, float size) {
+  const std::vector<float>& c = Centres();
+  std::uint64_t h = 1469598103934665603u;
+  for (int k = 0; k < kSamples; ++k) {
+    std::uint32_t seed = std::uint32_t(k);
+    float out[4] = {0, 0, 0, 0};
+    SampleMapColor(&map->buffer, out, 1, c[2 * k], c[2 * k + 1], size, size, &seed);
+    for (float f : out) {
+      std::uint32_t bits;
+      std::memcpy(&bits, &f, sizeof bits);
+      h = (h ^ bits) * 1099511628211u;
+    }
+    h = (h ^ seed) * 1099511628211u;
+  }
+  return h;
+}
+
 void Ours(benchmark::State& state) {
   TextureMapRec* map = Map();
   if (!map) {
@@ -90,6 +111,12 @@ void Ours(benchmark::State& state) {
   const float size = float(state.range(0)) / 2;
   const int threads = state.range(1) ? omp_get_max_threads() : 1;
   const std::vector<float>& c = Centres();
+  static std::uint64_t printed = 0;
+  if (!(printed & (1u << state.range(0)))) {
+    printed |= 1u << state.range(0);
+    std::fprintf(stderr, "checksum %g texels: %016llx\n", double(size),
+                 static_cast<unsigned long long>(OutputHash(map, size)));
+  }
   for (auto _ : state) {
     double sum = 0;
 #pragma omp parallel for num_threads(threads) reduction(+ : sum)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -77,6 +78,17 @@ double Render(bool mapped) {
   const bool done = CameraMain(job.record.data()) == 1 && Atlas::LoadLE32(job.record.data() + kHRErrorNumber) == 0;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   FinishCameraHost();
+  // The frame's bytes, printed once per kind: pictures must not change with
+  // the frame's speed.
+  static bool printed[2] = {false, false};
+  if (done && !printed[mapped]) {
+    printed[mapped] = true;
+    std::ifstream png(job.folder + "frame.png", std::ios::binary);
+    std::uint64_t h = 1469598103934665603u;
+    for (char c; png.get(c);) h = (h ^ std::uint8_t(c)) * 1099511628211u;
+    std::fprintf(stderr, "checksum %s frame: %016llx\n", mapped ? "mapped" : "unmapped",
+                 static_cast<unsigned long long>(h));
+  }
   std::filesystem::remove(job.folder + "frame.png");
   return done ? seconds : -1;
 }

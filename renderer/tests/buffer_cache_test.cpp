@@ -206,6 +206,7 @@ TEST_F(BufferCacheTest, ASecondMissOfTheSamePageFindsItLoaded) {
   EXPECT_EQ(GetCachePoolFigures().residentPages, residentBefore + 1);
   ReleasePageRead(&image.pages[0]);
   ReleasePageRead(&image.pages[0]);
+  EXPECT_EQ(PageReadHolds(&image.pages[0]), 0);
   EXPECT_EQ(image.pages[0].lock.load(), 0u);
 }
 
@@ -243,6 +244,87 @@ TEST_F(BufferCacheTest, APageWithReadersIsNeverEvicted) {
   // Idle again, it goes like any other old page.
   for (int i = 0; i < 300; ++i) AccessCachePage(&others.pages[i]);
   EXPECT_EQ(held.pages[0].page.load(), nullptr);
+}
+
+// A thread lists its first holds in its own record and counts the rest in
+// the lock word; either kind keeps the page from eviction, on the holding
+// thread and on others, until it is released.
+TEST_F(BufferCacheTest, HoldsListedOrCountedKeepTheirPagesFromEviction) {
+  StartJob();
+  HoldPoolAtMinimum();
+  constexpr int kHeld = 12;  // past the eight a thread lists
+  Image held = NewImage(kHeld);
+  for (int i = 0; i < kHeld; ++i) AccessCachePage(&held.pages[i])[3] = std::uint8_t(i + 1);
+  auto holdAll = [&] {
+    for (int i = 0; i < kHeld; ++i) AcquirePageRead(&held.pages[i]);
+  };
+  auto releaseAll = [&] {
+    for (int i = kHeld - 1; i >= 0; --i) ReleasePageRead(&held.pages[i]);
+  };
+  // Three hundred other pages through a pool of 128: every page not held goes.
+  Image others = NewImage(300);
+  auto evictAllElse = [&] {
+    for (int i = 0; i < 300; ++i) ASSERT_NE(AccessCachePage(&others.pages[i]), nullptr);
+  };
+  for (bool otherThread : {false, true}) {
+    SCOPED_TRACE(otherThread ? "held by another thread" : "held by this thread");
+    std::atomic<int> stage{0};
+    std::thread holder;
+    if (otherThread) {
+      holder = std::thread([&] {
+        holdAll();
+        stage = 1;
+        while (stage.load() != 2) std::this_thread::yield();
+        releaseAll();
+      });
+      while (stage.load() != 1) std::this_thread::yield();
+    } else {
+      holdAll();
+    }
+    for (int i = 0; i < kHeld; ++i) {
+      EXPECT_EQ(PageReadHolds(&held.pages[i]), 1) << i;
+      EXPECT_EQ(held.pages[i].lock.load(), i < 8 ? 0u : kLockReader) << i << ": listed first, then counted";
+    }
+    evictAllElse();
+    for (int i = 0; i < kHeld; ++i) {
+      CachePage* page = held.pages[i].page.load();
+      ASSERT_NE(page, nullptr) << i;
+      EXPECT_EQ(page->Data()[3], i + 1) << i;
+    }
+    if (otherThread) {
+      stage = 2;
+      holder.join();
+    } else {
+      releaseAll();
+    }
+    for (int i = 0; i < kHeld; ++i) EXPECT_EQ(PageReadHolds(&held.pages[i]), 0) << i;
+    evictAllElse();
+    evictAllElse();
+    for (int i = 0; i < kHeld; ++i) EXPECT_EQ(held.pages[i].page.load(), nullptr) << i << ": idle pages go";
+    for (int i = 0; i < kHeld; ++i) ASSERT_NE(AccessCachePage(&held.pages[i]), nullptr);
+  }
+}
+
+// Threads that end give their hold records back: a render that starts
+// threads again and again keeps as many records as ran at once.
+TEST_F(BufferCacheTest, ThreadsThatEndGiveTheirHoldRecordsBack) {
+  StartJob();
+  Image image = NewImage(1);
+  ASSERT_NE(AccessCachePage(&image.pages[0]), nullptr);
+  auto readOnce = [&] {
+    AcquirePageRead(&image.pages[0]);
+    ReleasePageRead(&image.pages[0]);
+  };
+  readOnce();
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back(readOnce);
+    for (std::thread& t : threads) t.join();
+  }
+  const std::int32_t records = ThreadHoldRecords();
+  for (int round = 0; round < 20; ++round) std::thread(readOnce).join();
+  EXPECT_EQ(ThreadHoldRecords(), records);
+  EXPECT_EQ(PageReadHolds(&image.pages[0]), 0);
 }
 
 TEST_F(BufferCacheTest, TheMemoryCallbackGivesPagesBackOnlyWhenAllowed) {

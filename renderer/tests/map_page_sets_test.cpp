@@ -84,12 +84,53 @@ TEST_F(MapPageSetsTest, TheFirstFourPagesStayHeldAndAFifthIsReleasedAtOnce) {
   EXPECT_EQ(set.fetches, 10u);
   for (int tile = 0; tile < 4; ++tile) {
     EXPECT_EQ(set.entries[tile], &pages[tile]);
-    EXPECT_EQ(pages[tile].lock.load() & ~(kLockReader - 1), kLockReader) << "tile " << tile << " held once";
+    EXPECT_EQ(PageReadHolds(&pages[tile]), 1) << "tile " << tile << " held once";
   }
-  EXPECT_EQ(pages[4].lock.load(), 0u) << "the fifth page is not held";
+  EXPECT_EQ(PageReadHolds(&pages[4]), 0) << "the fifth page is not held";
   ReleasePageSet(&set);
-  for (int tile = 0; tile < 5; ++tile) EXPECT_EQ(pages[tile].lock.load(), 0u) << tile;
+  for (int tile = 0; tile < 5; ++tile) EXPECT_EQ(PageReadHolds(&pages[tile]), 0) << tile;
   EXPECT_EQ(set.entries[0], nullptr);
+}
+
+// Box footprints read each texel from its own page: inside one page away
+// from the image's corner, across tile edges and corners (up to four pages,
+// all held), and over nine
+// pages (the fifth and later read with a lock of their own), returning to
+// a page after reading others on every row.
+TEST_F(MapPageSetsTest, FootprintsOverManyPagesReadEveryTexelFromItsOwnPage) {
+  // 300 x 300 at 32 bits: 3 x 3 tiles of 128 x 128; no two texels of the
+  // window alike.
+  auto colour = [](int x, int y) -> std::array<std::uint8_t, 4> {
+    return {255, std::uint8_t(x % 251), std::uint8_t(y % 241), std::uint8_t((x * 7 + y * 3) % 256)};
+  };
+  TextureMapRec* map = GridMap("pages.img", ARGBFrame(300, 300, colour));
+  MapBuffer& b = map->buffer;
+  b.blurSamples = 0;  // the box for any footprint
+  struct Case {
+    const char* name;
+    int x0, y0, side;  // the texels x0 .. x0 + side - 1, likewise in y
+  } cases[] = {
+      {"inside one page", 140, 150, 8},
+      {"inside the last page", 260, 5, 6},
+      {"over a tile corner", 126, 126, 4},
+      {"over a vertical tile edge", 120, 20, 16},
+      {"over all nine tiles", 20, 20, 260},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double want[3] = {0, 0, 0};
+    for (int y = c.y0; y < c.y0 + c.side; ++y)
+      for (int x = c.x0; x < c.x0 + c.side; ++x)
+        for (int k = 0; k < 3; ++k) want[k] += ByteToUnitTable[colour(x, y)[1 + k]];
+    std::uint32_t seed = 1;
+    float out[4] = {};
+    // A footprint from x0 to x0 + side: its last column and row weigh 0.
+    const float centre[2] = {c.x0 + c.side / 2.0f, c.y0 + c.side / 2.0f};
+    SampleMapColor(&b, out, 1, centre[0], centre[1], float(c.side), float(c.side), &seed);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[1 + k], want[k] / (c.side * c.side), 1e-5) << k;
+    EXPECT_NEAR(out[0], 1, 1e-6);
+    for (int tile = 0; tile < 9; ++tile) EXPECT_EQ(PageReadHolds(&b.pages[0][tile]), 0) << tile;
+  }
 }
 
 TEST_F(MapPageSetsTest, FiltersHoldNoPageAfterTheyReturn) {
@@ -98,7 +139,7 @@ TEST_F(MapPageSetsTest, FiltersHoldNoPageAfterTheyReturn) {
   float out[4];
   SampleMapColor(&map->buffer, out, 1, 320, 0.5f, 640, 1, &seed);  // the grid, over all five tiles
   SampleMapColor(&map->buffer, out, 1, 128, 0.5f, 2, 1, &seed);    // the box, over two
-  for (int tile = 0; tile < 5; ++tile) EXPECT_EQ(map->buffer.pages[0][tile].lock.load(), 0u) << tile;
+  for (int tile = 0; tile < 5; ++tile) EXPECT_EQ(PageReadHolds(&map->buffer.pages[0][tile]), 0) << tile;
 
   // In an evaluator's set, the filters' pages stay held, once each, until
   // the evaluator releases it, however often its filters read them.
@@ -108,10 +149,10 @@ TEST_F(MapPageSetsTest, FiltersHoldNoPageAfterTheyReturn) {
     float alpha = 0, weight = 1;
     SampleMapAlpha(&map->buffer, &alpha, &weight, 129, 0.5f, 2, 1, &seed, &set);
   }
-  for (int tile : {0, 1}) EXPECT_EQ(map->buffer.pages[0][tile].lock.load(), kLockReader) << tile;
+  for (int tile : {0, 1}) EXPECT_EQ(PageReadHolds(&map->buffer.pages[0][tile]), 1) << tile;
   EXPECT_EQ(set.entries[2], nullptr);
   ReleasePageSet(&set);
-  for (int tile : {0, 1}) EXPECT_EQ(map->buffer.pages[0][tile].lock.load(), 0u) << tile;
+  for (int tile : {0, 1}) EXPECT_EQ(PageReadHolds(&map->buffer.pages[0][tile]), 0) << tile;
 }
 
 TEST_F(MapPageSetsTest, FootprintsOverACheckerGiveItsTexelsAndTheirMean) {

@@ -1,0 +1,278 @@
+#pragma once
+// The texels of one map read through one page set.  A filter reads many
+// texels of one map per operation: the reader takes the tile geometry, the
+// map's sides and its depth from the map once, and keeps the data of the
+// last held page, so that texels that follow on the same page read with no
+// look-up in the set; a footprint that lies on one page inside the map (a
+// window) reads its texels straight from that page.  The free readers of
+// MapSampling.h are this reader used for one texel.
+#include <algorithm>
+#include <cstdint>
+
+#include "renderer/Source/BitDepth.h"
+#include "renderer/Source/BufferCache.h"
+#include "renderer/Source/HDRI/HDRMapValues.h"
+#include "renderer/Source/MapSampling.h"
+#include "renderer/Source/RendererTables.h"
+#include "renderer/Source/TextureMap.h"
+
+// A 16-bit big-endian channel in 0 .. 1, under the frame's input gamma.
+float DecodeChannel16(const unsigned char* p);
+
+// The stored pixel into alpha, red, green, blue by the map's depth (depth 8
+// through the palette given); false for an unknown depth or no palette.
+inline bool DecodeMapTexel(const MapBuffer* map, std::int32_t depth, const float* palette, const unsigned char* p,
+                           float out[4]) {
+  switch (depth) {
+    case 8:
+      if (!palette) return false;
+      std::copy(palette + 4 * p[0], palette + 4 * p[0] + 4, out);
+      return true;
+    case 16:
+      out[0] = 1;
+      out[1] = out[2] = out[3] = DecodeChannel16(p);
+      return true;
+    case 32:
+      for (int k = 0; k < 4; ++k) out[k] = ByteToUnitTable[p[k]];
+      return true;
+    case 33:
+      out[0] = DecodeChannel16(p);
+      out[1] = out[2] = out[3] = DecodeChannel16(p + 2);
+      return true;
+    case 48:
+      out[0] = 1;
+      for (int k = 0; k < 3; ++k) out[1 + k] = DecodeChannel16(p + 2 * k);
+      return true;
+    case 64:
+      for (int k = 0; k < 4; ++k) out[k] = DecodeChannel16(p + 2 * k);
+      return true;
+    case 34:
+    case 49:
+    case 65: {
+      // Through locals: an output whose address escapes could not stay in
+      // registers in the filters' loops.
+      float c[3], a = 1;
+      out[0] = 1;
+      if (!GetColorAlphaHDR(map, p, &c[0], &c[1], &c[2], depth == 65 ? &a : nullptr)) return false;
+      out[0] = a, out[1] = c[0], out[2] = c[1], out[3] = c[2];
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// A coordinate by the edge mode over n texels; false when there is no texel.
+inline bool ApplyEdgeMode(std::int64_t& c, std::int64_t n, std::int32_t mode) {
+  if (n <= 0) return false;
+  switch (mode) {
+    case 0: return c >= 0 && c < n;
+    case 1: c = std::clamp<std::int64_t>(c, 0, n - 1); return true;
+    case 3:
+      if (c < 0) c = c % (2 * n) + 2 * n;
+      if (c >= 2 * n) c %= 2 * n;
+      if (c >= n) c = 2 * n - 1 - c;
+      return true;
+    default:
+      if (c < 0) c = c % n + n;
+      if (c >= n) c %= n;
+      return true;
+  }
+}
+
+// Locks the entry for reading and makes it resident: its data (null only
+// when the job was aborted).
+const unsigned char* LockMapPage(CachePageEntry* e);
+
+class MapTexelReader {
+ public:
+  // Reads through the set; without one every read locks its page alone.
+  MapTexelReader(const MapBuffer* map, PageSet* set)
+      : map_(map),
+        set_(set),
+        tile_(DepthTileLayout(std::int32_t(map->depth))),
+        imageWidth_(std::int64_t(map->imageRect.right) - map->imageRect.left),
+        imageHeight_(std::int64_t(map->imageRect.bottom) - map->imageRect.top),
+        useWidth_(std::int64_t(map->useRect.right) - map->useRect.left),
+        useHeight_(std::int64_t(map->useRect.bottom) - map->useRect.top),
+        useLeft_(map->useRect.left),
+        useBottom_(map->useRect.bottom),
+        pageColumns_(map->pageColumns),
+        depth_(std::int32_t(map->depth)),
+        repeatU_(map->repeatU),
+        repeatV_(map->repeatV),
+        invertAlpha_(map->invert && map->invertAlpha),
+        invertColour_(map->invert && map->invertColour) {}
+  ~MapTexelReader() {
+    if (set_) set_->fetches += fetches_;
+  }
+  MapTexelReader(const MapTexelReader&) = delete;
+  MapTexelReader& operator=(const MapTexelReader&) = delete;
+
+  // GetMapAlphaColor, GetMapColor, GetMapAlpha and GetMapCubicColor of
+  // MapSampling.h.
+  bool AlphaColor(std::int64_t x, std::int64_t y, float out[4]) {
+    float texel[4];
+    if (!Ordinary(x, y, texel)) {
+      out[0] = 0;
+      return false;
+    }
+    Invert(texel, true, true);
+    for (int k = 0; k < 4; ++k) out[k] = texel[k];
+    return true;
+  }
+  bool Color(std::int64_t x, std::int64_t y, float out[4]) {
+    float texel[4];
+    if (!Ordinary(x, y, texel)) return false;
+    Invert(texel, false, true);
+    for (int k = 1; k < 4; ++k) out[k] = texel[k];
+    return true;
+  }
+  bool Alpha(std::int64_t x, std::int64_t y, float* out) {
+    float texel[4];
+    if (!Ordinary(x, y, texel)) {
+      *out = 0;
+      return false;
+    }
+    // A grey map's alpha is its grey.
+    if (depth_ == 16) texel[0] = texel[1];
+    Invert(texel, true, false);
+    *out = texel[0];
+    return true;
+  }
+  // The texels x0 .. x1, y0 .. y1 that an operation is about to read from an
+  // ordinary map: when they lie inside the map and on one page, reads in
+  // them skip the edge modes and the page look-up once that page is held.
+  void ExpectWindow(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) {
+    windowX0_ = 0, windowX1_ = -1;
+    if (x0 < 0 || y0 < 0 || x1 >= useWidth_ || y1 >= useHeight_ || x0 > x1 || y0 > y1) return;
+    CachePageEntry *first, *last;
+    std::size_t offset;
+    if (!Locate(0, x0 + useLeft_, useBottom_ - 1 - y0, &first, &offset) ||
+        !Locate(0, x1 + useLeft_, useBottom_ - 1 - y1, &last, &offset) || first != last)
+      return;
+    const std::int64_t column = x0 + useLeft_, row = useBottom_ - 1 - y0;
+    const std::int64_t tileColumn = column >> tile_.columnShift, tileRow = row / tile_.rows;
+    windowEntry_ = first;
+    windowX0_ = x0, windowX1_ = x1, windowY0_ = y0, windowY1_ = y1;
+    windowRowBase_ = useBottom_ - 1 - tileRow * tile_.rows;
+    windowColumnBase_ = useLeft_ - tileColumn * tile_.columns;
+  }
+  bool Cubic(std::int64_t x, std::int64_t y, std::int32_t face, float out[4]) {
+    float texel[4];
+    if (face < 0 || face >= kMaxMapFaces || !CheckMapPos(map_, x, y, face) || !Stored(face, x, y, texel))
+      return false;
+    Invert(texel, true, true);
+    for (int k = 0; k < 4; ++k) out[k] = texel[k];
+    return true;
+  }
+
+ private:
+  // Texel (x, y) of an ordinary map by its edge modes, decoded.
+  // Inlined into the filters' loops: the texel's floats then stay in
+  // registers; what the window does not cover takes the call.
+  [[gnu::always_inline]] bool Ordinary(std::int64_t x, std::int64_t y, float out[4]) {
+    if (x >= windowX0_ && x <= windowX1_ && y >= windowY0_ && y <= windowY1_ && lastEntry_ == windowEntry_) {
+      ++fetches_;
+      const std::size_t offset = std::size_t(windowRowBase_ - y) * std::size_t(tile_.rowBytes) +
+                                 std::size_t(x + windowColumnBase_) * std::size_t(tile_.pixelBytes);
+      return DecodeMapTexel(map_, depth_, map_->palettes[0], lastData_ + offset, out);
+    }
+    return OutsideWindow(x, y, out);
+  }
+  [[gnu::noinline]] bool OutsideWindow(std::int64_t x, std::int64_t y, float out[4]) {
+    if (!ApplyEdgeMode(x, useWidth_, repeatU_) || !ApplyEdgeMode(y, useHeight_, repeatV_)) return false;
+    return Stored(0, x + useLeft_, useBottom_ - 1 - y, out);
+  }
+
+  // The entry of the face's page that holds the stored pixel at (column,
+  // row), and the pixel's offset in it; false when the image has no such
+  // pixel or its depth none.
+  bool Locate(std::int32_t face, std::int64_t column, std::int64_t row, CachePageEntry** entry, std::size_t* offset) {
+    CachePageEntry* pages = map_->pages[face];
+    if (!pages || (depth_ == 8 && !map_->palettes[face])) return false;
+    if (tile_.pixelBytes <= 0 || tile_.columns <= 0 || tile_.rows <= 0) return false;
+    if (column < 0 || row < 0 || column >= imageWidth_ || row >= imageHeight_) return false;
+    // Both lie in 0 .. a rectangle's side now: unsigned 32-bit arithmetic,
+    // shifts and masks where the tile's sides are powers of two.
+    const auto c = static_cast<std::uint32_t>(column), r = static_cast<std::uint32_t>(row);
+    const std::uint32_t tileColumn = c >> tile_.columnShift, inColumn = c & (std::uint32_t(tile_.columns) - 1);
+    std::uint32_t tileRow, inRow;
+    if (tile_.rowShift >= 0) {
+      tileRow = r >> tile_.rowShift;
+      inRow = r & (std::uint32_t(tile_.rows) - 1);
+    } else {
+      tileRow = r / std::uint32_t(tile_.rows);
+      inRow = r - tileRow * std::uint32_t(tile_.rows);
+    }
+    *entry = &pages[std::int64_t(tileRow) * pageColumns_ + tileColumn];
+    *offset = std::size_t(inRow) * std::size_t(tile_.rowBytes) + std::size_t(inColumn) * std::size_t(tile_.pixelBytes);
+    return true;
+  }
+
+  // The stored pixel of the face at (column, row) decoded (no inversion);
+  // false when the image has no such pixel or its depth none.
+  bool Stored(std::int32_t face, std::int64_t column, std::int64_t row, float out[4]) {
+    CachePageEntry* e;
+    std::size_t offset;
+    if (!Locate(face, column, row, &e, &offset)) return false;
+    bool transient = false;
+    const unsigned char* data;
+    if (e == lastEntry_) {
+      ++fetches_;
+      data = lastData_;
+    } else {
+      data = PageData(e, &transient);
+    }
+    const bool read = data && DecodeMapTexel(map_, depth_, map_->palettes[face], data + offset, out);
+    if (transient) ReleasePageRead(e);
+    return read;
+  }
+
+  // The entry's data through the set: an entry already held is used as it
+  // is; a new one takes the first free place and stays locked until
+  // ReleasePageSet.  With no set, or a full one, the lock serves this read
+  // alone (*transient).
+  const unsigned char* PageData(CachePageEntry* e, bool* transient) {
+    if (set_) {
+      ++fetches_;
+      for (int k = 0; k < kPageSetSize; ++k) {
+        if (set_->entries[k] == e) return Remember(e, set_->data[k]);
+        if (set_->entries[k]) continue;
+        set_->entries[k] = e;
+        return Remember(e, set_->data[k] = LockMapPage(e));
+      }
+    }
+    *transient = true;
+    return LockMapPage(e);
+  }
+
+  const unsigned char* Remember(CachePageEntry* e, const unsigned char* data) {
+    if (data) lastEntry_ = e, lastData_ = data;
+    return data;
+  }
+
+  void Invert(float out[4], bool alpha, bool colour) const {
+    if (alpha && invertAlpha_) out[0] = 1 - out[0];
+    if (colour && invertColour_)
+      for (int k = 1; k < 4; ++k) out[k] = 1 - out[k];
+  }
+
+  const MapBuffer* map_;
+  PageSet* set_;
+  const TileLayout& tile_;
+  // The map's fields every read takes, copied: stores through the set could
+  // alias them, and the filters' loops would load them again per texel.
+  std::int64_t imageWidth_, imageHeight_, useWidth_, useHeight_, useLeft_, useBottom_, pageColumns_;
+  std::int32_t depth_, repeatU_, repeatV_;
+  bool invertAlpha_, invertColour_;
+  std::uint32_t fetches_ = 0;
+  // The expected window (none while x0 > x1), its page, and the bases from
+  // which a texel's row (base - y) and column (x + base) in that page follow.
+  std::int64_t windowX0_ = 0, windowX1_ = -1, windowY0_ = 0, windowY1_ = -1;
+  std::int64_t windowRowBase_ = 0, windowColumnBase_ = 0;
+  const CachePageEntry* windowEntry_ = nullptr;
+  // The last entry read that the set holds, and its data.
+  const CachePageEntry* lastEntry_ = nullptr;
+  const unsigned char* lastData_ = nullptr;
+};
