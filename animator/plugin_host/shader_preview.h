@@ -88,7 +88,7 @@ class ShaderPreviewEngine {
   void CallInit(TWShaderInitializeProc entry, void* instance);
   void Initialize();
   void Finish();
-  void ShadePixel(std::int32_t column, std::int32_t row, double x, double y);
+  void ShadePixel(std::int32_t column, std::int32_t row, double x, double y, std::uint32_t& pixel);
   ShaderPreviewLightSums LightSums() const;
   void Light(const ShaderPreviewLightSums& sums);
   struct FlatPixel;
@@ -114,10 +114,6 @@ class ShaderPreviewEngine {
   // Every word the lighting and the background read but the flags.
   static constexpr int kReadWords = shader_surface::kSpecularStrength + 1;
   static_assert(shader_surface::kFlags >= kReadWords);
-  // Not constants: the library's copy of a size it learns at run time is the
-  // machine's widest, the compiler's of a known size a string move.
-  std::size_t readBytes_ = kReadWords * sizeof(float);
-  std::size_t restBytes_ = (shader_surface::kWords - kReadWords) * sizeof(float);
   ShaderPreviewSample sample_;
   ShaderCallRecord record_{};
   void* instance_ = nullptr;
