@@ -493,14 +493,13 @@ ShaderPreviewLightSums ShaderPreviewEngine::LightSums() const {
   return sums;
 }
 
-// The lighting of an untilted normal: the sums and the lit colour of the
+// The lighting of an untilted normal: the sums and the lit pixel of the
 // last picture where the surface words they read are the base ones.
 void ShaderPreviewEngine::LightFlat(FlatPixel& f, bool pristine) {
   if (litIsFlat_ && pristine) {
     if (f.sumsOf != lightGeneration_) f.sums = LightSums();
     Light(f.sums);
-    for (int k = 0; k < 3; ++k) f.lit[k] = sample_.resultColour[k];
-    f.pixel = Pack(f.lit);
+    f.pixel = Pack(sample_.resultColour);
     f.sumsOf = f.litOf = lightGeneration_;
   } else if (SameWords(&surface_[ss::kBack], &baseSurface_[ss::kBack], 3) &&
              SameWords(&surface_[ss::kSpecularExponent], &baseSurface_[ss::kSpecularExponent], 4)) {

@@ -122,13 +122,12 @@ class ShaderPreviewEngine {
   // The lighting of the untilted normal, pixel by pixel, for the light where
   // it is: a restart (a changed parameter) draws the same square under the
   // same light again.  The sums hold where the shader left the normal and
-  // the sums' surface words alone, the lit colour where it left every word
+  // the sums' surface words alone, the lit pixel where it left every word
   // the lighting reads.
   struct FlatPixel {
     ShaderPreviewLightSums sums;
-    float lit[3] = {0, 0, 0};
-    std::uint32_t pixel = 0;  // of the lit colour
-    // The light generations the sums and the lit colour are of.
+    std::uint32_t pixel = 0;  // lit
+    // The light generations the sums and the lit pixel are of.
     std::uint32_t sumsOf = 0, litOf = 0;
   };
   std::vector<FlatPixel> flat_;
