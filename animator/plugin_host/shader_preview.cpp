@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "animator/feedback/busy_cursor_services.h"
@@ -85,6 +86,86 @@ bool SameWords(const float* a, const float* b, int n) {
   }
   return differ == 0;
 }
+
+// 32 bytes as one value: a single register where the machine has vectors
+// that wide, two halves elsewhere.  Only ever held in locals (a vector
+// argument or result would change with the instructions chosen).
+using Block = std::uint32_t __attribute__((vector_size(32)));
+constexpr std::size_t kBlock = sizeof(Block);
+
+// The blocks of n bytes (at least one block): whole ones from the start and
+// one ending at the last byte, overlapping the one before it.
+template <std::size_t N, typename F>
+[[gnu::always_inline]] inline void ForEachBlock(F f) {
+  static_assert(N >= kBlock);
+  for (std::size_t at = 0; at + kBlock < N; at += kBlock) f(at);
+  f(N - kBlock);
+}
+
+// Whether a block has a bit set, folded in halves (a lane at a time would
+// take as many steps as lanes).
+[[gnu::always_inline]] inline bool AnyBit(const Block& b) {
+  using Half = std::uint32_t __attribute__((vector_size(16)));
+  Half h[2];
+  std::memcpy(h, &b, sizeof h);
+  const Half half = h[0] | h[1];
+  std::uint64_t w[2];
+  std::memcpy(w, &half, sizeof w);
+  return (w[0] | w[1]) != 0;
+}
+
+// Whether n bytes are the same, in a few wide loads and no early exit.
+template <std::size_t N>
+[[gnu::always_inline]] inline bool SameBytes(const void* a, const void* b) {
+  const auto* x = static_cast<const std::uint8_t*>(a);
+  const auto* y = static_cast<const std::uint8_t*>(b);
+  Block differ{};
+  ForEachBlock<N>([&](std::size_t at) {
+    Block u, v;
+    std::memcpy(&u, x + at, kBlock);
+    std::memcpy(&v, y + at, kBlock);
+    differ |= u ^ v;
+  });
+  return !AnyBit(differ);
+}
+
+// Whether n bytes are all zero.
+template <std::size_t N>
+[[gnu::always_inline]] inline bool ZeroBytes(const void* a) {
+  const auto* x = static_cast<const std::uint8_t*>(a);
+  Block any{};
+  ForEachBlock<N>([&](std::size_t at) {
+    Block u;
+    std::memcpy(&u, x + at, kBlock);
+    any |= u;
+  });
+  return !AnyBit(any);
+}
+
+// A copy of n bytes between records that do not overlap, in a few wide
+// loads and stores (the compiler's own copy of a known size of this order
+// is a string move, slow to start).
+template <std::size_t N>
+[[gnu::always_inline]] inline void CopyBytes(void* to, const void* from) {
+  auto* d = static_cast<std::uint8_t*>(to);
+  const auto* f = static_cast<const std::uint8_t*>(from);
+  ForEachBlock<N>([&](std::size_t at) {
+    Block b;
+    std::memcpy(&b, f + at, kBlock);
+    std::memcpy(d + at, &b, kBlock);
+  });
+}
+
+// The results every call starts from: opaque, no glow, full blend weight
+// (of a blend colour of black), no normal offsets, no displacement.
+constexpr ShaderCallRecord kFreshResults = [] {
+  ShaderCallRecord r{};
+  r.scalar = 1;
+  r.mapCoverage = 1;
+  return r;
+}();
+constexpr std::size_t kResultsFrom = offsetof(ShaderCallRecord, displacement);
+constexpr std::size_t kResultsEnd = offsetof(ShaderCallRecord, spare116);
 
 std::uint32_t Byte(float c) {
   const float v = c * 255.0f;
@@ -257,7 +338,10 @@ void ShaderPreviewEngine::Restart() {
   ResetRaster();
 }
 
-void ShaderPreviewEngine::RenderSlice() {
+// The one routine every pixel goes through, built twice: with the machine's
+// wide vectors where it has them (the surface and record copies and
+// comparisons take half the instructions), and without for the others.
+[[gnu::target_clones("avx2", "default")]] void ShaderPreviewEngine::RenderSlice() {
   if (!HasShadeEntry() || !ready_ || !pixels_) return;
   std::uint64_t lastReading = FWNowNanoseconds();
   const std::uint64_t deadline = lastReading + timeSlice_ * kTickNanoseconds;
@@ -267,44 +351,44 @@ void ShaderPreviewEngine::RenderSlice() {
   // be read back whole for the next pixel before the stores are done.
   std::int32_t row = row_, column = column_;
   double x = x_, y = y_;
-  const auto keep = [&] { row_ = row, column_ = column, x_ = x, y_ = y; };
-  std::uint32_t untilReading = 0, sinceReading = 0;
   bool shadedAny = false;
-  for (; row < height_; ++row) {
-    for (; column < width_; ++column) {
-      if (untilReading == 0) {
-        const std::uint64_t now = FWNowNanoseconds();
-        // Every slice shades a pixel at least, so that the picture is
-        // finished however short the slice.
-        if (now >= deadline && shadedAny) {
-          keep();
-          rowsShown_ = row + 1;
-          return;
-        }
-        if (sinceReading > 0) {
-          const std::uint64_t took = now - lastReading;
-          if (took < kQuickBatchNanoseconds)
-            clockStride_ = std::min(clockStride_ * 2, kMostPixelsPerReading);
-          else if (took > 2 * kQuickBatchNanoseconds)
-            clockStride_ = std::max(clockStride_ / 2, 1u);
-        }
-        lastReading = now;
-        untilReading = clockStride_;
-        sinceReading = 0;
-      }
-      --untilReading, ++sinceReading;
-      ShadePixel(column, row, x, y);
-      shadedAny = true;
-      x += step_;
+  while (row < height_) {
+    const std::uint64_t now = FWNowNanoseconds();
+    // Every slice shades a pixel at least, so that the picture is finished
+    // however short the slice.
+    if (now >= deadline && shadedAny) {
+      row_ = row, column_ = column, x_ = x, y_ = y;
+      rowsShown_ = row + 1;
+      return;
     }
-    x = startX_, column = 0;
-    y -= step_;
+    if (shadedAny) {
+      const std::uint64_t took = now - lastReading;
+      if (took < kQuickBatchNanoseconds)
+        clockStride_ = std::min(clockStride_ * 2, kMostPixelsPerReading);
+      else if (took > 2 * kQuickBatchNanoseconds)
+        clockStride_ = std::max(clockStride_ / 2, 1u);
+    }
+    lastReading = now;
+    // A batch of pixels between two readings of the clock, within the row.
+    const std::int32_t end = column + static_cast<std::int32_t>(std::min<std::int64_t>(clockStride_, width_ - column));
+    auto* line = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels_) + row * rowBytes_);
+    for (; column < end; ++column, x += step_) {
+      ShadePixel(column, row, x, y, line[column]);
+      shadedAny = true;
+    }
+    if (column >= width_) {
+      x = startX_, column = 0;
+      y -= step_;
+      ++row;
+    }
   }
-  keep();
+  row_ = row, column_ = column, x_ = x, y_ = y;
   rowsShown_ = height_;
 }
 
-void ShaderPreviewEngine::ShadePixel(std::int32_t column, std::int32_t row, double atX, double atY) {
+// Inlined into each build of the slice loop.
+[[gnu::always_inline]] inline void ShaderPreviewEngine::ShadePixel(std::int32_t column, std::int32_t row, double atX,
+                                                                   double atY, std::uint32_t& pixel) {
   ShaderPreviewSample& s = sample_;
   ShaderCallRecord& r = record_;
   s.column = column, s.row = row;
@@ -315,6 +399,9 @@ void ShaderPreviewEngine::ShadePixel(std::int32_t column, std::int32_t row, doub
   r.neighbourX[0] = x + step, r.neighbourX[1] = y, r.neighbourX[2] = 0;
   r.neighbourY[0] = x, r.neighbourY[1] = y - step, r.neighbourY[2] = 0;
 
+  // The pointers, needs and flags every call starts from, each a store of
+  // its own (a shader's load of part of a wider store waits for it to
+  // land), and the results in a few wide stores.
   r.instanceData = instance_;
   r.hostLight = PreviewLight;
   r.sample = &s;
@@ -322,45 +409,36 @@ void ShaderPreviewEngine::ShadePixel(std::int32_t column, std::int32_t row, doub
   r.matrix = r.placement;
   r.needs = needs_;
   r.resultFlags = flags_;
-  std::fill(std::begin(r.displacement), std::end(r.displacement), 0.0f);
-  std::fill(std::begin(r.bump), std::end(r.bump), 0.0f);
-  r.scalar = 1;  // opacity
-  std::fill(std::begin(r.colour), std::end(r.colour), 0.0f);
-  std::fill(std::begin(r.addedColour), std::end(r.addedColour), 0.0f);  // glow
-  r.mapCoverage = 1;                                                    // blend weight
-  std::fill(std::begin(r.mapColour), std::end(r.mapColour), 0.0f);      // blend colour
+  CopyBytes<kResultsEnd - kResultsFrom>(&r.displacement, &kFreshResults.displacement);
 
   binding_.shade(&r);
-  for (int k = 0; k < 3; ++k) s.resultColour[k] = r.colour[k];
 
   if (flags_ & kShaderMapResult)
     for (int k = 0; k < 3; ++k)
       surface_[ss::kColour + k] += (r.mapColour[k] - surface_[ss::kColour + k]) * r.mapCoverage;
   if ((flags_ & kShaderBumpResult) && (r.bump[0] != 0 || r.bump[1] != 0)) {
     s.normal[0] += r.bump[0], s.normal[1] += r.bump[1];
-    r.bump[0] = r.bump[1] = 0;
     const float n = std::sqrt(s.normal[0] * s.normal[0] + s.normal[1] * s.normal[1] + s.normal[2] * s.normal[2]);
     if (n > 0)
       for (float& c : s.normal) c /= n;
   }
-  r.bump[2] = 0;
 
-  // The words the preview reads stay the base ones between pixels, put back
-  // only after a pixel that changed them; the others are put back always.
-  bool pristine = SameWords(surface_, baseSurface_, kReadWords) &&
+  // The surface stays the base one between pixels, put back only where a
+  // pixel changed it: the words the preview reads are compared with the
+  // base ones, the others (zero in the base surface) are checked for zero.
+  bool pristine = SameBytes<kReadWords * sizeof(float)>(surface_, baseSurface_) &&
                   SameWords(&surface_[ss::kFlags], &baseSurface_[ss::kFlags], 1);
   const bool background = r.scalar < 1 || r.addedColour[0] + r.addedColour[1] + r.addedColour[2] > 0;
   FlatPixel* flat = nullptr;
   if (!(flags_ & kShaderUsesLighting) && !flat_.empty() && s.normal[0] == 0 && s.normal[1] == 0 &&
       s.normal[2] == 1)
     flat = &flat_[std::size_t(row) * std::size_t(width_) + std::size_t(column)];
-  std::uint32_t pixel;
   if (flat && pristine && !background && flat->litOf == lightGeneration_) {
-    // Lit as in the last picture, and nothing over it.
-    for (int k = 0; k < 3; ++k) s.resultColour[k] = flat->lit[k];
-    s.resultAlpha = baseSurface_[ss::kAlpha];
+    // Lit as in the last picture, and nothing over it: the sample's result
+    // is read by nothing but the lighting and the background.
     pixel = flat->pixel;
   } else {
+    for (int k = 0; k < 3; ++k) s.resultColour[k] = r.colour[k];
     if (flat)
       LightFlat(*flat, pristine);
     else if (!(flags_ & kShaderUsesLighting))
@@ -371,9 +449,9 @@ void ShaderPreviewEngine::ShadePixel(std::int32_t column, std::int32_t row, doub
     }
     pixel = Pack(s.resultColour);
   }
-  if (!pristine) std::memcpy(surface_, baseSurface_, readBytes_);
-  std::memcpy(&surface_[kReadWords], &baseSurface_[kReadWords], restBytes_);
-  reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels_) + row * rowBytes_)[column] = pixel;
+  constexpr std::size_t kRead = kReadWords * sizeof(float), kRest = sizeof surface_ - kRead;
+  if (!pristine) CopyBytes<kRead>(surface_, baseSurface_);
+  if (!ZeroBytes<kRest>(&surface_[kReadWords])) CopyBytes<kRest>(&surface_[kReadWords], &baseSurface_[kReadWords]);
 }
 
 void ShaderPreviewEngine::NextLight(void** cursor, std::int32_t* lit, std::int32_t* specular, float* cosine,
@@ -415,14 +493,13 @@ ShaderPreviewLightSums ShaderPreviewEngine::LightSums() const {
   return sums;
 }
 
-// The lighting of an untilted normal: the sums and the lit colour of the
+// The lighting of an untilted normal: the sums and the lit pixel of the
 // last picture where the surface words they read are the base ones.
 void ShaderPreviewEngine::LightFlat(FlatPixel& f, bool pristine) {
   if (litIsFlat_ && pristine) {
     if (f.sumsOf != lightGeneration_) f.sums = LightSums();
     Light(f.sums);
-    for (int k = 0; k < 3; ++k) f.lit[k] = sample_.resultColour[k];
-    f.pixel = Pack(f.lit);
+    f.pixel = Pack(sample_.resultColour);
     f.sumsOf = f.litOf = lightGeneration_;
   } else if (SameWords(&surface_[ss::kBack], &baseSurface_[ss::kBack], 3) &&
              SameWords(&surface_[ss::kSpecularExponent], &baseSurface_[ss::kSpecularExponent], 4)) {

@@ -88,7 +88,7 @@ class ShaderPreviewEngine {
   void CallInit(TWShaderInitializeProc entry, void* instance);
   void Initialize();
   void Finish();
-  void ShadePixel(std::int32_t column, std::int32_t row, double x, double y);
+  void ShadePixel(std::int32_t column, std::int32_t row, double x, double y, std::uint32_t& pixel);
   ShaderPreviewLightSums LightSums() const;
   void Light(const ShaderPreviewLightSums& sums);
   struct FlatPixel;
@@ -114,10 +114,6 @@ class ShaderPreviewEngine {
   // Every word the lighting and the background read but the flags.
   static constexpr int kReadWords = shader_surface::kSpecularStrength + 1;
   static_assert(shader_surface::kFlags >= kReadWords);
-  // Not constants: the library's copy of a size it learns at run time is the
-  // machine's widest, the compiler's of a known size a string move.
-  std::size_t readBytes_ = kReadWords * sizeof(float);
-  std::size_t restBytes_ = (shader_surface::kWords - kReadWords) * sizeof(float);
   ShaderPreviewSample sample_;
   ShaderCallRecord record_{};
   void* instance_ = nullptr;
@@ -126,13 +122,12 @@ class ShaderPreviewEngine {
   // The lighting of the untilted normal, pixel by pixel, for the light where
   // it is: a restart (a changed parameter) draws the same square under the
   // same light again.  The sums hold where the shader left the normal and
-  // the sums' surface words alone, the lit colour where it left every word
+  // the sums' surface words alone, the lit pixel where it left every word
   // the lighting reads.
   struct FlatPixel {
     ShaderPreviewLightSums sums;
-    float lit[3] = {0, 0, 0};
-    std::uint32_t pixel = 0;  // of the lit colour
-    // The light generations the sums and the lit colour are of.
+    std::uint32_t pixel = 0;  // lit
+    // The light generations the sums and the lit pixel are of.
     std::uint32_t sumsOf = 0, litOf = 0;
   };
   std::vector<FlatPixel> flat_;

@@ -2,10 +2,12 @@
 // slices against the same number of direct calls of its shade entry with a
 // prepared record.  The engine's own work per pixel (sample set-up, built-in
 // lighting, pixel store) should keep the preview within twice the direct
-// calls.  A restart under the same light (a changed value) and the first
+// calls; BM_PreviewAgainstDirectCalls takes the two in turn and reports the
+// ratio.  A restart under the same light (a changed value) and the first
 // picture under a moved light are measured apart.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -81,38 +83,93 @@ void BM_PreviewUnderAMovedLight(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewUnderAMovedLight)->Unit(benchmark::kMillisecond);
 
-void BM_DirectShadeCalls(benchmark::State& state) {
-  ShaderPlugInBinding binding;
-  if (ShaderPlugInBind(Checker(), binding) != 0) {
-    state.SkipWithError("checker.shd did not bind");
-    return;
+// The anchor: the checker's shade entry called directly, once per pixel of
+// the preview, with a record prepared once.
+class DirectCalls {
+ public:
+  DirectCalls() {
+    if (ShaderPlugInBind(Checker(), binding_) != 0) return;
+    init_.hostMalloc = ShaderAllocate;
+    init_.hostFree = ShaderFree;
+    init_.dataSize = sizeof parameters_;
+    init_.data = &parameters_;
+    if (binding_.initialize(&init_) != 0) return;
+    record_.instanceData = init_.instanceData;
+    record_.sample = &sample_;
+    record_.surface = surface_;
+    ready_ = true;
   }
-  ProbeParameters p = Parameters();
-  ShaderInitBlock init{};
-  init.hostMalloc = ShaderAllocate;
-  init.hostFree = ShaderFree;
-  init.dataSize = sizeof p;
-  init.data = &p;
-  binding.initialize(&init);
-  float surface[shader_surface::kWords] = {};
-  ShaderPreviewSample sample;
-  ShaderCallRecord r{};
-  r.instanceData = init.instanceData;
-  r.sample = &sample;
-  r.surface = surface;
-  for (auto _ : state) {
+  ~DirectCalls() {
+    if (ready_) {
+      ShaderFinishBlock finish{init_.instanceData, ShaderAllocate, ShaderFree};
+      binding_.finish(&finish);
+    }
+    ShaderPlugInUnbind(binding_);
+  }
+  DirectCalls(const DirectCalls&) = delete;
+  DirectCalls& operator=(const DirectCalls&) = delete;
+  bool Ready() const { return ready_; }
+  void Picture() {
     for (int row = 0; row < kSide; ++row)
       for (int column = 0; column < kSide; ++column) {
-        r.point[0] = static_cast<float>(column) / kSide, r.point[1] = static_cast<float>(row) / kSide;
-        binding.shade(&r);
-        benchmark::DoNotOptimize(r.colour[0]);
+        record_.point[0] = static_cast<float>(column) / kSide, record_.point[1] = static_cast<float>(row) / kSide;
+        binding_.shade(&record_);
+        benchmark::DoNotOptimize(record_.colour[0]);
       }
   }
+
+ private:
+  ShaderPlugInBinding binding_;
+  ProbeParameters parameters_ = Parameters();
+  ShaderInitBlock init_{};
+  float surface_[shader_surface::kWords] = {};
+  ShaderPreviewSample sample_;
+  ShaderCallRecord record_{};
+  bool ready_ = false;
+};
+
+void BM_DirectShadeCalls(benchmark::State& state) {
+  DirectCalls direct;
+  if (!direct.Ready()) {
+    state.SkipWithError("checker.shd did not start");
+    return;
+  }
+  for (auto _ : state) direct.Picture();
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
-  ShaderFinishBlock finish{init.instanceData, ShaderAllocate, ShaderFree};
-  binding.finish(&finish);
-  ShaderPlugInUnbind(binding);
 }
 BENCHMARK(BM_DirectShadeCalls)->Unit(benchmark::kMillisecond);
+
+// The goal's measure: a preview through the slices and the anchor's calls
+// taken in turn, so that both see the same load; "ratio" is the preview's
+// time over the anchor's.
+void BM_PreviewAgainstDirectCalls(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  FWInitStandardColors();
+  Preview preview;
+  ShaderPreviewPanel panel(&preview, FWRect(0, 0, kSide, kSide), false);
+  DirectCalls direct;
+  if (!Started(panel, state)) return;
+  if (!direct.Ready()) {
+    state.SkipWithError("checker.shd did not start");
+    return;
+  }
+  Clock::duration previewTime{}, directTime{};
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    panel.Restart();
+    panel.RenderAll();
+    benchmark::DoNotOptimize(panel.Image().GetPixels()[0]);
+    const Clock::time_point t1 = Clock::now();
+    direct.Picture();
+    const Clock::time_point t2 = Clock::now();
+    previewTime += t1 - t0;
+    directTime += t2 - t1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["preview_ms"] = std::chrono::duration<double, std::milli>(previewTime).count() / n;
+  state.counters["direct_ms"] = std::chrono::duration<double, std::milli>(directTime).count() / n;
+  state.counters["ratio"] = directTime.count() > 0 ? double(previewTime.count()) / double(directTime.count()) : 0;
+}
+BENCHMARK(BM_PreviewAgainstDirectCalls)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -619,6 +619,31 @@ TEST_F(ShaderPreview, ARestartThatRewritesTheSurfaceDrawsWhatAFreshPreviewDraws)
   EXPECT_NE(plain, rewritten.hash);
 }
 
+// Every pixel's call gets the record words the preview sets and the surface
+// as the first call got them, whatever the calls before it wrote there:
+// drawn whole, in slices, and restarted midway.
+TEST_F(ShaderPreview, EveryPixelIsShadedWithAFreshRecordAndSurface) {
+  const auto allFresh = [](const ShaderPreviewPanel& panel) {
+    int stale = 0;
+    for (int row = 0; row < 48; ++row)
+      for (int column = 0; column < 48; ++column) stale += Pixel(panel, column, row) != 0xFF00FF00u;
+    return stale;
+  };
+  BlockPreview<std::uint32_t> preview("fresh");
+  ShaderPreviewPanel panel(&preview, FWRect(0, 0, 48, 48), false);
+  panel.RenderAll();
+  EXPECT_EQ(allFresh(panel), 0);
+  const FWTickSource previous = FWSetTickSource({SteppingClock, NoSleep});
+  panel.Restart();
+  for (int i = 0; i < 50; ++i) panel.Step();
+  ASSERT_FALSE(panel.IsDone());
+  panel.Restart();
+  int slices = 0;
+  while (!panel.IsDone() && ++slices < 100000) panel.Step();
+  FWSetTickSource(previous);
+  EXPECT_EQ(allFresh(panel), 0);
+}
+
 // ------------------------------------------------------------ hostile cases
 
 // A picture of one pixel, one column or one row is drawn whole; the one
