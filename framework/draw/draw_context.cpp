@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "framework/draw/context_device.h"
 #include "framework/draw/image_buffer.h"
@@ -224,6 +225,16 @@ void FWDrawContext::PolyLineTo(const FWPoint* points, std::size_t count) {
   const auto inside = [](const FWPixelPoint& p) {
     return std::abs(p.x) <= int(kDeviceLimit) && std::abs(p.y) <= int(kDeviceLimit);
   };
+  // Points a column apart (a curve drawn over an image's columns) go to the
+  // raster together, which writes each column's pixels as one run.  All the
+  // pixels are of one colour, so the order they are written in is free.
+  int stepRows[512];
+  std::size_t steps = 0;
+  FWPixelPoint stepsFrom{};
+  const auto drawSteps = [&] {
+    if (steps > 0) device.raster.ColumnSteps(stepsFrom.x, stepsFrom.y, stepRows, steps, color);
+    steps = 0;
+  };
   FWPixelRect dirty{};
   for (std::size_t i = 0; i < count; ++i) {
     const int fromH = state_->penH - originH, fromV = state_->penV - originV;
@@ -233,8 +244,15 @@ void FWDrawContext::PolyLineTo(const FWPoint* points, std::size_t count) {
     const FWPixelPoint start = toDevice(fromH, fromV), end = toDevice(points[i].h, points[i].v);
     if (inside(start) && inside(end)) {
       // Nothing to clip: the line and its end pixel, touched as one.
-      device.raster.Line(start.x, start.y, end.x, end.y, color, FWPenMode::kCopy);
-      device.raster.SetPixel(end.x, end.y, color);
+      if (end.x == start.x + 1) {
+        if (steps == std::size(stepRows)) drawSteps();
+        if (steps == 0) stepsFrom = start;
+        stepRows[steps++] = end.y;
+      } else {
+        drawSteps();
+        device.raster.Line(start.x, start.y, end.x, end.y, color, FWPenMode::kCopy);
+        device.raster.SetPixel(end.x, end.y, color);
+      }
       const FWPixelRect touched{std::min(start.x, end.x), std::min(start.y, end.y), std::max(start.x, end.x) + 1,
                                 std::max(start.y, end.y) + 1};
       if (!device.raster.IsVisible(start.x, start.y) || !device.raster.IsVisible(end.x, end.y)) {
@@ -248,11 +266,13 @@ void FWDrawContext::PolyLineTo(const FWPoint* points, std::size_t count) {
       }
       continue;
     }
+    drawSteps();
     LineSegment(device, start.x, start.y, end.x, end.y);
     const FWPixelRect to{end.x, end.y, end.x + 1, end.y + 1};
     device.raster.FillRect(to, color);
     device.Touch(to);
   }
+  drawSteps();
   device.Touch(dirty);
 }
 

@@ -109,6 +109,37 @@ void FWRaster::Line(int x0, int y0, int x1, int y1, std::uint32_t color, FWPenMo
   }
 }
 
+void FWRaster::ColumnSteps(int x, int y, const int* rows, std::size_t count, std::uint32_t color) {
+  const std::uint32_t value = format_.FromColor(color);
+  // A column's pixels, top to bottom, through the row stride: a curve drawn
+  // a column a step is mostly tall runs, and stepping them pixel by pixel
+  // with the line's error term and clip tests is most of its cost.
+  const auto run = [&](int column, int top, int bottom) {
+    if (column < clip_.left || column >= clip_.right) return;
+    top = std::max(top, clip_.top), bottom = std::min(bottom, clip_.bottom - 1);
+    if (top > bottom) return;
+    if (format_.Depth() == 32) {
+      std::uint32_t* p = reinterpret_cast<std::uint32_t*>(Row(top)) + column;
+      const std::ptrdiff_t down = rowBytes_ / std::ptrdiff_t(sizeof(std::uint32_t));
+      for (int n = bottom - top; n >= 0; --n, p += down) *p = value;
+      return;
+    }
+    for (int row = top; row <= bottom; ++row) format_.Write(Row(row), column, value);
+  };
+  // Line splits a step of d rows at its middle: the first (d + 1) / 2 rows
+  // (at least the start) in the column it leaves, the rest and the end pixel
+  // in the next.  A column's two parts meet at its own point: one run.
+  int top = y, bottom = y;
+  for (std::size_t i = 0; i < count; ++i, ++x) {
+    const int to = rows[i], sy = to < y ? -1 : 1, half = (std::abs(to - y) + 1) / 2;
+    const int last = y + sy * (std::max(half, 1) - 1), first = y + sy * half;
+    run(x, std::min(top, last), std::max(bottom, last));
+    top = std::min(first, to), bottom = std::max(first, to);
+    y = to;
+  }
+  if (count > 0) run(x, top, bottom);
+}
+
 void FWRaster::FillRect(const FWPixelRect& r, std::uint32_t color, FWPenMode mode) {
   const std::uint32_t value = format_.FromColor(color);
   const FWPixelRect c = Intersect(r, clip_);

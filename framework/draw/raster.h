@@ -100,6 +100,10 @@ class FWRaster {
   void SetPixel(int x, int y, std::uint32_t color, FWPenMode mode = FWPenMode::kCopy);
   // From (x0, y0) towards (x1, y1), without the last pixel.
   void Line(int x0, int y0, int x1, int y1, std::uint32_t color, FWPenMode mode = FWPenMode::kCopy);
+  // From (x, y) one column a step to the right through rows[0 .. count - 1]:
+  // the pixels of Line from each point to the next with its end pixel, in
+  // the copy pen.
+  void ColumnSteps(int x, int y, const int* rows, std::size_t count, std::uint32_t color);
   void FillRect(const FWPixelRect& r, std::uint32_t color, FWPenMode mode = FWPenMode::kCopy);
   // Flips the bits that inverting flips (DSTINVERT).
   void InvertRect(const FWPixelRect& r);

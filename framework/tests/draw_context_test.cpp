@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "base/font_metrics.h"
@@ -182,6 +184,12 @@ TEST_F(DrawContextPresentTest, APolylineDrawsWhatItsLinesDraw) {
   for (auto [h, v] : std::vector<std::pair<int, int>>{{1, 1}, {2, 40}, {3, 2}, {30, 3}, {50, 50}, {50, 10},
                                                       {12, 10}, {12, 10}, {32000, 20}, {40, -32000}, {45, 33}, {20, 25}})
     points.emplace_back(std::int16_t(v), std::int16_t(h));
+  // Then one column a step, as curves are drawn: steep and flat steps, steps
+  // of one to three rows, rows off the image and beyond the clip on every
+  // side, and one beyond where the device draws.
+  const int rows[] = {25, 26, 26, 60, -10, 3, 5, 4,  90, 30,     31, 29, 29, 43, 44, 45, 0,  -1, 1,  50, 12, 13, 16,
+                      9,  70, 61, 62, 40, 2,  3,  33, 20, -32000, 22, 7,  43, 42, 44, 46, 30, 27, 55, 58, 1,  66};
+  for (int i = 0; i < int(std::size(rows)); ++i) points.emplace_back(std::int16_t(rows[i]), std::int16_t(21 + i));
   const auto draw = [&](FWDrawContext& c, bool together, const FWRect* clip, int mode) {
     c.SetClipRect(clip);
     c.SetPenMode(mode);
