@@ -31,12 +31,6 @@ void FCurveView_SetBounds(FCurveView& view, const FWRect& bounds) {
   if (image->HasPixels()) view.image = std::move(image);
 }
 
-double FCurveView_TimeX(const FCurveView& view, double time) { return view.timeScale * time + view.timeOffset; }
-
-double FCurveView_ValueY(const FCurveView& view, double value, double scale) {
-  return view.curveRect.Height() - view.valueOffset - view.valueScale * scale * value;
-}
-
 double FCurveView_PointToTime(const FCurveView& view, FWPoint point) {
   return (point.h - view.curveRect.left - view.timeOffset) / view.timeScale;
 }

@@ -4,6 +4,7 @@
 #include "framework/draw_context.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -295,15 +296,28 @@ void FWDrawContext::ColumnLineTo(const int* rows, std::size_t count) {
     steps = 0;
   };
   FWPixelPoint start = PixelPoint(fromH, fromV, originH, originV);
-  const int limit = int(kDeviceLimit);
+  const int limit = int(kDeviceLimit), offsetV = state_->offsetV;
   const bool columnsInside = std::abs(start.x) <= limit && std::abs(start.x + int(count)) <= limit;
+  // The area of the steps inside the clip, kept apart from the steps
+  // clipped one by one: the union Touch would make.
+  const FWPixelRect clip = device.raster.Clip();
+  int shownLeft = 0, shownRight = 0, shownTop = INT_MAX, shownBottom = INT_MIN;
   for (std::size_t i = 0; i < count; ++i) {
-    const FWPixelPoint end{start.x + 1, int(float(rows[i] + originV)) + state_->offsetV};
+    // As PixelPoint: the float matters only far beyond where the device draws.
+    const int v = rows[i] + originV;
+    const FWPixelPoint end{start.x + 1, (std::abs(v) <= limit ? v : int(float(v))) + offsetV};
     if (columnsInside && std::abs(start.y) <= limit && std::abs(end.y) <= limit) {
       if (steps == std::size(stepRows)) drawSteps();
       if (steps == 0) stepsFrom = start;
       stepRows[steps++] = end.y;
-      TouchStep(device, start, end, dirty);
+      const int top = std::min(start.y, end.y), bottom = std::max(start.y, end.y);
+      if (start.x >= clip.left && end.x < clip.right && top >= clip.top && bottom < clip.bottom) {
+        if (shownTop > shownBottom) shownLeft = start.x;
+        shownRight = end.x + 1;
+        shownTop = std::min(shownTop, top), shownBottom = std::max(shownBottom, bottom);
+      } else {
+        device.Touch({start.x, top, end.x + 1, bottom + 1});
+      }
     } else {
       drawSteps();
       PolyStep(device, start, end, color, dirty);
@@ -312,6 +326,7 @@ void FWDrawContext::ColumnLineTo(const int* rows, std::size_t count) {
   }
   drawSteps();
   device.Touch(dirty);
+  if (shownTop <= shownBottom) device.Touch({shownLeft, shownTop, shownRight, shownBottom + 1});
 }
 
 void FWDrawContext::FrameRect(const FWRect& rect) {
