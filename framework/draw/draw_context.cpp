@@ -305,7 +305,8 @@ void FWDrawContext::ColumnLineTo(const int* rows, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     // As PixelPoint: the float matters only far beyond where the device draws.
     const int v = rows[i] + originV;
-    const FWPixelPoint end{start.x + 1, (std::abs(v) <= limit ? v : int(float(v))) + offsetV};
+    const int x = columnsInside ? start.x + 1 : PixelPoint(fromH + 1 + int(i), 0, originH, originV).x;
+    const FWPixelPoint end{x, (std::abs(v) <= limit ? v : int(float(v))) + offsetV};
     if (columnsInside && std::abs(start.y) <= limit && std::abs(end.y) <= limit) {
       if (steps == std::size(stepRows)) drawSteps();
       if (steps == 0) stepsFrom = start;
