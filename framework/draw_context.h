@@ -87,6 +87,10 @@ class FWDrawContext {
   // LineTo each point in turn, the same pixels with the target taken once
   // (a curve is thousands of short lines).
   void PolyLineTo(const FWPoint* points, std::size_t count);
+  // PolyLineTo through one row a column from the pen's column on: rows[i]
+  // at column pen + 1 + i.  Curves drawn over an image's columns, written
+  // down each column as one run.
+  void ColumnLineTo(const int* rows, std::size_t count);
   // A one-unit frame inside the rectangle.
   void FrameRect(const FWRect& rect);
   // Null: the whole target.
@@ -162,6 +166,11 @@ class FWDrawContext {
   FontChoice CurrentFont() const;
   int AvailableWidth(int width) const;
   void LineSegment(Device& device, double x0, double y0, double x1, double y1);
+  // Polyline steps at scale 1 in the copy pen: one line with its end pixel,
+  // and the area it touched, gathered in dirty while inside the clip.
+  FWPixelPoint PixelPoint(int h, int v, int originH, int originV) const;
+  void PolyStep(Device& device, FWPixelPoint start, FWPixelPoint end, std::uint32_t color, FWPixelRect& dirty);
+  static void TouchStep(Device& device, FWPixelPoint start, FWPixelPoint end, FWPixelRect& dirty);
 
   FWWindow* window_ = nullptr;
   FWView* view_ = nullptr;

@@ -25,9 +25,14 @@ constexpr FWColor kMarkerColour = FWColor::RGB(255, 255, 0);
 constexpr FWColor kNegativeSpeed = FWColor::RGB(0, 0, 255);
 
 // Far pixel positions are held where the context can still draw toward them.
+// Halves round away from zero, as std::lround has them, without its call
+// (one a column of every curve): within the clamp the fraction is exact.
 int Pixel(double v) {
   if (!std::isfinite(v)) return v < 0 ? -30000 : 30000;
-  return int(std::lround(std::clamp(v, -30000.0, 30000.0)));
+  v = std::clamp(v, -30000.0, 30000.0);
+  const int whole = int(v);
+  const double fraction = v - whole;
+  return whole + (fraction >= 0.5) - (fraction <= -0.5);
 }
 
 double ColumnTime(const FCurveView& view, int column) { return (column - view.timeOffset) / view.timeScale; }
@@ -41,15 +46,15 @@ double FrameSampled(CurveBlock* curve, double t) { return FCurveView_FrameSample
 template <class Row>
 void ColumnLine(FWDrawContext& c, int last, Row row) {
   c.MoveTo(0, row(0));
-  std::vector<FWPoint> points;
+  std::vector<int> rows;
   try {
-    points.resize(std::size_t(std::max(last, 0)));
+    rows.resize(std::size_t(std::max(last, 0)));
   } catch (...) {
     for (int i = 1; i <= last; ++i) c.LineTo(i, row(i));
     return;
   }
-  for (int i = 1; i <= last; ++i) points[std::size_t(i - 1)].Set(i, row(i));
-  c.PolyLineTo(points.data(), points.size());
+  for (int i = 1; i <= last; ++i) rows[std::size_t(i - 1)] = row(i);
+  c.ColumnLineTo(rows.data(), rows.size());
 }
 
 // A polyline over every column of the image, from column 0.

@@ -23,17 +23,12 @@ void FCurveView_SetBounds(FCurveView& view, const FWRect& bounds) {
   view.image.reset();
   const FWRect at(0, 0, bounds.Width(), bounds.Height());
   if (at.IsEmpty()) return;
-  auto background = std::make_shared<ImageBuffer>(at, 32);
-  auto image = std::make_shared<ImageBuffer>(at, 32);
+  // Curves are drawn mostly down the columns.
+  auto background = std::make_shared<ImageBuffer>(at, 32, 0, FWRowLayout::kSpread);
+  auto image = std::make_shared<ImageBuffer>(at, 32, 0, FWRowLayout::kSpread);
   // An image whose pixels could not be had is no image.
   if (background->HasPixels()) view.background = std::move(background);
   if (image->HasPixels()) view.image = std::move(image);
-}
-
-double FCurveView_TimeX(const FCurveView& view, double time) { return view.timeScale * time + view.timeOffset; }
-
-double FCurveView_ValueY(const FCurveView& view, double value, double scale) {
-  return view.curveRect.Height() - view.valueOffset - view.valueScale * scale * value;
 }
 
 double FCurveView_PointToTime(const FCurveView& view, FWPoint point) {

@@ -100,8 +100,11 @@ void FCurveView_SetBounds(FCurveView& view, const FWRect& bounds);
 
 // The mapping: image column of a time, image row of a value at a display
 // scale, and a window point's time and value (the edited channel's scale).
-double FCurveView_TimeX(const FCurveView& view, double time);
-double FCurveView_ValueY(const FCurveView& view, double value, double scale);
+// Inline: drawing maps a value for every column of every curve.
+inline double FCurveView_TimeX(const FCurveView& view, double time) { return view.timeScale * time + view.timeOffset; }
+inline double FCurveView_ValueY(const FCurveView& view, double value, double scale) {
+  return view.curveRect.Height() - view.valueOffset - view.valueScale * scale * value;
+}
 double FCurveView_PointToTime(const FCurveView& view, FWPoint point);
 double FCurveView_PointToValue(const FCurveView& view, FWPoint point);
 

@@ -4,8 +4,10 @@
 #include "framework/draw_context.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "framework/draw/context_device.h"
 #include "framework/draw/image_buffer.h"
@@ -206,6 +208,43 @@ void FWDrawContext::LineTo(int h, int v) {
   device.Touch(to);
 }
 
+// At scale 1, as DevicePoint; the offsets are the selected buffer's.
+FWPixelPoint FWDrawContext::PixelPoint(int h, int v, int originH, int originV) const {
+  return {int(float(h + originH)) + state_->offsetH, int(float(v + originV)) + state_->offsetV};
+}
+
+inline void FWDrawContext::TouchStep(Device& device, FWPixelPoint start, FWPixelPoint end, FWPixelRect& dirty) {
+  const FWPixelRect touched{std::min(start.x, end.x), std::min(start.y, end.y), std::max(start.x, end.x) + 1,
+                            std::max(start.y, end.y) + 1};
+  if (!device.raster.IsVisible(start.x, start.y) || !device.raster.IsVisible(end.x, end.y)) {
+    device.Touch(touched);
+  } else if (dirty.IsEmpty()) {
+    dirty = touched;
+  } else {
+    // Inside the clip already: the union Touch would make.
+    dirty = {std::min(dirty.left, touched.left), std::min(dirty.top, touched.top),
+             std::max(dirty.right, touched.right), std::max(dirty.bottom, touched.bottom)};
+  }
+}
+
+void FWDrawContext::PolyStep(Device& device, FWPixelPoint start, FWPixelPoint end, std::uint32_t color,
+                             FWPixelRect& dirty) {
+  const auto inside = [](const FWPixelPoint& p) {
+    return std::abs(p.x) <= int(kDeviceLimit) && std::abs(p.y) <= int(kDeviceLimit);
+  };
+  if (!inside(start) || !inside(end)) {
+    LineSegment(device, start.x, start.y, end.x, end.y);
+    const FWPixelRect to{end.x, end.y, end.x + 1, end.y + 1};
+    device.raster.FillRect(to, color);
+    device.Touch(to);
+    return;
+  }
+  // Nothing to clip: the line and its end pixel, touched as one.
+  device.raster.Line(start.x, start.y, end.x, end.y, color, FWPenMode::kCopy);
+  device.raster.SetPixel(end.x, end.y, color);
+  TouchStep(device, start, end, dirty);
+}
+
 void FWDrawContext::PolyLineTo(const FWPoint* points, std::size_t count) {
   // Cells wider than a pixel and the NOTXOR pen keep LineTo's own steps.
   if (state_->penMode != FWPenMode::kCopy || Scale() != 1.0f) {
@@ -217,43 +256,78 @@ void FWDrawContext::PolyLineTo(const FWPoint* points, std::size_t count) {
   Device device(*this);
   const bool valid = device.raster.IsValid();
   const std::uint32_t color = ForeWord();
-  // As DevicePoint at scale 1; the offsets are the selected buffer's.
-  const auto toDevice = [&](int h, int v) {
-    return FWPixelPoint{int(float(h + originH)) + state_->offsetH, int(float(v + originV)) + state_->offsetV};
-  };
-  const auto inside = [](const FWPixelPoint& p) {
-    return std::abs(p.x) <= int(kDeviceLimit) && std::abs(p.y) <= int(kDeviceLimit);
-  };
   FWPixelRect dirty{};
   for (std::size_t i = 0; i < count; ++i) {
     const int fromH = state_->penH - originH, fromV = state_->penV - originV;
     state_->penH = std::int16_t(points[i].h + originH);
     state_->penV = std::int16_t(points[i].v + originV);
-    if (!valid) continue;
-    const FWPixelPoint start = toDevice(fromH, fromV), end = toDevice(points[i].h, points[i].v);
-    if (inside(start) && inside(end)) {
-      // Nothing to clip: the line and its end pixel, touched as one.
-      device.raster.Line(start.x, start.y, end.x, end.y, color, FWPenMode::kCopy);
-      device.raster.SetPixel(end.x, end.y, color);
-      const FWPixelRect touched{std::min(start.x, end.x), std::min(start.y, end.y), std::max(start.x, end.x) + 1,
-                                std::max(start.y, end.y) + 1};
-      if (!device.raster.IsVisible(start.x, start.y) || !device.raster.IsVisible(end.x, end.y)) {
-        device.Touch(touched);
-      } else if (dirty.IsEmpty()) {
-        dirty = touched;
-      } else {
-        // Inside the clip already: the union Touch would make.
-        dirty = {std::min(dirty.left, touched.left), std::min(dirty.top, touched.top),
-                 std::max(dirty.right, touched.right), std::max(dirty.bottom, touched.bottom)};
-      }
-      continue;
-    }
-    LineSegment(device, start.x, start.y, end.x, end.y);
-    const FWPixelRect to{end.x, end.y, end.x + 1, end.y + 1};
-    device.raster.FillRect(to, color);
-    device.Touch(to);
+    if (valid)
+      PolyStep(device, PixelPoint(fromH, fromV, originH, originV), PixelPoint(points[i].h, points[i].v, originH, originV),
+               color, dirty);
   }
   device.Touch(dirty);
+}
+
+void FWDrawContext::ColumnLineTo(const int* rows, std::size_t count) {
+  const int fromH = state_->penH - OriginH();
+  // Cells wider than a pixel and the NOTXOR pen keep LineTo's own steps.
+  if (state_->penMode != FWPenMode::kCopy || Scale() != 1.0f) {
+    for (std::size_t i = 0; i < count; ++i) LineTo(fromH + 1 + int(i), rows[i]);
+    return;
+  }
+  if (count == 0) return;
+  const int originH = OriginH(), originV = OriginV();
+  Device device(*this);
+  const int fromV = state_->penV - originV;
+  const int lastH = fromH + int(count);
+  state_->penH = std::int16_t(lastH + originH);
+  state_->penV = std::int16_t(rows[count - 1] + originV);
+  if (!device.raster.IsValid()) return;
+  const std::uint32_t color = ForeWord();
+  // The steps whose ends the device draws go to the raster together, which
+  // writes each column's pixels as one run: all are of one colour, so the
+  // order they are written in is free.  The rest are clipped one by one.
+  int stepRows[512];
+  std::size_t steps = 0;
+  FWPixelPoint stepsFrom{};
+  FWPixelRect dirty{};
+  const auto drawSteps = [&] {
+    if (steps > 0) device.raster.ColumnSteps(stepsFrom.x, stepsFrom.y, stepRows, steps, color);
+    steps = 0;
+  };
+  FWPixelPoint start = PixelPoint(fromH, fromV, originH, originV);
+  const int limit = int(kDeviceLimit), offsetV = state_->offsetV;
+  const bool columnsInside = std::abs(start.x) <= limit && std::abs(start.x + int(count)) <= limit;
+  // The area of the steps inside the clip, kept apart from the steps
+  // clipped one by one: the union Touch would make.
+  const FWPixelRect clip = device.raster.Clip();
+  int shownLeft = 0, shownRight = 0, shownTop = INT_MAX, shownBottom = INT_MIN;
+  for (std::size_t i = 0; i < count; ++i) {
+    // As PixelPoint: the float matters only far beyond where the device draws.
+    const int v = rows[i] + originV;
+    const int x = columnsInside ? start.x + 1 : PixelPoint(fromH + 1 + int(i), 0, originH, originV).x;
+    const FWPixelPoint end{x, (std::abs(v) <= limit ? v : int(float(v))) + offsetV};
+    if (columnsInside && std::abs(start.y) <= limit && std::abs(end.y) <= limit) {
+      if (steps == std::size(stepRows)) drawSteps();
+      if (steps == 0) stepsFrom = start;
+      stepRows[steps++] = end.y;
+      const int top = std::min(start.y, end.y), bottom = std::max(start.y, end.y);
+      if (start.x >= clip.left && end.x < clip.right && top >= clip.top && bottom < clip.bottom) {
+        if (shownTop > shownBottom) shownLeft = start.x;
+        shownRight = end.x + 1;
+        shownTop = std::min(shownTop, top), shownBottom = std::max(shownBottom, bottom);
+      } else {
+        device.Touch({start.x, top, end.x + 1, bottom + 1});
+      }
+    } else {
+      drawSteps();
+      PolyStep(device, start, end, color, dirty);
+    }
+    start = end;
+  }
+  drawSteps();
+  device.Touch(dirty);
+  if (shownTop <= shownBottom) device.Touch({shownLeft, shownTop, shownRight, shownBottom + 1});
 }
 
 void FWDrawContext::FrameRect(const FWRect& rect) {

@@ -7,8 +7,8 @@
 
 ImageBuffer::ImageBuffer() : context_(std::make_unique<FWDrawContext>()) {}
 
-ImageBuffer::ImageBuffer(const FWRect& rect, std::int32_t depth, std::uint8_t flag)
-    : rect_(rect), depth_(depth), context_(std::make_unique<FWDrawContext>()), flag_(flag) {
+ImageBuffer::ImageBuffer(const FWRect& rect, std::int32_t depth, std::uint8_t flag, FWRowLayout layout)
+    : rect_(rect), depth_(depth), context_(std::make_unique<FWDrawContext>()), flag_(flag), layout_(layout) {
   Allocate();
 }
 
@@ -25,6 +25,15 @@ void ImageBuffer::Allocate() {
   const std::int64_t width = rect_.Width(), height = rect_.Height();
   // Rows of whole 32-bit words, as device-independent bitmaps have them.
   rowBytes_ = std::ptrdiff_t((std::max<std::int64_t>(width, 0) * bits + 31) / 32 * 4);
+  if (layout_ == FWRowLayout::kSpread) {
+    // An odd number of 64-byte cache lines a row: a column's pixels then use
+    // every set of the caches.  Rows of a length with a large power of two
+    // in it (1920 pixels are 120 lines) crowd a column into a few sets, and
+    // a tall run of pixels down it misses the first-level cache at each row.
+    constexpr std::ptrdiff_t kLine = 64;
+    rowBytes_ = (rowBytes_ + kLine - 1) / kLine * kLine;
+    if (rowBytes_ / kLine % 2 == 0) rowBytes_ += kLine;
+  }
   if (width <= 0 || height <= 0) return;
   if (std::uint64_t(rowBytes_) > std::uint64_t(PTRDIFF_MAX) / std::uint64_t(height)) return;
   auto cell = std::make_unique<FWBitmapCell>();

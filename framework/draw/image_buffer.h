@@ -19,10 +19,16 @@ struct FWBitmapCell {
   std::unique_ptr<std::uint8_t[]> memory;
 };
 
+// How an image's rows lie in memory: packed, as device-independent bitmaps
+// have them, or spread over the processor's caches for images drawn mostly
+// down their columns (curve graphs: tall runs of one pixel a row).
+enum class FWRowLayout : std::uint8_t { kPacked, kSpread };
+
 class ImageBuffer {
  public:
   ImageBuffer();
-  ImageBuffer(const FWRect& rect, std::int32_t depth = 32, std::uint8_t flag = 0);
+  ImageBuffer(const FWRect& rect, std::int32_t depth = 32, std::uint8_t flag = 0,
+              FWRowLayout layout = FWRowLayout::kPacked);
   virtual ~ImageBuffer();
   ImageBuffer(const ImageBuffer&) = delete;
   ImageBuffer& operator=(const ImageBuffer&) = delete;
@@ -75,6 +81,7 @@ class ImageBuffer {
   std::ptrdiff_t rowBytes_ = 0;
   std::unique_ptr<FWDrawContext> context_;
   std::uint8_t flag_ = 0;
+  FWRowLayout layout_ = FWRowLayout::kPacked;
   std::unique_ptr<FWBitmapCell> bitmap_;
 };
 

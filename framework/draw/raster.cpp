@@ -20,6 +20,52 @@ FWPixelRect Intersect(const FWPixelRect& a, const FWPixelRect& b) {
   return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
+// The spans of the rows of ellipses of one box size, as EllipseSpan gives
+// them for a box at the origin (a graph's key marks are a thousand boxes of
+// one size).  A span's ends are the box's left plus a fraction, rounded up
+// or down; the sum rounds the same way wherever the box lies when the
+// fraction is exact (the full middle row) or clear of a whole pixel by far
+// more than the sum's rounding error.  Sizes with an end that is not are
+// worked out at each place.
+struct EllipseRows {
+  static constexpr int kTallest = 64;
+  struct Row {
+    bool any = false;
+    int left = 0, right = -1;
+  };
+  int width = -1, height = -1;
+  bool movable = false;
+  Row rows[kTallest];
+
+  // Row y's span of a box at its own place; false where the table does not
+  // hold the box.
+  template <class AtOrigin>
+  bool Find(const FWPixelRect& box, int y, bool& any, int& left, int& right, AtOrigin atOrigin) {
+    constexpr int kNear = 1 << 20;
+    if (std::abs(box.left) > kNear || std::abs(box.right) > kNear) return false;
+    if (box.Width() != width || box.Height() != height) Build(box.Width(), box.Height(), atOrigin);
+    if (!movable) return false;
+    any = y >= box.top && y < box.bottom && rows[y - box.top].any;
+    if (any) left = box.left + rows[y - box.top].left, right = box.left + rows[y - box.top].right;
+    return true;
+  }
+
+  template <class AtOrigin>
+  void Build(int w, int h, AtOrigin atOrigin) {
+    width = w, height = h;
+    movable = w > 0 && h > 0 && h <= kTallest;
+    const double rx = w / 2.0;
+    const auto clear = [](double end) { return std::fabs(end - std::round(end)) > 1e-6; };
+    for (int y = 0; movable && y < h; ++y) {
+      Row& row = rows[y];
+      row.any = atOrigin(FWPixelRect{0, 0, w, h}, y, row.left, row.right);
+      const double dy = (y + 0.5 - h / 2.0) / (h / 2.0);
+      const double half = rx * std::sqrt(std::max(0.0, 1.0 - dy * dy));
+      movable = half == rx || (clear(rx - half - 0.5) && clear(rx + half - 0.5));
+    }
+  }
+};
+
 }  // namespace
 
 std::uint32_t FWPixelFormat::ToColor(std::uint32_t value) const {
@@ -78,6 +124,11 @@ void FWRaster::Line(int x0, int y0, int x1, int y1, std::uint32_t color, FWPenMo
   if (mode == FWPenMode::kCopy && format_.Depth() == 32 && IsVisible(x0, y0) && IsVisible(x1, y1)) {
     std::uint32_t* p = reinterpret_cast<std::uint32_t*>(Row(y0)) + x0;
     const std::ptrdiff_t down = sy * (rowBytes_ / std::ptrdiff_t(sizeof(std::uint32_t)));
+    if (dy == 0) {
+      // Along a row (grid lines across a graph): one fill.
+      std::fill_n(sx > 0 ? p : p - dx + 1, dx, value);
+      return;
+    }
     if (-dy > dx) {
       // Steep: every step goes down a row (the error term never holds it back).
       for (int n = -dy; n > 0; --n) {
@@ -107,6 +158,37 @@ void FWRaster::Line(int x0, int y0, int x1, int y1, std::uint32_t color, FWPenMo
       y0 += sy;
     }
   }
+}
+
+void FWRaster::ColumnSteps(int x, int y, const int* rows, std::size_t count, std::uint32_t color) {
+  const std::uint32_t value = format_.FromColor(color);
+  // A column's pixels, top to bottom, through the row stride: a curve drawn
+  // a column a step is mostly tall runs, and stepping them pixel by pixel
+  // with the line's error term and clip tests is most of its cost.
+  const auto run = [&](int column, int top, int bottom) {
+    if (column < clip_.left || column >= clip_.right) return;
+    top = std::max(top, clip_.top), bottom = std::min(bottom, clip_.bottom - 1);
+    if (top > bottom) return;
+    if (format_.Depth() == 32) {
+      std::uint32_t* p = reinterpret_cast<std::uint32_t*>(Row(top)) + column;
+      const std::ptrdiff_t down = rowBytes_ / std::ptrdiff_t(sizeof(std::uint32_t));
+      for (int n = bottom - top; n >= 0; --n, p += down) *p = value;
+      return;
+    }
+    for (int row = top; row <= bottom; ++row) format_.Write(Row(row), column, value);
+  };
+  // Line splits a step of d rows at its middle: the first (d + 1) / 2 rows
+  // (at least the start) in the column it leaves, the rest and the end pixel
+  // in the next.  A column's two parts meet at its own point: one run.
+  int top = y, bottom = y;
+  for (std::size_t i = 0; i < count; ++i, ++x) {
+    const int to = rows[i], sy = to < y ? -1 : 1, half = (std::abs(to - y) + 1) / 2;
+    const int last = y + sy * (std::max(half, 1) - 1), first = y + sy * half;
+    run(x, std::min(top, last), std::max(bottom, last));
+    top = std::min(first, to), bottom = std::max(first, to);
+    y = to;
+  }
+  if (count > 0) run(x, top, bottom);
 }
 
 void FWRaster::FillRect(const FWPixelRect& r, std::uint32_t color, FWPenMode mode) {
@@ -140,11 +222,18 @@ bool FWRaster::EllipseSpan(const FWPixelRect& box, int y, int& left, int& right)
   return left <= right;
 }
 
+bool FWRaster::BoxRowSpan(const FWPixelRect& box, int y, int& left, int& right) {
+  thread_local EllipseRows table;
+  bool any = false;
+  if (table.Find(box, y, any, left, right, EllipseSpan)) return any;
+  return EllipseSpan(box, y, left, right);
+}
+
 void FWRaster::FillEllipse(const FWPixelRect& box, std::uint32_t color, FWPenMode mode) {
   const std::uint32_t value = format_.FromColor(color);
   for (int y = std::max(box.top, clip_.top); y < std::min(box.bottom, clip_.bottom); ++y) {
     int l, r;
-    if (!EllipseSpan(box, y, l, r)) continue;
+    if (!BoxRowSpan(box, y, l, r)) continue;
     for (int x = std::max(l, clip_.left); x <= std::min(r, clip_.right - 1); ++x) Put(x, y, value, mode);
   }
 }
@@ -160,7 +249,7 @@ void FWRaster::FrameEllipse(const FWPixelRect& box, std::uint32_t color, FWPenMo
   };
   const auto span = [&box](int y) {
     Span s;
-    s.any = EllipseSpan(box, y, s.left, s.right);
+    s.any = BoxRowSpan(box, y, s.left, s.right);
     return s;
   };
   const int top = std::max(box.top, clip_.top), bottom = std::min(box.bottom, clip_.bottom);

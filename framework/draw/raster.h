@@ -100,6 +100,10 @@ class FWRaster {
   void SetPixel(int x, int y, std::uint32_t color, FWPenMode mode = FWPenMode::kCopy);
   // From (x0, y0) towards (x1, y1), without the last pixel.
   void Line(int x0, int y0, int x1, int y1, std::uint32_t color, FWPenMode mode = FWPenMode::kCopy);
+  // From (x, y) one column a step to the right through rows[0 .. count - 1]:
+  // the pixels of Line from each point to the next with its end pixel, in
+  // the copy pen.
+  void ColumnSteps(int x, int y, const int* rows, std::size_t count, std::uint32_t color);
   void FillRect(const FWPixelRect& r, std::uint32_t color, FWPenMode mode = FWPenMode::kCopy);
   // Flips the bits that inverting flips (DSTINVERT).
   void InvertRect(const FWPixelRect& r);
@@ -122,6 +126,14 @@ class FWRaster {
   // stretch).
   void Stretch(const FWPixelRect& to, const FWPixelSource& src, const FWPixelRect& from, FWRasterOp op);
 
+  // The inclusive span of pixels of row y inside the ellipse inscribed in a
+  // box; false for none.
+  static bool EllipseSpan(const FWPixelRect& box, int y, int& left, int& right);
+  // The same span, as the ellipses are drawn: from a table of the box
+  // size's spans where the table holds them (a thousand key marks of one
+  // size work their spans out once).
+  static bool BoxRowSpan(const FWPixelRect& box, int y, int& left, int& right);
+
  private:
   std::uint8_t* Row(int y) const { return pixels_ + y * rowBytes_; }
   std::uint32_t Value(int x, int y) const { return format_.Read(Row(y), x); }
@@ -129,8 +141,6 @@ class FWRaster {
   void Put(int x, int y, std::uint32_t value, FWPenMode mode);
   // Moves `count` pixels of row `fromY` starting at `fromX` to row `toY` at `toX`.
   void MoveSpan(int fromY, int fromX, int toY, int toX, int count);
-  // The inclusive span of pixels of row y inside the ellipse; false for none.
-  static bool EllipseSpan(const FWPixelRect& box, int y, int& left, int& right);
 
   std::uint8_t* pixels_ = nullptr;
   int width_ = 0;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <tuple>
+#include <vector>
+
 #include "framework/draw/image_buffer.h"
 
 namespace {
@@ -44,6 +49,43 @@ TEST(ImageBuffer, TheLargestImageIsRefusedOrReachesItsLastRow) {
   context->PaintRectWithColor(&square, FWColor::RGB(10, 20, 30));
   EXPECT_EQ(image.Row32(29999)[29999], 0xFF0A141Eu);
   EXPECT_EQ(image.Row32(29997)[29997], 0u);  // outside the square
+}
+
+// Spread rows are an odd number of 64-byte lines long, at least their
+// pixels, and hold what packed rows hold: drawing, copies both ways and
+// copies through a context give the same pixels.
+TEST(ImageBuffer, SpreadRowsHoldWhatPackedRowsHold) {
+  for (auto [width, depth, lines] : {std::tuple{1920, 32, 121}, {16, 32, 1}, {17, 32, 3}, {100, 32, 7}, {128, 8, 3}})
+    EXPECT_EQ(ImageBuffer(FWRect(0, 0, width, 2), depth, 0, FWRowLayout::kSpread).GetRowBytes(), lines * 64)
+        << width << " at depth " << depth;
+  const FWRect at(0, 0, 1920, 40);
+  ImageBuffer packed(at), spread(at, 32, 0, FWRowLayout::kSpread);
+  std::vector<FWPoint> steps;
+  for (int x = 1; x < 1920; ++x) steps.emplace_back(std::int16_t(x * 7 % 45 - 2), std::int16_t(x));
+  for (ImageBuffer* image : {&packed, &spread}) {
+    image->Fill(kFWWhite);
+    FWDrawContext* c = image->GetDrawContext();
+    c->SetForeColorRGB(200, 30, 60);
+    c->MoveTo(0, 20);
+    c->PolyLineTo(steps.data(), steps.size());
+    c->MoveTo(1900, 0);
+    c->LineTo(3, 39);
+    const FWRect box(500, 5, 900, 30);
+    c->PaintRectWithColor(&box, FWColor::RGB(1, 2, 3));
+  }
+  const auto same = [](const ImageBuffer& a, const ImageBuffer& b) {
+    for (int y = 0; y < a.Height(); ++y)
+      if (std::memcmp(a.Row(y), b.Row(y), std::size_t(a.Width()) * 4) != 0) return false;
+    return true;
+  };
+  EXPECT_TRUE(same(packed, spread));
+  ImageBuffer packedCopy(at), spreadCopy(at, 32, 0, FWRowLayout::kSpread), drawnCopy(at);
+  ImageCopyPixels(&spread, &packedCopy);
+  ImageCopyPixels(&packed, &spreadCopy);
+  drawnCopy.GetDrawContext()->CopyBits(&spread, at, at);
+  EXPECT_TRUE(same(packed, packedCopy));
+  EXPECT_TRUE(same(packed, spreadCopy));
+  EXPECT_TRUE(same(packed, drawnCopy));
 }
 
 TEST(ImageBuffer, MasksAreWhiteWhereTransparent) {
