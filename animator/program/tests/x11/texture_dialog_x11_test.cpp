@@ -2,7 +2,8 @@
 // square's material dialog (Objects > Edit Material) takes a colour map
 // from a picture through its Add button, a double click on the map's row
 // opens the texture dialog, its projection popup makes the map a cylinder,
-// and the project Control+S writes holds the cylinder with its channels.
+// and the project Control+S writes holds the cylinder with its channels; a
+// cut picture chosen through the Image button is refused with a note.
 // Once the program has quit, its saved projects are rendered here through
 // Rezaro_64: the cylinder lays the stripes otherwise than the flat map did.
 #include <gtest/gtest.h>
@@ -259,6 +260,34 @@ TEST_F(TextureDialogOnDisplay, AMaterialDialogsMapTurnedCylinderInTheTextureDial
     return maps.size() == 1 && maps[0].projection == 2;
   })) << "the map stayed " << (maps.empty() ? -1 : maps[0].projection) << ": " << program.State();
   EXPECT_EQ(maps[0].projectionChannels, 3) << "a cylinder's three channels";
+  EXPECT_TRUE(program.Running()) << program.State();
+  // A PNG cut after its header, chosen through the Image button (12 to
+  // 132 across, 352 to 372 down), is refused with a note: the map keeps
+  // its picture, as the project saved again shows.
+  const fs::path cut = program.Home() / "cut.png";
+  fs::copy_file(picture, cut);
+  fs::resize_file(cut, 40);
+  std::string imageChooser;
+  polls = 0;
+  ASSERT_TRUE(Eventually([&] {
+    if (polls++ % 40 == 0) ClickAt(texture, 3 + 72, 25 + 362);
+    return !(imageChooser = ShownWindowNamed("^Open an image:$")).empty();
+  })) << "no image was asked: " << program.State();
+  const std::vector<unsigned long> beforeNote = UntitledWindows(frame);
+  ASSERT_TRUE(TypeAndReturnWhile(imageChooser, cut.string(), 64, [&] { return PlacedWindow(imageChooser).viewable; }))
+      << program.State();
+  std::string note;
+  ASSERT_TRUE(Eventually([&] {
+    for (unsigned long w : UntitledWindowsAddedSince(beforeNote, frame))
+      if (!(note = DescriptionOf(std::to_string(w))).empty()) return true;
+    return false;
+  })) << "no note: " << program.State();
+  EXPECT_EQ(note, "That file is no picture or movie the program reads: the map keeps its image.");
+  ASSERT_TRUE(SendKeysUntil(frame, "Return", [&] { return UntitledWindowsAddedSince(beforeNote, frame).empty(); }));
+  maps = SavedMaps(frame, project);
+  ASSERT_EQ(maps.size(), 1u);
+  EXPECT_EQ(maps[0].file, "stripes.png");
+  EXPECT_EQ(maps[0].projection, 2);
   EXPECT_TRUE(program.Running()) << program.State();
   SendKeys(frame, "ctrl+q");
   program.WaitForEnd();
