@@ -45,6 +45,7 @@ resource 'STR#' 25103 {
     "The global illumination also uses photons. Use this photon mode as well?"  # 43 the light dialog's scene photon mode 1 with global illumination
     "The map's projection could not be changed. The map is left as it was."  # 44 the texture dialog's projection popups
     "The constraint locks the channels it drives. Go on?"  # 45 the constraint menu, before a kind locks an element's channels
+    "That file is no picture or movie the program reads: the map keeps its image."  # 46 the texture dialog's image button
 }
 
 resource 'STR#' 25107 {

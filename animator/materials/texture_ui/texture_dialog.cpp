@@ -264,7 +264,7 @@ void DFWDialogTexture::UpdateControls() {
   if (m->role == 1 || m->role == 2) {
     if (m->projection != 4 && m->projection != 5) {
       ShowControl(this, 44, true);
-      SetInteger(this, 44, m->startFrame + SceneFrameOffset() + 1);
+      SetInteger(this, 44, ShownStartFrame(*m));
     } else {
       ShowControl(this, 44, false);
     }

@@ -56,7 +56,7 @@ using namespace texture_dialog;
 
 namespace {
 
-constexpr std::int16_t kFieldNames = 25105, kQuestions = 25103, kShaderAsImage = 18;
+constexpr std::int16_t kFieldNames = 25105, kQuestions = 25103, kShaderAsImage = 18, kUnreadableImage = 46;
 constexpr std::int32_t kReferenceWarning = 3014;
 // Code 33 with no object: a map took a new image file.
 constexpr std::int32_t kChangeNewImage = 33;
@@ -237,9 +237,19 @@ bool ReadAny(FWWindow* w, std::int32_t id, std::int32_t rule, double& value) {
   return true;
 }
 
+// A whole number past what 32 bits hold is refused as "1e999" is: the
+// field shows the kept value again.
+bool KeepsInt32(FWWindow* w, std::int32_t id, double whole, std::int32_t kept) {
+  if (whole >= std::numeric_limits<std::int32_t>::min() && whole <= std::numeric_limits<std::int32_t>::max())
+    return true;
+  SetInteger(w, id, kept);
+  return false;
+}
+
 bool ReadAnyInt(FWWindow* w, std::int32_t id, std::int32_t& value) {
   double v = value;
   if (!ReadAny(w, id, 4, v)) return false;
+  if (!KeepsInt32(w, id, std::floor(v), value)) return false;
   value = std::int32_t(std::floor(v));
   return true;
 }
@@ -383,10 +393,13 @@ void DFWDialogTexture::TextField(std::int32_t item) {
       return;
     }
     case 44: {
-      std::int32_t shown = m.startFrame + SceneFrameOffset() + 1;
+      const std::int32_t kept = ShownStartFrame(m);
+      std::int32_t shown = kept;
       if (!ReadAnyInt(this, item, shown)) return;
+      const double start = double(shown) - SceneFrameOffset() - 1;
+      if (!KeepsInt32(this, item, start, kept)) return;
       SceneUndoStep step;
-      Put(m, kUndoStartFrame, m.startFrame, shown - SceneFrameOffset() - 1);
+      Put(m, kUndoStartFrame, m.startFrame, std::int32_t(start));
       return;
     }
     case 45: {
@@ -901,20 +914,24 @@ bool DFWDialogTexture::PickImageFile(MapRecord& m) {
   ImageFileDialogServices* dialog = ImageFileDialog::Get();
   VideoImage::Vid_FileLocator chosen = m.imageFile;
   if (!dialog || !dialog->AskForImageFile(chosen)) return false;
-  if (IsClassicShaderPlugIn(chosen.Locator())) {
+  auto refuse = [](std::int16_t note) {
     if (UserFeedbackServices* user = UserFeedback::Get()) {
       FWDynamicString text;
-      GetIndStringToFWString(text, kQuestions, kShaderAsImage);
+      GetIndStringToFWString(text, kQuestions, note);
       user->ShowAlert(1, text);
     }
     return false;
-  }
+  };
+  if (IsClassicShaderPlugIn(chosen.Locator())) return refuse(kShaderAsImage);
   FWRect bounds;
   FWPoint size;
   std::int16_t depth = 0, alpha = 0;
   std::int32_t frames = 0;
   VideoImage::DepthDescription description;
-  if (!VideoImage::Vid_GetFileInfo(chosen, &bounds, &size, &depth, &alpha, &frames, &description)) return false;
+  // A file the engines cannot read (a folder, a cut or damaged file, a size
+  // past the limits) would otherwise be passed over without a word.
+  if (!VideoImage::Vid_GetFileInfo(chosen, &bounds, &size, &depth, &alpha, &frames, &description))
+    return refuse(kUnreadableImage);
   {
     SceneUndoStep step;
     MapRecordPrepareForUndo(m);

@@ -1,8 +1,10 @@
 #pragma once
 // What the texture dialog's filling and editing share: control access by id
 // and the map's values as they are now (a channel's value when animated).
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/plugin_host/shader_libraries.h"
@@ -49,6 +51,13 @@ std::uint32_t HeldKeys();
 void PostDialogRefresh(std::initializer_list<std::int32_t> dialogs);
 
 inline std::int32_t SceneFrameOffset() { return gProjectTime.frameNumberOffset; }
+// The map's first frame as field 44 shows it, counted from the project's
+// first frame number; held within 32 bits, whatever a file gave.
+inline std::int32_t ShownStartFrame(const MapRecord& m) {
+  const std::int64_t shown = std::int64_t(m.startFrame) + SceneFrameOffset() + 1;
+  return std::int32_t(std::clamp<std::int64_t>(shown, std::numeric_limits<std::int32_t>::min(),
+                                               std::numeric_limits<std::int32_t>::max()));
+}
 inline FWDynamicString Decimal(std::int32_t n) {
   FWDynamicString s;
   s.SetNumber(n);

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -33,6 +35,7 @@
 #include "animator/materials/texture_ui/texture_scrap.h"
 #include "animator/handoff/map_list_provider.h"
 #include "animator/files/channel_chunks.h"
+#include "animator/files/material_files.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/materials/texture_ui/texture_dialog_support.h"
 #include "animator/materials/maps/map_record_slots.h"
@@ -82,6 +85,10 @@
 #include "animator/views/TriD/trid_zdepth.h"
 #include "base/files/fs_folders.h"
 #include "base/files/fs_actions.h"
+#include "base/files/chunk_io.h"
+#include "base/files/strm_memory_stream.h"
+#include "base/movie/mov_frame.h"
+#include "base/movie/mov_jpeg.h"
 #include "base/string_lists.h"
 #include "base/files/resource_file.h"
 #include "base/tests/resource_test_files.h"
@@ -2026,6 +2033,167 @@ TEST_F(TextureDialogTest, TheOwnerIsDrawnInThePreviewWithoutTexturePositions) {
     EXPECT_GT(covered, w * h / 10) << "the cube, not the gizmo alone, with map flags " << flags;
   }
   group.mesh = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The map as a material file holds it, with its channels.
+std::vector<std::uint8_t> MapBytes(MapRecord& m) {
+  ChunkResetStack();
+  Atlas::Strm_MemoryStream s;
+  WriteMapForm(s, m, Element_GetChannels(m.owner));
+  return std::vector<std::uint8_t>(s.Data(), s.Data() + s.Size());
+}
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void PutBig32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = std::uint8_t(v >> (24 - 8 * i));
+}
+
+// Every field of the dialog, whatever page shows it: text that is no
+// finite number gives way to the value and records nothing, with the map's
+// values in channels or not.
+TEST_F(TextureDialogTest, NoFieldTakesTextThatIsNoFiniteNumber) {
+  constexpr std::int32_t kFields[] = {2,  3,  4,  5,  6,  7,  13, 14, 15, 18, 19, 20, 21, 22, 23, 24,
+                                      25, 26, 27, 29, 30, 31, 32, 34, 35, 36, 37, 38, 41, 42, 43, 44,
+                                      45, 46, 47, 48, 74, 75, 76, 77, 79, 80, 81, 82, 83, 84};
+  for (const bool animated : {false, true}) {
+    SCOPED_TRACE(animated ? "with channels" : "without channels");
+    if (animated) {
+      ASSERT_TRUE(MapRecordCreateChannels(*map, false));
+    }
+    TextureDialog_OpenForMap(map);
+    const std::vector<std::uint8_t> before = MapBytes(*map);
+    for (std::int32_t id : kFields)
+      for (const char* text : {"nan", "inf", "-inf", "1e999", "-1e999"}) {
+        Type(id, text);
+        EXPECT_NE(Field(id), text) << "field " << id;
+      }
+    EXPECT_EQ(Undo_Depth(), 0);
+    EXPECT_TRUE(MapBytes(*map) == before);
+    TextureDialog_Hide();
+  }
+}
+
+// The frame fields hold 32-bit whole numbers: a larger one typed, or one
+// that the project's frame-number offset takes past 32 bits, is refused as
+// text that is no number is.
+TEST_F(TextureDialogTest, FrameNumbersPastWhat32BitsHoldAreRefused) {
+  map->startFrame = 4;
+  map->channelFrame = 2;
+  TextureDialog_OpenForMap(map);
+  const std::vector<std::uint8_t> before = MapBytes(*map);
+  for (const auto& [id, kept] : {std::pair{44, "5"}, std::pair{45, "2"}})
+    for (const char* text : {"3e9", "-3e9", "1e300", "-1e300"}) {
+      Type(id, text);
+      EXPECT_EQ(Field(id), kept) << "field " << id << " given " << text;
+    }
+  // Frames counted from -10: the largest whole number shown is a start
+  // frame past 32 bits.
+  gProjectTime.frameNumberOffset = -10;
+  TextureDialog_Refresh();
+  EXPECT_EQ(Field(44), "-5");
+  Type(44, "2147483647");
+  EXPECT_EQ(Field(44), "-5");
+  EXPECT_EQ(Undo_Depth(), 0);
+  EXPECT_TRUE(MapBytes(*map) == before);
+  // Within 32 bits the frame is taken.
+  Type(44, "2147483600");
+  EXPECT_EQ(map->startFrame, 2147483600 + 10 - 1);
+  EXPECT_EQ(Undo_Depth(), 1);
+  gProjectTime.frameNumberOffset = 0;
+}
+
+// Files that are no image the engines read: a folder, a PNG and a JPEG cut
+// short, a PNG header claiming 30000 x 30000 pixels, a file that is not
+// there.  Shown as the map's image they give no picture and change nothing;
+// chosen with the image button they are refused with a note.
+TEST_F(TextureDialogTest, AnImageFileThatCannotBeReadChangesNothingAndIsRefusedWithANote) {
+  std::filesystem::create_directory(temp + "/folder.png");
+  Image("whole.png", 256, 128, false);
+  const std::vector<std::uint8_t> png = FileBytes(temp + "/whole.png");
+  WriteFile(temp + "/cut.png", {png.begin(), png.begin() + std::ptrdiff_t(png.size() / 2)});
+  Atlas::Mov_Frame frame;
+  frame.Allocate(64, 32);
+  const std::vector<std::uint8_t> jpeg = Atlas::Mov_EncodeJpeg(frame, 80, false);
+  WriteFile(temp + "/cut.jpg", {jpeg.begin(), jpeg.begin() + std::ptrdiff_t(jpeg.size() / 2)});
+  // The header's size and its checksum, the rest of the file as it was.
+  std::vector<std::uint8_t> huge = png;
+  PutBig32(huge, 16, 30000);
+  PutBig32(huge, 20, 30000);
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 12; i < 29; ++i) {
+    crc ^= huge[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  PutBig32(huge, 29, ~crc);
+  WriteFile(temp + "/huge.png", huge);
+  auto file = [&](const char* leaf, const char (&kind)[5]) {
+    Atlas::FS_Locator locator((temp + "/" + leaf).c_str());
+    locator.SetKind(Atlas::MakeFourCC(kind));
+    return VideoImage::Vid_FileLocator(locator, false);
+  };
+  const std::pair<const char*, VideoImage::Vid_FileLocator> cases[] = {
+      {"a folder", file("folder.png", "PNGf")}, {"a cut PNG", file("cut.png", "PNGf")},
+      {"a cut JPEG", file("cut.jpg", "JPEG")},  {"a 30000 x 30000 header", file("huge.png", "PNGf")},
+      {"no file", file("none.png", "PNGf")},
+  };
+  FWStr<255> note;
+  GetIndStringToFWString(note, 25103, 46);
+  for (const auto& [what, source] : cases) {
+    SCOPED_TRACE(what);
+    map->imageFile = source;
+    const std::vector<std::uint8_t> shownMap = MapBytes(*map);
+    TextureDialog_OpenForMap(map);
+    ReadPreview();
+    TextureDialog_RequestImageReload();
+    TextureDialog_Refresh();
+    ReadPreview();
+    EXPECT_FALSE(D().ImageInfo().valid);
+    EXPECT_EQ(D().PreviewEngine()->GetTexel(), nullptr) << "no picture on the preview";
+    EXPECT_TRUE(MapBytes(*map) == shownMap) << "showing changes nothing";
+    TextureDialog_Hide();
+
+    map->imageFile = plain;
+    TextureDialog_OpenForMap(map);
+    const std::vector<std::uint8_t> before = MapBytes(*map);
+    user.alerts.clear();
+    chooser.file = &source;
+    Choose(127, 0);
+    ASSERT_EQ(user.alerts.size(), 1u);
+    EXPECT_EQ(user.alerts[0], Text(note));
+    EXPECT_TRUE(MapBytes(*map) == before);
+    EXPECT_EQ(Undo_Depth(), 0);
+    TextureDialog_Hide();
+  }
+}
+
+// The map's image deleted while the dialog shows it: a reload finds none,
+// and the map keeps naming the file.
+TEST_F(TextureDialogTest, AnImageDeletedWhileShownLeavesThePreviewWithoutItAndTheMapAsItWas) {
+  map->imageFile = Image("gone.png", 256, 128, false);
+  TextureDialog_OpenForMap(map);
+  ReadPreview();
+  ASSERT_NE(D().PreviewEngine()->GetTexel(), nullptr);
+  const std::vector<std::uint8_t> before = MapBytes(*map);
+  std::filesystem::remove(temp + "/gone.png");
+  TextureDialog_RequestImageReload();
+  TextureDialog_Refresh();
+  ReadPreview();
+  EXPECT_FALSE(D().ImageInfo().valid);
+  EXPECT_EQ(D().PreviewEngine()->GetTexel(), nullptr) << "the preview keeps no picture of the file";
+  EXPECT_TRUE(MapBytes(*map) == before);
+  EXPECT_EQ(Undo_Depth(), 0);
 }
 
 }  // namespace

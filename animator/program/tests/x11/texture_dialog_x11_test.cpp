@@ -2,7 +2,10 @@
 // square's material dialog (Objects > Edit Material) takes a colour map
 // from a picture through its Add button, a double click on the map's row
 // opens the texture dialog, its projection popup makes the map a cylinder,
-// and the project Control+S writes holds the cylinder with its channels.
+// and the project Control+S writes holds the cylinder with its channels; a
+// cut picture chosen through the Image button is refused with a note.
+// Once the program has quit, its saved projects are rendered here through
+// Rezaro_64: the cylinder lays the stripes otherwise than the flat map did.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,14 +13,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "animator/files/project_operations.h"
+#include "animator/files/project_state.h"
+#include "animator/program/tests/rendered_scene_fixture.h"
 #include "animator/program/tests/x11/group_object_file.h"
 #include "animator/program/tests/x11/program_process.h"
 #include "animator/program/tests/x11/saved_project.h"
 #include "animator/display/preview/dialog_preview_interaction.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
 #include "base/files/resource_file.h"
 #include "base/tests/resource_test_files.h"
 #include "framework/menu_resources.h"
@@ -82,7 +90,45 @@ void Screenshot(const char* name) {
   }
 }
 
-TEST(TextureDialogOnDisplay, AMaterialDialogsMapTurnedCylinderInTheTextureDialogIsSavedSo) {
+class TextureDialogOnDisplay : public rendered_scene::RenderedSceneTest {
+ protected:
+  // Frame 0 of a project the program saved, opened here, seen from above
+  // the square through Rezaro_64 with the maps on.
+  rendered_scene::Rgb RenderSaved(const fs::path& project, const char* keptAs) {
+    FreeScene();
+    // Each read of the saved maps ran the services in a scope of its own,
+    // which took them down at its end.
+    saved_project::StartHeadlessProgram();
+    if (!SetProjectLocator(Atlas::FS_Locator(project.c_str())) || !OpenProject()) {
+      ADD_FAILURE() << "not opened: " << project << " " << LastAlert();
+      return {};
+    }
+    UseTestOutput();
+    SwitchMaps(true);
+    gProjectTime.rangeMode = 3;  // the current frame alone
+    AimCameraAtOrigin();
+    SetThree(Element_FirstOfKind(kKindCamera), 1010, 0, 260, 1);
+    rendered_scene::Rgb picture = RenderFrameZero();
+    if (const char* keep = std::getenv("SUITE_SCREENSHOT_DIR"))
+      for (const auto& e : fs::directory_iterator(folder_ / "out"))
+        fs::copy_file(e.path(), fs::path(keep) / keptAs, fs::copy_options::overwrite_existing);
+    return picture;
+  }
+};
+
+// The pixels the map colours: its red and blue, or a blend of the two
+// where they alternate finer than a pixel; the background is not one.
+int MapColouredPixels(const rendered_scene::Rgb& picture) {
+  int coloured = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const std::uint8_t* p = picture.At(x, y);
+      coloured += p[1] < 30 && p[0] + p[2] > 150;
+    }
+  return coloured;
+}
+
+TEST_F(TextureDialogOnDisplay, AMaterialDialogsMapTurnedCylinderInTheTextureDialogIsSavedSo) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   ProgramProcess program({"square.fac"}, {{"square.fac", group_file::SquareObjectFileBytes(100, 0)}});
   ASSERT_TRUE(program.Started());
@@ -121,6 +167,9 @@ TEST(TextureDialogOnDisplay, AMaterialDialogsMapTurnedCylinderInTheTextureDialog
   std::vector<saved_project::SavedMap> maps;
   ASSERT_TRUE(Eventually([&] { return (maps = SavedMaps(frame, project)).size() == 1; })) << program.State();
   ASSERT_EQ(maps[0].projection, 1) << "a flat map";
+  // The flat project kept for the render at the end.
+  const fs::path flatProject = program.Home() / "flat.prj";
+  fs::copy_file(project, flatProject);
 
   // The map's row, the first of the list (844 to 1026 across, 230 to 278 down).
   std::string texture;
@@ -212,6 +261,51 @@ TEST(TextureDialogOnDisplay, AMaterialDialogsMapTurnedCylinderInTheTextureDialog
   })) << "the map stayed " << (maps.empty() ? -1 : maps[0].projection) << ": " << program.State();
   EXPECT_EQ(maps[0].projectionChannels, 3) << "a cylinder's three channels";
   EXPECT_TRUE(program.Running()) << program.State();
+  // A PNG cut after its header, chosen through the Image button (12 to
+  // 132 across, 352 to 372 down), is refused with a note: the map keeps
+  // its picture, as the project saved again shows.
+  const fs::path cut = program.Home() / "cut.png";
+  fs::copy_file(picture, cut);
+  fs::resize_file(cut, 40);
+  std::string imageChooser;
+  polls = 0;
+  ASSERT_TRUE(Eventually([&] {
+    if (polls++ % 40 == 0) ClickAt(texture, 3 + 72, 25 + 362);
+    return !(imageChooser = ShownWindowNamed("^Open an image:$")).empty();
+  })) << "no image was asked: " << program.State();
+  const std::vector<unsigned long> beforeNote = UntitledWindows(frame);
+  ASSERT_TRUE(TypeAndReturnWhile(imageChooser, cut.string(), 64, [&] { return PlacedWindow(imageChooser).viewable; }))
+      << program.State();
+  std::string note;
+  ASSERT_TRUE(Eventually([&] {
+    for (unsigned long w : UntitledWindowsAddedSince(beforeNote, frame))
+      if (!(note = DescriptionOf(std::to_string(w))).empty()) return true;
+    return false;
+  })) << "no note: " << program.State();
+  EXPECT_EQ(note, "That file is no picture or movie the program reads: the map keeps its image.");
+  ASSERT_TRUE(SendKeysUntil(frame, "Return", [&] { return UntitledWindowsAddedSince(beforeNote, frame).empty(); }));
+  maps = SavedMaps(frame, project);
+  ASSERT_EQ(maps.size(), 1u);
+  EXPECT_EQ(maps[0].file, "stripes.png");
+  EXPECT_EQ(maps[0].projection, 2);
+  EXPECT_TRUE(program.Running()) << program.State();
+  SendKeys(frame, "ctrl+q");
+  program.WaitForEnd();
+
+  const rendered_scene::Rgb flat = RenderSaved(flatProject, "texture_dialog_render_flat.png");
+  const rendered_scene::Rgb turned = RenderSaved(project, "texture_dialog_render_cylinder.png");
+  ASSERT_EQ(flat.width, 320);
+  ASSERT_EQ(turned.width, 320);
+  // The square fills about a third of the frame either way.
+  EXPECT_GT(MapColouredPixels(flat), 20000) << "the flat map is on the square";
+  EXPECT_GT(MapColouredPixels(turned), 20000) << "the cylinder map is on the square";
+  // The flat map's stripes run straight across the square; the cylinder is
+  // fitted about an axis in the square's plane, which its angle meets edge
+  // on, so the stripes do not come back and most of the square changes.
+  int differing = 0;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) differing += std::memcmp(flat.At(x, y), turned.At(x, y), 3) != 0;
+  EXPECT_GT(differing, 10000) << "the cylinder lays the picture otherwise on the square";
 }
 
 }  // namespace
