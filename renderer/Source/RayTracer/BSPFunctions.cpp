@@ -161,8 +161,8 @@ bool RayNodeIntersect(RayRecord* ray, BSPLeaf* leaf, GroupRec** hitGroup) {
   const LeafFacet* const* tests = leaf->facetTests;
   const QuadLaneTest lanesOf = theQuadLaneTest;
   if (tests && lanesOf && theRayFrame.layout.quads) {
-    // Only the facets the quads leave in are tested one by one, in the
-    // leaf's order, as a hit narrows the window for the next.
+    // Only the facets the four-at-once test leaves in are tested one by
+    // one, in the leaf's order, as a hit narrows the window for the next.
     EachLeafCandidate(ray, leaf, lanesOf, [&](std::uint32_t i) {
       const LeafFacet& f = *tests[i];
       if (f.facet == ray->skipFacet || (f.group->flags & ray->kindMask) == 0) return false;

@@ -43,27 +43,30 @@ void LayOutFacet(Facet* f, LeafFacet* out) {
   out->flipped = (f->flags & kFacetFlipped) != 0;
 }
 
-// A leaf's copy: its header, with `quads` its facets' figures by fours, then
-// its facets' records in place of the facets; from a line of its own so that
-// the walk reads as few lines as it can.
+// A leaf's copy: its header, with `quads` its facets' figures side by side,
+// then its facets' records in place of the facets; from a line of its own so
+// that the walk reads as few lines as it can.
 std::uint64_t SlotsOffset(std::uint32_t count, bool quads) {
-  return quads ? kQuadsOffset + QuadCount(count) * sizeof(FacetQuad) : sizeof(BSPLeaf);
+  return quads ? kRowsOffset + RowBytes(count) : sizeof(BSPLeaf);
 }
 std::uint64_t CopyBytes(std::uint32_t count, bool quads) { return RoundUp(SlotsOffset(count, quads) + 8 * count); }
 
-// The quads of a copy from its facets' records.
+// The rows of a copy from its facets' records.
 void FillQuads(BSPLeaf* copy) {
-  auto* quads = const_cast<FacetQuad*>(LeafQuads(copy));
-  std::memset(static_cast<void*>(quads), 0, QuadCount(copy->count) * sizeof(FacetQuad));
-  for (std::uint32_t i = 0; i < copy->count; ++i) {
+  auto* rows = const_cast<unsigned char*>(LeafRows(copy));
+  const std::uint32_t n = copy->count;
+  std::memset(rows, 0, RowBytes(n));
+  const auto put = [rows, n](std::uint32_t row, std::uint32_t i, auto value) {
+    std::memcpy(rows + 8 * (std::uint64_t(row) * n + i), &value, 8);
+  };
+  for (std::uint32_t i = 0; i < n; ++i) {
     const LeafFacet& r = *copy->facetTests[i];
-    FacetQuad& q = quads[i / 4];
-    const std::uint32_t lane = i % 4;
-    for (int k = 0; k < 4; ++k) q.plane[k][lane] = r.plane[k];
-    for (int k = 0; k < 2; ++k) q.origin[k][lane] = r.origin[k];
-    for (int e = 0; e < 3; ++e)
-      for (int k = 0; k < 2; ++k) q.edge[e][k][lane] = r.edge[e][k];
-    q.lanes[lane] = (r.keep[0] == 1 ? kQuadUFromY : 0) | (r.keep[1] == 1 ? kQuadVFromY : 0) | (r.quad ? kQuadIsQuad : 0);
+    put(kRowFlags, i,
+        std::int64_t{(r.keep[0] == 1 ? kQuadUFromY : 0) | (r.keep[1] == 1 ? kQuadVFromY : 0) | (r.quad ? kQuadIsQuad : 0)});
+    for (std::uint32_t k = 0; k < 4; ++k) put(kRowPlane + k, i, r.plane[k]);
+    for (std::uint32_t k = 0; k < 2; ++k) put(kRowOrigin + k, i, r.origin[k]);
+    for (std::uint32_t e = 0; e < 3; ++e)
+      for (std::uint32_t k = 0; k < 2; ++k) put(kRowEdge + 2 * e + k, i, r.edge[e][k]);
   }
 }
 

@@ -4,8 +4,8 @@
 // children next (depth first), and its leaves copied with, in place of their
 // facet pointers, pointers to one record per facet laid out for the ray test
 // (LeafFacets.h), which the leaves that hold a facet share; where the budget
-// leaves room, a copy holds its facets' figures again by fours between its
-// header and those pointers, for the test of four facets at once.  The tree
+// leaves room, a copy holds its facets' figures again side by side between
+// its header and those pointers, for the test of four facets at once.  The tree
 // itself stays as built; the walk takes the layout while it belongs to the
 // frame's root.
 #include <cstdint>
@@ -30,7 +30,7 @@ static_assert(sizeof(BSPFlatNode) == 16);
 struct BSPLayout {
   std::uintptr_t root = 0;          // the tree it was made from
   const BSPFlatNode* nodes = nullptr;  // the root at 0
-  bool quads = false;               // its leaf copies hold their facets by fours (LeafFacets.h)
+  bool quads = false;               // its leaf copies hold their facets side by side (LeafFacets.h)
 };
 
 // Asks for a leaf's copy at once, header and record pointers: its lines then

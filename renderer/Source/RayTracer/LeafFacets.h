@@ -31,27 +31,28 @@ static_assert(sizeof(LeafFacet) == 128);
 // The point-in-facet test's allowance on the weights of a triangle's vertices.
 constexpr double kFacetWeightTolerance = 3e-7;
 
-// Four facets of a leaf copy side by side, lane by lane, for the test of
-// four at once: a leaf copy of a layout that has them holds one for each
-// four of its facets (the last one's spare lanes all zero, a plane no ray
-// meets).  The same figures as the records.
-struct alignas(32) FacetQuad {
-  double plane[4][4];    // [component][lane]
-  double origin[2][4];
-  double edge[3][2][4];  // [edge][kept coordinate][lane]
-  std::int64_t lanes[4];  // kQuadUFromY | kQuadVFromY | kQuadIsQuad
-};
-static_assert(sizeof(FacetQuad) == 416);
+// A leaf copy's facets side by side for the test of four at once: row by
+// row (the lane flags, the plane's four components, the two kept coordinates
+// of vertex 0, the three edges' two), each row the copy's `count` facets in
+// its order, then three spare zeros, as the last four a test reads may run
+// past the last row.  The figures of the records.  Packed by the count, not
+// by whole fours: most leaves of a large scene hold six or seven facets, for
+// which fours would leave one lane in four or in eight empty.
+constexpr std::uint32_t kRowCount = 13;
+constexpr std::uint32_t kRowFlags = 0;   // kQuadUFromY | kQuadVFromY | kQuadIsQuad, as int64
+constexpr std::uint32_t kRowPlane = 1;   // four rows
+constexpr std::uint32_t kRowOrigin = 5;  // two
+constexpr std::uint32_t kRowEdge = 7;    // edge e's coordinate k at 7 + 2e + k
 constexpr std::int64_t kQuadUFromY = 1;  // the first kept coordinate is y, not x
 constexpr std::int64_t kQuadVFromY = 2;  // the second is y, not z
 constexpr std::int64_t kQuadIsQuad = 4;
+inline std::uint64_t RowBytes(std::uint32_t count) { return (kRowCount * std::uint64_t(count) + 3) * 8; }
 
 // Right after the copy's header, so that its first lines hold what the test
-// reads first; the record pointers follow the quads.
-constexpr std::uint64_t kQuadsOffset = (sizeof(BSPLeaf) + 31) / 32 * 32;
-inline std::uint32_t QuadCount(std::uint32_t count) { return (count + 3) / 4; }
-inline const FacetQuad* LeafQuads(const BSPLeaf* copy) {
-  return reinterpret_cast<const FacetQuad*>(reinterpret_cast<const unsigned char*>(copy) + kQuadsOffset);
+// reads first; the record pointers follow the rows.
+constexpr std::uint64_t kRowsOffset = (sizeof(BSPLeaf) + 31) / 32 * 32;
+inline const unsigned char* LeafRows(const BSPLeaf* copy) {
+  return reinterpret_cast<const unsigned char*>(copy) + kRowsOffset;
 }
 
 // The ways of testing four facets at once that this machine can run; kScalar
@@ -62,25 +63,25 @@ LeafTestPath BestLeafTestPath();
 // and benchmarks that compare them, while no ray is cast.
 void UseLeafTestPath(LeafTestPath path);
 
-// The lanes of a quad (bit i for lane i) whose facet the ray may meet inside
-// the leaf: the plane's side test without the group's culling, the window
-// below the ray's hitWindowHigh, the leaf box and the point in the facet,
-// each with the operations of the one-facet test, so that a lane it leaves
-// out is one that test refuses.  Null on the scalar path.
-using QuadLaneTest = std::uint32_t (*)(const RayRecord* ray, const BSPLeaf* leaf, const FacetQuad& quad);
+// The four facets of a leaf copy from `first` on (bit i for facet first + i,
+// none beyond the leaf's count) that the ray may meet inside the leaf: the
+// plane's side test without the group's culling, the window below the ray's
+// hitWindowHigh, the leaf box and the point in the facet, each with the
+// operations of the one-facet test, so that a lane it leaves out is one that
+// test refuses.  Null on the scalar path.
+using QuadLaneTest = std::uint32_t (*)(const RayRecord* ray, const BSPLeaf* leaf, std::uint32_t first);
 extern QuadLaneTest theQuadLaneTest;
 
 // Hands `test(i)` the facets of a leaf copy in the leaf's order that the
 // four-at-once test leaves in, until one answers true (then true).  A
-// window that grew since a quad's test (a hit at the distance of the last,
-// RecordFacetHit) hands on the rest of that quad untested.
+// window that grew since a four's test (a hit at the distance of the last,
+// RecordFacetHit) hands on the rest of that four untested.
 template <class Test>
 inline bool EachLeafCandidate(const RayRecord* ray, const BSPLeaf* leaf, QuadLaneTest lanesOf, Test&& test) {
-  const FacetQuad* quads = LeafQuads(leaf);
   const std::uint32_t n = leaf->count;
-  for (std::uint32_t first = 0; first < n; first += 4, ++quads) {
+  for (std::uint32_t first = 0; first < n; first += 4) {
     const double high = ray->hitWindowHigh;
-    std::uint32_t lanes = lanesOf(ray, leaf, *quads);
+    std::uint32_t lanes = lanesOf(ray, leaf, first);
     const std::uint32_t end = std::min(n, first + 4);
     for (std::uint32_t i = first; i < end; ++i) {
       if (ray->hitWindowHigh > high) lanes = 0xF;

@@ -11,7 +11,7 @@
 namespace {
 
 // W lanes of doubles and their masks: 4 for AVX2, 2 for SSE4.1 (which takes
-// a quad in two halves).
+// four facets in two halves).
 template <int W>
 struct Vec;
 template <>
@@ -60,19 +60,23 @@ template <int W, class Mask>
 }
 
 // TwoPlanesAlongRay, PlaneFacesRay (less the culling), RayPointInWindow and
-// ReducedFacetContains with their operations in their order, on lanes
-// `first` to `first + W - 1` of the quad: the build contracts no
-// multiply-add, and neither target below offers one.
+// ReducedFacetContains with their operations in their order, on the facets
+// `first` to `first + W - 1` of the leaf copy: the build contracts no
+// multiply-add, and neither target below offers one.  Lanes past the count
+// read the next row (or the spare zeros) and are left out.
 template <int W>
-[[gnu::always_inline]] inline std::uint32_t QuadLanes(const RayRecord* ray, const BSPLeaf* leaf, const FacetQuad& q,
-                                                      int first) {
+[[gnu::always_inline]] inline std::uint32_t QuadLanes(const RayRecord* ray, const BSPLeaf* leaf, std::uint32_t first) {
   using Lanes = typename Vec<W>::Lanes;
   using Mask = typename Vec<W>::Mask;
+  const std::uint32_t n = leaf->count;
+  if (first >= n) return 0;
+  const std::uint32_t valid = n - first >= W ? (1u << W) - 1 : (1u << (n - first)) - 1;
+  const unsigned char* rows = LeafRows(leaf);
   const Lanes zero{};
-  const auto load = [&](const double* lanes) { return Load<W>(zero, lanes + first); };
+  const auto load = [&](std::uint32_t row) { return Load<W>(zero, rows + 8 * (std::uint64_t(row) * n + first)); };
   const double* o = ray->origin;
   const double* d = ray->direction;
-  const Lanes n0 = load(q.plane[0]), n1 = load(q.plane[1]), n2 = load(q.plane[2]), n3 = load(q.plane[3]);
+  const Lanes n0 = load(kRowPlane), n1 = load(kRowPlane + 1), n2 = load(kRowPlane + 2), n3 = load(kRowPlane + 3);
   const Lanes along = n0 * d[0] + n1 * d[1] + n2 * d[2];
   const Lanes dot = n0 * o[0] + n1 * o[1] + n2 * o[2] + n3;
   const Lanes t = -dot / along;
@@ -80,24 +84,25 @@ template <int W>
   const Lanes p0 = o[0] + t * d[0], p1 = o[1] + t * d[1], p2 = o[2] + t * d[2];
   m &= (p0 >= leaf->boxMin[0]) & (p0 <= leaf->boxMax[0]) & (p1 >= leaf->boxMin[1]) & (p1 <= leaf->boxMax[1]) &
        (p2 >= leaf->boxMin[2]) & (p2 <= leaf->boxMax[2]);
-  if (!Bits<W>(m)) return 0;
-  const Mask flags = Load<W>(Mask{}, q.lanes + first);
-  const Lanes u = ((flags & kQuadUFromY) != 0 ? p1 : p0) - load(q.origin[0]);
-  const Lanes v = ((flags & kQuadVFromY) != 0 ? p1 : p2) - load(q.origin[1]);
-  const Lanes e1u = load(q.edge[0][0]), e1v = load(q.edge[0][1]);
-  const Lanes e2u = load(q.edge[1][0]), e2v = load(q.edge[1][1]);
-  const Lanes e3u = load(q.edge[2][0]), e3v = load(q.edge[2][1]);
+  const std::uint32_t planes = Bits<W>(m) & valid;
+  if (!planes) return 0;
+  const Mask flags = Load<W>(Mask{}, rows + 8 * (std::uint64_t(kRowFlags) * n + first));
+  const Lanes u = ((flags & kQuadUFromY) != 0 ? p1 : p0) - load(kRowOrigin);
+  const Lanes v = ((flags & kQuadVFromY) != 0 ? p1 : p2) - load(kRowOrigin + 1);
+  const Lanes e1u = load(kRowEdge), e1v = load(kRowEdge + 1);
+  const Lanes e2u = load(kRowEdge + 2), e2v = load(kRowEdge + 3);
+  const Lanes e3u = load(kRowEdge + 4), e3v = load(kRowEdge + 5);
   m &= Inside<Lanes, Mask>(u, v, e1u, e1v, e2u, e2v) |
        (((flags & kQuadIsQuad) != 0) & Inside<Lanes, Mask>(u, v, e2u, e2v, e3u, e3v));
-  return Bits<W>(m);
+  return Bits<W>(m) & planes;
 }
 
-[[gnu::target("avx2")]] std::uint32_t QuadLanesAvx2(const RayRecord* ray, const BSPLeaf* leaf, const FacetQuad& q) {
-  return QuadLanes<4>(ray, leaf, q, 0);
+[[gnu::target("avx2")]] std::uint32_t QuadLanesAvx2(const RayRecord* ray, const BSPLeaf* leaf, std::uint32_t first) {
+  return QuadLanes<4>(ray, leaf, first);
 }
 
-[[gnu::target("sse4.1")]] std::uint32_t QuadLanesSse4(const RayRecord* ray, const BSPLeaf* leaf, const FacetQuad& q) {
-  return QuadLanes<2>(ray, leaf, q, 0) | QuadLanes<2>(ray, leaf, q, 2) << 2;
+[[gnu::target("sse4.1")]] std::uint32_t QuadLanesSse4(const RayRecord* ray, const BSPLeaf* leaf, std::uint32_t first) {
+  return QuadLanes<2>(ray, leaf, first) | QuadLanes<2>(ray, leaf, first + 2) << 2;
 }
 
 QuadLaneTest PathTest(LeafTestPath path) {

@@ -3,7 +3,8 @@
 // three midpoint splits, and a 500 x 500 quad height field; the 1,048,576
 // primary rays of a 1024 x 1024 camera and as many random rays; 1 and 16
 // threads.  Each benchmark reports rays per second; the CastRay ones also
-// the ratio to Embree and both build times, and fail when the two disagree
+// the ratio to Embree (the median of five runs of each side by side, with the
+// lowest and highest) and both build times, and fail when the two disagree
 // (another facet, or t off by more than 1e-4 relative) on more than 0.01 %
 // of the rays.
 //
@@ -226,6 +227,8 @@ double Seconds(void (*cast)(Bench*, RayKind, std::int32_t, std::vector<Outcome>*
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+constexpr int kRatioPairs = 5;
+
 void BM_CastRay(benchmark::State& state) {
   Bench* b = ReadyBench(state, static_cast<int>(state.range(0)));
   if (!b) return;
@@ -257,12 +260,21 @@ void BM_CastRay(benchmark::State& state) {
     state.SkipWithError(text.c_str());
     return;
   }
-  const double embreeSeconds = Seconds(EmbreeAll, b, kind, threads);
   for (auto _ : state) CastAll(b, kind, threads, nullptr);
-  const double ours1 = Seconds(CastAll, b, kind, threads);
+  // The ratio from pairs of runs side by side, the median of their ratios
+  // and its spread: on a shared machine one pair alone follows the load.
+  std::array<double, kRatioPairs> ratios{}, embreeSeconds{};
+  for (int i = 0; i < kRatioPairs; ++i) {
+    embreeSeconds[i] = Seconds(EmbreeAll, b, kind, threads);
+    ratios[i] = Seconds(CastAll, b, kind, threads) / embreeSeconds[i];
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::sort(embreeSeconds.begin(), embreeSeconds.end());
   state.counters["rays/s"] = benchmark::Counter(double(kRays) * state.iterations(), benchmark::Counter::kIsRate);
-  state.counters["embree rays/s"] = kRays / embreeSeconds;
-  state.counters["embree/ours"] = ours1 / embreeSeconds;
+  state.counters["embree rays/s"] = kRays / embreeSeconds[kRatioPairs / 2];
+  state.counters["embree/ours"] = ratios[kRatioPairs / 2];
+  state.counters["embree/ours lo"] = ratios.front();
+  state.counters["embree/ours hi"] = ratios.back();
   state.counters["build s"] = build;
   state.counters["embree build s"] = b->embreeBuild;
   state.counters["disagree"] = double(wrong);
