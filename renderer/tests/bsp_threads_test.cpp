@@ -129,9 +129,11 @@ void CancelLater() {
   if (++gProgressCalls == gCancelAt) HostRecordSet32(kHRAbortRequest, 1);
 }
 
-// A cancel during the refinement (after the box pass's 100 steps) stops it on
-// every thread; no tree is left and nothing stays on the plain heap (the
-// leak check sees the rest).
+// A cancel during the refinement (at the first call after the box pass's 100
+// steps) stops it on every thread; no tree is left and nothing stays on the
+// plain heap (the leak check sees the rest).  Only the job's thread calls the
+// host, and how many of the splits fall to it depends on the scheduling, so
+// the cancel comes at the one call every thread count is sure to make.
 TEST_F(BSPThreadsTest, ACancelDuringTheRefinementLeavesNoTreeOnEveryThreadCount) {
   scene_.RandomTriangles(60000, 0.2, 9);
   scene_.Finish();
@@ -142,7 +144,7 @@ TEST_F(BSPThreadsTest, ACancelDuringTheRefinementLeavesNoTreeOnEveryThreadCount)
     UEInitialize();
     HostRecordSet32(kHRAbortRequest, 0);
     gProgressCalls = 0;
-    gCancelAt = 103;
+    gCancelAt = 101;
     UseThreads(threads);
     BuildBSPTree();
     EXPECT_TRUE(UEAborted());
