@@ -170,13 +170,17 @@ OIIO::TextureOpt AnchorOptions(bool filtered) {
   return options;
 }
 
+// Through the picture's handle and the thread's own record, as a renderer
+// calls it: by name, each look-up searches the system's shared tables.
 void AnchorSample(OIIO::TextureOpt& options, int k, float size, float out[3]) {
-  static const OIIO::ustring file(Picture());
+  static OIIO::TextureSystem::TextureHandle* const picture = AnchorSystem()->get_texture_handle(OIIO::ustring(Picture()));
+  thread_local OIIO::TextureSystem::Perthread* const thread = AnchorSystem()->get_perthread_info();
   const std::vector<float>& c = Centres();
   const float side = size / kSide;
   // Our v counts up from the picture's bottom row, OpenImageIO's t down
   // from its top.
-  AnchorSystem()->texture(file, options, c[2 * k] / kSide, 1 - c[2 * k + 1] / kSide, side, 0, 0, side, 3, out);
+  AnchorSystem()->texture(picture, thread, options, c[2 * k] / kSide, 1 - c[2 * k + 1] / kSide, side, 0, 0, side, 3,
+                          out);
 }
 
 // How far the anchor's red is from ours on average, once per footprint: both
