@@ -128,3 +128,6 @@ std::int32_t PageReadHolds(const CachePageEntry* entry);
 // Threads' hold records that exist (each thread claims one at its first
 // hold and gives it back when it ends).
 std::int32_t ThreadHoldRecords();
+// Frees the records that no live thread owns; only while no other thread
+// takes or drops holds.  The library calls it when it is unloaded.
+void FreeIdleThreadHoldRecords();

@@ -46,8 +46,11 @@ HoldRecord* ClaimRecord() {
 struct ThreadHolds {
   HoldRecord* record = nullptr;
   bool claimed = false;
+  // Holds taken after this (a static destructor at exit) count in the lock
+  // word: the record may be freed with the library.
   ~ThreadHolds() {
     if (record) record->owned.store(false, std::memory_order_release);
+    record = nullptr;
   }
   HoldRecord* Record() {
     if (!claimed) {
@@ -58,6 +61,15 @@ struct ThreadHolds {
   }
 };
 thread_local ThreadHolds tHolds;
+
+// The records go with the library: a host that unloads and loads it again
+// would otherwise keep each load's list.  The C runtime unloads a library
+// only after every thread that holds one of its thread-local records has
+// ended, so all are idle then; at process exit, threads still running keep
+// theirs.
+struct RecordsAtUnload {
+  ~RecordsAtUnload() { FreeIdleThreadHoldRecords(); }
+} gRecordsAtUnload;
 
 }  // namespace
 
@@ -102,4 +114,21 @@ std::int32_t ThreadHoldRecords() { return gHoldRecordCount.load(std::memory_orde
 std::int32_t PageReadHolds(const CachePageEntry* entry) {
   return ThreadHoldsOf(entry) + std::int32_t((entry->lock.load(std::memory_order_relaxed) & ~(kLockReader - 1)) /
                                              kLockReader);
+}
+
+void FreeIdleThreadHoldRecords() {
+  HoldRecord* kept = nullptr;
+  std::int32_t count = 0;
+  for (HoldRecord *r = gHoldRecords.exchange(nullptr, std::memory_order_acquire), *next; r; r = next) {
+    next = r->next;
+    if (r->owned.load(std::memory_order_acquire)) {
+      r->next = kept;
+      kept = r;
+      ++count;
+    } else {
+      delete r;
+    }
+  }
+  gHoldRecordCount.store(count, std::memory_order_relaxed);
+  gHoldRecords.store(kept, std::memory_order_release);
 }

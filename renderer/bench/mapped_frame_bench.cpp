@@ -1,7 +1,7 @@
 // A 1920 x 1080 frame of a lit plane that fills it, with a colour map and a
 // bump map of one 8 x 8 checker, against the same frame without maps, each
-// rendered through the renderer entry as a job on every thread.  Reported
-// per frame: its time, the unmapped frame's time in the same run and
+// rendered through the renderer entry as a job on one thread and on every
+// thread.  Reported per frame: its time, the unmapped frame's time in the same run and
 // `maps_cost`, the one over the other.  Goal: the maps cost at most 1.5x.
 #include <benchmark/benchmark.h>
 
@@ -53,7 +53,7 @@ SquareScene Plane(bool mapped) {
 }
 
 // One frame's seconds; negative when it failed.
-double Render(bool mapped) {
+double Render(bool mapped, unsigned threads) {
   BenchJobFolder& job = TheJob();
   UEInitialize();
   InitMemory(512u << 20);
@@ -72,7 +72,7 @@ double Render(bool mapped) {
     std::ofstream(job.folder + "job.ccn", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
-  Atlas::StoreLE32(job.record.data() + kHRThreadCount, std::max(1u, std::thread::hardware_concurrency()));
+  Atlas::StoreLE32(job.record.data() + kHRThreadCount, threads);
   Atlas::StoreLE32(job.record.data() + kHRErrorNumber, 0);
   const auto start = std::chrono::steady_clock::now();
   const bool done = CameraMain(job.record.data()) == 1 && Atlas::LoadLE32(job.record.data() + kHRErrorNumber) == 0;
@@ -80,13 +80,13 @@ double Render(bool mapped) {
   FinishCameraHost();
   // The frame's bytes, printed once per kind: pictures must not change with
   // the frame's speed.
-  static bool printed[2] = {false, false};
-  if (done && !printed[mapped]) {
-    printed[mapped] = true;
+  static bool printed[2][2] = {};
+  if (done && !printed[mapped][threads == 1]) {
+    printed[mapped][threads == 1] = true;
     std::ifstream png(job.folder + "frame.png", std::ios::binary);
     std::uint64_t h = 1469598103934665603u;
     for (char c; png.get(c);) h = (h ^ std::uint8_t(c)) * 1099511628211u;
-    std::fprintf(stderr, "checksum %s frame: %016llx\n", mapped ? "mapped" : "unmapped",
+    std::fprintf(stderr, "checksum %s frame, %u threads: %016llx\n", mapped ? "mapped" : "unmapped", threads,
                  static_cast<unsigned long long>(h));
   }
   std::filesystem::remove(job.folder + "frame.png");
@@ -95,10 +95,11 @@ double Render(bool mapped) {
 
 void BM_MappedFrame(benchmark::State& state) {
   const bool mapped = state.range(0) != 0;
-  Render(false);  // warms the caches
+  const unsigned threads = state.range(1) ? std::max(1u, std::thread::hardware_concurrency()) : 1;
+  Render(false, threads);  // warms the caches
   double plain = 0;
   for (std::int64_t i = 0; i < state.max_iterations; ++i) {
-    const double s = Render(false);
+    const double s = Render(false, threads);
     if (s < 0) {
       state.SkipWithError("the unmapped frame failed");
       return;
@@ -108,7 +109,7 @@ void BM_MappedFrame(benchmark::State& state) {
   plain /= double(state.max_iterations);
   double total = 0;
   for (auto _ : state) {
-    const double s = Render(mapped);
+    const double s = Render(mapped, threads);
     if (s < 0) {
       state.SkipWithError("the frame failed");
       return;
@@ -121,6 +122,8 @@ void BM_MappedFrame(benchmark::State& state) {
   state.counters["unmapped_ms"] = plain * 1000;
   state.counters["maps_cost"] = plain > 0 ? mean / plain : 0;
 }
-BENCHMARK(BM_MappedFrame)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+// (mapped, all threads); one thread's frames take seconds.
+BENCHMARK(BM_MappedFrame)->Args({0, 1})->Args({1, 1})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MappedFrame)->Args({0, 0})->Args({1, 0})->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

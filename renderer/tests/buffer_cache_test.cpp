@@ -327,6 +327,33 @@ TEST_F(BufferCacheTest, ThreadsThatEndGiveTheirHoldRecordsBack) {
   EXPECT_EQ(PageReadHolds(&image.pages[0]), 0);
 }
 
+TEST_F(BufferCacheTest, RecordsOfEndedThreadsAreFreedAndHoldsGoOnAfterwards) {
+  StartJob();
+  Image image = NewImage(1);
+  ASSERT_NE(AccessCachePage(&image.pages[0]), nullptr);
+  AcquirePageRead(&image.pages[0]);  // this thread keeps its record and its hold
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      AcquirePageRead(&image.pages[0]);
+      ReleasePageRead(&image.pages[0]);
+    });
+  for (std::thread& t : threads) t.join();
+  ASSERT_GE(ThreadHoldRecords(), 2);
+
+  FreeIdleThreadHoldRecords();
+  EXPECT_EQ(ThreadHoldRecords(), 1);
+  EXPECT_EQ(PageReadHolds(&image.pages[0]), 1);
+  std::thread([&] {
+    AcquirePageRead(&image.pages[0]);
+    EXPECT_EQ(PageReadHolds(&image.pages[0]), 2);
+    ReleasePageRead(&image.pages[0]);
+  }).join();
+  ReleasePageRead(&image.pages[0]);
+  EXPECT_EQ(PageReadHolds(&image.pages[0]), 0);
+  EXPECT_EQ(ThreadHoldRecords(), 2);
+}
+
 TEST_F(BufferCacheTest, TheMemoryCallbackGivesPagesBackOnlyWhenAllowed) {
   StartJob();
   Image image = NewImage(200);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "thread_shared_value.h"
+
 struct TextureMapRec;
 
 struct SkyShadingDouble {
@@ -15,7 +17,8 @@ struct SkyShadingDouble {
     float direction[3];
   };
   std::vector<Call> calls;
-  float planar[2] = {0, 0};  // the last planar sample's u and v
+  // The last planar sample's u and v (a frame's shading threads write them).
+  ThreadSharedValue<float> planar[2] = {0.0f, 0.0f};
   bool byDirection = false;
   float colour[4] = {1, 0, 1, 0};  // alpha, red, green, blue
 };
