@@ -103,6 +103,14 @@ FWPoint FollowMouse(FWWindow* window, FWPoint start, Moved moved) {
     last = p;
     moved(p);
   }
+  // Where the button was let go: a quick drag is released before the first
+  // poll, and it still ends there, not where it started.
+  FWPoint released;
+  window->GetMouse(released);
+  if (FWPointsDiffer(window, released, last)) {
+    last = released;
+    moved(released);
+  }
   return last;
 }
 

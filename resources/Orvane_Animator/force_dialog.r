@@ -1,7 +1,8 @@
 # The force dialog (layout 422): the force's transform, its type with the
 # settings of each type, its sets, the reference mass and area picked from a
 # rigid body, speed limit, drags, noise, falloff and region.  The popups'
-# entries are in the order of the values they store.
+# entries are in the order of the values they store.  A radio button set
+# stacks its buttons 14 pixels apart: its frame spans them all.
 resource 'WINT' 422 {
     view ParentWindow {
         frame 0 0 540 600
@@ -17,10 +18,10 @@ resource 'WINT' 422 {
         view EditText { frame 356 88 506 107 id 13 focusable box 376 88 506 107 label "Z:" numbermode kind 3 }
         view CheckBox { frame 20 112 160 128 id 14 title "Uniform scale" }
         view Popup { frame 20 140 270 160 id 56 label "Type:" labelwidth 90 selected 0 entry "Directional" entry "Point" entry "Attractor" entry "Drag" }
-        view RadioButtonSet { frame 280 140 520 160 id 31 button "Dir" button "Point" button "Attract" button "Drag" }
+        view RadioButtonSet { frame 290 140 370 196 id 31 button "Dir" button "Point" button "Attract" button "Drag" }
         view Popup { frame 20 166 270 186 id 23 label "Affects:" labelwidth 90 selected 0 entry "None" }
         view EditText { frame 20 192 190 211 id 29 focusable box 100 192 190 211 label "Strength:" numbermode kind 3 }
-        view CheckBox { frame 200 192 320 208 id 27 title "Limit speed" }
+        view CheckBox { frame 200 192 286 208 id 27 title "Limit speed" }
         view EditText { frame 330 192 500 211 id 28 focusable box 420 192 500 211 label "Max speed:" numbermode kind 3 }
         view CheckBox { frame 20 218 200 234 id 26 title "Reference mass" }
         view StaticText { frame 210 218 300 234 id 24 text "0" }
@@ -36,7 +37,7 @@ resource 'WINT' 422 {
         view Popup { frame 280 334 520 354 id 40 label "Axis:" labelwidth 60 selected 0 entry "X" entry "Y" entry "Z" }
         view StaticText { frame 20 360 120 376 text "Attractor" }
         view Popup { frame 20 380 300 400 id 42 label "Target:" labelwidth 90 selected 0 entry "Its position" entry "Target set" entry "Polygons" entry "Vertices" }
-        view RadioButtonSet { frame 460 380 535 400 id 45 button "Model" button "Set" button "Point" }
+        view RadioButtonSet { frame 460 380 535 422 id 45 button "Model" button "Set" button "Point" }
         view Popup { frame 20 406 270 426 id 43 label "Target set:" labelwidth 90 selected 0 entry "None" }
         view EditText { frame 280 406 450 425 id 44 focusable box 370 406 450 425 label "Keep:" numbermode kind 3 }
         view CheckBox { frame 20 432 180 448 id 47 title "Use weight map" }

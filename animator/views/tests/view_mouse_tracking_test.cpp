@@ -91,6 +91,27 @@ TEST_F(MouseTrackingTest, TheRubberBandAnswersItsRectangleAndRestoresThePixels) 
   EXPECT_EQ(result, FWRect(40, 40, 90, 70));
 }
 
+// A quick drag: the button is already up at the first poll, away from the
+// press; the band, the circle and the follower all end at the release.
+TEST_F(MouseTrackingTest, ADragReleasedBeforeTheFirstPollEndsWhereTheButtonWasLetGo) {
+  ws->ScriptPointer({At(90, 70, false)});
+  FWRect band;
+  EXPECT_TRUE(TrackRubberBandInWindow(window, P(40, 40), window->GetViewArea(), band));
+  EXPECT_EQ(band, FWRect(40, 40, 90, 70));
+
+  ws->ScriptPointer({At(50, 40, false)});
+  std::vector<FWPoint> seen;
+  EXPECT_EQ(TrackRubberCircleInWindow(window, P(40, 40), [&](FWPoint p) { seen.push_back(p); }), P(50, 40));
+  EXPECT_EQ(seen, std::vector<FWPoint>{P(50, 40)});
+
+  // Let go where it was pressed: still a click.
+  ws->ScriptPointer({At(40, 40, false)});
+  seen.clear();
+  EXPECT_EQ(FWFollowMouse(window, P(40, 40), [&](FWPoint p) { seen.push_back(p); }), P(40, 40));
+  EXPECT_TRUE(seen.empty());
+  EXPECT_FALSE(TrackRubberBandInWindow(window, P(40, 40), window->GetViewArea(), band));
+}
+
 // The circle follows each new point until the release and answers the last.
 TEST_F(MouseTrackingTest, TheRubberCircleTellsEachNewPointUntilTheRelease) {
   ws->ScriptPointer({At(40, 40, true), At(40, 40, true), At(43, 44, true), At(43, 44, true), At(50, 40, true),

@@ -1,6 +1,7 @@
 // The force dialog on the test display: shown over the main window, a
 // strength typed into its field reaches the force as one undo step, the
-// field shows it, and the display shows the dialog painted.
+// field shows it, and the display shows the dialog painted; its items, as
+// they size themselves in the display's font, stand clear of each other.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -115,6 +116,32 @@ TEST_F(ForceDialogX11Test, AStrengthTypedIntoItsFieldReachesTheForceAsOneStepAnd
   EXPECT_EQ(ValueAt(force_, 2010, 1), 1.0) << "then the strength's curve";
   ForceDialogRefresh();
   EXPECT_EQ(Field(D::kStrength), "1.000") << "the field follows the undo";
+}
+
+bool Overlap(const FWRect& a, const FWRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// A radio button set is as tall as its buttons stacked, whatever slot the
+// layout gave it: it must not reach into the rows below.
+TEST_F(ForceDialogX11Test, EveryShownItemStandsClearOfTheOthersAndInsideTheDialog) {
+  ASSERT_TRUE(Dialog().IsVisible());
+  FWView* root = Dialog().ViewMngr().FindViewById(D::kStrength)->GetParent();
+  std::vector<FWView*> items;
+  for (auto* node = root->GetFirstChild(); node; node = node->GetNextSibling()) {
+    auto* v = static_cast<FWView*>(node);
+    if (v->IsVisible() && v->IsShown()) items.push_back(v);
+  }
+  ASSERT_GT(items.size(), 40u);
+  const FWRect client = Dialog().GetClientRect();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const FWRect a = items[i]->GetFrame();
+    EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= client.Width() && a.bottom <= client.Height())
+        << "item " << items[i]->GetItemId() << " lies outside the dialog";
+    for (std::size_t j = i + 1; j < items.size(); ++j)
+      EXPECT_FALSE(Overlap(a, items[j]->GetFrame()))
+          << "items " << items[i]->GetItemId() << " and " << items[j]->GetItemId() << " overlap";
+  }
 }
 
 }  // namespace
