@@ -60,13 +60,26 @@ void ColumnLine(FWDrawContext& c, int last, Row row) {
 // A polyline over every column of the image, from column 0.
 template <class Value>
 void Polyline(FWDrawContext& c, const FCurveView& view, double scale, Value value) {
-  ColumnLine(c, view.curveRect.Width(),
-             [&](int i) { return Pixel(FCurveView_ValueY(view, value(ColumnTime(view, i)), scale)); });
+  const int last = view.curveRect.Width();
+  // The curve's values first, then their rows: a loop of nothing but the
+  // curve's calls, and one of arithmetic the processor overlaps.
+  std::vector<double> values;
+  try {
+    values.resize(std::size_t(std::max(last, 0)) + 1);
+  } catch (...) {
+    ColumnLine(c, last, [&](int i) { return Pixel(FCurveView_ValueY(view, value(ColumnTime(view, i)), scale)); });
+    return;
+  }
+  for (int i = 0; i <= std::max(last, 0); ++i) values[std::size_t(i)] = value(ColumnTime(view, i));
+  ColumnLine(c, last, [&](int i) { return Pixel(FCurveView_ValueY(view, values[std::size_t(i)], scale)); });
 }
 
 void DrawFrameSampled(FWDrawContext& c, const FCurveView& view, CurveBlock* curve, double scale, const FWColor& colour) {
   c.SetForeColor(colour);
-  Polyline(c, view, scale, [curve](double t) { return FrameSampled(curve, t); });
+  // Without a frame table the frames give the curve's own value: one call a
+  // column fewer.
+  if (curve && !curve->frameTable) Polyline(c, view, scale, [curve](double t) { return Curve_Evaluate(curve, t, 0); });
+  else Polyline(c, view, scale, [curve](double t) { return FrameSampled(curve, t); });
 }
 
 void DrawSelectionBands(FWDrawContext& c, const FCurveView& view) {

@@ -24,12 +24,6 @@ double RandomSigned() {
 
 void SeedRandom(double x) { std::srand(unsigned(std::int32_t(std::trunc(x * 32767.0)))); }
 
-double PowerInt(double x, std::int16_t n) {
-  double result = 1.0;
-  for (int i = 0; i < n; ++i) result *= x;
-  return result;
-}
-
 std::int32_t PowerOfTwo(std::int16_t n) {
   std::uint32_t result = 1;
   for (int i = 0; i < n; ++i) result <<= 1;  // unsigned: no overflow trap past 30
@@ -40,19 +34,6 @@ long double Factorial(std::int16_t n) {
   long double result = 1.0L;
   for (int i = 2; i <= n; ++i) result *= i;
   return result;
-}
-
-long double BinomialCoefficient(std::int16_t n, std::int16_t k) {
-  if (n < k) return 1.0L;
-  // The curves' small degrees ask this for every sample: their factorials
-  // and so their quotients are exact, the same numbers as a table's.
-  static constexpr long double kSmall[4][4] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3, 1}};
-  if (k >= 0 && n <= 3) return kSmall[n][k];
-  return Factorial(n) / (Factorial(k) * Factorial(std::int16_t(n - k)));
-}
-
-double BernsteinBasis(std::int16_t n, std::int16_t i, double t) {
-  return double(BinomialCoefficient(n, i)) * PowerInt(t, i) * PowerInt(1.0 - t, std::int16_t(n - i));
 }
 
 double DecayFactor(double a, double b) {

@@ -23,15 +23,29 @@ double RandomSigned();
 // Seeds the C library generator with x * 32767, truncated towards zero.
 void SeedRandom(double x);
 
-// x to the power n by repeated multiplication; 1 for n <= 0.
-double PowerInt(double x, std::int16_t n);
+// x to the power n by repeated multiplication; 1 for n <= 0.  Inline, with
+// the two below: curves ask them several times for each sample.
+inline double PowerInt(double x, std::int16_t n) {
+  double result = 1.0;
+  for (int i = 0; i < n; ++i) result *= x;
+  return result;
+}
 // 2 to the power n; 1 for n <= 0.  Only 0 .. 30 are meaningful.
 std::int32_t PowerOfTwo(std::int16_t n);
 // n!; 1 for n < 2.
 long double Factorial(std::int16_t n);
 // n! / (k! (n - k)!); 1 when n < k.
-long double BinomialCoefficient(std::int16_t n, std::int16_t k);
-double BernsteinBasis(std::int16_t n, std::int16_t i, double t);
+inline long double BinomialCoefficient(std::int16_t n, std::int16_t k) {
+  if (n < k) return 1.0L;
+  // The curves' small degrees ask this for every sample: their factorials
+  // and so their quotients are exact, the same numbers as a table's.
+  static constexpr long double kSmall[4][4] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3, 1}};
+  if (k >= 0 && n <= 3) return kSmall[n][k];
+  return Factorial(n) / (Factorial(k) * Factorial(std::int16_t(n - k)));
+}
+inline double BernsteinBasis(std::int16_t n, std::int16_t i, double t) {
+  return double(BinomialCoefficient(n, i)) * PowerInt(t, i) * PowerInt(1.0 - t, std::int16_t(n - i));
+}
 // (1 - b) to the power a; 0 when b is 1.
 double DecayFactor(double a, double b);
 

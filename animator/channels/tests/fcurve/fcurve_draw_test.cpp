@@ -137,6 +137,26 @@ TEST_F(FCurveDrawTest, ABusyGraphDrawsAsItsGoldenPicture) {
   EXPECT_TRUE(Golden("fcurve_busy"));
 }
 
+// Curves with frame tables draw their frame-sampled lines (and the edited
+// one its continuous line too) through another path than plain curves.
+TEST_F(FCurveDrawTest, CurvesWithFrameTablesDrawAsTheirGoldenPicture) {
+  const auto tabled = [](CurveBlock* curve, int first, double phase) {
+    for (int f = first; f < first + 60; f += 3) Curve_FrameTablePut(curve, f, std::sin(f * 0.4 + phase) * 1.5);
+  };
+  Channel* other = Scalar(20, {{-0.5, -1}, {1, 1.5}, {2.5, -0.5}, {3.5, 1}}, CurveHermite);
+  tabled(Channel_GetMainCurve(other), 5, 0);
+  CurveSet_AddChannel(view.curveSet, other, 1);
+  Channel* edited = Scalar(7, {{0, 0}, {1, 2}, {2.5, -0.5}, {3.5, 1}}, CurveHermite);
+  tabled(Channel_GetMainCurve(edited), 30, 1);
+  CurveSet_AddChannel(view.curveSet, edited, 1);
+  view.active = edited;
+  view.displayFlags |= kCurveOtherChannels;
+  ASSERT_NE(Channel_GetMainCurve(edited)->frameTable, nullptr);
+  Render();
+  EXPECT_TRUE(Golden("fcurve_frame_tables"));
+  EXPECT_GT(Count(view.colors[kColourCurve]), 0) << "the continuous line beside the frame-sampled one";
+}
+
 TEST(FCurveGridSpacing, StepsAreRaisedToTheMinimumAndNeverBelowAPixel) {
   struct Case {
     double step, scale, minimum, spacing;
