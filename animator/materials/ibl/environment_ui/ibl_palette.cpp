@@ -24,8 +24,6 @@ namespace {
 
 constexpr std::int16_t kPalettesStartUpStep = 18;
 constexpr std::int32_t kMenuList = 1, kMenuStrip = 3;
-// Larger pictures than the library browsers': 128 for a large cell.
-constexpr NodeViewerGeometry kIBLGeometry{32, 128, 32, 32, 16, 18, 130, 32, 160, 32, 160};
 
 TWPaletteIBL*& ThePalette() {
   static TWPaletteIBL* palette = nullptr;
@@ -153,7 +151,7 @@ TWPaletteIBL::~TWPaletteIBL() {
 
 void TWPaletteIBL::UseViewMode(std::int32_t mode) {
   ChangeArrangement(mode, viewer_ && viewer_->IsSmall());
-  viewer_->SetGeometry(kIBLGeometry);
+  viewer_->SetGeometry(kIBLPaletteGeometry);
   viewer_->SetItemCount(ItemCount());
   ApplySizeLimits();
   ResetLayout();

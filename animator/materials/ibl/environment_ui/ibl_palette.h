@@ -21,6 +21,9 @@ class ImageBuffer;
 inline constexpr std::int32_t kIBLPaletteKind = 1011;
 inline constexpr std::int32_t kIBLViewMenu = 227;
 inline constexpr std::int32_t kIBLPresetPicture = 4002;
+// Larger pictures than the library browsers': 128 for a large cell, in
+// field rows 160 apart.
+inline constexpr NodeViewerGeometry kIBLPaletteGeometry{32, 128, 32, 32, 16, 18, 130, 32, 160, 32, 160};
 
 struct IBLPaletteItem {
   IBLPaletteItem();

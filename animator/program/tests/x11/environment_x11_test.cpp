@@ -17,11 +17,13 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "animator/materials/ibl/environment_ui/ibl_palette.h"
 #include "animator/materials/ibl/ibl_records.h"
 #include "animator/media/vid_write_png.h"
 #include "animator/program/tests/x11/program_process.h"
@@ -531,23 +533,48 @@ std::string ShownTip(const std::string& frame) {
   return {};
 }
 
-// The palette's field: cells 128 wide in rows 160 apart, inside the title
-// strip and the border.
-constexpr int kCellWidth = 128, kRowHeight = 160, kFieldColumns = 4, kFieldRows = 3;
-int CellLeft(int index) { return 3 + kCellWidth * (index % kFieldColumns); }
-int CellTop(int index) { return 25 + kRowHeight * (index / kFieldColumns); }
+// The palette's field: the large cells and field rows of the palette's own
+// geometry, from the window's content origin inside the title strip and
+// the border.
+constexpr int kContentLeft = 3, kContentTop = 25, kFrameRight = 3, kFrameBottom = 3;
+constexpr int kCellWidth = kIBLPaletteGeometry.largeCell, kRowHeight = kIBLPaletteGeometry.fieldLargeRow;
+constexpr int kFieldColumns = 4, kFieldRows = 3;
+int CellLeft(int index) { return kContentLeft + kCellWidth * (index % kFieldColumns); }
+int CellTop(int index) { return kContentTop + kRowHeight * (index / kFieldColumns); }
 
-// The palette made four columns of three rows wide and high, aside, off
-// the dialog's buttons; false when it did not come to be so.
-bool ArrangeField(const std::string& palette) {
+// The width and height of the test display's screen; zeros when unknown.
+std::pair<int, int> ScreenSize() {
+  std::istringstream in(CommandOutput("DISPLAY=" + std::string(TestDisplay()) + " xdotool getdisplaygeometry"));
+  int width = 0, height = 0;
+  in >> width >> height;
+  return {width, height};
+}
+
+// The palette made four columns of three rows wide and high, wholly on the
+// screen in its right-hand corner, off the dialog's buttons (the pointer
+// cannot reach a cell off the screen, nor a read its pixels); false when
+// it did not come to be so.
+bool ArrangeField(const std::string& palette, const std::string& dialog) {
   const std::string display = std::string("DISPLAY=") + TestDisplay();
-  const int width = 6 + kFieldColumns * kCellWidth, height = 28 + kFieldRows * kRowHeight;
+  const int width = kContentLeft + kFrameRight + kFieldColumns * kCellWidth;
+  const int height = kContentTop + kFrameBottom + kFieldRows * kRowHeight;
+  const auto [screenWidth, screenHeight] = ScreenSize();
+  const int x = screenWidth - width, y = std::min(300, screenHeight - height);
+  // The buttons reach at most this far right of and below their centres.
+  constexpr int kButtonReach[] = {40, 12};
+  const Placed buttons = PlacedWindow(dialog);
+  const int buttonsRight = buttons.x + std::max(kSavePresetButton[0], kPresetFolderButton[0]) + kButtonReach[0];
+  const int buttonsBottom = buttons.y + std::max(kSavePresetButton[1], kPresetFolderButton[1]) + kButtonReach[1];
+  EXPECT_TRUE(x >= buttonsRight || y >= buttonsBottom)
+      << "a " << screenWidth << " x " << screenHeight << " screen leaves no room for the palette beside the dialog";
+  if (x < 0 || y < 0) return false;
   return Eventually([&] {
     std::system((display + " xdotool windowsize " + palette + " " + std::to_string(width) + " " +
-                 std::to_string(height) + " windowmove " + palette + " 1000 300 2>/dev/null")
+                 std::to_string(height) + " windowmove " + palette + " " + std::to_string(x) + " " +
+                 std::to_string(y) + " 2>/dev/null")
                     .c_str());
     const Placed p = PlacedWindow(palette);
-    return p.width == width && p.height == height && p.x >= 990;
+    return p.width == width && p.height == height && p.x == x && p.y == y;
   });
 }
 
@@ -629,7 +656,7 @@ TEST(EnvironmentOnDisplay, ThePaletteShowsBadPresetsByTheirHeaderAndLoadsTheirNu
   const std::uint64_t readBefore = BytesRead(program.Pid());
   const std::string palette = ShowPresetFolder(program, dialog);
   ASSERT_FALSE(palette.empty());
-  ASSERT_TRUE(ArrangeField(palette));
+  ASSERT_TRUE(ArrangeField(palette, dialog));
 
   // Folder cells first, then preset cells, each by name.
   const std::vector<std::string> expected = {
@@ -745,7 +772,7 @@ TEST(EnvironmentOnDisplay, PresetsTheDiskChangesUnderThePaletteLoadWhatItShowed)
   if (HasFailure()) return;
   const std::string palette = ShowPresetFolder(program, dialog);
   ASSERT_FALSE(palette.empty());
-  ASSERT_TRUE(ArrangeField(palette));
+  ASSERT_TRUE(ArrangeField(palette, dialog));
   const std::string duskTip = CellTip(frame, palette, 1);
   EXPECT_EQ(duskTip.rfind("Dusk \"blue\" ", 0), 0u) << duskTip;
   EXPECT_EQ(duskTip.substr(duskTip.size() - 7), " (Dusk)") << duskTip;
