@@ -264,8 +264,12 @@ TEST(EnvironmentOnDisplay, SavePresetWritesTheLightingThatALaterRunLoadsFromTheP
 
   // A later run finds only the saved preset in the folder.
   fs::remove_all(presets / "Sunset");
-  // Each run starts before the one before ends: they share the home.
+  // Each run shares the home of the one before, which ends first: a run
+  // started while another holds the home's instance lock hands its work to
+  // that one and quits.
   auto later = [&](const std::string& leaf) {
+    ::kill(first->Pid(), SIGKILL);
+    EXPECT_NE(first->WaitForEnd(), -1);
     auto again = std::make_unique<ProgramProcess>();
     first = std::move(again);
     EXPECT_TRUE(first->Started());
