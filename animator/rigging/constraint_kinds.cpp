@@ -172,7 +172,7 @@ Atlas::QuaternionD ConstraintAimRotation(const AimSettings& settings, const Atla
 void ConstraintEngineAim::Evaluate(const std::vector<ConstraintEvaluationEntry>& targets) {
   Element* e = owner;
   if (!e || targets.empty()) return;
-  const std::int16_t order = Element_GetEulerOrder(e);
+  const auto order = std::int16_t(Element_GetRotationMode(e));
   const std::vector<double> shares = ConstraintShares(targets);
   Atlas::Vector3 t;
   for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -186,15 +186,7 @@ void ConstraintEngineAim::Evaluate(const std::vector<ConstraintEvaluationEntry>&
   Atlas::Vector3 d;
   Atlas::Vector3::Difference(d, t, WorldPivot(e));
   d.TransformDirection(p);
-  Atlas::QuaternionD q = AimRotation(d, p);
-  const auto kind = Atlas::ObjectNodeKind(e);
-  if (kind == kKindCamera || kind == kKindLight) {
-    // A camera or light looks along its z axis (its reference point): that
-    // axis takes the aim axis's place, so the aim turns its view.
-    Atlas::QuaternionD view;
-    view.SetRotationBetween(Atlas::Vector3(0, 0, 1), settings.aimAxis);
-    Atlas::QuaternionD::Multiply(q, view, Atlas::QuaternionD(q));
-  }
+  const Atlas::QuaternionD q = AimRotation(d, p);
   Atlas::EulerAngles angles(0, 0, 0, order);
   angles.FromQuaternion(q);
   Atlas::Matrix4 m;
