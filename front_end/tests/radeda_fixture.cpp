@@ -174,6 +174,8 @@ void RadedaRunTest::ExpectRendererErrorsReported() {
        "This version of Radeda is not compatible"},
       {"unknown", "Library: CTRL  Error ID: 46", 46, static_cast<std::int32_t>(Atlas::MakeFourCC("CTRL")), -1,
        "An internal error has been detected."},
+      {"unwritable", "Library: ANIO  Error ID: 27", 27, static_cast<std::int32_t>(Atlas::MakeFourCC("ANIO")), -2,
+       "A system API function has returned an unexpected error number."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);

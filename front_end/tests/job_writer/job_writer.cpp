@@ -208,6 +208,11 @@ int main(int argc, char** argv) {
     file.commands.Text("QUIT");
   } else if (kind == "cube") {
     file = CubeJob(folder, 160, 120, 1);
+  } else if (kind == "unwritable") {
+    // The output's folder is a regular file: no user, root included, may write into it.
+    file = CubeJob(folder, 160, 120, 1);
+    Write(folder + "locked", {});
+    file.table[1] = PathEntry(folder + "locked/frame.img");
   } else if (kind == "movie") {
     file = CubeJob(folder, 160, 120, 3);
     file.table[1] = PathEntry(folder + "movie.mov");

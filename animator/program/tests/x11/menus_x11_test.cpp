@@ -4,6 +4,8 @@
 // new project's elements, and the menus' items do nothing harmful without a
 // project.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,15 +35,12 @@ bool HoldsBytes(const fs::path& file) {
   return fs::file_size(file, error) > 0 && !error;
 }
 
-TEST(MenusOnDisplay, TheRenderKeyWritesThePictureOfTheFrameNamedInTheOutputDialog) {
-  if (!TestDisplay()) GTEST_SKIP() << "no test display";
-  ProgramProcess program;
-  PlaceRenderer(program.Home());
-  std::string window;
+// A new project saved, then the Render key with `output` typed into the
+// output dialog; `window` is the main frame.
+void RenderNewProjectInto(ProgramProcess& program, const std::string& output, std::string& window) {
   StartNewProject(program, "render.prj", window);
   if (::testing::Test::HasFatalFailure()) return;
   ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(program.Home() / "render.prj"); })) << program.State();
-
   std::string dialog;
   // Looked for at once, not waited for: the key is sent again only between
   // looks.
@@ -50,7 +49,15 @@ TEST(MenusOnDisplay, TheRenderKeyWritesThePictureOfTheFrameNamedInTheOutputDialo
            !(dialog = FirstWindowNamed(TestDisplay(), "^Save the rendered (image|frames) as:$")).empty();
   })) << program.State();
   ASSERT_FALSE(dialog.empty()) << program.State();
-  NewProjectNamed(dialog, "frame");
+  NewProjectNamed(dialog, output);
+}
+
+TEST(MenusOnDisplay, TheRenderKeyWritesThePictureOfTheFrameNamedInTheOutputDialog) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ProgramProcess program;
+  PlaceRenderer(program.Home());
+  std::string window;
+  RenderNewProjectInto(program, "frame", window);
   if (::testing::Test::HasFatalFailure()) return;
   // The renderer runs on its own; the picture comes once it has finished,
   // in a fresh start's output format, the suite's own image file.
@@ -58,6 +65,51 @@ TEST(MenusOnDisplay, TheRenderKeyWritesThePictureOfTheFrameNamedInTheOutputDialo
   EXPECT_TRUE(Eventually([&] { return HoldsBytes(picture); }))
       << "no picture at " << picture << "; written: " << FilesNamed(program.Home(), "frame");
   EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
+}
+
+// The real front end renders the job; an output folder it may not write
+// into fails the render, and the front end holds its message box with the
+// renderer's error (it also writes the text to its standard error, which it
+// has from the program).
+TEST(MenusOnDisplay, TheRenderKeyIntoAFolderThatCannotBeWrittenShowsTheRenderersError) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  const fs::path errors = fs::temp_directory_path() / ("radeda-errors-" + std::to_string(::getpid()));
+  const int saved = ::dup(2);
+  const int file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  ::dup2(file, 2);
+  ::close(file);
+  ProgramProcess program;
+  ::dup2(saved, 2);
+  ::close(saved);
+  const fs::path programs = program.Home() / kProgramsFolder;
+  fs::create_directories(programs);
+  fs::create_symlink(RADEDA_PATH, programs / "Radeda");
+  // The program runs without the superuser's override: a read-only folder holds.
+  const fs::path locked = program.Home() / "locked";
+  fs::create_directories(locked);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  std::string window;
+  RenderNewProjectInto(program, "locked/frame", window);
+  if (::testing::Test::HasFatalFailure()) return;
+  const std::string expected = "Radeda Error: A system API function has returned an unexpected error number.  "
+                               "Library: ANIO  Error ID: 9  Error number: 13  File: " +
+                               (locked / "frame.img").string();
+  std::string written;
+  EXPECT_TRUE(Eventually([&] { return (written = FileBytes(errors)).find(expected) != std::string::npos; }))
+      << written;
+  // Shown, the message keeps the front end (and its window) until it is
+  // answered; a front end that only wrote the text has quit at once.
+  std::string frontEnd;
+  ASSERT_TRUE(Eventually([&] { return !(frontEnd = FirstWindowNamed(TestDisplay(), "^Orvane Radeda$")).empty(); }));
+  const std::string pid = CommandOutput("DISPLAY=" + std::string(TestDisplay()) + " xdotool getwindowpid " + frontEnd);
+  ASSERT_FALSE(pid.empty());
+  ::usleep(500000);
+  EXPECT_FALSE(FirstWindowNamed(TestDisplay(), "^Orvane Radeda$").empty()) << "no message held the front end";
+  EXPECT_FALSE(fs::exists(locked / "frame.img"));
+  ::kill(std::stoi(pid), SIGTERM);
+  fs::permissions(locked, fs::perms::owner_all);
+  fs::remove(errors);
 }
 
 // Select > Select All (Control+A) then Element > Open Editors (Control+E):
