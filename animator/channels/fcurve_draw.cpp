@@ -4,6 +4,7 @@
 // two rulers.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -113,6 +114,7 @@ void DrawSelectionBands(FWDrawContext& c, const FCurveView& view) {
 template <class Line>
 void GridLines(double origin, double spacing, int extent, Line line) {
   if (!(spacing >= 1) || !std::isfinite(origin)) return;
+  origin = FCurveView_GridOrigin(origin, spacing);
   const double first = std::ceil(-origin / spacing), last = std::floor((extent - 1 - origin) / spacing);
   for (double k = first; k <= last; ++k) line(Pixel(origin + k * spacing));
 }
@@ -164,12 +166,14 @@ void DrawDerivative(FWDrawContext& c, const FCurveView& view, CurveBlock* curve,
     return;
   }
   for (int i = 0; i < columns; ++i) values[std::size_t(i)] = float(Curve_DerivativeAt(curve, order, ColumnTime(view, i), 0));
-  float low = values[0], high = values[0];
+  // The extent of the finite values alone (none leaves it empty), its
+  // width in double: two floats' difference can pass a float's range.
+  float low = std::numeric_limits<float>::infinity(), high = -low;
   for (float v : values)
     if (std::isfinite(v)) low = std::min(low, v), high = std::max(high, v);
   const double top = 26, bottom = height - 10;
   auto row = [&](float d) {
-    if (high == low || !std::isfinite(high - low)) return Pixel((top + bottom) / 2);
+    if (!(high > low)) return Pixel((top + bottom) / 2);
     return Pixel((d - low) * (top - bottom) / (double(high) - low) + bottom);
   };
   c.SetForeColor(colour);

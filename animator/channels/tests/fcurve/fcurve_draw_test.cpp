@@ -1,9 +1,11 @@
 // The graph as the curve view composes it: golden pictures of the empty
 // area, of one channel and of its derivative, key marks, the grid's
-// spacing, the derivative's flat line and the ruler's numbers.
+// spacing, grid lines and ruler ticks far from zero, the derivative's flat
+// line and its extent, and the ruler's numbers.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -44,6 +46,14 @@ class FCurveDrawTest : public FCurveTest {
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) n += At(x, y) == colour.Word();
     return n;
+  }
+  // The rows holding a colour anywhere.
+  std::set<int> RowsOf(const FWColor& colour) const {
+    std::set<int> rows;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (At(x, y) == colour.Word()) rows.insert(y);
+    return rows;
   }
   ::testing::AssertionResult Golden(const std::string& name) {
     const ImageBuffer& image = *view.image;
@@ -102,11 +112,28 @@ TEST_F(FCurveDrawTest, AStraightSegmentsVelocityIsAFlatLineInTheMiddleOfItsPlot)
   view.active = Scalar(7, {{-10, -10}, {10, 30}});
   view.displayFlags = kCurveVelocity;
   Render();
-  std::set<int> rows;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      if (At(x, y) == view.colors[kColourVelocity].Word()) rows.insert(y);
-  EXPECT_EQ(rows, std::set<int>{(26 + kHeight - 10) / 2});
+  EXPECT_EQ(RowsOf(view.colors[kColourVelocity]), std::set<int>{(26 + kHeight - 10) / 2});
+}
+
+// A derivative plot spans the finite values it holds whatever the first
+// column's is: a damaged key's NaN slope there, or a range wider than a
+// float's (2e38 up, then down) with every value finite.
+TEST_F(FCurveDrawTest, DerivativePlotsSpanTheirFiniteValues) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    double first, up;
+  } cases[] = {{"NaN first key", nan, 2}, {"slopes beyond a float's range", 0, 2e38}};
+  std::int32_t id = 7;
+  for (const Case& c : cases) {
+    // Slopes: whatever the first segment gives, then +up and -up.
+    view.active = Scalar(id++, {{-1, c.first}, {0.5, 0}, {1.5, c.up}, {2.5, 0}});
+    view.displayFlags = kCurveVelocity;
+    Render();
+    const std::set<int> rows = RowsOf(view.colors[kColourVelocity]);
+    // The plot's top (26) and bottom (height - 10) rows both reached.
+    EXPECT_TRUE(rows.count(26) && rows.count(kHeight - 10)) << c.name;
+  }
 }
 
 // A busy graph pins every layer's pixels at once: both selection bands, the
@@ -186,6 +213,47 @@ TEST_F(FCurveDrawTest, AZeroGridStepDrawsLinesAtTheMinimumSpacing) {
     if (At(x, 5) == view.colors[kColourGrid].Word()) columns.insert(x);
   // The axis' three columns, then one every 10 pixels from x(0) = 20.
   EXPECT_EQ(columns, (std::set<int>{0, 10, 19, 20, 21, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150}));
+}
+
+// Offsets a project or many zooms in can leave: the count of spacings to
+// the image has no whole numbers left there.  The lines keep their places
+// (2^70 is 4 past a multiple of 10), drawn in bounded time.
+TEST_F(FCurveDrawTest, GridLinesFarFromTimeAndValueZeroKeepTheirPlaces) {
+  view.displayFlags = kCurveGrid;
+  view.timeScale = 20, view.timeGridStep = 0.5;
+  view.valueScale = 20, view.valueGridStep = 0.5;
+  view.timeOffset = 0x1p70, view.valueOffset = 0x1p70;
+  Render();
+  const std::uint32_t grid = view.colors[kColourGrid].Word();
+  std::set<int> columns, rows, expectedColumns, expectedRows;
+  for (int x = 0; x < kWidth; ++x) {
+    if (At(x, 5) == grid) columns.insert(x);
+    if (x % 10 == 4) expectedColumns.insert(x);
+  }
+  for (int y = 0; y < kHeight; ++y) {
+    if (At(5, y) == grid) rows.insert(y);
+    if (y % 10 == 6) expectedRows.insert(y);  // 100 - 2^70 is 4 short of one
+  }
+  EXPECT_EQ(columns, expectedColumns);
+  EXPECT_EQ(rows, expectedRows);
+}
+
+// The value ruler's ticks from a zero as far out: every 10 pixels at the
+// zero's own phase (it is 8 short of a multiple of 10), labels and all.
+TEST_F(FCurveDrawTest, RulerTicksFarFromValueZeroKeepTheirPlaces) {
+  view.displayFlags = kCurveRulers;
+  view.valueOffset = -0x1.4d5a53343bb19p+272;
+  ASSERT_EQ(std::fmod(view.valueOffset, 10), -8);
+  Render();
+  ImageBuffer window(FWRect(0, 0, kWidth, kHeight), 32);
+  FCurveView_Blit(*window.GetDrawContext(), view, {});
+  std::set<int> ticks, expected;
+  for (int y = 20; y < kHeight; ++y) {
+    if (window.Row32(y)[13] == view.colors[kColourRulerInk].Word()) ticks.insert(y);
+    // Strip position p stands at row (height - 1) - (p - 19); ticks at p = 2 + 10k.
+    if ((kHeight - 1 - y + 19) % 10 == 2) expected.insert(y);
+  }
+  EXPECT_EQ(ticks, expected);
 }
 
 TEST_F(FCurveDrawTest, RulersWithZeroStepsAndDivisionsAreDrawnAndTheTimeRulerIsAsked) {
