@@ -8,6 +8,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/tests/fcurve/fcurve_test_support.h"
@@ -182,6 +183,53 @@ TEST_F(FCurveDrawTest, CurvesWithFrameTablesDrawAsTheirGoldenPicture) {
   Render();
   EXPECT_TRUE(Golden("fcurve_frame_tables"));
   EXPECT_GT(Count(view.colors[kColourCurve]), 0) << "the continuous line beside the frame-sampled one";
+}
+
+// The layers under the curves, over every combination that lands on the
+// image's edges: bands of no width, reversed, partly outside, covering
+// everything or narrower than a pixel; axes just off and on each edge; grid
+// steps that fall between pixels; a background colour that is not opaque
+// (lines and bands are drawn opaque).  Each case is drawn through the
+// background image and without one, the same pixels either way; the cases
+// stacked top to bottom make one golden picture.
+TEST_F(FCurveDrawTest, BandsAndGridOnTheImagesEdgesDrawAsTheirGoldenPicture) {
+  struct Case {
+    std::uint32_t flags;
+    double timeFrom, timeTo, valueFrom, valueTo, timeOffset, valueOffset, timeStep, valueStep;
+    std::uint8_t backgroundAlpha;
+  } cases[] = {
+      {kCurveGrid | kCurveTimeBand | kCurveValueBand, 1, 1, 0.5, 0.5, 20, 20, 1.0 / 30, 1.0 / 30, 255},
+      {kCurveGrid | kCurveTimeBand | kCurveValueBand, 1.5, -2, 0.3, -5, -1, 1, 1.0 / 30, 1.0 / 30, 128},
+      {kCurveGrid | kCurveTimeBand | kCurveValueBand, -0.1, 0.2, -0.2, 0.5, 159.6, 101, 0.3, 0.37, 255},
+      {kCurveTimeBand | kCurveValueBand, 0.5, 1.25, -0.5, 0.25, 20, 20, 1.0 / 30, 1.0 / 30, 255},
+      {kCurveGrid | kCurveTimeBand | kCurveValueBand, 1, 1.001, -100, 100, 160.4, -0.6, 0.5, 0.25, 0},
+      {kCurveGrid | kCurveValueBand, 0, 2, 1, 1.02, 200, 50, 0.2, 0.5, 255},
+  };
+  constexpr int kCases = int(std::size(cases));
+  ImageBuffer stacked(FWRect(0, 0, kWidth, kHeight * kCases), 32);
+  for (int n = 0; n < kCases; ++n) {
+    const Case& c = cases[n];
+    SCOPED_TRACE(n);
+    view.displayFlags = c.flags;
+    view.timeFrom = c.timeFrom, view.timeTo = c.timeTo, view.valueFrom = c.valueFrom, view.valueTo = c.valueTo;
+    view.timeOffset = c.timeOffset, view.valueOffset = c.valueOffset;
+    view.timeGridStep = c.timeStep, view.valueGridStep = c.valueStep;
+    view.colors[kColourBackground] = FWColor::RGB(160, 160, 160, c.backgroundAlpha);
+    FCurveView_SetBounds(view, FWRect(0, 0, kWidth, kHeight));
+    Render();
+    std::vector<std::uint32_t> throughBackground;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) throughBackground.push_back(At(x, y));
+    view.background.reset();
+    Render();
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        ASSERT_EQ(At(x, y), throughBackground[std::size_t(y * kWidth + x)]) << x << ", " << y;
+        stacked.Row32(n * kHeight + y)[x] = At(x, y);
+      }
+  }
+  EXPECT_TRUE(MatchesGolden("fcurve_bands_and_grid", stacked.GetPixels(), stacked.Width(), stacked.Height(),
+                            stacked.GetRowBytes()));
 }
 
 TEST(FCurveGridSpacing, StepsAreRaisedToTheMinimumAndNeverBelowAPixel) {
