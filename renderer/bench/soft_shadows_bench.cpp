@@ -3,11 +3,13 @@
 // very shadow rays they cast (recorded once through the link's wrap of the
 // shadow-ray call) cast again straight in the same run (the anchor):
 // `overhead` is the sampler's time over the rays' less one, and `own/rays`
-// its work without rays (reusing the transmissions just found) over the
-// rays' (goal for both: at most 0.25); times are per point; `result sum`
-// hashes every point's light entry and sums, the same before and after a
-// change of speed; `sampler's rays/rays` is the rays' own time inside the
-// sampler over the same rays cast straight, each timed alone.
+// its work without rays (reusing the transmissions just found, so without
+// what only a shadowed sample does: its jittered target, the grazing test,
+// the transmissions) over the rays' (goal for both: at most 0.25); times
+// are per point.  `result sum` hashes every point's light entry and sums,
+// the same before and after a change of speed; `sampler's rays/rays` is the
+// rays' own time inside the sampler over the same rays cast straight, each
+// timed alone.
 // Then a 1920 x 1080 frame of the tests' lit scene under an area light from
 // 1 to 32 threads: `scaling` is the speed-up over one thread divided by the
 // thread count (goal: at least 0.7 at 16 threads); `frame sum` is a hash of
