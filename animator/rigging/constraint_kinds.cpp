@@ -200,14 +200,21 @@ void ConstraintEngineAim::Evaluate(const std::vector<ConstraintEvaluationEntry>&
   Atlas::Vector3 d;
   Atlas::Vector3::Difference(d, t, WorldPivot(e));
   d.TransformDirection(p);
-  Atlas::QuaternionD q = AimRotation(d, p);
+  Atlas::QuaternionD q;
   const auto kind = Atlas::ObjectNodeKind(e);
   if (kind == kKindCamera || kind == kKindLight) {
-    // A camera or light looks along its z axis (its reference point): that
-    // axis takes the aim axis's place, so the aim turns its view.
+    // A camera or light looks along its z axis (its reference point) with
+    // its y up: those take the aim axis's and the local up axis's places, so
+    // the aim turns its view and keeps it upright.
     Atlas::QuaternionD view;
     view.SetRotationBetween(Atlas::Vector3(0, 0, 1), settings.aimAxis);
+    AimSettings own = settings;
+    own.localUp.Set(0, 1, 0);
+    view.RotateVector(own.localUp);
+    q = ConstraintAimRotation(own, d, p);
     Atlas::QuaternionD::Multiply(q, view, Atlas::QuaternionD(q));
+  } else {
+    q = AimRotation(d, p);
   }
   Atlas::EulerAngles angles(0, 0, 0, order);
   angles.FromQuaternion(q);

@@ -404,15 +404,19 @@ TEST_F(ConstraintTest, ACameraAimedAtAnEffectorLooksAtIt) {
     wanted.Normalize();
     return std::acos(std::clamp(view.Dot(wanted), -1.0, 1.0)) * 180.0 / std::numbers::pi;
   };
+  // Upright: no roll about the view.
+  auto roll = [&] { return ScalarOf(ById(camera, 1110)); };
   ConstraintCollectTargets(Head(camera));
   const double first[3] = {-200, 0, 150};
   EXPECT_LT(lookError(first), 0.01);
+  EXPECT_NEAR(roll(), 0.0, 1e-6);
   // Another frame with the effector elsewhere.
   gProjectTime.currentTime = 2.0;
   Place(effector, 300, -100, 400);
   ConstraintCollectTargets(Head(camera));
   const double second[3] = {300, -100, 400};
   EXPECT_LT(lookError(second), 0.01);
+  EXPECT_NEAR(roll(), 0.0, 1e-6);
 }
 
 TEST_F(ConstraintTest, ApplyRotationWritesACameraRollAndALightRollOfOppositeSigns) {
