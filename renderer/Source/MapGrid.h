@@ -12,10 +12,12 @@ constexpr double kLastTexelIndex = 2147483646;
 
 inline std::uint32_t AdvanceSeed(std::uint32_t s) { return s * 1103515245u + 12345u; }
 
-// The texel of a coordinate: rounded, halves away from zero.
+// The texel of a coordinate: rounded, halves away from zero.  Clamped
+// before the truncating conversion, which is the same as truncating first
+// (the bounds are whole) and needs no rounding call.
 inline std::int64_t NearestTexel(double c) {
-  const double r = c < 0 ? c - 0.5 : c + 0.5;
-  return static_cast<std::int64_t>(std::clamp(std::trunc(r), -kLastTexelIndex, kLastTexelIndex));
+  const double r = c + std::copysign(0.5, c);
+  return static_cast<std::int64_t>(std::min(std::max(r, -kLastTexelIndex), kLastTexelIndex));
 }
 
 // Calls visit(x, y) with the texel of each of the n x n points over the
