@@ -186,7 +186,7 @@ class MapTexelReader {
   // Inlined into the filters' loops: the texel's floats then stay in
   // registers; what the window does not cover takes the call.
   [[gnu::always_inline]] bool Ordinary(std::int64_t x, std::int64_t y, float out[4]) {
-    if (std::uint64_t(x - windowX0_) <= windowSpanX_ && std::uint64_t(y - windowY0_) <= windowSpanY_) {
+    if (InWindow(x, y)) {
       const int q = int(x >= splitX_) | int(y < splitY_) << 1;
       if (const unsigned char* data = quadData_[q]) {
         ++fetches_;
@@ -198,13 +198,18 @@ class MapTexelReader {
     }
     return OutsideWindow(x, y, out);
   }
+  // Unsigned differences: one test a side, and no overflow for any x, y.
+  bool InWindow(std::int64_t x, std::int64_t y) const {
+    return std::uint64_t(x) - std::uint64_t(windowX0_) <= windowSpanX_ &&
+           std::uint64_t(y) - std::uint64_t(windowY0_) <= windowSpanY_;
+  }
   [[gnu::noinline]] bool OutsideWindow(std::int64_t x, std::int64_t y, float out[4]) {
     const std::int64_t wx = x, wy = y;
     if (!ApplyEdgeMode(x, useWidth_, repeatU_) || !ApplyEdgeMode(y, useHeight_, repeatV_)) return false;
     const bool read = Stored(0, x + useLeft_, useBottom_ - 1 - y, out);
     // A window texel whose page the set now holds: the rest of its quadrant
     // reads straight from that page.
-    if (std::uint64_t(wx - windowX0_) <= windowSpanX_ && std::uint64_t(wy - windowY0_) <= windowSpanY_) {
+    if (InWindow(wx, wy)) {
       const int q = int(wx >= splitX_) | int(wy < splitY_) << 1;
       if (lastEntry_ == quadEntry_[q]) quadData_[q] = lastData_;
     }
