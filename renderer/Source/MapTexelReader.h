@@ -191,8 +191,6 @@ class MapTexelReader {
       if (const unsigned char* data = quadData_[q]) {
         ++fetches_;
         const std::int64_t offset = quadBase_[q] - y * tile_.rowBytes + x * tile_.pixelBytes;
-        // The common depth decoded with no switch.
-        if (depth_ == 32) return DecodeMapTexel(map_, 32, nullptr, data + offset, out);
         return DecodeMapTexel(map_, depth_, map_->palettes[0], data + offset, out);
       }
     }
