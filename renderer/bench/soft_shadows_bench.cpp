@@ -14,7 +14,8 @@
 // 1 to 32 threads: `scaling` is the speed-up over one thread divided by the
 // thread count (goal: at least 0.7 at 16 threads); `frame sum` is a hash of
 // the frame's file, the same on every thread count and before and after a
-// change of speed.  Run with OMP_WAIT_POLICY=PASSIVE.
+// change of speed.  Run with OMP_WAIT_POLICY=PASSIVE, as the front end
+// starts the renderer process; the frames' label says which policy a run had.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -51,6 +52,7 @@
 #include "renderer/Source/lights/SoftShadowSampling.h"
 #include "renderer/bench/bench_job_folder.h"
 #include "renderer/bench/soft_shadow_scene.h"
+#include "renderer/bench/wait_policy.h"
 #include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
 #include "renderer/services/files/UFile.h"
@@ -260,6 +262,7 @@ void BM_AreaLightFrame(benchmark::State& state) {
   state.counters["frame s"] = best;
   state.counters["frame sum"] = hash;
   if (gOneThread.count(0)) state.counters["scaling"] = gOneThread[0] / best / threads;
+  state.SetLabel(WaitPolicyLabel());
 }
 
 }  // namespace
