@@ -28,6 +28,7 @@
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/bench/bench_job_folder.h"
+#include "renderer/bench/wait_policy.h"
 #include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
 #include "renderer/services/files/UFile.h"
@@ -132,8 +133,7 @@ void BM_MappedFrame(benchmark::State& state) {
   state.counters["unmapped_ms"] = plain * 1000;
   state.counters["mapped_ratio"] = plain > 0 ? mean / plain : 0;
   state.counters["maps_added"] = plain > 0 ? (mean - plain) / plain : 0;
-  const char* policy = std::getenv("OMP_WAIT_POLICY");
-  state.SetLabel(std::string("OMP_WAIT_POLICY=") + (policy ? policy : "unset (threads spin)"));
+  state.SetLabel(WaitPolicyLabel());
 }
 // (mapped, all threads); one thread's frames take seconds.
 BENCHMARK(BM_MappedFrame)->Args({0, 1})->Args({1, 1})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
