@@ -170,11 +170,14 @@ FieldParse ParseIntegerField(const unsigned char* text, std::int32_t& value, int
   unsigned char shown[256];
   FormatIntegerPString(shown, value);
   if (PStringEqual(shown, text)) return FieldParse::kUnchanged;
-  // The whole-number reading would take "nan", "inf" or "1e999" as a count,
-  // and text with no number in it as 0.
+  // Read as the number field reads, so that "1e300" is no 1; "nan", "inf",
+  // "1e999" and text with no number in it hold no count.  A number past the
+  // 32-bit range saturates, as long digit strings and expressions do, and
+  // meets the field's range check.
   bool read;
-  if (PLength(text) != 0 && (!std::isfinite(LeadingNumber(text, read)) || !read)) return FieldParse::kRefused;
-  value = PLength(text) == 0 ? 0 : PStringToInteger(text);
+  const double number = LeadingNumber(text, read);
+  if (!read || !std::isfinite(number)) return FieldParse::kRefused;
+  value = TruncToInt(number);
   return FieldParse::kChanged;
 }
 

@@ -4,6 +4,8 @@
 // two rulers.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -82,66 +84,87 @@ void DrawFrameSampled(FWDrawContext& c, const FCurveView& view, CurveBlock* curv
   else Polyline(c, view, scale, [curve](double t) { return FrameSampled(curve, t); });
 }
 
-void DrawSelectionBands(FWDrawContext& c, const FCurveView& view) {
-  const int width = view.curveRect.Width(), height = view.curveRect.Height();
-  if (view.displayFlags & kCurveTimeBand) {
-    const int a = Pixel(FCurveView_TimeX(view, view.timeFrom)), b = Pixel(FCurveView_TimeX(view, view.timeTo));
-    c.SetForeColor(view.colors[kColourTimeBand]);
-    if (view.timeFrom == view.timeTo) {
-      c.MoveTo(a, 0);
-      c.LineTo(a, height - 1);
-    } else {
-      const FWRect band(std::min(a, b), 0, std::max(a, b), height);
-      c.PaintRectWithColor(&band, view.colors[kColourTimeBand]);
-    }
-  }
-  if (view.displayFlags & kCurveValueBand) {
-    const int a = Pixel(FCurveView_ValueY(view, view.valueFrom, view.channelScale));
-    const int b = Pixel(FCurveView_ValueY(view, view.valueTo, view.channelScale));
-    if (view.valueFrom == view.valueTo) {
-      c.SetForeColor(view.colors[kColourTimeBand]);
-      c.MoveTo(0, a);
-      c.LineTo(width - 1, a);
-    } else {
-      const FWRect band(0, std::min(a, b), width, std::max(a, b));
-      c.PaintRectWithColor(&band, view.colors[kColourValueBand]);
-    }
-  }
-}
-
 // Lines at origin + k x spacing inside 0 .. extent - 1; at most one a pixel.
 template <class Line>
 void GridLines(double origin, double spacing, int extent, Line line) {
   if (!(spacing >= 1) || !std::isfinite(origin)) return;
+  origin = FCurveView_GridOrigin(origin, spacing);
   const double first = std::ceil(-origin / spacing), last = std::floor((extent - 1 - origin) / spacing);
   for (double k = first; k <= last; ++k) line(Pixel(origin + k * spacing));
 }
 
-void DrawGrid(FWDrawContext& c, const FCurveView& view) {
-  const int width = view.curveRect.Width(), height = view.curveRect.Height();
-  c.SetForeColor(view.colors[kColourGrid]);
+// The layers under the curves: the background colour, the selection bands
+// and the grid, as filling the image and then drawing the bands and lines in
+// that order would leave them (lines and bands opaque, their end pixels
+// drawn).  Each layer is the same down the rows or across them, so every row
+// is one of three, composed once and copied in: the grid's vertical lines
+// drawn down their columns, some two hundred over a wide graph, cost as
+// much as the whole fill.
+void PaintBackground(ImageBuffer& image, const FCurveView& view) {
+  // The view's images are 32-bit and the graph's size (FCurveView_SetBounds);
+  // the lines' places come from the graph, as the mapping's do.
+  if (!image.HasPixels() || image.GetDepth() != 32) return;
+  const int width = image.Width(), height = image.Height();
+  const auto opaque = [&view](int colour) { return view.colors[colour].Word() | 0xFF000000u; };
+  const auto span = [](int a, int b, int extent, int& from, int& to) {
+    from = std::clamp(std::min(a, b), 0, extent), to = std::clamp(std::max(a, b), 0, extent);
+  };
   const double x0 = FCurveView_TimeX(view, 0), y0 = FCurveView_ValueY(view, 0, view.channelScale);
-  for (int d = -1; d <= 1; ++d) {
-    c.MoveTo(0, Pixel(y0) + d);
-    c.LineTo(width - 1, Pixel(y0) + d);
-    c.MoveTo(Pixel(x0) + d, 0);
-    c.LineTo(Pixel(x0) + d, height - 1);
+  const bool grid = view.displayFlags & kCurveGrid;
+  // The time axis' three columns, then the vertical grid lines.
+  std::vector<int> gridColumns;
+  if (grid) {
+    for (int d = -1; d <= 1; ++d) gridColumns.push_back(Pixel(x0) + d);
+    GridLines(x0, FCurveView_GridSpacing(view.timeGridStep, view.timeScale, view.timeGridMinPixels),
+              view.curveRect.Width(), [&](int x) { gridColumns.push_back(x); });
   }
-  GridLines(x0, FCurveView_GridSpacing(view.timeGridStep, view.timeScale, view.timeGridMinPixels), width, [&](int x) {
-    c.MoveTo(x, 0);
-    c.LineTo(x, height - 1);
-  });
-  const double rowSpacing =
-      FCurveView_GridSpacing(view.valueGridStep, view.valueScale * view.channelScale, view.valueGridMinPixels);
-  GridLines(y0, rowSpacing, height, [&](int y) {
-    c.MoveTo(0, y);
-    c.LineTo(width - 1, y);
-  });
+  const auto addGridColumns = [&](std::vector<std::uint32_t>& row) {
+    for (int x : gridColumns)
+      if (x >= 0 && x < width) row[std::size_t(x)] = opaque(kColourGrid);
+  };
+  // Outside the value band: the time band, or its line when it has no width.
+  std::vector<std::uint32_t> plain(std::size_t(width), view.colors[kColourBackground].Word());
+  if (view.displayFlags & kCurveTimeBand) {
+    const int a = Pixel(FCurveView_TimeX(view, view.timeFrom)), b = Pixel(FCurveView_TimeX(view, view.timeTo));
+    int from = 0, to = 0;
+    span(a, view.timeFrom == view.timeTo ? a + 1 : b, width, from, to);
+    std::fill(plain.begin() + from, plain.begin() + to, opaque(kColourTimeBand));
+  }
+  addGridColumns(plain);
+  // The value band across the whole width (its line without width in the
+  // time band's colour), the grid's columns over it.
+  std::vector<std::uint32_t> band;
+  int bandTop = 0, bandBottom = 0;
+  if (view.displayFlags & kCurveValueBand) {
+    const int a = Pixel(FCurveView_ValueY(view, view.valueFrom, view.channelScale));
+    const int b = Pixel(FCurveView_ValueY(view, view.valueTo, view.channelScale));
+    const bool line = view.valueFrom == view.valueTo;
+    span(a, line ? a + 1 : b, height, bandTop, bandBottom);
+    band.assign(std::size_t(width), opaque(line ? kColourTimeBand : kColourValueBand));
+    addGridColumns(band);
+  }
+  // The value axis' three rows and the horizontal grid lines, whole rows.
+  std::vector<bool> gridRows(static_cast<std::size_t>(height));
+  const auto addGridRow = [&](int y) {
+    if (y >= 0 && y < height) gridRows[std::size_t(y)] = true;
+  };
+  if (grid) {
+    for (int d = -1; d <= 1; ++d) addGridRow(Pixel(y0) + d);
+    GridLines(y0, FCurveView_GridSpacing(view.valueGridStep, view.valueScale * view.channelScale, view.valueGridMinPixels),
+              view.curveRect.Height(), addGridRow);
+  }
+  const std::vector<std::uint32_t> gridRow(std::size_t(width), opaque(kColourGrid));
+  for (int y = 0; y < height; ++y) {
+    const std::vector<std::uint32_t>& row =
+        gridRows[std::size_t(y)] ? gridRow : y >= bandTop && y < bandBottom ? band : plain;
+    std::memcpy(image.Row32(y), row.data(), std::size_t(width) * sizeof(std::uint32_t));
+  }
 }
 
-void DrawBackgroundLayers(FWDrawContext& c, const FCurveView& view) {
-  DrawSelectionBands(c, view);
-  if (view.displayFlags & kCurveGrid) DrawGrid(c, view);
+// The background layers into an image: the bands and the grid, then the
+// other channels and the reference curve through its context.
+void DrawBackgroundLayers(ImageBuffer& image, FWDrawContext& c, const FCurveView& view) {
+  PaintBackground(image, view);
   if (view.displayFlags & kCurveOtherChannels)
     for (const auto& [key, entry] : view.curveSet.entries) {
       if (!(entry.flags & kCurveEntryShown) || !entry.channel || entry.channel == view.active) continue;
@@ -164,12 +187,14 @@ void DrawDerivative(FWDrawContext& c, const FCurveView& view, CurveBlock* curve,
     return;
   }
   for (int i = 0; i < columns; ++i) values[std::size_t(i)] = float(Curve_DerivativeAt(curve, order, ColumnTime(view, i), 0));
-  float low = values[0], high = values[0];
+  // The extent of the finite values alone (none leaves it empty), its
+  // width in double: two floats' difference can pass a float's range.
+  float low = std::numeric_limits<float>::infinity(), high = -low;
   for (float v : values)
     if (std::isfinite(v)) low = std::min(low, v), high = std::max(high, v);
   const double top = 26, bottom = height - 10;
   auto row = [&](float d) {
-    if (high == low || !std::isfinite(high - low)) return Pixel((top + bottom) / 2);
+    if (!(high > low)) return Pixel((top + bottom) / 2);
     return Pixel((d - low) * (top - bottom) / (double(high) - low) + bottom);
   };
   c.SetForeColor(colour);
@@ -364,9 +389,7 @@ void FCurveView_SpeedHandle(const CurveKey* key, double* dx, double* dy) {
 
 void FCurveView_RenderBackground(FCurveView& view) {
   if (!view.background) return;
-  FWDrawContext* c = view.background->GetDrawContext();
-  view.background->Fill(view.colors[kColourBackground]);
-  DrawBackgroundLayers(*c, view);
+  DrawBackgroundLayers(*view.background, *view.background->GetDrawContext(), view);
 }
 
 void FCurveView_Render(FCurveView& view, const FCurveTimeLines& lines) {
@@ -378,8 +401,7 @@ void FCurveView_Render(FCurveView& view, const FCurveTimeLines& lines) {
       view.background->Height() == view.image->Height()) {
     ImageCopyPixels(view.background.get(), view.image.get());
   } else {
-    view.image->Fill(view.colors[kColourBackground]);
-    DrawBackgroundLayers(*c, view);
+    DrawBackgroundLayers(*view.image, *c, view);
   }
   if (view.active) DrawEditedChannel(*c, view);
   if (view.displayFlags & kCurveTimeLines) {

@@ -84,7 +84,9 @@ void Ruler_Draw(FWDrawContext& context, std::int32_t tickStyle, std::int32_t div
   }
   minor = std::max(minor, 1.0);
   const double end = strip.left + length;
-  const double first = zero - std::floor(zero / minor) * minor;
+  // Ticks are counted from a zero within reach of the strip (labels keep the true one).
+  const double counted = FCurveView_GridOrigin(zero, minor);
+  const double first = counted - std::floor(counted / minor) * minor;
   struct Tick {
     double at;
     long long index;
@@ -92,7 +94,7 @@ void Ruler_Draw(FWDrawContext& context, std::int32_t tickStyle, std::int32_t div
   std::vector<Tick> ticks;
   for (double at = first; at <= end; at += minor) {
     if (at < strip.left) continue;
-    ticks.push_back({at, std::llround((at - zero) / minor)});
+    ticks.push_back({at, std::llround((at - counted) / minor)});
   }
   std::vector<double> majors;
   for (const Tick& t : ticks)

@@ -48,6 +48,12 @@ double FCurveView_GridSpacing(double step, double scale, double minPixels) {
   return s;
 }
 
+double FCurveView_GridOrigin(double origin, double spacing) {
+  // Past 2^52 spacings a double holds no fractions and soon no steps of one.
+  if (std::fabs(origin / spacing) < 0x1p52) return origin;
+  return std::fmod(origin, spacing);
+}
+
 CurveBlock* Channel_EditCurve(Channel* channel) {
   if (!channel) return nullptr;
   if (Channel_HasSpeedCurve(channel))

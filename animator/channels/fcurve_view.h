@@ -121,6 +121,11 @@ void FCurveView_SpeedHandle(const CurveKey* key, double* dx, double* dy);
 // multiple of itself of at least `minPixels` (when that is 2 or more), and
 // never below one pixel; 0 (no lines) when not a finite number.
 double FCurveView_GridSpacing(double step, double scale, double minPixels);
+// Where lines every `spacing` pixels from `origin` are counted from: the
+// origin itself, or, when it lies so far out that the count of spacings to
+// the pixels has no whole numbers left (adding one to it changes nothing),
+// the origin moved by whole spacings to within one spacing of 0.
+double FCurveView_GridOrigin(double origin, double spacing);
 
 // The curve the view edits for a channel: the speed curve of a channel at
 // constant speed, else its main value curve; null without one.

@@ -267,7 +267,9 @@ Matrix4 CameraBuildMatrix(Element* camera, const double position[3], const doubl
   Matrix4 m;
   if (!Camera_Record(camera)) return m;
   if (TransformPart_Mode(Element_GetOptionBits(camera), TransformRotation) == 3) {
-    Atlas::MatrixRotateEuler(m, camera->rotationOrder, second[0] * kDegreesToRadians,
+    // The stored 14 is no Euler order: the angles turn in the order the
+    // constraints break them down in.
+    Atlas::MatrixRotateEuler(m, Element_GetEulerOrder(camera), second[0] * kDegreesToRadians,
                              second[1] * kDegreesToRadians, second[2] * kDegreesToRadians);
     Atlas::MatrixTranslate(m, position[0], position[1], position[2]);
   } else {

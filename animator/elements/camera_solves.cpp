@@ -77,16 +77,20 @@ class SolvedFrameScene {
 
 std::vector<SolveCorrespondence> UsableAt(const TrackData& data, std::int32_t frame, const FWRect& bounds,
                                           SolvedFrameScene& scene) {
-  // Only a frame where a linked point counts moves the scene (a frame
-  // with a sample is one of the footage's, never the integers' last).
-  for (const TrackPoint& p : data.trackPoints)
-    if (p.LinkedElement() && p.IsUsableAt(frame, bounds)) {
-      scene.BringTo(frame);
-      break;
-    }
-  std::vector<SolveCorrespondence> list;
+  std::vector<std::int32_t> usable;
+  bool linked = false;
   for (std::int32_t i = 0; i < std::int32_t(data.trackPoints.size()); ++i) {
-    if (!data.trackPoints[std::size_t(i)].IsUsableAt(frame, bounds)) continue;
+    const TrackPoint& p = data.trackPoints[std::size_t(i)];
+    if (!p.IsUsableAt(frame, bounds)) continue;
+    usable.push_back(i);
+    linked = linked || p.LinkedElement() != nullptr;
+  }
+  // Only a frame where a linked point counts moves the scene (a frame
+  // with a sample is one of the footage's, never the integers' last), and
+  // before the linked points' positions are read.
+  if (linked) scene.BringTo(frame);
+  std::vector<SolveCorrespondence> list;
+  for (std::int32_t i : usable) {
     SolveCorrespondence c{};
     data.TrackPointPosition(i, c.point.data());
     const TrackSample s = data.SolveSample(i, frame);

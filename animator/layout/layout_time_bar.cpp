@@ -261,11 +261,16 @@ void TimeBar_DrawRuler(FWDrawContext& context, const FWRect& rect, const TimeBar
     context.MoveTo(x, y);
     context.LineTo(x, y);
   };
+  // The whole multiples k of a step from the first time to the last; none
+  // where adding one to k changes nothing (far out in time), which would
+  // never end.
+  const auto each = [&](double every, const auto& draw) {
+    for (double k = std::round(view.firstTime / every); k * every <= last && k + 1 != k; ++k) draw(k);
+  };
   // Frame dots, when they stand more than 2 pixels apart.
   const double d = 1 / gProjectTime.framesPerSecond;
   if (std::lround(d * view.scale) > 2)
-    for (double k = std::round(view.firstTime / d); k * d <= last; ++k)
-      dot(TimeBar_X(view, k * d, rect.left), rect.top + (rect.bottom - rect.top) / 2 + 1);
+    each(d, [&](double k) { dot(TimeBar_X(view, k * d, rect.left), rect.top + (rect.bottom - rect.top) / 2 + 1); });
   // A label step of whole seconds that leaves room for its text.
   double step = 1;
   std::int32_t sample = -11;
@@ -279,15 +284,15 @@ void TimeBar_DrawRuler(FWDrawContext& context, const FWRect& rect, const TimeBar
     step *= 10;
   }
   auto ticks = [&](double every, std::int32_t height, bool label) {
-    for (double k = std::round(view.firstTime / every); k * every <= last; ++k) {
+    each(every, [&](double k) {
       const std::int32_t x = TimeBar_X(view, k * every, rect.left);
       context.MoveTo(x, rect.bottom - 1);
       context.LineTo(x, rect.bottom - height);
-      if (!label) continue;
+      if (!label) return;
       const std::string text = std::to_string(std::lround(k * every));
       const std::int32_t w = FWGetTextWidth(labels, text.data(), std::int32_t(text.size()));
       context.DrawStringAt(x - w / 2, rect.bottom - 10, text, w + 2);
-    }
+    });
   };
   if (std::lround(step * view.scale) >= 3) ticks(step, 6, true);
   if (step > 1 && std::lround(view.scale * step / 10) > 2) ticks(step / 10, 3, false);

@@ -114,32 +114,29 @@ template <std::size_t N, typename F>
   return (w[0] | w[1]) != 0;
 }
 
-// Whether n bytes are the same, in a few wide loads and no early exit.
+// Folds into a block the bits in which n bytes differ: a few wide loads
+// and no early exit.
 template <std::size_t N>
-[[gnu::always_inline]] inline bool SameBytes(const void* a, const void* b) {
+[[gnu::always_inline]] inline void FoldDifferences(const void* a, const void* b, Block& differ) {
   const auto* x = static_cast<const std::uint8_t*>(a);
   const auto* y = static_cast<const std::uint8_t*>(b);
-  Block differ{};
   ForEachBlock<N>([&](std::size_t at) {
     Block u, v;
     std::memcpy(&u, x + at, kBlock);
     std::memcpy(&v, y + at, kBlock);
     differ |= u ^ v;
   });
-  return !AnyBit(differ);
 }
 
-// Whether n bytes are all zero.
+// Folds into a block the bits set in n bytes.
 template <std::size_t N>
-[[gnu::always_inline]] inline bool ZeroBytes(const void* a) {
+[[gnu::always_inline]] inline void FoldBits(const void* a, Block& any) {
   const auto* x = static_cast<const std::uint8_t*>(a);
-  Block any{};
   ForEachBlock<N>([&](std::size_t at) {
     Block u;
     std::memcpy(&u, x + at, kBlock);
     any |= u;
   });
-  return !AnyBit(any);
 }
 
 // A copy of n bytes between records that do not overlap, in a few wide
@@ -352,6 +349,19 @@ void ShaderPreviewEngine::Restart() {
   std::int32_t row = row_, column = column_;
   double x = x_, y = y_;
   bool shadedAny = false;
+  // The pointers, needs and flags every call starts from, set here and put
+  // back after a call that changed them, and the normal, untilted between
+  // pixels: the usual pixel spends nothing on them.
+  ShaderCallRecord& r = record_;
+  r.instanceData = instance_;
+  r.hostLight = PreviewLight;
+  r.sample = &sample_;
+  r.surface = surface_;
+  r.matrix = r.placement;
+  r.needs = needs_;
+  r.resultFlags = flags_;
+  std::memcpy(freshHead_, &r, sizeof freshHead_);
+  sample_.normal[0] = sample_.normal[1] = 0, sample_.normal[2] = 1;
   while (row < height_) {
     const std::uint64_t now = FWNowNanoseconds();
     // Every slice shades a pixel at least, so that the picture is finished
@@ -393,22 +403,12 @@ void ShaderPreviewEngine::Restart() {
   ShaderCallRecord& r = record_;
   s.column = column, s.row = row;
   s.position[0] = atX, s.position[1] = atY, s.position[2] = 0;
-  s.normal[0] = s.normal[1] = 0, s.normal[2] = 1;
   const float x = static_cast<float>(atX), y = static_cast<float>(atY), step = static_cast<float>(step_);
   r.point[0] = x, r.point[1] = y, r.point[2] = 0;
   r.neighbourX[0] = x + step, r.neighbourX[1] = y, r.neighbourX[2] = 0;
   r.neighbourY[0] = x, r.neighbourY[1] = y - step, r.neighbourY[2] = 0;
 
-  // The pointers, needs and flags every call starts from, each a store of
-  // its own (a shader's load of part of a wider store waits for it to
-  // land), and the results in a few wide stores.
-  r.instanceData = instance_;
-  r.hostLight = PreviewLight;
-  r.sample = &s;
-  r.surface = surface_;
-  r.matrix = r.placement;
-  r.needs = needs_;
-  r.resultFlags = flags_;
+  // The results every call starts from, in a few wide stores.
   CopyBytes<kResultsEnd - kResultsFrom>(&r.displacement, &kFreshResults.displacement);
 
   binding_.shade(&r);
@@ -426,12 +426,26 @@ void ShaderPreviewEngine::Restart() {
   // The surface stays the base one between pixels, put back only where a
   // pixel changed it: the words the preview reads are compared with the
   // base ones, the others (zero in the base surface) are checked for zero.
-  bool pristine = SameBytes<kReadWords * sizeof(float)>(surface_, baseSurface_) &&
-                  SameWords(&surface_[ss::kFlags], &baseSurface_[ss::kFlags], 1);
+  // The record's head and the surface are checked together here (the
+  // lighting below writes neither), so that the usual call, which changed
+  // none of them, costs one test.
+  constexpr std::size_t kRead = kReadWords * sizeof(float), kRest = sizeof surface_ - kRead;
+  Block headDiffers{}, readDiffers{}, restSet{};
+  FoldDifferences<kResultsFrom>(&r, freshHead_, headDiffers);
+  FoldDifferences<kRead>(surface_, baseSurface_, readDiffers);
+  FoldBits<kRest>(&surface_[kReadWords], restSet);
+  bool pristine = true, restClean = true;
+  if (AnyBit(headDiffers | readDiffers | restSet)) {
+    // Put back whole: a shader's load of part of a wide store waits for it
+    // to land, but a shader that writes these words is rare.
+    if (AnyBit(headDiffers)) CopyBytes<kResultsFrom>(&r, freshHead_);
+    pristine = !AnyBit(readDiffers) && SameWords(&surface_[ss::kFlags], &baseSurface_[ss::kFlags], 1);
+    restClean = !AnyBit(restSet);
+  }
   const bool background = r.scalar < 1 || r.addedColour[0] + r.addedColour[1] + r.addedColour[2] > 0;
   FlatPixel* flat = nullptr;
-  if (!(flags_ & kShaderUsesLighting) && !flat_.empty() && s.normal[0] == 0 && s.normal[1] == 0 &&
-      s.normal[2] == 1)
+  const bool untilted = s.normal[0] == 0 && s.normal[1] == 0 && s.normal[2] == 1;
+  if (!(flags_ & kShaderUsesLighting) && !flat_.empty() && untilted)
     flat = &flat_[std::size_t(row) * std::size_t(width_) + std::size_t(column)];
   if (flat && pristine && !background && flat->litOf == lightGeneration_) {
     // Lit as in the last picture, and nothing over it: the sample's result
@@ -449,9 +463,9 @@ void ShaderPreviewEngine::Restart() {
     }
     pixel = Pack(s.resultColour);
   }
-  constexpr std::size_t kRead = kReadWords * sizeof(float), kRest = sizeof surface_ - kRead;
   if (!pristine) CopyBytes<kRead>(surface_, baseSurface_);
-  if (!ZeroBytes<kRest>(&surface_[kReadWords])) CopyBytes<kRest>(&surface_[kReadWords], &baseSurface_[kReadWords]);
+  if (!restClean) CopyBytes<kRest>(&surface_[kReadWords], &baseSurface_[kReadWords]);
+  if (!untilted) s.normal[0] = s.normal[1] = 0, s.normal[2] = 1;
 }
 
 void ShaderPreviewEngine::NextLight(void** cursor, std::int32_t* lit, std::int32_t* specular, float* cosine,

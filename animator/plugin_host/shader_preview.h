@@ -4,6 +4,7 @@
 // slices of a few ticks from the dialog's idle time.  The shade entry gets
 // the same ABI records the renderer hands it; the preview's own sample (the
 // record behind ShaderCallRecord::sample) stays opaque to the shader.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -116,6 +117,8 @@ class ShaderPreviewEngine {
   static_assert(shader_surface::kFlags >= kReadWords);
   ShaderPreviewSample sample_;
   ShaderCallRecord record_{};
+  // The record's words before the results as every call starts with them.
+  alignas(32) std::uint8_t freshHead_[offsetof(ShaderCallRecord, displacement)] = {};
   void* instance_ = nullptr;
   std::uint32_t needs_ = 0, flags_ = 0;
   float light_[3] = {-0.25f, 0.25f, -1};

@@ -36,10 +36,24 @@ namespace {
 
 using Body = ConstraintPrivBody;
 
+// The element's pivot in the world: the link offset of its base frame for the
+// kinds placed about a pivot, the origin for the others; through the world
+// matrix, so it stays where the position puts it however the element turns.
 Atlas::Vector3 WorldPivot(const Element* element) {
   Atlas::Matrix4 world;
   Element_GetWorldMatrix(element, &world);
-  return {world.m[3][0], world.m[3][1], world.m[3][2]};
+  Atlas::Vector3 pivot;
+  switch (Atlas::ObjectNodeKind(element)) {
+    case kKindGroup: case kKindEffector: case kKindSmoke: case kKindIKHandle: case kKindLightingStage:
+    case kKindForce: {
+      HierarchyLink link;
+      Element_GetBaseFrame(element, &link);
+      pivot.Set(link.loff[0], link.loff[1], link.loff[2]);
+      break;
+    }
+    default: break;
+  }
+  return pivot.TransformPoint(world);
 }
 
 void UpdateElement(Element* element) {
@@ -172,7 +186,7 @@ Atlas::QuaternionD ConstraintAimRotation(const AimSettings& settings, const Atla
 void ConstraintEngineAim::Evaluate(const std::vector<ConstraintEvaluationEntry>& targets) {
   Element* e = owner;
   if (!e || targets.empty()) return;
-  const auto order = std::int16_t(Element_GetRotationMode(e));
+  const std::int16_t order = Element_GetEulerOrder(e);
   const std::vector<double> shares = ConstraintShares(targets);
   Atlas::Vector3 t;
   for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -186,7 +200,22 @@ void ConstraintEngineAim::Evaluate(const std::vector<ConstraintEvaluationEntry>&
   Atlas::Vector3 d;
   Atlas::Vector3::Difference(d, t, WorldPivot(e));
   d.TransformDirection(p);
-  const Atlas::QuaternionD q = AimRotation(d, p);
+  Atlas::QuaternionD q;
+  const auto kind = Atlas::ObjectNodeKind(e);
+  if (kind == kKindCamera || kind == kKindLight) {
+    // A camera or light looks along its z axis (its reference point) with
+    // its y up: those take the aim axis's and the local up axis's places, so
+    // the aim turns its view and keeps it upright.
+    Atlas::QuaternionD view;
+    view.SetRotationBetween(Atlas::Vector3(0, 0, 1), settings.aimAxis);
+    AimSettings own = settings;
+    own.localUp.Set(0, 1, 0);
+    view.RotateVector(own.localUp);
+    q = ConstraintAimRotation(own, d, p);
+    Atlas::QuaternionD::Multiply(q, view, Atlas::QuaternionD(q));
+  } else {
+    q = AimRotation(d, p);
+  }
   Atlas::EulerAngles angles(0, 0, 0, order);
   angles.FromQuaternion(q);
   Atlas::Matrix4 m;
@@ -293,7 +322,7 @@ void LookOrientation(const Atlas::Vector3& d, double roll, Atlas::Matrix4& out) 
 // mixed with its own current ones by the shares, then stored.
 void StoreOrientation(Element* e, const Atlas::Matrix4& o, const Atlas::Matrix4& frame, const ConstraintSelfShares& w,
                       std::uint32_t options) {
-  const auto order = std::int16_t(Element_GetRotationMode(e));
+  const std::int16_t order = Element_GetEulerOrder(e);
   Atlas::Matrix4 m;
   Atlas::MatrixMultiply(o, frame, m);
   double angles[3] = {};

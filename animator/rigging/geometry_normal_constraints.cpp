@@ -81,7 +81,7 @@ void StandAlong(Element* e, const AimSettings& settings, Atlas::Vector3 n, std::
   ConstraintParentInverseMatrix(e, &p);
   n.TransformDirection(p);
   const Atlas::QuaternionD q = ConstraintAimRotation(settings, n, p);
-  Atlas::EulerAngles angles(0, 0, 0, std::int16_t(Element_GetRotationMode(e)));
+  Atlas::EulerAngles angles(0, 0, 0, Element_GetEulerOrder(e));
   angles.FromQuaternion(q);
   Atlas::Matrix4 m, b;
   angles.ToMatrix(m);

@@ -135,7 +135,7 @@ void ConstraintEngineOrient::Evaluate(const std::vector<ConstraintEvaluationEntr
   Atlas::Matrix4::Multiply(m, m, pr);
   ConstraintBaseFrameMatrix(e, &b);
   Atlas::Matrix4::Multiply(m, m, b);
-  Atlas::EulerAngles angles(0, 0, 0, std::int16_t(Element_GetRotationMode(e)));
+  Atlas::EulerAngles angles(0, 0, 0, Element_GetEulerOrder(e));
   angles.SetFromMatrix(m);
   ConstraintApplyRotation(e, angles.x, angles.y, angles.z, ConstraintRotationMask(options));
   ConstraintUpdateElement(e);

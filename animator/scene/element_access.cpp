@@ -241,6 +241,10 @@ void Element_SetOptionBlock(Element* element, uint32_t transformModes) {
 }
 
 int32_t Element_GetRotationMode(const Element* element) { return Element_IsFull(element) ? element->rotationOrder : 0; }
+int16_t Element_GetEulerOrder(const Element* element) {
+  const int32_t order = Element_GetRotationMode(element);
+  return int16_t(order == 14 ? 5 : order);
+}
 void Element_SetRotationMode(Element* element, int32_t order) {
   if (Element_IsFull(element)) element->rotationOrder = order;
 }

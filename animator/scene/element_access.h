@@ -100,6 +100,9 @@ void Element_SetRenderGeometryB(Element* element, GeometryBuffer* buffer);
 uint32_t Element_GetOptionBits(const Element* element);
 void Element_SetOptionBlock(Element* element, uint32_t transformModes);
 int32_t Element_GetRotationMode(const Element* element);
+// The Euler order the element's angles are taken in: cameras and lights store
+// 14, which turns their reference point in order 5.
+int16_t Element_GetEulerOrder(const Element* element);
 void Element_SetRotationMode(Element* element, int32_t order);
 bool Element_HasDisplayOption(const Element* element, int option);
 void Element_SetDisplayOption(Element* element, int option, bool on);

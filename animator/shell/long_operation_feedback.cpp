@@ -1,12 +1,14 @@
 #include "animator/shell/long_operation_feedback.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "animator/scene/change_queue.h"
 #include "animator/shell/app_main.h"
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/feedback/cancel_key_services.h"
 #include "animator/feedback/progress_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/files/fw_memory_stream.h"
 #include "base/files/resource_file.h"
 #include "base/fourcc.h"
@@ -458,6 +460,24 @@ void Feedback_Install() {
   hooks.setProgress = [](std::int32_t value) { Progress_Set(value); };
   hooks.pollCancelKey = [](std::uint8_t& cancelled) {
     if (User_IsCancelKeyDown()) cancelled = 1;
+  };
+  // Failures and questions from the libraries below take the program's own
+  // alerts, which answer at once when there is no display.
+  hooks.presentFailure = [](const FWString& sentence) {
+    if (UserFeedbackServices* feedback = UserFeedback::Get()) {
+      try {
+        feedback->ShowAlert(kAlertStop, sentence);
+        return;
+      } catch (...) {
+        // Reports run from handlers that already caught: an alert that
+        // cannot be shown must not throw again, nor lose the sentence.
+      }
+    }
+    std::fprintf(stderr, "%s\n", sentence.CString());
+  };
+  hooks.askDecision = [](const FWString& question) {
+    UserFeedbackServices* feedback = UserFeedback::Get();
+    return feedback ? feedback->AskYesNo(question) : true;
   };
   User_SetHooks(hooks);
   ShellHooks shell;

@@ -237,4 +237,23 @@ TEST_F(TypedValueTest, NonFiniteTextLeavesTheCurrentValue) {
   EXPECT_EQ(whole, 0);
 }
 
+// A whole-number field reads its text as the number field does: an exponent
+// is part of the number, and what lies past the 32-bit range saturates (as
+// long digit strings always have) for the field's range check to meet.
+TEST_F(NumberFormatTest, WholeNumberFieldsReadTheExponentAndSaturate) {
+  struct Case {
+    const char* text;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"1e300", 2147483647}, {"-1e300", -2147483647 - 1}, {"1e3", 1000},          {"2.5e1", 25},
+      {"2.7", 2},            {"-2.7", -2},                {"99999999999", 2147483647}, {"12abc", 12},
+  };
+  for (const Case& c : cases) {
+    std::int32_t whole = 4;
+    EXPECT_EQ(ParseIntegerField(Counted(c.text), whole, 2), FieldParse::kChanged) << c.text;
+    EXPECT_EQ(whole, c.expected) << c.text;
+  }
+}
+
 }  // namespace

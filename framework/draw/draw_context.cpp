@@ -298,9 +298,23 @@ void FWDrawContext::ColumnLineTo(const int* rows, std::size_t count) {
   FWPixelPoint start = PixelPoint(fromH, fromV, originH, originV);
   const int limit = int(kDeviceLimit), offsetV = state_->offsetV;
   const bool columnsInside = std::abs(start.x) <= limit && std::abs(start.x + int(count)) <= limit;
+  const FWPixelRect clip = device.raster.Clip();
+  // A line whose steps all start inside the clip and whose rows all lie
+  // within it, on a device whose rows are the context's, goes to the raster
+  // as it is, its area the box of its rows (Touch cuts off a last column
+  // past the clip): the checks of each step below cost a curve graph some
+  // 6 % of its drawing.
+  if (columnsInside && originV == 0 && offsetV == 0 && start.x >= clip.left && start.x + int(count) <= clip.right) {
+    int top = start.y, bottom = start.y;
+    for (std::size_t i = 0; i < count; ++i) top = std::min(top, rows[i]), bottom = std::max(bottom, rows[i]);
+    if (top >= clip.top && bottom < clip.bottom && top >= -limit && bottom <= limit) {
+      device.raster.ColumnSteps(start.x, start.y, rows, count, color);
+      device.Touch({start.x, top, start.x + int(count) + 1, bottom + 1});
+      return;
+    }
+  }
   // The area of the steps inside the clip, kept apart from the steps
   // clipped one by one: the union Touch would make.
-  const FWPixelRect clip = device.raster.Clip();
   int shownLeft = 0, shownRight = 0, shownTop = INT_MAX, shownBottom = INT_MIN;
   for (std::size_t i = 0; i < count; ++i) {
     // As PixelPoint: the float matters only far beyond where the device draws.

@@ -20,6 +20,13 @@ FWPixelRect Intersect(const FWPixelRect& a, const FWPixelRect& b) {
   return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
+// Half the width of an ellipse of radii rx, ry centred on row cy, at the
+// middle of pixel row y.
+double EllipseHalfWidth(double rx, double ry, double cy, int y) {
+  const double dy = (y + 0.5 - cy) / ry;
+  return rx * std::sqrt(std::max(0.0, 1.0 - dy * dy));
+}
+
 // The spans of the rows of ellipses of one box size, as EllipseSpan gives
 // them for a box at the origin (a graph's key marks are a thousand boxes of
 // one size).  A span's ends are the box's left plus a fraction, rounded up
@@ -59,8 +66,7 @@ struct EllipseRows {
     for (int y = 0; movable && y < h; ++y) {
       Row& row = rows[y];
       row.any = atOrigin(FWPixelRect{0, 0, w, h}, y, row.left, row.right);
-      const double dy = (y + 0.5 - h / 2.0) / (h / 2.0);
-      const double half = rx * std::sqrt(std::max(0.0, 1.0 - dy * dy));
+      const double half = EllipseHalfWidth(rx, h / 2.0, h / 2.0, y);
       movable = half == rx || (clear(rx - half - 0.5) && clear(rx + half - 0.5));
     }
   }
@@ -208,8 +214,7 @@ bool FWRaster::EllipseSpan(const FWPixelRect& box, int y, int& left, int& right)
   const double rx = box.Width() / 2.0, ry = box.Height() / 2.0;
   const double cx = box.left + rx, cy = box.top + ry;
   if (rx <= 0 || ry <= 0 || y < box.top || y >= box.bottom) return false;
-  const double dy = (y + 0.5 - cy) / ry;
-  const double half = rx * std::sqrt(std::max(0.0, 1.0 - dy * dy));
+  const double half = EllipseHalfWidth(rx, ry, cy, y);
   left = int(std::ceil(cx - half - 0.5));
   right = int(std::floor(cx + half - 0.5));
   // Every row of the box keeps at least its middle pixel, as a thin ellipse does.

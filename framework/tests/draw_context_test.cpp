@@ -176,88 +176,102 @@ TEST_F(DrawContextPresentTest, DrawingIsShownAsOneAreaWhenTheQueueIsNextAskedOrA
 }
 
 // A polyline is its lines drawn one by one, and so is a line through one row
-// a column: the same pixels on every target (32-bit and palette images, an
-// image placed off the origin, windows at two scales), with a clip, the
+// a column: the same pixels on every target (32-bit and palette images, at
+// the origin and placed off it, windows at two scales), with a clip, the
 // NOTXOR pen, steep, flat and diagonal steps, and points beyond where the
-// device draws; on a window the same area shown.
+// device draws; on a window the same area shown.  The rows by column run
+// off the image and past the clip, or stay wholly inside the clip up to its
+// right edge.
 TEST_F(DrawContextPresentTest, APolylineDrawsWhatItsLinesDraw) {
-  std::vector<FWPoint> points;
-  for (auto [h, v] : std::vector<std::pair<int, int>>{{1, 1}, {2, 40}, {3, 2}, {30, 3}, {50, 50}, {50, 10},
-                                                      {12, 10}, {12, 10}, {32000, 20}, {40, -32000}, {45, 33}, {20, 25}})
-    points.emplace_back(std::int16_t(v), std::int16_t(h));
-  // Then one column a step, as curves are drawn: steep and flat steps, steps
-  // of one to three rows, rows off the image and beyond the clip on every
-  // side, and one beyond where the device draws.
-  const int rows[] = {25, 26, 26, 60, -10, 3, 5, 4,  90, 30,     31, 29, 29, 43, 44, 45, 0,  -1, 1,  50, 12, 13, 16,
-                      9,  70, 61, 62, 40, 2,  3,  33, 20, -32000, 22, 7,  43, 42, 44, 46, 30, 27, 55, 58, 1,  66};
-  for (int i = 0; i < int(std::size(rows)); ++i) points.emplace_back(std::int16_t(rows[i]), std::int16_t(21 + i));
-  // Point by point, as one polyline, or a polyline to column 20 and the
-  // rows after it by column.
-  enum How { kLines, kPolyline, kColumns };
-  const auto draw = [&](FWDrawContext& c, How how, const FWRect* clip, int mode) {
-    c.SetClipRect(clip);
-    c.SetPenMode(mode);
-    c.SetForeColorRGB(200, 30, 60);
-    c.MoveTo(5, 45);
-    if (how == kPolyline) c.PolyLineTo(points.data(), points.size());
-    if (how == kColumns) {
-      c.PolyLineTo(points.data(), points.size() - std::size(rows));
-      c.ColumnLineTo(rows, std::size(rows));
-    }
-    if (how == kLines)
-      for (const FWPoint& p : points) c.LineTo(p.h, p.v);
-    return c.GetPenPosition();
-  };
-  const FWRect clip(4, 0, 40, 44), at(3, 2, 63, 62);
-  for (const FWRect* cut : {static_cast<const FWRect*>(nullptr), &clip})
-    for (int mode : {0, 1}) {
-      // Where the pen left ink, by depth: 32-bit lines take their own short
-      // way through the raster, 8-bit ones the general one.
-      std::vector<bool> ink[2];
-      for (std::int32_t depth : {32, 8}) {
-        ImageBuffer lines(at, depth);
-        lines.Fill(depth == 32 ? kFWWhite : FWColor::RGB(0, 0, 0).WithAlpha(0));
-        const FWPoint end = draw(*lines.GetDrawContext(), kLines, cut, mode);
-        for (How how : {kPolyline, kColumns}) {
-          ImageBuffer together(at, depth);
-          together.Fill(depth == 32 ? kFWWhite : FWColor::RGB(0, 0, 0).WithAlpha(0));
-          EXPECT_EQ(end, draw(*together.GetDrawContext(), how, cut, mode));
-          for (int y = 0; y < lines.Height(); ++y)
-            ASSERT_EQ(0, std::memcmp(lines.Row(y), together.Row(y), std::size_t(lines.GetRowBytes())))
-                << "how " << how << " depth " << depth << " mode " << mode << " clipped " << (cut != nullptr) << " row "
-                << y;
+  // One column a step, as curves are drawn: steep and flat steps, steps of
+  // one to three rows, rows off the image and beyond the clip on every side,
+  // and one beyond where the device draws; or the clip's rows only, the last
+  // step ending on its right edge.
+  const std::vector<int> across = {25, 26, 26, 60, -10, 3,  5,  4,  90, 30, 31, 29, 29, 43, 44,
+                                   45, 0,  -1, 1,  50, 12, 13, 16, 9,  70, 61, 62, 40, 2,  3,
+                                   33, 20, -32000, 22, 7, 43, 42, 44, 46, 30, 27, 55, 58, 1, 66};
+  const std::vector<int> inside = {26, 26, 10, 29, 28, 26, 27, 27, 11, 14, 16, 30, 30, 29, 10, 11, 28, 20, 21, 30};
+  for (int n = 0; n < 2; ++n) {
+    SCOPED_TRACE(n);
+    const std::vector<int>& rows = n == 0 ? across : inside;
+    // Lines before the rows: far and wide, or one, so that the area shown
+    // of the rows inside the clip is their own at the top and on the right.
+    const std::vector<std::pair<int, int>> lines =
+        n == 0 ? std::vector<std::pair<int, int>>{{1, 1},  {2, 40},     {3, 2},       {30, 3},  {50, 50}, {50, 10},
+                                                  {12, 10}, {12, 10}, {32000, 20}, {40, -32000}, {45, 33}, {20, 25}}
+               : std::vector<std::pair<int, int>>{{20, 25}};
+    std::vector<FWPoint> points;
+    for (auto [h, v] : lines) points.emplace_back(std::int16_t(v), std::int16_t(h));
+    for (int i = 0; i < int(rows.size()); ++i) points.emplace_back(std::int16_t(rows[i]), std::int16_t(21 + i));
+    // Point by point, as one polyline, or a polyline to column 20 and the
+    // rows after it by column.
+    enum How { kLines, kPolyline, kColumns };
+    const auto draw = [&](FWDrawContext& c, How how, const FWRect* clip, int mode) {
+      c.SetClipRect(clip);
+      c.SetPenMode(mode);
+      c.SetForeColorRGB(200, 30, 60);
+      c.MoveTo(5, 45);
+      if (how == kPolyline) c.PolyLineTo(points.data(), points.size());
+      if (how == kColumns) {
+        c.PolyLineTo(points.data(), points.size() - rows.size());
+        c.ColumnLineTo(rows.data(), rows.size());
+      }
+      if (how == kLines)
+        for (const FWPoint& p : points) c.LineTo(p.h, p.v);
+      return c.GetPenPosition();
+    };
+    const FWRect clip(4, 0, 40, 44);
+    for (const FWRect& at : {FWRect(3, 2, 63, 62), FWRect(0, 0, 60, 60)})
+      for (const FWRect* cut : {static_cast<const FWRect*>(nullptr), &clip})
+        for (int mode : {0, 1}) {
+          // Where the pen left ink, by depth: 32-bit lines take their own short
+          // way through the raster, 8-bit ones the general one.
+          std::vector<bool> ink[2];
+          for (std::int32_t depth : {32, 8}) {
+            ImageBuffer lines(at, depth);
+            lines.Fill(depth == 32 ? kFWWhite : FWColor::RGB(0, 0, 0).WithAlpha(0));
+            const FWPoint end = draw(*lines.GetDrawContext(), kLines, cut, mode);
+            for (How how : {kPolyline, kColumns}) {
+              ImageBuffer together(at, depth);
+              together.Fill(depth == 32 ? kFWWhite : FWColor::RGB(0, 0, 0).WithAlpha(0));
+              EXPECT_EQ(end, draw(*together.GetDrawContext(), how, cut, mode));
+              for (int y = 0; y < lines.Height(); ++y)
+                ASSERT_EQ(0, std::memcmp(lines.Row(y), together.Row(y), std::size_t(lines.GetRowBytes())))
+                    << "how " << how << " depth " << depth << " mode " << mode << " clipped " << (cut != nullptr) << " row "
+                    << y;
+            }
+            const std::uint32_t white = lines.AsSource().Value(0, 0);
+            for (int y = 0; y < lines.Height(); ++y)
+              for (int x = 0; x < lines.Width(); ++x) ink[depth == 8].push_back(lines.AsSource().Value(x, y) != white);
+          }
+          EXPECT_EQ(ink[0], ink[1]) << "mode " << mode << " clipped " << (cut != nullptr);
         }
-        const std::uint32_t white = lines.AsSource().Value(0, 0);
-        for (int y = 0; y < lines.Height(); ++y)
-          for (int x = 0; x < lines.Width(); ++x) ink[depth == 8].push_back(lines.AsSource().Value(x, y) != white);
+    for (float scale : {1.0f, 2.0f}) {
+      ResetScreenScale();
+      SetScreenScale(scale);
+      std::vector<std::uint32_t> drawn[3];
+      std::vector<std::pair<FWNativeWindow, FWPixelRect>> shown[3];
+      for (How how : {kLines, kPolyline, kColumns}) {
+        OpenWindow(130, 130);
+        recorder->presents.clear();
+        {
+          FWDrawContext c(window);
+          draw(c, how, &clip, 0);
+        }
+        FWNativeMessage m;
+        ws->PeekMessage(m, false, {});
+        shown[how] = recorder->presents;
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(Surface().pixels);
+        drawn[how].assign(pixels, pixels + std::size_t(Surface().rowBytes / 4) * 130);
+        delete window;
+        window = nullptr;
       }
-      EXPECT_EQ(ink[0], ink[1]) << "mode " << mode << " clipped " << (cut != nullptr);
-    }
-  for (float scale : {1.0f, 2.0f}) {
-    ResetScreenScale();
-    SetScreenScale(scale);
-    std::vector<std::uint32_t> drawn[3];
-    std::vector<std::pair<FWNativeWindow, FWPixelRect>> shown[3];
-    for (How how : {kLines, kPolyline, kColumns}) {
-      OpenWindow(130, 130);
-      recorder->presents.clear();
-      {
-        FWDrawContext c(window);
-        draw(c, how, &clip, 0);
+      for (How how : {kPolyline, kColumns}) {
+        EXPECT_EQ(drawn[kLines], drawn[how]) << "how " << how << " scale " << scale;
+        ASSERT_EQ(shown[kLines].size(), 1u);
+        ASSERT_EQ(shown[how].size(), 1u) << "how " << how;
+        EXPECT_EQ(shown[kLines][0].second, shown[how][0].second) << "how " << how << " scale " << scale;
       }
-      FWNativeMessage m;
-      ws->PeekMessage(m, false, {});
-      shown[how] = recorder->presents;
-      const auto* pixels = reinterpret_cast<const std::uint32_t*>(Surface().pixels);
-      drawn[how].assign(pixels, pixels + std::size_t(Surface().rowBytes / 4) * 130);
-      delete window;
-      window = nullptr;
-    }
-    for (How how : {kPolyline, kColumns}) {
-      EXPECT_EQ(drawn[kLines], drawn[how]) << "how " << how << " scale " << scale;
-      ASSERT_EQ(shown[kLines].size(), 1u);
-      ASSERT_EQ(shown[how].size(), 1u) << "how " << how;
-      EXPECT_EQ(shown[kLines][0].second, shown[how][0].second) << "how " << how << " scale " << scale;
     }
   }
 }

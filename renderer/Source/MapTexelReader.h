@@ -141,22 +141,36 @@ class MapTexelReader {
     return true;
   }
   // The texels x0 .. x1, y0 .. y1 that an operation is about to read from an
-  // ordinary map: when they lie inside the map and on one page, reads in
-  // them skip the edge modes and the page look-up once that page is held.
+  // ordinary map: when they lie inside the map and on at most two pages
+  // across and two down (any footprint narrower than a tile), reads in them
+  // skip the edge modes and the page look-up once their page is held.
   void ExpectWindow(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) {
-    windowX0_ = 0, windowX1_ = -1;
+    windowX0_ = windowY0_ = 0, windowSpanX_ = windowSpanY_ = 0;
+    std::fill(quadEntry_, quadEntry_ + 4, nullptr);
+    std::fill(quadData_, quadData_ + 4, nullptr);
     if (x0 < 0 || y0 < 0 || x1 >= useWidth_ || y1 >= useHeight_ || x0 > x1 || y0 > y1) return;
-    CachePageEntry *first, *last;
-    std::size_t offset;
-    if (!Locate(0, x0 + useLeft_, useBottom_ - 1 - y0, &first, &offset) ||
-        !Locate(0, x1 + useLeft_, useBottom_ - 1 - y1, &last, &offset) || first != last)
-      return;
-    const std::int64_t column = x0 + useLeft_, row = useBottom_ - 1 - y0;
-    const std::int64_t tileColumn = column >> tile_.columnShift, tileRow = row / tile_.rows;
-    windowEntry_ = first;
-    windowX0_ = x0, windowX1_ = x1, windowY0_ = y0, windowY1_ = y1;
-    windowRowBase_ = useBottom_ - 1 - tileRow * tile_.rows;
-    windowColumnBase_ = useLeft_ - tileColumn * tile_.columns;
+    if (!map_->pages[0] || (depth_ == 8 && !map_->palettes[0])) return;
+    if (tile_.pixelBytes <= 0 || tile_.columns <= 0 || tile_.rows <= 0) return;
+    const std::int64_t left = x0 + useLeft_, right = x1 + useLeft_;
+    const std::int64_t top = useBottom_ - 1 - y1, bottom = useBottom_ - 1 - y0;
+    if (left < 0 || top < 0 || right >= imageWidth_ || bottom >= imageHeight_) return;
+    const std::int64_t firstColumn = left >> tile_.columnShift, firstRow = top / tile_.rows;
+    const std::int64_t columns = (right >> tile_.columnShift) - firstColumn + 1, rows = bottom / tile_.rows - firstRow + 1;
+    if (columns > 2 || rows > 2) return;
+    // Quadrant bit 0: the right tile column (x from splitX_), bit 1: the
+    // lower tile row (y below splitY_).
+    splitX_ = (firstColumn + 1) * tile_.columns - useLeft_;
+    splitY_ = useBottom_ - (firstRow + 1) * tile_.rows;
+    for (int q = 0; q < 4; ++q) {
+      if ((q & 1) >= columns || (q >> 1) >= rows) continue;  // no texel of the window lies there
+      const std::int64_t column = firstColumn + (q & 1), row = firstRow + (q >> 1);
+      quadEntry_[q] = &map_->pages[0][row * pageColumns_ + column];
+      quadData_[q] = quadEntry_[q] == lastEntry_ ? lastData_ : nullptr;
+      // The texel (x, y) lies at quadBase_ - y row bytes + x pixel bytes.
+      quadBase_[q] = (useBottom_ - 1 - row * tile_.rows) * tile_.rowBytes +
+                     (useLeft_ - column * tile_.columns) * tile_.pixelBytes;
+    }
+    windowX0_ = x0, windowSpanX_ = std::uint64_t(x1 - x0), windowY0_ = y0, windowSpanY_ = std::uint64_t(y1 - y0);
   }
   bool Cubic(std::int64_t x, std::int64_t y, std::int32_t face, float out[4]) {
     float texel[4];
@@ -172,17 +186,32 @@ class MapTexelReader {
   // Inlined into the filters' loops: the texel's floats then stay in
   // registers; what the window does not cover takes the call.
   [[gnu::always_inline]] bool Ordinary(std::int64_t x, std::int64_t y, float out[4]) {
-    if (x >= windowX0_ && x <= windowX1_ && y >= windowY0_ && y <= windowY1_ && lastEntry_ == windowEntry_) {
-      ++fetches_;
-      const std::size_t offset = std::size_t(windowRowBase_ - y) * std::size_t(tile_.rowBytes) +
-                                 std::size_t(x + windowColumnBase_) * std::size_t(tile_.pixelBytes);
-      return DecodeMapTexel(map_, depth_, map_->palettes[0], lastData_ + offset, out);
+    if (InWindow(x, y)) {
+      const int q = int(x >= splitX_) | int(y < splitY_) << 1;
+      if (const unsigned char* data = quadData_[q]) {
+        ++fetches_;
+        const std::int64_t offset = quadBase_[q] - y * tile_.rowBytes + x * tile_.pixelBytes;
+        return DecodeMapTexel(map_, depth_, map_->palettes[0], data + offset, out);
+      }
     }
     return OutsideWindow(x, y, out);
   }
+  // Unsigned differences: one test a side, and no overflow for any x, y.
+  bool InWindow(std::int64_t x, std::int64_t y) const {
+    return std::uint64_t(x) - std::uint64_t(windowX0_) <= windowSpanX_ &&
+           std::uint64_t(y) - std::uint64_t(windowY0_) <= windowSpanY_;
+  }
   [[gnu::noinline]] bool OutsideWindow(std::int64_t x, std::int64_t y, float out[4]) {
+    const std::int64_t wx = x, wy = y;
     if (!ApplyEdgeMode(x, useWidth_, repeatU_) || !ApplyEdgeMode(y, useHeight_, repeatV_)) return false;
-    return Stored(0, x + useLeft_, useBottom_ - 1 - y, out);
+    const bool read = Stored(0, x + useLeft_, useBottom_ - 1 - y, out);
+    // A window texel whose page the set now holds: the rest of its quadrant
+    // reads straight from that page.
+    if (InWindow(wx, wy)) {
+      const int q = int(wx >= splitX_) | int(wy < splitY_) << 1;
+      if (lastEntry_ == quadEntry_[q]) quadData_[q] = lastData_;
+    }
+    return read;
   }
 
   // The entry of the face's page that holds the stored pixel at (column,
@@ -267,11 +296,15 @@ class MapTexelReader {
   std::int32_t depth_, repeatU_, repeatV_;
   bool invertAlpha_, invertColour_;
   std::uint32_t fetches_ = 0;
-  // The expected window (none while x0 > x1), its page, and the bases from
-  // which a texel's row (base - y) and column (x + base) in that page follow.
-  std::int64_t windowX0_ = 0, windowX1_ = -1, windowY0_ = 0, windowY1_ = -1;
-  std::int64_t windowRowBase_ = 0, windowColumnBase_ = 0;
-  const CachePageEntry* windowEntry_ = nullptr;
+  // The expected window from (windowX0_, windowY0_), and per quadrant its
+  // page, that page's data once the set holds it, and the base of a texel's
+  // offset in it.  No window: texel (0, 0) alone, with no page.
+  std::int64_t windowX0_ = 0, windowY0_ = 0;
+  std::uint64_t windowSpanX_ = 0, windowSpanY_ = 0;
+  std::int64_t splitX_ = 0, splitY_ = 0;
+  const CachePageEntry* quadEntry_[4] = {};
+  const unsigned char* quadData_[4] = {};
+  std::int64_t quadBase_[4] = {};
   // The last entry read that the set holds, and its data.
   const CachePageEntry* lastEntry_ = nullptr;
   const unsigned char* lastData_ = nullptr;

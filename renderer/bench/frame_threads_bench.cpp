@@ -6,16 +6,19 @@
 // median of the one-thread run of the same frame before it over this one's),
 // the peak of the renderer's budgeted memory during the frames (sampled every
 // 2 ms) and its ratio to the one-thread run's, and `same bytes` (1 when the
-// frame file equals the one-thread run's byte for byte).  Goals: 16 threads
-// at least 10 times faster than one, the peak within 10 % of one thread's.
+// frame file equals the one-thread run's byte for byte); printed, a hash of
+// each frame's file, the same before and after a change of speed.
+// Goals: 16 threads at least 10 times faster than one, the peak within 10 %
+// of one thread's.
 // The frames render in this process, whose OpenMP wait policy is the
 // environment's: run it with OMP_WAIT_POLICY=PASSIVE, as the front end
-// starts the renderer process.
+// starts the renderer process.  The label says which policy a run had.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +33,7 @@
 #include "base/fourcc.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/bench/bench_job_folder.h"
+#include "renderer/bench/wait_policy.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
@@ -134,6 +138,11 @@ void BM_Frame(benchmark::State& state) {
     one.file = last.file;
   }
   const double median = Median(times);
+  // FNV-1a of the file's bytes.
+  std::uint32_t sum = 2166136261u;
+  for (const char c : last.file) sum = (sum ^ std::uint8_t(c)) * 16777619u;
+  std::fprintf(stderr, "frame sum %d x %d, %d threads: %08x\n", kFrames[k].width, kFrames[k].height, int(threads),
+               unsigned(sum));
   state.counters["frame s"] = median;
   state.counters["peak MB"] = double(peak) / (1 << 20);
   if (!one.seconds.empty()) {
@@ -143,7 +152,7 @@ void BM_Frame(benchmark::State& state) {
   }
   state.SetLabel(std::to_string(kFrames[k].width) + " x " + std::to_string(kFrames[k].height) + ", " +
                  std::to_string(kFrames[k].cells * kFrames[k].cells + 6) + " quads, " + std::to_string(threads) +
-                 " threads");
+                 " threads, " + WaitPolicyLabel());
 }
 
 }  // namespace

@@ -3,13 +3,19 @@
 // very shadow rays they cast (recorded once through the link's wrap of the
 // shadow-ray call) cast again straight in the same run (the anchor):
 // `overhead` is the sampler's time over the rays' less one, and `own/rays`
-// its work without rays (reusing the transmissions just found) over the
-// rays' (goal for both: at most 0.25); times are per point.
+// its work without rays (reusing the transmissions just found, so without
+// what only a shadowed sample does: its jittered target, the grazing test,
+// the transmissions) over the rays' (goal for both: at most 0.25); times
+// are per point.  `result sum` hashes every point's light entry and sums,
+// the same before and after a change of speed; `sampler's rays/rays` is the
+// rays' own time inside the sampler over the same rays cast straight, each
+// timed alone.
 // Then a 1920 x 1080 frame of the tests' lit scene under an area light from
 // 1 to 32 threads: `scaling` is the speed-up over one thread divided by the
 // thread count (goal: at least 0.7 at 16 threads); `frame sum` is a hash of
 // the frame's file, the same on every thread count and before and after a
-// change of speed.  Run with OMP_WAIT_POLICY=PASSIVE.
+// change of speed.  Run with OMP_WAIT_POLICY=PASSIVE, as the front end
+// starts the renderer process; the frames' label says which policy a run had.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -22,6 +28,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <x86intrin.h>
 
 #include "base/byte_order.h"
 #include "base/fourcc.h"
@@ -44,6 +52,7 @@
 #include "renderer/Source/lights/SoftShadowSampling.h"
 #include "renderer/bench/bench_job_folder.h"
 #include "renderer/bench/soft_shadow_scene.h"
+#include "renderer/bench/wait_policy.h"
 #include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
 #include "renderer/services/files/UFile.h"
@@ -58,6 +67,9 @@ struct CastShadowRay {
 };
 bool gRecording = false;
 std::vector<CastShadowRay> gCast;
+// While set, the wrap adds the time-stamp ticks of each shadow ray it casts.
+bool gTicking = false;
+std::uint64_t gRayTicks = 0;
 
 }  // namespace
 
@@ -67,7 +79,11 @@ extern "C" bool __wrap__Z16AliasedShadowRayP13ShaderVarsRecP8LightRecPKdS4_Pf(Sh
                                                                             const double* start, const double* end,
                                                                             float* colour) {
   if (gRecording) gCast.push_back({{start[0], start[1], start[2]}, {end[0], end[1], end[2]}});
-  return __real__Z16AliasedShadowRayP13ShaderVarsRecP8LightRecPKdS4_Pf(v, light, start, end, colour);
+  if (!gTicking) return __real__Z16AliasedShadowRayP13ShaderVarsRecP8LightRecPKdS4_Pf(v, light, start, end, colour);
+  const std::uint64_t t0 = __rdtsc();
+  const bool reached = __real__Z16AliasedShadowRayP13ShaderVarsRecP8LightRecPKdS4_Pf(v, light, start, end, colour);
+  gRayTicks += __rdtsc() - t0;
+  return reached;
 }
 
 namespace {
@@ -97,6 +113,12 @@ std::vector<std::array<double, 3>> Points(std::int64_t n) {
   return points;
 }
 
+// FNV-1a, continued over n more bytes.
+std::uint32_t BytesHash(std::uint32_t h, const void* bytes, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<const std::uint8_t*>(bytes)[i]) * 16777619u;
+  return h;
+}
+
 void BM_AreaLightPointAgainstItsShadowRays(benchmark::State& state) {
   PointScene s;
   const std::vector<std::array<double, 3>> points = Points(state.range(0));
@@ -104,10 +126,24 @@ void BM_AreaLightPointAgainstItsShadowRays(benchmark::State& state) {
   gCast.clear();
   gRecording = true;
   std::int32_t lit = 0;
+  // Every point's light entry and sums, to the bit: the same before and
+  // after a change of speed.
+  std::uint32_t sum = 2166136261u;
   for (const auto& p : points) {
     std::copy(p.begin(), p.end(), s.v.position);
-    if (InitSoftShadowPoint(&s.v, &s.light) && SampleSoftShadow(&s.v, &s.light, 0))
-      lit += s.light.area->records[0].mAccDiffuse.count;
+    const bool sampled = InitSoftShadowPoint(&s.v, &s.light) && SampleSoftShadow(&s.v, &s.light, 0);
+    const CLightSoftShadowRec& r = s.light.area->records[0];
+    if (sampled) lit += r.mAccDiffuse.count;
+    const LightPixel& e = s.light.threadSlots[0];
+    sum = BytesHash(sum, &sampled, 1);
+    sum = BytesHash(sum, e.colour, sizeof e.colour);
+    sum = BytesHash(sum, e.direction, sizeof e.direction);
+    sum = BytesHash(sum, &e.cosine, sizeof e.cosine);
+    for (const SoftShadowAccum* a : {&r.mAccDiffuse, &r.mAccSecond, &r.mAccHighlight}) {
+      sum = BytesHash(sum, &a->count, sizeof a->count);
+      sum = BytesHash(sum, a->direction, sizeof a->direction);
+      sum = BytesHash(sum, a->colour, sizeof a->colour);
+    }
   }
   gRecording = false;
   if (lit == 0) {
@@ -140,8 +176,31 @@ void BM_AreaLightPointAgainstItsShadowRays(benchmark::State& state) {
     sampler += pass;
     state.SetIterationTime(pass);
   }
+  // The rays alone, each timed in the wrap, inside the sampler and straight:
+  // what the sampler does between its rays cannot make them dearer unless
+  // this ratio is above 1.
+  std::uint64_t inSampler = 0, straight = 0;
+  gTicking = true;
+  for (int pass = 0; pass < 64; ++pass) {
+    gRayTicks = 0;
+    for (const auto& p : points) {
+      std::copy(p.begin(), p.end(), s.v.position);
+      InitSoftShadowPoint(&s.v, &s.light);
+      benchmark::DoNotOptimize(SampleSoftShadow(&s.v, &s.light, 0));
+    }
+    inSampler += gRayTicks;
+    gRayTicks = 0;
+    for (const CastShadowRay& ray : cast) {
+      float colour[3] = {1, 1, 1};
+      benchmark::DoNotOptimize(AliasedShadowRay(&s.v, &s.light, ray.start, ray.end, colour));
+    }
+    straight += gRayTicks;
+  }
+  gTicking = false;
+  state.counters["sampler's rays/rays"] = straight ? double(inSampler) / double(straight) : 0;
   const double perPoint = 1e6 / double(state.iterations()) / double(points.size());
   state.counters["rays"] = double(cast.size()) / double(points.size());
+  state.counters["result sum"] = sum;
   state.counters["lit samples"] = double(lit) / double(points.size());
   state.counters["sampler us"] = sampler * perPoint;
   state.counters["rays us"] = direct * perPoint;
@@ -156,7 +215,7 @@ BenchJobFolder& TheJob() { return TheBenchJobFolder("soft-shadows-bench", 4ull <
 std::uint32_t FileHash(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::uint32_t h = 2166136261u;
-  for (char c; in.get(c);) h = (h ^ std::uint8_t(c)) * 16777619u;
+  for (char c; in.get(c);) h = BytesHash(h, &c, 1);
   return h;
 }
 
@@ -203,6 +262,7 @@ void BM_AreaLightFrame(benchmark::State& state) {
   state.counters["frame s"] = best;
   state.counters["frame sum"] = hash;
   if (gOneThread.count(0)) state.counters["scaling"] = gOneThread[0] / best / threads;
+  state.SetLabel(WaitPolicyLabel());
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "cache_fixture.h"
+#include "renderer/Source/JitterTable.h"
 #include "renderer/Source/MapFilters.h"
 #include "renderer/Source/MapSampling.h"
 #include "renderer/Source/RendererTables.h"
@@ -68,6 +71,191 @@ TEST_F(MapPageSetsTest, EveryEdgeModeLandsOnATexelOfTheMap) {
       }
     }
   }
+}
+
+// What a filter gathers over a footprint, from the filters' definitions and
+// the one-texel readers: the weighted sums and the weight.
+struct Reference {
+  double sum[4] = {0, 0, 0, 0}, weight = 0, divisor = 1;
+  bool grid = false;
+};
+// read(x, y, t) -> whether the texel exists; byAlpha weighs it by its alpha.
+using TexelRead = std::function<bool(std::int64_t, std::int64_t, float[4])>;
+
+Reference ReferenceGather(const MapBuffer& b, float u, float v, float sw, float sh, std::uint32_t* seed,
+                          bool byAlpha, const TexelRead& read) {
+  Reference g;
+  auto add = [&](std::int64_t x, std::int64_t y, double w) {
+    float t[4] = {0, 0, 0, 0};
+    if (!read(x, y, t)) return;
+    if (byAlpha) w *= t[0];
+    for (int k = 0; k < 4; ++k) g.sum[k] += w * t[k];
+    g.weight += w;
+  };
+  const double x0 = double(u) - sw / 2.0, y0 = double(v) - sh / 2.0, x1 = x0 + sw, y1 = y0 + sh;
+  const std::uint32_t n = b.blurSamples;
+  if (double(sw) * sh > b.blurReach) {
+    g.grid = true;
+    auto advance = [](std::uint32_t s) { return s * 1103515245u + 12345u; };
+    const std::uint32_t s1 = advance(*seed), s2 = advance(s1);
+    *seed = s2;
+    std::uint32_t i = s1 >> 24, j = s2 >> 24;
+    // Halves away from zero.
+    auto nearest = [](double c) { return std::int64_t(std::trunc(c < 0 ? c - 0.5 : c + 0.5)); };
+    const double stepX = double(sw) / n, stepY = double(sh) / n;
+    double y = y0;
+    for (std::uint32_t r = 0; r < n; ++r, y += stepY) {
+      double x = x0;
+      for (std::uint32_t c = 0; c < n; ++c, x += stepX) {
+        add(nearest(x + JitterTable()[i] * stepX), nearest(y + JitterTable()[j] * stepY), 1);
+        i = (i + 1) & 255, j = (j + 1) & 255;
+      }
+    }
+    return g;
+  }
+  const double c0 = std::floor(x0), c1 = std::floor(x1), r0 = std::floor(y0), r1 = std::floor(y1);
+  auto share = [](double c, double first, double last, double lo, double hi) {
+    if (first == last) return 1.0;
+    return c == first ? 1 - (lo - first) : c == last ? hi - last : 1.0;
+  };
+  g.divisor = c0 == c1 ? sh : r0 == r1 ? sw : double(sw) * sh;
+  for (double r = r0; r <= r1; ++r)
+    for (double c = c0; c <= c1; ++c)
+      add(std::int64_t(c), std::int64_t(r), share(r, r0, r1, y0, y1) * share(c, c0, c1, x0, x1));
+  return g;
+}
+
+// The reference's mean and covered share as the filters round them.
+bool ReferenceMean(const Reference& g, const MapBuffer& b, float mean[4], float* share) {
+  if (!(g.weight > 0)) return false;
+  for (int k = 0; k < 4; ++k) mean[k] = float(g.sum[k] / g.weight);
+  *share = g.grid ? float(g.weight * double(b.blurScale2)) : float(g.weight / g.divisor);
+  return true;
+}
+
+std::string Bits(const float* f, int count) {
+  std::string s;
+  for (int k = 0; k < count; ++k) {
+    std::uint32_t u;
+    std::memcpy(&u, &f[k], sizeof u);
+    s += std::to_string(u) + " ";
+  }
+  return s;
+}
+
+// Footprints of the grid and the box, inside one page, over the tiles'
+// edges and corners, over the map's edges in every edge mode and over many
+// pages, on maps of two tile shapes: every filter's result is, bit for bit,
+// what the texels of its points or its box read one by one give.
+TEST_F(MapPageSetsTest, FootprintsOverTileEdgesReadWhatTheirTexelsReadOneByOne) {
+  // 600 x 300: tiles of 128 x 128 at 32 bits, of 512 x 128 at 8; the map's
+  // rows count up from its bottom, its tiles down from its top, so rows 128
+  // and 256 from the top are y 171 | 172 and 43 | 44.
+  TextureMapRec* argb = GridMap("edges32.img", ARGBFrame(600, 300, [](int x, int y) -> std::array<std::uint8_t, 4> {
+                                  return {std::uint8_t((x * 5 + y) % 256), std::uint8_t(x % 251),
+                                          std::uint8_t(y % 241), std::uint8_t((x * 7 + y * 3) % 256)};
+                                }));
+  OwnFrame indexed;
+  indexed.bits = 8;
+  indexed.bottom = 300, indexed.right = 600;
+  indexed.colours = 256;
+  for (int c = 0; c < 256; ++c)
+    indexed.palette.insert(indexed.palette.end(), {std::uint8_t(c), std::uint8_t(255 - c), std::uint8_t(c * 7)});
+  for (int row = 0; row < 300; ++row)
+    for (int x = 0; x < 600; ++x) indexed.data.push_back(std::uint8_t(x * 3 + row * 5));
+  TextureMapRec* palette = GridMap("edges8.img", indexed);
+  ASSERT_EQ(argb->buffer.depth, 32u);
+  ASSERT_EQ(palette->buffer.depth, 8u);
+  struct Case {
+    const char* name;
+    float u, v, sw, sh;
+  } cases[] = {
+      {"a grid inside one page", 60, 100, 16, 16},
+      {"a grid over a vertical tile edge", 128, 100, 16, 16},
+      {"a grid over a horizontal tile edge", 60, 172, 16, 16},
+      {"a grid over a tile corner", 128, 172, 16, 16},
+      {"a grid over the wide tiles' corner", 512, 44, 16, 16},
+      {"a thin grid over a corner", 384.3f, 43.8f, 5.5f, 9.25f},
+      {"a grid over the map's lower left corner", 2, 3, 16, 16},
+      {"a grid over the map's upper right corner", 597, 298.5f, 16, 16},
+      {"a grid wholly left of the map", -40, 150, 16, 16},
+      {"a grid over many pages", 300, 150, 280, 200},
+      {"a box inside one page", 60.25f, 100.5f, 3, 4},
+      {"a box over a tile corner", 128.1f, 171.7f, 3.5f, 2.5f},
+      {"a box over the map's corner", 0.4f, 299.2f, 2, 3},
+  };
+  for (TextureMapRec* map : {argb, palette}) {
+    MapBuffer& b = map->buffer;
+    for (std::int32_t mode : {0, 1, 2, 3}) {
+      b.repeatU = b.repeatV = mode;
+      std::uint32_t start = 40;
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", depth " + std::to_string(b.depth) + ", edge mode " +
+                     std::to_string(mode));
+        ++start;
+        auto colour = [&](std::int64_t x, std::int64_t y, float t[4]) { return GetMapColor(&b, x, y, t); };
+        auto alphaColour = [&](std::int64_t x, std::int64_t y, float t[4]) {
+          return GetMapAlphaColor(&b, x, y, t);
+        };
+        auto alpha = [&](std::int64_t x, std::int64_t y, float t[4]) { return GetMapAlpha(&b, x, y, &t[0]); };
+        for (bool masked : {false, true}) {
+          std::uint32_t seed = start, want = start;
+          float out[4] = {9, 9, 9, 9}, expected[4] = {0, 0, 0, 0}, mean[4], share;
+          const Reference g = masked ? ReferenceGather(b, c.u, c.v, c.sw, c.sh, &want, true, alphaColour)
+                                     : ReferenceGather(b, c.u, c.v, c.sw, c.sh, &want, false, colour);
+          if (ReferenceMean(g, b, mean, &share)) {
+            std::copy(mean + 1, mean + 4, expected + 1);
+            expected[0] = 0.75f * share;
+          }
+          if (masked)
+            SampleMapMaskColor(&b, out, 0.75f, c.u, c.v, c.sw, c.sh, &seed);
+          else
+            SampleMapColor(&b, out, 0.75f, c.u, c.v, c.sw, c.sh, &seed);
+          EXPECT_EQ(Bits(out, 4), Bits(expected, 4)) << (masked ? "masked colour" : "colour");
+          EXPECT_EQ(seed, want);
+        }
+        for (bool withColour : {false, true}) {
+          std::uint32_t seed = start, want = start;
+          float out[4] = {9, 9, 9, 9}, expected[5] = {9, 9, 9, 9, 0.75f}, mean[4], share, weight = 0.75f;
+          const Reference g = ReferenceGather(b, c.u, c.v, c.sw, c.sh, &want, false, withColour ? TexelRead(alphaColour) : TexelRead(alpha));
+          if (ReferenceMean(g, b, mean, &share)) {
+            std::copy(mean, mean + (withColour ? 4 : 1), expected);
+            expected[4] *= share;
+          } else {
+            expected[4] = 0;
+          }
+          if (withColour)
+            SampleMapAlphaColor(&b, out, &weight, c.u, c.v, c.sw, c.sh, &seed);
+          else
+            SampleMapAlpha(&b, &out[0], &weight, c.u, c.v, c.sw, c.sh, &seed);
+          EXPECT_EQ(Bits(out, 4) + Bits(&weight, 1), Bits(expected, 4) + Bits(&expected[4], 1))
+              << (withColour ? "alpha and colour" : "alpha");
+          EXPECT_EQ(seed, want);
+        }
+      }
+    }
+  }
+}
+
+// An evaluator's set with one place left: the filter's other pages are read
+// with locks of their own, and the result is the same.
+TEST_F(MapPageSetsTest, AGridInAnAlmostFullSetReadsWhatItReadsAlone) {
+  auto colour = [](int x, int y) -> std::array<std::uint8_t, 4> {
+    return {255, std::uint8_t(x % 251), std::uint8_t(y % 241), std::uint8_t((x * 7 + y * 3) % 256)};
+  };
+  TextureMapRec* map = GridMap("corner.img", ARGBFrame(300, 300, colour));
+  MapBuffer& b = map->buffer;
+  float alone[4] = {}, held[4] = {}, t[4];
+  std::uint32_t seed = 5;
+  SampleMapColor(&b, alone, 1, 128, 172, 16, 16, &seed);
+  PageSet set{};
+  for (int x : {10, 140, 270}) ASSERT_TRUE(GetMapColor(&b, x, 10, t, &set));  // three pages of the bottom row
+  seed = 5;
+  SampleMapColor(&b, held, 1, 128, 172, 16, 16, &seed, 1, &set);
+  EXPECT_EQ(Bits(held, 4), Bits(alone, 4));
+  EXPECT_NE(set.entries[3], nullptr) << "the last place took one of the grid's pages";
+  ReleasePageSet(&set);
+  for (int tile = 0; tile < 9; ++tile) EXPECT_EQ(PageReadHolds(&b.pages[0][tile]), 0) << tile;
 }
 
 TEST_F(MapPageSetsTest, TheFirstFourPagesStayHeldAndAFifthIsReleasedAtOnce) {

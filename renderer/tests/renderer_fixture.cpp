@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "renderer/Source/RayTracer/RayTracer.h"
+#include "renderer/Source/RenderScene.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/bridge/HostRecord.h"
@@ -54,6 +55,10 @@ void RendererTest::TearDown() {
   FinishRays();
   PurgeMemoryBlocks(nullptr);
   PurgeTempBlocks(nullptr);
+  // The purge freed the groups and lights the scene still points at; a later
+  // test that makes a group without setting up a frame would link it to them
+  // (a job resets the scene in its set-up and every frame in InitFrame).
+  gRenderScene = RenderScene{};
   std::error_code ignored;
   fs::remove_all(scratch_, ignored);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A clean renderer state for each test: error state cleared, a fresh memory
 // budget, the file layer's home folder in a scratch folder.  Everything left
-// on the general and temporary lists is released afterwards.
+// on the general and temporary lists is released afterwards, and the render
+// scene that pointed into them is cleared.
 #include <gtest/gtest.h>
 
 #include <cstdint>

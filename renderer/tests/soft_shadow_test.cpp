@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -427,6 +428,39 @@ TEST_F(SoftShadowTest, AnAreaLightLightsAPointAsItsCellsDo) {
   // Above the light's plane nothing of a one-sided light arrives.
   ShaderVarsRec& above = Point(0, -1, 0);
   EXPECT_FALSE(InitSoftShadowPoint(&above, &light_));
+}
+
+// FNV-1a, continued over n more bytes.
+std::uint32_t BytesHash(std::uint32_t h, const void* bytes, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<const std::uint8_t*>(bytes)[i]) * 16777619u;
+  return h;
+}
+
+// The cells' weights, directions and cosines and the light's entry, to the
+// bit, for cell counts that fill the sampler's lanes of four and leave one,
+// two and three spare, at points under, beside and past the light: the hash
+// was taken from the sampler as it weighed each cell on its own.
+TEST_F(SoftShadowTest, AnAreaLightsCellsKeepEveryBit) {
+  std::uint32_t h = 2166136261u;
+  for (const std::int32_t samples : {7, 9, 10, 16}) {
+    SCOPED_TRACE(samples);
+    const CLightSoftShadowRec& r = AreaLight(3, 2, samples);
+    ASSERT_EQ(r.mSamples.Count(), std::uint32_t(samples));
+    for (const auto& p : {std::array<double, 3>{0.1, 1, -0.2}, {2.5, 0.5, 1.25}, {-4, 3, 0.7}}) {
+      ShaderVarsRec& v = Point(p[0], p[1], p[2]);
+      ASSERT_TRUE(InitSoftShadowPoint(&v, &light_));
+      ASSERT_TRUE(SampleAreaLightNoShadow(&v, &light_));
+      const LightPixel& e = slots_[0];
+      h = BytesHash(h, e.colour, sizeof e.colour);
+      h = BytesHash(h, e.direction, sizeof e.direction);
+      h = BytesHash(h, &e.cosine, sizeof e.cosine);
+      for (const TSample& s : r.mSamples) {
+        h = BytesHash(h, s.mDir, sizeof s.mDir);
+        for (const double* x : {&s.mDist, &s.mSolid, &s.mWeight, &s.mCosRecv}) h = BytesHash(h, x, sizeof *x);
+      }
+    }
+  }
+  EXPECT_EQ(h, 1833404468u);
 }
 
 TEST_F(SoftShadowTest, AGrazingPointGetsNoLight) {

@@ -33,9 +33,6 @@ void Element_GetInverseFlippedSavedMatrix(const Element* element, Atlas::Matrix4
                 out);
 }
 
-std::int16_t Element_GetRotationOrder(const Element* element) {
-  const std::int32_t order = Element_GetRotationMode(element);
-  return std::int16_t(order == 14 ? 5 : order);
-}
+std::int16_t Element_GetRotationOrder(const Element* element) { return Element_GetEulerOrder(element); }
 
 bool Element_HasLocalMatrix(const Element* element) { return element && Element_GetCachedMatrix0(element, nullptr); }

@@ -46,12 +46,43 @@ const Filter& FilterOfKind(std::int32_t kind) {
   return kFilters[kind];
 }
 
+// Missing values (NaN) replaced by the line through the nearest values
+// there on either side, or through the two nearest past an end (a lone
+// value held); false when none is there.
+bool BridgeGaps(std::vector<float>& values) {
+  std::vector<std::size_t> there;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (!std::isnan(values[i])) there.push_back(i);
+  if (there.empty()) return false;
+  const auto through = [&](std::size_t a, std::size_t b, std::size_t k) {
+    const double va = values[a], vb = values[b];
+    return float(va + (vb - va) * (double(k) - double(a)) / (double(b) - double(a)));
+  };
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    if (!std::isnan(values[k])) continue;
+    const std::size_t j = std::size_t(std::lower_bound(there.begin(), there.end(), k) - there.begin());
+    if (there.size() == 1)
+      values[k] = values[there[0]];
+    else if (j == 0)
+      values[k] = through(there[0], there[1], k);
+    else if (j == there.size())
+      values[k] = through(there[j - 2], there[j - 1], k);
+    else
+      values[k] = through(there[j - 1], there[j], k);
+  }
+  return true;
+}
+
 // Every value from the unfiltered ones: filtering in place would feed each
-// row its already filtered predecessors and skew the result.
+// row its already filtered predecessors and skew the result.  A missing
+// value stays missing; the filter reads a stand-in bridged from the values
+// there, so that it spreads to no neighbour.
 void RunFilter(const Filter& f, std::vector<float>& values) {
-  const std::vector<float> source = values;
+  std::vector<float> source = values;
+  if (!BridgeGaps(source)) return;
   const std::size_t n = values.size(), ends = f.first.size(), half = f.middle.size() / 2;
   for (std::size_t i = 0; i < n; ++i) {
+    if (std::isnan(values[i])) continue;
     double sum = 0;
     if (i < ends) {
       const std::vector<double>& w = f.first[i];

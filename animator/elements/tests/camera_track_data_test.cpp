@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include <unistd.h>
@@ -179,6 +181,44 @@ TEST(CameraTrackData, SmoothingReadsTheUnsmoothedSamples) {
   TrackPoint other = Point(8);
   EXPECT_FALSE(other.Smooth(2, true, true));
   EXPECT_FALSE(other.Smooth(0, false, false));
+}
+
+// A sample the tracker lost (NaN) stays lost, and its neighbours are
+// smoothed from the samples there: a straight path stays straight around
+// gaps of one and two samples and at both ends.
+TEST(CameraTrackData, SmoothingKeepsAMissingSampleMissingAndOffItsNeighbours) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const auto line = [](std::size_t i) { return 3.0f * float(i) + 1.0f; };
+  const auto missing = [](std::size_t i) { return i == 0 || i == 5 || i == 6 || i == 13; };
+  for (std::int32_t kind : {0, 1}) {
+    TrackPoint p(FWStr<255>("gap"), 14, 0, 0);
+    for (std::size_t i = 0; i < 14; ++i) p.SetSample(std::int32_t(i), {missing(i) ? nan : line(i), 7, 0, 1});
+    ASSERT_TRUE(p.Smooth(kind, true, false));
+    for (std::size_t i = 0; i < 14; ++i) {
+      const float x = p.GetSample(std::int32_t(i)).x;
+      if (missing(i))
+        EXPECT_TRUE(std::isnan(x)) << "kind " << kind << " at " << i;
+      else
+        EXPECT_NEAR(x, line(i), 1e-4) << "kind " << kind << " at " << i;
+    }
+  }
+  // The solved tables' filters, each column on its own.
+  for (std::int32_t kind : {0, 1, 2, 3}) {
+    std::vector<std::array<float, 10>> rows(10);
+    for (std::size_t r = 0; r < rows.size(); ++r) rows[r].fill(line(r));
+    rows[4][2] = nan;
+    ASSERT_TRUE(SolvedTable_Smooth(rows, kind));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      if (r == 4) EXPECT_TRUE(std::isnan(rows[r][2])) << "kind " << kind;
+      for (std::size_t c : {std::size_t(2), std::size_t(3)})
+        if (r != 4 || c != 2) EXPECT_NEAR(rows[r][c], line(r), 1e-4) << "kind " << kind << " row " << r << " column " << c;
+    }
+  }
+  // Nothing there: nothing to smooth from.
+  TrackPoint lost(FWStr<255>("lost"), 6, 0, 0);
+  for (std::int32_t i = 0; i < 6; ++i) lost.SetSample(i, {nan, 7, 0, 1});
+  lost.Smooth(0, true, false);
+  for (std::int32_t i = 0; i < 6; ++i) EXPECT_TRUE(std::isnan(lost.GetSample(i).x)) << i;
 }
 
 class PointTrackImport : public ::testing::Test {

@@ -128,6 +128,25 @@ TEST_F(TimeBarTest, AnElementRowShowsOneMarkPerColumnTheSelectedOneWins) {
 namespace layout_test {
 namespace {
 
+// A ruler far out in time, as a project's view offsets can leave it: ticks
+// every second while the seconds can still be counted (2^45 s), and none
+// at 2^62 s, where adding a second to a time changes nothing; both end.
+TEST_F(TimeBarTest, TheRulerFarOutInTimeEnds) {
+  const FWRect ruler(10, 5, 540, 35);
+  struct Case {
+    double first;
+    bool ticks;
+  } cases[] = {{0x1p45, true}, {0x1p62, false}, {-0x1p62, false}};
+  for (const Case& c : cases) {
+    image->Fill(kWhite);
+    const TimeBarView far{c.first, 100};
+    TimeBar_DrawRuler(*image->GetDrawContext(), ruler, far);
+    int inked = 0;
+    for (int x = ruler.left; x < ruler.right; ++x) inked += !At(x, ruler.bottom - 6).IsNear(kWhite, 0);
+    EXPECT_EQ(inked, c.ticks ? 6 : 0) << c.first;  // seconds 0 to 5 of the 530 pixels
+  }
+}
+
 TEST_F(TimeBarTest, TheRulerAt30FramesAnd100PixelsASecond) {
   const FWRect ruler(10, 5, 540, 35);
   TimeBar_DrawRuler(*image->GetDrawContext(), ruler, view);

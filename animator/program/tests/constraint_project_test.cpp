@@ -51,10 +51,13 @@ class ConstraintProjectTest : public rendered_scene::RenderedSceneTest {
     }
   }
   // The rotation channels' values of both elements at the frame, after the
-  // scene is brought to it and its constraints evaluated.
+  // scene is brought to it as the program's time change does: every channel
+  // at the frame (an opened project's unkeyed channels hold their values
+  // only from then on), then the elements and their constraints.
   static std::vector<double> AnglesAt(std::int32_t frame) {
     gProjectTime.currentFrame = frame;
     Time_GoToCurrentFrame();
+    Element_SetChannelTimingAll(gProjectTime.timeMode);
     Element_UpdateAll();
     Constraints_EvaluateAll();
     std::vector<double> out;
@@ -84,6 +87,21 @@ class ConstraintProjectTest : public rendered_scene::RenderedSceneTest {
     for (std::int32_t frame : {1, 10, 20}) angles_.push_back(AnglesAt(frame));
     ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
   }
+  // The angle in degrees between the camera's view (position to reference
+  // point) and the way to the group's position, where its pivot stands.
+  static double LookError() {
+    double p[3] = {}, r[3] = {}, g[3] = {};
+    Channel_GetCurrentValue(Channel_FindById(Element_GetChannels(Element_FirstOfKind(kKindCamera)), 1010), ValueTypeThree, p);
+    Channel_GetCurrentValue(Channel_FindById(Element_GetChannels(Element_FirstOfKind(kKindCamera)), 1100), ValueTypeThree, r);
+    Channel_GetCurrentValue(Channel_FindById(Element_GetChannels(Element_FirstOfKind(kKindGroup)), 1010), ValueTypeThree, g);
+    double dot = 0, view = 0, way = 0;
+    for (int i = 0; i < 3; ++i) {
+      dot += (r[i] - p[i]) * (g[i] - p[i]);
+      view += (r[i] - p[i]) * (r[i] - p[i]);
+      way += (g[i] - p[i]) * (g[i] - p[i]);
+    }
+    return std::acos(std::clamp(dot / std::sqrt(view * way), -1.0, 1.0)) * 180.0 / std::numbers::pi;
+  }
   std::vector<std::vector<double>> angles_;
 };
 
@@ -103,6 +121,38 @@ TEST_F(ConstraintProjectTest, AReopenedProjectEvaluatesToTheSameAngles) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(frames[i]);
     const std::vector<double> back = AnglesAt(frames[i]);
+    ASSERT_EQ(back.size(), angles_[std::size_t(i)].size());
+    for (std::size_t k = 0; k < back.size(); ++k) EXPECT_NEAR(back[k], angles_[std::size_t(i)][k], 1e-9) << k;
+  }
+}
+
+// A camera away from its target (the group, turned by its auto bank about a
+// pivot off its frame's origin) looks at it at every frame, before the save
+// and after the open.
+TEST_F(ConstraintProjectTest, AnAimedCameraLooksAtItsTargetBeforeTheSaveAndAfterTheOpen) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator(File().c_str()))) << LastAlert();
+  Element* group = ImportTriangle("triangle.fact");
+  ASSERT_NE(group, nullptr);
+  Element* camera = Element_FirstOfKind(kKindCamera);
+  ASSERT_NE(camera, nullptr);
+  SetThree(camera, 1010, 3, 6, -12);
+  SetThree(camera, 1100, 0, 0, 0);
+  KeyCircle(group);
+  ASSERT_EQ(ConstraintAddTargetOfKind(camera, kAim, group), kTargetAccepted);
+  ASSERT_EQ(ConstraintAddTargetOfKind(group, kAutoBank, Element_FirstOfKind(kKindLight)), kTargetAccepted);
+  const std::int32_t frames[] = {1, 10, 20};
+  for (std::int32_t frame : frames) {
+    SCOPED_TRACE(frame);
+    angles_.push_back(AnglesAt(frame));
+    EXPECT_LT(LookError(), 0.01);
+  }
+  ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  FreeScene();
+  ASSERT_TRUE(OpenProject()) << LastAlert();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(frames[i]);
+    const std::vector<double> back = AnglesAt(frames[i]);
+    EXPECT_LT(LookError(), 0.01);
     ASSERT_EQ(back.size(), angles_[std::size_t(i)].size());
     for (std::size_t k = 0; k < back.size(); ++k) EXPECT_NEAR(back[k], angles_[std::size_t(i)][k], 1e-9) << k;
   }

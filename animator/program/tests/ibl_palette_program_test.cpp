@@ -137,6 +137,23 @@ TEST_F(IBLPaletteTest, ADoubleClickWithoutShiftOnOneCellOpensIt) {
   EXPECT_EQ(p->Cells().front()->location.Count(), Atlas::FS_Locator("/").Count());
 }
 
+// A folder that went while its cell was shown: opening the cell says so,
+// as any missing folder is said, and shows the nearest folder above that is
+// still there, read again.
+TEST_F(IBLPaletteTest, OpeningAFolderThatWentSaysSoAndShowsTheFolderAbove) {
+  TWPaletteIBL* p = Browse(sky_);
+  ASSERT_NE(p, nullptr);
+  fs::remove_all(sky_ / "B");
+  p->OpenItem(1);
+  EXPECT_EQ(LastAlert(), "Could not open the folder \"B\" because the directory was not found.");
+  EXPECT_EQ(Names(p), (std::vector<std::string>{"Sky", "C", "a*"}));
+  // Up from a folder whose parent went too: the nearest one still there.
+  fs::remove_all(folder_ / "Presets");
+  p->OpenItem(0);
+  EXPECT_EQ(LastAlert(), "Could not open the folder \"Presets\" because the directory was not found.");
+  EXPECT_EQ(p->Cells().front()->location.PathString(), Loc(folder_).PathString());
+}
+
 TEST_F(IBLPaletteTest, TheViewModesUseLargeCellsAndTheStripTurnsBetweenTheBottomAndTheRightEdge) {
   TWPaletteIBL* p = Browse(sky_);
   ASSERT_NE(p, nullptr);

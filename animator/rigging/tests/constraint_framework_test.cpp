@@ -1,5 +1,6 @@
 // The constraint kinds and their registry, the targets of a node with their
 // weight channels, the driven channels, the evaluation step and the aim.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -17,7 +18,9 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/element_records.h"
 #include "animator/scene/element_removal.h"
+#include "animator/scene/transform_access.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/math/euler_angles.h"
@@ -283,6 +286,33 @@ TEST_F(ConstraintTest, TheAimTurnsItsAxisTowardTheTargetsByTheirWeights) {
   for (std::int32_t id : {1120, 1130, 1140}) EXPECT_LE(Channel_MainKeyCount(ById(a, id)), 1) << id;
 }
 
+// A target placed about a pivot (its link offset) is aimed at there, where
+// its position puts it, not at the origin of its frame, which swings round
+// the pivot as the target turns.
+TEST_F(ConstraintTest, TheAimLooksAtATargetsPivotHoweverTheTargetTurns) {
+  Element* a = NewElement();
+  Element* b = NewElement();
+  b->link.loff[0] = 0;
+  b->link.loff[1] = 0;
+  b->link.loff[2] = 3;
+  ASSERT_EQ(ConstraintAddTargetOfKind(a, kAim, b), kTargetAccepted);
+  const double c = std::sqrt(0.5);
+  // The rows of the target's turn: none, a quarter turn about x, an eighth about y.
+  const double turns[][3][3] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                                {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+                                {{c, 0, -c}, {0, 1, 0}, {c, 0, c}}};
+  for (const auto& rows : turns) {
+    Atlas::Matrix4& world = b->transform.m[kWorldMatrixIndex];
+    world.SetIdentity();
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 3; ++k) world.m[r][k] = rows[r][k];
+    // The pivot (0, 0, 3) of the frame lands at (5, 0, 0).
+    for (int k = 0; k < 3; ++k) world.m[3][k] = (k == 0 ? 5.0 : 0.0) - 3 * rows[2][k];
+    ConstraintCollectTargets(Head(a));
+    ExpectNear(Turned(a, {0, 1, 0}), 1, 0, 0, 1e-9);
+  }
+}
+
 TEST_F(ConstraintTest, ATargetWhoseElementIsGoneTakesNoPartInTheAim) {
   // Off the origin, where a gone target would pull: its position channel
   // keeps it there through the updates.
@@ -343,6 +373,50 @@ TEST_F(ConstraintTest, ALocalUpEqualToTheAimAxisTwistsNothing) {
   aim->AimRotation(d, Atlas::Matrix4{}).RotateVector(up);
   ExpectNear(up, 0, std::sqrt(0.5), std::sqrt(0.5), 1e-9);
   ConstraintNodeFree(node);
+}
+
+// A camera keeps its rotation as a reference point, in a rotation-mode value
+// (14) that is no Euler order: the aim must still turn its view onto the target.
+TEST_F(ConstraintTest, ACameraAimedAtAnEffectorLooksAtIt) {
+  Element* camera = Add(kKindCamera);
+  camera->transformModes = 1u | 1u << 4;
+  Element_SetRotationMode(camera, 14);
+  AddFolder(camera, kConstraintTransformFolder);
+  const double p[3] = {652.5, 652.5, 1305};
+  WithVector(AddChannel(camera, 1010), p[0], p[1], p[2]);
+  WithVector(AddChannel(camera, 1100), 0, 0, 0);
+  WithValue(AddChannel(camera, 1110), 0.0);
+  // The camera's own update is the elements' work: its local matrix stands in.
+  Atlas::Matrix4 local;
+  local.m[3][0] = p[0];
+  local.m[3][1] = p[1];
+  local.m[3][2] = p[2];
+  TransformSetMatrix3(&camera->transform, local);
+  Place(camera, p[0], p[1], p[2]);
+  Element* effector = NewElement(-200, 0, 150);
+  ASSERT_EQ(ConstraintAddTargetOfKind(camera, kAim, effector), kTargetAccepted);
+  auto lookError = [&](const double at[3]) {
+    double reference[3] = {}, roll = 0;
+    Element_GetRotationRoll(camera, nullptr, reference, &roll);
+    Atlas::Vector3 view(reference[0] - p[0], reference[1] - p[1], reference[2] - p[2]);
+    Atlas::Vector3 wanted(at[0] - p[0], at[1] - p[1], at[2] - p[2]);
+    view.Normalize();
+    wanted.Normalize();
+    return std::acos(std::clamp(view.Dot(wanted), -1.0, 1.0)) * 180.0 / std::numbers::pi;
+  };
+  // Upright: no roll about the view.
+  auto roll = [&] { return ScalarOf(ById(camera, 1110)); };
+  ConstraintCollectTargets(Head(camera));
+  const double first[3] = {-200, 0, 150};
+  EXPECT_LT(lookError(first), 0.01);
+  EXPECT_NEAR(roll(), 0.0, 1e-6);
+  // Another frame with the effector elsewhere.
+  gProjectTime.currentTime = 2.0;
+  Place(effector, 300, -100, 400);
+  ConstraintCollectTargets(Head(camera));
+  const double second[3] = {300, -100, 400};
+  EXPECT_LT(lookError(second), 0.01);
+  EXPECT_NEAR(roll(), 0.0, 1e-6);
 }
 
 TEST_F(ConstraintTest, ApplyRotationWritesACameraRollAndALightRollOfOppositeSigns) {

@@ -4,6 +4,9 @@
 
 #include "animator/shell/app_main.h"
 #include "animator/shell/tests/shell_test_support.h"
+#include "base/fw_exception.h"
+#include "base/fw_report.h"
+#include "base/user_hooks.h"
 #include "framework/controls/status_bar.h"
 #include "framework/platform_utilities.h"
 #include "framework/text_dialogs.h"
@@ -148,6 +151,60 @@ TEST_F(Feedback, TheMessageWindowOpensWithTheSecondMessage) {
   EXPECT_EQ(content.Height(), 65);
   User_HideMessage();
   EXPECT_EQ(MessageWindow(), nullptr);
+}
+
+// The hooks the libraries below the shell report failures and ask through,
+// as the program installs them; the ones in force before are put back.
+class InstalledHooks : public Feedback {
+ protected:
+  void SetUp() override {
+    Feedback::SetUp();
+    saved_ = User_Hooks();
+    Feedback_Install();
+  }
+  void TearDown() override {
+    User_SetHooks(saved_);
+    Feedback::TearDown();
+  }
+  UserHooks saved_;
+};
+
+TEST_F(InstalledHooks, FailureReportsShowTheProgramsErrorAlertAndQuestionsItsYesNoAlert) {
+  FWException escaped("the test went wrong");
+  FWReportException(escaped);
+  FWReportFailure("the folder is locked", "write the render job");
+  EXPECT_EQ(alerts.alerts, (std::vector<std::pair<std::int16_t, std::string>>{
+                               {kAlertStop, "Sorry, the test went wrong."},
+                               {kAlertStop, "Could not write the render job because the folder is locked."}}));
+
+  for (const bool yes : {false, true}) {
+    alerts.yes = yes;
+    EXPECT_EQ(User_AskDecision(FWDynamicString("Skip the empty chunk?")), yes);
+  }
+  EXPECT_EQ(alerts.yesNoQuestions, (std::vector<std::string>{"Skip the empty chunk?", "Skip the empty chunk?"}));
+}
+
+// An alert that cannot be shown (its layout missing, say) is met inside a
+// handler that already caught: the sentence goes to standard error instead.
+class UnshownAlerts : public shell_test::RecordingAlerts {
+ public:
+  std::int16_t ShowAlert(std::int16_t, const FWString&) override { throw FWException("no layout"); }
+};
+
+TEST_F(InstalledHooks, AFailureWhoseAlertCannotBeShownIsWrittenToStandardErrorWithoutThrowing) {
+  UnshownAlerts unshown;
+  UserFeedback::Install(&unshown);
+  testing::internal::CaptureStderr();
+  EXPECT_NO_THROW(FWReportFailure("the folder is locked", "write the render job"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not write the render job because the folder is locked.\n");
+}
+
+TEST_F(InstalledHooks, WithoutTheProgramsAlertsTheDefaultsHold) {
+  UserFeedback::Install(nullptr);
+  testing::internal::CaptureStderr();
+  FWReportFailure("the folder is locked", "write the render job");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not write the render job because the folder is locked.\n");
+  EXPECT_TRUE(User_AskDecision(FWDynamicString("Skip the empty chunk?")));
 }
 
 }  // namespace

@@ -41,7 +41,12 @@ float SecondaryFactor(const CLightSoftShadowRec& record);
 void EnsurePositions(CLightSoftShadowRec* record);
 // Sample j's random state and the position it is seen from.
 void PlaceSample(CLightSoftShadowRec* record, std::uint32_t j, std::uint32_t* rand, const TPosFacet** ref);
-const double* PositionAt(const CLightSoftShadowRec& record, const TPosFacet* ref);
+// Inline: the renderer is built position-independent, where a call to an
+// exported function is not inlined even in its own file, and the sampler
+// asks this several times a cell.
+inline const double* PositionAt(const CLightSoftShadowRec& record, const TPosFacet* ref) {
+  return ref ? ref->position : record.mPoint;
+}
 // The shadow ray from the position to the target on the colour; GI points
 // cast it from the facet the position lies on.
 bool CastSampleShadow(CLightSoftShadowRec* record, LightRec* light, const TPosFacet* ref, const double P[3],

@@ -8,6 +8,8 @@
 #include <numbers>
 #include <vector>
 
+#include <immintrin.h>
+
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/GroupRecord.h"
@@ -29,6 +31,10 @@
 #include "renderer/Source/photons/LightEmission.h"
 #include "renderer/services/errors/DebugText.h"
 #include "renderer/services/math/Noise.h"
+
+// The cell lanes take and give 32-byte vectors only inside always-inlined
+// code and the AVX2 entry.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
 
@@ -118,8 +124,6 @@ void PlaceSample(CLightSoftShadowRec* r, std::uint32_t j, std::uint32_t* rand, c
   *rand = r->mSeed ^ 0xAAAAAAAAu;
   *ref = r->mPositionCount ? &r->mPositions[j % r->mPositionCount] : nullptr;
 }
-
-const double* PositionAt(const CLightSoftShadowRec& r, const TPosFacet* ref) { return ref ? ref->position : r.mPoint; }
 
 bool CastSampleShadow(CLightSoftShadowRec* r, LightRec* light, const TPosFacet* ref, const double P[3],
                       float colour[3]) {
@@ -287,8 +291,90 @@ bool Exec1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shado
   return Finish1Sample(r, light, s, shadows, P, colour, s->mSolid, true);
 }
 
-// The weights of one area-light cell seen from its position.
+// A light without range or falloff: its cells' weights are their shares of
+// the area.
+bool PlainCells(const CLightSoftShadowRec& r, const LightRec* light) {
+  const AreaOptions* o = r.mOptions;
+  return !(light->flags & kLightRange) && !(o && (o->mFalloffU != 0 || o->mFalloffV != 0));
+}
+
+// W lanes of doubles: 4 for AVX2, 2 for SSE2.
+template <int W>
+struct CellLanes;
+template <>
+struct CellLanes<4> {
+  using Lanes = double __attribute__((vector_size(32)));
+};
+template <>
+struct CellLanes<2> {
+  using Lanes = double __attribute__((vector_size(16)));
+};
+
+[[gnu::target("avx2")]] inline CellLanes<4>::Lanes SqrtLanes(CellLanes<4>::Lanes q) { return _mm256_sqrt_pd(q); }
+inline CellLanes<2>::Lanes SqrtLanes(CellLanes<2>::Lanes q) { return _mm_sqrt_pd(q); }
+
+// The weights, directions and cosines of the cells of a light without range
+// or falloff, W at a time: the square roots and divisions are most of
+// weighing a cell, and each lane is rounded as the scalar operations in the
+// same order round it, so every bit stays (no fused multiply-adds: neither
+// target enables them).
+template <int W>
+[[gnu::always_inline]] inline void WeighPlainCells(const CLightSoftShadowRec& r, TSample* s, std::uint32_t n,
+                                                   const Frame& f) {
+  using Lanes = typename CellLanes<W>::Lanes;
+  const double* N = r.mNormal;
+  const double area = r.mArea;
+  for (std::uint32_t i = 0; i < n; i += W) {
+    // The last block repeats the last cell in its spare lanes.
+    Lanes x{}, y{}, z{}, hx{}, hy{}, px{}, py{}, pz{};
+    for (int j = 0; j < W; ++j) {
+      const TSample& c = s[std::min(i + j, n - 1)];
+      const double* p = PositionOf(r, c);
+      x[j] = c.mPos[0], y[j] = c.mPos[1], z[j] = c.mPos[2];
+      hx[j] = c.mHalf[0], hy[j] = c.mHalf[1];
+      px[j] = p[0], py[j] = p[1], pz[j] = p[2];
+    }
+    const Lanes P[3] = {px, py, pz};
+    Lanes V[3], dir[3];
+    for (int k = 0; k < 3; ++k) V[k] = f.O[k] + x * f.X[k] + y * f.Y[k] + z * f.Z[k] - P[k];
+    const Lanes q = V[0] * V[0] + V[1] * V[1] + V[2] * V[2];
+    const Lanes d = SqrtLanes(q);
+    for (int k = 0; k < 3; ++k) dir[k] = V[k] / d;
+    const Lanes c = dir[0] * N[0] + dir[1] * N[1] + dir[2] * N[2];
+    const Lanes w = area > 0 ? 4.0 * hx * hy / area : Lanes{};
+    for (std::uint32_t j = 0; j < W && i + j < n; ++j) {
+      TSample& t = s[i + j];
+      t.mTrans[0] = t.mTrans[1] = t.mTrans[2] = 1;
+      t.mDist = d[j];
+      if (!(d[j] > 0)) {
+        t.mWeight = t.mSolid = 0;
+        for (int k = 0; k < 3; ++k) t.mDir[k] = 0;
+        t.mCosRecv = Dot(t.mDir, N);
+        continue;
+      }
+      for (int k = 0; k < 3; ++k) t.mDir[k] = dir[k][j];
+      t.mWeight = t.mSolid = w[j];
+      t.mCosRecv = c[j];
+    }
+  }
+}
+
+[[gnu::target("avx2")]] void WeighPlainCellsAvx2(const CLightSoftShadowRec& r, TSample* s, std::uint32_t n,
+                                                 const Frame& f) {
+  WeighPlainCells<4>(r, s, n, f);
+}
+
+void WeighPlainCellsSse2(const CLightSoftShadowRec& r, TSample* s, std::uint32_t n, const Frame& f) {
+  WeighPlainCells<2>(r, s, n, f);
+}
+
+// The weights of one area-light cell seen from its position (and, for a
+// light without range or falloff, its cosine).
 void AreaWeight(CLightSoftShadowRec* r, LightRec* light, TSample* s, const Frame& f) {
+  if (PlainCells(*r, light)) {
+    WeighPlainCellsSse2(*r, s, 1, f);
+    return;
+  }
   s->mTrans[0] = s->mTrans[1] = s->mTrans[2] = 1;
   double C[3];
   f.Map(s->mPos[0], s->mPos[1], s->mPos[2], C);
@@ -328,6 +414,20 @@ void AreaWeight(CLightSoftShadowRec* r, LightRec* light, TSample* s, const Frame
   if (o && (o->mFalloffU != 0 || o->mFalloffV != 0)) w *= Falloff(*o, f.X, f.Z, s->mDir);
   if (ranged) w *= 1 - d / range;
   s->mWeight = s->mSolid = w;
+}
+
+// Every cell's weights and its cosine at the point, four at a time where
+// the processor has AVX2.
+void WeighCells(CLightSoftShadowRec* r, LightRec* light, TSample* s, std::uint32_t n, const Frame& f) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (PlainCells(*r, light)) {
+    (avx2 ? WeighPlainCellsAvx2 : WeighPlainCellsSse2)(*r, s, n, f);
+    return;
+  }
+  for (std::uint32_t i = 0; i < n; ++i) {
+    AreaWeight(r, light, &s[i], f);
+    s[i].mCosRecv = Dot(s[i].mDir, r->mNormal);
+  }
 }
 
 double DropoffAt(const LightRec* light, double distance) {
@@ -477,11 +577,10 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   PlaceSamples(r, samples, n);
   const Frame f = LightFrame(light);
   double sumD = 0, sumI = 0, sumE = 0;
+  WeighCells(r, light, samples, n, f);
   for (std::uint32_t i = 0; i < n; ++i) {
     TSample& s = samples[i];
-    AreaWeight(r, light, &s, f);
-    const double c = Dot(s.mDir, r->mNormal);
-    s.mCosRecv = c;
+    const double c = s.mCosRecv;
     const double facing = c > 0 ? c : (r->mBothSides ? -c : 0);
     s.mWeight *= facing * Max3(s.mColor);
     sumD += s.mSolid * s.mDist;

@@ -8,7 +8,8 @@
 // Embree's one-thread build.  The build's short parallel loops wait as the
 // environment's OpenMP wait policy says: run it with OMP_WAIT_POLICY=PASSIVE,
 // as the front end starts the renderer process (under the default policy a
-// 16-thread build on a busy machine took about twice as long).
+// 16-thread build on a busy machine took about twice as long).  The label
+// says which policy a run had.
 #include <benchmark/benchmark.h>
 #include <embree3/rtcore.h>
 
@@ -25,6 +26,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/bench/raycast/bench_scenes.h"
+#include "renderer/bench/wait_policy.h"
 #include "renderer/services/errors/UError.h"
 
 namespace {
@@ -115,7 +117,7 @@ void BM_BSPBuild(benchmark::State& state) {
   state.counters["ours/embree 1t"] = ours / embree1;
   if (!s->oneThread.empty()) state.counters["speedup"] = Median(s->oneThread) / ours;
   state.counters["nodes"] = double(theBSPHeap.nodes);
-  state.SetLabel(std::string(kSceneNames[kind]) + ", " + std::to_string(threads) + " threads");
+  state.SetLabel(std::string(kSceneNames[kind]) + ", " + std::to_string(threads) + " threads, " + WaitPolicyLabel());
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The graph as the curve view composes it: golden pictures of the empty
 // area, of one channel and of its derivative, key marks, the grid's
-// spacing, the derivative's flat line and the ruler's numbers.
+// spacing, grid lines and ruler ticks far from zero, the derivative's flat
+// line and its extent, and the ruler's numbers.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/tests/fcurve/fcurve_test_support.h"
@@ -44,6 +47,14 @@ class FCurveDrawTest : public FCurveTest {
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) n += At(x, y) == colour.Word();
     return n;
+  }
+  // The rows holding a colour anywhere.
+  std::set<int> RowsOf(const FWColor& colour) const {
+    std::set<int> rows;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (At(x, y) == colour.Word()) rows.insert(y);
+    return rows;
   }
   ::testing::AssertionResult Golden(const std::string& name) {
     const ImageBuffer& image = *view.image;
@@ -102,11 +113,28 @@ TEST_F(FCurveDrawTest, AStraightSegmentsVelocityIsAFlatLineInTheMiddleOfItsPlot)
   view.active = Scalar(7, {{-10, -10}, {10, 30}});
   view.displayFlags = kCurveVelocity;
   Render();
-  std::set<int> rows;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      if (At(x, y) == view.colors[kColourVelocity].Word()) rows.insert(y);
-  EXPECT_EQ(rows, std::set<int>{(26 + kHeight - 10) / 2});
+  EXPECT_EQ(RowsOf(view.colors[kColourVelocity]), std::set<int>{(26 + kHeight - 10) / 2});
+}
+
+// A derivative plot spans the finite values it holds whatever the first
+// column's is: a damaged key's NaN slope there, or a range wider than a
+// float's (2e38 up, then down) with every value finite.
+TEST_F(FCurveDrawTest, DerivativePlotsSpanTheirFiniteValues) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    double first, up;
+  } cases[] = {{"NaN first key", nan, 2}, {"slopes beyond a float's range", 0, 2e38}};
+  std::int32_t id = 7;
+  for (const Case& c : cases) {
+    // Slopes: whatever the first segment gives, then +up and -up.
+    view.active = Scalar(id++, {{-1, c.first}, {0.5, 0}, {1.5, c.up}, {2.5, 0}});
+    view.displayFlags = kCurveVelocity;
+    Render();
+    const std::set<int> rows = RowsOf(view.colors[kColourVelocity]);
+    // The plot's top (26) and bottom (height - 10) rows both reached.
+    EXPECT_TRUE(rows.count(26) && rows.count(kHeight - 10)) << c.name;
+  }
 }
 
 // A busy graph pins every layer's pixels at once: both selection bands, the
@@ -157,6 +185,53 @@ TEST_F(FCurveDrawTest, CurvesWithFrameTablesDrawAsTheirGoldenPicture) {
   EXPECT_GT(Count(view.colors[kColourCurve]), 0) << "the continuous line beside the frame-sampled one";
 }
 
+// The layers under the curves, over every combination that lands on the
+// image's edges: bands of no width, reversed, partly outside, covering
+// everything or narrower than a pixel; axes just off and on each edge; grid
+// steps that fall between pixels; a background colour that is not opaque
+// (lines and bands are drawn opaque).  Each case is drawn through the
+// background image and without one, the same pixels either way; the cases
+// stacked top to bottom make one golden picture.
+TEST_F(FCurveDrawTest, BandsAndGridOnTheImagesEdgesDrawAsTheirGoldenPicture) {
+  struct Case {
+    std::uint32_t flags;
+    double timeFrom, timeTo, valueFrom, valueTo, timeOffset, valueOffset, timeStep, valueStep;
+    std::uint8_t backgroundAlpha;
+  } cases[] = {
+      {kCurveGrid | kCurveTimeBand | kCurveValueBand, 1, 1, 0.5, 0.5, 20, 20, 1.0 / 30, 1.0 / 30, 255},
+      {kCurveGrid | kCurveTimeBand | kCurveValueBand, 1.5, -2, 0.3, -5, -1, 1, 1.0 / 30, 1.0 / 30, 128},
+      {kCurveGrid | kCurveTimeBand | kCurveValueBand, -0.1, 0.2, -0.2, 0.5, 159.6, 101, 0.3, 0.37, 255},
+      {kCurveTimeBand | kCurveValueBand, 0.5, 1.25, -0.5, 0.25, 20, 20, 1.0 / 30, 1.0 / 30, 255},
+      {kCurveGrid | kCurveTimeBand | kCurveValueBand, 1, 1.001, -100, 100, 160.4, -0.6, 0.5, 0.25, 0},
+      {kCurveGrid | kCurveValueBand, 0, 2, 1, 1.02, 200, 50, 0.2, 0.5, 255},
+  };
+  constexpr int kCases = int(std::size(cases));
+  ImageBuffer stacked(FWRect(0, 0, kWidth, kHeight * kCases), 32);
+  for (int n = 0; n < kCases; ++n) {
+    const Case& c = cases[n];
+    SCOPED_TRACE(n);
+    view.displayFlags = c.flags;
+    view.timeFrom = c.timeFrom, view.timeTo = c.timeTo, view.valueFrom = c.valueFrom, view.valueTo = c.valueTo;
+    view.timeOffset = c.timeOffset, view.valueOffset = c.valueOffset;
+    view.timeGridStep = c.timeStep, view.valueGridStep = c.valueStep;
+    view.colors[kColourBackground] = FWColor::RGB(160, 160, 160, c.backgroundAlpha);
+    FCurveView_SetBounds(view, FWRect(0, 0, kWidth, kHeight));
+    Render();
+    std::vector<std::uint32_t> throughBackground;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) throughBackground.push_back(At(x, y));
+    view.background.reset();
+    Render();
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        ASSERT_EQ(At(x, y), throughBackground[std::size_t(y * kWidth + x)]) << x << ", " << y;
+        stacked.Row32(n * kHeight + y)[x] = At(x, y);
+      }
+  }
+  EXPECT_TRUE(MatchesGolden("fcurve_bands_and_grid", stacked.GetPixels(), stacked.Width(), stacked.Height(),
+                            stacked.GetRowBytes()));
+}
+
 TEST(FCurveGridSpacing, StepsAreRaisedToTheMinimumAndNeverBelowAPixel) {
   struct Case {
     double step, scale, minimum, spacing;
@@ -186,6 +261,47 @@ TEST_F(FCurveDrawTest, AZeroGridStepDrawsLinesAtTheMinimumSpacing) {
     if (At(x, 5) == view.colors[kColourGrid].Word()) columns.insert(x);
   // The axis' three columns, then one every 10 pixels from x(0) = 20.
   EXPECT_EQ(columns, (std::set<int>{0, 10, 19, 20, 21, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150}));
+}
+
+// Offsets a project or many zooms in can leave: the count of spacings to
+// the image has no whole numbers left there.  The lines keep their places
+// (2^70 is 4 past a multiple of 10), drawn in bounded time.
+TEST_F(FCurveDrawTest, GridLinesFarFromTimeAndValueZeroKeepTheirPlaces) {
+  view.displayFlags = kCurveGrid;
+  view.timeScale = 20, view.timeGridStep = 0.5;
+  view.valueScale = 20, view.valueGridStep = 0.5;
+  view.timeOffset = 0x1p70, view.valueOffset = 0x1p70;
+  Render();
+  const std::uint32_t grid = view.colors[kColourGrid].Word();
+  std::set<int> columns, rows, expectedColumns, expectedRows;
+  for (int x = 0; x < kWidth; ++x) {
+    if (At(x, 5) == grid) columns.insert(x);
+    if (x % 10 == 4) expectedColumns.insert(x);
+  }
+  for (int y = 0; y < kHeight; ++y) {
+    if (At(5, y) == grid) rows.insert(y);
+    if (y % 10 == 6) expectedRows.insert(y);  // 100 - 2^70 is 4 short of one
+  }
+  EXPECT_EQ(columns, expectedColumns);
+  EXPECT_EQ(rows, expectedRows);
+}
+
+// The value ruler's ticks from a zero as far out: every 10 pixels at the
+// zero's own phase (it is 8 short of a multiple of 10), labels and all.
+TEST_F(FCurveDrawTest, RulerTicksFarFromValueZeroKeepTheirPlaces) {
+  view.displayFlags = kCurveRulers;
+  view.valueOffset = -0x1.4d5a53343bb19p+272;
+  ASSERT_EQ(std::fmod(view.valueOffset, 10), -8);
+  Render();
+  ImageBuffer window(FWRect(0, 0, kWidth, kHeight), 32);
+  FCurveView_Blit(*window.GetDrawContext(), view, {});
+  std::set<int> ticks, expected;
+  for (int y = 20; y < kHeight; ++y) {
+    if (window.Row32(y)[13] == view.colors[kColourRulerInk].Word()) ticks.insert(y);
+    // Strip position p stands at row (height - 1) - (p - 19); ticks at p = 2 + 10k.
+    if ((kHeight - 1 - y + 19) % 10 == 2) expected.insert(y);
+  }
+  EXPECT_EQ(ticks, expected);
 }
 
 TEST_F(FCurveDrawTest, RulersWithZeroStepsAndDivisionsAreDrawnAndTheTimeRulerIsAsked) {

@@ -5,11 +5,13 @@
 #include <set>
 #include <utility>
 
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/materials/ibl/ibl_file.h"
 #include "animator/materials/ibl/ibl_preset_folders.h"
 #include "animator/materials/ibl/ibl_preset_load.h"
 #include "animator/materials/ibl/ibl_preset_services.h"
 #include "animator/shell/startup_sequence.h"
+#include "base/files/fs_exceptions.h"
 #include "base/fourcc.h"
 #include "base/fw_string.h"
 #include "framework/draw/disk_image.h"
@@ -264,6 +266,16 @@ void TWPaletteIBL::OpenItem(std::int32_t index) {
   }
   Atlas::FS_Locator folder = cell.location;
   if (index == 0 && folder.Count() > 1) folder.RemoveLeaf();
+  if (!Atlas::FS_DirectoryExists(folder)) {
+    // Gone since the cell was read: said as any missing folder is, and the
+    // nearest folder above that is still there is shown instead.
+    if (UserFeedbackServices* feedback = UserFeedback::Get()) {
+      const std::string sentence = "Could not open the folder \"" + std::string(folder.Leaf().CString()) +
+                                   "\" because " + Atlas::FS_DirectoryNotFoundX().Reason() + ".";
+      feedback->ShowAlert(kAlertNote, FWDynamicString(sentence.c_str()));
+    }
+    while (folder.Count() > 1 && !Atlas::FS_DirectoryExists(folder)) folder.RemoveLeaf();
+  }
   SetRoot(folder);
   ScanFolder();
   SetTitleFromFolder();

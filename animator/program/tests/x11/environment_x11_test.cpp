@@ -859,4 +859,38 @@ TEST(EnvironmentOnDisplay, ASavePresetThatCannotWriteSaysSoAndLeavesNothing) {
   EXPECT_TRUE(program.Running()) << program.State();
 }
 
+// A folder cell whose folder went while the palette showed it: the double
+// click says the folder is not there and the palette shows the folder
+// above, read again, instead of an empty folder of that name.
+TEST(EnvironmentOnDisplay, AFolderCellWhoseFolderWentSaysSoAndShowsTheFolderAbove) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ProgramProcess program({}, {{kPresets + "Gone/notes.txt", "x"}, {kPresets + "Kept/notes.txt", "x"}});
+  ASSERT_TRUE(program.Started());
+  std::string frame;
+  const std::string dialog = EnvironmentDialogOfNewProject(program, "gone.prj", frame);
+  if (HasFailure()) return;
+  const std::string palette = ShowPresetFolder(program, dialog);
+  ASSERT_FALSE(palette.empty());
+  ASSERT_TRUE(ArrangeField(palette, dialog));
+  ASSERT_EQ(CellTip(frame, palette, 1), "Gone (Move Down)");
+  fs::remove_all(program.Home() / kPresets / "Gone");
+
+  const std::vector<unsigned long> before = UntitledWindows(frame);
+  std::string alert;
+  EXPECT_TRUE(Eventually([&] {
+    if (!(alert = QuestionAddedSince(before, frame)).empty() || !ShownWindowNamed("^Gone$").empty()) return true;
+    DoubleClickAt(palette, CellLeft(1) + kCellWidth / 2, CellTop(1) + kCellWidth / 2);
+    ::usleep(300000);
+    return false;
+  })) << program.State();
+  EXPECT_TRUE(ShownWindowNamed("^Gone$").empty()) << "the palette went into the folder that is not there";
+  ASSERT_FALSE(alert.empty()) << "nothing said the folder went";
+  const std::string said = DescriptionOf(alert);
+  EXPECT_NE(said.find("\"Gone\""), std::string::npos) << said;
+  ASSERT_TRUE(SendKeysUntil(alert, "Return", [&] { return !PlacedWindow(alert).viewable; }));
+  EXPECT_FALSE(ShownWindowNamed("^TW IBL Presets$").empty());
+  EXPECT_EQ(CellTip(frame, palette, 1), "Kept (Move Down)") << "the folder above, read again";
+  EXPECT_TRUE(program.Running()) << program.State();
+}
+
 }  // namespace
