@@ -33,6 +33,4 @@ void Element_GetInverseFlippedSavedMatrix(const Element* element, Atlas::Matrix4
                 out);
 }
 
-std::int16_t Element_GetRotationOrder(const Element* element) { return Element_GetEulerOrder(element); }
-
 bool Element_HasLocalMatrix(const Element* element) { return element && Element_GetCachedMatrix0(element, nullptr); }

@@ -13,8 +13,5 @@ struct Matrix4;
 void Element_GetInverseFlippedMatrix(const Element* element, Atlas::Matrix4* out);
 // The same of the saved copy of the world matrix.
 void Element_GetInverseFlippedSavedMatrix(const Element* element, Atlas::Matrix4* out);
-// The rotation order code 1-6 of a full element (a stored 14 reads as 5);
-// 0 for others.
-std::int16_t Element_GetRotationOrder(const Element* element);
 // Whether the element's local matrix is not the identity (false for null).
 bool Element_HasLocalMatrix(const Element* element);

@@ -56,9 +56,9 @@ TEST_F(FrameQueriesTest, AStoredOrderOf14ReadsAs5) {
   Element* g = Add(kKindGroup);
   for (auto [stored, read] : {std::pair{14, 5}, {3, 3}, {1, 1}}) {
     Element_SetRotationMode(g, stored);
-    EXPECT_EQ(Element_GetRotationOrder(g), read) << stored;
+    EXPECT_EQ(Element_GetEulerOrder(g), read) << stored;
   }
-  EXPECT_EQ(Element_GetRotationOrder(nullptr), 0);
+  EXPECT_EQ(Element_GetEulerOrder(nullptr), 0);
 }
 
 }  // namespace
