@@ -97,12 +97,12 @@ void ReadLegacyLink(Strm_Stream& s, std::uint32_t size, std::int32_t version, Hi
 void ReadAutoLook(Strm_Stream& s, std::uint32_t size, Element* element) {
   AutoLookServices* autoLook = AutoLook::Get();
   Atlas::ObjectNode* constraint = autoLook ? autoLook->AutoLook_Create(element) : nullptr;
-  ChunkReader r(s, size);
+  ChunkReader r(s, size, kChunkForm, MakeFourCC("loka"));
   r.SetProgress(false);
   while (r.Next()) {
     std::int32_t pair[2] = {0, 0};
     if (r.Id() == kChunkForm && r.FormType() == MakeFourCC("ivla")) {
-      ChunkReader inner(s, r.Size());
+      ChunkReader inner(s, r.Size(), r.Id(), r.FormType());
       inner.SetProgress(false);
       while (inner.Next()) {
         if (inner.Id() == MakeFourCC("lapa") && ReadWords(s, inner.Size(), pair, 2) == 2) {
@@ -134,7 +134,7 @@ void WriteElementOrder(Strm_Stream& s) {
 
 void ReadElementOrder(Strm_Stream& s, std::uint32_t bodySize) {
   std::vector<Element*> order;
-  ChunkReader r(s, bodySize);
+  ChunkReader r(s, bodySize, kChunkForm, MakeFourCC("ulst"));
   r.SetProgress(false);
   while (r.Next()) {
     std::int32_t pair[2] = {0, 0};
@@ -180,7 +180,7 @@ Element* ReadHierarchyRecord(Strm_Stream& s, std::uint32_t bodySize, std::int32_
   HierarchyLinkInit(&link);
   JointConstraint joint;
   JointConstraintInit(&joint, 0);
-  ChunkReader r(s, bodySize);
+  ChunkReader r(s, bodySize, kChunkForm, MakeFourCC("oelm"));
   r.SetProgress(false);
   while (r.Next()) {
     const std::uint32_t size = r.Size();
@@ -263,7 +263,7 @@ Element* ReadHierarchyRecord(Strm_Stream& s, std::uint32_t bodySize, std::int32_
 }
 
 void ReadHierarchyList(Strm_Stream& s, std::uint32_t bodySize, Element* defaultParent, std::int32_t version) {
-  ChunkReader r(s, bodySize);
+  ChunkReader r(s, bodySize, kChunkForm, MakeFourCC("olst"));
   while (r.Next()) {
     if (r.Id() == kChunkForm && r.FormType() == MakeFourCC("oelm")) {
       Element* e = ReadHierarchyRecord(s, r.Size(), version);
@@ -276,7 +276,7 @@ void ReadHierarchyList(Strm_Stream& s, std::uint32_t bodySize, Element* defaultP
 
 void ReadLegacyHierarchyList(Strm_Stream& s, std::uint32_t bodySize, Element* defaultParent, std::int32_t version) {
   ElementStack parents, counts;
-  ChunkReader r(s, bodySize);
+  ChunkReader r(s, bodySize, kChunkForm, MakeFourCC("hlst"));
   while (r.Next()) {
     if (r.Id() != kChunkForm || r.FormType() != MakeFourCC("helm")) {
       Atlas::StreamSkip(s, std::int32_t(r.Size()));
@@ -289,7 +289,7 @@ void ReadLegacyHierarchyList(Strm_Stream& s, std::uint32_t bodySize, Element* de
     HierarchyLinkInit(&link);
     JointConstraint joint;
     JointConstraintInit(&joint, 0);
-    ChunkReader helm(s, r.Size());
+    ChunkReader helm(s, r.Size(), r.Id(), r.FormType());
     helm.SetProgress(false);
     while (helm.Next()) {
       const std::uint32_t size = helm.Size();

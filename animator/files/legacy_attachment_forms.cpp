@@ -12,20 +12,20 @@ using Atlas::MakeFourCC;
 // The settings are dropped whole, so no payload is read into memory: each
 // chunk, known or not, is passed over by its own size, which keeps every
 // read inside the chunk that holds it.
-void SkipChunks(Atlas::Strm_Stream& s, std::uint32_t size) {
-  ChunkReader r(s, size);
+void SkipChunks(Atlas::Strm_Stream& s, std::uint32_t size, Atlas::FourCC item) {
+  ChunkReader r(s, size, kChunkForm, item);
   r.SetProgress(false);
   while (r.Next()) Atlas::StreamSkip(s, std::int32_t(r.Size()));
 }
 
-void ReadLegacyForm(Atlas::Strm_Stream& s, std::uint32_t size, Atlas::FourCC item) {
+void ReadLegacyForm(Atlas::Strm_Stream& s, std::uint32_t size, Atlas::FourCC form, Atlas::FourCC item) {
   const std::uint32_t start = s.GetPosition();
   try {
-    ChunkReader r(s, size);
+    ChunkReader r(s, size, kChunkForm, form);
     r.SetProgress(false);
     while (r.Next()) {
       if (r.Id() == kChunkForm && r.FormType() == item)
-        SkipChunks(s, r.Size());
+        SkipChunks(s, r.Size(), item);
       else
         Atlas::StreamSkip(s, std::int32_t(r.Size()));
     }
@@ -44,9 +44,9 @@ void ReadLegacyForm(Atlas::Strm_Stream& s, std::uint32_t size, Atlas::FourCC ite
 }  // namespace
 
 void ReadLegacyAttachments(Atlas::Strm_Stream& s, std::uint32_t size, Element*) {
-  ReadLegacyForm(s, size, MakeFourCC("ivat"));
+  ReadLegacyForm(s, size, MakeFourCC("atch"), MakeFourCC("ivat"));
 }
 
 void ReadLegacyArcs(Atlas::Strm_Stream& s, std::uint32_t size, Element*) {
-  ReadLegacyForm(s, size, MakeFourCC("ivar"));
+  ReadLegacyForm(s, size, MakeFourCC("auro"), MakeFourCC("ivar"));
 }

@@ -451,7 +451,7 @@ void Drag_Rotate(DragEntries& entries, const DependencyList& list, TWWindowView*
       Matrix4 m = entry.startFrame;
       if (entry.element != centre) MatrixPostMultiply(m, centreFrame);
       frame.SetMatrix(m);
-      const int16_t order = static_cast<int16_t>(Element_GetRotationMode(entry.element));
+      const int16_t order = Element_GetEulerOrder(entry.element);
       const int32_t rotationMode = ModeOf(entry.element, TransformRotation);
       if (rotationMode == 1 || rotationMode == 2) {
         const double sign = entry.element->kind == kKindLight ? -1 : 1;

@@ -32,12 +32,12 @@ void SkipRest(Strm_Stream& s, uint32_t size, uint32_t used) {
   StreamSkip(s, int32_t(size - used));
 }
 
-// Walks the sub-chunks of a FORM body; a sub-chunk running past the body
-// leaves the stream out of step with the chunks around it.
+// Walks the sub-chunks of the body of a FORM of the type; a sub-chunk running
+// past the body leaves the stream out of step with the chunks around it.
 template <class OnChunk>
-void ReadBody(Strm_Stream& s, uint32_t bodySize, OnChunk onChunk) {
+void ReadBody(Strm_Stream& s, uint32_t bodySize, FourCC formType, OnChunk onChunk) {
   const uint64_t end = uint64_t(s.GetPosition()) + bodySize;
-  ChunkReader reader(s, bodySize);
+  ChunkReader reader(s, bodySize, kChunkForm, formType);
   while (reader.Next()) {
     if (uint64_t(s.GetPosition()) + reader.Size() > end || reader.Size() > uint32_t(INT32_MAX))
       throw Strm_FormatErrorX();
@@ -66,7 +66,7 @@ std::optional<int16_t> LinkReadLinkChunk(Strm_Stream& s, uint32_t bodySize, Hier
   HierarchyLink read;
   HierarchyLinkInit(&read);
   std::optional<int16_t> type;
-  ReadBody(s, bodySize, [&](FourCC id, uint32_t size) {
+  ReadBody(s, bodySize, kLinkForm, [&](FourCC id, uint32_t size) {
     switch (id) {
       case MakeFourCC("loff"): ReadDoubles(s, size, read.loff, 3); break;
       case MakeFourCC("poff"): ReadDoubles(s, size, read.poff, 3); break;
@@ -120,7 +120,7 @@ void LinkWriteConstraintChunk(Strm_Stream& s, const JointConstraint& joint) {
 void LinkReadConstraintChunk(Strm_Stream& s, uint32_t bodySize, int32_t jointType, JointConstraint* joint) {
   JointConstraint read;
   JointConstraintInit(&read, jointType);
-  ReadBody(s, bodySize, [&](FourCC id, uint32_t size) {
+  ReadBody(s, bodySize, kJointForm, [&](FourCC id, uint32_t size) {
     switch (id) {
       case MakeFourCC("type"):
         if (size < 4) throw Strm_FormatErrorX();

@@ -315,8 +315,9 @@ void Element_Unlink(Element* element, int32_t pivotMode, bool recordUndo) {
     double z = 0, x = 0, y = 0;
     MatrixDecompose(m2, kRotateZXY, x, y, z);
     roll = z;
-    // Angle-keyed cameras and lights key the angles of M2 as the other kinds.
-    AnglesInDegrees(m2, Element_GetRotationMode(element), angles);
+    // Angle-keyed cameras and lights key the angles of M2 in the order their
+    // angles are taken in (a camera stores 14 for it).
+    AnglesInDegrees(m2, Element_GetEulerOrder(element), angles);
   } else {
     for (int i = 0; i < 3; ++i) worldPoint[i] = link.loff[i];
     TransformPointInPlace(worldPoint[0], worldPoint[1], worldPoint[2], m6);

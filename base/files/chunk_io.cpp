@@ -18,15 +18,11 @@ namespace {
 
 constexpr int kStackDepth = 20;
 // The question asked when a bounded read has nothing to read: entry 3 of
-// string list 1, with "^0" for the previous chunk's id and then its form type.
+// string list 1, with "^0" for the empty chunk's id and then its form type.
 constexpr std::int16_t kChunkQuestionList = 1;
 constexpr std::int16_t kEmptyChunkQuestion = 3;
 std::uint32_t openChunks[kStackDepth];
 int openCount = 0;
-
-// The header read last by any reader: a reader of a chunk's contents starts
-// from it, so its question can name the chunk that turned out empty.
-FourCC lastId = 0, lastFormType = 0;
 
 void Push(std::uint32_t sizePosition) {
   if (openCount == kStackDepth) throw Strm_FormatErrorX();  // nested deeper than the stack holds
@@ -128,11 +124,12 @@ void ChunkCopyForm(Strm_Stream& source, Strm_Stream& destination, FourCC formTyp
   Strm_CopyBytes(source, destination, size);
 }
 
-ChunkReader::ChunkReader(Strm_Stream& s, std::uint32_t byteCount)
-    : stream_(s), toEnd_(false), id_(lastId), formType_(lastFormType), limit_(byteCount) {}
+ChunkReader::ChunkReader(Strm_Stream& s, std::uint32_t byteCount) : stream_(s), toEnd_(false), limit_(byteCount) {}
 
-ChunkReader::ChunkReader(Strm_Stream& s)
-    : stream_(s), toEnd_(true), id_(lastId), formType_(lastFormType), limit_(s.GetSize()) {}
+ChunkReader::ChunkReader(Strm_Stream& s, std::uint32_t byteCount, FourCC id, FourCC formType)
+    : stream_(s), toEnd_(false), id_(id), formType_(formType), limit_(byteCount) {}
+
+ChunkReader::ChunkReader(Strm_Stream& s) : stream_(s), toEnd_(true), limit_(s.GetSize()) {}
 
 void ChunkReader::ReadHeader(std::uint64_t available) {
   const bool checked = toEnd_;
@@ -149,8 +146,6 @@ void ChunkReader::ReadHeader(std::uint64_t available) {
     body = body >= 4 ? body - 4 : 0;
   }
   if (checked && size_ > body) throw Strm_FormatErrorX();  // runs past the data
-  lastId = id_;
-  lastFormType = formType_;
 }
 
 bool ChunkReader::Next() {

@@ -64,10 +64,12 @@ void ChunkCopyForm(Atlas::Strm_Stream& source, Atlas::Strm_Stream& destination, 
 
 class ChunkReader {
  public:
-  // Reads byteCount bytes of chunks from the current position.  A reader
-  // starts from the header read last, so that when it has nothing to read
-  // (byteCount 0) its question names the chunk that held nothing.
+  // Reads byteCount bytes of chunks from the current position: a run that
+  // is no chunk's body, whose question (byteCount 0) names no chunk.
   ChunkReader(Atlas::Strm_Stream& s, std::uint32_t byteCount);
+  // Reads the body of the chunk id (formType for a FORM); when the body is
+  // empty, the question names that chunk.
+  ChunkReader(Atlas::Strm_Stream& s, std::uint32_t byteCount, Atlas::FourCC id, Atlas::FourCC formType = 0);
   // Reads chunks to the end of the stream.
   explicit ChunkReader(Atlas::Strm_Stream& s);
 

@@ -183,7 +183,7 @@ TEST_F(ChunkHooks, CancelKeyStopsTheReader) {
   EXPECT_THROW(reader.Next(), User_KeyCancelX);
 }
 
-// The question is entry 3 of the program's string list 1, with the previous
+// The question is entry 3 of the program's string list 1, with the empty
 // chunk's id and form type put in for its two placeholders.
 TEST_F(ChunkHooks, EmptyBoundedReadAsksTheUser) {
   const std::string text = "Nothing follows ^0 in ^0. Go on?";
@@ -198,15 +198,41 @@ TEST_F(ChunkHooks, EmptyBoundedReadAsksTheUser) {
   ChunkEnd(s);
   ChunkReader outer(Rewound(s));
   ASSERT_TRUE(outer.Next());
-  ChunkReader inner(s, 0);
+  ChunkReader inner(s, outer.Size(), outer.Id(), outer.FormType());
   answer = true;
   EXPECT_FALSE(inner.Next());
   EXPECT_EQ(inner.Id(), MakeFourCC("????"));
   answer = false;
   EXPECT_THROW(inner.Next(), User_KeyCancelX);
+
+  // An empty chunk whose header another reader read names itself, not the
+  // chunk a chunk reader read last.
+  Strm_MemoryStream nested;
+  ChunkBeginForm(nested, MakeFourCC("LIST"));
+  ChunkBegin(nested, MakeFourCC("PREV"));
+  Strm_Write32(nested, 7);
+  ChunkEnd(nested);
+  ChunkEnd(nested);
+  ChunkWriteHeader(nested, MakeFourCC("EMTY"), 0);
+  ChunkReader document(Rewound(nested));
+  ASSERT_TRUE(document.Next());
+  ChunkReader contents(nested, document.Size(), document.Id(), document.FormType());
+  ASSERT_TRUE(contents.Next());
+  EXPECT_EQ(contents.Id(), MakeFourCC("PREV"));
+  ChunkSkip(nested, std::int32_t(contents.Size()));
+  const ChunkHeader empty = ChunkPeekHeader(nested, MakeFourCC("EMTY"));
+  ASSERT_TRUE(empty.found);
+  ChunkReader body(nested, empty.size, empty.id);
+  answer = true;
+  EXPECT_FALSE(body.Next());
+  // A run of chunks that is no chunk's body names none.
+  ChunkReader run(nested, 0);
+  EXPECT_FALSE(run.Next());
   CloseResourceFile(file);
-  ASSERT_EQ(questions.size(), 2u);
+  ASSERT_EQ(questions.size(), 4u);
   EXPECT_EQ(questions[0], "Nothing follows FORM in PREV. Go on?");
+  EXPECT_EQ(questions[2], "Nothing follows EMTY in . Go on?");
+  EXPECT_EQ(questions[3], "Nothing follows  in . Go on?");
 }
 
 TEST_F(ChunkHooks, PeekHeaderPutsBackAnotherId) {

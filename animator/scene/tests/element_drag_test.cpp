@@ -272,6 +272,67 @@ TEST_F(DragTest, RotationCommitsAnglesOnlyInRotationMode3) {
   }
 }
 
+// Cameras and lights store rotation mode 14, whose angles turn in order 5:
+// their rotate drags turn as a group's in order 5 does.
+TEST_F(DragTest, ACameraOrLightTurnsInTheOrderItsAnglesAreTakenIn) {
+  // An aimed camera or light dragged out and back leaves its aim and roll.
+  struct Row {
+    int32_t kind;
+    double roll;
+  };
+  for (const Row& row : {Row{kKindCamera, 25}, Row{kKindLight, -40}}) {
+    SCOPED_TRACE(row.kind == kKindCamera ? "camera" : "light");
+    Element* e = Add(row.kind);
+    Element_SetRotationMode(e, 14);
+    Element_SetOptionBlock(e, 0x0011);
+    WithVector(ChannelOf(e, 1010), 1, 2, 3);
+    WithVector(ChannelOf(e, 1100), 4, -3, 9);
+    WithValue(ChannelOf(e, 1110), row.roll);
+    Pose(e);
+    Selection_Clear();
+    Selection_Add(e);
+    DragEntries entries;
+    ASSERT_TRUE(Drag_CollectSet(entries, view, FWPoint(100, 100)));
+    Script(FWPoint(100, 100), {FWPoint(120, 130), FWPoint(100, 100)});
+    Drag_RunTool(entries, view, FWPoint(100, 100), list, 27);
+    double aim[3], roll = 0;
+    Element_GetRotationRoll(e, nullptr, aim, &roll);
+    EXPECT_NEAR(aim[0], 4, 1e-6);
+    EXPECT_NEAR(aim[1], -3, 1e-6);
+    EXPECT_NEAR(aim[2], 9, 1e-6);
+    EXPECT_NEAR(roll, row.roll, 1e-6);
+  }
+
+  // A camera keyed by angles takes the angles a group of order 5 takes.
+  AngleBuilders builders;
+  CameraLights::Install(&builders);
+  const double start[3] = {20, -35, 50};
+  Element* group = Placed(0, 0, 0, 3);
+  Element* camera = Add(kKindCamera);
+  Element_SetRotationMode(camera, 14);
+  Element_SetOptionBlock(camera, 0x0031);
+  WithVector(ChannelOf(camera, 1010), 0, 0, 0);
+  const int32_t ids[3] = {1120, 1130, 1140};
+  for (Element* e : {group, camera})
+    for (int i = 0; i < 3; ++i) WithValue(ChannelOf(e, ids[i]), start[i]);
+  Pose(group);
+  Pose(camera);
+  double turned[2][3];
+  for (int n = 0; n < 2; ++n) {
+    Element* e = n == 0 ? group : camera;
+    Selection_Clear();
+    Selection_Add(e);
+    DragEntries entries;
+    ASSERT_TRUE(Drag_CollectSet(entries, view, FWPoint(100, 100)));
+    Script(FWPoint(100, 100), {FWPoint(110, 120), FWPoint(130, 140)});
+    Drag_RunTool(entries, view, FWPoint(100, 100), list, 27);
+    Element_GetRotation(e, nullptr, turned[n]);
+  }
+  EXPECT_GT(std::fabs(turned[0][0] - start[0]) + std::fabs(turned[0][1] - start[1]), 1) << "the drag turned";
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(turned[1][i], turned[0][i], 1e-6) << "angle " << i;
+  CameraLights::Install(nullptr);
+}
+
 TEST_F(DragTest, ShiftArrowsMoveByTenUntilTheKeysRestForASecond) {
   Element* e = Placed(1, 2, 3);
   Selection_Add(e);

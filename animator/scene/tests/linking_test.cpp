@@ -35,20 +35,6 @@ class RecordingFeedback : public UserFeedbackServices {
   std::vector<std::pair<int16_t, std::string>> alerts;
 };
 
-// Cameras and lights placed from their angles as groups are.
-class AngleBuilders : public CameraLightServices {
- public:
-  int CameraBuildMatrix(Element* camera, const double* position, const double* rotation, double) override {
-    const double zero[3] = {0, 0, 0};
-    Element_SetLocalMatrix(camera, position, rotation, nullptr, zero);
-    return 1;
-  }
-  int LightBuildMatrix(Element* light, const double* position, const double* rotation, double roll) override {
-    return CameraBuildMatrix(light, position, rotation, roll);
-  }
-  void CameraGetImageOutputSpec(Element*, ImageOutputSpec*) override {}
-};
-
 class LinkingTest : public SelectionTest {
  protected:
   void SetUp() override {
@@ -188,6 +174,36 @@ TEST_F(LinkingTest, AnAngleKeyedCameraUnlinksWithTheAnglesOfItsRotation) {
   EXPECT_NEAR(keyed[1] * 0.017453292, expected.y, 1e-9);
   EXPECT_NEAR(keyed[2] * 0.017453292, expected.z, 1e-9);
   EXPECT_NEAR(keyed[2], 60, 1e-6) << "the parent's turn about z joins the camera's";
+  ExpectNear(World(camera), before, 1e-9);
+  CameraLights::Install(nullptr);
+}
+
+// Cameras store rotation mode 14, whose angles turn in order 5: unlinked,
+// such a camera keeps its world pose as its own frame builds it.
+TEST_F(LinkingTest, ACameraOfStoredModeFourteenUnlinksWithTheAnglesOfItsOwnFrame) {
+  AngleBuilders builders;
+  CameraLights::Install(&builders);
+  const double pp[3] = {5, 0, 0}, pa[3] = {10, 15, 40}, one[3] = {1, 1, 1};
+  Element* parent = PosedGroup(pp, pa, one);
+  Element* camera = Add(kKindCamera);
+  Element_SetRotationMode(camera, 14);
+  Element_SetOptionBlock(camera, 0x31);  // position vector, rotation angles
+  WithVector(ChannelOf(camera, 1010), 1, 2, 3);
+  const double angles[3] = {15, -25, 30};
+  const int32_t ids[3] = {1120, 1130, 1140};
+  for (int i = 0; i < 3; ++i) WithValue(ChannelOf(camera, ids[i]), angles[i]);
+  Atlas::ObjectNodeSetParent(camera, parent);
+  Element_RenumberHierarchy();
+  Pose(camera);
+  const Atlas::Matrix4 before = World(camera);
+  Atlas::Matrix4 turn;
+  Atlas::MatrixRotationPart(before, turn);
+  ASSERT_FALSE(Atlas::MatrixIsIdentity(turn));
+
+  undo.Undo_BeginStep();
+  Element_UnlinkOne(camera);
+  undo.Undo_EndStep();
+  EXPECT_EQ(Element_GetParent(camera), nullptr);
   ExpectNear(World(camera), before, 1e-9);
   CameraLights::Install(nullptr);
 }

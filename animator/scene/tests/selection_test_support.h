@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "animator/scene/camera_light_services.h"
+#include "animator/scene/element_records.h"
 #include "animator/scene/element_transform.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/transform_access.h"
@@ -13,9 +15,30 @@
 #include "animator/scene/selection_notices.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "framework/headless/headless_window_system.h"
+#include "base/math/matrix.h"
+#include "base/math/rotation_order.h"
 #include "framework/platform_utilities.h"
 
 namespace scene_test {
+
+// Cameras and lights keyed by angles, placed as a camera's own frame places
+// them: turned in the Euler order their angles are taken in, then moved.
+class AngleBuilders : public CameraLightServices {
+ public:
+  int CameraBuildMatrix(Element* camera, const double* position, const double* rotation, double) override {
+    constexpr double kRadians = 0.017453292;  // the factor of the scene's stored angles
+    Atlas::Matrix4 m;
+    Atlas::MatrixRotateEuler(m, Element_GetEulerOrder(camera), rotation[0] * kRadians, rotation[1] * kRadians,
+                             rotation[2] * kRadians);
+    Atlas::MatrixTranslate(m, position[0], position[1], position[2]);
+    TransformSetMatrix3(&camera->transform, m);
+    return 1;
+  }
+  int LightBuildMatrix(Element* light, const double* position, const double* rotation, double roll) override {
+    return CameraBuildMatrix(light, position, rotation, roll);
+  }
+  void CameraGetImageOutputSpec(Element*, ImageOutputSpec*) override {}
+};
 
 class RecordingSelectionNotices : public SelectionNoticeServices {
  public:

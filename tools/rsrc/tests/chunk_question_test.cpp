@@ -41,7 +41,7 @@ TEST(BaseResources, EmptyChunkQuestionNamesTheChunkAndItsForm) {
   s.SetPosition(0);
   ChunkReader document(s);
   ASSERT_TRUE(document.Next());
-  ChunkReader contents(s, document.Size());
+  ChunkReader contents(s, document.Size(), document.Id(), document.FormType());
   EXPECT_FALSE(contents.Next());
   User_SetHooks(saved);
   CloseResourceFile(ref);
