@@ -6,6 +6,7 @@
 #include "animator/display/drawing/region.h"
 #include "animator/elements/effector_element.h"
 #include "animator/elements/light_view_tools.h"
+#include "animator/elements/tool_placement.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
@@ -30,15 +31,6 @@ void MakeCross(Element* e) {
   SetBox(e, kEffectorSubtypeCross, kUnit);
 }
 
-// The view's world point of a window point, snapped to the grid.
-bool WorldPoint(TWWindowView* view, ViewsServices* views, const FWPoint& point, double out[3]) {
-  const double origin[3] = {0, 0, 0};
-  std::fill(out, out + 3, 0.0);
-  views->ScreenToWorld(view, point, origin, out);
-  views->SnapToGrid(view, out);
-  return true;
-}
-
 }  // namespace
 
 Element* EffectorToolClick(TWWindowView* view, const FWPoint& point) {
@@ -46,7 +38,7 @@ Element* EffectorToolClick(TWWindowView* view, const FWPoint& point) {
   if (!views) return nullptr;
   return Light_CreateGuarded(kKindEffector, nullptr, [&](Element* e) {
     double p[3];
-    WorldPoint(view, views, point, p);
+    ToolPlacementPoint(view, views, point, p);
     MakeCross(e);
     Element_FinishToolCreation(e, p, false);
   });
@@ -57,8 +49,8 @@ Element* EffectorToolDrag(TWWindowView* view, const FWRect& rect) {
   if (!views) return nullptr;
   return Light_CreateGuarded(kKindEffector, nullptr, [&](Element* e) {
     double a[3], b[3];
-    WorldPoint(view, views, FWPoint(std::int16_t(rect.top), std::int16_t(rect.left)), a);
-    WorldPoint(view, views, FWPoint(std::int16_t(rect.bottom), std::int16_t(rect.right)), b);
+    ToolPlacementPoint(view, views, FWPoint(std::int16_t(rect.top), std::int16_t(rect.left)), a);
+    ToolPlacementPoint(view, views, FWPoint(std::int16_t(rect.bottom), std::int16_t(rect.right)), b);
     double size[3], centre[3];
     for (int k = 0; k < 3; ++k) size[k] = std::fabs(a[k] - b[k]), centre[k] = (a[k] + b[k]) / 2;
     // The depth the view does not show takes the smaller of the two it does.

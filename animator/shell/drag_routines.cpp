@@ -232,6 +232,6 @@ void DragFrame_InitFromElement(Element* element, const double position[3], const
     const double sign = Atlas::ObjectNodeKind(element) == kKindLight ? -1 : 1;
     frame.SetTarget(rotation[0] - position[0], rotation[1] - position[1], rotation[2] - position[2], sign * roll, 5);
   } else if (mode == 3) {
-    frame.SetAngles(rotation[0], rotation[1], rotation[2], std::int16_t(Element_GetRotationMode(element)));
+    frame.SetAngles(rotation[0], rotation[1], rotation[2], Element_GetEulerOrder(element));
   }
 }

@@ -16,6 +16,7 @@
 #include "base/files/resource_file.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/tests/resource_test_files.h"
+#include "base/user_hooks.h"
 
 namespace {
 
@@ -227,6 +228,25 @@ TEST_F(HierarchyChunksTest, TheGlobalOrderFollowsTheNamesThatExist) {
   size = Body(s);
   ReadElementOrder(s, size);
   EXPECT_EQ(order(), before);
+}
+
+// The question about an empty list names that list, not the chunk read last
+// inside the list before it.
+TEST_F(HierarchyChunksTest, AnEmptyOrderListAsksAboutItself) {
+  std::vector<std::string> questions;
+  UserHooks hooks;
+  hooks.askDecision = [&](const FWString& q) {
+    questions.emplace_back(q.Data(), q.Length());
+    return true;
+  };
+  const UserHooks saved = User_SetHooks(hooks);
+  Atlas::Strm_MemoryStream s;
+  WriteElementOrder(s);
+  ReadElementOrder(s, Body(s));
+  ReadElementOrder(s, 0);
+  User_SetHooks(saved);
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], "Nothing follows the chunk \"FORM\" of the form \"ulst\" in this document. Go on reading it?");
 }
 
 TEST_F(HierarchyChunksTest, ShortMatricesAndOldAutoLookRecords) {

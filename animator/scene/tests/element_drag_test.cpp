@@ -135,6 +135,17 @@ class DragTest : public SelectionTest {
     ws->ScriptPointer(states);
   }
 
+  // The element alone dragged on the rotate handle's inner sphere from
+  // (100, 100) through the points.
+  void RotateAlone(Element* e, std::initializer_list<FWPoint> through) {
+    Selection_Clear();
+    Selection_Add(e);
+    DragEntries entries;
+    ASSERT_TRUE(Drag_CollectSet(entries, view, FWPoint(100, 100)));
+    Script(FWPoint(100, 100), through);
+    Drag_RunTool(entries, view, FWPoint(100, 100), list, 27);
+  }
+
   ViewDouble viewDouble;
   TWWindowView* view = nullptr;
   DependencyList list;
@@ -289,12 +300,7 @@ TEST_F(DragTest, ACameraOrLightTurnsInTheOrderItsAnglesAreTakenIn) {
     WithVector(ChannelOf(e, 1100), 4, -3, 9);
     WithValue(ChannelOf(e, 1110), row.roll);
     Pose(e);
-    Selection_Clear();
-    Selection_Add(e);
-    DragEntries entries;
-    ASSERT_TRUE(Drag_CollectSet(entries, view, FWPoint(100, 100)));
-    Script(FWPoint(100, 100), {FWPoint(120, 130), FWPoint(100, 100)});
-    Drag_RunTool(entries, view, FWPoint(100, 100), list, 27);
+    RotateAlone(e, {FWPoint(120, 130), FWPoint(100, 100)});
     double aim[3], roll = 0;
     Element_GetRotationRoll(e, nullptr, aim, &roll);
     EXPECT_NEAR(aim[0], 4, 1e-6);
@@ -320,12 +326,7 @@ TEST_F(DragTest, ACameraOrLightTurnsInTheOrderItsAnglesAreTakenIn) {
   double turned[2][3];
   for (int n = 0; n < 2; ++n) {
     Element* e = n == 0 ? group : camera;
-    Selection_Clear();
-    Selection_Add(e);
-    DragEntries entries;
-    ASSERT_TRUE(Drag_CollectSet(entries, view, FWPoint(100, 100)));
-    Script(FWPoint(100, 100), {FWPoint(110, 120), FWPoint(130, 140)});
-    Drag_RunTool(entries, view, FWPoint(100, 100), list, 27);
+    RotateAlone(e, {FWPoint(110, 120), FWPoint(130, 140)});
     Element_GetRotation(e, nullptr, turned[n]);
   }
   EXPECT_GT(std::fabs(turned[0][0] - start[0]) + std::fabs(turned[0][1] - start[1]), 1) << "the drag turned";

@@ -65,6 +65,20 @@ class LinkingTest : public SelectionTest {
     Pose(g);
     return g;
   }
+  // A camera of the stored rotation mode at (1, 2, 3) under the parent,
+  // keyed by angles, placed by the builders installed.
+  Element* AngleKeyedCamera(Element* parent, int32_t mode, const double angles[3]) {
+    Element* camera = Add(kKindCamera);
+    Element_SetRotationMode(camera, mode);
+    Element_SetOptionBlock(camera, 0x31);  // position vector, rotation angles
+    WithVector(ChannelOf(camera, 1010), 1, 2, 3);
+    const int32_t ids[3] = {1120, 1130, 1140};
+    for (int i = 0; i < 3; ++i) WithValue(ChannelOf(camera, ids[i]), angles[i]);
+    Atlas::ObjectNodeSetParent(camera, parent);
+    Element_RenumberHierarchy();
+    Pose(camera);
+    return camera;
+  }
   static void ExpectNear(const Atlas::Matrix4& a, const Atlas::Matrix4& b, double tolerance) {
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], tolerance) << "row " << r << " column " << c;
@@ -147,17 +161,8 @@ TEST_F(LinkingTest, AnAngleKeyedCameraUnlinksWithTheAnglesOfItsRotation) {
   AngleBuilders builders;
   CameraLights::Install(&builders);
   const double pp[3] = {5, 0, 0}, pa[3] = {0, 0, 30}, one[3] = {1, 1, 1};
-  Element* parent = PosedGroup(pp, pa, one);
-  Element* camera = Add(kKindCamera);
-  Element_SetRotationMode(camera, 5);
-  Element_SetOptionBlock(camera, 0x31);  // position vector, rotation angles
-  WithVector(ChannelOf(camera, 1010), 1, 2, 3);
   const double angles[3] = {0, 0, 30};
-  const int32_t ids[3] = {1120, 1130, 1140};
-  for (int i = 0; i < 3; ++i) WithValue(ChannelOf(camera, ids[i]), angles[i]);
-  Atlas::ObjectNodeSetParent(camera, parent);
-  Element_RenumberHierarchy();
-  Pose(camera);
+  Element* camera = AngleKeyedCamera(PosedGroup(pp, pa, one), 5, angles);
   Atlas::Matrix4 m2;
   Element_GetCachedMatrix1(camera, &m2);
   Atlas::EulerAngles expected(0, 0, 0, 5);
@@ -184,17 +189,8 @@ TEST_F(LinkingTest, ACameraOfStoredModeFourteenUnlinksWithTheAnglesOfItsOwnFrame
   AngleBuilders builders;
   CameraLights::Install(&builders);
   const double pp[3] = {5, 0, 0}, pa[3] = {10, 15, 40}, one[3] = {1, 1, 1};
-  Element* parent = PosedGroup(pp, pa, one);
-  Element* camera = Add(kKindCamera);
-  Element_SetRotationMode(camera, 14);
-  Element_SetOptionBlock(camera, 0x31);  // position vector, rotation angles
-  WithVector(ChannelOf(camera, 1010), 1, 2, 3);
   const double angles[3] = {15, -25, 30};
-  const int32_t ids[3] = {1120, 1130, 1140};
-  for (int i = 0; i < 3; ++i) WithValue(ChannelOf(camera, ids[i]), angles[i]);
-  Atlas::ObjectNodeSetParent(camera, parent);
-  Element_RenumberHierarchy();
-  Pose(camera);
+  Element* camera = AngleKeyedCamera(PosedGroup(pp, pa, one), 14, angles);
   const Atlas::Matrix4 before = World(camera);
   Atlas::Matrix4 turn;
   Atlas::MatrixRotationPart(before, turn);

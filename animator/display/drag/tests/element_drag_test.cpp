@@ -545,6 +545,40 @@ TEST_F(ElementDragTest, ARingTurnsAboutItsAxisUnlessTheJointLocksIt) {
   EXPECT_EQ(S(locked, {1120, 1130, 1140}), (Doubles{0, 0, 0}));
 }
 
+// Cameras store rotation mode 14, whose angles turn in order 5: a camera
+// keyed by angles turns on the rotate handle as a group of order 5 does, and
+// its own frame shows the group's turn.
+TEST_F(ElementDragTest, ACameraKeyedByAnglesTurnsAsAGroupOfItsEulerOrder) {
+  Cameras_Install();
+  const double start[3] = {20, -35, 50};
+  Element* group = Group(0x1031);
+  Element_SetRotationMode(group, 5);
+  Element* camera = Add(kKindCamera);
+  ASSERT_EQ(Element_GetRotationMode(camera), 14);
+  Element_SetOptionBlock(camera, 0x0031);
+  WithVector(ChannelOf(camera, 1010), 0, 0, 0);
+  for (Element* e : {group, camera}) {
+    for (int i = 0; i < 3; ++i) WithValue(ChannelOf(e, 1120 + 10 * i), start[i]);
+    Pose(e);
+  }
+  for (int16_t kind : {27, 30}) {
+    SCOPED_TRACE(kind);
+    for (Element* e : {group, camera}) {
+      Script(FWPoint(10, 20), {FWPoint(30, 40), FWPoint(60, 50)});
+      EXPECT_TRUE(View_DragElement(view, FWPoint(10, 20), e, kind));
+      Pose(e);
+    }
+    const Doubles turned = S(group, {1120, 1130, 1140}), seen = S(camera, {1120, 1130, 1140});
+    EXPECT_GT(std::abs(turned[2] - start[2]), 1) << "the drag turned";
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(seen[i], turned[i], 1e-6) << "angle " << i;
+    Atlas::Matrix4 cameraTurn, groupTurn;
+    Atlas::MatrixRotationPart(World(camera), cameraTurn);
+    Atlas::MatrixRotationPart(World(group), groupTurn);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(cameraTurn.m[r][c], groupTurn.m[r][c], 1e-6) << r << ", " << c;
+  }
+}
+
 // The aimed moves hold the point under the mouse: the position, the aim
 // point, or both with the aim's offset kept, all three components or one.
 TEST_F(AimedDragTest, AimedMovesFollowTheMouseExactly) {
