@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "base/c_number_text.h"
 #include "base/pstring.h"
@@ -115,6 +116,16 @@ double LeadingNumber(const unsigned char* text, bool& read) {
   return value;
 }
 
+// The whole number a text holds, read as the number field reads it so that
+// "1e300" is no 1: past the 32-bit range it saturates, as long digit strings
+// and expressions do.  None for "nan", "inf", "1e999" and text with no number.
+std::optional<std::int32_t> LeadingWholeNumber(const unsigned char* text) {
+  bool read;
+  const double number = LeadingNumber(text, read);
+  if (!read || !std::isfinite(number)) return std::nullopt;
+  return TruncToInt(number);
+}
+
 }  // namespace
 
 double ParsePStringDouble(const unsigned char* text) {
@@ -133,8 +144,8 @@ std::int32_t ParsePStringInteger(const unsigned char* text, std::int32_t current
     const auto result = TryEvaluateExpression(text, current);
     return result ? ModeLimit(*result, mode) : current;
   }
-  if (PLength(text) == 0) return 0;
-  return PStringToInteger(text);
+  // Text with no finite number in it reads as 0, as it always has.
+  return LeadingWholeNumber(text).value_or(0);
 }
 
 FieldParse ParseNumberField(const unsigned char* text, double& value, int mode) {
@@ -170,14 +181,10 @@ FieldParse ParseIntegerField(const unsigned char* text, std::int32_t& value, int
   unsigned char shown[256];
   FormatIntegerPString(shown, value);
   if (PStringEqual(shown, text)) return FieldParse::kUnchanged;
-  // Read as the number field reads, so that "1e300" is no 1; "nan", "inf",
-  // "1e999" and text with no number in it hold no count.  A number past the
-  // 32-bit range saturates, as long digit strings and expressions do, and
-  // meets the field's range check.
-  bool read;
-  const double number = LeadingNumber(text, read);
-  if (!read || !std::isfinite(number)) return FieldParse::kRefused;
-  value = TruncToInt(number);
+  // A saturated number meets the field's range check.
+  const std::optional<std::int32_t> number = LeadingWholeNumber(text);
+  if (!number) return FieldParse::kRefused;
+  value = *number;
   return FieldParse::kChanged;
 }
 

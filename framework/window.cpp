@@ -137,6 +137,8 @@ bool FWWindow::CreateNative(FWDocument* document, const FWRect& rect, std::int32
     const FWNativeWindow handle = ws.CreateWindow(ws.MainWindow(), bounds, 0, style);
     if (!handle) return false;
     SetNativeWindow(handle);
+    // A title given before the window existed (a dialog made when it is run).
+    if (!title_.IsEmpty()) ws.SetTitle(handle, title_.CString());
   }
   UpdateClientRect();
   if (FWView* root = viewMngr_.GetViewTree()) root->SetFrame(GetContentRect());

@@ -75,6 +75,7 @@ void ShowMessage(const std::string& text) {
   std::fflush(stderr);
   if (gHeadless) return;
   FWUserMsg message("%s", text.c_str());
+  message.SetTitle(FWDynamicString(kApplicationName), true);
   message.RunModal();
 }
 

@@ -257,3 +257,33 @@ TEST_F(NumberFormatTest, WholeNumberFieldsReadTheExponentAndSaturate) {
 }
 
 }  // namespace
+
+namespace {
+
+// Typed whole numbers read their text as the whole-number field does, then
+// meet the kind's limits.
+TEST_F(NumberFormatTest, TypedWholeNumbersReadTheExponentAndSaturate) {
+  struct Case {
+    const char* text;
+    std::int32_t expected;
+  };
+  const Case integers[] = {
+      {"1e300", 2147483647}, {"-1e300", -2147483647 - 1}, {"2.5e1", 25}, {"-2.7", -2},  {"99999999999", 2147483647},
+      {"12abc", 12},         {"abc", 0},                  {"nan", 0},    {"1e400", 0},  {"", 0},
+  };
+  for (const Case& c : integers) EXPECT_EQ(ParsePStringInteger(Counted(c.text), 5, 2), c.expected) << c.text;
+
+  struct Typed {
+    int kind;
+    const char* text;
+    double expected;
+  };
+  const Typed typed[] = {
+      {1, "1e300", 127},        {1, "-1e2", -100},  {2, "1e300", 255},        {2, "-1e300", 255},
+      {3, "1e300", 2147483647}, {3, "-1e300", -2147483648.0}, {4, "1e300", 2147483647}, {4, "-1e3", 1000},
+  };
+  for (const Typed& t : typed)
+    EXPECT_DOUBLE_EQ(ParseTypedValue(Counted(t.text), 9, t.kind), t.expected) << t.kind << " " << t.text;
+}
+
+}  // namespace

@@ -196,6 +196,14 @@ TEST_F(WindowTest, AForcedTitleStandsAgainstUnforcedOnes) {
   EXPECT_STREQ(w->GetTitle().CString(), "again");
 }
 
+// A dialog made only when it runs is titled before its window exists.
+TEST_F(WindowTest, ATitleGivenBeforeTheWindowIsMadeReachesIt) {
+  auto* w = new NoticeWindow(0);
+  w->SetTitle(FWStr<31>("early"), true);
+  ASSERT_TRUE(w->CreateInRect(nullptr, FWRect(10, 10, 100, 100)));
+  EXPECT_EQ(ws->GetTitle(w->GetNativeWindow()), "early");
+}
+
 TEST_F(WindowTest, TheRegionFlagChoosesTheTitleFont) {
   SetJapaneseRegion(1);
   NoticeWindow japanese(0);

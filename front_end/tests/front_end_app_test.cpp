@@ -24,6 +24,7 @@
 #include "framework/menu_manager.h"
 #include "framework/modal_stack.h"
 #include "framework/op_menu.h"
+#include "framework/user_msg.h"
 #include "front_end/cam_app.h"
 #include "front_end/front_end_menu.h"
 #include "front_end/host_record_state.h"
@@ -320,6 +321,31 @@ TEST_F(FrontEndAppTest, InProcessMemoryIsCappedAt2000MB) {
     EXPECT_EQ(Radeda::RecordGet64(kHRMemoryLimit), c.bytes);
     EXPECT_EQ(Exists(ControlFile()), c.outcome != Radeda::RenderOutcome::kDone);
   }
+}
+
+// On a display the message box names the program, as its main window does;
+// the user ends it with Return.
+TEST_F(FrontEndAppTest, TheMessageBoxCarriesTheProgramsTitle) {
+  new Radeda::Cam_App;
+  Radeda::SetHeadless(false);
+  struct User : FWIdleTimer {
+    FWHeadlessWindowSystem* ws = nullptr;
+    std::string title, text;
+    void Fire() override {
+      if (auto* box = dynamic_cast<FWUserMsg*>(FWGetFrontWindow())) {
+        title = ws->GetTitle(box->GetNativeWindow());
+        text = box->GetText();
+      }
+      ws->SetFocus(0);
+      ws->InjectKeyDown(FWKey::kReturn);
+      ws->InjectKeyUp(FWKey::kReturn);
+    }
+  } user;
+  user.ws = ws;
+  FWIdleTimer::StartOnce(&user, 10);
+  Radeda::ShowMessage("Radeda Error: Cannot run Rezaro_64");
+  EXPECT_EQ(user.text, "Radeda Error: Cannot run Rezaro_64");
+  EXPECT_EQ(user.title, "Orvane Radeda");
 }
 
 // The settings file, byte by byte.

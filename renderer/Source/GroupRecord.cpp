@@ -297,6 +297,7 @@ void DeleteGroup(GroupRec* g) {
   }
   Unlink(g);
   --gRenderScene.counters.groupsLive;
+  if (gRenderScene.lastAddModel == g) gRenderScene.lastAddModel = nullptr;
 
   ReleaseMemoryBlock(g->overrides);
   ReleaseMemoryBlock(g->lightExclusion);

@@ -25,9 +25,6 @@ namespace {
 constexpr std::int32_t kDone = 0, kNoMemory = 1, kInvalid = 3;
 constexpr ModuleTag kHostTag = Atlas::MakeFourCC("HOST");
 
-// The model group of the most recent 'ADDG', shared by every run.
-GroupRec* gLastAddModel = nullptr;
-
 ModelPluginContext* ContextOf(void* block) { return static_cast<ModelPluginContext*>(*static_cast<void**>(block)); }
 
 // A handle a plug-in gives back is trusted only when it names a group of
@@ -258,7 +255,7 @@ std::int32_t DoModelAddVertex(std::uint32_t size, void* block) {
   if (o->flags & kGroupStoresTexture) {
     const std::int32_t spaces = GetNumTextureSpacesUV(o), bumps = GetNumBumpSpacesUV(o);
     std::int32_t first = 0;
-    if ((o->flags & kGroupWantsTexture) || (source != o && source != gLastAddModel)) {
+    if ((o->flags & kGroupWantsTexture) || (source != o && source != gRenderScene.lastAddModel)) {
       if (spaces > 0) {
         const float t[3] = {float(b->texture[0]), float(b->texture[1]), float(b->texture[2])};
         std::memcpy(Slot(c, o->textureOffset[0]), t, sizeof t);
@@ -441,7 +438,7 @@ std::int32_t DoModelNewGroup(std::uint32_t size, void* block) {
   } else {
     model = context->source;
   }
-  if (Kind == NewGroupKind::kAdd) gLastAddModel = model;
+  if (Kind == NewGroupKind::kAdd) gRenderScene.lastAddModel = model;
   StatusEnable(0);
   PluginCompleteGroup(context);
   // Finishing drops an output group without facets: a model that was one is gone.

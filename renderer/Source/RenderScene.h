@@ -285,6 +285,11 @@ struct RenderScene {
   GroupRec* firstGroup = nullptr;
   GroupRec* lastGroup = nullptr;
   GroupRec* parentGroup = nullptr;
+  // The model of the frame's most recent 'ADDG': the groups a plug-in adds
+  // on it get the renderer's texture coordinates.  Kept with the frame, and
+  // cleared when that group goes, so that a later group at its address is
+  // not taken for it.
+  GroupRec* lastAddModel = nullptr;
 
   FrameCounters counters{};
   FrameBuffers buffers;

@@ -332,6 +332,10 @@ TEST_F(BufferCacheTest, RecordsOfEndedThreadsAreFreedAndHoldsGoOnAfterwards) {
   Image image = NewImage(1);
   ASSERT_NE(AccessCachePage(&image.pages[0]), nullptr);
   AcquirePageRead(&image.pages[0]);  // this thread keeps its record and its hold
+  // Threads still alive from earlier work in the process (the render pool)
+  // keep theirs too: what counts is the records of the threads that end here.
+  FreeIdleThreadHoldRecords();
+  const std::int32_t live = ThreadHoldRecords();
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([&] {
@@ -339,10 +343,10 @@ TEST_F(BufferCacheTest, RecordsOfEndedThreadsAreFreedAndHoldsGoOnAfterwards) {
       ReleasePageRead(&image.pages[0]);
     });
   for (std::thread& t : threads) t.join();
-  ASSERT_GE(ThreadHoldRecords(), 2);
+  ASSERT_GE(ThreadHoldRecords(), live + 1);
 
   FreeIdleThreadHoldRecords();
-  EXPECT_EQ(ThreadHoldRecords(), 1);
+  EXPECT_EQ(ThreadHoldRecords(), live);
   EXPECT_EQ(PageReadHolds(&image.pages[0]), 1);
   std::thread([&] {
     AcquirePageRead(&image.pages[0]);
@@ -351,7 +355,7 @@ TEST_F(BufferCacheTest, RecordsOfEndedThreadsAreFreedAndHoldsGoOnAfterwards) {
   }).join();
   ReleasePageRead(&image.pages[0]);
   EXPECT_EQ(PageReadHolds(&image.pages[0]), 0);
-  EXPECT_EQ(ThreadHoldRecords(), 2);
+  EXPECT_EQ(ThreadHoldRecords(), live + 1);
 }
 
 TEST_F(BufferCacheTest, TheMemoryCallbackGivesPagesBackOnlyWhenAllowed) {

@@ -21,29 +21,12 @@
 #include "renderer/Source/EffectOutput.h"
 #include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
+#include "scoped_env.h"
 #include "textured_square_job.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets an environment variable for the test, and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (had_) setenv(name_, old_.c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
-};
 
 class EffectReceiverTest : public JobFolderTest {
  protected:

@@ -179,6 +179,21 @@ TEST_F(GIGatherTest, NearlyTransparentSamplesAreGoneBeforeTheirPointsAreComputed
   EXPECT_EQ(Cell(5, 1).size(), 1u);
 }
 
+// The gather statistics are the frame's: a second frame of the process counts
+// only its own samples.
+TEST_F(GIGatherTest, TheGatherStatisticsStartAgainWithEachFrame) {
+  Facet f = Plane(&group_);
+  for (const float coverage : {0.003f, 1.0f}) {
+    Arm(8, 8, 1);
+    ShaderVarsRec v = Sample(1, 1, &f, 10, coverage);
+    theBufferGI.Update(&v);
+  }
+  EXPECT_EQ(theBufferGI.mNewPoints[0], 0u);
+  EXPECT_EQ(theBufferGI.mNewPoints[1], 1u);
+  EXPECT_EQ(theBufferGI.mCoverageClasses[0], 0u);
+  EXPECT_EQ(theBufferGI.mCoverageClasses[10], 1u);
+}
+
 TEST_F(GIGatherTest, AnAllocationThatFailsStopsTheFrameWithItsReport) {
   Arm(8, 8, 1);
   Facet f = Plane(&group_);

@@ -213,6 +213,9 @@ std::uint64_t CallbackWithAnotherThread(std::uint64_t) {
 }
 
 TEST_F(MemoryTest, AnotherThreadWaitsWhileTheCallbackHoldsTheLock) {
+  // A run before this one in the process left its flags set.
+  gOtherStarted = gOtherDone = false;
+  gOtherFinishedInsideCallback = false;
   InitMemory(1024);
   gOtherBlock = AllocateMemoryBlock(16);
   gRoomBlock = AllocateMemoryBlock(600);

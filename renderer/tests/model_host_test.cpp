@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry_fixture.h"
+#include "renderer/Source/FrameSetup.h"
 #include "renderer/Source/GroupFinish.h"
 #include "renderer/Source/GroupOverrides.h"
 #include "renderer/Source/GroupSetup.h"
@@ -422,6 +423,55 @@ TEST_F(ModelHostTest, ANewGroupModelledOnAnOutputGroupThatFinishingDroppedIsRefu
   HostNewGroupBlock own{};
   ASSERT_EQ(Call(kHost_CPYG, own), 0);
   EXPECT_NE(context_.output, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// An output group with one texture space and the plug-in's coordinates not
+// asked for: what lands in the space depends on the group it is modelled on.
+GroupRec* TexturedOutput() {
+  GroupRec* o = InitGroup(-1, nullptr, false);
+  o->flags = (o->flags | kGroupStoresTexture) & ~kGroupWantsTexture;
+  o->textureOffset[0] = o->textureOffset[1] = kCoordBaseSize;
+  o->bumpOffset[0] = o->bumpOffset[1] = o->blurOffset = kCoordBaseSize + 12;
+  SetRecordSizes(o, kFacetBaseSize, kCoordBaseSize + 16);
+  return o;
+}
+
+std::vector<float> FirstSpace(GroupRec* o, std::uint32_t index) {
+  const auto* c = reinterpret_cast<const unsigned char*>(GetCoordIndex(o, index));
+  std::vector<float> t(3);
+  std::memcpy(t.data(), c + o->textureOffset[0], 3 * sizeof(float));
+  return t;
+}
+
+TEST_F(ModelHostTest, TheModelOfAnAddedGroupIsForgottenByTheNextFrameAndWhenItIsDeleted) {
+  HostAddVertexBlock v{};
+  v.position[0] = 1, v.position[1] = 2, v.position[2] = 3;
+  v.texture[0] = 0.25, v.texture[1] = 0.5, v.texture[2] = 0.75;
+  const std::vector<float> renderers = {1, 2, 3}, plugins = {0.25f, 0.5f, 0.75f};
+
+  HostNewGroupBlock add{};
+  ASSERT_EQ(Call(kHost_ADDG, add), 0);
+  context_.output = TexturedOutput();
+  ASSERT_EQ(Call(kHost_ADDV, v), 0);
+  EXPECT_EQ(FirstSpace(context_.output, 0), renderers);
+
+  // The next frame: the plug-in's group is still (or again, at the same
+  // address) the source, but no 'ADDG' was made on it in this frame.
+  InitFrame();
+  context_.output = TexturedOutput();
+  ASSERT_EQ(Call(kHost_ADDV, v), 0);
+  EXPECT_EQ(FirstSpace(context_.output, 0), plugins);
+
+  GroupRec* model = InitGroup(-1, nullptr, false);
+  add.group = model;
+  ASSERT_EQ(Call(kHost_ADDG, add), 0);
+  ASSERT_EQ(gRenderScene.lastAddModel, model);
+  DeleteGroup(model);
+  EXPECT_EQ(gRenderScene.lastAddModel, nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "png_golden.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/bridge/HostRecord.h"
+#include "scoped_env.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -355,6 +357,17 @@ TEST_F(PhotonVertexBakeTest, ATinyTwoSidedAreaLightLightsAsThePointLightAndOther
 // The ground alone as a grid, baked into the database of a named file.
 class PhotonDataBaseBakeTest : public PhotonFileFramesTest {
  protected:
+  // The renderer folder, where the check writes "Photon_Error.txt", in the scratch folder.
+  void SetUp() override {
+    PhotonFileFramesTest::SetUp();
+    data_.emplace("XDG_DATA_HOME", Scratch() + "data");
+  }
+  void TearDown() override {
+    data_.reset();
+    PhotonFileFramesTest::TearDown();
+  }
+  std::string RendererFolder() const { return Scratch() + "data/Radeda/"; }
+  std::optional<ScopedEnv> data_;
   static constexpr int kCells = 1;
   LightFields Baked(std::size_t frames, std::int32_t flags = 0, double x = 0) {
     return lit_scene::WithBake(Light(frames, 0x400 | 0x800 | flags, x), 0.1f, 100);
@@ -419,7 +432,7 @@ TEST_F(PhotonDataBaseBakeTest, DamagedDataBaseFilesAreRefusedAndKept) {
     std::function<void(std::vector<std::uint8_t>&)> damage;
     const char* errorFile;  // the start of "Photon_Error.txt" after its first line, or null
   };
-  const std::string renderer = std::string(std::getenv("XDG_DATA_HOME")) + "/Radeda/Photon_Error.txt";
+  const std::string renderer = RendererFolder() + "Photon_Error.txt";
   const Case cases[] = {
       {"cut in the record head", [&](auto& b) { b.resize(at + 10); }, nullptr},
       {"cut in the colours", [&](auto& b) { b.resize(at + 28 + L / 2); }, nullptr},
@@ -478,7 +491,7 @@ TEST_F(PhotonDataBaseBakeTest, AnErrorFileThatCannotBeWrittenLeavesTheCheckAsItW
   ASSERT_EQ(RenderFloor({Baked(1)}), "none") << ErrorText();
   std::vector<std::uint8_t> bad = ReadBytes(job_ + "light.phm");
   Atlas::StoreBE32(bad.data() + BodyStart(bad) + 8, 5);  // another vertex count
-  const std::string folder = std::string(std::getenv("XDG_DATA_HOME")) + "/Radeda/";
+  const std::string folder = RendererFolder();
   std::filesystem::remove(folder + "Photon_Error.txt");
   std::filesystem::create_directories(folder + "Photon_Error.txt");
   WriteBytes(job_ + "light.phm", bad);

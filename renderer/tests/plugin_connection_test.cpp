@@ -85,6 +85,7 @@ std::int32_t CountingEntry(std::uint32_t, std::uint32_t, void*) {
 }
 
 TEST_F(PluginConnectionTest, ResultTexts) {
+  gDescCalls = 0;
   PlugInEntryProc described = nullptr;
   Atlas::SharedLibrary* library = nullptr;
   std::int32_t result = 0;

@@ -36,9 +36,6 @@ bool Writes(std::uint32_t code) {
 }  // namespace
 
 void Initialize(const std::string& folder) {
-  static bool started = false;
-  if (started) return;
-  started = true;
   InitMemory(std::uint64_t(1) << 30);
   UFInitialize();
   SetHostRecord(Record().data());

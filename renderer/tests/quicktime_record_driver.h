@@ -10,8 +10,9 @@
 
 namespace QuickTimeFuzz {
 
-// Prepares the renderer's memory budget, file layer and host record once
-// per process; the block and any files live in `folder`.
+// Prepares the renderer's memory budget, file layer and host record; the
+// block and any files live in `folder`.  Anything run since may have changed
+// them (other tests of the process), so a caller prepares before its records.
 void Initialize(const std::string& folder);
 // The dispatcher's answer (-1 for a command left out).
 std::int32_t RunRecord(const std::uint8_t* data, std::size_t size);

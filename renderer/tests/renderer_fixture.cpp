@@ -38,9 +38,12 @@ void RendererTest::SetUp() {
   SetHostRecord(gTestRecord.data());
   const char* tmp = std::getenv("TMPDIR");
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  // A test run again in the process (a repeat) gets a folder of its own: a
+  // plug-in an earlier run loaded from the old path stays loaded under it.
+  static int runs = 0;
   fs::path base = fs::path(tmp && *tmp ? tmp : "/tmp") /
                   (std::string("renderer-") + info->test_suite_name() + "-" + info->name() + "-" +
-                   std::to_string(getpid()));
+                   std::to_string(getpid()) + "-" + std::to_string(++runs));
   fs::remove_all(base);
   fs::create_directories(base / "home");
   scratch_ = base.string() + "/";

@@ -62,7 +62,8 @@ TEST_F(TVectorTest, VectorsOfVectorsMoveTheirInnerArraysAndStorageComesFromTheHo
   GetMemoryStats(nullptr, &charged, nullptr, nullptr);
   EXPECT_EQ(charged, 0u);
 
-  static int allocations = 0;
+  static int allocations;
+  allocations = 0;  // a captureless hook counts in a static, which outlives the run
   TVectorHooks saved = TVectorAllocator();
   TVectorAllocator() = {[](std::uint64_t size) -> void* {
                           ++allocations;

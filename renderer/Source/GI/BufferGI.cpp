@@ -108,6 +108,8 @@ bool CBufferGI::InitTbl() {
   // Step 1: nothing of an earlier frame survives.
   Destroy();
   mMultiCells = mFirstLine = mPassId = 0;
+  std::fill(std::begin(mCoverageClasses), std::end(mCoverageClasses), 0u);
+  std::fill(std::begin(mNewPoints), std::end(mNewPoints), 0u);
   mLastFrame = mSlabInFrame = -1;
   gRayCellStore = &mRayCells;
   SetDataSize(scene.SubsampleCount, gGlossyGI);
