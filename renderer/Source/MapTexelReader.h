@@ -19,47 +19,34 @@
 // A 16-bit big-endian channel in 0 .. 1, under the frame's input gamma.
 float DecodeChannel16(const unsigned char* p);
 
+// The stored pixel of a depth other than 8 and 32 decoded; false for an
+// unknown depth.
+bool DecodeWideMapTexel(const MapBuffer* map, std::int32_t depth, const unsigned char* p, float out[4]);
+
 // The stored pixel into alpha, red, green, blue by the map's depth (depth 8
 // through the palette given); false for an unknown depth or no palette.
-inline bool DecodeMapTexel(const MapBuffer* map, std::int32_t depth, const float* palette, const unsigned char* p,
-                           float out[4]) {
-  switch (depth) {
-    case 8:
-      if (!palette) return false;
-      std::copy(palette + 4 * p[0], palette + 4 * p[0] + 4, out);
-      return true;
-    case 16:
-      out[0] = 1;
-      out[1] = out[2] = out[3] = DecodeChannel16(p);
-      return true;
-    case 32:
-      for (int k = 0; k < 4; ++k) out[k] = ByteToUnitTable[p[k]];
-      return true;
-    case 33:
-      out[0] = DecodeChannel16(p);
-      out[1] = out[2] = out[3] = DecodeChannel16(p + 2);
-      return true;
-    case 48:
-      out[0] = 1;
-      for (int k = 0; k < 3; ++k) out[1 + k] = DecodeChannel16(p + 2 * k);
-      return true;
-    case 64:
-      for (int k = 0; k < 4; ++k) out[k] = DecodeChannel16(p + 2 * k);
-      return true;
-    case 34:
-    case 49:
-    case 65: {
-      // Through locals: an output whose address escapes could not stay in
-      // registers in the filters' loops.
-      float c[3], a = 1;
-      out[0] = 1;
-      if (!GetColorAlphaHDR(map, p, &c[0], &c[1], &c[2], depth == 65 ? &a : nullptr)) return false;
-      out[0] = a, out[1] = c[0], out[2] = c[1], out[3] = c[2];
-      return true;
-    }
-    default:
-      return false;
+// The table formats inline into the filters' loops; the wide ones take a
+// call, through a local of their own so that out may stay in registers.
+// The loops over a texel's channels here and in the reader are unrolled by
+// pragma: left as loops, they keep the texel in memory at -O2.
+[[gnu::always_inline]] inline bool DecodeMapTexel(const MapBuffer* map, std::int32_t depth, const float* palette,
+                                                  const unsigned char* p, float out[4]) {
+  if (depth == 32) {
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) out[k] = ByteToUnitTable[p[k]];
+    return true;
   }
+  if (depth == 8) {
+    if (!palette) return false;
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) out[k] = palette[4 * p[0] + k];
+    return true;
+  }
+  float wide[4];
+  if (!DecodeWideMapTexel(map, depth, p, wide)) return false;
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) out[k] = wide[k];
+  return true;
 }
 
 // A coordinate by the edge mode over n texels; false when there is no texel.
@@ -111,24 +98,26 @@ class MapTexelReader {
 
   // GetMapAlphaColor, GetMapColor, GetMapAlpha and GetMapCubicColor of
   // MapSampling.h.
-  bool AlphaColor(std::int64_t x, std::int64_t y, float out[4]) {
+  [[gnu::always_inline]] bool AlphaColor(std::int64_t x, std::int64_t y, float out[4]) {
     float texel[4];
     if (!Ordinary(x, y, texel)) {
       out[0] = 0;
       return false;
     }
     Invert(texel, true, true);
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) out[k] = texel[k];
     return true;
   }
-  bool Color(std::int64_t x, std::int64_t y, float out[4]) {
+  [[gnu::always_inline]] bool Color(std::int64_t x, std::int64_t y, float out[4]) {
     float texel[4];
     if (!Ordinary(x, y, texel)) return false;
     Invert(texel, false, true);
+#pragma GCC unroll 4
     for (int k = 1; k < 4; ++k) out[k] = texel[k];
     return true;
   }
-  bool Alpha(std::int64_t x, std::int64_t y, float* out) {
+  [[gnu::always_inline]] bool Alpha(std::int64_t x, std::int64_t y, float* out) {
     float texel[4];
     if (!Ordinary(x, y, texel)) {
       *out = 0;
@@ -177,6 +166,7 @@ class MapTexelReader {
     if (face < 0 || face >= kMaxMapFaces || !CheckMapPos(map_, x, y, face) || !Stored(face, x, y, texel))
       return false;
     Invert(texel, true, true);
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) out[k] = texel[k];
     return true;
   }
@@ -194,7 +184,13 @@ class MapTexelReader {
         return DecodeMapTexel(map_, depth_, map_->palettes[0], data + offset, out);
       }
     }
-    return OutsideWindow(x, y, out);
+    // Through a local: out's address passed to the call would keep the
+    // texel out of registers on the window's path too.
+    float slow[4];
+    if (!OutsideWindow(x, y, slow)) return false;
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) out[k] = slow[k];
+    return true;
   }
   // Unsigned differences: one test a side, and no overflow for any x, y.
   bool InWindow(std::int64_t x, std::int64_t y) const {
@@ -284,6 +280,7 @@ class MapTexelReader {
   void Invert(float out[4], bool alpha, bool colour) const {
     if (alpha && invertAlpha_) out[0] = 1 - out[0];
     if (colour && invertColour_)
+#pragma GCC unroll 4
       for (int k = 1; k < 4; ++k) out[k] = 1 - out[k];
   }
 
