@@ -33,8 +33,8 @@ inline std::int64_t NearestTexel(double c) { return _mm_cvtsi128_si32(NearestTex
 class JitteredGrid {
  public:
   JitteredGrid(std::uint32_t n, double x0, double y0, double sw, double sh, std::uint32_t* seed)
-      : n_(n), x0_(x0), x_(x0), y_(y0), stepX_(sw / n), stepY_(sh / n), step_(_mm_set_pd(sh / n, sw / n)),
-        jitter_(JitterTable()) {
+      : n_(n), x0_(x0), y_(y0), stepY_(sh / n), xy_(_mm_set_pd(y0, x0)), step_(_mm_set_pd(sh / n, sw / n)),
+        columnStep_(_mm_set_pd(-0.0, sw / n)), jitter_(JitterTable()) {
     const std::uint32_t s1 = AdvanceSeed(seed ? *seed : 0), s2 = AdvanceSeed(s1);
     if (seed) *seed = s2;
     i_ = s1 >> 24, j_ = s2 >> 24;
@@ -42,21 +42,23 @@ class JitteredGrid {
   std::uint32_t Points() const { return n_ * n_; }
   // The next point's texel (x, y).
   void Next(std::int64_t* x, std::int64_t* y) {
-    const __m128i t = NearestTexels(
-        _mm_add_pd(_mm_set_pd(y_, x_), _mm_mul_pd(_mm_set_pd(jitter_[j_], jitter_[i_]), step_)));
+    const __m128i t = NearestTexels(_mm_add_pd(xy_, _mm_mul_pd(_mm_set_pd(jitter_[j_], jitter_[i_]), step_)));
     i_ = (i_ + 1) & 255, j_ = (j_ + 1) & 255;
     if (++column_ == n_) {
-      column_ = 0, x_ = x0_, y_ += stepY_;
+      column_ = 0, y_ += stepY_;
+      xy_ = _mm_set_pd(y_, x0_);
     } else {
-      x_ += stepX_;
+      xy_ = _mm_add_pd(xy_, columnStep_);  // y plus -0 is y, whatever its sign
     }
     *x = _mm_cvtsi128_si32(t), *y = _mm_cvtsi128_si32(_mm_shuffle_epi32(t, 1));
   }
 
  private:
   std::uint32_t n_, column_ = 0, i_, j_;
-  double x0_, x_, y_, stepX_, stepY_;
-  __m128d step_;
+  double x0_, y_, stepY_;
+  // The point's corner (x, y) before its jitter, the jitter's scale and
+  // the step to the next column, x and y side by side.
+  __m128d xy_, step_, columnStep_;
   const float* jitter_;
 };
 

@@ -78,6 +78,8 @@ class MapTexelReader {
       : map_(map),
         set_(set),
         tile_(DepthTileLayout(std::int32_t(map->depth))),
+        rowBytes_(tile_.rowBytes),
+        pixelBytes_(tile_.pixelBytes),
         imageWidth_(std::int64_t(map->imageRect.right) - map->imageRect.left),
         imageHeight_(std::int64_t(map->imageRect.bottom) - map->imageRect.top),
         useWidth_(std::int64_t(map->useRect.right) - map->useRect.left),
@@ -143,8 +145,9 @@ class MapTexelReader {
     const std::int64_t left = x0 + useLeft_, right = x1 + useLeft_;
     const std::int64_t top = useBottom_ - 1 - y1, bottom = useBottom_ - 1 - y0;
     if (left < 0 || top < 0 || right >= imageWidth_ || bottom >= imageHeight_) return;
-    const std::int64_t firstColumn = left >> tile_.columnShift, firstRow = top / tile_.rows;
-    const std::int64_t columns = (right >> tile_.columnShift) - firstColumn + 1, rows = bottom / tile_.rows - firstRow + 1;
+    const std::int64_t firstColumn = left >> tile_.columnShift, firstRow = TileRow(std::uint32_t(top));
+    const std::int64_t columns = (right >> tile_.columnShift) - firstColumn + 1;
+    const std::int64_t rows = std::int64_t(TileRow(std::uint32_t(bottom))) - firstRow + 1;
     if (columns > 2 || rows > 2) return;
     // Quadrant bit 0: the right tile column (x from splitX_), bit 1: the
     // lower tile row (y below splitY_).
@@ -176,18 +179,21 @@ class MapTexelReader {
   // Inlined into the filters' loops: the texel's floats then stay in
   // registers; what the window does not cover takes the call.
   [[gnu::always_inline]] bool Ordinary(std::int64_t x, std::int64_t y, float out[4]) {
+    // The calls read through a local: out's address passed to them would
+    // keep the texel out of registers on the window's path too.
+    float slow[4];
+    bool read;
     if (InWindow(x, y)) {
-      const int q = int(x >= splitX_) | int(y < splitY_) << 1;
+      const int q = Quadrant(x, y);
       if (const unsigned char* data = quadData_[q]) {
         ++fetches_;
-        const std::int64_t offset = quadBase_[q] - y * tile_.rowBytes + x * tile_.pixelBytes;
-        return DecodeMapTexel(map_, depth_, map_->palettes[0], data + offset, out);
+        return DecodeMapTexel(map_, depth_, map_->palettes[0], data + WindowOffset(q, x, y), out);
       }
+      read = FirstInQuadrant(q, x, y, slow);
+    } else {
+      read = OutsideWindow(x, y, slow);
     }
-    // Through a local: out's address passed to the call would keep the
-    // texel out of registers on the window's path too.
-    float slow[4];
-    if (!OutsideWindow(x, y, slow)) return false;
+    if (!read) return false;
 #pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) out[k] = slow[k];
     return true;
@@ -197,17 +203,31 @@ class MapTexelReader {
     return std::uint64_t(x) - std::uint64_t(windowX0_) <= windowSpanX_ &&
            std::uint64_t(y) - std::uint64_t(windowY0_) <= windowSpanY_;
   }
-  [[gnu::noinline]] bool OutsideWindow(std::int64_t x, std::int64_t y, float out[4]) {
-    const std::int64_t wx = x, wy = y;
-    if (!ApplyEdgeMode(x, useWidth_, repeatU_) || !ApplyEdgeMode(y, useHeight_, repeatV_)) return false;
-    const bool read = Stored(0, x + useLeft_, useBottom_ - 1 - y, out);
-    // A window texel whose page the set now holds: the rest of its quadrant
-    // reads straight from that page.
-    if (InWindow(wx, wy)) {
-      const int q = int(wx >= splitX_) | int(wy < splitY_) << 1;
-      if (lastEntry_ == quadEntry_[q]) quadData_[q] = lastData_;
-    }
+  // The quadrant of a window texel, and the texel's place in its page.
+  int Quadrant(std::int64_t x, std::int64_t y) const { return int(x >= splitX_) | int(y < splitY_) << 1; }
+  std::int64_t WindowOffset(int q, std::int64_t x, std::int64_t y) const {
+    return quadBase_[q] - y * rowBytes_ + x * pixelBytes_;
+  }
+  // The first read in a window quadrant whose page the reader has no data
+  // of: its entry and the texel's place are known, so no edge modes and no
+  // look-up.  Once the set holds the page, the rest of the quadrant reads
+  // straight from it.
+  [[gnu::noinline]] bool FirstInQuadrant(int q, std::int64_t x, std::int64_t y, float out[4]) {
+    CachePageEntry* e = quadEntry_[q];
+    if (!e) return OutsideWindow(x, y, out);  // no window: texel (0, 0) alone
+    const bool read = ReadEntry(e, 0, std::size_t(WindowOffset(q, x, y)), out);
+    if (lastEntry_ == e) quadData_[q] = lastData_;
     return read;
+  }
+  [[gnu::noinline]] bool OutsideWindow(std::int64_t x, std::int64_t y, float out[4]) {
+    if (!ApplyEdgeMode(x, useWidth_, repeatU_) || !ApplyEdgeMode(y, useHeight_, repeatV_)) return false;
+    return Stored(0, x + useLeft_, useBottom_ - 1 - y, out);
+  }
+
+  // The tile row of a stored row of the image: a shift where the tile's
+  // rows are a power of two (a division costs more than a whole texel read).
+  std::uint32_t TileRow(std::uint32_t row) const {
+    return tile_.rowShift >= 0 ? row >> tile_.rowShift : row / std::uint32_t(tile_.rows);
   }
 
   // The entry of the face's page that holds the stored pixel at (column,
@@ -222,14 +242,7 @@ class MapTexelReader {
     // shifts and masks where the tile's sides are powers of two.
     const auto c = static_cast<std::uint32_t>(column), r = static_cast<std::uint32_t>(row);
     const std::uint32_t tileColumn = c >> tile_.columnShift, inColumn = c & (std::uint32_t(tile_.columns) - 1);
-    std::uint32_t tileRow, inRow;
-    if (tile_.rowShift >= 0) {
-      tileRow = r >> tile_.rowShift;
-      inRow = r & (std::uint32_t(tile_.rows) - 1);
-    } else {
-      tileRow = r / std::uint32_t(tile_.rows);
-      inRow = r - tileRow * std::uint32_t(tile_.rows);
-    }
+    const std::uint32_t tileRow = TileRow(r), inRow = r - tileRow * std::uint32_t(tile_.rows);
     *entry = &pages[std::int64_t(tileRow) * pageColumns_ + tileColumn];
     *offset = std::size_t(inRow) * std::size_t(tile_.rowBytes) + std::size_t(inColumn) * std::size_t(tile_.pixelBytes);
     return true;
@@ -241,6 +254,12 @@ class MapTexelReader {
     CachePageEntry* e;
     std::size_t offset;
     if (!Locate(face, column, row, &e, &offset)) return false;
+    return ReadEntry(e, face, offset, out);
+  }
+
+  // The pixel at the offset in the entry's page decoded, the page through
+  // the set.
+  bool ReadEntry(CachePageEntry* e, std::int32_t face, std::size_t offset, float out[4]) {
     bool transient = false;
     const unsigned char* data;
     if (e == lastEntry_) {
@@ -287,6 +306,8 @@ class MapTexelReader {
   const MapBuffer* map_;
   PageSet* set_;
   const TileLayout& tile_;
+  // Its sides in bytes as every window read takes them.
+  std::int64_t rowBytes_, pixelBytes_;
   // The map's fields every read takes, copied: stores through the set could
   // alias them, and the filters' loops would load them again per texel.
   std::int64_t imageWidth_, imageHeight_, useWidth_, useHeight_, useLeft_, useBottom_, pageColumns_;
@@ -299,7 +320,7 @@ class MapTexelReader {
   std::int64_t windowX0_ = 0, windowY0_ = 0;
   std::uint64_t windowSpanX_ = 0, windowSpanY_ = 0;
   std::int64_t splitX_ = 0, splitY_ = 0;
-  const CachePageEntry* quadEntry_[4] = {};
+  CachePageEntry* quadEntry_[4] = {};
   const unsigned char* quadData_[4] = {};
   std::int64_t quadBase_[4] = {};
   // The last entry read that the set holds, and its data.
