@@ -50,9 +50,9 @@ struct Sums {
 };
 
 // Reads texel (x, y) through read(texels, x, y, value) -> bool and adds it
-// by the weight w.
-template <class Read>
-[[gnu::always_inline]] inline void AddTexel(Sums& sums, MapTexelReader& texels, Read& read, Weighing how,
+// by the weight w; texels is the reader or its Held reads.
+template <class Texels, class Read>
+[[gnu::always_inline]] inline void AddTexel(Sums& sums, Texels& texels, Read& read, Weighing how,
                                             std::int64_t x, std::int64_t y, double w) {
   const float* preset = how.preset;
   float t[4] = {0, 0, 0, 0};
@@ -97,10 +97,20 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
     texels.ExpectWindow(NearestTexel(x0), NearestTexel(x1), NearestTexel(y0), NearestTexel(y1));
     g.pointShare = n == map->blurSamples ? map->blurScale2 : 1.0 / (double(n) * n);
     JitteredGrid grid(n, x0, y0, sw, sh, seed);
-    for (std::uint32_t k = 0, points = grid.Points(); k < points; ++k) {
+    MapTexelReader::Held held{texels};
+    const std::uint32_t points = grid.Points();
+    for (std::uint32_t k = 0; k < points;) {
       std::int64_t px, py;
       grid.Next(&px, &py);
       AddTexel(sums, texels, read, how, px, py, 1);
+      // The points after it on pages the set holds read with no call.
+      for (++k; k < points; ++k) {
+        JitteredGrid next = grid;
+        next.Next(&px, &py);
+        if (!texels.HoldsWindowTexel(px, py)) break;
+        grid = next;
+        AddTexel(sums, held, read, how, px, py, 1);
+      }
     }
     finish(sums);
     return g;
@@ -166,11 +176,11 @@ bool PresetMean(const Gathered& g, const MapBuffer* map, float out[4], float exp
 
 // The readers are inlined into the gathering loops, like the reader's own
 // calls: a call per texel would take the texel through memory.
-constexpr auto kReadColor = [](MapTexelReader& texels, std::int64_t x, std::int64_t y,
+constexpr auto kReadColor = [](auto& texels, std::int64_t x, std::int64_t y,
                                float t[4]) __attribute__((always_inline)) {
   return texels.Color(x, y, t);
 };
-constexpr auto kReadAlphaColor = [](MapTexelReader& texels, std::int64_t x, std::int64_t y,
+constexpr auto kReadAlphaColor = [](auto& texels, std::int64_t x, std::int64_t y,
                                     float t[4]) __attribute__((always_inline)) {
   return texels.AlphaColor(x, y, t);
 };
@@ -232,7 +242,7 @@ void SampleMapAlpha(const MapBuffer* map, float* out, float* weight, float u, fl
                     std::uint32_t* seed, PageSet* pages) {
   const Gathered g = Gather(
       map, u, v, sw, sh, seed, {},
-      [](MapTexelReader& texels, std::int64_t x, std::int64_t y, float t[4]) __attribute__((always_inline)) {
+      [](auto& texels, std::int64_t x, std::int64_t y, float t[4]) __attribute__((always_inline)) {
         return texels.Alpha(x, y, t);
       },
       pages);
@@ -258,7 +268,7 @@ void SampleMapValue(const MapBuffer* map, float* out, float weight, float u, flo
   }
   const LRect& use = map->useRect;
   const std::int64_t w = use.right - use.left, h = use.bottom - use.top;
-  auto onMap = [map, w, h](MapTexelReader&, std::int64_t x, std::int64_t y, float[4]) __attribute__((always_inline)) {
+  auto onMap = [map, w, h](auto&, std::int64_t x, std::int64_t y, float[4]) __attribute__((always_inline)) {
     return (map->repeatU != 0 || (x >= 0 && x < w)) && (map->repeatV != 0 || (y >= 0 && y < h));
   };
   const Gathered g = Gather(map, u, v, sw, sh, seed, {}, onMap);
@@ -275,7 +285,7 @@ void CalcMapCubicColor(const MapBuffer* map, std::int32_t face, float out[4], fl
   float preset[4];
   std::copy(out, out + 4, preset);
   const Gathered g = Gather(map, u, v, sw, sh, seed, {.preset = preset},
-                            [face](MapTexelReader& texels, std::int64_t x, std::int64_t y,
+                            [face](auto& texels, std::int64_t x, std::int64_t y,
                                    float t[4]) __attribute__((always_inline)) {
                               return texels.Cubic(x, y, face, t);
                             });
@@ -290,7 +300,7 @@ void SampleMapBackColor(const MapBuffer* map, float out[4], float u, float v, fl
   float preset[4];
   std::copy(out, out + 4, preset);
   const Gathered g = Gather(map, u, v, sw, sh, seed, {.preset = preset},
-                            [map](MapTexelReader& texels, std::int64_t x, std::int64_t y,
+                            [map](auto& texels, std::int64_t x, std::int64_t y,
                                   float t[4]) __attribute__((always_inline)) {
                               if (!texels.AlphaColor(x, y, t)) return false;
                               BlendOntoBackground(map, t);

@@ -23,23 +23,31 @@ float DecodeChannel16(const unsigned char* p);
 // unknown depth.
 bool DecodeWideMapTexel(const MapBuffer* map, std::int32_t depth, const unsigned char* p, float out[4]);
 
+// Depths whose pixels decode through a table (8 through its palette, 32),
+// inline and with no call.
+inline bool IsTableDepth(std::int32_t depth) { return depth == 32 || depth == 8; }
+// The loops over a texel's channels here and in the reader are unrolled by
+// pragma: left as loops, they keep the texel in memory at -O2.
+[[gnu::always_inline]] inline void DecodeTableTexel(std::int32_t depth, const float* palette, const unsigned char* p,
+                                                    float out[4]) {
+  if (depth == 32) {
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) out[k] = ByteToUnitTable[p[k]];
+  } else {
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) out[k] = palette[4 * p[0] + k];
+  }
+}
+
 // The stored pixel into alpha, red, green, blue by the map's depth (depth 8
 // through the palette given); false for an unknown depth or no palette.
 // The table formats inline into the filters' loops; the wide ones take a
 // call, through a local of their own so that out may stay in registers.
-// The loops over a texel's channels here and in the reader are unrolled by
-// pragma: left as loops, they keep the texel in memory at -O2.
 [[gnu::always_inline]] inline bool DecodeMapTexel(const MapBuffer* map, std::int32_t depth, const float* palette,
                                                   const unsigned char* p, float out[4]) {
-  if (depth == 32) {
-#pragma GCC unroll 4
-    for (int k = 0; k < 4; ++k) out[k] = ByteToUnitTable[p[k]];
-    return true;
-  }
-  if (depth == 8) {
-    if (!palette) return false;
-#pragma GCC unroll 4
-    for (int k = 0; k < 4; ++k) out[k] = palette[4 * p[0] + k];
+  if (IsTableDepth(depth)) {
+    if (!palette && depth == 8) return false;
+    DecodeTableTexel(depth, palette, p, out);
     return true;
   }
   float wide[4];
@@ -99,10 +107,11 @@ class MapTexelReader {
   MapTexelReader& operator=(const MapTexelReader&) = delete;
 
   // GetMapAlphaColor, GetMapColor, GetMapAlpha and GetMapCubicColor of
-  // MapSampling.h.
+  // MapSampling.h.  kHeld: the texel is one HoldsWindowTexel accepts.
+  template <bool kHeld = false>
   [[gnu::always_inline]] bool AlphaColor(std::int64_t x, std::int64_t y, float out[4]) {
     float texel[4];
-    if (!Ordinary(x, y, texel)) {
+    if (!Ordinary<kHeld>(x, y, texel)) {
       out[0] = 0;
       return false;
     }
@@ -111,17 +120,19 @@ class MapTexelReader {
     for (int k = 0; k < 4; ++k) out[k] = texel[k];
     return true;
   }
+  template <bool kHeld = false>
   [[gnu::always_inline]] bool Color(std::int64_t x, std::int64_t y, float out[4]) {
     float texel[4];
-    if (!Ordinary(x, y, texel)) return false;
+    if (!Ordinary<kHeld>(x, y, texel)) return false;
     Invert(texel, false, true);
 #pragma GCC unroll 4
     for (int k = 1; k < 4; ++k) out[k] = texel[k];
     return true;
   }
+  template <bool kHeld = false>
   [[gnu::always_inline]] bool Alpha(std::int64_t x, std::int64_t y, float* out) {
     float texel[4];
-    if (!Ordinary(x, y, texel)) {
+    if (!Ordinary<kHeld>(x, y, texel)) {
       *out = 0;
       return false;
     }
@@ -131,6 +142,21 @@ class MapTexelReader {
     *out = texel[0];
     return true;
   }
+  // Whether the window texel (x, y) lies on a page the set holds, in a
+  // table depth: its read then takes no call, and a filter's loop over such
+  // texels reads them through Held, keeping its sums in registers (a call
+  // in the loop, even one never taken, keeps them in memory).
+  bool HoldsWindowTexel(std::int64_t x, std::int64_t y) const { return IsTableDepth(depth_) && WindowPixel(x, y); }
+  // The reads of texels that HoldsWindowTexel accepts, as the reader's own.
+  struct Held {
+    MapTexelReader& reader;
+    bool AlphaColor(std::int64_t x, std::int64_t y, float out[4]) { return reader.AlphaColor<true>(x, y, out); }
+    bool Color(std::int64_t x, std::int64_t y, float out[4]) { return reader.Color<true>(x, y, out); }
+    bool Alpha(std::int64_t x, std::int64_t y, float* out) { return reader.Alpha<true>(x, y, out); }
+    bool Cubic(std::int64_t x, std::int64_t y, std::int32_t face, float out[4]) {
+      return reader.Cubic(x, y, face, out);
+    }
+  };
   // The texels x0 .. x1, y0 .. y1 that an operation is about to read from an
   // ordinary map: when they lie inside the map and on at most two pages
   // across and two down (any footprint narrower than a tile), reads in them
@@ -178,7 +204,13 @@ class MapTexelReader {
   // Texel (x, y) of an ordinary map by its edge modes, decoded.
   // Inlined into the filters' loops: the texel's floats then stay in
   // registers; what the window does not cover takes the call.
+  template <bool kHeld>
   [[gnu::always_inline]] bool Ordinary(std::int64_t x, std::int64_t y, float out[4]) {
+    if constexpr (kHeld) {
+      ++fetches_;
+      DecodeTableTexel(depth_, map_->palettes[0], WindowPixel(x, y), out);
+      return true;
+    }
     // The calls read through a local: out's address passed to them would
     // keep the texel out of registers on the window's path too.
     float slow[4];
@@ -207,6 +239,13 @@ class MapTexelReader {
   int Quadrant(std::int64_t x, std::int64_t y) const { return int(x >= splitX_) | int(y < splitY_) << 1; }
   std::int64_t WindowOffset(int q, std::int64_t x, std::int64_t y) const {
     return quadBase_[q] - y * rowBytes_ + x * pixelBytes_;
+  }
+  // The stored pixel of window texel (x, y) when the reader has its page's
+  // data, else null.
+  const unsigned char* WindowPixel(std::int64_t x, std::int64_t y) const {
+    if (!InWindow(x, y)) return nullptr;
+    const int q = Quadrant(x, y);
+    return quadData_[q] ? quadData_[q] + WindowOffset(q, x, y) : nullptr;
   }
   // The first read in a window quadrant whose page the reader has no data
   // of: its entry and the texel's place are known, so no edge modes and no
