@@ -47,6 +47,10 @@ struct Weighing {
 // them.
 struct Sums {
   double s0 = 0, s1 = 0, s2 = 0, s3 = 0, weight = 0;
+  void Into(Gathered& g) const {
+    g.sum[0] = s0, g.sum[1] = s1, g.sum[2] = s2, g.sum[3] = s3;
+    g.weight = weight;
+  }
 };
 
 // Reads texel (x, y) through read(texels, x, y, value) -> bool and adds it
@@ -67,6 +71,39 @@ template <class Texels, class Read>
   if (found) sums.weight += w;
 }
 
+// The jittered n x n grid of points over the footprint from (x0, y0) of
+// size (sw, sh), read through read(texels, x, y, value) -> bool.
+template <class Read>
+Gathered GatherGrid(const MapBuffer* map, MapTexelReader& texels, Read& read, Weighing how, std::uint32_t n,
+                    double x0, double y0, float sw, float sh, std::uint32_t* seed) {
+  Gathered g;
+  g.kind = Gathered::kGrid;
+  // The points round to texels from x0's to (x0 + sw)'s.
+  texels.ExpectWindow(NearestTexel(x0), NearestTexel(x0 + sw), NearestTexel(y0), NearestTexel(y0 + sh));
+  g.pointShare = n == map->blurSamples ? map->blurScale2 : 1.0 / (double(n) * n);
+  // The sums stay in a local while texels are read (g is the caller's, so
+  // every read would store and reload them) and go into g at the end.
+  Sums sums;
+  JitteredGrid grid(n, x0, y0, sw, sh, seed);
+  MapTexelReader::Held held{texels};
+  const std::uint32_t points = grid.Points();
+  for (std::uint32_t k = 0; k < points;) {
+    std::int64_t px, py;
+    grid.Next(&px, &py);
+    AddTexel(sums, texels, read, how, px, py, 1);
+    // The points after it on pages the set holds read with no call.
+    for (++k; k < points; ++k) {
+      JitteredGrid next = grid;
+      next.Next(&px, &py);
+      if (!texels.HoldsWindowTexel(px, py)) break;
+      grid = next;
+      AddTexel(sums, held, read, how, px, py, 1);
+    }
+  }
+  sums.Into(g);
+  return g;
+}
+
 // Gathers the footprint's texels through read(texels, x, y, value) -> bool,
 // holding their pages in one set for the whole operation: the caller's
 // (outer), else one of its own.
@@ -79,42 +116,15 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
   HeldPages own;
   MapTexelReader texels(map, outer ? outer : &own);
   const float* preset = how.preset;
-  // The sums stay in a local while texels are read (g is the caller's, so
-  // every read would store and reload them) and go into g at the end.
-  Sums sums;
-  auto finish = [&g](const Sums& s) {
-    g.sum[0] = s.s0, g.sum[1] = s.s1, g.sum[2] = s.s2, g.sum[3] = s.s3;
-    g.weight = s.weight;
-  };
   const double x0 = double(u) - sw / 2.0, x1 = x0 + sw, y0 = double(v) - sh / 2.0, y1 = y0 + sh;
+  const std::uint32_t n = std::min(map->blurSamples, kMaxGridSide);
+  // A footprint past the blur reach takes the grid before its texel span is
+  // found: the span's floors cost as much as a few of the grid's points.
+  if (n > 0 && double(sw) * sh > map->blurReach) return GatherGrid(map, texels, read, how, n, x0, y0, sw, sh, seed);
   const double c0 = std::clamp(std::floor(x0), -kLastIndex, kLastIndex), c1 = std::clamp(std::floor(x1), -kLastIndex, kLastIndex);
   const double r0 = std::clamp(std::floor(y0), -kLastIndex, kLastIndex), r1 = std::clamp(std::floor(y1), -kLastIndex, kLastIndex);
   const double touched = (c1 - c0 + 1) * (r1 - r0 + 1);
-  const std::uint32_t n = std::min(map->blurSamples, kMaxGridSide);
-  if (n > 0 && (double(sw) * sh > map->blurReach || touched > kMaxBoxTexels)) {
-    g.kind = Gathered::kGrid;
-    // The points round to texels from x0's to (x0 + sw)'s.
-    texels.ExpectWindow(NearestTexel(x0), NearestTexel(x1), NearestTexel(y0), NearestTexel(y1));
-    g.pointShare = n == map->blurSamples ? map->blurScale2 : 1.0 / (double(n) * n);
-    JitteredGrid grid(n, x0, y0, sw, sh, seed);
-    MapTexelReader::Held held{texels};
-    const std::uint32_t points = grid.Points();
-    for (std::uint32_t k = 0; k < points;) {
-      std::int64_t px, py;
-      grid.Next(&px, &py);
-      AddTexel(sums, texels, read, how, px, py, 1);
-      // The points after it on pages the set holds read with no call.
-      for (++k; k < points; ++k) {
-        JitteredGrid next = grid;
-        next.Next(&px, &py);
-        if (!texels.HoldsWindowTexel(px, py)) break;
-        grid = next;
-        AddTexel(sums, held, read, how, px, py, 1);
-      }
-    }
-    finish(sums);
-    return g;
-  }
+  if (n > 0 && touched > kMaxBoxTexels) return GatherGrid(map, texels, read, how, n, x0, y0, sw, sh, seed);
   if (c0 == c1 && r0 == r1) {
     g.kind = Gathered::kSingle;
     if (preset) std::copy(preset, preset + 4, g.single);
@@ -131,12 +141,13 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
   };
   g.divisor = c0 == c1 ? sh : r0 == r1 ? sw : double(sw) * sh;
   texels.ExpectWindow(std::int64_t(c0), std::int64_t(c1), std::int64_t(r0), std::int64_t(r1));
+  Sums sums;
   for (double r = r0; r <= r1; ++r) {
     const double wr = weightOf(r, r0, r1, y0, y1);
     for (double c = c0; c <= c1; ++c)
       AddTexel(sums, texels, read, how, std::int64_t(c), std::int64_t(r), wr * weightOf(c, c0, c1, x0, x1));
   }
-  finish(sums);
+  sums.Into(g);
   return g;
 }
 
