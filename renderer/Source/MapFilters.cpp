@@ -41,6 +41,69 @@ struct Weighing {
   bool byAlpha = false;           // colours and weight by the texel's alpha too
 };
 
+// The weighted sums of the texels read so far.  Kept in a local of the
+// gathering loop and added to by a call, not by a lambda that captures
+// them: captured, they stay in memory and every read stores and reloads
+// them.
+struct Sums {
+  double s0 = 0, s1 = 0, s2 = 0, s3 = 0, weight = 0;
+  void Into(Gathered& g) const {
+    g.sum[0] = s0, g.sum[1] = s1, g.sum[2] = s2, g.sum[3] = s3;
+    g.weight = weight;
+  }
+};
+
+// Reads texel (x, y) through read(texels, x, y, value) -> bool and adds it
+// by the weight w; texels is the reader or its Held reads.
+template <class Texels, class Read>
+[[gnu::always_inline]] inline void AddTexel(Sums& sums, Texels& texels, Read& read, Weighing how,
+                                            std::int64_t x, std::int64_t y, double w) {
+  const float* preset = how.preset;
+  float t[4] = {0, 0, 0, 0};
+  if (preset) std::copy(preset, preset + 4, t);
+  const bool found = read(texels, x, y, t);
+  if (!found) {
+    if (!preset) return;
+    std::copy(preset, preset + 4, t);  // a reader may have cleared its alpha
+  }
+  if (found && how.byAlpha) w *= t[0];
+  sums.s0 += w * t[0], sums.s1 += w * t[1], sums.s2 += w * t[2], sums.s3 += w * t[3];
+  if (found) sums.weight += w;
+}
+
+// The jittered n x n grid of points over the footprint from (x0, y0) of
+// size (sw, sh), read through read(texels, x, y, value) -> bool.
+template <class Read>
+Gathered GatherGrid(const MapBuffer* map, MapTexelReader& texels, Read& read, Weighing how, std::uint32_t n,
+                    double x0, double y0, float sw, float sh, std::uint32_t* seed) {
+  Gathered g;
+  g.kind = Gathered::kGrid;
+  // The points round to texels from x0's to (x0 + sw)'s.
+  texels.ExpectWindow(NearestTexel(x0), NearestTexel(x0 + sw), NearestTexel(y0), NearestTexel(y0 + sh));
+  g.pointShare = n == map->blurSamples ? map->blurScale2 : 1.0 / (double(n) * n);
+  // The sums stay in a local while texels are read (g is the caller's, so
+  // every read would store and reload them) and go into g at the end.
+  Sums sums;
+  JitteredGrid grid(n, x0, y0, sw, sh, seed);
+  MapTexelReader::Held held{texels};
+  const std::uint32_t points = grid.Points();
+  for (std::uint32_t k = 0; k < points;) {
+    std::int64_t px, py;
+    grid.Next(&px, &py);
+    AddTexel(sums, texels, read, how, px, py, 1);
+    // The points after it on pages the set holds read with no call.
+    for (++k; k < points; ++k) {
+      JitteredGrid next = grid;
+      next.Next(&px, &py);
+      if (!texels.HoldsWindowTexel(px, py)) break;
+      grid = next;
+      AddTexel(sums, held, read, how, px, py, 1);
+    }
+  }
+  sums.Into(g);
+  return g;
+}
+
 // Gathers the footprint's texels through read(texels, x, y, value) -> bool,
 // holding their pages in one set for the whole operation: the caller's
 // (outer), else one of its own.
@@ -53,36 +116,15 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
   HeldPages own;
   MapTexelReader texels(map, outer ? outer : &own);
   const float* preset = how.preset;
-  // The sums stay in locals while texels are read (g is the caller's, so
-  // every read would store and reload them) and go into g at the end.
-  double sum[4] = {0, 0, 0, 0}, weight = 0;
-  auto add = [&](std::int64_t x, std::int64_t y, double w) {
-    float t[4] = {0, 0, 0, 0};
-    if (preset) std::copy(preset, preset + 4, t);
-    const bool found = read(texels, x, y, t);
-    if (!found) {
-      if (!preset) return;
-      std::copy(preset, preset + 4, t);  // a reader may have cleared its alpha
-    }
-    if (found && how.byAlpha) w *= t[0];
-    for (int k = 0; k < 4; ++k) sum[k] += w * t[k];
-    if (found) weight += w;
-  };
   const double x0 = double(u) - sw / 2.0, x1 = x0 + sw, y0 = double(v) - sh / 2.0, y1 = y0 + sh;
+  const std::uint32_t n = std::min(map->blurSamples, kMaxGridSide);
+  // A footprint past the blur reach takes the grid before its texel span is
+  // found: the span's floors cost as much as a few of the grid's points.
+  if (n > 0 && double(sw) * sh > map->blurReach) return GatherGrid(map, texels, read, how, n, x0, y0, sw, sh, seed);
   const double c0 = std::clamp(std::floor(x0), -kLastIndex, kLastIndex), c1 = std::clamp(std::floor(x1), -kLastIndex, kLastIndex);
   const double r0 = std::clamp(std::floor(y0), -kLastIndex, kLastIndex), r1 = std::clamp(std::floor(y1), -kLastIndex, kLastIndex);
   const double touched = (c1 - c0 + 1) * (r1 - r0 + 1);
-  const std::uint32_t n = std::min(map->blurSamples, kMaxGridSide);
-  if (n > 0 && (double(sw) * sh > map->blurReach || touched > kMaxBoxTexels)) {
-    g.kind = Gathered::kGrid;
-    // The points round to texels from x0's to (x0 + sw)'s.
-    texels.ExpectWindow(NearestTexel(x0), NearestTexel(x1), NearestTexel(y0), NearestTexel(y1));
-    g.pointShare = n == map->blurSamples ? map->blurScale2 : 1.0 / (double(n) * n);
-    WalkJitteredGrid(n, x0, y0, sw, sh, seed, [&](std::int64_t px, std::int64_t py) { add(px, py, 1); });
-    std::copy(sum, sum + 4, g.sum);
-    g.weight = weight;
-    return g;
-  }
+  if (n > 0 && touched > kMaxBoxTexels) return GatherGrid(map, texels, read, how, n, x0, y0, sw, sh, seed);
   if (c0 == c1 && r0 == r1) {
     g.kind = Gathered::kSingle;
     if (preset) std::copy(preset, preset + 4, g.single);
@@ -99,12 +141,13 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
   };
   g.divisor = c0 == c1 ? sh : r0 == r1 ? sw : double(sw) * sh;
   texels.ExpectWindow(std::int64_t(c0), std::int64_t(c1), std::int64_t(r0), std::int64_t(r1));
+  Sums sums;
   for (double r = r0; r <= r1; ++r) {
     const double wr = weightOf(r, r0, r1, y0, y1);
-    for (double c = c0; c <= c1; ++c) add(std::int64_t(c), std::int64_t(r), wr * weightOf(c, c0, c1, x0, x1));
+    for (double c = c0; c <= c1; ++c)
+      AddTexel(sums, texels, read, how, std::int64_t(c), std::int64_t(r), wr * weightOf(c, c0, c1, x0, x1));
   }
-  std::copy(sum, sum + 4, g.sum);
-  g.weight = weight;
+  sums.Into(g);
   return g;
 }
 
@@ -142,10 +185,14 @@ bool PresetMean(const Gathered& g, const MapBuffer* map, float out[4], float exp
   return true;
 }
 
-constexpr auto kReadColor = [](MapTexelReader& texels, std::int64_t x, std::int64_t y, float t[4]) {
+// The readers are inlined into the gathering loops, like the reader's own
+// calls: a call per texel would take the texel through memory.
+constexpr auto kReadColor = [](auto& texels, std::int64_t x, std::int64_t y,
+                               float t[4]) __attribute__((always_inline)) {
   return texels.Color(x, y, t);
 };
-constexpr auto kReadAlphaColor = [](MapTexelReader& texels, std::int64_t x, std::int64_t y, float t[4]) {
+constexpr auto kReadAlphaColor = [](auto& texels, std::int64_t x, std::int64_t y,
+                                    float t[4]) __attribute__((always_inline)) {
   return texels.AlphaColor(x, y, t);
 };
 
@@ -206,7 +253,9 @@ void SampleMapAlpha(const MapBuffer* map, float* out, float* weight, float u, fl
                     std::uint32_t* seed, PageSet* pages) {
   const Gathered g = Gather(
       map, u, v, sw, sh, seed, {},
-      [](MapTexelReader& texels, std::int64_t x, std::int64_t y, float t[4]) { return texels.Alpha(x, y, t); },
+      [](auto& texels, std::int64_t x, std::int64_t y, float t[4]) __attribute__((always_inline)) {
+        return texels.Alpha(x, y, t);
+      },
       pages);
   if (g.kind == Gathered::kSingle) {
     *out = g.single[0];
@@ -230,7 +279,7 @@ void SampleMapValue(const MapBuffer* map, float* out, float weight, float u, flo
   }
   const LRect& use = map->useRect;
   const std::int64_t w = use.right - use.left, h = use.bottom - use.top;
-  auto onMap = [map, w, h](MapTexelReader&, std::int64_t x, std::int64_t y, float[4]) {
+  auto onMap = [map, w, h](auto&, std::int64_t x, std::int64_t y, float[4]) __attribute__((always_inline)) {
     return (map->repeatU != 0 || (x >= 0 && x < w)) && (map->repeatV != 0 || (y >= 0 && y < h));
   };
   const Gathered g = Gather(map, u, v, sw, sh, seed, {}, onMap);
@@ -247,7 +296,8 @@ void CalcMapCubicColor(const MapBuffer* map, std::int32_t face, float out[4], fl
   float preset[4];
   std::copy(out, out + 4, preset);
   const Gathered g = Gather(map, u, v, sw, sh, seed, {.preset = preset},
-                            [face](MapTexelReader& texels, std::int64_t x, std::int64_t y, float t[4]) {
+                            [face](auto& texels, std::int64_t x, std::int64_t y,
+                                   float t[4]) __attribute__((always_inline)) {
                               return texels.Cubic(x, y, face, t);
                             });
   float mean[4];
@@ -261,7 +311,8 @@ void SampleMapBackColor(const MapBuffer* map, float out[4], float u, float v, fl
   float preset[4];
   std::copy(out, out + 4, preset);
   const Gathered g = Gather(map, u, v, sw, sh, seed, {.preset = preset},
-                            [map](MapTexelReader& texels, std::int64_t x, std::int64_t y, float t[4]) {
+                            [map](auto& texels, std::int64_t x, std::int64_t y,
+                                  float t[4]) __attribute__((always_inline)) {
                               if (!texels.AlphaColor(x, y, t)) return false;
                               BlendOntoBackground(map, t);
                               return true;

@@ -19,47 +19,42 @@
 // A 16-bit big-endian channel in 0 .. 1, under the frame's input gamma.
 float DecodeChannel16(const unsigned char* p);
 
+// The stored pixel of a depth other than 8 and 32 decoded; false for an
+// unknown depth.
+bool DecodeWideMapTexel(const MapBuffer* map, std::int32_t depth, const unsigned char* p, float out[4]);
+
+// Depths whose pixels decode through a table (8 through its palette, 32),
+// inline and with no call.
+inline bool IsTableDepth(std::int32_t depth) { return depth == 32 || depth == 8; }
+// The loops over a texel's channels here and in the reader are unrolled by
+// pragma: left as loops, they keep the texel in memory at -O2.
+[[gnu::always_inline]] inline void DecodeTableTexel(std::int32_t depth, const float* palette, const unsigned char* p,
+                                                    float out[4]) {
+  if (depth == 32) {
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) out[k] = ByteToUnitTable[p[k]];
+  } else {
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) out[k] = palette[4 * p[0] + k];
+  }
+}
+
 // The stored pixel into alpha, red, green, blue by the map's depth (depth 8
 // through the palette given); false for an unknown depth or no palette.
-inline bool DecodeMapTexel(const MapBuffer* map, std::int32_t depth, const float* palette, const unsigned char* p,
-                           float out[4]) {
-  switch (depth) {
-    case 8:
-      if (!palette) return false;
-      std::copy(palette + 4 * p[0], palette + 4 * p[0] + 4, out);
-      return true;
-    case 16:
-      out[0] = 1;
-      out[1] = out[2] = out[3] = DecodeChannel16(p);
-      return true;
-    case 32:
-      for (int k = 0; k < 4; ++k) out[k] = ByteToUnitTable[p[k]];
-      return true;
-    case 33:
-      out[0] = DecodeChannel16(p);
-      out[1] = out[2] = out[3] = DecodeChannel16(p + 2);
-      return true;
-    case 48:
-      out[0] = 1;
-      for (int k = 0; k < 3; ++k) out[1 + k] = DecodeChannel16(p + 2 * k);
-      return true;
-    case 64:
-      for (int k = 0; k < 4; ++k) out[k] = DecodeChannel16(p + 2 * k);
-      return true;
-    case 34:
-    case 49:
-    case 65: {
-      // Through locals: an output whose address escapes could not stay in
-      // registers in the filters' loops.
-      float c[3], a = 1;
-      out[0] = 1;
-      if (!GetColorAlphaHDR(map, p, &c[0], &c[1], &c[2], depth == 65 ? &a : nullptr)) return false;
-      out[0] = a, out[1] = c[0], out[2] = c[1], out[3] = c[2];
-      return true;
-    }
-    default:
-      return false;
+// The table formats inline into the filters' loops; the wide ones take a
+// call, through a local of their own so that out may stay in registers.
+[[gnu::always_inline]] inline bool DecodeMapTexel(const MapBuffer* map, std::int32_t depth, const float* palette,
+                                                  const unsigned char* p, float out[4]) {
+  if (IsTableDepth(depth)) {
+    if (!palette && depth == 8) return false;
+    DecodeTableTexel(depth, palette, p, out);
+    return true;
   }
+  float wide[4];
+  if (!DecodeWideMapTexel(map, depth, p, wide)) return false;
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) out[k] = wide[k];
+  return true;
 }
 
 // A coordinate by the edge mode over n texels; false when there is no texel.
@@ -91,6 +86,8 @@ class MapTexelReader {
       : map_(map),
         set_(set),
         tile_(DepthTileLayout(std::int32_t(map->depth))),
+        rowBytes_(tile_.rowBytes),
+        pixelBytes_(tile_.pixelBytes),
         imageWidth_(std::int64_t(map->imageRect.right) - map->imageRect.left),
         imageHeight_(std::int64_t(map->imageRect.bottom) - map->imageRect.top),
         useWidth_(std::int64_t(map->useRect.right) - map->useRect.left),
@@ -110,27 +107,32 @@ class MapTexelReader {
   MapTexelReader& operator=(const MapTexelReader&) = delete;
 
   // GetMapAlphaColor, GetMapColor, GetMapAlpha and GetMapCubicColor of
-  // MapSampling.h.
-  bool AlphaColor(std::int64_t x, std::int64_t y, float out[4]) {
+  // MapSampling.h.  kHeld: the texel is one HoldsWindowTexel accepts.
+  template <bool kHeld = false>
+  [[gnu::always_inline]] bool AlphaColor(std::int64_t x, std::int64_t y, float out[4]) {
     float texel[4];
-    if (!Ordinary(x, y, texel)) {
+    if (!Ordinary<kHeld>(x, y, texel)) {
       out[0] = 0;
       return false;
     }
     Invert(texel, true, true);
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) out[k] = texel[k];
     return true;
   }
-  bool Color(std::int64_t x, std::int64_t y, float out[4]) {
+  template <bool kHeld = false>
+  [[gnu::always_inline]] bool Color(std::int64_t x, std::int64_t y, float out[4]) {
     float texel[4];
-    if (!Ordinary(x, y, texel)) return false;
+    if (!Ordinary<kHeld>(x, y, texel)) return false;
     Invert(texel, false, true);
+#pragma GCC unroll 4
     for (int k = 1; k < 4; ++k) out[k] = texel[k];
     return true;
   }
-  bool Alpha(std::int64_t x, std::int64_t y, float* out) {
+  template <bool kHeld = false>
+  [[gnu::always_inline]] bool Alpha(std::int64_t x, std::int64_t y, float* out) {
     float texel[4];
-    if (!Ordinary(x, y, texel)) {
+    if (!Ordinary<kHeld>(x, y, texel)) {
       *out = 0;
       return false;
     }
@@ -140,6 +142,21 @@ class MapTexelReader {
     *out = texel[0];
     return true;
   }
+  // Whether the window texel (x, y) lies on a page the set holds, in a
+  // table depth: its read then takes no call, and a filter's loop over such
+  // texels reads them through Held, keeping its sums in registers (a call
+  // in the loop, even one never taken, keeps them in memory).
+  bool HoldsWindowTexel(std::int64_t x, std::int64_t y) const { return IsTableDepth(depth_) && WindowPixel(x, y); }
+  // The reads of texels that HoldsWindowTexel accepts, as the reader's own.
+  struct Held {
+    MapTexelReader& reader;
+    bool AlphaColor(std::int64_t x, std::int64_t y, float out[4]) { return reader.AlphaColor<true>(x, y, out); }
+    bool Color(std::int64_t x, std::int64_t y, float out[4]) { return reader.Color<true>(x, y, out); }
+    bool Alpha(std::int64_t x, std::int64_t y, float* out) { return reader.Alpha<true>(x, y, out); }
+    bool Cubic(std::int64_t x, std::int64_t y, std::int32_t face, float out[4]) {
+      return reader.Cubic(x, y, face, out);
+    }
+  };
   // The texels x0 .. x1, y0 .. y1 that an operation is about to read from an
   // ordinary map: when they lie inside the map and on at most two pages
   // across and two down (any footprint narrower than a tile), reads in them
@@ -154,8 +171,9 @@ class MapTexelReader {
     const std::int64_t left = x0 + useLeft_, right = x1 + useLeft_;
     const std::int64_t top = useBottom_ - 1 - y1, bottom = useBottom_ - 1 - y0;
     if (left < 0 || top < 0 || right >= imageWidth_ || bottom >= imageHeight_) return;
-    const std::int64_t firstColumn = left >> tile_.columnShift, firstRow = top / tile_.rows;
-    const std::int64_t columns = (right >> tile_.columnShift) - firstColumn + 1, rows = bottom / tile_.rows - firstRow + 1;
+    const std::int64_t firstColumn = left >> tile_.columnShift, firstRow = TileRow(std::uint32_t(top));
+    const std::int64_t columns = (right >> tile_.columnShift) - firstColumn + 1;
+    const std::int64_t rows = std::int64_t(TileRow(std::uint32_t(bottom))) - firstRow + 1;
     if (columns > 2 || rows > 2) return;
     // Quadrant bit 0: the right tile column (x from splitX_), bit 1: the
     // lower tile row (y below splitY_).
@@ -177,6 +195,7 @@ class MapTexelReader {
     if (face < 0 || face >= kMaxMapFaces || !CheckMapPos(map_, x, y, face) || !Stored(face, x, y, texel))
       return false;
     Invert(texel, true, true);
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) out[k] = texel[k];
     return true;
   }
@@ -185,33 +204,69 @@ class MapTexelReader {
   // Texel (x, y) of an ordinary map by its edge modes, decoded.
   // Inlined into the filters' loops: the texel's floats then stay in
   // registers; what the window does not cover takes the call.
+  template <bool kHeld>
   [[gnu::always_inline]] bool Ordinary(std::int64_t x, std::int64_t y, float out[4]) {
+    if constexpr (kHeld) {
+      ++fetches_;
+      DecodeTableTexel(depth_, map_->palettes[0], WindowPixel(x, y), out);
+      return true;
+    }
+    // The calls read through a local: out's address passed to them would
+    // keep the texel out of registers on the window's path too.
+    float slow[4];
+    bool read;
     if (InWindow(x, y)) {
-      const int q = int(x >= splitX_) | int(y < splitY_) << 1;
+      const int q = Quadrant(x, y);
       if (const unsigned char* data = quadData_[q]) {
         ++fetches_;
-        const std::int64_t offset = quadBase_[q] - y * tile_.rowBytes + x * tile_.pixelBytes;
-        return DecodeMapTexel(map_, depth_, map_->palettes[0], data + offset, out);
+        return DecodeMapTexel(map_, depth_, map_->palettes[0], data + WindowOffset(q, x, y), out);
       }
+      read = FirstInQuadrant(q, x, y, slow);
+    } else {
+      read = OutsideWindow(x, y, slow);
     }
-    return OutsideWindow(x, y, out);
+    if (!read) return false;
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) out[k] = slow[k];
+    return true;
   }
   // Unsigned differences: one test a side, and no overflow for any x, y.
   bool InWindow(std::int64_t x, std::int64_t y) const {
     return std::uint64_t(x) - std::uint64_t(windowX0_) <= windowSpanX_ &&
            std::uint64_t(y) - std::uint64_t(windowY0_) <= windowSpanY_;
   }
-  [[gnu::noinline]] bool OutsideWindow(std::int64_t x, std::int64_t y, float out[4]) {
-    const std::int64_t wx = x, wy = y;
-    if (!ApplyEdgeMode(x, useWidth_, repeatU_) || !ApplyEdgeMode(y, useHeight_, repeatV_)) return false;
-    const bool read = Stored(0, x + useLeft_, useBottom_ - 1 - y, out);
-    // A window texel whose page the set now holds: the rest of its quadrant
-    // reads straight from that page.
-    if (InWindow(wx, wy)) {
-      const int q = int(wx >= splitX_) | int(wy < splitY_) << 1;
-      if (lastEntry_ == quadEntry_[q]) quadData_[q] = lastData_;
-    }
+  // The quadrant of a window texel, and the texel's place in its page.
+  int Quadrant(std::int64_t x, std::int64_t y) const { return int(x >= splitX_) | int(y < splitY_) << 1; }
+  std::int64_t WindowOffset(int q, std::int64_t x, std::int64_t y) const {
+    return quadBase_[q] - y * rowBytes_ + x * pixelBytes_;
+  }
+  // The stored pixel of window texel (x, y) when the reader has its page's
+  // data, else null.
+  const unsigned char* WindowPixel(std::int64_t x, std::int64_t y) const {
+    if (!InWindow(x, y)) return nullptr;
+    const int q = Quadrant(x, y);
+    return quadData_[q] ? quadData_[q] + WindowOffset(q, x, y) : nullptr;
+  }
+  // The first read in a window quadrant whose page the reader has no data
+  // of: its entry and the texel's place are known, so no edge modes and no
+  // look-up.  Once the set holds the page, the rest of the quadrant reads
+  // straight from it.
+  [[gnu::noinline]] bool FirstInQuadrant(int q, std::int64_t x, std::int64_t y, float out[4]) {
+    CachePageEntry* e = quadEntry_[q];
+    if (!e) return OutsideWindow(x, y, out);  // no window: texel (0, 0) alone
+    const bool read = ReadEntry(e, 0, std::size_t(WindowOffset(q, x, y)), out);
+    if (lastEntry_ == e) quadData_[q] = lastData_;
     return read;
+  }
+  [[gnu::noinline]] bool OutsideWindow(std::int64_t x, std::int64_t y, float out[4]) {
+    if (!ApplyEdgeMode(x, useWidth_, repeatU_) || !ApplyEdgeMode(y, useHeight_, repeatV_)) return false;
+    return Stored(0, x + useLeft_, useBottom_ - 1 - y, out);
+  }
+
+  // The tile row of a stored row of the image: a shift where the tile's
+  // rows are a power of two (a division costs more than a whole texel read).
+  std::uint32_t TileRow(std::uint32_t row) const {
+    return tile_.rowShift >= 0 ? row >> tile_.rowShift : row / std::uint32_t(tile_.rows);
   }
 
   // The entry of the face's page that holds the stored pixel at (column,
@@ -226,14 +281,7 @@ class MapTexelReader {
     // shifts and masks where the tile's sides are powers of two.
     const auto c = static_cast<std::uint32_t>(column), r = static_cast<std::uint32_t>(row);
     const std::uint32_t tileColumn = c >> tile_.columnShift, inColumn = c & (std::uint32_t(tile_.columns) - 1);
-    std::uint32_t tileRow, inRow;
-    if (tile_.rowShift >= 0) {
-      tileRow = r >> tile_.rowShift;
-      inRow = r & (std::uint32_t(tile_.rows) - 1);
-    } else {
-      tileRow = r / std::uint32_t(tile_.rows);
-      inRow = r - tileRow * std::uint32_t(tile_.rows);
-    }
+    const std::uint32_t tileRow = TileRow(r), inRow = r - tileRow * std::uint32_t(tile_.rows);
     *entry = &pages[std::int64_t(tileRow) * pageColumns_ + tileColumn];
     *offset = std::size_t(inRow) * std::size_t(tile_.rowBytes) + std::size_t(inColumn) * std::size_t(tile_.pixelBytes);
     return true;
@@ -245,6 +293,12 @@ class MapTexelReader {
     CachePageEntry* e;
     std::size_t offset;
     if (!Locate(face, column, row, &e, &offset)) return false;
+    return ReadEntry(e, face, offset, out);
+  }
+
+  // The pixel at the offset in the entry's page decoded, the page through
+  // the set.
+  bool ReadEntry(CachePageEntry* e, std::int32_t face, std::size_t offset, float out[4]) {
     bool transient = false;
     const unsigned char* data;
     if (e == lastEntry_) {
@@ -284,12 +338,15 @@ class MapTexelReader {
   void Invert(float out[4], bool alpha, bool colour) const {
     if (alpha && invertAlpha_) out[0] = 1 - out[0];
     if (colour && invertColour_)
+#pragma GCC unroll 4
       for (int k = 1; k < 4; ++k) out[k] = 1 - out[k];
   }
 
   const MapBuffer* map_;
   PageSet* set_;
   const TileLayout& tile_;
+  // Its sides in bytes as every window read takes them.
+  std::int64_t rowBytes_, pixelBytes_;
   // The map's fields every read takes, copied: stores through the set could
   // alias them, and the filters' loops would load them again per texel.
   std::int64_t imageWidth_, imageHeight_, useWidth_, useHeight_, useLeft_, useBottom_, pageColumns_;
@@ -302,7 +359,7 @@ class MapTexelReader {
   std::int64_t windowX0_ = 0, windowY0_ = 0;
   std::uint64_t windowSpanX_ = 0, windowSpanY_ = 0;
   std::int64_t splitX_ = 0, splitY_ = 0;
-  const CachePageEntry* quadEntry_[4] = {};
+  CachePageEntry* quadEntry_[4] = {};
   const unsigned char* quadData_[4] = {};
   std::int64_t quadBase_[4] = {};
   // The last entry read that the set holds, and its data.

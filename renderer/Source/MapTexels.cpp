@@ -22,6 +22,36 @@ float DecodeChannel16(const unsigned char* p) {
   return static_cast<float>(v);
 }
 
+bool DecodeWideMapTexel(const MapBuffer* map, std::int32_t depth, const unsigned char* p, float out[4]) {
+  switch (depth) {
+    case 16:
+      out[0] = 1;
+      out[1] = out[2] = out[3] = DecodeChannel16(p);
+      return true;
+    case 33:
+      out[0] = DecodeChannel16(p);
+      out[1] = out[2] = out[3] = DecodeChannel16(p + 2);
+      return true;
+    case 48:
+      out[0] = 1;
+      for (int k = 0; k < 3; ++k) out[1 + k] = DecodeChannel16(p + 2 * k);
+      return true;
+    case 64:
+      for (int k = 0; k < 4; ++k) out[k] = DecodeChannel16(p + 2 * k);
+      return true;
+    case 34:
+    case 49:
+    case 65: {
+      float a = 1;
+      if (!GetColorAlphaHDR(map, p, &out[1], &out[2], &out[3], depth == 65 ? &a : nullptr)) return false;
+      out[0] = a;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 bool DecodeStoredTexel(const MapBuffer* map, const void* pixel, float out[4]) {
   if (!DecodeMapTexel(map, std::int32_t(map->depth), map->palettes[0], static_cast<const unsigned char*>(pixel), out)) return false;
   if (!map->invert) return true;
