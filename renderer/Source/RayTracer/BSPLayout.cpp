@@ -255,11 +255,7 @@ const LayoutWork* gLayoutWork = nullptr;
 int gLayoutStage = 0;
 int gLayoutJoin = 0;
 
-void StageBarrier() {
-  SyncRelease(&gLayoutStage);
-#pragma omp barrier
-  SyncAcquire(&gLayoutStage);
-}
+void StageBarrier() { MarkedBarrier(&gLayoutStage); }
 
 void LayOutPieces(const LayoutWork* w) {
 #pragma omp for schedule(static) nowait
