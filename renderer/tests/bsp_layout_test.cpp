@@ -337,6 +337,7 @@ TEST_F(BSPLayoutBudgetTest, WithoutRoomForTheLayoutTheTreeIsWalkedWithTheSameHit
   BuildBSPTree();
   ASSERT_FALSE(UEAborted()) << ErrorId();
   EXPECT_EQ(theRayFrame.layout.nodes, nullptr);
+  for (const Facet* f : scene.AllFacets()) ASSERT_EQ(f->link, 0u) << "no facet keeps its box without the layout";
   std::vector<std::uintptr_t> pending{theRayFrame.bspRoot};
   while (!pending.empty()) {
     const std::uintptr_t ref = pending.back();

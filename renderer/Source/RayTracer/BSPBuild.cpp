@@ -502,11 +502,13 @@ void BuildBSPTree() {
     }
   }
   theLeafSelector.Reset();
-  ClearBoxLinks(&b, all.get());
   if (tasks) theBSPHeap.DeleteBSPLeaf(root);
   ReleaseBoxChunks(&b);
+  // The facets' links still name their boxes: the layout overwrites them in
+  // its own pass, every other way out clears them.
 
   if (UEAborted()) {
+    ClearBoxLinks(&b, all.get());
     // Nothing of an aborted frame is cast; give back what the sweep would miss.
     ReleaseDirectLeaves(frame.bspRoot);
     frame.bspRoot = 0;
@@ -522,9 +524,10 @@ void BuildBSPTree() {
     PackBSPLeaves(&frame.bspRoot, &failed);
   }
   if (failed) {
+    ClearBoxLinks(&b, all.get());
     UEMemoryError(kBSPTag, -4, static_cast<std::int64_t>(least), nullptr);
     frame.bspRoot = 0;
     return;
   }
-  LayOutBSPForWalk(b.threads, all.get(), b.facets);
+  if (!LayOutBSPForWalk(b.threads, all.get(), b.facets)) ClearBoxLinks(&b, all.get());
 }
