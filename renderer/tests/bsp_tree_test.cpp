@@ -251,18 +251,8 @@ TEST_F(BSPTreeTest, TheTreeTakesTheFacetsOfThreeOrFourCornersInTheGroupsOrder) {
     bool listed = false;
     CheckTree(inTree, &listed);
     EXPECT_TRUE(listed);
-    std::vector<std::uintptr_t> pending{theRayFrame.bspRoot};
     std::uint32_t unordered = 0, strangers = 0;
-    while (!pending.empty()) {
-      const std::uintptr_t ref = pending.back();
-      pending.pop_back();
-      if (!ref) continue;
-      if (IsBSPNode(ref)) {
-        pending.push_back(AsBSPNode(ref)->lower);
-        pending.push_back(AsBSPNode(ref)->upper);
-        continue;
-      }
-      const BSPLeaf* leaf = AsBSPLeaf(ref);
+    ForEachLeaf(theRayFrame.bspRoot, [&](const BSPLeaf* leaf) {
       for (std::uint32_t i = 0; i < leaf->count; ++i) {
         const auto at = place.find(leaf->Facets()[i]);
         if (at == place.end()) {
@@ -271,7 +261,7 @@ TEST_F(BSPTreeTest, TheTreeTakesTheFacetsOfThreeOrFourCornersInTheGroupsOrder) {
         }
         if (i && place.count(leaf->Facets()[i - 1]) && place[leaf->Facets()[i - 1]] >= at->second) ++unordered;
       }
-    }
+    });
     EXPECT_EQ(strangers, 0u);
     EXPECT_EQ(unordered, 0u);
   }
@@ -291,21 +281,11 @@ TEST_F(BSPTreeTest, FacetsThatNoSplitSeparatesStopAtTheStallRule) {
   EXPECT_LE(theBSPHeap.facetReferences, 10 * facets);
   EXPECT_LE(theBSPHeap.nodes, 2 * facets);
   std::uint32_t deepest = 0;
-  std::vector<std::uintptr_t> todo{theRayFrame.bspRoot};
   const Facet* copy = scene.AllFacets()[0];
-  while (!todo.empty()) {
-    const std::uintptr_t r = todo.back();
-    todo.pop_back();
-    if (!r) continue;
-    if (IsBSPNode(r)) {
-      todo.push_back(AsBSPNode(r)->lower);
-      todo.push_back(AsBSPNode(r)->upper);
-      continue;
-    }
-    const BSPLeaf* leaf = AsBSPLeaf(r);
+  ForEachLeaf(theRayFrame.bspRoot, [&](const BSPLeaf* leaf) {
     for (std::uint32_t i = 0; i < leaf->count; ++i)
       if (leaf->Facets()[i] == copy) deepest = std::max<std::uint32_t>(deepest, leaf->depth);
-  }
+  });
   EXPECT_GE(deepest, 7u);
   EXPECT_LE(deepest, 16u);
 }
@@ -325,21 +305,11 @@ TEST_F(BSPTreeTest, AFacetInTheSplitPlaneGoesToBothChildren) {
   EXPECT_DOUBLE_EQ(root->split, 0);
   EXPECT_EQ(root->count, 9u);
   auto holds = [&](std::uintptr_t ref) {
-    std::vector<std::uintptr_t> todo{ref};
-    while (!todo.empty()) {
-      const std::uintptr_t r = todo.back();
-      todo.pop_back();
-      if (!r) continue;
-      if (IsBSPNode(r)) {
-        todo.push_back(AsBSPNode(r)->lower);
-        todo.push_back(AsBSPNode(r)->upper);
-        continue;
-      }
-      const BSPLeaf* leaf = AsBSPLeaf(r);
-      for (std::uint32_t i = 0; i < leaf->count; ++i)
-        if (leaf->Facets()[i] == inPlane) return true;
-    }
-    return false;
+    bool held = false;
+    ForEachLeaf(ref, [&](const BSPLeaf* leaf) {
+      for (std::uint32_t i = 0; i < leaf->count; ++i) held = held || leaf->Facets()[i] == inPlane;
+    });
+    return held;
   };
   EXPECT_TRUE(holds(root->lower));
   EXPECT_TRUE(holds(root->upper));
