@@ -134,7 +134,10 @@ std::uint32_t GatherTreeFacets(std::uint32_t threads, Facet** list) {
     SyncAcquire(&gGathering);
     Gathering* w = gGathering;
 #pragma omp for schedule(dynamic, 1) nowait
-    for (std::int64_t i = 0; i < w->count; ++i) ForEachTreeFacet(w->stretches[i], [s = &w->stretches[i]](Facet*) { ++s->kept; });
+    for (std::int64_t i = 0; i < w->count; ++i) {
+      GatherStretch* s = &w->stretches[i];
+      ForEachTreeFacet(*s, [s](Facet*) { ++s->kept; });
+    }
     MarkedBarrier(&gGatherStage);
 #pragma omp master
     {

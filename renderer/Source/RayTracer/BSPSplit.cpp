@@ -60,6 +60,7 @@ void Classify(BSPLeaf* leaf, Children* c, std::uint8_t* flags, std::uint32_t axi
   c->nu = upper.load(std::memory_order_relaxed);
 }
 
+// Whether the box from mn to mx covers the leaf's box.
 bool Covers(const BSPLeaf* leaf, const double* mn, const double* mx) {
   bool covered = true;
   for (int k = 0; k < 3; ++k) covered = covered && mn[k] <= leaf->boxMin[k] && mx[k] >= leaf->boxMax[k];
