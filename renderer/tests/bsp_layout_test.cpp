@@ -337,18 +337,10 @@ TEST_F(BSPLayoutBudgetTest, WithoutRoomForTheLayoutTheTreeIsWalkedWithTheSameHit
   BuildBSPTree();
   ASSERT_FALSE(UEAborted()) << ErrorId();
   EXPECT_EQ(theRayFrame.layout.nodes, nullptr);
-  std::vector<std::uintptr_t> pending{theRayFrame.bspRoot};
-  while (!pending.empty()) {
-    const std::uintptr_t ref = pending.back();
-    pending.pop_back();
-    if (!ref) continue;
-    if (IsBSPNode(ref)) {
-      pending.push_back(AsBSPNode(ref)->lower);
-      pending.push_back(AsBSPNode(ref)->upper);
-    } else {
-      ASSERT_EQ(AsBSPLeaf(ref)->facetTests, nullptr);
-    }
-  }
+  for (const Facet* f : scene.AllFacets()) ASSERT_EQ(f->link, 0u) << "no facet keeps its box without the layout";
+  std::uint32_t withRecords = 0;
+  ForEachLeaf(theRayFrame.bspRoot, [&](const BSPLeaf* leaf) { withRecords += leaf->facetTests != nullptr; });
+  EXPECT_EQ(withRecords, 0u);
   const std::vector<Outcome> tight = CastAll(samples, maximum);
   std::uint32_t differ = 0;
   for (std::size_t i = 0; i < samples.size(); ++i) differ += !(roomy[i] == tight[i]);

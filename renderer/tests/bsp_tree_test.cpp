@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ray_scene.h"
@@ -188,24 +189,82 @@ TEST_F(BSPTreeTest, EightFacetsMakeOneLeafAndNoFacetsNoTree) {
   EXPECT_EQ(AsBSPLeaf(theRayFrame.bspRoot)->count, 8u);
 }
 
+// Small triangles near x = 0 of a box that reaches x = 10: a few, and more
+// than a leaf whose facets are classified on many threads.
 TEST_F(BSPTreeTest, FacetsAtOneEndAreCutOffJustOutsideThem) {
-  // Nine small triangles near x = 0 of a box that reaches x = 10.
+  for (const int count : {9, 6000}) {
+    for (const std::int32_t threads : {1, 16}) {
+      SCOPED_TRACE(testing::Message() << count << " facets, " << threads << " threads");
+      PurgeMemoryBlocks(nullptr);
+      RayScene scene;
+      GroupRec* g = scene.AddGroup();
+      for (int i = 0; i < count; ++i) {
+        const double y = i * (0.9 / count);
+        scene.AddFacet(g, {{0, y, -5}, {0.5, y, -5}, {0.25, y + 0.05, -4}});
+      }
+      scene.AddCoord(10, 0, -5);
+      scene.AddCoord(10, 1, -4);
+      scene.Finish();
+      UseThreads(threads);
+      BuildBSPTree();
+      ASSERT_TRUE(IsBSPNode(theRayFrame.bspRoot));
+      const BSPNode* root = AsBSPNode(theRayFrame.bspRoot);
+      EXPECT_EQ(root->axis, 0u);
+      EXPECT_DOUBLE_EQ(root->split, 0.5 + 1e-10);
+      EXPECT_EQ(root->upper, 0u);
+      bool listed = false;
+      EXPECT_GE(RayTracerTest::CheckTree(scene.AllFacets(), &listed).leaves, 1u);
+      EXPECT_TRUE(listed);
+    }
+  }
+}
+
+// Groups of several thousand facets between lines and empty groups: the
+// tree holds every facet of three or four corners and no other, and each
+// leaf keeps them in the groups' order.
+TEST_F(BSPTreeTest, TheTreeTakesTheFacetsOfThreeOrFourCornersInTheGroupsOrder) {
   RayScene scene;
-  GroupRec* g = scene.AddGroup();
-  for (int i = 0; i < 9; ++i) scene.AddFacet(g, {{0, i * 0.1, -5}, {0.5, i * 0.1, -5}, {0.25, i * 0.1 + 0.05, -4}});
-  scene.AddCoord(10, 0, -5);
-  scene.AddCoord(10, 1, -4);
+  std::vector<Facet*> inTree;
+  const auto grid = [&](GroupRec* g, int n, double z) {
+    std::vector<Coord*> c((n + 1) * (n + 1));
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i) c[j * (n + 1) + i] = scene.AddCoord(i * 0.1, j * 0.1, z);
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const int k = j * (n + 1) + i;
+        if ((j * n + i) % 37 == 0) scene.AddFacetOn(g, {c[k], c[k + 1]});  // a line
+        inTree.push_back(scene.AddFacetOn(g, {c[k], c[k + 1], c[k + n + 2], c[k + n + 1]}));
+      }
+  };
+  grid(scene.AddGroup(), 90, -10);
+  scene.AddGroup();
+  grid(scene.AddGroup(), 20, -12);
   scene.Finish();
-  UseThreads(1);
-  BuildBSPTree();
-  ASSERT_TRUE(IsBSPNode(theRayFrame.bspRoot));
-  const BSPNode* root = AsBSPNode(theRayFrame.bspRoot);
-  EXPECT_EQ(root->axis, 0u);
-  EXPECT_DOUBLE_EQ(root->split, 0.5 + 1e-10);
-  EXPECT_EQ(root->upper, 0u);
-  bool listed = false;
-  EXPECT_GE(RayTracerTest::CheckTree(scene.AllFacets(), &listed).leaves, 1u);
-  EXPECT_TRUE(listed);
+  std::unordered_map<const Facet*, std::size_t> place;
+  for (const Facet* f : inTree) place.emplace(f, place.size());
+  for (const std::int32_t threads : {1, 16}) {
+    SCOPED_TRACE(threads);
+    PurgeMemoryBlocks(nullptr);
+    UseThreads(threads);
+    BuildBSPTree();
+    ASSERT_FALSE(UEAborted()) << ErrorId();
+    bool listed = false;
+    CheckTree(inTree, &listed);
+    EXPECT_TRUE(listed);
+    std::uint32_t unordered = 0, strangers = 0;
+    ForEachLeaf(theRayFrame.bspRoot, [&](const BSPLeaf* leaf) {
+      for (std::uint32_t i = 0; i < leaf->count; ++i) {
+        const auto at = place.find(leaf->Facets()[i]);
+        if (at == place.end()) {
+          ++strangers;
+          continue;
+        }
+        if (i && place.count(leaf->Facets()[i - 1]) && place[leaf->Facets()[i - 1]] >= at->second) ++unordered;
+      }
+    });
+    EXPECT_EQ(strangers, 0u);
+    EXPECT_EQ(unordered, 0u);
+  }
 }
 
 TEST_F(BSPTreeTest, FacetsThatNoSplitSeparatesStopAtTheStallRule) {
@@ -222,21 +281,11 @@ TEST_F(BSPTreeTest, FacetsThatNoSplitSeparatesStopAtTheStallRule) {
   EXPECT_LE(theBSPHeap.facetReferences, 10 * facets);
   EXPECT_LE(theBSPHeap.nodes, 2 * facets);
   std::uint32_t deepest = 0;
-  std::vector<std::uintptr_t> todo{theRayFrame.bspRoot};
   const Facet* copy = scene.AllFacets()[0];
-  while (!todo.empty()) {
-    const std::uintptr_t r = todo.back();
-    todo.pop_back();
-    if (!r) continue;
-    if (IsBSPNode(r)) {
-      todo.push_back(AsBSPNode(r)->lower);
-      todo.push_back(AsBSPNode(r)->upper);
-      continue;
-    }
-    const BSPLeaf* leaf = AsBSPLeaf(r);
+  ForEachLeaf(theRayFrame.bspRoot, [&](const BSPLeaf* leaf) {
     for (std::uint32_t i = 0; i < leaf->count; ++i)
       if (leaf->Facets()[i] == copy) deepest = std::max<std::uint32_t>(deepest, leaf->depth);
-  }
+  });
   EXPECT_GE(deepest, 7u);
   EXPECT_LE(deepest, 16u);
 }
@@ -256,21 +305,11 @@ TEST_F(BSPTreeTest, AFacetInTheSplitPlaneGoesToBothChildren) {
   EXPECT_DOUBLE_EQ(root->split, 0);
   EXPECT_EQ(root->count, 9u);
   auto holds = [&](std::uintptr_t ref) {
-    std::vector<std::uintptr_t> todo{ref};
-    while (!todo.empty()) {
-      const std::uintptr_t r = todo.back();
-      todo.pop_back();
-      if (!r) continue;
-      if (IsBSPNode(r)) {
-        todo.push_back(AsBSPNode(r)->lower);
-        todo.push_back(AsBSPNode(r)->upper);
-        continue;
-      }
-      const BSPLeaf* leaf = AsBSPLeaf(r);
-      for (std::uint32_t i = 0; i < leaf->count; ++i)
-        if (leaf->Facets()[i] == inPlane) return true;
-    }
-    return false;
+    bool held = false;
+    ForEachLeaf(ref, [&](const BSPLeaf* leaf) {
+      for (std::uint32_t i = 0; i < leaf->count; ++i) held = held || leaf->Facets()[i] == inPlane;
+    });
+    return held;
   };
   EXPECT_TRUE(holds(root->lower));
   EXPECT_TRUE(holds(root->upper));

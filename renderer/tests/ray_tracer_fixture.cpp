@@ -80,6 +80,21 @@ void Walk(std::uintptr_t ref, const BSPNode* parent, std::uint32_t depth, RayTra
 
 }  // namespace
 
+void RayTracerTest::ForEachLeaf(std::uintptr_t subtree, const std::function<void(const BSPLeaf*)>& visit) {
+  std::vector<std::uintptr_t> pending{subtree};
+  while (!pending.empty()) {
+    const std::uintptr_t ref = pending.back();
+    pending.pop_back();
+    if (!ref) continue;
+    if (IsBSPNode(ref)) {
+      pending.push_back(AsBSPNode(ref)->lower);
+      pending.push_back(AsBSPNode(ref)->upper);
+    } else {
+      visit(AsBSPLeaf(ref));
+    }
+  }
+}
+
 RayTracerTest::TreeFacts RayTracerTest::CheckTree(const std::vector<Facet*>& facets, bool* everyFacetListed) {
   TreeFacts facts;
   std::unordered_set<const Facet*> seen;

@@ -3,6 +3,7 @@
 // without the frame set-up: traversal stacks for T threads, a thread count,
 // and checks of a built tree.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,8 @@ class RayTracerTest : public RendererTest {
 
   // Walks the frame's tree; every facet of the list must be in some leaf.
   static TreeFacts CheckTree(const std::vector<struct Facet*>& facets, bool* everyFacetListed);
+  // Visits every leaf of a subtree of the frame's tree.
+  static void ForEachLeaf(std::uintptr_t subtree, const std::function<void(const struct BSPLeaf*)>& visit);
 
  private:
   std::vector<std::unique_ptr<TraversalEntry[]>> stacks_;

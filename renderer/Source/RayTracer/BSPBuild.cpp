@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/fourcc.h"
@@ -74,17 +75,91 @@ std::uint32_t NodeLimit(std::uint32_t facets) {
   return static_cast<std::uint32_t>(f * facets);
 }
 
+// The tree's facets (of three or four vertices) are gathered in parallel by
+// stretches of a group's chunks: each stretch counts its own, then writes
+// them from its place in the list, so that the list keeps the groups' order.
+constexpr std::uint32_t kGatherChunks = 16;
+
+struct GatherStretch {
+  const GroupRec* group;
+  FacetChunk* chunk;         // its first
+  std::uint32_t facets;      // of the group's, from the chunk on
+  std::uint32_t kept = 0;
+  std::uint64_t first = 0;   // its place in the list
+};
+
 template <class Visit>
-void ForEachTreeFacet(Visit visit) {
-  for (GroupRec* g = gRenderScene.firstGroup; g; g = g->next) {
-    if (!g->firstFacetChunk) continue;
-    FacetWalk walk = WalkFacets(g);
-    for (std::uint32_t i = 0; i < g->facetCount; ++i) {
-      Facet* f = walk.At(i);
-      const std::uint32_t n = FacetVertexCount(f);
-      if (n == 3 || n == 4) visit(f);
+void ForEachTreeFacet(const GatherStretch& s, Visit visit) {
+  FacetWalk walk(s.chunk, s.group->facetSize);
+  for (std::uint32_t i = 0; i < s.facets; ++i) {
+    Facet* f = walk.At(i);
+    const std::uint32_t n = FacetVertexCount(f);
+    if (n == 3 || n == 4) visit(f);
+  }
+}
+
+std::vector<GatherStretch> GatherStretches() {
+  std::vector<GatherStretch> stretches;
+  for (const GroupRec* g = gRenderScene.firstGroup; g; g = g->next) {
+    FacetChunk* chunk = g->firstFacetChunk;
+    for (std::uint32_t done = 0; chunk && done < g->facetCount;) {
+      const std::uint32_t facets = std::min(g->facetCount - done, kGatherChunks * kChunkRecords);
+      stretches.push_back(GatherStretch{g, chunk, facets});
+      done += facets;
+      for (std::uint32_t k = 0; k < kGatherChunks && chunk; ++k) chunk = chunk->next;
     }
   }
+  return stretches;
+}
+
+// The region's work, shared through this global alone (see the box pass).
+struct Gathering {
+  GatherStretch* stretches;
+  std::int64_t count;
+  Facet** list;
+};
+Gathering* gGathering = nullptr;
+int gGatherStage = 0;
+int gGatherJoin = 0;
+
+// Fills `list` (room for every facet of the groups) with the tree's facets;
+// their count.
+std::uint32_t GatherTreeFacets(std::uint32_t threads, Facet** list) {
+  std::vector<GatherStretch> stretches = GatherStretches();
+  Gathering work{stretches.data(), static_cast<std::int64_t>(stretches.size()), list};
+  gGathering = &work;
+  SyncRelease(&gGathering);
+#pragma omp parallel num_threads(threads)
+  {
+    SyncAcquire(&gGathering);
+    Gathering* w = gGathering;
+#pragma omp for schedule(dynamic, 1) nowait
+    for (std::int64_t i = 0; i < w->count; ++i) {
+      GatherStretch* s = &w->stretches[i];
+      ForEachTreeFacet(*s, [s](Facet*) { ++s->kept; });
+    }
+    MarkedBarrier(&gGatherStage);
+#pragma omp master
+    {
+      std::uint64_t place = 0;
+      for (std::int64_t i = 0; i < w->count; ++i) {
+        w->stretches[i].first = place;
+        place += w->stretches[i].kept;
+      }
+    }
+    MarkedBarrier(&gGatherStage);
+#pragma omp for schedule(dynamic, 1) nowait
+    for (std::int64_t i = 0; i < w->count; ++i) {
+      Facet** to = w->list + w->stretches[i].first;
+      ForEachTreeFacet(w->stretches[i], [&to](Facet* f) { *to++ = f; });
+    }
+    SyncRelease(&gGatherJoin);
+  }
+  SyncAcquire(&gGatherJoin);
+  gGathering = nullptr;
+  std::uint64_t count = 0;
+  for (const GatherStretch& s : stretches) count += s.kept;
+  return static_cast<std::uint32_t>(count);
 }
 
 // Shows the build's progress when it moved and polls the host; a cancel
@@ -240,13 +315,14 @@ bool SplitLeaf(BuildState* b, BSPLeaf* leaf, BSPJobPool* pool) {
   if (!node) return false;
   node->count = leaf->count;
   Children c;
-  Subdivide(leaf, &c, node, b->sideFlags, b->margin, leaf->count > kBSPLargeLeaf ? pool : nullptr);
+  BSPJobPool* helpers = leaf->count > kBSPLargeLeaf ? pool : nullptr;
+  Subdivide(leaf, &c, node, b->sideFlags, b->margin, helpers);
   BSPNode* parent = leaf->parent;
   std::uintptr_t* slot = !parent ? &theRayFrame.bspRoot
                          : parent->lower == TagLeaf(leaf) ? &parent->lower
                                                           : &parent->upper;
   SplitOutcome split;
-  if (!LinkSplit(&theBSPHeap, true, leaf, slot, node, c, b->sideFlags, &split)) return false;
+  if (!LinkSplit(&theBSPHeap, true, leaf, slot, node, c, b->sideFlags, helpers, &split)) return false;
   const bool queueLower = Requeue(node, split.lower);
   const bool queueUpper = Requeue(node, split.upper);
   if (queueLower) theLeafSelector.AddLeafToTree(split.lower);
@@ -358,14 +434,11 @@ void BuildBSPTree() {
   if (std::isfinite(reach)) b.margin = std::max(kBoxMargin, reach * kRelativeMargin);
 
   const std::uint64_t budget = BSPBuildBudget();
-  // The list of the tree's facets, for the root and the layout: one pass
-  // over the groups' facets, which reads every facet.
-  std::vector<Facet*> all;
+  // The list of the tree's facets, for the root and the layout.
   std::uint64_t most = 0;
   for (const GroupRec* g = gRenderScene.firstGroup; g; g = g->next) most += g->facetCount;
-  all.reserve(most);
-  ForEachTreeFacet([&](Facet* f) { all.push_back(f); });
-  b.facets = static_cast<std::uint32_t>(all.size());
+  const std::unique_ptr<Facet*[]> all(new Facet*[most]);
+  b.facets = GatherTreeFacets(b.threads, all.get());
   if (b.facets == 0) return;
 
   const std::uint64_t flagBytes = (std::uint64_t(b.threads) * b.facets + 7) & ~std::uint64_t(7);
@@ -397,7 +470,7 @@ void BuildBSPTree() {
   std::memcpy(root->boxMax, frame.sceneBoxMax, sizeof root->boxMax);
   root->axisHint = LongestAxis(root->boxMin, root->boxMax);
   Facet** facets = root->Facets();
-  std::memcpy(facets, all.data(), all.size() * sizeof(Facet*));
+  std::memcpy(facets, all.get(), b.facets * sizeof(Facet*));
   frame.bspRoot = TagLeaf(root);
 
   StatusSetup(PS("Building BSP"), PS(""), 0, 1000, 0, 1000, 0);
@@ -432,11 +505,13 @@ void BuildBSPTree() {
     }
   }
   theLeafSelector.Reset();
-  ClearBoxLinks(&b, all.data());
   if (tasks) theBSPHeap.DeleteBSPLeaf(root);
   ReleaseBoxChunks(&b);
+  // The facets' links still name their boxes: the layout overwrites them in
+  // its own pass, every other way out clears them.
 
   if (UEAborted()) {
+    ClearBoxLinks(&b, all.get());
     // Nothing of an aborted frame is cast; give back what the sweep would miss.
     ReleaseDirectLeaves(frame.bspRoot);
     frame.bspRoot = 0;
@@ -452,9 +527,10 @@ void BuildBSPTree() {
     PackBSPLeaves(&frame.bspRoot, &failed);
   }
   if (failed) {
+    ClearBoxLinks(&b, all.get());
     UEMemoryError(kBSPTag, -4, static_cast<std::int64_t>(least), nullptr);
     frame.bspRoot = 0;
     return;
   }
-  LayOutBSPForWalk(b.threads, all.data(), b.facets);
+  if (!LayOutBSPForWalk(b.threads, all.get(), b.facets)) ClearBoxLinks(&b, all.get());
 }

@@ -255,11 +255,7 @@ const LayoutWork* gLayoutWork = nullptr;
 int gLayoutStage = 0;
 int gLayoutJoin = 0;
 
-void StageBarrier() {
-  SyncRelease(&gLayoutStage);
-#pragma omp barrier
-  SyncAcquire(&gLayoutStage);
-}
+void StageBarrier() { MarkedBarrier(&gLayoutStage); }
 
 void LayOutPieces(const LayoutWork* w) {
 #pragma omp for schedule(static) nowait
@@ -296,10 +292,10 @@ unsigned char* FirstLine(void* block) {
 
 }  // namespace
 
-void LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t facetCount) {
+bool LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t facetCount) {
   RayTracerFrame& frame = theRayFrame;
   frame.layout = BSPLayout{};
-  if (!frame.bspRoot) return;
+  if (!frame.bspRoot) return false;
   // The tree's top, down to the pieces, in the layout's order; then the
   // pieces' sizes, in parallel.
   const std::uint32_t pieceFacets = PieceFacets(facetCount);
@@ -380,7 +376,7 @@ void LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t
     return charge <= room;
   };
   work.quads = fits(true);
-  if (!work.quads && !fits(false)) return;
+  if (!work.quads && !fits(false)) return false;
   std::vector<void*> blocks;
   blocks.push_back(AllocateMemoryBlock(nodeBytes));
   for (std::size_t i = 0; i < blockBytes.size() && blocks.back(); ++i)
@@ -389,7 +385,7 @@ void LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t
     blocks.push_back(AllocateMemoryBlock(recordBlockBytes(i)));
   if (!blocks.back()) {
     for (void* b : blocks) ReleaseMemoryBlock(b);
-    return;
+    return false;
   }
   auto* flat = reinterpret_cast<BSPFlatNode*>(FirstLine(blocks[0]));
   flat[1] = BSPFlatNode{};
@@ -419,4 +415,5 @@ void LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t
   SyncAcquire(&gLayoutJoin);
   gLayoutWork = nullptr;
   frame.layout = BSPLayout{frame.bspRoot, flat, work.quads};
+  return true;
 }

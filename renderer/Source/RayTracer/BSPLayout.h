@@ -48,6 +48,7 @@ inline void PrefetchLeaf(const BSPFlatNode* n) {
 // Lays out the frame's tree of the `count` facets on `threads` threads when
 // the layout fits in what the BSP budget leaves (so that the rest of the frame
 // finds the memory it found before); otherwise the walk takes the tree as
-// built.  The facets' records follow the order of `facets`.  Uses the facets'
-// `link` while it runs and leaves it 0, as the build does.
-void LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t count);
+// built.  The facets' records follow the order of `facets`.  Whether it made
+// the layout: then it used the facets' `link`, whatever it held, and left it
+// 0; otherwise it did not touch it.
+bool LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t count);

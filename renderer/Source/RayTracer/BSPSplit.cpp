@@ -2,7 +2,9 @@
 #include "renderer/Source/RayTracer/BSPSplit.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -58,6 +60,13 @@ void Classify(BSPLeaf* leaf, Children* c, std::uint8_t* flags, std::uint32_t axi
   c->nu = upper.load(std::memory_order_relaxed);
 }
 
+// Whether the box from mn to mx covers the leaf's box.
+bool Covers(const BSPLeaf* leaf, const double* mn, const double* mx) {
+  bool covered = true;
+  for (int k = 0; k < 3; ++k) covered = covered && mn[k] <= leaf->boxMin[k] && mx[k] >= leaf->boxMax[k];
+  return covered;
+}
+
 }  // namespace
 
 std::uint16_t LongestAxis(const double* lo, const double* hi) {
@@ -70,55 +79,65 @@ std::uint16_t LongestAxis(const double* lo, const double* hi) {
 namespace {
 
 // The union U of the facets' boxes, taken in order until it covers the
-// leaf's box; whether it did.  In parallel the union of all the boxes,
-// which covers the leaf's box exactly when some first ones do.
-bool UnionOfBoxes(const BSPLeaf* leaf, double uMin[3], double uMax[3], BSPJobPool* pool) {
+// leaf's box; whether it did.
+bool UnionOfBoxes(const BSPLeaf* leaf, double uMin[3], double uMax[3]) {
   Facet* const* facets = leaf->Facets();
   const std::uint32_t n = leaf->count;
-  auto covers = [leaf](const double* mn, const double* mx) {
-    bool covered = true;
-    for (int k = 0; k < 3; ++k) covered = covered && mn[k] <= leaf->boxMin[k] && mx[k] >= leaf->boxMax[k];
-    return covered;
-  };
-  auto take = [&](std::uint32_t from, std::uint32_t to, double* mn, double* mx) {
-    for (std::uint32_t i = from; i < to; ++i) {
-      const FacetBox& box = BoxOf(facets[i]);
-      for (int k = 0; k < 3; ++k) {
-        mn[k] = i > from ? std::min(mn[k], box.min[k]) : box.min[k];
-        mx[k] = i > from ? std::max(mx[k], box.max[k]) : box.max[k];
-      }
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const FacetBox& box = BoxOf(facets[i]);
+    for (int k = 0; k < 3; ++k) {
+      uMin[k] = i ? std::min(uMin[k], box.min[k]) : box.min[k];
+      uMax[k] = i ? std::max(uMax[k], box.max[k]) : box.max[k];
     }
-  };
-  if (!pool) {
-    for (std::uint32_t i = 0; i < n; ++i) {
-      const FacetBox& box = BoxOf(facets[i]);
-      for (int k = 0; k < 3; ++k) {
-        uMin[k] = i ? std::min(uMin[k], box.min[k]) : box.min[k];
-        uMax[k] = i ? std::max(uMax[k], box.max[k]) : box.max[k];
-      }
-      if (covers(uMin, uMax)) return true;
-    }
-    return false;
+    if (Covers(leaf, uMin, uMax)) return true;
   }
-  constexpr std::uint32_t kRange = 4096;
+  return false;
+}
+
+// On the pool's threads, one pass over the boxes: the union of all of them,
+// which covers the leaf's box exactly when some first ones do, and the
+// classification against the first split, which does not depend on the
+// union (only a cut of empty space, taken instead, does).  Reading the boxes
+// once halves the passes of the large leaves near the root, which few
+// threads split.
+bool UnionAndClassify(BSPLeaf* leaf, Children* c, std::uint8_t* flags, std::uint32_t axis, double split,
+                      double uMin[3], double uMax[3], BSPJobPool* pool) {
+  Facet* const* facets = leaf->Facets();
+  const std::size_t n = leaf->count;
+  constexpr std::size_t kRange = 1024;
   std::vector<FacetBox> parts((n + kRange - 1) / kRange);
+  std::atomic<std::uint32_t> lower{0}, upper{0};
   pool->RunRanges(n, kRange, [&](std::size_t r, std::size_t from, std::size_t to) {
-    take(std::uint32_t(from), std::uint32_t(to), parts[r].min, parts[r].max);
+    FacetBox& u = parts[r];
+    Counts k;
+    for (std::size_t i = from; i < to; ++i) {
+      const FacetBox& box = BoxOf(facets[i]);
+      for (int j = 0; j < 3; ++j) {
+        u.min[j] = i > from ? std::min(u.min[j], box.min[j]) : box.min[j];
+        u.max[j] = i > from ? std::max(u.max[j], box.max[j]) : box.max[j];
+      }
+      const std::uint8_t flag = ClassifyFacet(facets[i], c, axis, split);
+      flags[i] = flag;
+      k.lower += flag & 1;
+      k.upper += (flag >> 1) & 1;
+    }
+    lower.fetch_add(k.lower, std::memory_order_relaxed);
+    upper.fetch_add(k.upper, std::memory_order_relaxed);
   });
+  c->nl = lower.load(std::memory_order_relaxed);
+  c->nu = upper.load(std::memory_order_relaxed);
   for (std::size_t r = 0; r < parts.size(); ++r)
     for (int k = 0; k < 3; ++k) {
       uMin[k] = r ? std::min(uMin[k], parts[r].min[k]) : parts[r].min[k];
       uMax[k] = r ? std::max(uMax[k], parts[r].max[k]) : parts[r].max[k];
     }
-  return covers(uMin, uMax);
+  return Covers(leaf, uMin, uMax);
 }
 
 }  // namespace
 
 void Subdivide(BSPLeaf* leaf, Children* c, BSPNode* node, std::uint8_t* flags, double margin, BSPJobPool* pool) {
   const std::uint32_t n = leaf->count;
-  double uMin[3], uMax[3];
-  const bool covered = UnionOfBoxes(leaf, uMin, uMax, pool);
   auto startBoxes = [&](std::uint32_t axis, double split) {
     for (int k = 0; k < 3; ++k) {
       c->lowerMin[k] = c->upperMin[k] = leaf->boxMin[k];
@@ -129,6 +148,16 @@ void Subdivide(BSPLeaf* leaf, Children* c, BSPNode* node, std::uint8_t* flags, d
     node->axis = axis;
     node->split = split;
   };
+  const std::uint32_t a = leaf->axisHint;
+  double lo = leaf->boxMin[a], hi = leaf->boxMax[a];
+  double uMin[3], uMax[3];
+  bool covered;
+  if (pool) {
+    startBoxes(a, (lo + hi) * 0.5);
+    covered = UnionAndClassify(leaf, c, flags, a, (lo + hi) * 0.5, uMin, uMax, pool);
+  } else {
+    covered = UnionOfBoxes(leaf, uMin, uMax);
+  }
   if (!covered) {
     const double ext[3] = {leaf->boxMax[0] - leaf->boxMin[0], leaf->boxMax[1] - leaf->boxMin[1],
                            leaf->boxMax[2] - leaf->boxMin[2]};
@@ -152,12 +181,12 @@ void Subdivide(BSPLeaf* leaf, Children* c, BSPNode* node, std::uint8_t* flags, d
       }
     }
   }
-  const std::uint32_t a = leaf->axisHint;
-  double lo = leaf->boxMin[a], hi = leaf->boxMax[a];
   for (int round = 0; round < 8; ++round) {
     const double split = (lo + hi) * 0.5;
-    startBoxes(a, split);
-    Classify(leaf, c, flags, a, split, pool);
+    if (round > 0 || !pool) {
+      startBoxes(a, split);
+      Classify(leaf, c, flags, a, split, pool);
+    }
     const double most = std::max(c->nl, c->nu);
     const double ratio = most > 0 ? std::min(c->nl, c->nu) / most : 0;
     if (ratio > (round == 0 ? 0.15 : 0.1)) break;
@@ -179,12 +208,69 @@ void Subdivide(BSPLeaf* leaf, Children* c, BSPNode* node, std::uint8_t* flags, d
   c->upperHint = LongestAxis(c->upperMin, c->upperMax);
 }
 
+namespace {
+
+// The split leaf's facets that go to each child made, in their order; a
+// child of all of them takes them at once.  With a pool, by ranges on its
+// threads, each range writing from its place among the facets before it.
+void FillChildren(const BSPLeaf* leaf, const std::uint8_t* flags, BSPLeaf* lower, BSPLeaf* upper, BSPJobPool* pool) {
+  const std::uint32_t n = leaf->count;
+  Facet* const* from = leaf->Facets();
+  BSPLeaf* const child[2] = {lower, upper};
+  bool picked[2];
+  for (int s = 0; s < 2; ++s) {
+    picked[s] = child[s] && child[s]->count != n;
+    if (child[s] && !picked[s]) std::memcpy(child[s]->Facets(), from, sizeof(Facet*) * n);
+  }
+  if (!picked[0] && !picked[1]) return;
+  const auto copy = [&](std::size_t first, std::size_t last, const std::uint32_t at[2]) {
+    for (int s = 0; s < 2; ++s) {
+      if (!picked[s]) continue;
+      Facet** to = child[s]->Facets() + at[s];
+      const std::uint8_t bit = static_cast<std::uint8_t>(1 << s);
+      for (std::size_t i = first; i < last; ++i)
+        if (flags[i] & bit) *to++ = from[i];
+    }
+  };
+  // One thread copies in one pass.
+  if (!pool || pool->Threads() == 1) {
+    const std::uint32_t at[2] = {0, 0};
+    copy(0, n, at);
+    return;
+  }
+  constexpr std::size_t kRange = 4096;
+  std::vector<std::array<std::uint32_t, 2>> places((n + kRange - 1) / kRange + 1);
+  pool->RunRanges(n, kRange, [&](std::size_t r, std::size_t first, std::size_t last) {
+    // Eight flags at a time: each is 1, 2 or 3.
+    constexpr std::uint64_t kLow = 0x0101010101010101ull;
+    std::uint32_t k[2] = {0, 0};
+    std::size_t i = first;
+    for (; i + 8 <= last; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, flags + i, 8);
+      k[0] += static_cast<std::uint32_t>(std::popcount(word & kLow));
+      k[1] += static_cast<std::uint32_t>(std::popcount((word >> 1) & kLow));
+    }
+    for (; i < last; ++i) {
+      k[0] += flags[i] & 1;
+      k[1] += (flags[i] >> 1) & 1;
+    }
+    places[r + 1] = {k[0], k[1]};
+  });
+  for (std::size_t r = 1; r < places.size(); ++r)
+    for (int s = 0; s < 2; ++s) places[r][s] += places[r - 1][s];
+  pool->RunRanges(n, kRange, [&](std::size_t r, std::size_t first, std::size_t last) {
+    copy(first, last, places[r].data());
+  });
+}
+
+}  // namespace
+
 bool LinkSplit(BSPHeap* heap, bool budgeted, BSPLeaf* leaf, std::uintptr_t* slot, BSPNode* node,
-               const Children& c, const std::uint8_t* flags, SplitOutcome* out) {
+               const Children& c, const std::uint8_t* flags, BSPJobPool* pool, SplitOutcome* out) {
   const std::uint32_t n = leaf->count;
   if (!(budgeted ? heap->CanSubdivide(c.nl, c.nu) : heap->ReserveChildren(c.nl, c.nu))) return false;
-  auto makeLeaf = [&](std::uint32_t count, const double* mn, const double* mx, std::uint16_t hint,
-                      std::uint8_t bit) -> BSPLeaf* {
+  auto makeLeaf = [&](std::uint32_t count, const double* mn, const double* mx, std::uint16_t hint) -> BSPLeaf* {
     BSPLeaf* made = heap->CreateBSPLeaf(count);
     if (!made) return nullptr;
     made->parent = node;
@@ -192,15 +278,6 @@ bool LinkSplit(BSPHeap* heap, bool budgeted, BSPLeaf* leaf, std::uintptr_t* slot
     made->axisHint = hint;
     std::memcpy(made->boxMin, mn, sizeof made->boxMin);
     std::memcpy(made->boxMax, mx, sizeof made->boxMax);
-    Facet** from = leaf->Facets();
-    Facet** to = made->Facets();
-    if (count == n) {
-      std::memcpy(to, from, sizeof(Facet*) * n);
-    } else {
-      std::uint32_t j = 0;
-      for (std::uint32_t i = 0; i < n; ++i)
-        if (flags[i] & bit) to[j++] = from[i];
-    }
     return made;
   };
   auto reuse = [&](const double* mn, const double* mx, std::uint16_t hint) {
@@ -225,17 +302,18 @@ bool LinkSplit(BSPHeap* heap, bool budgeted, BSPLeaf* leaf, std::uintptr_t* slot
   BSPLeaf* upper = nullptr;
   bool made = true;
   if (c.nl == n) {
-    if (c.nu) made = (upper = makeLeaf(c.nu, c.upperMin, c.upperMax, c.upperHint, 2)) != nullptr;
+    if (c.nu) made = (upper = makeLeaf(c.nu, c.upperMin, c.upperMax, c.upperHint)) != nullptr;
   } else if (c.nu == n) {
-    if (c.nl) made = (lower = makeLeaf(c.nl, c.lowerMin, c.lowerMax, c.lowerHint, 1)) != nullptr;
+    if (c.nl) made = (lower = makeLeaf(c.nl, c.lowerMin, c.lowerMax, c.lowerHint)) != nullptr;
   } else {
-    if (c.nl) made = (lower = makeLeaf(c.nl, c.lowerMin, c.lowerMax, c.lowerHint, 1)) != nullptr;
-    if (made && c.nu) made = (upper = makeLeaf(c.nu, c.upperMin, c.upperMax, c.upperHint, 2)) != nullptr;
+    if (c.nl) made = (lower = makeLeaf(c.nl, c.lowerMin, c.lowerMax, c.lowerHint)) != nullptr;
+    if (made && c.nu) made = (upper = makeLeaf(c.nu, c.upperMin, c.upperMax, c.upperHint)) != nullptr;
   }
   if (!made) {
     giveBack(lower);
     return false;
   }
+  FillChildren(leaf, flags, lower, upper, pool);
   // The node takes the leaf's place.
   node->parent = leaf->parent;
   *slot = TagNode(node);

@@ -52,6 +52,6 @@ struct SplitOutcome {
 // root).  The leaf is reused for a child that keeps all its facets, else
 // deleted.  False when the heap cannot hold the children (the leaf stays).
 // An unbudgeted heap only makes sure of its chunks: its caller keeps the
-// budget.
+// budget.  With a pool the children's facets are copied on its threads too.
 bool LinkSplit(BSPHeap* heap, bool budgeted, BSPLeaf* leaf, std::uintptr_t* slot, BSPNode* node,
-               const Children& c, const std::uint8_t* flags, SplitOutcome* out);
+               const Children& c, const std::uint8_t* flags, BSPJobPool* pool, SplitOutcome* out);

@@ -135,7 +135,7 @@ void Refine(Attempt* a, BSPLeaf* leaf, std::uintptr_t* slot, Ancestry above) {
     if (c.nl && c.nl != n) pending.figures.bytes += LeafBytes(c.nl);
     if (c.nu && c.nu != n) pending.figures.bytes += LeafBytes(c.nu);
     SplitOutcome split;
-    if (!LinkSplit(&heap, false, leaf, slot, node, c, flags, &split)) {
+    if (!LinkSplit(&heap, false, leaf, slot, node, c, flags, large ? a->pool : nullptr, &split)) {
       a->limit.store(true, std::memory_order_relaxed);
       return;
     }

@@ -22,3 +22,11 @@ inline void UnlockOmp(omp_lock_t* lock) {
   SyncRelease(lock);
   omp_unset_lock(lock);
 }
+
+// A barrier of the calling thread's region that ThreadSanitizer sees hand
+// over what each thread wrote before it.
+inline void MarkedBarrier(void* token) {
+  SyncRelease(token);
+#pragma omp barrier
+  SyncAcquire(token);
+}

@@ -9,19 +9,26 @@
 // environment's OpenMP wait policy says: run it with OMP_WAIT_POLICY=PASSIVE,
 // as the front end starts the renderer process (under the default policy a
 // 16-thread build on a busy machine took about twice as long).  The label
-// says which policy a run had.
+// says which policy a run had.  The label ends with hashes of the tree and
+// of its walk layout (facets by their place in the scene), which a change
+// of speed keeps.
 #include <benchmark/benchmark.h>
 #include <embree3/rtcore.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/RayTracer/BSPBuild.h"
 #include "renderer/Source/RayTracer/BSPHeap.h"
+#include "renderer/Source/RayTracer/BSPLayout.h"
+#include "renderer/Source/RayTracer/LeafFacets.h"
 #include "renderer/Source/RayTracer/RayTracerFrame.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
@@ -53,6 +60,75 @@ BuildScene* Scene(SceneKind kind) {
   s->problem = MakeBenchScene(kind, &s->scene);
   if (s->problem.empty()) s->scene.Finish();
   return s;
+}
+
+// FNV-1a over what the tree and its layout hold, pointers replaced by the
+// facets' places in the scene.
+struct TreeHash {
+  const std::unordered_map<const Facet*, std::uint32_t>* places;
+  std::uint64_t h = 1469598103934665603ull;
+  void Put(const void* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Put(const T& v) {
+    Put(&v, sizeof v);
+  }
+  void PutFacet(const Facet* f) { Put(places->at(f)); }
+
+  void Tree(std::uintptr_t ref) {
+    if (!ref) return Put('0');
+    if (IsBSPNode(ref)) {
+      const BSPNode* n = AsBSPNode(ref);
+      Put('N');
+      Put(n->axis);
+      Put(n->split);
+      Put(n->count);
+      Tree(n->lower);
+      return Tree(n->upper);
+    }
+    const BSPLeaf* l = AsBSPLeaf(ref);
+    Put('L');
+    Put(l->count);
+    Put(l->depth);
+    Put(l->boxMin);
+    Put(l->boxMax);
+    for (std::uint32_t i = 0; i < l->count; ++i) PutFacet(l->Facets()[i]);
+  }
+
+  void Layout(const BSPFlatNode* nodes, std::uint32_t at) {
+    const BSPFlatNode& n = nodes[at];
+    Put(n.kind);
+    Put(n.lower);
+    if (n.kind < kFlatLeaf) {
+      Put(n.split);
+      Layout(nodes, n.lower);
+      return Layout(nodes, n.lower + 1);
+    }
+    if (n.kind != kFlatLeaf || !n.leaf) return;
+    Put(n.leaf->count);
+    Put(n.leaf->boxMin);
+    Put(n.leaf->boxMax);
+    for (std::uint32_t i = 0; i < n.leaf->count; ++i) {
+      const LeafFacet* r = n.leaf->facetTests[i];
+      PutFacet(r->facet);
+      Put(r->plane);
+      Put(r->origin);
+      Put(r->edge);
+    }
+  }
+};
+
+std::string TreeHashes(const RayScene& scene) {
+  std::unordered_map<const Facet*, std::uint32_t> places;
+  for (const Facet* f : scene.AllFacets()) places.emplace(f, std::uint32_t(places.size()));
+  TreeHash tree{&places}, layout{&places};
+  tree.Tree(theRayFrame.bspRoot);
+  if (theRayFrame.layout.nodes) layout.Layout(theRayFrame.layout.nodes, 0);
+  char text[64];
+  std::snprintf(text, sizeof text, "tree %08x, layout %08x", unsigned(tree.h ^ (tree.h >> 32)),
+                unsigned(layout.h ^ (layout.h >> 32)));
+  return text;
 }
 
 double Median(std::vector<double> v) {
@@ -117,7 +193,8 @@ void BM_BSPBuild(benchmark::State& state) {
   state.counters["ours/embree 1t"] = ours / embree1;
   if (!s->oneThread.empty()) state.counters["speedup"] = Median(s->oneThread) / ours;
   state.counters["nodes"] = double(theBSPHeap.nodes);
-  state.SetLabel(std::string(kSceneNames[kind]) + ", " + std::to_string(threads) + " threads, " + WaitPolicyLabel());
+  state.SetLabel(std::string(kSceneNames[kind]) + ", " + std::to_string(threads) + " threads, " + WaitPolicyLabel() +
+                 ", " + TreeHashes(s->scene));
 }
 
 }  // namespace
