@@ -202,12 +202,7 @@ TEST_F(JPEGImportTest, DataThatBreaksAfterTheHeaderFailsTheFrame) {
 
 TEST_F(JPEGImportTest, PicturesOverTheSizeLimitAreRefused) {
   // rgb.jpg with its frame header saying 20000 x 20000 (4e8 pixels).
-  ByteVector big = FixtureBytes("rgb.jpg");
-  std::size_t i = 2;
-  while (i + 9 < big.size() && !(big[i] == 0xFF && big[i + 1] == 0xC0)) i += 2 + (big[i + 2] << 8 | big[i + 3]);
-  ASSERT_EQ(big[i + 1], 0xC0);
-  big[i + 5] = big[i + 7] = 20000 >> 8;
-  big[i + 6] = big[i + 8] = 20000 & 0xFF;
+  const ByteVector big = JPEGClaimingSize(FixtureBytes("rgb.jpg"), 20000, 20000);
   LRect rect{};
   std::int32_t depth = 0, frames = 0;
   EXPECT_FALSE(ImportJPEGInfo(File(Write("big.jpg", big)), &rect, &depth, &frames));
@@ -219,18 +214,6 @@ TEST_F(JPEGImportTest, PicturesOverTheSizeLimitAreRefused) {
   for (const Size& s : {Size{1, 1, true}, Size{0, 5, false}, Size{5, -1, false}, Size{1 << 14, 1 << 14, true},
                         Size{(1 << 14) + 1, 1 << 14, false}, Size{1 << 28, 1, true}, Size{1, (1 << 28) + 1, false}})
     EXPECT_EQ(ImportSizeAllowed(s.w, s.h), s.allowed) << s.w << " x " << s.h;
-}
-
-// The picture with its frame header (baseline or progressive) saying width x height.
-ByteVector WithFrameSize(ByteVector big, std::uint8_t marker, int width, int height) {
-  std::size_t i = 2;
-  while (i + 9 < big.size() && !(big[i] == 0xFF && big[i + 1] == marker)) i += 2 + (big[i + 2] << 8 | big[i + 3]);
-  EXPECT_EQ(big[i + 1], marker);
-  big[i + 5] = std::uint8_t(height >> 8);
-  big[i + 6] = std::uint8_t(height & 0xFF);
-  big[i + 7] = std::uint8_t(width >> 8);
-  big[i + 8] = std::uint8_t(width & 0xFF);
-  return big;
 }
 
 // Probes the file in a child, whose peak memory shows what the probe took:
@@ -268,7 +251,7 @@ TEST_F(JPEGImportTest, AProgressiveHeaderOverTheLimitTakesNoMemoryForIt) {
   // 65500 x 4000: under the limit, about 0.8 GB in a file of 600 bytes.
   for (const auto& [w, h] : {std::pair{16384, 16385}, std::pair{65500, 4000}}) {
     SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
-    UFFileRec* file = File(Write("deep.jpg", WithFrameSize(FixtureBytes("progressive.jpg"), 0xC2, w, h)));
+    UFFileRec* file = File(Write("deep.jpg", JPEGClaimingSize(FixtureBytes("progressive.jpg"), w, h)));
     long taken = 0;
     EXPECT_FALSE(ProbeInChild(file, &taken)) << "the picture was taken";
     EXPECT_LT(taken, 200L * 1024) << "KB taken by the probe";
@@ -282,12 +265,12 @@ TEST_F(JPEGImportTest, AHeaderClaimingMoreBlocksThanItsFileHoldsIsRefused) {
   const ByteVector grey = FixtureBytes("grey.jpg");
   LRect rect{};
   std::int32_t depth = 0, frames = 0;
-  EXPECT_FALSE(ImportJPEGInfo(File(Write("wide.jpg", WithFrameSize(grey, 0xC0, 65500, 4000))), &rect,
+  EXPECT_FALSE(ImportJPEGInfo(File(Write("wide.jpg", JPEGClaimingSize(grey, 65500, 4000))), &rect,
                               &depth, &frames));
   EXPECT_NE(theJPEGReader.GetStatus(), CReaderJPG::kOpen);
   // One grey component: (8 * size) blocks of 8 x 8 pixels fit the file.
   const int side = 8 * static_cast<int>(std::sqrt(8.0 * double(grey.size())));
-  ASSERT_TRUE(ImportJPEGInfo(File(Write("fits.jpg", WithFrameSize(grey, 0xC0, side, side))), &rect, &depth,
+  ASSERT_TRUE(ImportJPEGInfo(File(Write("fits.jpg", JPEGClaimingSize(grey, side, side))), &rect, &depth,
                              &frames));
   EXPECT_EQ(rect.width, side);
   read_JPEG_end();
