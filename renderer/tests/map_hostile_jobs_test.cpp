@@ -65,8 +65,8 @@ TEST_F(MapHostileJobTest, PicturesClaimingMoreThanTheirFilesHoldAreDamagedMaps) 
 
 // A JPEG map that fails after its probe (here for memory) and is then
 // replaced by a good picture of the same name: the next job reads the new
-// file, where it took the decode the failed load left open, with the old
-// header over the new bytes.
+// file whole, not through a decode the failed load left open, whose header
+// is the old file's.
 TEST_F(MapHostileJobTest, AMapReplacedAfterALoadThatFailedIsReadAgain) {
   const std::vector<std::uint8_t> grey = Fixture("grey.jpg");
   ASSERT_EQ(Render("m.jpg", grey), "none");
