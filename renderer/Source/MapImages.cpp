@@ -16,6 +16,7 @@
 #include "renderer/Source/HDRI/EnvironmentMaps.h"
 #include "renderer/Source/HDRI/HDRImport.h"
 #include "renderer/Source/JPEG/JPEGImport.h"
+#include "renderer/Source/JPEG/ReaderJPG.h"
 #include "renderer/Source/TextureCache.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/bridge/SharedMemory.h"
@@ -127,6 +128,17 @@ bool ReadPixels(Probe& p, UFFileRec* file, std::int32_t storeDepth, void** pixel
   return false;
 }
 
+// The JPEG probe leaves its decode open for the frame.  A load that stops
+// before the frame (a memory error, a refused size) must close it: the next
+// probe of the same path would take the open decode, with the old file's
+// header, for a file replaced since.
+struct ProbedJPEG {
+  bool open;
+  ~ProbedJPEG() {
+    if (open) read_JPEG_end();
+  }
+};
+
 void Release(UFFileRec*& file) {
   UFReleaseFile(file);
   file = nullptr;
@@ -163,6 +175,7 @@ void ReadGraphicsMap(CacheTexture* entry, HDROptions* hdri, UFFileRec* file, boo
   // High-dynamic-range pixels cannot take an alpha image byte-wise, so only
   // an image (never an alpha image) is offered to those readers.
   Probe p = ProbeImage(file, hdri && firstFile, fileType);
+  const ProbedJPEG probed{p.kind == ImageKind::kJPEG};
   if (UEAborted()) return;
   if (p.kind == ImageKind::kNone) {
     ReadImageMap(entry, file, firstFile, progress, argument);

@@ -2520,6 +2520,26 @@ TEST_F(HostLinkTest, MapsOfDamagedFieldsRenderOrEndWithAnError) {
       {"rectangle past the picture", [](MapFields& m, double, double) { m.rect[2] = m.rect[3] = 32000; }},
       {"empty rectangle", [](MapFields& m, double, double) { m.rect[2] = m.rect[3] = 0; }},
       {"blur of no number", [](MapFields& m, double n, double) { m.flags |= 1u << 5, m.minBlur = float(n); }},
+      {"infinite footprint", [](MapFields& m, double, double i) { m.minBlur = float(i); }},
+      {"footprint of 1e30 texels", [](MapFields& m, double, double) { m.minBlur = 1e30f; }},
+      {"grid of 65535 over 1e6 texels", [](MapFields& m, double, double) { m.blurSamples = 65535, m.minBlur = 1e6f; }},
+      {"grid of 1", [](MapFields& m, double, double) { m.blurSamples = 1; }},
+      {"placement at 1e300", [](MapFields& m, double, double) { m.matrix.m[0][0] = m.matrix.m[3][0] = 1e300; }},
+      {"tiles of 1e-30", [](MapFields& m, double, double) { m.scale[0] = m.scale[1] = 1e-30f; }},
+      {"repeat past 1e30", [](MapFields& m, double, double) { m.flags |= 3u << 14, m.centre[0] = 1e30f, m.centre[1] = -1e30f; }},
+      {"repeat of tiles of 1e-20", [](MapFields& m, double, double) { m.flags |= 3u << 14, m.scale[0] = m.scale[1] = 1e-20f; }},
+      {"mirror past -1e30", [](MapFields& m, double, double) { m.flags |= 3u << 14 | 3u << 9, m.centre[0] = -1e30f; }},
+      {"mirror of no number", [](MapFields& m, double n, double) { m.flags |= 3u << 14 | 3u << 9, m.centre[1] = float(n); }},
+      {"mirror of a huge footprint", [](MapFields& m, double, double) { m.flags |= 3u << 14 | 3u << 9, m.minBlur = 1e30f; }},
+      {"frame 2^31 - 1", [](MapFields& m, double, double) { m.frameIndex = 0x7fffffff; }},
+      {"frame -5", [](MapFields& m, double, double) { m.frameIndex = -5; }},
+      {"infinite bump", [](MapFields& m, double, double i) { m.mode = 1, m.value = float(i); }},
+      {"normal map of 1e30", [](MapFields& m, double, double) { m.mode = 27, m.value = 1e30f; }},
+      {"sphere of no number", [](MapFields& m, double n, double) { m.projection = 3, m.centre[0] = m.scale[2] = float(n); }},
+      {"per-vertex map at 1e30", [](MapFields& m, double, double) { m.projection = 1, m.centre[0] = m.scale[2] = 1e30f; }},
+      {"cubic map at 1e30", [](MapFields& m, double, double) { m.projection = 4, m.centre[0] = m.scale[2] = 1e30f; }},
+      {"projection 9 of no number", [](MapFields& m, double n, double) { m.projection = 9, m.centre[0] = float(n); }},
+      {"projection past the known", [](MapFields& m, double, double) { m.projection = 255; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -2527,10 +2547,12 @@ TEST_F(HostLinkTest, MapsOfDamagedFieldsRenderOrEndWithAnError) {
     c.damage(m, nan, inf);
     HostRun run = RunHost({"--control", WriteJob(TexturedSquareJob(job_, m)), "--threads", "2"});
     EXPECT_EQ(run.log.back(), "client-exit 0") << run.Starting("error-text ");
+    EXPECT_EQ(run.Starting("error ").find("CTRL  51"), std::string::npos) << run.Starting("error ");
     if (run.Has("error 0  0")) {
       std::vector<std::uint8_t> rgba;
       int w = 0, h = 0;
       EXPECT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &w, &h));
+      fs::remove(job_ + "frame.png");
     }
   }
 }

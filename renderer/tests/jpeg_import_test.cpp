@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -200,12 +202,7 @@ TEST_F(JPEGImportTest, DataThatBreaksAfterTheHeaderFailsTheFrame) {
 
 TEST_F(JPEGImportTest, PicturesOverTheSizeLimitAreRefused) {
   // rgb.jpg with its frame header saying 20000 x 20000 (4e8 pixels).
-  ByteVector big = FixtureBytes("rgb.jpg");
-  std::size_t i = 2;
-  while (i + 9 < big.size() && !(big[i] == 0xFF && big[i + 1] == 0xC0)) i += 2 + (big[i + 2] << 8 | big[i + 3]);
-  ASSERT_EQ(big[i + 1], 0xC0);
-  big[i + 5] = big[i + 7] = 20000 >> 8;
-  big[i + 6] = big[i + 8] = 20000 & 0xFF;
+  const ByteVector big = JPEGClaimingSize(FixtureBytes("rgb.jpg"), 20000, 20000);
   LRect rect{};
   std::int32_t depth = 0, frames = 0;
   EXPECT_FALSE(ImportJPEGInfo(File(Write("big.jpg", big)), &rect, &depth, &frames));
@@ -219,30 +216,18 @@ TEST_F(JPEGImportTest, PicturesOverTheSizeLimitAreRefused) {
     EXPECT_EQ(ImportSizeAllowed(s.w, s.h), s.allowed) << s.w << " x " << s.h;
 }
 
-// A progressive picture is decoded whole into libjpeg's coefficient arrays
-// when the decompression starts: a small file claiming a picture over the
-// limit is refused before libjpeg sizes them for it.  Run in a child, whose
-// peak memory shows what the probe took.
-TEST_F(JPEGImportTest, AProgressiveHeaderOverTheLimitTakesNoMemoryForIt) {
-  ByteVector big = FixtureBytes("progressive.jpg");
-  std::size_t i = 2;
-  while (i + 9 < big.size() && !(big[i] == 0xFF && big[i + 1] == 0xC2)) i += 2 + (big[i + 2] << 8 | big[i + 3]);
-  ASSERT_EQ(big[i + 1], 0xC2);
-  // 16384 x 16385: one row over 2^28 pixels, about 1.6 GB of coefficients.
-  big[i + 5] = 16385 >> 8;
-  big[i + 6] = 16385 & 0xFF;
-  big[i + 7] = 16384 >> 8;
-  big[i + 8] = 16384 & 0xFF;
-  const std::string path = Write("deep.jpg", big);
-  UFFileRec* file = File(path);
+// Probes the file in a child, whose peak memory shows what the probe took:
+// whether it was taken, and the kilobytes it took.
+bool ProbeInChild(UFFileRec* file, long* takenKB) {
   long pages = 0, resident = 0;
   std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  ASSERT_NE(statm, nullptr);
-  ASSERT_EQ(std::fscanf(statm, "%ld %ld", &pages, &resident), 2);
+  EXPECT_NE(statm, nullptr);
+  if (!statm) return false;
+  EXPECT_EQ(std::fscanf(statm, "%ld %ld", &pages, &resident), 2);
   std::fclose(statm);
   const long residentKB = resident * (sysconf(_SC_PAGESIZE) / 1024);
   const pid_t child = fork();
-  ASSERT_GE(child, 0);
+  EXPECT_GE(child, 0);
   if (child == 0) {
     LRect rect{};
     std::int32_t depth = 0, frames = 0;
@@ -251,10 +236,44 @@ TEST_F(JPEGImportTest, AProgressiveHeaderOverTheLimitTakesNoMemoryForIt) {
   }
   int status = 0;
   rusage usage{};
-  ASSERT_EQ(wait4(child, &status, 0, &usage), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the picture was taken";
-  EXPECT_LT(usage.ru_maxrss - residentKB, 200L * 1024) << "KB taken by the probe";
+  EXPECT_EQ(wait4(child, &status, 0, &usage), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  *takenKB = usage.ru_maxrss - residentKB;
+  return WEXITSTATUS(status) == 1;
+}
+
+// A progressive picture is decoded whole into libjpeg's coefficient arrays
+// when the decompression starts: a small file claiming a picture over the
+// limit, or within it but far more than the file can hold, is refused before
+// libjpeg sizes them for it.
+TEST_F(JPEGImportTest, AProgressiveHeaderOverTheLimitTakesNoMemoryForIt) {
+  // 16384 x 16385: one row over 2^28 pixels, about 1.6 GB of coefficients;
+  // 65500 x 4000: under the limit, about 0.8 GB in a file of 600 bytes.
+  for (const auto& [w, h] : {std::pair{16384, 16385}, std::pair{65500, 4000}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    UFFileRec* file = File(Write("deep.jpg", JPEGClaimingSize(FixtureBytes("progressive.jpg"), w, h)));
+    long taken = 0;
+    EXPECT_FALSE(ProbeInChild(file, &taken)) << "the picture was taken";
+    EXPECT_LT(taken, 200L * 1024) << "KB taken by the probe";
+  }
+}
+
+// A baseline file too short for its blocks is refused at the probe too, before
+// the map sizes its pixels by the header; the largest picture its file can
+// hold, of blocks of one bit, is still read.
+TEST_F(JPEGImportTest, AHeaderClaimingMoreBlocksThanItsFileHoldsIsRefused) {
+  const ByteVector grey = FixtureBytes("grey.jpg");
+  LRect rect{};
+  std::int32_t depth = 0, frames = 0;
+  EXPECT_FALSE(ImportJPEGInfo(File(Write("wide.jpg", JPEGClaimingSize(grey, 65500, 4000))), &rect,
+                              &depth, &frames));
+  EXPECT_NE(theJPEGReader.GetStatus(), CReaderJPG::kOpen);
+  // One grey component: (8 * size) blocks of 8 x 8 pixels fit the file.
+  const int side = 8 * static_cast<int>(std::sqrt(8.0 * double(grey.size())));
+  ASSERT_TRUE(ImportJPEGInfo(File(Write("fits.jpg", JPEGClaimingSize(grey, side, side))), &rect, &depth,
+                             &frames));
+  EXPECT_EQ(rect.width, side);
+  read_JPEG_end();
 }
 
 TEST_F(JPEGImportTest, FilesCutAnywhereFail) {

@@ -113,3 +113,15 @@ bool WriteEXR(const std::string& path, int w, int h, int x0, int y0, bool alpha,
   return ImfCloseOutputFile(out) && ok;
 }
 
+ByteVector JPEGClaimingSize(ByteVector jpeg, int width, int height) {
+  std::size_t i = 2;
+  while (i + 9 < jpeg.size() && !(jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)))
+    i += 2 + (jpeg[i + 2] << 8 | jpeg[i + 3]);
+  EXPECT_LT(i + 9, jpeg.size()) << "no frame header";
+  if (i + 9 >= jpeg.size()) return jpeg;
+  jpeg[i + 5] = std::uint8_t(height >> 8);
+  jpeg[i + 6] = std::uint8_t(height & 0xFF);
+  jpeg[i + 7] = std::uint8_t(width >> 8);
+  jpeg[i + 8] = std::uint8_t(width & 0xFF);
+  return jpeg;
+}

@@ -40,6 +40,9 @@ class MapReaderTest : public RendererTest {
   std::vector<UFFileRec*> files_;
 };
 
+// The JPEG with its frame header (baseline or progressive) saying width x height.
+ByteVector JPEGClaimingSize(ByteVector jpeg, int width, int height);
+
 // Half RGBA pixels of a test picture: pixel (x, y) of the data window has
 // red x + 1, green y + 1, blue 0.5 and alpha (x + y) / 8.
 std::vector<ImfRgba> EXRPattern(int w, int h);

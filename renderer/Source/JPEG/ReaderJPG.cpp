@@ -1,5 +1,7 @@
 #include "renderer/Source/JPEG/ReaderJPG.h"
 
+#include <sys/stat.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +31,20 @@ struct JPEGDecompression {
 namespace {
 
 JPEGDecompression theStaticRecord;
+
+// Huffman codes are at least a bit long, and every block of every component
+// takes one for its DC value: a file shorter than an eighth of its blocks
+// cannot hold its picture, however plain.  Arithmetic codes can go below a
+// bit a block.
+bool FileCanHoldBlocks(const jpeg_decompress_struct& info, std::FILE* file) {
+  if (info.arith_code) return true;
+  struct stat st;
+  if (fstat(fileno(file), &st) != 0) return false;
+  std::int64_t blocks = 0;
+  for (int c = 0; c < info.num_components; ++c)
+    blocks += std::int64_t(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
+  return std::int64_t(st.st_size) * 8 >= blocks;
+}
 
 [[noreturn]] void my_error_exit(j_common_ptr info) {
   (*info->err->output_message)(info);
@@ -99,8 +115,9 @@ bool CReaderJPG::ReadBegin(const char* path, bool useStatic) {
   jpeg_stdio_src(&r->info, r->file);
   jpeg_read_header(&r->info, TRUE);
   // Starting sizes libjpeg's buffers by the header (a progressive picture's
-  // coefficients for the whole image): a picture over the limit is refused first.
-  if (!ImportSizeAllowed(r->info.image_width, r->info.image_height)) {
+  // coefficients for the whole image): a picture over the limit, or more than
+  // its file can hold, is refused first.
+  if (!ImportSizeAllowed(r->info.image_width, r->info.image_height) || !FileCanHoldBlocks(r->info, r->file)) {
     Fail();
     return false;
   }
