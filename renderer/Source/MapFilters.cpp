@@ -41,17 +41,14 @@ struct Weighing {
   bool byAlpha = false;           // colours and weight by the texel's alpha too
 };
 
-// Gathers the footprint's texels through read(texels, x, y, value) -> bool,
-// holding their pages in one set for the whole operation: the caller's
-// (outer), else one of its own.
+// Gathers the footprint's texels through read(texels, x, y, value) -> bool
+// from the reader, whose set holds their pages for the whole operation.
 template <class Read>
-Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std::uint32_t* seed, Weighing how,
-                Read read, PageSet* outer = nullptr) {
+Gathered GatherWith(MapTexelReader& texels, const MapBuffer* map, float u, float v, float sw, float sh,
+                    std::uint32_t* seed, Weighing how, Read read) {
   Gathered g;
   if (!std::isfinite(u) || !std::isfinite(v) || !std::isfinite(sw) || !std::isfinite(sh)) return g;
   sw = std::fabs(sw), sh = std::fabs(sh);
-  HeldPages own;
-  MapTexelReader texels(map, outer ? outer : &own);
   const float* preset = how.preset;
   // The sums stay in locals while texels are read (g is the caller's, so
   // every read would store and reload them) and go into g at the end.
@@ -108,6 +105,16 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
   return g;
 }
 
+// GatherWith through a reader of its own, on the caller's set (outer), else
+// on one of its own.
+template <class Read>
+Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std::uint32_t* seed, Weighing how,
+                Read read, PageSet* outer = nullptr) {
+  HeldPages own;
+  MapTexelReader texels(map, outer ? outer : &own);
+  return GatherWith(texels, map, u, v, sw, sh, seed, how, read);
+}
+
 // The gathered texels' mean (by their weight or count), and the covered
 // share of the footprint; false when nothing was covered.
 bool Mean(const Gathered& g, float mean[4], float* share) {
@@ -148,6 +155,26 @@ constexpr auto kReadColor = [](MapTexelReader& texels, std::int64_t x, std::int6
 constexpr auto kReadAlphaColor = [](MapTexelReader& texels, std::int64_t x, std::int64_t y, float t[4]) {
   return texels.AlphaColor(x, y, t);
 };
+constexpr auto kReadAlpha = [](MapTexelReader& texels, std::int64_t x, std::int64_t y, float t[4]) {
+  return texels.Alpha(x, y, t);
+};
+
+// The alpha filter's result: the mean alpha, and the weight times the
+// covered share.
+void AlphaResult(const Gathered& g, float* out, float* weight) {
+  if (g.kind == Gathered::kSingle) {
+    *out = g.single[0];
+    if (!g.singleRead) *weight = 0;
+    return;
+  }
+  float mean[4], share;
+  if (!Mean(g, mean, &share)) {
+    *weight = 0;
+    return;
+  }
+  *out = mean[0];
+  *weight *= share;
+}
 
 }  // namespace
 
@@ -204,22 +231,7 @@ void SampleMapAlphaColor(const MapBuffer* map, float out[4], float* weight, floa
 
 void SampleMapAlpha(const MapBuffer* map, float* out, float* weight, float u, float v, float sw, float sh,
                     std::uint32_t* seed, PageSet* pages) {
-  const Gathered g = Gather(
-      map, u, v, sw, sh, seed, {},
-      [](MapTexelReader& texels, std::int64_t x, std::int64_t y, float t[4]) { return texels.Alpha(x, y, t); },
-      pages);
-  if (g.kind == Gathered::kSingle) {
-    *out = g.single[0];
-    if (!g.singleRead) *weight = 0;
-    return;
-  }
-  float mean[4], share;
-  if (!Mean(g, mean, &share)) {
-    *weight = 0;
-    return;
-  }
-  *out = mean[0];
-  *weight *= share;
+  AlphaResult(Gather(map, u, v, sw, sh, seed, {}, kReadAlpha, pages), out, weight);
 }
 
 void SampleMapValue(const MapBuffer* map, float* out, float weight, float u, float v, float sw, float sh,
@@ -309,20 +321,42 @@ void CalcMapSkyColorAlpha(const TextureMapRec* map, float out[4], float u, float
   }
 }
 
-float MapHeight(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, std::uint32_t* seed,
-                PageSet* pages) {
+namespace {
+
+// MapHeight through the reader of an operation that takes several heights.
+float HeightWith(MapTexelReader& texels, const TextureMapRec* map, float u, float v, float sw, float sh,
+                 float weight, std::uint32_t* seed) {
   const MapBuffer* b = &map->buffer;
   if (map->shaderMode & kAlphaMapMode) {
     float alpha = 0, w = weight;
-    SampleMapAlpha(b, &alpha, &w, u, v, sw, sh, seed, pages);
+    AlphaResult(GatherWith(texels, b, u, v, sw, sh, seed, {}, kReadAlpha), &alpha, &w);
     return (alpha - map->seaLevel) * w;
   }
   float c[4] = {0, 0, 0, 0};
   if (map->shaderMode & kMaskColourMode)
-    SampleMapMaskColor(b, c, weight, u, v, sw, sh, seed, 1, pages);
+    ColourResult(GatherWith(texels, b, u, v, sw, sh, seed, {.byAlpha = true}, kReadAlphaColor), b, c, weight, 1,
+                 true);
   else
-    SampleMapColor(b, c, weight, u, v, sw, sh, seed, 1, pages);
+    ColourResult(GatherWith(texels, b, u, v, sw, sh, seed, {}, kReadColor), b, c, weight, 1, false);
   return (std::max({c[1], c[2], c[3]}) - map->seaLevel) * c[0];
+}
+
+}  // namespace
+
+void MapHeights(const TextureMapRec* map, const float centres[][2], int count, float sw, float sh, float weight,
+                std::uint32_t* seed, float heights[], PageSet* pages) {
+  HeldPages own;
+  MapTexelReader texels(&map->buffer, pages ? pages : &own);
+  for (int k = 0; k < count; ++k)
+    heights[k] = HeightWith(texels, map, centres[k][0], centres[k][1], sw, sh, weight, seed);
+}
+
+float MapHeight(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, std::uint32_t* seed,
+                PageSet* pages) {
+  const float centre[1][2] = {{u, v}};
+  float height;
+  MapHeights(map, centre, 1, sw, sh, weight, seed, &height, pages);
+  return height;
 }
 
 float BlendMapAlpha(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, float from,
