@@ -237,6 +237,70 @@ TEST_F(MapPageSetsTest, FootprintsOverTileEdgesReadWhatTheirTexelsReadOneByOne) 
   }
 }
 
+// A sample's bump heights read as one operation (one reader, its window's
+// pages kept while the next footprint lies on the same tiles) give, height
+// by height and seed by seed, what each gives read alone: footprints that
+// stay on a tile, step to the tile below or beside and back, leave the map,
+// touch one texel or take the grid.
+TEST_F(MapPageSetsTest, HeightsReadTogetherGiveWhatEachGivesAlone) {
+  // 600 x 300 at 32 bits (tiles of 128 x 128) and at 8 (512 x 128).
+  TextureMapRec* argb = GridMap("heights32.img", ARGBFrame(600, 300, [](int x, int y) -> std::array<std::uint8_t, 4> {
+                                  return {std::uint8_t((x * 3 + y * 5) % 256), std::uint8_t(x % 251),
+                                          std::uint8_t((x + y) % 241), std::uint8_t((x * 7 + y * 3) % 256)};
+                                }));
+  OwnFrame indexed;
+  indexed.bits = 8;
+  indexed.bottom = 300, indexed.right = 600;
+  indexed.colours = 256;
+  for (int c = 0; c < 256; ++c)
+    indexed.palette.insert(indexed.palette.end(), {std::uint8_t(c), std::uint8_t(255 - c), std::uint8_t(c * 7)});
+  for (int row = 0; row < 300; ++row)
+    for (int x = 0; x < 600; ++x) indexed.data.push_back(std::uint8_t(x * 3 + row * 5));
+  TextureMapRec* palette = GridMap("heights8.img", indexed);
+  struct Case {
+    const char* name;
+    int count;
+    float centres[4][2];
+    float sw, sh;
+  } cases[] = {
+      {"four around a point inside a tile", 4, {{59, 100}, {60, 101}, {61, 100}, {60, 99}}, 1, 1},
+      {"over a vertical tile edge", 4, {{127, 100}, {128, 101}, {129, 100}, {128, 99}}, 1, 1},
+      // y 171 | 172 is a tile row's edge: the same tile column, the row below
+      // and back.
+      {"down a tile and back", 4, {{60, 180}, {60, 150}, {60, 180}, {60, 150}}, 1.5f, 1.5f},
+      {"across a tile and back", 4, {{100, 150}, {140, 150}, {100, 150}, {140, 150}}, 1.5f, 1.5f},
+      // Windows over two tile rows (or columns), then over the next two.
+      {"over a tile row's edge, then the next one down", 3, {{60, 172}, {60, 44}, {60, 172}}, 2, 2},
+      {"over a tile column's edge, then the next one", 3, {{128, 100}, {256, 100}, {128, 100}}, 2, 2},
+      {"off the map and back", 4, {{1, 100}, {-3, 100}, {1, 100}, {599.5f, 100}}, 2, 2},
+      {"single texels", 3, {{60.5f, 100.5f}, {61.5f, 100.5f}, {60.5f, 172.5f}}, 0.5f, 0.5f},
+      {"grids", 3, {{128, 172}, {60, 100}, {128, 172}}, 16, 16},
+  };
+  constexpr std::uint32_t kAlphaMap = 1u << 13, kMaskColour = 1u << 14;
+  for (TextureMapRec* map : {argb, palette}) {
+    map->seaLevel = 0.25f;
+    for (std::uint32_t mode : {0u, kMaskColour, kAlphaMap}) {
+      map->shaderMode = mode;
+      for (std::int32_t edges : {0, 2, 3}) {
+        map->buffer.repeatU = map->buffer.repeatV = edges;
+        for (const Case& c : cases) {
+          SCOPED_TRACE(std::string(c.name) + ", depth " + std::to_string(map->buffer.depth) + ", mode " +
+                       std::to_string(mode) + ", edge mode " + std::to_string(edges));
+          const int n = c.count;
+          float alone[4], together[4];
+          std::uint32_t seedAlone = 9, seedTogether = 9;
+          for (int k = 0; k < n; ++k)
+            alone[k] = MapHeight(map, c.centres[k][0], c.centres[k][1], c.sw, c.sh, 0.8f, &seedAlone);
+          MapHeights(map, c.centres, n, c.sw, c.sh, 0.8f, &seedTogether, together);
+          EXPECT_EQ(Bits(together, n), Bits(alone, n));
+          EXPECT_EQ(seedTogether, seedAlone);
+        }
+      }
+    }
+    for (int tile = 0; tile < map->buffer.pageColumns * 3; ++tile) EXPECT_EQ(PageReadHolds(&map->buffer.pages[0][tile]), 0) << tile;
+  }
+}
+
 // An evaluator's set with one place left: the filter's other pages are read
 // with locks of their own, and the result is the same.
 TEST_F(MapPageSetsTest, AGridInAnAlmostFullSetReadsWhatItReadsAlone) {
