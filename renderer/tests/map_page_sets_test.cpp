@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cache_fixture.h"
@@ -37,6 +38,25 @@ class MapPageSetsTest : public CacheTest {
       return {white ? whiteAlpha : std::uint8_t(255), c, c, c};
     });
     return GridMap("checker" + std::to_string(w) + ".img", f);
+  }
+  // 600 x 300 at 32 bits and at 8 (through a palette), no two neighbours
+  // alike: tiles of 128 x 128 at 32 bits, of 512 x 128 at 8; the map's rows
+  // count up from its bottom, its tiles down from its top, so rows 128 and
+  // 256 from the top are y 171 | 172 and 43 | 44.
+  std::pair<TextureMapRec*, TextureMapRec*> TileEdgeMaps() {
+    TextureMapRec* argb = GridMap("edges32.img", ARGBFrame(600, 300, [](int x, int y) -> std::array<std::uint8_t, 4> {
+                                    return {std::uint8_t((x * 5 + y) % 256), std::uint8_t(x % 251),
+                                            std::uint8_t(y % 241), std::uint8_t((x * 7 + y * 3) % 256)};
+                                  }));
+    OwnFrame indexed;
+    indexed.bits = 8;
+    indexed.bottom = 300, indexed.right = 600;
+    indexed.colours = 256;
+    for (int c = 0; c < 256; ++c)
+      indexed.palette.insert(indexed.palette.end(), {std::uint8_t(c), std::uint8_t(255 - c), std::uint8_t(c * 7)});
+    for (int row = 0; row < 300; ++row)
+      for (int x = 0; x < 600; ++x) indexed.data.push_back(std::uint8_t(x * 3 + row * 5));
+    return {argb, GridMap("edges8.img", indexed)};
   }
 };
 
@@ -148,22 +168,7 @@ std::string Bits(const float* f, int count) {
 // pages, on maps of two tile shapes: every filter's result is, bit for bit,
 // what the texels of its points or its box read one by one give.
 TEST_F(MapPageSetsTest, FootprintsOverTileEdgesReadWhatTheirTexelsReadOneByOne) {
-  // 600 x 300: tiles of 128 x 128 at 32 bits, of 512 x 128 at 8; the map's
-  // rows count up from its bottom, its tiles down from its top, so rows 128
-  // and 256 from the top are y 171 | 172 and 43 | 44.
-  TextureMapRec* argb = GridMap("edges32.img", ARGBFrame(600, 300, [](int x, int y) -> std::array<std::uint8_t, 4> {
-                                  return {std::uint8_t((x * 5 + y) % 256), std::uint8_t(x % 251),
-                                          std::uint8_t(y % 241), std::uint8_t((x * 7 + y * 3) % 256)};
-                                }));
-  OwnFrame indexed;
-  indexed.bits = 8;
-  indexed.bottom = 300, indexed.right = 600;
-  indexed.colours = 256;
-  for (int c = 0; c < 256; ++c)
-    indexed.palette.insert(indexed.palette.end(), {std::uint8_t(c), std::uint8_t(255 - c), std::uint8_t(c * 7)});
-  for (int row = 0; row < 300; ++row)
-    for (int x = 0; x < 600; ++x) indexed.data.push_back(std::uint8_t(x * 3 + row * 5));
-  TextureMapRec* palette = GridMap("edges8.img", indexed);
+  auto [argb, palette] = TileEdgeMaps();
   ASSERT_EQ(argb->buffer.depth, 32u);
   ASSERT_EQ(palette->buffer.depth, 8u);
   struct Case {
@@ -243,20 +248,7 @@ TEST_F(MapPageSetsTest, FootprintsOverTileEdgesReadWhatTheirTexelsReadOneByOne) 
 // stay on a tile, step to the tile below or beside and back, leave the map,
 // touch one texel or take the grid.
 TEST_F(MapPageSetsTest, HeightsReadTogetherGiveWhatEachGivesAlone) {
-  // 600 x 300 at 32 bits (tiles of 128 x 128) and at 8 (512 x 128).
-  TextureMapRec* argb = GridMap("heights32.img", ARGBFrame(600, 300, [](int x, int y) -> std::array<std::uint8_t, 4> {
-                                  return {std::uint8_t((x * 3 + y * 5) % 256), std::uint8_t(x % 251),
-                                          std::uint8_t((x + y) % 241), std::uint8_t((x * 7 + y * 3) % 256)};
-                                }));
-  OwnFrame indexed;
-  indexed.bits = 8;
-  indexed.bottom = 300, indexed.right = 600;
-  indexed.colours = 256;
-  for (int c = 0; c < 256; ++c)
-    indexed.palette.insert(indexed.palette.end(), {std::uint8_t(c), std::uint8_t(255 - c), std::uint8_t(c * 7)});
-  for (int row = 0; row < 300; ++row)
-    for (int x = 0; x < 600; ++x) indexed.data.push_back(std::uint8_t(x * 3 + row * 5));
-  TextureMapRec* palette = GridMap("heights8.img", indexed);
+  auto [argb, palette] = TileEdgeMaps();
   struct Case {
     const char* name;
     int count;
