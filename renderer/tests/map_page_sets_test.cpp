@@ -264,6 +264,8 @@ TEST_F(MapPageSetsTest, HeightsReadTogetherGiveWhatEachGivesAlone) {
       // Windows over two tile rows (or columns), then over the next two.
       {"over a tile row's edge, then the next one down", 3, {{60, 172}, {60, 44}, {60, 172}}, 2, 2},
       {"over a tile column's edge, then the next one", 3, {{128, 100}, {256, 100}, {128, 100}}, 2, 2},
+      {"on a window's tiles, then on one of them", 4, {{128, 100}, {120, 100}, {136, 100}, {128, 172}}, 2, 2},
+      {"up to the map's last column", 3, {{596, 100}, {598, 100}, {597, 299}}, 2, 2},
       {"off the map and back", 4, {{1, 100}, {-3, 100}, {1, 100}, {599.5f, 100}}, 2, 2},
       {"single texels", 3, {{60.5f, 100.5f}, {61.5f, 100.5f}, {60.5f, 172.5f}}, 0.5f, 0.5f},
       {"grids", 3, {{128, 172}, {60, 100}, {128, 172}}, 16, 16},
