@@ -91,13 +91,15 @@ Gathered GatherWith(MapTexelReader& texels, const MapBuffer* map, float u, float
   g.divisor = c0 == c1 ? sh : r0 == r1 ? sw : double(sw) * sh;
   // The shares of the first and last column and row, once: the texels
   // between take 1, as do all of a side one texel long.
-  const std::int64_t first = std::int64_t(c0), last = std::int64_t(c1), bottom = std::int64_t(r0), top = std::int64_t(r1);
+  const std::int64_t first = std::int64_t(c0), last = std::int64_t(c1);
+  const std::int64_t bottom = std::int64_t(r0), top = std::int64_t(r1);
   const double firstShare = c0 == c1 ? 1.0 : 1 - (x0 - c0), lastShare = c0 == c1 ? 1.0 : x1 - c1;
   const double bottomShare = r0 == r1 ? 1.0 : 1 - (y0 - r0), topShare = r0 == r1 ? 1.0 : y1 - r1;
   texels.ExpectWindow(first, last, bottom, top);
   for (std::int64_t r = bottom; r <= top; ++r) {
     const double wr = r == bottom ? bottomShare : r == top ? topShare : 1.0;
-    for (std::int64_t c = first; c <= last; ++c) add(c, r, wr * (c == first ? firstShare : c == last ? lastShare : 1.0));
+    for (std::int64_t c = first; c <= last; ++c)
+      add(c, r, wr * (c == first ? firstShare : c == last ? lastShare : 1.0));
   }
   std::copy(sum, sum + 4, g.sum);
   g.weight = weight;
