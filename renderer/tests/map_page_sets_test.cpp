@@ -291,7 +291,7 @@ TEST_F(MapPageSetsTest, HeightsReadTogetherGiveWhatEachGivesAlone) {
         }
       }
     }
-    for (int tile = 0; tile < map->buffer.pageColumns * 3; ++tile)
+    for (std::uint32_t tile = 0; tile < map->buffer.pageColumns * 3; ++tile)
       EXPECT_EQ(PageReadHolds(&map->buffer.pages[0][tile]), 0) << tile;
   }
 }
