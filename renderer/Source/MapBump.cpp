@@ -77,9 +77,10 @@ void CalcBump(ShaderVarsRec* v, float* nx, float* ny, float* nz) {
     h1 = BlendMapAlpha(map, st.u - du, st.v, du, dv, W, h0, &v->seed, &pages);
     h2 = BlendMapAlpha(map, st.u, st.v + dv, du, dv, W, h0, &v->seed, &pages);
   } else {
-    h0 = MapHeight(map, st.u, st.v, st.sw, st.sh, W, &v->seed, &pages);
-    h1 = MapHeight(map, st.u - du, st.v, st.sw, st.sh, W, &v->seed, &pages);
-    h2 = MapHeight(map, st.u, st.v + dv, st.sw, st.sh, W, &v->seed, &pages);
+    const float centres[3][2] = {{st.u, st.v}, {st.u - du, st.v}, {st.u, st.v + dv}};
+    float h[3];
+    MapHeights(map, centres, 3, st.sw, st.sh, W, &v->seed, h, &pages);
+    h0 = h[0], h1 = h[1], h2 = h[2];
   }
   const float d1 = h1 - h0, d2 = h2 - h0;
   if (d1 != 0 || d2 != 0) ApplyBump(v, du, dv, d1, d2, nx, ny, nz);
@@ -89,11 +90,10 @@ void CalcBumpFourSamples(ShaderVarsRec* v) {
   const TextureMapRec* map = v->currentMap;
   const MapThreadState& st = map->threadStates[v->threadIndex];
   const float du = std::max(st.sw, 1.0f), dv = std::max(st.sh, 1.0f), W = st.weight;
-  HeldPages pages;
-  const float left = MapHeight(map, st.u - du, st.v, st.sw, st.sh, W, &v->seed, &pages);
-  const float up = MapHeight(map, st.u, st.v + dv, st.sw, st.sh, W, &v->seed, &pages);
-  const float right = MapHeight(map, st.u + du, st.v, st.sw, st.sh, W, &v->seed, &pages);
-  const float down = MapHeight(map, st.u, st.v - dv, st.sw, st.sh, W, &v->seed, &pages);
-  const float gu = (left - right) * 0.5f, gv = (up - down) * 0.5f;
+  // Left, up, right, down.
+  const float centres[4][2] = {{st.u - du, st.v}, {st.u, st.v + dv}, {st.u + du, st.v}, {st.u, st.v - dv}};
+  float h[4];
+  MapHeights(map, centres, 4, st.sw, st.sh, W, &v->seed, h);
+  const float gu = (h[0] - h[2]) * 0.5f, gv = (h[1] - h[3]) * 0.5f;
   if (gu != 0 || gv != 0) ApplyBump(v, du, dv, gu, gv, &v->normal[0], &v->normal[1], &v->normal[2]);
 }

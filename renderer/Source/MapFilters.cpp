@@ -104,17 +104,14 @@ Gathered GatherGrid(const MapBuffer* map, MapTexelReader& texels, Read& read, We
   return g;
 }
 
-// Gathers the footprint's texels through read(texels, x, y, value) -> bool,
-// holding their pages in one set for the whole operation: the caller's
-// (outer), else one of its own.
+// Gathers the footprint's texels through read(texels, x, y, value) -> bool
+// from the reader, whose set holds their pages for the whole operation.
 template <class Read>
-Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std::uint32_t* seed, Weighing how,
-                Read read, PageSet* outer = nullptr) {
+Gathered GatherWith(MapTexelReader& texels, const MapBuffer* map, float u, float v, float sw, float sh,
+                    std::uint32_t* seed, Weighing how, Read read) {
   Gathered g;
   if (!std::isfinite(u) || !std::isfinite(v) || !std::isfinite(sw) || !std::isfinite(sh)) return g;
   sw = std::fabs(sw), sh = std::fabs(sh);
-  HeldPages own;
-  MapTexelReader texels(map, outer ? outer : &own);
   const float* preset = how.preset;
   const double x0 = double(u) - sw / 2.0, x1 = x0 + sw, y0 = double(v) - sh / 2.0, y1 = y0 + sh;
   const std::uint32_t n = std::min(map->blurSamples, kMaxGridSide);
@@ -133,22 +130,32 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
     return g;
   }
   g.kind = Gathered::kBox;
-  auto weightOf = [](double c, double first, double last, double lo, double hi) {
-    if (first == last) return 1.0;
-    if (c == first) return 1 - (lo - first);
-    if (c == last) return hi - last;
-    return 1.0;
-  };
   g.divisor = c0 == c1 ? sh : r0 == r1 ? sw : double(sw) * sh;
-  texels.ExpectWindow(std::int64_t(c0), std::int64_t(c1), std::int64_t(r0), std::int64_t(r1));
+  // The shares of the first and last column and row, once: the texels
+  // between take 1, as do all of a side one texel long.
+  const std::int64_t first = std::int64_t(c0), last = std::int64_t(c1);
+  const std::int64_t bottom = std::int64_t(r0), top = std::int64_t(r1);
+  const double firstShare = c0 == c1 ? 1.0 : 1 - (x0 - c0), lastShare = c0 == c1 ? 1.0 : x1 - c1;
+  const double bottomShare = r0 == r1 ? 1.0 : 1 - (y0 - r0), topShare = r0 == r1 ? 1.0 : y1 - r1;
+  texels.ExpectWindow(first, last, bottom, top);
   Sums sums;
-  for (double r = r0; r <= r1; ++r) {
-    const double wr = weightOf(r, r0, r1, y0, y1);
-    for (double c = c0; c <= c1; ++c)
-      AddTexel(sums, texels, read, how, std::int64_t(c), std::int64_t(r), wr * weightOf(c, c0, c1, x0, x1));
+  for (std::int64_t r = bottom; r <= top; ++r) {
+    const double wr = r == bottom ? bottomShare : r == top ? topShare : 1.0;
+    for (std::int64_t c = first; c <= last; ++c)
+      AddTexel(sums, texels, read, how, c, r, wr * (c == first ? firstShare : c == last ? lastShare : 1.0));
   }
   sums.Into(g);
   return g;
+}
+
+// GatherWith through a reader of its own, on the caller's set (outer), else
+// on one of its own.
+template <class Read>
+Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std::uint32_t* seed, Weighing how,
+                Read read, PageSet* outer = nullptr) {
+  HeldPages own;
+  MapTexelReader texels(map, outer ? outer : &own);
+  return GatherWith(texels, map, u, v, sw, sh, seed, how, read);
 }
 
 // The gathered texels' mean (by their weight or count), and the covered
@@ -195,6 +202,27 @@ constexpr auto kReadAlphaColor = [](auto& texels, std::int64_t x, std::int64_t y
                                     float t[4]) __attribute__((always_inline)) {
   return texels.AlphaColor(x, y, t);
 };
+constexpr auto kReadAlpha = [](auto& texels, std::int64_t x, std::int64_t y,
+                               float t[4]) __attribute__((always_inline)) {
+  return texels.Alpha(x, y, t);
+};
+
+// The alpha filter's result: the mean alpha, and the weight times the
+// covered share.
+void AlphaResult(const Gathered& g, float* out, float* weight) {
+  if (g.kind == Gathered::kSingle) {
+    *out = g.single[0];
+    if (!g.singleRead) *weight = 0;
+    return;
+  }
+  float mean[4], share;
+  if (!Mean(g, mean, &share)) {
+    *weight = 0;
+    return;
+  }
+  *out = mean[0];
+  *weight *= share;
+}
 
 }  // namespace
 
@@ -251,24 +279,7 @@ void SampleMapAlphaColor(const MapBuffer* map, float out[4], float* weight, floa
 
 void SampleMapAlpha(const MapBuffer* map, float* out, float* weight, float u, float v, float sw, float sh,
                     std::uint32_t* seed, PageSet* pages) {
-  const Gathered g = Gather(
-      map, u, v, sw, sh, seed, {},
-      [](auto& texels, std::int64_t x, std::int64_t y, float t[4]) __attribute__((always_inline)) {
-        return texels.Alpha(x, y, t);
-      },
-      pages);
-  if (g.kind == Gathered::kSingle) {
-    *out = g.single[0];
-    if (!g.singleRead) *weight = 0;
-    return;
-  }
-  float mean[4], share;
-  if (!Mean(g, mean, &share)) {
-    *weight = 0;
-    return;
-  }
-  *out = mean[0];
-  *weight *= share;
+  AlphaResult(Gather(map, u, v, sw, sh, seed, {}, kReadAlpha, pages), out, weight);
 }
 
 void SampleMapValue(const MapBuffer* map, float* out, float weight, float u, float v, float sw, float sh,
@@ -360,20 +371,42 @@ void CalcMapSkyColorAlpha(const TextureMapRec* map, float out[4], float u, float
   }
 }
 
-float MapHeight(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, std::uint32_t* seed,
-                PageSet* pages) {
+namespace {
+
+// MapHeight through the reader of an operation that takes several heights.
+float HeightWith(MapTexelReader& texels, const TextureMapRec* map, float u, float v, float sw, float sh,
+                 float weight, std::uint32_t* seed) {
   const MapBuffer* b = &map->buffer;
   if (map->shaderMode & kAlphaMapMode) {
     float alpha = 0, w = weight;
-    SampleMapAlpha(b, &alpha, &w, u, v, sw, sh, seed, pages);
+    AlphaResult(GatherWith(texels, b, u, v, sw, sh, seed, {}, kReadAlpha), &alpha, &w);
     return (alpha - map->seaLevel) * w;
   }
   float c[4] = {0, 0, 0, 0};
   if (map->shaderMode & kMaskColourMode)
-    SampleMapMaskColor(b, c, weight, u, v, sw, sh, seed, 1, pages);
+    ColourResult(GatherWith(texels, b, u, v, sw, sh, seed, {.byAlpha = true}, kReadAlphaColor), b, c, weight, 1,
+                 true);
   else
-    SampleMapColor(b, c, weight, u, v, sw, sh, seed, 1, pages);
+    ColourResult(GatherWith(texels, b, u, v, sw, sh, seed, {}, kReadColor), b, c, weight, 1, false);
   return (std::max({c[1], c[2], c[3]}) - map->seaLevel) * c[0];
+}
+
+}  // namespace
+
+void MapHeights(const TextureMapRec* map, const float centres[][2], int count, float sw, float sh, float weight,
+                std::uint32_t* seed, float heights[], PageSet* pages) {
+  HeldPages own;
+  MapTexelReader texels(&map->buffer, pages ? pages : &own);
+  for (int k = 0; k < count; ++k)
+    heights[k] = HeightWith(texels, map, centres[k][0], centres[k][1], sw, sh, weight, seed);
+}
+
+float MapHeight(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, std::uint32_t* seed,
+                PageSet* pages) {
+  const float centre[1][2] = {{u, v}};
+  float height;
+  MapHeights(map, centre, 1, sw, sh, weight, seed, &height, pages);
+  return height;
 }
 
 float BlendMapAlpha(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, float from,

@@ -56,6 +56,11 @@ void CalcMapSkyColorAlpha(const TextureMapRec* map, float out[4], float u, float
 // output weight.
 float MapHeight(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, std::uint32_t* seed,
                 PageSet* pages = nullptr);
+// MapHeight at each of the centres with one footprint size, in order (the
+// seed advancing as it would over single calls), as one operation: one
+// reader whose page and window carry over from one height to the next.
+void MapHeights(const TextureMapRec* map, const float centres[][2], int count, float sw, float sh, float weight,
+                std::uint32_t* seed, float heights[], PageSet* pages = nullptr);
 // x moved to the target by the weight: unchanged at 0 or less, replaced at
 // 1 or more (how map values blend into what they change).
 inline float BlendToward(float x, float target, float weight) {

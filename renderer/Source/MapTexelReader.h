@@ -162,31 +162,12 @@ class MapTexelReader {
   // across and two down (any footprint narrower than a tile), reads in them
   // skip the edge modes and the page look-up once their page is held.
   void ExpectWindow(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) {
-    windowX0_ = windowY0_ = 0, windowSpanX_ = windowSpanY_ = 0;
-    std::fill(quadEntry_, quadEntry_ + 4, nullptr);
-    std::fill(quadData_, quadData_ + 4, nullptr);
-    if (x0 < 0 || y0 < 0 || x1 >= useWidth_ || y1 >= useHeight_ || x0 > x1 || y0 > y1) return;
-    if (!map_->pages[0] || (depth_ == 8 && !map_->palettes[0])) return;
-    if (tile_.pixelBytes <= 0 || tile_.columns <= 0 || tile_.rows <= 0) return;
-    const std::int64_t left = x0 + useLeft_, right = x1 + useLeft_;
-    const std::int64_t top = useBottom_ - 1 - y1, bottom = useBottom_ - 1 - y0;
-    if (left < 0 || top < 0 || right >= imageWidth_ || bottom >= imageHeight_) return;
-    const std::int64_t firstColumn = left >> tile_.columnShift, firstRow = TileRow(std::uint32_t(top));
-    const std::int64_t columns = (right >> tile_.columnShift) - firstColumn + 1;
-    const std::int64_t rows = std::int64_t(TileRow(std::uint32_t(bottom))) - firstRow + 1;
-    if (columns > 2 || rows > 2) return;
-    // Quadrant bit 0: the right tile column (x from splitX_), bit 1: the
-    // lower tile row (y below splitY_).
-    splitX_ = (firstColumn + 1) * tile_.columns - useLeft_;
-    splitY_ = useBottom_ - (firstRow + 1) * tile_.rows;
-    for (int q = 0; q < 4; ++q) {
-      if ((q & 1) >= columns || (q >> 1) >= rows) continue;  // no texel of the window lies there
-      const std::int64_t column = firstColumn + (q & 1), row = firstRow + (q >> 1);
-      quadEntry_[q] = &map_->pages[0][row * pageColumns_ + column];
-      quadData_[q] = quadEntry_[q] == lastEntry_ ? lastData_ : nullptr;
-      // The texel (x, y) lies at quadBase_ - y row bytes + x pixel bytes.
-      quadBase_[q] = (useBottom_ - 1 - row * tile_.rows) * tile_.rowBytes +
-                     (useLeft_ - column * tile_.columns) * tile_.pixelBytes;
+    if (!WindowPages(x0, x1, y0, y1)) {
+      windowX0_ = windowY0_ = 0, windowSpanX_ = windowSpanY_ = 0;
+      blockColumns_ = 0;
+      std::fill(quadEntry_, quadEntry_ + 4, nullptr);
+      std::fill(quadData_, quadData_ + 4, nullptr);
+      return;
     }
     windowX0_ = x0, windowSpanX_ = std::uint64_t(x1 - x0), windowY0_ = y0, windowSpanY_ = std::uint64_t(y1 - y0);
   }
@@ -234,6 +215,42 @@ class MapTexelReader {
   bool InWindow(std::int64_t x, std::int64_t y) const {
     return std::uint64_t(x) - std::uint64_t(windowX0_) <= windowSpanX_ &&
            std::uint64_t(y) - std::uint64_t(windowY0_) <= windowSpanY_;
+  }
+  // The quadrants' pages of a window, kept from the last window when it lay
+  // on the same tiles (an operation's footprints often do); false when the
+  // window lies off the map or over more than two tiles either way.
+  bool WindowPages(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) {
+    if (x0 < 0 || y0 < 0 || x1 >= useWidth_ || y1 >= useHeight_ || x0 > x1 || y0 > y1) return false;
+    if (!map_->pages[0] || (depth_ == 8 && !map_->palettes[0])) return false;
+    if (tile_.pixelBytes <= 0 || tile_.columns <= 0 || tile_.rows <= 0) return false;
+    const std::int64_t left = x0 + useLeft_, right = x1 + useLeft_;
+    const std::int64_t top = useBottom_ - 1 - y1, bottom = useBottom_ - 1 - y0;
+    if (left < 0 || top < 0 || right >= imageWidth_ || bottom >= imageHeight_) return false;
+    const std::int64_t firstColumn = left >> tile_.columnShift, firstRow = TileRow(std::uint32_t(top));
+    const std::int64_t columns = (right >> tile_.columnShift) - firstColumn + 1;
+    const std::int64_t rows = std::int64_t(TileRow(std::uint32_t(bottom))) - firstRow + 1;
+    if (columns > 2 || rows > 2) return false;
+    if (columns == blockColumns_ && rows == blockRows_ && firstColumn == blockColumn_ && firstRow == blockRow_) {
+      for (int q = 0; q < 4; ++q)
+        if (!quadData_[q] && quadEntry_[q] && quadEntry_[q] == lastEntry_) quadData_[q] = lastData_;
+      return true;
+    }
+    blockColumn_ = firstColumn, blockRow_ = firstRow, blockColumns_ = columns, blockRows_ = rows;
+    // Quadrant bit 0: the right tile column (x from splitX_), bit 1: the
+    // lower tile row (y below splitY_).
+    splitX_ = (firstColumn + 1) * tile_.columns - useLeft_;
+    splitY_ = useBottom_ - (firstRow + 1) * tile_.rows;
+    for (int q = 0; q < 4; ++q) {
+      quadEntry_[q] = nullptr, quadData_[q] = nullptr;
+      if ((q & 1) >= columns || (q >> 1) >= rows) continue;  // no texel of the window lies there
+      const std::int64_t column = firstColumn + (q & 1), row = firstRow + (q >> 1);
+      quadEntry_[q] = &map_->pages[0][row * pageColumns_ + column];
+      if (quadEntry_[q] == lastEntry_) quadData_[q] = lastData_;
+      // The texel (x, y) lies at quadBase_ - y row bytes + x pixel bytes.
+      quadBase_[q] = (useBottom_ - 1 - row * tile_.rows) * tile_.rowBytes +
+                     (useLeft_ - column * tile_.columns) * tile_.pixelBytes;
+    }
+    return true;
   }
   // The quadrant of a window texel, and the texel's place in its page.
   int Quadrant(std::int64_t x, std::int64_t y) const { return int(x >= splitX_) | int(y < splitY_) << 1; }
@@ -359,6 +376,8 @@ class MapTexelReader {
   std::int64_t windowX0_ = 0, windowY0_ = 0;
   std::uint64_t windowSpanX_ = 0, windowSpanY_ = 0;
   std::int64_t splitX_ = 0, splitY_ = 0;
+  // The tiles the quadrants stand for (none while blockColumns_ is 0).
+  std::int64_t blockColumn_ = 0, blockRow_ = 0, blockColumns_ = 0, blockRows_ = 0;
   CachePageEntry* quadEntry_[4] = {};
   const unsigned char* quadData_[4] = {};
   std::int64_t quadBase_[4] = {};

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cache_fixture.h"
@@ -37,6 +38,25 @@ class MapPageSetsTest : public CacheTest {
       return {white ? whiteAlpha : std::uint8_t(255), c, c, c};
     });
     return GridMap("checker" + std::to_string(w) + ".img", f);
+  }
+  // 600 x 300 at 32 bits and at 8 (through a palette), no two neighbours
+  // alike: tiles of 128 x 128 at 32 bits, of 512 x 128 at 8; the map's rows
+  // count up from its bottom, its tiles down from its top, so rows 128 and
+  // 256 from the top are y 171 | 172 and 43 | 44.
+  std::pair<TextureMapRec*, TextureMapRec*> TileEdgeMaps() {
+    TextureMapRec* argb = GridMap("edges32.img", ARGBFrame(600, 300, [](int x, int y) -> std::array<std::uint8_t, 4> {
+                                    return {std::uint8_t((x * 5 + y) % 256), std::uint8_t(x % 251),
+                                            std::uint8_t(y % 241), std::uint8_t((x * 7 + y * 3) % 256)};
+                                  }));
+    OwnFrame indexed;
+    indexed.bits = 8;
+    indexed.bottom = 300, indexed.right = 600;
+    indexed.colours = 256;
+    for (int c = 0; c < 256; ++c)
+      indexed.palette.insert(indexed.palette.end(), {std::uint8_t(c), std::uint8_t(255 - c), std::uint8_t(c * 7)});
+    for (int row = 0; row < 300; ++row)
+      for (int x = 0; x < 600; ++x) indexed.data.push_back(std::uint8_t(x * 3 + row * 5));
+    return {argb, GridMap("edges8.img", indexed)};
   }
 };
 
@@ -148,22 +168,7 @@ std::string Bits(const float* f, int count) {
 // pages, on maps of two tile shapes: every filter's result is, bit for bit,
 // what the texels of its points or its box read one by one give.
 TEST_F(MapPageSetsTest, FootprintsOverTileEdgesReadWhatTheirTexelsReadOneByOne) {
-  // 600 x 300: tiles of 128 x 128 at 32 bits, of 512 x 128 at 8; the map's
-  // rows count up from its bottom, its tiles down from its top, so rows 128
-  // and 256 from the top are y 171 | 172 and 43 | 44.
-  TextureMapRec* argb = GridMap("edges32.img", ARGBFrame(600, 300, [](int x, int y) -> std::array<std::uint8_t, 4> {
-                                  return {std::uint8_t((x * 5 + y) % 256), std::uint8_t(x % 251),
-                                          std::uint8_t(y % 241), std::uint8_t((x * 7 + y * 3) % 256)};
-                                }));
-  OwnFrame indexed;
-  indexed.bits = 8;
-  indexed.bottom = 300, indexed.right = 600;
-  indexed.colours = 256;
-  for (int c = 0; c < 256; ++c)
-    indexed.palette.insert(indexed.palette.end(), {std::uint8_t(c), std::uint8_t(255 - c), std::uint8_t(c * 7)});
-  for (int row = 0; row < 300; ++row)
-    for (int x = 0; x < 600; ++x) indexed.data.push_back(std::uint8_t(x * 3 + row * 5));
-  TextureMapRec* palette = GridMap("edges8.img", indexed);
+  auto [argb, palette] = TileEdgeMaps();
   ASSERT_EQ(argb->buffer.depth, 32u);
   ASSERT_EQ(palette->buffer.depth, 8u);
   struct Case {
@@ -234,6 +239,60 @@ TEST_F(MapPageSetsTest, FootprintsOverTileEdgesReadWhatTheirTexelsReadOneByOne) 
         }
       }
     }
+  }
+}
+
+// A sample's bump heights read as one operation (one reader, its window's
+// pages kept while the next footprint lies on the same tiles) give, height
+// by height and seed by seed, what each gives read alone: footprints that
+// stay on a tile, step to the tile below or beside and back, leave the map,
+// touch one texel or take the grid.
+TEST_F(MapPageSetsTest, HeightsReadTogetherGiveWhatEachGivesAlone) {
+  auto [argb, palette] = TileEdgeMaps();
+  struct Case {
+    const char* name;
+    int count;
+    float centres[4][2];
+    float sw, sh;
+  } cases[] = {
+      {"four around a point inside a tile", 4, {{59, 100}, {60, 101}, {61, 100}, {60, 99}}, 1, 1},
+      {"over a vertical tile edge", 4, {{127, 100}, {128, 101}, {129, 100}, {128, 99}}, 1, 1},
+      // y 171 | 172 is a tile row's edge: the same tile column, the row below
+      // and back.
+      {"down a tile and back", 4, {{60, 180}, {60, 150}, {60, 180}, {60, 150}}, 1.5f, 1.5f},
+      {"across a tile and back", 4, {{100, 150}, {140, 150}, {100, 150}, {140, 150}}, 1.5f, 1.5f},
+      // Windows over two tile rows (or columns), then over the next two.
+      {"over a tile row's edge, then the next one down", 3, {{60, 172}, {60, 44}, {60, 172}}, 2, 2},
+      {"over a tile column's edge, then the next one", 3, {{128, 100}, {256, 100}, {128, 100}}, 2, 2},
+      {"on a window's tiles, then on one of them", 4, {{128, 100}, {120, 100}, {136, 100}, {128, 172}}, 2, 2},
+      {"up to the map's last column", 3, {{596, 100}, {598, 100}, {597, 299}}, 2, 2},
+      {"off the map and back", 4, {{1, 100}, {-3, 100}, {1, 100}, {599.5f, 100}}, 2, 2},
+      {"single texels", 3, {{60.5f, 100.5f}, {61.5f, 100.5f}, {60.5f, 172.5f}}, 0.5f, 0.5f},
+      {"grids", 3, {{128, 172}, {60, 100}, {128, 172}}, 16, 16},
+  };
+  constexpr std::uint32_t kAlphaMap = 1u << 13, kMaskColour = 1u << 14;
+  for (TextureMapRec* map : {argb, palette}) {
+    map->seaLevel = 0.25f;
+    for (std::uint32_t mode : {0u, kMaskColour, kAlphaMap}) {
+      map->shaderMode = mode;
+      for (std::int32_t edges : {0, 2, 3}) {
+        map->buffer.repeatU = map->buffer.repeatV = edges;
+        for (const Case& c : cases) {
+          SCOPED_TRACE(std::string(c.name) + ", depth " + std::to_string(map->buffer.depth) + ", mode " +
+                       std::to_string(mode) + ", edge mode " + std::to_string(edges));
+          const int n = c.count;
+          float alone[4], together[4];
+          std::uint32_t seedAlone = 9, seedTogether = 9;
+          for (int k = 0; k < n; ++k)
+            alone[k] = MapHeight(map, c.centres[k][0], c.centres[k][1], c.sw, c.sh, 0.8f, &seedAlone);
+          MapHeights(map, c.centres, n, c.sw, c.sh, 0.8f, &seedTogether, together);
+          EXPECT_EQ(Bits(together, n), Bits(alone, n));
+          EXPECT_EQ(seedTogether, seedAlone);
+        }
+      }
+    }
+    for (std::uint32_t tile = 0; tile < map->buffer.pageColumns * 3; ++tile)
+      EXPECT_EQ(PageReadHolds(&map->buffer.pages[0][tile]), 0) << tile;
   }
 }
 
