@@ -76,15 +76,19 @@ void KeyList_CopyTangentsBack(CurveBlock* curve, const std::vector<Tangents>& ta
   }
 }
 
+double LargestValue(const std::vector<CurveKey*>& keys) {
+  double largest = 0;
+  for (const CurveKey* k : keys) largest = std::max(largest, std::fabs(k->value));
+  return largest;
+}
+
 // Keys whose values pass the room the tangent arithmetic has: while it
 // runs they hold their values and tangents scaled down; afterwards the
 // values are given back as they were and the tangents scaled up.
 class ScaledKeys {
  public:
-  ScaledKeys(std::vector<CurveKey*> keys) : keys_(std::move(keys)) {
-    double largest = 0;
-    for (const CurveKey* k : keys_) largest = std::max(largest, std::fabs(k->value));
-    shift_ = ValueRoom_Shift(largest);
+  explicit ScaledKeys(std::vector<CurveKey*> keys) : keys_(std::move(keys)) {
+    shift_ = ValueRoom_Shift(LargestValue(keys_));
     if (!shift_) return;
     for (CurveKey* k : keys_) {
       values_.push_back(k->value);
@@ -113,8 +117,13 @@ class ScaledKeys {
   int shift_ = 0;
 };
 
-std::vector<CurveKey*> AllKeys(CurveBlock* curve) {
+// The curve's keys when their values need scaling, else none: most curves
+// make no list.
+std::vector<CurveKey*> KeysToScale(CurveBlock* curve) {
+  double largest = 0;
+  for (const CurveKey* k = curve->firstKey; k; k = NextKey(k)) largest = std::max(largest, std::fabs(k->value));
   std::vector<CurveKey*> keys;
+  if (!ValueRoom_Shift(largest)) return keys;
   for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) keys.push_back(k);
   return keys;
 }
@@ -145,7 +154,7 @@ void Curve_RebuildSegments(CurveBlock* curve) {
   // depend on the values' scale and speed keys hold no values.
   const int type = curve->type;
   if (type == CurveLinear || type == CurveSpline || type == CurveTCB || type == CurveHermite) {
-    const ScaledKeys scaled(AllKeys(curve));
+    const ScaledKeys scaled(KeysToScale(curve));
     RebuildTangents(curve);
   } else {
     RebuildTangents(curve);
