@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/channels/curves/value_room.h"
 #include "base/frame_range.h"
 #include "base/math/scalar.h"
 
@@ -79,7 +80,7 @@ double Hermite(double u, double y0, double y1, double t0, double t1) {
 }
 
 // Segment value of every type but step, whose value depends on the window.
-double SegmentValue(int type, const CurveKey* k0, const CurveKey* k1, double u, double other) {
+double PlainSegmentValue(int type, const CurveKey* k0, const CurveKey* k1, double u, double other) {
   double y0 = k0->value;
   double y1 = k1->value;
   switch (type) {
@@ -111,6 +112,32 @@ double SegmentValue(int type, const CurveKey* k0, const CurveKey* k1, double u, 
     default:
       return other;
   }
+}
+
+// The shift a segment's values and tangents need, 0 for most.
+int SegmentShift(const CurveKey* k0, const CurveKey* k1) {
+  const double largest = std::max({std::fabs(k0->value), std::fabs(k1->value), std::fabs(k0->outTangent),
+                                   std::fabs(k0->inTangent), std::fabs(k1->outTangent), std::fabs(k1->inTangent)});
+  return ValueRoom_Shift(largest);
+}
+
+CurveKey ScaledDown(const CurveKey* k, int shift) {
+  CurveKey scaled = *k;
+  scaled.value = ValueRoom_Down(k->value, shift);
+  scaled.outTangent = ValueRoom_Down(k->outTangent, shift);
+  scaled.inTangent = ValueRoom_Down(k->inTangent, shift);
+  return scaled;
+}
+
+double SegmentValue(int type, const CurveKey* k0, const CurveKey* k1, double u, double other) {
+  const int shift = type == CurveSpeed ? 0 : SegmentShift(k0, k1);
+  if (!shift) return PlainSegmentValue(type, k0, k1, u, other);
+  CurveKey a = ScaledDown(k0, shift);
+  const CurveKey b = ScaledDown(k1, shift);
+  // A linear key's tangent is the rise to the next, which may have been
+  // held to the range: taken again from the scaled values.
+  if (type == CurveLinear) a.outTangent = b.value - a.value;
+  return ValueRoom_Up(PlainSegmentValue(type, &a, &b, u, ValueRoom_Down(other, shift)), shift);
 }
 
 // First key of the segment holding t (startTime < t < endTime), segments
@@ -194,17 +221,21 @@ double Curve_CycleOffset(const CurveBlock* curve, double wrappedTime, double t, 
   if (!(length > 0)) return value;
   const float r = (offsetBefore ? float(start - t) : float(t - end)) / length;
   if (!std::isfinite(r)) return value;
-  const double d = LastKey(curve)->value - curve->firstKey->value;
+  const double first = curve->firstKey->value, last = LastKey(curve)->value;
   const double toStart = std::fabs(wrappedTime - start);
   const double toEnd = std::fabs(wrappedTime - end);
   double n = std::floor(r);
   if (r != n || (offsetBefore ? toEnd < toStart : toStart < toEnd)) n += 1;
-  return offsetBefore ? value - n * d : value + n * d;
+  // Values near the range offset past it: held to the range.
+  const int shift = ValueRoom_Shift(std::max({std::fabs(first), std::fabs(last), std::fabs(value)}));
+  const double d = ValueRoom_Down(last, shift) - ValueRoom_Down(first, shift);
+  const double v = ValueRoom_Down(value, shift);
+  return ValueRoom_Up(offsetBefore ? v - n * d : v + n * d, shift);
 }
 
-double Segment_Derivative(const CurveBlock* curve, const CurveKey* k0, const CurveKey* k1, int order, double u) {
-  if (!curve || !k0 || !k1 || order < 0 || order > 2) return 0;
-  int type = curve->type;
+namespace {
+
+double PlainDerivative(int type, const CurveKey* k0, const CurveKey* k1, int order, double u) {
   if (type == CurveLinear) return order < 2 ? k1->value - k0->value : 0;
   if (type != CurveSpline && type != CurveTCB && type != CurveHermite && type != CurveBezier) return 0;
   double p[4] = {k0->value, k0->value + Key_GetTangent(k0, type, TangentOut) / 3,
@@ -223,6 +254,16 @@ double Segment_Derivative(const CurveBlock* curve, const CurveKey* k0, const Cur
     sum += difference * Atlas::BernsteinBasis(std::int16_t(degree), std::int16_t(i), u);
   }
   return scale[order] * sum;
+}
+
+}  // namespace
+
+double Segment_Derivative(const CurveBlock* curve, const CurveKey* k0, const CurveKey* k1, int order, double u) {
+  if (!curve || !k0 || !k1 || order < 0 || order > 2) return 0;
+  const int shift = SegmentShift(k0, k1);
+  if (!shift) return PlainDerivative(curve->type, k0, k1, order, u);
+  const CurveKey a = ScaledDown(k0, shift), b = ScaledDown(k1, shift);
+  return ValueRoom_Up(PlainDerivative(curve->type, &a, &b, order, u), shift);
 }
 
 double Curve_DerivativeAt(CurveBlock* curve, int order, double t, double window) {

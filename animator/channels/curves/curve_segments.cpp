@@ -1,9 +1,13 @@
 // Segment data by curve type: the tangents and angles that evaluation reads.
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "animator/channels/curves/curve_evaluate.h"
 #include "animator/channels/curves/retime.h"
+#include "animator/channels/curves/value_room.h"
 
 namespace {
 
@@ -21,10 +25,13 @@ struct Chord {
   double span = 0;
 };
 
+// A rise between values near the double's range is held to it.
+double Rise(double from, double to) { return std::clamp(to - from, -DBL_MAX, DBL_MAX); }
+
 Chord ChordTo(const CurveKey* k, const CurveKey* side) {
   if (!side) return {};
-  if (side == NextKey(k)) return {side->value - k->value, side->time - k->time};
-  return {k->value - side->value, k->time - side->time};
+  if (side == NextKey(k)) return {Rise(k->value, side->value), side->time - k->time};
+  return {Rise(side->value, k->value), k->time - side->time};
 }
 
 Chord OutChord(const CurveKey* k) { return ChordTo(k, NextKey(k) ? NextKey(k) : PreviousKey(k)); }
@@ -69,15 +76,59 @@ void KeyList_CopyTangentsBack(CurveBlock* curve, const std::vector<Tangents>& ta
   }
 }
 
-}  // namespace
+double LargestValue(const std::vector<CurveKey*>& keys) {
+  double largest = 0;
+  for (const CurveKey* k : keys) largest = std::max(largest, std::fabs(k->value));
+  return largest;
+}
 
-void Curve_RebuildSegments(CurveBlock* curve) {
-  if (!curve) return;
-  // New tangents leave the keys where they are: the key index stays (it is
-  // rebuilt should the list no longer match it).
-  curve->segmentKey = nullptr;
-  curve->segmentIndex = -1;
-  if (curve->count < 2 || !curve->firstKey || !NextKey(curve->firstKey)) return;
+// Keys whose values pass the room the tangent arithmetic has: while it
+// runs they hold their values and tangents scaled down; afterwards the
+// values are given back as they were and the tangents scaled up.
+class ScaledKeys {
+ public:
+  explicit ScaledKeys(std::vector<CurveKey*> keys) : keys_(std::move(keys)) {
+    shift_ = ValueRoom_Shift(LargestValue(keys_));
+    if (!shift_) return;
+    for (CurveKey* k : keys_) {
+      values_.push_back(k->value);
+      k->value = ValueRoom_Down(k->value, shift_);
+      k->outTangent = ValueRoom_Down(k->outTangent, shift_);
+      k->inTangent = ValueRoom_Down(k->inTangent, shift_);
+      k->splineDelta = float(ValueRoom_Down(k->splineDelta, shift_));
+    }
+  }
+  ~ScaledKeys() {
+    if (!shift_) return;
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+      CurveKey* k = keys_[i];
+      k->value = values_[i];
+      k->outTangent = ValueRoom_Up(k->outTangent, shift_);
+      k->inTangent = ValueRoom_Up(k->inTangent, shift_);
+      k->splineDelta = ValueRoom_UpFloat(k->splineDelta, shift_);
+    }
+  }
+  ScaledKeys(const ScaledKeys&) = delete;
+  ScaledKeys& operator=(const ScaledKeys&) = delete;
+
+ private:
+  std::vector<CurveKey*> keys_;
+  std::vector<double> values_;
+  int shift_ = 0;
+};
+
+// The curve's keys when their values need scaling, else none: most curves
+// make no list.
+std::vector<CurveKey*> KeysToScale(CurveBlock* curve) {
+  double largest = 0;
+  for (const CurveKey* k = curve->firstKey; k; k = NextKey(k)) largest = std::max(largest, std::fabs(k->value));
+  std::vector<CurveKey*> keys;
+  if (!ValueRoom_Shift(largest)) return keys;
+  for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) keys.push_back(k);
+  return keys;
+}
+
+void RebuildTangents(CurveBlock* curve) {
   switch (curve->type) {
     case CurveLinear: Curve_TangentsLinear(curve); break;
     case CurveSpline: Curve_TangentsSpline(curve); break;
@@ -87,6 +138,26 @@ void Curve_RebuildSegments(CurveBlock* curve) {
     case CurveWeightedBezier: Curve_TangentsBezier(curve); break;
     case CurveSpeed: Curve_TangentsSpeed(curve); break;
     default: break;  // step curves keep no segment data
+  }
+}
+
+}  // namespace
+
+void Curve_RebuildSegments(CurveBlock* curve) {
+  if (!curve) return;
+  // New tangents leave the keys where they are: the key index stays (it is
+  // rebuilt should the list no longer match it).
+  curve->segmentKey = nullptr;
+  curve->segmentIndex = -1;
+  if (curve->count < 2 || !curve->firstKey || !NextKey(curve->firstKey)) return;
+  // Tangents of these types are sums of value differences; Bezier angles
+  // depend on the values' scale and speed keys hold no values.
+  const int type = curve->type;
+  if (type == CurveLinear || type == CurveSpline || type == CurveTCB || type == CurveHermite) {
+    const ScaledKeys scaled(KeysToScale(curve));
+    RebuildTangents(curve);
+  } else {
+    RebuildTangents(curve);
   }
 }
 
@@ -239,6 +310,10 @@ void Curve_MarkFlatKeys3(CurveBlock* x, CurveBlock* y, CurveBlock* z, double tol
 void Curve_InsertionTangents(int type, int count, CurveKey* previous, CurveKey* key, CurveKey* next) {
   if (!key) return;
   if (type == CurveHermite || type == CurveBezier) {
+    std::vector<CurveKey*> keys = {key};
+    if (previous) keys.push_back(previous);
+    if (next) keys.push_back(next);
+    const ScaledKeys scaled(std::move(keys));
     if (previous && next) {
       // Split the old segment's Bezier form at the new key's place, so the
       // curve keeps its shape whatever value the new key holds.

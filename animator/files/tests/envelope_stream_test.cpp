@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/curve_evaluate.h"
 #include "animator/channels/curves/curve_key.h"
 #include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
@@ -78,6 +81,60 @@ TEST(EnvelopeStream, AnEnvelopeStoredInTheProjectsCurveFormStillReads) {
   CurveBlock back;
   ASSERT_TRUE(EnvelopeStream_Read(s, &back));
   ExpectSameKeys(curve, back);
+}
+
+// Key values near the double's range come through a curve file or clip
+// whole and make a finite curve; a value that is no finite number is
+// refused and the curve keeps what it held.
+TEST(EnvelopeStream, KeysNearTheRangeReadWholeAndFiniteWhileInfiniteOrUndefinedOnesAreRefused) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct Case {
+    const char* what;
+    std::vector<double> values;
+    bool refused;
+  } cases[] = {
+      {"1e308 to -1e308", {1e308, -1e308}, false},
+      {"-1e308 to 1e308 and back", {-1e308, 1e308, -1e308}, false},
+      {"the largest double both ways", {-DBL_MAX, DBL_MAX, DBL_MAX}, false},
+      {"mixed with zero", {0, 1e308, 0, -DBL_MAX}, false},
+      {"an infinity", {0, inf, 0}, true},
+      {"no number", {0, std::nan(""), 0}, true},
+  };
+  for (const Case& c : cases) {
+    for (int type : {CurveLinear, CurveSpline, CurveTCB}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", type " << type);
+      CurveBlock written;
+      Curve_InitType(&written, type);
+      for (std::size_t i = 0; i < c.values.size(); ++i)
+        Curve_AppendKey(&written, Key_Create(c.values[i], double(i), type));
+      Curve_UpdateTimeRange(&written);
+      Atlas::Strm_MemoryStream s;
+      EnvelopeStream_Write(s, &written);
+      s.SetPosition(0);
+      CurveBlock target;
+      Curve_InitType(&target, CurveLinear);
+      Curve_AppendKey(&target, Key_Create(70.0, 7.0, CurveLinear));
+      Curve_UpdateTimeRange(&target);
+      if (c.refused) {
+        try {
+          EnvelopeStream_Read(s, &target);
+          ADD_FAILURE() << "read";
+        } catch (const KeyIOException& x) {
+          EXPECT_EQ(x.Code(), 5);
+        }
+        ASSERT_EQ(target.count, 1);
+        EXPECT_EQ(target.firstKey->value, 70.0);
+        continue;
+      }
+      ASSERT_TRUE(EnvelopeStream_Read(s, &target));
+      Curve_RebuildSegments(&target);
+      std::vector<double> read;
+      for (const CurveKey* k = target.firstKey; k; k = NextKey(k)) read.push_back(k->value);
+      EXPECT_EQ(read, c.values);
+      for (double t = -0.5; t <= double(c.values.size()); t += 0.125)
+        ASSERT_TRUE(std::isfinite(Curve_Evaluate(&target, t, 0))) << "t " << t;
+    }
+  }
 }
 
 // Curve files come from anywhere: an envelope cut at any byte, or with any

@@ -412,18 +412,20 @@ namespace {
 // not in the scene yet).  A merge leaves the project's own elements as
 // they were.
 std::vector<Element*> ImportedElements(const LightWaveImportState& state) {
+  std::unordered_set<const Element*> items;
+  for (const LightWaveItem& item : state.items)
+    if (item.element) items.insert(item.element);
+  // Walks start only at items no other item holds: an item below another is
+  // met in its top item's walk, so a chain of thousands is walked once,
+  // whichever order the file lists it in.
   std::vector<Element*> made;
   std::unordered_set<const Element*> seen;
-  auto add = [&](Element* e) {
-    if (seen.insert(e).second) made.push_back(e);
-  };
   for (const LightWaveItem& item : state.items) {
-    // An item met in an earlier item's walk had its own walked with it:
-    // a chain of thousands is walked once.
-    if (!item.element || seen.count(item.element)) continue;
-    add(item.element);
+    if (!item.element || items.count(Element_GetParent(item.element)) || !seen.insert(item.element).second) continue;
+    made.push_back(item.element);
     ElementStack stack;
-    for (Element* e = HierarchyWalkAll_Begin(item.element, stack); e; e = HierarchyWalkAll_Next(stack)) add(e);
+    for (Element* e = HierarchyWalkAll_Begin(item.element, stack); e; e = HierarchyWalkAll_Next(stack))
+      if (seen.insert(e).second) made.push_back(e);
   }
   return made;
 }

@@ -1,6 +1,7 @@
 // Curve interpolation: segment data by type and values at any time.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -318,6 +319,70 @@ TEST(CurveEvaluate, EveryTypeStaysFiniteWithSharedKeyTimes) {
           ASSERT_TRUE(std::isfinite(k->outAngle) && std::isfinite(k->outTangent) && std::isfinite(k->inTangent));
       }
     }
+  }
+}
+
+// Key values near the double's range: their differences pass it, yet every
+// value, tangent and derivative stays finite, the keys are met at their
+// times, and linear and step curves keep the shape they have at ordinary
+// sizes.
+TEST(CurveEvaluate, KeysNearTheDoublesRangeGiveFiniteValuesAndKeepTheirShape) {
+  const int types[] = {CurveLinear, CurveSpline, CurveTCB, CurveStep, CurveHermite, CurveBezier, CurveWeightedBezier};
+  const std::vector<std::vector<std::pair<double, double>>> keySets = {
+      {{0, 1e308}, {1, -1e308}},
+      {{0, -1e308}, {1, 1e308}, {2, -1e308}},
+      {{0, -DBL_MAX}, {1, DBL_MAX}},
+      {{0, DBL_MAX}, {1, DBL_MAX}, {2, 0}},
+      {{0, 0}, {1, 1e308}, {2, 0}, {3, -DBL_MAX}},
+  };
+  for (int type : types) {
+    for (const auto& keys : keySets) {
+      for (bool offsets : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "type " << type << " first " << keys.front().second << " offsets " << offsets);
+        CurveBlock curve, ordinary;
+        Curve_InitType(&curve, type);
+        Curve_InitType(&ordinary, type);
+        for (auto [t, v] : keys) {
+          Curve_AppendKey(&curve, Key_Create(v, t, type));
+          Curve_AppendKey(&ordinary, Key_Create(std::ldexp(v, -1000), t, type));
+        }
+        for (CurveBlock* c : {&curve, &ordinary}) {
+          Curve_UpdateTimeRange(c);
+          Curve_RebuildSegments(c);
+          Curve_SetExtrapolation(c, 2, ExtrapolateRepeat);
+          Curve_SetCycleOffset(c, 2, offsets);
+        }
+        for (const CurveKey* k = curve.firstKey; k; k = NextKey(k))
+          ASSERT_TRUE(std::isfinite(k->outTangent) && std::isfinite(k->inTangent) && std::isfinite(k->splineDelta))
+              << "key at " << k->time;
+        for (double t = -1; t <= 8; t += 0.125) {
+          for (int order = 0; order <= 2; ++order)
+            ASSERT_TRUE(std::isfinite(Curve_DerivativeAt(&curve, order, t, 0.1))) << "t " << t << " order " << order;
+          const double v = Curve_Evaluate(&curve, t, 0.1);
+          if (t <= curve.endTime && (type == CurveLinear || type == CurveStep)) {
+            EXPECT_DOUBLE_EQ(v, std::ldexp(Curve_Evaluate(&ordinary, t, 0.1), 1000)) << "t " << t;
+          }
+        }
+        // A step curve meets a key within its window.
+        for (auto [t, v] : keys) EXPECT_DOUBLE_EQ(Curve_Evaluate(&curve, t, 0.1), v) << "key at " << t;
+      }
+    }
+  }
+}
+
+// A key inserted between keys near the range splits their segment into
+// finite tangents.
+TEST(CurveEvaluate, AKeyInsertedBetweenKeysNearTheRangeTakesFiniteTangents) {
+  for (int type : {CurveHermite, CurveBezier}) {
+    CurveBlock curve;
+    FillCurve(&curve, type, {{0, -DBL_MAX}, {2, DBL_MAX}});
+    for (CurveKey* k = curve.firstKey; k; k = NextKey(k)) k->outTangent = k->inTangent = DBL_MAX;
+    CurveKey* middle = Key_Create(0, 1, type);
+    Curve_InsertKey(&curve, middle);
+    Curve_InsertionTangents(type, 2, curve.firstKey, middle, NextKey(middle));
+    for (const CurveKey* k = curve.firstKey; k; k = NextKey(k))
+      EXPECT_TRUE(std::isfinite(k->outTangent) && std::isfinite(k->inTangent)) << "type " << type << " key " << k->time;
+    for (double t = 0; t <= 2; t += 0.25) EXPECT_TRUE(std::isfinite(Curve_Evaluate(&curve, t, 0))) << t;
   }
 }
 

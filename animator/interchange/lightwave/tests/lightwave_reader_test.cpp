@@ -1,4 +1,6 @@
 // The scene reader: line ends, sections, objects, hierarchy and bones.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "animator/channels/channel.h"
@@ -183,6 +185,55 @@ TEST_F(LightWaveReader, ParentNumbersOutOfRangeOrInACycleLeaveTheItemAtTheTop) {
   EXPECT_EQ(Element_GetParent(Named("D")), nullptr);
   EXPECT_EQ(Element_GetParent(Named("E")), Named("C"));
   EXPECT_EQ(State().hierarchyNotes.size(), 3u);
+}
+
+// A chain of thousands of objects, each parented to the next or to the one
+// before, or closed into a loop: linked one to the next (the loop cut once
+// and noted) and every object finished.
+TEST_F(LightWaveReader, ADeepChainOfObjectsIsLinkedAndFinishedInEitherOrderAndALoopIsCutOnce) {
+  constexpr int kObjects = 3000;
+  struct Case {
+    const char* what;
+    int step;   // the parent's number from the item's: +1 the next, -1 the one before
+    bool loop;  // the end of the chain parented to its start
+  } cases[] = {{"to the next", 1, false}, {"to the one before", -1, false}, {"closed into a loop", 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    std::string text = "LWSC\n3\n\n";
+    for (int n = 1; n <= kObjects; ++n) {
+      text += "AddNullObject N" + std::to_string(n) + "\n";
+      const int parent = n + c.step;
+      if (parent >= 1 && parent <= kObjects) text += "ParentObject " + std::to_string(parent) + "\n";
+      else if (c.loop) text += "ParentObject " + std::to_string(c.step > 0 ? 1 : kObjects) + "\n";
+      text += "\n";
+    }
+    ASSERT_TRUE(Read(text).ok);
+    LightWaveLinkItems(State());
+    LightWaveFinishElements(State());
+    ASSERT_EQ(State().items.size(), std::size_t(kObjects));
+    EXPECT_EQ(State().hierarchyNotes.size(), c.loop ? 1u : 0u);
+    int roots = 0, cut = 0;
+    for (int n = 1; n <= kObjects; ++n) {
+      Element* e = State().items[std::size_t(n - 1)].element;
+      const int parent = n + c.step;
+      Element* expected = parent >= 1 && parent <= kObjects ? State().items[std::size_t(parent - 1)].element : nullptr;
+      Element* actual = Element_GetParent(e);
+      if (!actual) ++roots;
+      if (actual != expected) {
+        // Only the loop's one cut link, or its closing link, differs.
+        ASSERT_TRUE(c.loop) << n;
+        ++cut;
+      }
+      EXPECT_EQ(Atlas::ObjectNodeLinkMode(e), 2) << n;
+    }
+    EXPECT_EQ(roots, 1);
+    EXPECT_LE(cut, 2);
+    // The bottom of the chain lies as deep as the chain is long.
+    int deepest = 0;
+    for (const LightWaveItem& item : State().items) deepest = std::max(deepest, int(Atlas::ObjectNodeDepth(item.element)));
+    EXPECT_EQ(deepest, kObjects - 1);
+  }
 }
 
 TEST_F(LightWaveReader, ABonesRestPositionIsTakenOutOfItsMotion) {
