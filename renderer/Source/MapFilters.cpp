@@ -158,11 +158,10 @@ Gathered GatherWith(MapTexelReader& texels, const MapBuffer* map, float u, float
   texels.ExpectWindow(first, last, bottom, top);
   const BoxSpan box{first, last, bottom, top, firstShare, lastShare, bottomShare, topShare};
   Sums sums;
-  // The first texel makes its page held; when the window's corners then lie
-  // on held pages, so do all its texels, and the rest read with no call.
+  // The first texel makes its page held; when the window's pages then all
+  // are, the rest read with no call.
   AddTexel(sums, texels, read, how, first, bottom, bottomShare * firstShare);
-  if (texels.HoldsWindowTexel(first, bottom) && texels.HoldsWindowTexel(last, bottom) &&
-      texels.HoldsWindowTexel(first, top) && texels.HoldsWindowTexel(last, top)) {
+  if (texels.HoldsWindow()) {
     MapTexelReader::Held held{texels};
     AddBoxAfterFirst(sums, held, read, how, box);
   } else {
