@@ -13,6 +13,7 @@
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/MapClip.h"
+#include "renderer/Source/MapSampling.h"
 #include "renderer/Source/MapShading.h"
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/RayTracer/LightEvaluation.h"
@@ -342,9 +343,12 @@ void ApplyTextureMap(ShadeContext* ctx, TextureMapRec* map, StepperCursor* curso
   RememberForGI(&v, asked);
   if (keep) KeepInRowCache(ctx, *n, slot, uvw);
   if (!ctx->needNeighbourCoords) return;
+  // The neighbours' normals read the map's pages through one set: one lock
+  // a page for both.
+  HeldPages pages;
   auto bumpAt = [&](const float c[3], float* normal) {
     state.u = c[0], state.v = c[1], state.w = c[2];
-    CalcBump(&v, &normal[0], &normal[1], &normal[2]);
+    CalcBump(&v, &normal[0], &normal[1], &normal[2], &pages);
   };
   if (ctx->leftValid) bumpAt(left, v.leftNormal);
   if (ctx->upValid) bumpAt(up, v.upNormal);

@@ -59,7 +59,7 @@ void CalcBumpRGB(ShaderVarsRec* v, float* nx, float* ny, float* nz) {
   *nx = n[0], *ny = n[1], *nz = n[2];
 }
 
-void CalcBump(ShaderVarsRec* v, float* nx, float* ny, float* nz) {
+void CalcBump(ShaderVarsRec* v, float* nx, float* ny, float* nz, PageSet* pages) {
   TextureMapRec* map = v->currentMap;
   if (Channel(map) == 27) {
     CalcBumpRGB(v, nx, ny, nz);
@@ -70,16 +70,17 @@ void CalcBump(ShaderVarsRec* v, float* nx, float* ny, float* nz) {
   if ((map->flags & kMapFalloff) && !SampleFalloff(v, map, &st.weight)) return;
   const float du = std::max(st.sw, 1.0f), dv = std::max(st.sh, 1.0f), W = st.weight;
   // The three heights are one operation on the map: its pages are held once.
-  HeldPages pages;
+  HeldPages own;
+  PageSet* set = pages ? pages : &own;
   float h0, h1, h2;
   if (Channel(map) == 31) {
-    h0 = BlendMapAlpha(map, st.u, st.v, st.sw, st.sh, W, 0, &v->seed, &pages);
-    h1 = BlendMapAlpha(map, st.u - du, st.v, du, dv, W, h0, &v->seed, &pages);
-    h2 = BlendMapAlpha(map, st.u, st.v + dv, du, dv, W, h0, &v->seed, &pages);
+    h0 = BlendMapAlpha(map, st.u, st.v, st.sw, st.sh, W, 0, &v->seed, set);
+    h1 = BlendMapAlpha(map, st.u - du, st.v, du, dv, W, h0, &v->seed, set);
+    h2 = BlendMapAlpha(map, st.u, st.v + dv, du, dv, W, h0, &v->seed, set);
   } else {
     const float centres[3][2] = {{st.u, st.v}, {st.u - du, st.v}, {st.u, st.v + dv}};
     float h[3];
-    MapHeights(map, centres, 3, st.sw, st.sh, W, &v->seed, h, &pages);
+    MapHeights(map, centres, 3, st.sw, st.sh, W, &v->seed, h, set);
     h0 = h[0], h1 = h[1], h2 = h[2];
   }
   const float d1 = h1 - h0, d2 = h2 - h0;

@@ -71,6 +71,24 @@ template <class Texels, class Read>
   if (found) sums.weight += w;
 }
 
+// A box footprint's texels and the shares of its edge columns and rows;
+// the texels between take 1.
+struct BoxSpan {
+  std::int64_t first, last, bottom, top;
+  double firstShare, lastShare, bottomShare, topShare;
+};
+
+// Adds the box's texels after its first, (first, bottom), row by row.
+template <class Texels, class Read>
+[[gnu::always_inline]] inline void AddBoxAfterFirst(Sums& sums, Texels& texels, Read& read, Weighing how,
+                                                    const BoxSpan& b) {
+  for (std::int64_t r = b.bottom; r <= b.top; ++r) {
+    const double wr = r == b.bottom ? b.bottomShare : r == b.top ? b.topShare : 1.0;
+    for (std::int64_t c = r == b.bottom ? b.first + 1 : b.first; c <= b.last; ++c)
+      AddTexel(sums, texels, read, how, c, r, wr * (c == b.first ? b.firstShare : c == b.last ? b.lastShare : 1.0));
+  }
+}
+
 // The jittered n x n grid of points over the footprint from (x0, y0) of
 // size (sw, sh), read through read(texels, x, y, value) -> bool.
 template <class Read>
@@ -138,11 +156,16 @@ Gathered GatherWith(MapTexelReader& texels, const MapBuffer* map, float u, float
   const double firstShare = c0 == c1 ? 1.0 : 1 - (x0 - c0), lastShare = c0 == c1 ? 1.0 : x1 - c1;
   const double bottomShare = r0 == r1 ? 1.0 : 1 - (y0 - r0), topShare = r0 == r1 ? 1.0 : y1 - r1;
   texels.ExpectWindow(first, last, bottom, top);
+  const BoxSpan box{first, last, bottom, top, firstShare, lastShare, bottomShare, topShare};
   Sums sums;
-  for (std::int64_t r = bottom; r <= top; ++r) {
-    const double wr = r == bottom ? bottomShare : r == top ? topShare : 1.0;
-    for (std::int64_t c = first; c <= last; ++c)
-      AddTexel(sums, texels, read, how, c, r, wr * (c == first ? firstShare : c == last ? lastShare : 1.0));
+  // The first texel makes its page held; when the window's pages then all
+  // are, the rest read with no call.
+  AddTexel(sums, texels, read, how, first, bottom, bottomShare * firstShare);
+  if (texels.HoldsWindow()) {
+    MapTexelReader::Held held{texels};
+    AddBoxAfterFirst(sums, held, read, how, box);
+  } else {
+    AddBoxAfterFirst(sums, texels, read, how, box);
   }
   sums.Into(g);
   return g;

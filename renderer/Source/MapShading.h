@@ -5,6 +5,7 @@
 #include <cstdint>
 
 
+struct PageSet;
 struct ShaderVarsRec;
 struct TextureMapRec;
 
@@ -35,8 +36,10 @@ void CalcBumpPoints(TextureMapRec* map, std::int32_t code, std::int32_t count, c
 // coordinates from the row cache); the frame is the map's tangent frame.
 void CalcTexture(ShaderVarsRec* sample, bool recomputeLeft, bool recomputeUp, const float* frame);
 // A bump or normal map's normal at the state's coordinates, in place of the
-// given one (the sample's or a neighbour's).
-void CalcBump(ShaderVarsRec* sample, float* nx, float* ny, float* nz);
+// given one (the sample's or a neighbour's).  The heights' pages are held
+// in the caller's set when it gives one (several normals of one sample),
+// else in one of the call's own.
+void CalcBump(ShaderVarsRec* sample, float* nx, float* ny, float* nz, PageSet* pages = nullptr);
 // A normal map's normal from the colour of its texels.
 void CalcBumpRGB(ShaderVarsRec* sample, float* nx, float* ny, float* nz);
 // A reflection map (the record's currentMap) at a sample: the thread's

@@ -147,6 +147,14 @@ class MapTexelReader {
   // texels reads them through Held, keeping its sums in registers (a call
   // in the loop, even one never taken, keeps them in memory).
   bool HoldsWindowTexel(std::int64_t x, std::int64_t y) const { return IsTableDepth(depth_) && WindowPixel(x, y); }
+  // Whether every texel of the expected window is one HoldsWindowTexel
+  // accepts: the window lies on the quadrants that have an entry.
+  bool HoldsWindow() const {
+    if (!IsTableDepth(depth_) || blockColumns_ == 0) return false;
+    for (int q = 0; q < 4; ++q)
+      if (quadEntry_[q] && !quadData_[q]) return false;
+    return true;
+  }
   // The reads of texels that HoldsWindowTexel accepts, as the reader's own.
   struct Held {
     MapTexelReader& reader;

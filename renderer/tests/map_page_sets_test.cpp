@@ -15,6 +15,8 @@
 #include "renderer/Source/JitterTable.h"
 #include "renderer/Source/MapFilters.h"
 #include "renderer/Source/MapSampling.h"
+#include "renderer/Source/MapShading.h"
+#include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/TextureMap.h"
 
@@ -293,6 +295,47 @@ TEST_F(MapPageSetsTest, HeightsReadTogetherGiveWhatEachGivesAlone) {
     }
     for (std::uint32_t tile = 0; tile < map->buffer.pageColumns * 3; ++tile)
       EXPECT_EQ(PageReadHolds(&map->buffer.pages[0][tile]), 0) << tile;
+  }
+}
+
+// A sample's neighbour normals read their heights through one set: each
+// normal is, bit for bit, what it is with a set of its own, also once the
+// set is full (the normals after it lie on other tiles), and the set's
+// release leaves no page held.
+TEST_F(MapPageSetsTest, BumpNormalsInOneSetAreWhatEachGivesAlone) {
+  auto [argb, palette] = TileEdgeMaps();
+  for (TextureMapRec* map : {argb, palette}) {
+    SCOPED_TRACE("depth " + std::to_string(map->buffer.depth));
+    MapThreadState state{};
+    map->threadStates = &state;
+    map->opacity = 1, map->value = 2, map->flags |= kMapNoDepthRange;
+    map->scaleU = map->scaleV = map->scaleW = 1;
+    state.tangent[0] = 1, state.bitangent[1] = 1;
+    ShaderVarsRec v{};
+    v.currentMap = map;
+    v.facetNormal[2] = -1, v.view[2] = -1;
+    // Over a tile corner, then on tiles of every column of the map.
+    const float centres[][2] = {{127.6f, 171.3f}, {60, 100}, {200, 250}, {330, 40}, {460, 150}, {590, 290}};
+    auto normal = [&](const float c[2], PageSet* pages) {
+      state.u = c[0], state.v = c[1], state.sw = state.sh = 1.5f;
+      std::array<float, 3> n = {0, 0, -1};
+      CalcBump(&v, &n[0], &n[1], &n[2], pages);
+      return n;
+    };
+    std::vector<std::array<float, 3>> alone, together;
+    for (const auto& c : centres) alone.push_back(normal(c, nullptr));
+    {
+      HeldPages pages;
+      for (const auto& c : centres) together.push_back(normal(c, &pages));
+      EXPECT_NE(pages.entries[kPageSetSize - 1], nullptr) << "the set filled";
+    }
+    for (std::size_t k = 0; k < alone.size(); ++k) {
+      EXPECT_EQ(Bits(together[k].data(), 3), Bits(alone[k].data(), 3)) << k;
+      EXPECT_TRUE(alone[k][0] != 0 || alone[k][1] != 0) << k << ": the map's heights tilt it";
+    }
+    for (std::uint32_t tile = 0; tile < map->buffer.pageColumns * 3; ++tile)
+      EXPECT_EQ(PageReadHolds(&map->buffer.pages[0][tile]), 0) << tile;
+    map->threadStates = nullptr;
   }
 }
 
