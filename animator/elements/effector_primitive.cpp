@@ -73,7 +73,7 @@ bool EffectorPrimitive::RefreshParts() {
   if (!shapes || !e) return false;
   const std::int16_t subtype = Element_GetSubtype(e);
   if (subtype != cachedSubtype) {
-    for (auto* part : {&first, &globe, &spike, &boneVolume, &marker, &inner, &outer}) part->reset();
+    for (auto* part : {&first, &globe, &spike, &boneVolume, &marker, &centre, &inner, &outer}) part->reset();
     cachedSubtype = subtype;
   }
   const auto make = [&](std::unique_ptr<IconShape>& part, IconShapeKind kind, std::int32_t mode) {
@@ -123,6 +123,7 @@ bool EffectorPrimitive::RefreshParts() {
     default: return false;
   }
   if (subtype != kEffectorSubtypeRegion) {
+    make(centre, IconShapeKind::kPoint, 2003);
     if (subtype != kEffectorSubtypeCross && first) first->SetRadius(s / 2);
     if (globe) globe->SetRadius(s / 2);
   }
@@ -199,14 +200,19 @@ int32_t EffectorPrimitive::HitTest(ViewRecord* view, DrawContext* context, const
         hit = IconShapeHits(marker.get(), view, context, Orthonormal(matrix), point) ||
               IconShapeHits(first.get(), view, context, matrix, point);
         break;
-      case kEffectorSubtypeCross: hit = IconShapeHits(globe.get(), view, context, matrix, point); break;
+      case kEffectorSubtypeCross:
+        hit = IconShapeHits(globe.get(), view, context, matrix, point) ||
+              IconShapeHits(centre.get(), view, context, matrix, point);
+        break;
       case kEffectorSubtypeJoint:
         hit = IconShapeHits(globe.get(), view, context, Orthonormal(matrix), point) ||
+              IconShapeHits(centre.get(), view, context, matrix, point) ||
               IconShapeHits(spike.get(), view, context, matrix, point);
         break;
       case kEffectorSubtypeBone: {
         const Matrix4 bone = BoneMatrix(matrix);
         hit = IconShapeHits(globe.get(), view, context, bone, point) ||
+              IconShapeHits(centre.get(), view, context, bone, point) ||
               IconShapeHits(BoneBody(), view, context, bone, point);
         break;
       }
@@ -237,17 +243,26 @@ double EffectorPrimitive::PickDepth(ViewRecord* view, DrawContext* context, cons
         else
           d = depth(first.get(), matrix);
         break;
-      case kEffectorSubtypeCross: d = depth(globe.get(), matrix); break;
+      case kEffectorSubtypeCross:
+        d = depth(globe.get(), matrix);
+        if (d == 0) d = depth(centre.get(), matrix);
+        break;
       case kEffectorSubtypeJoint:
         if (IconShapeHits(globe.get(), view, context, Orthonormal(matrix), point))
           d = globe->PickDepth(view, context, Orthonormal(matrix), point);
+        else if (IconShapeHits(centre.get(), view, context, matrix, point))
+          d = centre->PickDepth(view, context, matrix, point);
         else
           d = depth(spike.get(), matrix);
         break;
       case kEffectorSubtypeBone: {
         const Matrix4 bone = BoneMatrix(matrix);
-        d = IconShapeHits(globe.get(), view, context, bone, point) ? globe->PickDepth(view, context, bone, point)
-                                                                   : depth(BoneBody(), bone);
+        if (IconShapeHits(globe.get(), view, context, bone, point))
+          d = globe->PickDepth(view, context, bone, point);
+        else if (IconShapeHits(centre.get(), view, context, bone, point))
+          d = centre->PickDepth(view, context, bone, point);
+        else
+          d = depth(BoneBody(), bone);
         break;
       }
       default: break;

@@ -45,6 +45,7 @@ class EffectorPrimitive : public PathPrimitive {
   std::unique_ptr<IconShape> spike;
   std::unique_ptr<IconShape> boneVolume;
   std::unique_ptr<IconShape> marker;  // the region's link point
+  std::unique_ptr<IconShape> centre;  // picked only: a cross's or joint's centre, drawn a pixel when zoomed out
   std::unique_ptr<IconShape> inner;
   std::unique_ptr<IconShape> outer;
 

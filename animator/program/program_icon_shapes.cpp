@@ -136,6 +136,11 @@ class GlobeShape : public PrimitiveShape<DisplayPGlobe> {
   void SetRadius(double radius) override { primitive().SetRadius(radius); }
 };
 
+class PointShape : public PrimitiveShape<DisplayPPoint> {
+ public:
+  using PrimitiveShape::PrimitiveShape;
+};
+
 class SphereShape : public PrimitiveShape<DisplayPSphere> {
  public:
   using PrimitiveShape::PrimitiveShape;
@@ -271,6 +276,7 @@ class DisplayIconShapes : public IconShapeServices {
       case IconShapeKind::kSpike: return MakeSized<SpikeShape, DisplayPSpike>(screenSize, drawMode);
       case IconShapeKind::kArc: return MakeSized<ArcShape, DisplayPCoin>(screenSize, drawMode, 2, true);
       case IconShapeKind::kRing: return MakeSized<RingShape, DisplayPRing>(screenSize, drawMode, 2);
+      case IconShapeKind::kPoint: return MakeSized<PointShape, DisplayPPoint>(screenSize, drawMode);
     }
     return nullptr;
   }

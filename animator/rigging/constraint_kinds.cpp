@@ -56,6 +56,13 @@ Atlas::Vector3 WorldPivot(const Element* element) {
   return pivot.TransformPoint(world);
 }
 
+// Cameras and lights look along their +z (toward their reference point); the
+// other kinds are turned with -z toward what they look at.
+bool LooksAlongZ(const Element* element) {
+  const auto kind = Atlas::ObjectNodeKind(element);
+  return kind == kKindCamera || kind == kKindLight;
+}
+
 void UpdateElement(Element* element) {
   Element_Update(element);
   Element_UpdateMatrices(element);
@@ -201,8 +208,7 @@ void ConstraintEngineAim::Evaluate(const std::vector<ConstraintEvaluationEntry>&
   Atlas::Vector3::Difference(d, t, WorldPivot(e));
   d.TransformDirection(p);
   Atlas::QuaternionD q;
-  const auto kind = Atlas::ObjectNodeKind(e);
-  if (kind == kKindCamera || kind == kKindLight) {
+  if (LooksAlongZ(e)) {
     // A camera or light looks along its z axis (its reference point) with
     // its y up: those take the aim axis's and the local up axis's places, so
     // the aim turns its view and keeps it upright.
@@ -301,10 +307,13 @@ ChannelTiming SampleAt(double time) {
 
 Atlas::Vector3 Of(const double v[3]) { return {v[0], v[1], v[2]}; }
 
-// The rotation (row-vector, local to parent) whose -Z looks along d with +Y
-// as near the up vector as the direction allows, rolled by `roll` radians
-// about the look axis.
-void LookOrientation(const Atlas::Vector3& d, double roll, Atlas::Matrix4& out) {
+// The rotation (row-vector, local to parent) that turns the element's look
+// axis (+Z of a camera, -Z of the others) along d with +Y as near the up
+// vector as the direction allows, rolled by `roll` radians about its Z.  The
+// camera's frame is the others' turned half about Y, so the same roll banks
+// it to the side a camera with a reference point banks.
+void LookOrientation(const Element* e, Atlas::Vector3 d, double roll, Atlas::Matrix4& out) {
+  if (LooksAlongZ(e)) d.Scale(-1.0);
   Atlas::Vector3 up(0, 1, 0);
   if (Atlas::Vector3AreParallel(d, up)) up.Set(0, 0, 1);
   Atlas::Matrix4 view;
@@ -468,8 +477,10 @@ void ConstraintEngineAutoBank::Evaluate(const std::vector<ConstraintEvaluationEn
       Element_GetPosition(e, &timing, p);
       return Of(p);
     };
-    const Atlas::Vector3 p0 = positionAt(now), pb = positionAt(ConstraintClampTime(now - backtrack)),
-                         pa = positionAt(ConstraintClampTime(now + anticipate));
+    // Now last: each sample leaves the element's channels at its time, and
+    // the element stays where it is now.
+    const Atlas::Vector3 pb = positionAt(ConstraintClampTime(now - backtrack)),
+                         pa = positionAt(ConstraintClampTime(now + anticipate)), p0 = positionAt(now);
     Atlas::Vector3 d;
     Atlas::Vector3::Difference(d, pa, pb);
     if (d.LengthSquared() > 0.0) {
@@ -505,7 +516,7 @@ void ConstraintEngineAutoBank::Evaluate(const std::vector<ConstraintEvaluationEn
         }
       } else if (mode == 3) {
         Atlas::Matrix4 o, b;
-        LookOrientation(d, writeRoll ? r * kRadiansPerDegree : 0.0, o);
+        LookOrientation(e, d, writeRoll ? r * kRadiansPerDegree : 0.0, o);
         ConstraintBaseFrameMatrix(e, &b);
         StoreOrientation(e, o, b, w, options);
       }
@@ -598,7 +609,7 @@ void ConstraintEngineAutoLook::Evaluate(const std::vector<ConstraintEvaluationEn
       Atlas::Vector3 d;
       Atlas::Vector3::Difference(d, t, WorldPivot(e));
       Atlas::Matrix4 o, frame;
-      LookOrientation(d, 0.0, o);
+      LookOrientation(e, d, 0.0, o);
       if (Element_GetParent(e)) {
         if (!Atlas::MatrixInvert(cached, frame)) frame.SetIdentity();
         Atlas::MatrixRotationPart(Atlas::Matrix4(frame), frame);

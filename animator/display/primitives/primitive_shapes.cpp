@@ -550,6 +550,16 @@ std::int32_t DisplayPExtent::HitTestPoint(ViewRecord* view, GeometryDrawer* draw
   return DisplayPrimitive::HitTestPoint(view, drawer, transform, point);
 }
 
+// Point.
+
+DisplayPPoint::DisplayPPoint(std::uint32_t drawMode_) : DisplayPrimitive(drawMode_, false) {
+  vertices = NewList(1);
+  Put(vertices.get(), 0, 0, 0, 0);
+  polygons = std::make_unique<PolygonSet>();
+  PolygonSetAddPolygon(polygons.get(), 0, -1, -1, -1);
+  Bounds(*this);
+}
+
 // Globe.
 
 DisplayPGlobe::DisplayPGlobe(std::uint32_t drawMode_) : DisplayPrimitive(drawMode_, false) {

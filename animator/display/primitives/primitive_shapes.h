@@ -157,6 +157,13 @@ class DisplayPExtent : public DisplayPrimitive {
   void Rewrite();
 };
 
+// One point: picked within the engine's point tolerance of its projection,
+// however small the view draws what stands there.
+class DisplayPPoint : public DisplayPrimitive {
+ public:
+  explicit DisplayPPoint(std::uint32_t drawMode);
+};
+
 class DisplayPGlobe : public DisplayPrimitive {
  public:
   explicit DisplayPGlobe(std::uint32_t drawMode);

@@ -71,7 +71,7 @@ class IconShape {
 // and a spike (SetSpike); IK handles an arc (SetArc) and a ring (SetRing).
 enum class IconShapeKind {
   kSegment, kDisk, kTent, kCube, kGlobe, kSphere, kVolume, kEllipse, kMapCube, kFence, kPanel, kCross, kTriLobe, kSpike,
-  kArc, kRing
+  kArc, kRing, kPoint
 };
 // The display's run-time colours for ranges and shadow sources, and the
 // second colour elements are drawn in.

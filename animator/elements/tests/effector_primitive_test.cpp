@@ -74,7 +74,7 @@ class LoggedShapes : public IconShapeServices {
     static const std::map<IconShapeKind, const char*> kNames = {
         {IconShapeKind::kPanel, "box"},     {IconShapeKind::kSphere, "sphere"}, {IconShapeKind::kCross, "cross"},
         {IconShapeKind::kGlobe, "globe"},   {IconShapeKind::kTriLobe, "marker"}, {IconShapeKind::kSpike, "spike"},
-        {IconShapeKind::kVolume, "volume"}};
+        {IconShapeKind::kVolume, "volume"}, {IconShapeKind::kPoint, "centre"}};
     return std::make_unique<LoggedShape>(&log, current, kNames.at(kind));
   }
   float SetLineWidth(DrawContext*, float width) override { return width; }

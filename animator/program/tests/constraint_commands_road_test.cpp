@@ -5,8 +5,13 @@
 // dialog, undone, and kept by the project.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "animator/channels/view_projection_services.h"
+#include "animator/display/drawing/view_record.h"
 #include "animator/elements/effector_tools.h"
 #include "animator/files/project_state.h"
 #include "animator/program/tests/started_program.h"
@@ -27,6 +32,8 @@
 #include "animator/shell/change_messages.h"
 #include "animator/shell/rigging_menus.h"
 #include "animator/shell/tool_modes.h"
+#include "animator/program/tests/view_clicks.h"
+#include "animator/views/tw_window_view.h"
 #include "animator/views/view_tools.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
@@ -38,6 +45,7 @@
 namespace {
 
 constexpr std::int32_t kAim = 2;
+constexpr std::int32_t kFrontView = 3;  // x across, y up
 
 class ConstraintCommandsRoad : public started_program::StartedProgram {
  protected:
@@ -223,6 +231,61 @@ TEST_F(ConstraintCommandsRoad, AnAimsPanelEditedInTheDialogIsUndoneAndKeptByTheP
   ConstraintMenu_Command(kMenuConstraints, ConstraintMenu_DialogItem());
   ASSERT_TRUE(dialog->IsVisible());
   EXPECT_EQ(FWFindControl<EditText>(dialog, Aim(reopened)->fieldIds[3])->GetFloat(), 0.5f) << "the panel shows it";
+  Menu(5);
+}
+
+// The pick tool in a world view, on the mark of an effector's cross: a click
+// within the views' point tolerance (2 pixels) of its centre takes the
+// effector as the target, however small the cross is drawn; one farther off
+// takes nothing.  Each click has an effector of its own; the tool stays on.
+TEST_F(ConstraintCommandsRoad, AClickNearAnEffectorsMarkInAViewPicksItAsTheTarget) {
+  ASSERT_TRUE(Start()->Started());
+  files_.next = (scratch_ / "picked.prj").string();
+  Menu(1);
+  ASSERT_TRUE(Project_State().open);
+  TWWindowView* view = FindTWWindowViewByKind(kFrontView);
+  ASSERT_NE(view, nullptr);
+  Element* constrained = EffectorCreateFor(nullptr);
+  ASSERT_NE(constrained, nullptr);
+  struct Case {
+    int right, down;
+    bool picked;
+  };
+  // The view draws the unit cross about a pixel across; its pick globe is
+  // smaller still.
+  const Case cases[] = {{0, 0, true}, {1, 1, true}, {-1, 0, true}, {0, 1, true}, {1, -1, true}, {-1, -1, true},
+                        {5, 0, false}, {0, -5, false}};
+  // The effector tool's crosses, 30 pixels apart along the view's middle row.
+  const FWRect area = view->GetViewArea();
+  const int middleH = (area.left + area.right) / 2, middleV = (area.top + area.bottom) / 2;
+  std::vector<Element*> targets;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    Element* target = EffectorToolClick(view, FWPoint(std::int16_t(middleV - 40), std::int16_t(middleH + 30 * int(i) - 90)));
+    ASSERT_NE(target, nullptr);
+    targets.push_back(target);
+  }
+  Element_UpdateAll();
+  Selection_Clear();
+  Selection_Add(constrained);
+  AnswerReturn();  // should the kind lock channels, the question is asked once
+  ConstraintMenu_Command(kMenuConstraints, std::int16_t(ConstraintMenu_FirstKindItem() + kAim));
+  ASSERT_EQ(App_ToolState().current, kToolConstraintTarget);
+  ViewRecord record;
+  view->GetView(0, &record);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(testing::Message() << c.right << ", " << c.down);
+    Atlas::Matrix4 world;
+    Element_GetWorldMatrix(targets[i], &world);
+    const double centre[3] = {world.m[3][0], world.m[3][1], world.m[3][2]};
+    double h = 0, v = 0;
+    ASSERT_TRUE(ViewProjection::Get()->View_ProjectPoint(&record, centre, &h, &v));
+    program_test::ClickInView(view, int(std::floor(h)) + c.right - middleH, int(std::floor(v)) + c.down - middleV);
+    EXPECT_EQ(ConstraintFindTarget(AimNode(constrained), targets[i]), c.picked);
+    EXPECT_EQ(App_ToolState().current, kToolConstraintTarget);
+  }
+  App_CancelToolMode(false);
+  for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
   Menu(5);
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "circle_path.h"
 #include "rendered_scene_fixture.h"
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
@@ -35,21 +36,6 @@ class ConstraintProjectTest : public rendered_scene::RenderedSceneTest {
  protected:
   static constexpr std::int32_t kAutoBank = 1, kAim = 2;
   fs::path File() const { return folder_ / "constraints.prj"; }
-  // The group's position keyed on a circle of radius 4, one turn in 2 s.
-  static void KeyCircle(Element* group) {
-    Channel* head = Element_GetChannels(group);
-    Channel* vector = Channel_FindById(head, 1010);
-    for (int i = 0; i <= 40; ++i) {
-      const double t = i * 0.05, a = std::numbers::pi * t;
-      const double p[3] = {4 * std::cos(a), 0.0, 4 * std::sin(a)};
-      if (vector) {
-        Channel_InsertKey(vector, t, ValueTypeThree, p);
-        continue;
-      }
-      for (int axis = 0; axis < 3; ++axis)
-        if (Channel* c = Channel_FindById(head, 1030 + 10 * axis)) Channel_InsertKey(c, t, ValueTypeDouble, &p[axis]);
-    }
-  }
   // The rotation channels' values of both elements at the frame, after the
   // scene is brought to it as the program's time change does: every channel
   // at the frame (an opened project's unkeyed channels hold their values

@@ -1,19 +1,25 @@
 // A camera whose rotation channels are Euler angles (rotation mode 3) under
-// the look-at constraints: the angles the constraints break its look down
-// into and the matrix the camera builds from them turn in one order, so the
-// camera's frame is the constraint's.
+// the look-at constraints: it looks along its own z axis, as a camera with a
+// reference point does, so the look turns that axis onto the target and the
+// bank rolls it into a turn as it rolls the reference-point camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
+#include "circle_path.h"
 #include "rendered_scene_fixture.h"
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/curves/project_time.h"
 #include "animator/channels/transform_channels.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/effector_tools.h"
 #include "animator/files/project_operations.h"
+#include "animator/rigging/constraint_kinds.h"
+#include "animator/rigging/constraint_node.h"
 #include "animator/rigging/constraint_nodes.h"
 #include "animator/scene/constraint_driver.h"
 #include "animator/scene/element.h"
@@ -21,12 +27,13 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
+#include "animator/scene/project_time_ops.h"
 
 namespace {
 
 class EulerCameraConstraintTest : public rendered_scene::RenderedSceneTest {
  protected:
-  static constexpr std::int32_t kAutoLook = 0;
+  static constexpr std::int32_t kAutoLook = 0, kAutoBank = 1;
   // The scene's camera with Euler rotation channels, at (3, 6, -12).
   static Element* EulerCamera() {
     Element* camera = Element_FirstOfKind(kKindCamera);
@@ -46,11 +53,74 @@ class EulerCameraConstraintTest : public rendered_scene::RenderedSceneTest {
       for (int k = 0; k < 3; ++k) rows.push_back(world.m[r][k]);
     return rows;
   }
+  static Atlas::Vector3 Row(const std::vector<double>& frame, int r) {
+    return {frame[std::size_t(3 * r)], frame[std::size_t(3 * r + 1)], frame[std::size_t(3 * r + 2)]};
+  }
+  // The angle in degrees between two directions.
+  static double Degrees(Atlas::Vector3 a, Atlas::Vector3 b) {
+    a.Normalize();
+    b.Normalize();
+    return std::acos(std::clamp(a.Dot(b), -1.0, 1.0)) * 180.0 / std::numbers::pi;
+  }
+  static Atlas::Vector3 Position(Element* e) {
+    Atlas::Matrix4 world;
+    Element_GetWorldMatrix(e, &world);
+    return {world.m[3][0], world.m[3][1], world.m[3][2]};
+  }
+  // The scene brought to the frame as the program's time change does.
+  static void EvaluateAt(std::int32_t frame) {
+    gProjectTime.currentFrame = frame;
+    Time_GoToCurrentFrame();
+    Element_SetChannelTimingAll(gProjectTime.timeMode);
+    Element_UpdateAll();
+    Constraints_EvaluateAll();
+  }
+  // The camera's auto bank, after its target is added.
+  static ConstraintEngineAutoBank* AutoBankOf(Element* camera) {
+    for (auto* n = static_cast<ConstraintNode*>(Element_GetLinkedObject(camera)); n;
+         n = static_cast<ConstraintNode*>(Atlas::ObjectNodeNext(n)))
+      if (auto* bank = dynamic_cast<ConstraintEngineAutoBank*>(n->engine)) return bank;
+    return nullptr;
+  }
+  // In a new project, the scene's camera (with Euler angles or with its
+  // reference point at the circle's centre) riding the circle under an auto
+  // bank: its frame at each of the frames.
+  std::vector<std::vector<double>> BankedFrames(bool euler, bool roll, const std::vector<std::int32_t>& frames) {
+    std::vector<std::vector<double>> out;
+    FreeScene();
+    if (!NewProject(Atlas::FS_Locator((folder_ / "bank.prj").c_str()))) {
+      ADD_FAILURE() << LastAlert();
+      return out;
+    }
+    Element* camera = euler ? EulerCamera() : Element_FirstOfKind(kKindCamera);
+    if (!camera) {
+      ADD_FAILURE() << "no camera";
+      return out;
+    }
+    if (!euler) SetThree(camera, 1100, 0, 0, 0);
+    KeyCircle(camera);
+    const std::int32_t added = ConstraintAddTargetOfKind(camera, kAutoBank, Element_FirstOfKind(kKindLight));
+    ConstraintEngineAutoBank* bank = AutoBankOf(camera);
+    if (added != kTargetAccepted || !bank) {
+      ADD_FAILURE() << "no auto bank: " << added;
+      return out;
+    }
+    bank->rollWord = roll ? 0u : 1u;
+    for (std::int32_t frame : frames) {
+      EvaluateAt(frame);
+      out.push_back(Frame(camera));
+      const Atlas::Vector3 p = Position(camera);
+      out.back().insert(out.back().end(), {p.x, p.y, p.z});
+    }
+    return out;
+  }
 };
 
-// The camera under Auto Look takes the frame an effector in Euler order 5
-// at its place takes: the look broken down into angles and built back.
-TEST_F(EulerCameraConstraintTest, AutoLookTurnsTheCameraAsItTurnsAnElementOfOrderFive) {
+// Under Auto Look the camera's view (its z axis) points at the target's box
+// centre, and its frame is that of an effector in Euler order 5 at its place
+// (which the look turns with -z toward the target) turned half about its y
+// axis: the look broken down into angles and built back in one order.
+TEST_F(EulerCameraConstraintTest, AutoLookTurnsTheCamerasViewOntoItsTarget) {
   ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "euler.prj").c_str()))) << LastAlert();
   Element* group = ImportTriangle("triangle.fact");
   ASSERT_NE(group, nullptr);
@@ -69,8 +139,45 @@ TEST_F(EulerCameraConstraintTest, AutoLookTurnsTheCameraAsItTurnsAnElementOfOrde
   Constraints_EvaluateAll();
   const std::vector<double> turned = Frame(effector), built = Frame(camera);
   ASSERT_EQ(built.size(), turned.size());
+  Atlas::Vector3 way;
+  Atlas::Vector3::Difference(way, ConstraintBoxCentre(group), Position(camera));
+  EXPECT_LT(Degrees(Row(built, 2), way), 0.01);
   EXPECT_GT(std::abs(turned[0] - 1.0), 0.1);  // the look turns the element
-  for (std::size_t k = 0; k < built.size(); ++k) EXPECT_NEAR(built[k], turned[k], 1e-6) << k;  // degrees to radians at float precision
+  const double half[] = {-1, -1, -1, 1, 1, 1, -1, -1, -1};
+  for (std::size_t k = 0; k < built.size(); ++k)
+    EXPECT_NEAR(built[k], half[k] * turned[k], 1e-6) << k;  // degrees to radians at float precision
+}
+
+// On the same path, under Auto Bank with and without its roll, the camera
+// with Euler angles looks along its path and rolls into the turn as the
+// camera with a reference point does: the same frame at each frame.
+TEST_F(EulerCameraConstraintTest, AutoBankTurnsAndRollsTheCameraAsItDoesACameraWithAReferencePoint) {
+  // Times the path is sampled about on both sides (0.3 s).
+  const std::vector<std::int32_t> frames = {15, 24, 36};
+  for (bool roll : {true, false}) {
+    SCOPED_TRACE(roll ? "roll" : "no roll");
+    const auto aimed = BankedFrames(false, roll, frames), euler = BankedFrames(true, roll, frames);
+    ASSERT_EQ(aimed.size(), frames.size());
+    ASSERT_EQ(euler.size(), frames.size());
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+      SCOPED_TRACE(frames[f]);
+      // The circle turns about +y: its centre lies to the camera's side the
+      // bank tilts the camera's up toward, and its tangent is the way ahead.
+      const Atlas::Vector3 p = Row(euler[f], 3), ahead(-p.z, 0, p.x);
+      EXPECT_LT(Degrees(Row(euler[f], 2), ahead), 1.0);
+      const Atlas::Vector3 inward(-p.x, -p.y, -p.z);
+      const double bank = 90.0 - Degrees(Row(euler[f], 1), inward);
+      const double aimedBank = 90.0 - Degrees(Row(aimed[f], 1), inward);
+      if (roll) EXPECT_GT(std::abs(aimedBank), 10.0);
+      else EXPECT_NEAR(aimedBank, 0.0, 1e-6);
+      EXPECT_NEAR(bank, aimedBank, 0.01);
+      for (std::size_t k = 0; k < 9; ++k) EXPECT_NEAR(euler[f][k], aimed[f][k], 1e-4) << k;
+      // Where it is now, not where the bank looked ahead.
+      const double a = std::numbers::pi * (frames[f] - 1) / 30.0;
+      EXPECT_NEAR(p.x, 4 * std::cos(a), 0.01);  // the keys' curve, not a circle
+      EXPECT_NEAR(p.z, 4 * std::sin(a), 0.01);
+    }
+  }
 }
 
 }  // namespace
