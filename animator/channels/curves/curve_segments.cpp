@@ -153,12 +153,9 @@ void Curve_RebuildSegments(CurveBlock* curve) {
   // Tangents of these types are sums of value differences; Bezier angles
   // depend on the values' scale and speed keys hold no values.
   const int type = curve->type;
-  if (type == CurveLinear || type == CurveSpline || type == CurveTCB || type == CurveHermite) {
-    const ScaledKeys scaled(KeysToScale(curve));
-    RebuildTangents(curve);
-  } else {
-    RebuildTangents(curve);
-  }
+  const bool byDifferences = type == CurveLinear || type == CurveSpline || type == CurveTCB || type == CurveHermite;
+  const ScaledKeys scaled(byDifferences ? KeysToScale(curve) : std::vector<CurveKey*>{});
+  RebuildTangents(curve);
 }
 
 void Curve_TangentsLinear(CurveBlock* curve) {
