@@ -396,6 +396,24 @@ void CalcMapSkyColorAlpha(const TextureMapRec* map, float out[4], float u, float
 
 namespace {
 
+// ColourResult's largest colour channel and out[0], for a map with no HDR
+// curve: dividing by the positive weight keeps the sums' order, so the
+// largest mean is the largest sum's, and one division serves.
+void TopChannel(const Gathered& g, float weight, bool byAlpha, float* top, float* covered) {
+  if (g.kind == Gathered::kSingle) {
+    *top = g.singleRead ? std::max({g.single[1], g.single[2], g.single[3]}) : 0.0f;
+    *covered = g.singleRead ? (byAlpha ? g.single[0] : 1) * weight : 0;
+    return;
+  }
+  if (!(g.weight > 0)) {
+    *top = *covered = 0;
+    return;
+  }
+  *top = float(std::max({g.sum[1], g.sum[2], g.sum[3]}) / g.weight);
+  const float share = g.kind == Gathered::kGrid ? float(g.weight * g.pointShare) : float(g.weight / g.divisor);
+  *covered = weight * share;
+}
+
 // MapHeight through the reader of an operation that takes several heights.
 float HeightWith(MapTexelReader& texels, const TextureMapRec* map, float u, float v, float sw, float sh,
                  float weight, std::uint32_t* seed) {
@@ -405,13 +423,18 @@ float HeightWith(MapTexelReader& texels, const TextureMapRec* map, float u, floa
     AlphaResult(GatherWith(texels, b, u, v, sw, sh, seed, {}, kReadAlpha), &alpha, &w);
     return (alpha - map->seaLevel) * w;
   }
-  float c[4] = {0, 0, 0, 0};
-  if (map->shaderMode & kMaskColourMode)
-    ColourResult(GatherWith(texels, b, u, v, sw, sh, seed, {.byAlpha = true}, kReadAlphaColor), b, c, weight, 1,
-                 true);
-  else
-    ColourResult(GatherWith(texels, b, u, v, sw, sh, seed, {}, kReadColor), b, c, weight, 1, false);
-  return (std::max({c[1], c[2], c[3]}) - map->seaLevel) * c[0];
+  const bool byAlpha = (map->shaderMode & kMaskColourMode) != 0;
+  const Gathered g = byAlpha ? GatherWith(texels, b, u, v, sw, sh, seed, {.byAlpha = true}, kReadAlphaColor)
+                             : GatherWith(texels, b, u, v, sw, sh, seed, {}, kReadColor);
+  if (b->hdri) {
+    // The curve may reorder the channels: the whole mean colour first.
+    float c[4] = {0, 0, 0, 0};
+    ColourResult(g, b, c, weight, 1, byAlpha);
+    return (std::max({c[1], c[2], c[3]}) - map->seaLevel) * c[0];
+  }
+  float top, covered;
+  TopChannel(g, weight, byAlpha, &top, &covered);
+  return (top - map->seaLevel) * covered;
 }
 
 }  // namespace
