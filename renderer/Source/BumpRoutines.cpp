@@ -156,9 +156,34 @@ void PrepareBumpDisplacement(GroupRec* g) {
   for (int i = 0; i < frames; ++i) CalcUVBumpMatrix(g, int(g->secondBumpOnly) + i, i);
 }
 
+namespace {
+
+// The state's bump frame for its tangent and bitangent, worked out again
+// only when they changed.  Compared bit for bit: a frame from a zero of the
+// other sign may differ in the signs of its zeros.  A zeroed state holds
+// the frame of zero tangents, which has no normal.
+const MapThreadState::BumpFrame& FrameOf(MapThreadState& s) {
+  MapThreadState::BumpFrame& f = s.bumpFrame;
+  if (std::memcmp(f.tangent, s.tangent, sizeof f.tangent) == 0 &&
+      std::memcmp(f.bitangent, s.bitangent, sizeof f.bitangent) == 0)
+    return f;
+  std::memcpy(f.tangent, s.tangent, sizeof f.tangent);
+  std::memcpy(f.bitangent, s.bitangent, sizeof f.bitangent);
+  const double tu[3] = {s.tangent[0], s.tangent[1], s.tangent[2]}, tv[3] = {s.bitangent[0], s.bitangent[1], s.bitangent[2]};
+  double* nt = f.normal;
+  nt[0] = tu[1] * tv[2] - tu[2] * tv[1], nt[1] = tu[2] * tv[0] - tu[0] * tv[2], nt[2] = tu[0] * tv[1] - tu[1] * tv[0];
+  const double l = std::sqrt(nt[0] * nt[0] + nt[1] * nt[1] + nt[2] * nt[2]);
+  f.valid = l >= 1e-6;
+  if (f.valid)
+    for (int k = 0; k < 3; ++k) nt[k] /= l;
+  return f;
+}
+
+}  // namespace
+
 bool ApplyBump(ShaderVarsRec* v, float du, float dv, float dhu, float dhv, float* nx, float* ny, float* nz) {
   const TextureMapRec* map = v->currentMap;
-  const MapThreadState& s = map->threadStates[v->threadIndex];
+  MapThreadState& s = map->threadStates[v->threadIndex];
   if (!(map->flags & kMapNoDepthRange) && s.w < -5e-6f * (std::fabs(s.u) + std::fabs(s.v))) return true;
   double N0[3] = {v->facetNormal[0], v->facetNormal[1], v->facetNormal[2]};
   if (N0[0] * v->view[0] + N0[1] * v->view[1] + N0[2] * v->view[2] < 0)
@@ -194,10 +219,10 @@ bool ApplyBump(ShaderVarsRec* v, float du, float dv, float dhu, float dhv, float
     for (int k = 0; k < 3; ++k) a[k] /= l;
     return true;
   };
+  const MapThreadState::BumpFrame& frame = FrameOf(s);
+  if (!frame.valid) return false;
+  const double* nt = frame.normal;
   const double tu[3] = {s.tangent[0], s.tangent[1], s.tangent[2]}, tv[3] = {s.bitangent[0], s.bitangent[1], s.bitangent[2]};
-  double nt[3];
-  cross(tu, tv, nt);
-  if (!unit(nt)) return false;
   const double N[3] = {*nx, *ny, *nz};
   const double J = dot(nt, N);
   if (std::fabs(J) < 5e-6) return true;

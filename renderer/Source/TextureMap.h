@@ -122,6 +122,15 @@ struct MapThreadState {
   float minFootprint;
   float weight;
   std::int32_t face;
+  // The bump's last tangent frame: the tangent and bitangent it came from,
+  // their unit cross product, and whether that exists (not for parallel or
+  // vanishing ones).  A surface's samples mostly share one frame.
+  struct BumpFrame {
+    float tangent[3];
+    float bitangent[3];
+    double normal[3];
+    bool valid;
+  } bumpFrame;
 };
 
 // One loaded image of the texture cache.
