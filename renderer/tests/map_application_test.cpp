@@ -401,6 +401,41 @@ TEST_F(TextureSampleTest, BumpsTiltTheNormalBySlopeAndNotWithoutOne) {
   EXPECT_FLOAT_EQ(edgeOn[0], 1);
 }
 
+TEST_F(TextureSampleTest, EachBumpTakesItsOwnSamplesTangentFrame) {
+  // One thread's state bumps the frames in turn; each normal must be the one
+  // a fresh state gives for that frame alone.
+  map_->flags |= kMapNoDepthRange;
+  map_->value = 1;
+  v_.facetNormal[2] = -1;
+  v_.view[2] = -1;
+  struct Frame {
+    float tangent[3], bitangent[3];
+  };
+  const Frame flat{{1, 0, 0}, {0, 1, 0}}, tilted{{1, 0, 0}, {0, 0.6f, 0.8f}}, none{{0, 0, 0}, {0, 0, 0}};
+  auto bump = [&](MapThreadState& state, const Frame& f, float n[3]) {
+    map_->threadStates = &state;
+    std::copy(f.tangent, f.tangent + 3, state.tangent);
+    std::copy(f.bitangent, f.bitangent + 3, state.bitangent);
+    n[0] = 0, n[1] = 0, n[2] = -1;
+    return ApplyBump(&v_, 1, 1, 0.5f, 0.25f, &n[0], &n[1], &n[2]);
+  };
+  float flatNormal[3], tiltedNormal[3];
+  MapThreadState a{}, b{};
+  ASSERT_TRUE(bump(a, flat, flatNormal));
+  ASSERT_TRUE(bump(b, tilted, tiltedNormal));
+  ASSERT_NE(flatNormal[1], tiltedNormal[1]) << "the two frames tilt the normal apart";
+  const Frame turns[] = {flat, tilted, none, flat, none, tilted};
+  for (std::size_t t = 0; t < std::size(turns); ++t) {
+    float n[3], alone[3];
+    MapThreadState fresh{};
+    const bool bumped = bump(state_, turns[t], n);
+    EXPECT_EQ(bumped, bump(fresh, turns[t], alone)) << "turn " << t;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(n[k], alone[k]) << "turn " << t << ", axis " << k;
+  }
+  EXPECT_FALSE(bump(state_, none, tiltedNormal)) << "no frame, no bump";
+  map_->threadStates = &state_;
+}
+
 TEST_F(TextureSampleTest, ANormalMapSetsTheNormalItsColourEncodes) {
   // The red map: (1, 0, 0) encodes (0.5 - 1, 0 - 0.5, 0.5 - 0) in the frame.
   map_->shaderMode = 27;

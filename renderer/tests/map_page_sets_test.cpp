@@ -3,6 +3,7 @@
 // colour, coverage, the background blend and compositing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -295,6 +296,43 @@ TEST_F(MapPageSetsTest, HeightsReadTogetherGiveWhatEachGivesAlone) {
     }
     for (std::uint32_t tile = 0; tile < map->buffer.pageColumns * 3; ++tile)
       EXPECT_EQ(PageReadHolds(&map->buffer.pages[0][tile]), 0) << tile;
+  }
+}
+
+// A colour map's height is its colour filter's largest mean channel above
+// the sea level, by the covered weight (masked colour: by alpha too), bit
+// for bit: over one texel, a box, a box half off the map and the grid.
+TEST_F(MapPageSetsTest, AColourHeightIsTheLargestChannelOfTheFiltersMean) {
+  auto [argb, palette] = TileEdgeMaps();
+  struct Case {
+    const char* name;
+    float u, v, sw, sh;
+  } cases[] = {
+      {"one texel", 60.5f, 100.5f, 0.5f, 0.5f},
+      {"a box", 60.3f, 100.6f, 1.7f, 1.2f},
+      {"a box over a tile edge", 127.5f, 171.5f, 2, 2},
+      {"a box half off the map", 0.2f, 100, 2, 2},
+      {"the grid", 128, 172, 16, 16},
+  };
+  constexpr std::uint32_t kMaskColour = 1u << 14;
+  for (TextureMapRec* map : {argb, palette}) {
+    map->seaLevel = 0.25f;
+    map->buffer.repeatU = map->buffer.repeatV = 0;
+    for (std::uint32_t mode : {0u, kMaskColour}) {
+      map->shaderMode = mode;
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", depth " + std::to_string(map->buffer.depth) + ", mode " +
+                     std::to_string(mode));
+        std::uint32_t seedHeight = 5, seedColour = 5;
+        const float height = MapHeight(map, c.u, c.v, c.sw, c.sh, 0.8f, &seedHeight);
+        float colour[4] = {0, 0, 0, 0};
+        (mode ? SampleMapMaskColor : SampleMapColor)(&map->buffer, colour, 0.8f, c.u, c.v, c.sw, c.sh, &seedColour,
+                                                     1, nullptr);
+        const float want = (std::max({colour[1], colour[2], colour[3]}) - map->seaLevel) * colour[0];
+        EXPECT_EQ(Bits(&height, 1), Bits(&want, 1)) << height << " against " << want;
+        EXPECT_EQ(seedHeight, seedColour);
+      }
+    }
   }
 }
 
