@@ -53,7 +53,8 @@ float Signed(std::uint32_t* s) {
   *s = Step(*s);
   return float(std::int32_t(*s)) * 0x1p-31f;
 }
-float Max3(const float c[3]) { return std::max({c[0], c[1], c[2]}); }
+// std::max({...})'s answer, inlined: the sampler takes it for every sample.
+[[gnu::always_inline]] inline float Max3(const float c[3]) { return std::max(std::max(c[0], c[1]), c[2]); }
 double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 double Length(const double* a) { return std::sqrt(Dot(a, a)); }
 
@@ -256,13 +257,17 @@ bool Finish1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool sha
       const float after = r->mTranslucent ? Ct[k] : colour[k];
       s->mTrans[k] = before[k] > 1e-4f ? after / before[k] : 1.0f;
     }
+  // The weighted colours in a copy of their own: written back over the
+  // caller's channel by channel and read again as a pair, they stalled
+  // every sample.
+  float weighted[3], weightedCt[3];
   for (int k = 0; k < 3; ++k) {
-    colour[k] = float(colour[k] * weight);
-    Ct[k] = float(Ct[k] * weight);
+    weighted[k] = float(colour[k] * weight);
+    weightedCt[k] = float(Ct[k] * weight);
   }
   if (shadows && std::min({s->mTrans[0], s->mTrans[1], s->mTrans[2]}) < 0.9999f) ++r->mBlockedCount;
-  AccumulateColors(r, &r->mAccDiffuse, &r->mAccSecond, s->mDir, s->mCosRecv, colour, Ct);
-  if (highlight) AddHighlight(r, &r->mAccHighlight, s->mDir, s->mCosRecv, colour);
+  AccumulateColors(r, &r->mAccDiffuse, &r->mAccSecond, s->mDir, s->mCosRecv, weighted, weightedCt);
+  if (highlight) AddHighlight(r, &r->mAccHighlight, s->mDir, s->mCosRecv, weighted);
   return true;
 }
 
@@ -310,6 +315,15 @@ struct CellLanes<2> {
   using Lanes = double __attribute__((vector_size(16)));
 };
 
+// The lanes of value(0) .. value(W - 1).
+template <int W, class Value>
+[[gnu::always_inline]] inline typename CellLanes<W>::Lanes GatherLanes(Value value) {
+  if constexpr (W == 4)
+    return typename CellLanes<W>::Lanes{double(value(0)), double(value(1)), double(value(2)), double(value(3))};
+  else
+    return typename CellLanes<W>::Lanes{double(value(0)), double(value(1))};
+}
+
 [[gnu::target("avx2")]] inline CellLanes<4>::Lanes SqrtLanes(CellLanes<4>::Lanes q) { return _mm256_sqrt_pd(q); }
 inline CellLanes<2>::Lanes SqrtLanes(CellLanes<2>::Lanes q) { return _mm_sqrt_pd(q); }
 
@@ -325,16 +339,22 @@ template <int W>
   const double* N = r.mNormal;
   const double area = r.mArea;
   for (std::uint32_t i = 0; i < n; i += W) {
-    // The last block repeats the last cell in its spare lanes.
-    Lanes x{}, y{}, z{}, hx{}, hy{}, px{}, py{}, pz{};
+    // The last block repeats the last cell in its spare lanes.  The lanes
+    // are built from registers: filled one element at a time they went
+    // through the stack and every block stalled on reading them back.
+    const TSample* cell[W];
+    const double* p[W];
     for (int j = 0; j < W; ++j) {
-      const TSample& c = s[std::min(i + j, n - 1)];
-      const double* p = PositionOf(r, c);
-      x[j] = c.mPos[0], y[j] = c.mPos[1], z[j] = c.mPos[2];
-      hx[j] = c.mHalf[0], hy[j] = c.mHalf[1];
-      px[j] = p[0], py[j] = p[1], pz[j] = p[2];
+      cell[j] = &s[std::min(i + j, n - 1)];
+      p[j] = PositionOf(r, *cell[j]);
     }
-    const Lanes P[3] = {px, py, pz};
+    const Lanes x = GatherLanes<W>([&](std::size_t j) { return cell[j]->mPos[0]; });
+    const Lanes y = GatherLanes<W>([&](std::size_t j) { return cell[j]->mPos[1]; });
+    const Lanes z = GatherLanes<W>([&](std::size_t j) { return cell[j]->mPos[2]; });
+    const Lanes hx = GatherLanes<W>([&](std::size_t j) { return cell[j]->mHalf[0]; });
+    const Lanes hy = GatherLanes<W>([&](std::size_t j) { return cell[j]->mHalf[1]; });
+    const Lanes P[3] = {GatherLanes<W>([&](std::size_t j) { return p[j][0]; }), GatherLanes<W>([&](std::size_t j) { return p[j][1]; }),
+                        GatherLanes<W>([&](std::size_t j) { return p[j][2]; })};
     Lanes V[3], dir[3];
     for (int k = 0; k < 3; ++k) V[k] = f.O[k] + x * f.X[k] + y * f.Y[k] + z * f.Z[k] - P[k];
     const Lanes q = V[0] * V[0] + V[1] * V[1] + V[2] * V[2];
