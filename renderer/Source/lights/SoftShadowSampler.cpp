@@ -200,14 +200,18 @@ namespace {
                                                    SoftShadowAccum* second, const double dir[3], double c,
                                                    const float colour[3], const float Ct[3]) {
   if (c >= 0) {
-    float d[3];
-    for (int k = 0; k < 3; ++k) d[k] = float(colour[k] * std::abs(c));
+    // Channel by channel, with the colour read once (see Finish1Sample).
+    const float c0 = colour[0], c1 = colour[1], c2 = colour[2];
+    const double a = std::abs(c);
+    const float d0 = float(c0 * a), d1 = float(c1 * a), d2 = float(c2 * a);
     diffuse->count += 1;
-    const float m = Max3(colour);
-    for (int k = 0; k < 3; ++k) {
-      diffuse->direction[k] += dir[k] * m;
-      diffuse->colour[k] += d[k];
-    }
+    const float m = std::max(std::max(c0, c1), c2);
+    diffuse->direction[0] += dir[0] * m;
+    diffuse->direction[1] += dir[1] * m;
+    diffuse->direction[2] += dir[2] * m;
+    diffuse->colour[0] += d0;
+    diffuse->colour[1] += d1;
+    diffuse->colour[2] += d2;
   }
   if (r->mTranslucent) AddC(second, dir, Ct);
   if (r->mBackLight) {
@@ -231,8 +235,13 @@ namespace {
 
 // One shadow-tested (or transmission-reusing) sample towards the target.
 // `weight` scales the colour; the direction and cosine are the sample's.
-bool Finish1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shadows, const double P[3],
-                   float colour[3], double weight, bool highlight) {
+// Not vectorised: GCC 12's straight-line vectoriser takes the channels in
+// pairs and, from registers, drops the rounding to float between the weight
+// and the cosine (every bit must stay); from memory it stalls on reading a
+// pair just written one channel at a time.
+[[gnu::optimize("no-tree-slp-vectorize")]] bool Finish1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s,
+                                                              bool shadows, const double P[3], float colour[3],
+                                                              double weight, bool highlight) {
   if (r->mTranslucent) BegTransluc(r);
   if (r->mIrradOut) {
     float m = 0;
@@ -257,16 +266,11 @@ bool Finish1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool sha
       const float after = r->mTranslucent ? Ct[k] : colour[k];
       s->mTrans[k] = before[k] > 1e-4f ? after / before[k] : 1.0f;
     }
-  // The weighted colours in a copy of their own: written back over the
-  // caller's channel by channel and read again as a pair, they stalled
-  // every sample.
-  float weighted[3], weightedCt[3];
-  for (int k = 0; k < 3; ++k) {
-    weighted[k] = float(colour[k] * weight);
-    weightedCt[k] = float(Ct[k] * weight);
-  }
+  // The weighted colours in registers, not written back over the caller's.
+  const float weighted[3] = {float(colour[0] * weight), float(colour[1] * weight), float(colour[2] * weight)};
+  for (float& x : Ct) x = float(x * weight);
   if (shadows && std::min({s->mTrans[0], s->mTrans[1], s->mTrans[2]}) < 0.9999f) ++r->mBlockedCount;
-  AccumulateColors(r, &r->mAccDiffuse, &r->mAccSecond, s->mDir, s->mCosRecv, weighted, weightedCt);
+  AccumulateColors(r, &r->mAccDiffuse, &r->mAccSecond, s->mDir, s->mCosRecv, weighted, Ct);
   if (highlight) AddHighlight(r, &r->mAccHighlight, s->mDir, s->mCosRecv, weighted);
   return true;
 }
