@@ -584,6 +584,27 @@ void FireGroup(CLightSoftShadowRec* r, LightRec* light, TSample* pending, TSampl
     if (s != current) follow(s);
 }
 
+struct CellSums {
+  double distance = 0, importance = 0, emission = 0;
+};
+
+// Scales each cell's importance by how it faces the point and its
+// brightest channel, and sums the cells.  Out of line: inlined into the
+// sampler, the sums lived in memory, one round trip a cell.
+[[gnu::noinline]] CellSums FaceCells(TSample* samples, std::uint32_t n, bool bothSides) {
+  CellSums sums;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    TSample& s = samples[i];
+    const double c = s.mCosRecv;
+    const double facing = c > 0 ? c : (bothSides ? -c : 0);
+    s.mWeight *= facing * Max3(s.mColor);
+    sums.distance += s.mSolid * s.mDist;
+    sums.importance += s.mWeight;
+    sums.emission += s.mSolid;
+  }
+  return sums;
+}
+
 bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   if (light->secondFlags & kAreaObjectLight) return false;
   const AreaOptions* o = r->mOptions;
@@ -600,17 +621,9 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   TSample* samples = r->mSamples.Data();
   PlaceSamples(r, samples, n);
   const Frame f = LightFrame(light);
-  double sumD = 0, sumI = 0, sumE = 0;
   WeighCells(r, light, samples, n, f);
-  for (std::uint32_t i = 0; i < n; ++i) {
-    TSample& s = samples[i];
-    const double c = s.mCosRecv;
-    const double facing = c > 0 ? c : (r->mBothSides ? -c : 0);
-    s.mWeight *= facing * Max3(s.mColor);
-    sumD += s.mSolid * s.mDist;
-    sumI += s.mWeight;
-    sumE += s.mSolid;
-  }
+  const CellSums sums = FaceCells(samples, n, r->mBothSides);
+  const double sumD = sums.distance, sumI = sums.importance, sumE = sums.emission;
   if (sumI < 1e-9 || !(sumE > 0)) return false;
   r->mDropoffFactor = light->dropoff ? DropoffAt(light, sumD / sumE) : 1.0;
   double B = n;
