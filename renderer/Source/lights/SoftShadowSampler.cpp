@@ -235,13 +235,15 @@ namespace {
 
 // One shadow-tested (or transmission-reusing) sample towards the target.
 // `weight` scales the colour; the direction and cosine are the sample's.
-// Not vectorised: GCC 12's straight-line vectoriser takes the channels in
-// pairs and, from registers, drops the rounding to float between the weight
-// and the cosine (every bit must stay); from memory it stalls on reading a
-// pair just written one channel at a time.
-[[gnu::optimize("no-tree-slp-vectorize")]] bool Finish1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s,
-                                                              bool shadows, const double P[3], float colour[3],
-                                                              double weight, bool highlight) {
+// Not vectorised, nor is the area sampler's caller it is inlined into (the
+// other callers take it out of line, Finish1Sample): GCC 12's straight-line
+// vectoriser takes the channels in pairs and, from registers, drops the
+// rounding to float between the weight and the cosine (every bit must
+// stay); from memory it stalls on reading a pair just written one channel
+// at a time.
+[[gnu::optimize("no-tree-slp-vectorize"), gnu::always_inline]] inline bool FinishSample(
+    CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shadows, const double P[3], float colour[3],
+    double weight, bool highlight) {
   if (r->mTranslucent) BegTransluc(r);
   if (r->mIrradOut) {
     float m = 0;
@@ -275,7 +277,14 @@ namespace {
   return true;
 }
 
-bool Exec1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shadows, const Frame& frame) {
+[[gnu::optimize("no-tree-slp-vectorize")]] bool Finish1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s,
+                                                              bool shadows, const double P[3], float colour[3],
+                                                              double weight, bool highlight) {
+  return FinishSample(r, light, s, shadows, P, colour, weight, highlight);
+}
+
+[[gnu::optimize("no-tree-slp-vectorize")]] bool Exec1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s,
+                                                            bool shadows, const Frame& frame) {
   double P[3] = {0, 0, 0};
   if (shadows) {
     const float u1 = Signed(&s->mRand), u2 = Signed(&s->mRand);
@@ -297,7 +306,7 @@ bool Exec1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shado
     MixLightTexture(t, colour);
     if (Max3(colour) <= 0) return false;
   }
-  return Finish1Sample(r, light, s, shadows, P, colour, s->mSolid, true);
+  return FinishSample(r, light, s, shadows, P, colour, s->mSolid, true);
 }
 
 // A light without range or falloff: its cells' weights are their shares of
@@ -357,7 +366,8 @@ template <int W>
     const Lanes z = GatherLanes<W>([&](std::size_t j) { return cell[j]->mPos[2]; });
     const Lanes hx = GatherLanes<W>([&](std::size_t j) { return cell[j]->mHalf[0]; });
     const Lanes hy = GatherLanes<W>([&](std::size_t j) { return cell[j]->mHalf[1]; });
-    const Lanes P[3] = {GatherLanes<W>([&](std::size_t j) { return p[j][0]; }), GatherLanes<W>([&](std::size_t j) { return p[j][1]; }),
+    const Lanes P[3] = {GatherLanes<W>([&](std::size_t j) { return p[j][0]; }),
+                        GatherLanes<W>([&](std::size_t j) { return p[j][1]; }),
                         GatherLanes<W>([&](std::size_t j) { return p[j][2]; })};
     Lanes V[3], dir[3];
     for (int k = 0; k < 3; ++k) V[k] = f.O[k] + x * f.X[k] + y * f.Y[k] + z * f.Z[k] - P[k];
