@@ -53,7 +53,8 @@ float Signed(std::uint32_t* s) {
   *s = Step(*s);
   return float(std::int32_t(*s)) * 0x1p-31f;
 }
-float Max3(const float c[3]) { return std::max({c[0], c[1], c[2]}); }
+// std::max({...})'s answer, inlined: the sampler takes it for every sample.
+[[gnu::always_inline]] inline float Max3(const float c[3]) { return std::max(std::max(c[0], c[1]), c[2]); }
 double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 double Length(const double* a) { return std::sqrt(Dot(a, a)); }
 
@@ -199,14 +200,18 @@ namespace {
                                                    SoftShadowAccum* second, const double dir[3], double c,
                                                    const float colour[3], const float Ct[3]) {
   if (c >= 0) {
-    float d[3];
-    for (int k = 0; k < 3; ++k) d[k] = float(colour[k] * std::abs(c));
+    // Channel by channel, with the colour read once (see Finish1Sample).
+    const float c0 = colour[0], c1 = colour[1], c2 = colour[2];
+    const double a = std::abs(c);
+    const float d0 = float(c0 * a), d1 = float(c1 * a), d2 = float(c2 * a);
     diffuse->count += 1;
-    const float m = Max3(colour);
-    for (int k = 0; k < 3; ++k) {
-      diffuse->direction[k] += dir[k] * m;
-      diffuse->colour[k] += d[k];
-    }
+    const float m = std::max(std::max(c0, c1), c2);
+    diffuse->direction[0] += dir[0] * m;
+    diffuse->direction[1] += dir[1] * m;
+    diffuse->direction[2] += dir[2] * m;
+    diffuse->colour[0] += d0;
+    diffuse->colour[1] += d1;
+    diffuse->colour[2] += d2;
   }
   if (r->mTranslucent) AddC(second, dir, Ct);
   if (r->mBackLight) {
@@ -230,8 +235,15 @@ namespace {
 
 // One shadow-tested (or transmission-reusing) sample towards the target.
 // `weight` scales the colour; the direction and cosine are the sample's.
-bool Finish1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shadows, const double P[3],
-                   float colour[3], double weight, bool highlight) {
+// Not vectorised, nor is the area sampler's caller it is inlined into (the
+// other callers take it out of line, Finish1Sample): GCC 12's straight-line
+// vectoriser takes the channels in pairs and, from registers, drops the
+// rounding to float between the weight and the cosine (every bit must
+// stay); from memory it stalls on reading a pair just written one channel
+// at a time.
+[[gnu::optimize("no-tree-slp-vectorize"), gnu::always_inline]] inline bool FinishSample(
+    CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shadows, const double P[3], float colour[3],
+    double weight, bool highlight) {
   if (r->mTranslucent) BegTransluc(r);
   if (r->mIrradOut) {
     float m = 0;
@@ -256,17 +268,23 @@ bool Finish1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool sha
       const float after = r->mTranslucent ? Ct[k] : colour[k];
       s->mTrans[k] = before[k] > 1e-4f ? after / before[k] : 1.0f;
     }
-  for (int k = 0; k < 3; ++k) {
-    colour[k] = float(colour[k] * weight);
-    Ct[k] = float(Ct[k] * weight);
-  }
+  // The weighted colours in registers, not written back over the caller's.
+  const float weighted[3] = {float(colour[0] * weight), float(colour[1] * weight), float(colour[2] * weight)};
+  for (float& x : Ct) x = float(x * weight);
   if (shadows && std::min({s->mTrans[0], s->mTrans[1], s->mTrans[2]}) < 0.9999f) ++r->mBlockedCount;
-  AccumulateColors(r, &r->mAccDiffuse, &r->mAccSecond, s->mDir, s->mCosRecv, colour, Ct);
-  if (highlight) AddHighlight(r, &r->mAccHighlight, s->mDir, s->mCosRecv, colour);
+  AccumulateColors(r, &r->mAccDiffuse, &r->mAccSecond, s->mDir, s->mCosRecv, weighted, Ct);
+  if (highlight) AddHighlight(r, &r->mAccHighlight, s->mDir, s->mCosRecv, weighted);
   return true;
 }
 
-bool Exec1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shadows, const Frame& frame) {
+[[gnu::optimize("no-tree-slp-vectorize")]] bool Finish1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s,
+                                                              bool shadows, const double P[3], float colour[3],
+                                                              double weight, bool highlight) {
+  return FinishSample(r, light, s, shadows, P, colour, weight, highlight);
+}
+
+[[gnu::optimize("no-tree-slp-vectorize")]] bool Exec1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s,
+                                                            bool shadows, const Frame& frame) {
   double P[3] = {0, 0, 0};
   if (shadows) {
     const float u1 = Signed(&s->mRand), u2 = Signed(&s->mRand);
@@ -288,7 +306,7 @@ bool Exec1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shado
     MixLightTexture(t, colour);
     if (Max3(colour) <= 0) return false;
   }
-  return Finish1Sample(r, light, s, shadows, P, colour, s->mSolid, true);
+  return FinishSample(r, light, s, shadows, P, colour, s->mSolid, true);
 }
 
 // A light without range or falloff: its cells' weights are their shares of
@@ -310,6 +328,15 @@ struct CellLanes<2> {
   using Lanes = double __attribute__((vector_size(16)));
 };
 
+// The lanes of value(0) .. value(W - 1).
+template <int W, class Value>
+[[gnu::always_inline]] inline typename CellLanes<W>::Lanes GatherLanes(Value value) {
+  if constexpr (W == 4)
+    return typename CellLanes<W>::Lanes{double(value(0)), double(value(1)), double(value(2)), double(value(3))};
+  else
+    return typename CellLanes<W>::Lanes{double(value(0)), double(value(1))};
+}
+
 [[gnu::target("avx2")]] inline CellLanes<4>::Lanes SqrtLanes(CellLanes<4>::Lanes q) { return _mm256_sqrt_pd(q); }
 inline CellLanes<2>::Lanes SqrtLanes(CellLanes<2>::Lanes q) { return _mm_sqrt_pd(q); }
 
@@ -325,16 +352,23 @@ template <int W>
   const double* N = r.mNormal;
   const double area = r.mArea;
   for (std::uint32_t i = 0; i < n; i += W) {
-    // The last block repeats the last cell in its spare lanes.
-    Lanes x{}, y{}, z{}, hx{}, hy{}, px{}, py{}, pz{};
+    // The last block repeats the last cell in its spare lanes.  The lanes
+    // are built from registers: filled one element at a time they went
+    // through the stack and every block stalled on reading them back.
+    const TSample* cell[W];
+    const double* p[W];
     for (int j = 0; j < W; ++j) {
-      const TSample& c = s[std::min(i + j, n - 1)];
-      const double* p = PositionOf(r, c);
-      x[j] = c.mPos[0], y[j] = c.mPos[1], z[j] = c.mPos[2];
-      hx[j] = c.mHalf[0], hy[j] = c.mHalf[1];
-      px[j] = p[0], py[j] = p[1], pz[j] = p[2];
+      cell[j] = &s[std::min(i + j, n - 1)];
+      p[j] = PositionOf(r, *cell[j]);
     }
-    const Lanes P[3] = {px, py, pz};
+    const Lanes x = GatherLanes<W>([&](std::size_t j) { return cell[j]->mPos[0]; });
+    const Lanes y = GatherLanes<W>([&](std::size_t j) { return cell[j]->mPos[1]; });
+    const Lanes z = GatherLanes<W>([&](std::size_t j) { return cell[j]->mPos[2]; });
+    const Lanes hx = GatherLanes<W>([&](std::size_t j) { return cell[j]->mHalf[0]; });
+    const Lanes hy = GatherLanes<W>([&](std::size_t j) { return cell[j]->mHalf[1]; });
+    const Lanes P[3] = {GatherLanes<W>([&](std::size_t j) { return p[j][0]; }),
+                        GatherLanes<W>([&](std::size_t j) { return p[j][1]; }),
+                        GatherLanes<W>([&](std::size_t j) { return p[j][2]; })};
     Lanes V[3], dir[3];
     for (int k = 0; k < 3; ++k) V[k] = f.O[k] + x * f.X[k] + y * f.Y[k] + z * f.Z[k] - P[k];
     const Lanes q = V[0] * V[0] + V[1] * V[1] + V[2] * V[2];
@@ -560,6 +594,27 @@ void FireGroup(CLightSoftShadowRec* r, LightRec* light, TSample* pending, TSampl
     if (s != current) follow(s);
 }
 
+struct CellSums {
+  double distance = 0, importance = 0, emission = 0;
+};
+
+// Scales each cell's importance by how it faces the point and its
+// brightest channel, and sums the cells.  Out of line: inlined into the
+// sampler, the sums lived in memory, one round trip a cell.
+[[gnu::noinline]] CellSums FaceCells(TSample* samples, std::uint32_t n, bool bothSides) {
+  CellSums sums;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    TSample& s = samples[i];
+    const double c = s.mCosRecv;
+    const double facing = c > 0 ? c : (bothSides ? -c : 0);
+    s.mWeight *= facing * Max3(s.mColor);
+    sums.distance += s.mSolid * s.mDist;
+    sums.importance += s.mWeight;
+    sums.emission += s.mSolid;
+  }
+  return sums;
+}
+
 bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   if (light->secondFlags & kAreaObjectLight) return false;
   const AreaOptions* o = r->mOptions;
@@ -576,17 +631,9 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   TSample* samples = r->mSamples.Data();
   PlaceSamples(r, samples, n);
   const Frame f = LightFrame(light);
-  double sumD = 0, sumI = 0, sumE = 0;
   WeighCells(r, light, samples, n, f);
-  for (std::uint32_t i = 0; i < n; ++i) {
-    TSample& s = samples[i];
-    const double c = s.mCosRecv;
-    const double facing = c > 0 ? c : (r->mBothSides ? -c : 0);
-    s.mWeight *= facing * Max3(s.mColor);
-    sumD += s.mSolid * s.mDist;
-    sumI += s.mWeight;
-    sumE += s.mSolid;
-  }
+  const CellSums sums = FaceCells(samples, n, r->mBothSides);
+  const double sumD = sums.distance, sumI = sums.importance, sumE = sums.emission;
   if (sumI < 1e-9 || !(sumE > 0)) return false;
   r->mDropoffFactor = light->dropoff ? DropoffAt(light, sumD / sumE) : 1.0;
   double B = n;
