@@ -55,7 +55,8 @@ std::uint64_t CopyBytes(std::uint32_t count, bool quads) { return RoundUp(SlotsO
 void FillQuads(BSPLeaf* copy) {
   auto* rows = const_cast<unsigned char*>(LeafRows(copy));
   const std::uint32_t n = copy->count;
-  std::memset(rows, 0, RowBytes(n));
+  // Every row is written whole below; only the spare zeros after the last are not.
+  std::memset(rows + 8 * std::uint64_t(kRowCount) * n, 0, RowBytes(n) - 8 * std::uint64_t(kRowCount) * n);
   const auto put = [rows, n](std::uint32_t row, std::uint32_t i, auto value) {
     std::memcpy(rows + 8 * (std::uint64_t(row) * n + i), &value, 8);
   };
@@ -243,33 +244,24 @@ int gLayoutJoin = 0;
 
 void StageBarrier() { MarkedBarrier(&gLayoutStage); }
 
-// The pieces' sizes and claims (the facets' links set apart first).
+// The pieces' sizes and claims (the facets' links set apart first), and the
+// records each piece makes: those of the facets it claimed.
 void CountPieces(const LayoutWork* w) {
 #pragma omp for schedule(static) nowait
   for (std::int64_t i = 0; i < w->facetCount; ++i) w->facets[i]->link = kUnseen;
   StageBarrier();
 #pragma omp for schedule(dynamic, 1) nowait
   for (std::int64_t i = 0; i < w->pieceCount; ++i) CountPiece(&w->pieces[i], PieceKey(i));
-}
-
-void LayOutPieces(const LayoutWork* w) {
-  // Each facet's record belongs to the piece that claimed it.
+  StageBarrier();
 #pragma omp for schedule(static) nowait
   for (std::int64_t i = 0; i < w->facetCount; ++i) {
     const std::uintptr_t key = w->facets[i]->link;
     if (key == kUnseen) continue;
     std::atomic_ref<std::uint64_t>(w->pieces[KeyPiece(key)].owned).fetch_add(1, std::memory_order_relaxed);
   }
-  StageBarrier();
-#pragma omp master
-  {
-    std::uint64_t record = 0;
-    for (std::int64_t i = 0; i < w->pieceCount; ++i) {
-      w->pieces[i].firstRecord = record;
-      record += w->pieces[i].owned;
-    }
-  }
-  StageBarrier();
+}
+
+void LayOutPieces(const LayoutWork* w) {
 #pragma omp for schedule(dynamic, 1) nowait
   for (std::int64_t i = 0; i < w->pieceCount; ++i) FillPiece(w, w->pieces[i], PieceKey(i));
   StageBarrier();
@@ -322,6 +314,11 @@ bool LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t
   std::vector<TopNode> topNodes;
   std::size_t next = 0;
   std::uint32_t records = 2;
+  std::uint64_t facetRecords = 0;
+  for (Piece& p : pieces) {
+    p.firstRecord = facetRecords;
+    facetRecords += p.owned;
+  }
   LayOutOrder(
       frame.bspRoot, 0, 2, top,
       [&](std::uint32_t at, const BSPNode* n, std::uint32_t lower) {
