@@ -85,7 +85,6 @@ struct GatherStretch {
   FacetChunk* chunk;         // its first
   std::uint32_t facets;      // of the group's, from the chunk on
   std::uint32_t kept = 0;
-  std::uint64_t first = 0;   // its place in the list
 };
 
 template <class Visit>
@@ -139,18 +138,16 @@ std::uint32_t GatherTreeFacets(std::uint32_t threads, Facet** list) {
       ForEachTreeFacet(*s, [s](Facet*) { ++s->kept; });
     }
     MarkedBarrier(&gGatherStage);
-#pragma omp master
-    {
-      std::uint64_t place = 0;
-      for (std::int64_t i = 0; i < w->count; ++i) {
-        w->stretches[i].first = place;
-        place += w->stretches[i].kept;
-      }
-    }
-    MarkedBarrier(&gGatherStage);
+    // A stretch's place in the list: each thread sums the counts before the
+    // stretches it takes itself (they come in increasing order), which spares
+    // a barrier and a pass on one thread.
+    std::uint64_t place = 0;
+    std::int64_t summed = 0;
 #pragma omp for schedule(dynamic, 1) nowait
     for (std::int64_t i = 0; i < w->count; ++i) {
-      Facet** to = w->list + w->stretches[i].first;
+      if (i < summed) place = summed = 0;
+      for (; summed < i; ++summed) place += w->stretches[summed].kept;
+      Facet** to = w->list + place;
       ForEachTreeFacet(w->stretches[i], [&to](Facet* f) { *to++ = f; });
     }
     SyncRelease(&gGatherJoin);
@@ -238,7 +235,7 @@ bool InitBoundBox(BuildState* b, Facet* const* facets) {
     SyncAcquire(&gBoxPass);
     BoxPass* p = gBoxPass;
     const std::int64_t count = (p->count + kBoxesPerChunk - 1) / kBoxesPerChunk;
-#pragma omp for schedule(dynamic, 1)
+#pragma omp for schedule(dynamic, 1) nowait
     for (std::int64_t c = 0; c < count; ++c) MakeBoxes(p, static_cast<std::uint32_t>(c));
     SyncRelease(&gBoxJoin);
   }

@@ -55,7 +55,8 @@ std::uint64_t CopyBytes(std::uint32_t count, bool quads) { return RoundUp(SlotsO
 void FillQuads(BSPLeaf* copy) {
   auto* rows = const_cast<unsigned char*>(LeafRows(copy));
   const std::uint32_t n = copy->count;
-  std::memset(rows, 0, RowBytes(n));
+  // Every row is written whole below; only the spare zeros after the last are not.
+  std::memset(rows + 8 * std::uint64_t(kRowCount) * n, 0, RowBytes(n) - 8 * std::uint64_t(kRowCount) * n);
   const auto put = [rows, n](std::uint32_t row, std::uint32_t i, auto value) {
     std::memcpy(rows + 8 * (std::uint64_t(row) * n + i), &value, 8);
   };
@@ -113,11 +114,9 @@ struct Piece {
   std::uint32_t pairs = 0;      // inner nodes in it, each with its children's pair
   std::uint32_t leaves = 0;     // non-empty leaves
   std::uint64_t bytes[2] = {};  // of their copies, without and with quads
-  std::uint64_t refs = 0;       // their facet references
-  std::uint64_t firstRef = 0;   // the place of its first reference in the whole order
   std::uint32_t block = 0;      // of its copies
   std::uint64_t offset = 0;
-  std::uint64_t owned = 0;        // facets whose first reference it holds
+  std::uint64_t owned = 0;        // facets it claimed: whose first reference it holds
   std::uint64_t firstRecord = 0;  // the record of the first of them
 };
 
@@ -125,16 +124,31 @@ struct Piece {
 // enough pieces for the threads, and the same ones on every thread count.
 std::uint32_t PieceFacets(std::uint32_t facets) { return std::clamp<std::uint32_t>(facets / 1024, 64, 1 << 16); }
 
-void CountPiece(Piece* p) {
+// While the layout runs, a facet's `link` holds the key of the first piece
+// (in the depth-first order) that refers to it, kUnseen for none yet, then
+// its record.  Keys are odd, records 64-byte aligned: a piece tells its own
+// key from a record that another piece already made.
+constexpr std::uintptr_t kUnseen = ~std::uintptr_t(0);
+std::uintptr_t PieceKey(std::int64_t piece) { return 2 * std::uintptr_t(piece) + 1; }
+std::int64_t KeyPiece(std::uintptr_t key) { return static_cast<std::int64_t>(key / 2); }
+
+// The piece's size, and its claim on the facets it refers to.
+void CountPiece(Piece* p, std::uintptr_t key) {
   LayOutOrder(
       p->ref, 0, 0, [](const BSPNode*) { return true; }, [p](std::uint32_t, const BSPNode*, std::uint32_t) { ++p->pairs; },
-      [p](std::uint32_t, std::uintptr_t ref, std::uint32_t) {
+      [p, key](std::uint32_t, std::uintptr_t ref, std::uint32_t) {
         if (ref) AsBSPLeaf(ref)->facetTests = nullptr;
         if (ref && AsBSPLeaf(ref)->count) {
+          BSPLeaf* leaf = AsBSPLeaf(ref);
           ++p->leaves;
-          p->bytes[0] += CopyBytes(AsBSPLeaf(ref)->count, false);
-          p->bytes[1] += CopyBytes(AsBSPLeaf(ref)->count, true);
-          p->refs += AsBSPLeaf(ref)->count;
+          p->bytes[0] += CopyBytes(leaf->count, false);
+          p->bytes[1] += CopyBytes(leaf->count, true);
+          for (Facet* f : std::span(leaf->Facets(), leaf->count)) {
+            std::atomic_ref<std::uintptr_t> first(f->link);
+            std::uintptr_t seen = first.load(std::memory_order_relaxed);
+            while (key < seen && !first.compare_exchange_weak(seen, key, std::memory_order_relaxed)) {
+            }
+          }
         }
         return 0u;
       });
@@ -151,9 +165,6 @@ struct LayoutWork {
   bool quads;
 };
 
-// While the layout runs, a facet's `link` holds the place of its first
-// reference in the depth-first order (kUnseen for none yet), then its record.
-constexpr std::uintptr_t kUnseen = ~std::uintptr_t(0);
 // A copy's reference to a facet whose record it makes (records and facets
 // are 8-byte aligned).
 constexpr std::uintptr_t kOwner = 1;
@@ -168,11 +179,13 @@ std::uintptr_t* Slots(const LayoutWork* w, BSPLeaf* copy) {
   return reinterpret_cast<std::uintptr_t*>(reinterpret_cast<unsigned char*>(copy) + SlotsOffset(copy->count, w->quads));
 }
 
-// The piece's records and leaf copies (with their facet pointers still), and
-// each facet's first reference so far.
-void FillPiece(const LayoutWork* w, const Piece& p) {
+// The piece's node records and leaf copies, and the test records of the
+// facets it claimed, each made at its first reference in the piece, which
+// holds the record marked as its maker's; the other references hold their
+// facets still.
+void FillPiece(const LayoutWork* w, const Piece& p, std::uintptr_t key) {
   BSPLeaf* copy = CopyAt(w, p);
-  std::uint64_t place = p.firstRef;
+  std::uint64_t record = p.firstRecord;
   LayOutOrder(
       p.ref, p.at, p.firstPair, [](const BSPNode*) { return true; },
       [w](std::uint32_t at, const BSPNode* node, std::uint32_t lower) {
@@ -181,7 +194,7 @@ void FillPiece(const LayoutWork* w, const Piece& p) {
         n.lower = lower;
         n.kind = node->axis;
       },
-      [w, &copy, &place](std::uint32_t at, std::uintptr_t ref, std::uint32_t) {
+      [w, &copy, &record, key](std::uint32_t at, std::uintptr_t ref, std::uint32_t) {
         BSPFlatNode& n = w->nodes[at];
         BSPLeaf* leaf = ref ? AsBSPLeaf(ref) : nullptr;
         if (!leaf || !leaf->count) {
@@ -191,51 +204,25 @@ void FillPiece(const LayoutWork* w, const Piece& p) {
           return 0u;
         }
         std::memcpy(static_cast<void*>(copy), leaf, sizeof(BSPLeaf));
-        std::memcpy(Slots(w, copy), leaf->Facets(), 8 * leaf->count);
         n.leaf = copy;
         n.lower = static_cast<std::uint32_t>(CopyBytes(leaf->count, w->quads) / kLine);
         n.kind = kFlatLeaf;
+        std::uintptr_t* slot = Slots(w, copy);
         for (Facet* f : std::span(leaf->Facets(), leaf->count)) {
-          std::atomic_ref<std::uintptr_t> first(f->link);
-          std::uintptr_t seen = first.load(std::memory_order_relaxed);
-          while (place < seen && !first.compare_exchange_weak(seen, place, std::memory_order_relaxed)) {
+          std::atomic_ref<std::uintptr_t> link(f->link);
+          if (link.load(std::memory_order_relaxed) != key) {
+            *slot++ = reinterpret_cast<std::uintptr_t>(f);
+            continue;
           }
-          ++place;
+          LeafFacet* r = w->records[record / kRecordsPerBlock] + record % kRecordsPerBlock;
+          ++record;
+          LayOutFacet(f, r);
+          link.store(reinterpret_cast<std::uintptr_t>(r), std::memory_order_relaxed);
+          *slot++ = reinterpret_cast<std::uintptr_t>(r) | kOwner;
         }
         copy = NextCopy(w, copy);
         return 0u;
       });
-}
-
-// Marks the references that are their facets' first and counts them.
-void FindOwners(const LayoutWork* w, Piece* p) {
-  BSPLeaf* copy = CopyAt(w, *p);
-  std::uint64_t place = p->firstRef;
-  for (std::uint32_t i = 0; i < p->leaves; ++i, copy = NextCopy(w, copy)) {
-    for (std::uintptr_t& slot : std::span(Slots(w, copy), copy->count)) {
-      if (reinterpret_cast<const Facet*>(slot)->link == place++) {
-        slot |= kOwner;
-        ++p->owned;
-      }
-    }
-  }
-}
-
-// The records of the piece's first references, in their order.
-void MakeRecords(const LayoutWork* w, const Piece& p) {
-  BSPLeaf* copy = CopyAt(w, p);
-  std::uint64_t record = p.firstRecord;
-  for (std::uint32_t i = 0; i < p.leaves; ++i, copy = NextCopy(w, copy)) {
-    for (std::uintptr_t& slot : std::span(Slots(w, copy), copy->count)) {
-      if (!(slot & kOwner)) continue;
-      auto* f = reinterpret_cast<Facet*>(slot & ~kOwner);
-      LeafFacet* r = w->records[record / kRecordsPerBlock] + record % kRecordsPerBlock;
-      ++record;
-      LayOutFacet(f, r);
-      f->link = reinterpret_cast<std::uintptr_t>(r);
-      slot = f->link | kOwner;
-    }
-  }
 }
 
 // The other references take their facets' records.
@@ -257,27 +244,26 @@ int gLayoutJoin = 0;
 
 void StageBarrier() { MarkedBarrier(&gLayoutStage); }
 
-void LayOutPieces(const LayoutWork* w) {
+// The pieces' sizes and claims (the facets' links set apart first), and the
+// records each piece makes: those of the facets it claimed.
+void CountPieces(const LayoutWork* w) {
 #pragma omp for schedule(static) nowait
   for (std::int64_t i = 0; i < w->facetCount; ++i) w->facets[i]->link = kUnseen;
   StageBarrier();
 #pragma omp for schedule(dynamic, 1) nowait
-  for (std::int64_t i = 0; i < w->pieceCount; ++i) FillPiece(w, w->pieces[i]);
+  for (std::int64_t i = 0; i < w->pieceCount; ++i) CountPiece(&w->pieces[i], PieceKey(i));
   StageBarrier();
-#pragma omp for schedule(dynamic, 1) nowait
-  for (std::int64_t i = 0; i < w->pieceCount; ++i) FindOwners(w, &w->pieces[i]);
-  StageBarrier();
-#pragma omp master
-  {
-    std::uint64_t record = 0;
-    for (std::int64_t i = 0; i < w->pieceCount; ++i) {
-      w->pieces[i].firstRecord = record;
-      record += w->pieces[i].owned;
-    }
+#pragma omp for schedule(static) nowait
+  for (std::int64_t i = 0; i < w->facetCount; ++i) {
+    const std::uintptr_t key = w->facets[i]->link;
+    if (key == kUnseen) continue;
+    std::atomic_ref<std::uint64_t>(w->pieces[KeyPiece(key)].owned).fetch_add(1, std::memory_order_relaxed);
   }
-  StageBarrier();
+}
+
+void LayOutPieces(const LayoutWork* w) {
 #pragma omp for schedule(dynamic, 1) nowait
-  for (std::int64_t i = 0; i < w->pieceCount; ++i) MakeRecords(w, w->pieces[i]);
+  for (std::int64_t i = 0; i < w->pieceCount; ++i) FillPiece(w, w->pieces[i], PieceKey(i));
   StageBarrier();
 #pragma omp for schedule(dynamic, 1) nowait
   for (std::int64_t i = 0; i < w->pieceCount; ++i) PointToRecords(w, w->pieces[i]);
@@ -314,9 +300,7 @@ bool LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t
 #pragma omp parallel num_threads(threads)
   {
     SyncAcquire(&gLayoutWork);
-    const LayoutWork* w = gLayoutWork;
-#pragma omp for schedule(dynamic, 1)
-    for (std::int64_t i = 0; i < w->pieceCount; ++i) CountPiece(&w->pieces[i]);
+    CountPieces(gLayoutWork);
     SyncRelease(&gLayoutJoin);
   }
   SyncAcquire(&gLayoutJoin);
@@ -330,6 +314,11 @@ bool LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t
   std::vector<TopNode> topNodes;
   std::size_t next = 0;
   std::uint32_t records = 2;
+  std::uint64_t facetRecords = 0;
+  for (Piece& p : pieces) {
+    p.firstRecord = facetRecords;
+    facetRecords += p.owned;
+  }
   LayOutOrder(
       frame.bspRoot, 0, 2, top,
       [&](std::uint32_t at, const BSPNode* n, std::uint32_t lower) {
@@ -343,11 +332,6 @@ bool LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t
         records += 2 * p.pairs;
         return 2 * p.pairs;
       });
-  std::uint64_t refs = 0;
-  for (Piece& p : pieces) {
-    p.firstRef = refs;
-    refs += p.refs;
-  }
   // Within what the build left of its budget, so that the rest of the frame
   // finds the memory it found before: with the quads when they fit, else
   // without them.

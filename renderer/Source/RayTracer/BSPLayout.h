@@ -48,7 +48,7 @@ inline void PrefetchLeaf(const BSPFlatNode* n) {
 // Lays out the frame's tree of the `count` facets on `threads` threads when
 // the layout fits in what the BSP budget leaves (so that the rest of the frame
 // finds the memory it found before); otherwise the walk takes the tree as
-// built.  The facets' records follow the order of `facets`.  Whether it made
-// the layout: then it used the facets' `link`, whatever it held, and left it
-// 0; otherwise it did not touch it.
+// built.  Whether it made the layout: then it used the facets' `link`,
+// whatever it held, and left it 0; otherwise the link may hold what the
+// attempt left there, and the caller clears it.
 bool LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t count);

@@ -55,10 +55,16 @@ struct alignas(64) Pending {
 };
 constexpr std::uint32_t kSplitsPerAdd = 64;
 
+// Every split updates its thread's heap figures: each heap on lines of its
+// own, or neighbouring threads fight over the lines between them.
+struct alignas(64) ThreadHeap {
+  BSPHeap heap;
+};
+
 struct Attempt {
   const TaskBuildInput* in;
   BSPJobPool* pool;
-  BSPHeap* heaps;     // one per thread
+  ThreadHeap* heaps;  // one per thread
   Pending* pending;   // one per thread
   std::atomic<std::uint64_t> nodes{0}, references{0}, bytes{0};
   std::atomic<bool> limit{false};
@@ -110,7 +116,7 @@ void Refine(Attempt* a, BSPLeaf* leaf, std::uintptr_t* slot, Ancestry above) {
   for (;;) {
     if (a->limit.load(std::memory_order_relaxed) || UEAborted()) return;
     const int t = omp_get_thread_num();
-    BSPHeap& heap = a->heaps[t];
+    BSPHeap& heap = a->heaps[t].heap;
     const std::uint32_t n = leaf->count;
     Pending& pending = a->pending[t];
     BSPNode* node = heap.CreateBSPParent();
@@ -208,11 +214,11 @@ void Discard(std::uintptr_t ref) {
 TaskBuildEnd RefineAsTasks(const TaskBuildInput& input, std::uintptr_t* root,
                            std::vector<std::uintptr_t*>* largeLeaves) {
   BSPLeaf* original = AsBSPLeaf(*root);
-  std::vector<BSPHeap> heaps(input.threads);
-  for (BSPHeap& h : heaps) h.Init(0);
+  std::vector<ThreadHeap> heaps(input.threads);
+  for (ThreadHeap& h : heaps) h.heap.Init(0);
   // The attempt refines a copy: the root stays as it was for a serial
   // refinement after a limit.
-  BSPLeaf* copy = heaps[0].CreateBSPLeaf(original->count);
+  BSPLeaf* copy = heaps[0].heap.CreateBSPLeaf(original->count);
   if (!copy) return TaskBuildEnd::kLimit;
   std::memcpy(static_cast<void*>(copy), original, LeafBytes(original->count));
   std::uintptr_t tree = TagLeaf(copy);
@@ -253,19 +259,19 @@ TaskBuildEnd RefineAsTasks(const TaskBuildInput& input, std::uintptr_t* root,
   const bool aborted = UEAborted();
   if (attempt.limit.load() && !aborted) {
     Discard(tree);
-    for (BSPHeap& h : heaps) {
-      ReleaseChain(h.nodeChunk);
-      ReleaseChain(h.leafChunk);
+    for (ThreadHeap& h : heaps) {
+      ReleaseChain(h.heap.nodeChunk);
+      ReleaseChain(h.heap.leafChunk);
     }
     return TaskBuildEnd::kLimit;
   }
   // The heaps' figures add up: a leaf made on one thread may have been
   // freed on another.
-  for (const BSPHeap& h : heaps) {
-    theBSPHeap.allocated += h.allocated;
-    theBSPHeap.nodes += h.nodes;
-    theBSPHeap.leaves += h.leaves;
-    theBSPHeap.facetReferences += h.facetReferences;
+  for (const ThreadHeap& h : heaps) {
+    theBSPHeap.allocated += h.heap.allocated;
+    theBSPHeap.nodes += h.heap.nodes;
+    theBSPHeap.leaves += h.heap.leaves;
+    theBSPHeap.facetReferences += h.heap.facetReferences;
   }
   largeLeaves->clear();
   for (const Pending& p : pending) largeLeaves->insert(largeLeaves->end(), p.largeLeaves.begin(), p.largeLeaves.end());
