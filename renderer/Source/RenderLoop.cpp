@@ -113,14 +113,14 @@ bool WritesWhileShading(bool foregroundFlares) {
 // The slab's third pass and background, then its output, band by band as
 // the shading pass finishes its rows from the top.  Called on any render
 // thread: each of the two steps runs on one thread at a time, rows in order,
-// and a thread that finds a step taken goes back to its bands.
+// and a thread that finds a step taken goes back to its bands.  What is left
+// when the last band ends waits for End, whose third pass runs on all threads.
 class SlabWriter {
  public:
   SlabWriter(ShadeContext& ctx, UFFileRec* output) : ctx_(ctx), output_(output) {}
 
   void Shaded(std::int32_t rows) {
-    // The rows left when the last band ends are End's, on all threads: the
-    // steps here stop at their next band.
+    // The steps running stop at their next band.
     if (rows >= ctx_.SubpixelRect.height) {
       ended_.store(true);
       return;

@@ -59,8 +59,9 @@ class ThirdPassRows {
   std::int32_t Advance(std::int32_t shaded, std::int32_t most);
   // Once the whole slab is shaded: every row left, the reductions and then
   // the pixel rows each on the render threads when none draws from its state
-  // (as the whole pass takes them), else in order.  On the thread that
-  // called the others; the pixel rows done (all of them unless aborted).
+  // (as the whole pass takes them), else in order.  Called from outside the
+  // render threads' regions, after the last Advance; the pixel rows done
+  // (all of them unless aborted).
   std::int32_t Rest();
 
  private:
