@@ -357,21 +357,29 @@ void FilterPixelRow(unsigned char** rows, std::int32_t i, std::int32_t W, const 
   }
 }
 
+bool FramePixelRowFilter::AnyOrder() const { return !gamma && !params.dither && filter != PixelFilter::kThreshold; }
+
+void FilterPixelRows(unsigned char** rows, std::int32_t first, std::int32_t H, std::int32_t W,
+                     const FramePixelRowFilter& f, std::uint32_t& state,
+                     const std::function<void(std::int32_t)>& poll) {
+  // Pixel row i reads rows 2i + 1 to 2i + 4 (or 2i + 2 and 2i + 3) and
+  // writes row i: rows a to 2a may run at once.
+  if (f.AnyOrder()) {
+    InPlaceRows(
+        first, H, [](std::int32_t a) { return 2 * a + 1; }, [&](std::int32_t i) { FilterPixelRow(rows, i, W, f, state); },
+        poll);
+    return;
+  }
+  for (std::int32_t i = first; i < H && !UEAborted(); ++i) {
+    FilterPixelRow(rows, i, W, f, state);
+    poll(i + 1);
+  }
+}
+
 void ConvertAntialiasedPixels(ShadeContext* ctx) {
   const FramePixelRowFilter f;
   const std::int32_t H = BandPixelRows(*ctx), W = BandPixelColumns(*ctx);
   std::uint32_t state = DitherSeed() + 7;
-  unsigned char** rows = ctx->ColorRows;
-  // Without dither or gamma, no row draws from the state: pixel row i reads
-  // rows 2i + 1 to 2i + 4 (or 2i + 2 and 2i + 3) and writes row i.
-  if (!f.gamma && !f.params.dither && f.filter != PixelFilter::kThreshold) {
-    InPlaceRows(
-        H, [](std::int32_t a) { return 2 * a + 1; }, [&](std::int32_t i) { FilterPixelRow(rows, i, W, f, state); },
-        [&](std::int32_t done) { ThirdPassPoll(*ctx, static_cast<std::uint32_t>((H + done) / 2)); });
-    return;
-  }
-  for (std::int32_t i = 0; i < H && !UEAborted(); ++i) {
-    FilterPixelRow(rows, i, W, f, state);
-    ThirdPassPoll(*ctx, static_cast<std::uint32_t>((H + i + 1) / 2));
-  }
+  FilterPixelRows(ctx->ColorRows, 0, H, W, f, state,
+                  [&](std::int32_t done) { ThirdPassPoll(*ctx, static_cast<std::uint32_t>((H + done) / 2)); });
 }

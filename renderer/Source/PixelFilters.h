@@ -10,6 +10,7 @@
 // j the 4x4 filters read half-resolution samples 2j+1 to 2j+4 of four rows;
 // the box reads samples 2j+2 and 2j+3 of the middle two rows.
 #include <cstdint>
+#include <functional>
 
 struct ShadeContext;
 
@@ -40,11 +41,19 @@ struct FramePixelRowFilter {
   PixelFilter filter;
   FilterParams params;
   bool gamma;  // in linear light
+  // No row draws from the state: the rows may be filtered in any order.
+  bool AnyOrder() const;
 };
 // Pixel row i of the band from half-resolution rows 2i + 1 to 2i + 4 (the box
 // reads 2i + 2 and 2i + 3); the dithered and gamma forms draw from `state`.
 void FilterPixelRow(unsigned char** rows, std::int32_t i, std::int32_t width, const FramePixelRowFilter& f,
                     std::uint32_t& state);
+
+// Pixel rows `first` to H - 1, in place: in waves on the render threads when
+// the filter takes them in any order, else in order drawing from `state`;
+// poll(rows done) after each wave or row.  Rows before `first` are done.
+void FilterPixelRows(unsigned char** rows, std::int32_t first, std::int32_t H, std::int32_t W,
+                     const FramePixelRowFilter& f, std::uint32_t& state, const std::function<void(std::int32_t)>& poll);
 
 // Runs the frame's filter over the band (rows 0 to H - 1 of the colour rows
 // written from the half-resolution rows).

@@ -113,12 +113,18 @@ bool WritesWhileShading(bool foregroundFlares) {
 // The slab's third pass and background, then its output, band by band as
 // the shading pass finishes its rows from the top.  Called on any render
 // thread: each of the two steps runs on one thread at a time, rows in order,
-// and a thread that finds a step taken goes back to its bands.
+// and a thread that finds a step taken goes back to its bands.  What is left
+// when the last band ends waits for End, whose third pass runs on all threads.
 class SlabWriter {
  public:
   SlabWriter(ShadeContext& ctx, UFFileRec* output) : ctx_(ctx), output_(output) {}
 
   void Shaded(std::int32_t rows) {
+    // The steps running stop at their next band.
+    if (rows >= ctx_.SubpixelRect.height) {
+      ended_.store(true);
+      return;
+    }
     for (std::int32_t was = shaded_.load(); was < rows && !shaded_.compare_exchange_weak(was, rows);) {
     }
     Alone(finishing_, shaded_, [this](std::int32_t shaded) { Finish(shaded, false); });
@@ -154,8 +160,8 @@ class SlabWriter {
   void Finish(std::int32_t shaded, bool end) {
     // Made once the hidden surfaces have said whether the slab holds facets.
     if (ctx_.HasFacets && !third_) third_.emplace(ctx_);
-    while (!UEAborted()) {
-      std::int32_t ready = third_ ? third_->Advance(shaded, kBandRows) : 0;
+    while (!UEAborted() && (end || !ended_.load())) {
+      std::int32_t ready = !third_ ? 0 : end ? third_->Rest() : third_->Advance(shaded, kBandRows);
       if (UEAborted()) return;
       // Rows past those the samples hold, and those of a slab without facets, take only the background.
       if (end && (!third_ || ready == filled_)) ready = ctx_.PixelRect.height;
@@ -167,7 +173,7 @@ class SlabWriter {
   }
 
   void Write(std::int32_t ready, bool end) {
-    if (UEAborted() || ready - written_ < (end ? 1 : kBandRows)) return;
+    if (UEAborted() || (!end && ended_.load()) || ready - written_ < (end ? 1 : kBandRows)) return;
     LRect band;
     SetLRect(&band, ctx_.PixelRect.left, ctx_.PixelRect.top + written_, ctx_.PixelRect.right, ctx_.PixelRect.top + ready);
     // The rows left after the pass are written on the host's thread, which
@@ -179,6 +185,7 @@ class SlabWriter {
   ShadeContext& ctx_;
   UFFileRec* output_;
   std::atomic<std::int32_t> shaded_{0}, finished_{0};
+  std::atomic<bool> ended_{false};  // the last band has ended
   std::mutex finishing_, writing_;
   std::optional<ThirdPassRows> third_;  // under finishing_, as is filled_
   std::int32_t filled_ = 0;

@@ -155,24 +155,34 @@ bool GammaReduction() {
 // rows 2k and 2k + 1: rows from a to 2a - 1 may run at once.
 std::int32_t HalvingWave(std::int32_t a) { return std::max(a + 1, 2 * a); }
 
-// The reductions of one table to half-resolution rows.
-void Reduce(ShadeContext& ctx, unsigned char** rows, bool gamma) {
-  const std::int32_t H = BandPixelRows(ctx), W = BandPixelColumns(ctx), N = Factor();
+// Reductions k from `first` to n - 1 of one table: in waves on the render
+// threads when no reduction draws from the state (a factor of 4 without
+// gamma; larger factors pass values to the next reduction), else in order.
+// poll(reductions done) after each wave or reduction.
+void ReduceRows(unsigned char** rows, std::int32_t first, std::int32_t n, std::int32_t N, std::int32_t W, bool gamma,
+                std::uint32_t& state, const std::function<void(std::int32_t)>& poll) {
   if (N == 4 && !gamma) {
     InPlaceRows(
-        H + 2, HalvingWave,
+        first, n, HalvingWave,
         [&](std::int32_t k) {
           for (std::int32_t half = 0; half < 2; ++half)
             ReduceBy2Pixels(rows[4 * k + 2 * half], rows[4 * k + 2 * half + 1], rows[2 * k + half], 2 * W + 4);
         },
-        [&](std::int32_t done) { ThirdPassPoll(ctx, static_cast<std::uint32_t>(done / 2)); });
+        poll);
     return;
   }
-  std::uint32_t state = DitherSeed() + 5;
-  for (std::int32_t k = 0; k < H + 2 && !UEAborted(); ++k) {
+  for (std::int32_t k = first; k < n && !UEAborted(); ++k) {
     ReduceRow(rows, k, N, W, gamma, state);
-    ThirdPassPoll(ctx, static_cast<std::uint32_t>((k + 1) / 2));
+    poll(k + 1);
   }
+}
+
+// The reductions of one table to half-resolution rows.
+void Reduce(ShadeContext& ctx, unsigned char** rows, bool gamma) {
+  const std::int32_t H = BandPixelRows(ctx), W = BandPixelColumns(ctx);
+  std::uint32_t state = DitherSeed() + 5;
+  ReduceRows(rows, 0, H + 2, Factor(), W, gamma, state,
+             [&](std::int32_t done) { ThirdPassPoll(ctx, static_cast<std::uint32_t>(done / 2)); });
 }
 
 // The filter image of the band, left in the transmission rows 0 to H - 1.
@@ -230,13 +240,13 @@ std::int32_t BandPixelColumns(const ShadeContext& ctx) {
   return std::max(0, std::min(ctx.PixelRect.width, held));
 }
 
-void InPlaceRows(std::int32_t n, std::int32_t (*waveEnd)(std::int32_t a), const std::function<void(std::int32_t)>& row,
-                 const std::function<void(std::int32_t)>& poll) {
+void InPlaceRows(std::int32_t first, std::int32_t n, std::int32_t (*waveEnd)(std::int32_t a),
+                 const std::function<void(std::int32_t)>& row, const std::function<void(std::int32_t)>& poll) {
   // A wave runs on the whole team, or on this thread alone when it has fewer
   // rows than the team has threads: a smaller team makes the runtime end the
   // threads it leaves out and start them anew for the next larger wave.
   const std::int32_t threads = std::max(RendererPreferences().threadCount, 1);
-  for (std::int32_t a = 0; a < n && !UEAborted();) {
+  for (std::int32_t a = first; a < n && !UEAborted();) {
     const std::int32_t b = std::min(n, waveEnd(a));
     if (b - a < threads) {
       for (std::int32_t i = a; i < b && !UEAborted(); ++i) row(i);
@@ -326,5 +336,18 @@ std::int32_t ThirdPassRows::Advance(std::int32_t shaded, std::int32_t most) {
     }
     FilterPixelRow(rows_, pixels_++, W_, filter_, filterState_);
   }
+  return pixels_;
+}
+
+std::int32_t ThirdPassRows::Rest() {
+  if (N_ == 1) return pixels_ = H_;
+  const auto none = [](std::int32_t) {};
+  if (N_ >= 4) {
+    ReduceRows(rows_, reduced_, H_ + 2, N_, W_, gamma_, reduceState_, none);
+    if (UEAborted()) return pixels_;
+    reduced_ = H_ + 2;
+  }
+  FilterPixelRows(rows_, pixels_, H_, W_, filter_, filterState_, none);
+  if (!UEAborted()) pixels_ = H_;
   return pixels_;
 }

@@ -28,13 +28,13 @@ std::int32_t BandPixelColumns(const ShadeContext& ctx);
 // when the host asks for it, then the host's turn.
 void ThirdPassPoll(const ShadeContext& ctx, std::uint32_t done);
 
-// Runs row(i) for i in [0, n) in place on the render threads, in waves
+// Runs row(i) for i in [first, n) in place on the render threads, in waves
 // [a, waveEnd(a)): a row's writes may reach only rows that no row of its wave
 // or of a later wave reads (the caller's waveEnd says how far that holds).
 // Rows that draw dither from a state in order cannot run so.  After each
 // wave, poll(end of the wave) on the calling thread; none after an abort.
-void InPlaceRows(std::int32_t n, std::int32_t (*waveEnd)(std::int32_t a), const std::function<void(std::int32_t)>& row,
-                 const std::function<void(std::int32_t)>& poll);
+void InPlaceRows(std::int32_t first, std::int32_t n, std::int32_t (*waveEnd)(std::int32_t a),
+                 const std::function<void(std::int32_t)>& row, const std::function<void(std::int32_t)>& poll);
 
 // One output sample from two samples of each of two rows (output j reads 2j
 // and 2j + 1), and from four samples of each of four rows (output j reads 4j
@@ -57,6 +57,12 @@ class ThirdPassRows {
   // makes the pixel rows they allow, `most` of them at a time; the pixel rows
   // done from the top.
   std::int32_t Advance(std::int32_t shaded, std::int32_t most);
+  // Once the whole slab is shaded: every row left, the reductions and then
+  // the pixel rows each on the render threads when none draws from its state
+  // (as the whole pass takes them), else in order.  Called from outside the
+  // render threads' regions, after the last Advance; the pixel rows done
+  // (all of them unless aborted).
+  std::int32_t Rest();
 
  private:
   unsigned char** rows_;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <malloc.h>
@@ -197,13 +198,13 @@ void* AllocatePermBlock(std::uint64_t size) { return Allocate(kPermanent, size);
 void ReleasePermBlock(void* block) { Release(kPermanent, block); }
 
 void InitMemory(std::uint64_t budget) {
-  // Frames free their buffers and take them again: kept by the C heap
-  // instead of going back to the system, they are not faulted in anew (and
-  // cleared by the system) every frame, which one thread did for a tenth of
-  // a frame of many.
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
-  mallopt(M_TRIM_THRESHOLD, 512 << 20);
   if (budget == 0) budget = UMFreeMemorySize(0);
+  // Frames free their buffers and take them again: kept by the C heap, up to
+  // the budget, instead of going back to the system, they are not faulted in
+  // anew (and cleared by the system) every frame, nor unmapped, which one
+  // thread did for a fifth of a large frame of many.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<std::uint64_t>(budget, std::numeric_limits<int>::max())));
   std::uint64_t physical = UMPhysicalFigureFor(UMPhysicalMemorySize());
   gMemory.budget.store(budget);
   gMemory.physical.store(physical ? physical : budget);

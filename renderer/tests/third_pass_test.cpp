@@ -341,10 +341,10 @@ TEST_F(ThirdPassTest, InPlaceWavesRunOnTheJobsThreadsAndEachRowOnce) {
   std::mutex lock;
   std::set<pid_t> threads;
   std::vector<int> runs(kRows, 0);
-  InPlaceRows(kRows, halving, [](std::int32_t) {}, [](std::int32_t) {});
+  InPlaceRows(0, kRows, halving, [](std::int32_t) {}, [](std::int32_t) {});
   for (int pass = 0; pass < 2; ++pass)
     InPlaceRows(
-        kRows, halving,
+        0, kRows, halving,
         [&](std::int32_t i) {
           const std::lock_guard<std::mutex> hold(lock);
           threads.insert(gettid());
@@ -359,9 +359,11 @@ TEST_F(ThirdPassTest, InPlaceWavesRunOnTheJobsThreadsAndEachRowOnce) {
 // Row by row as the shading pass hands rows over, the third pass gives the
 // whole pass's pixels at every factor, filter, dither and gamma: the rows not
 // yet shaded hold garbage until they are, so a row read or written too early
-// shows.
+// shows.  So does the rest taken at once on four threads after the slab has
+// been handed over up to some row (its waves run on the team from there).
 TEST_F(ThirdPassTest, RowByRowAsTheRowsAreShadedItGivesTheWholePassesPixels) {
   RenderScene& s = gRenderScene;
+  const std::int32_t saved = RendererPreferences().threadCount;
   const std::int32_t W = 7, H = 9;
   std::uint32_t seed = 12345;
   auto next = [&] { return seed = seed * 1103515245u + 12345u; };
@@ -369,51 +371,65 @@ TEST_F(ThirdPassTest, RowByRowAsTheRowsAreShadedItGivesTheWholePassesPixels) {
     for (std::int32_t filter : {kBox, kSoft, kThreshold}) {
       for (bool dither : {false, true}) {
         for (bool gamma : {false, true}) {
-          SCOPED_TRACE(testing::Message() << "N " << N << " filter " << filter << " dither " << dither << " gamma "
-                                          << gamma);
-          Frame(N, filter, dither);
-          s.antialiasing = N > 1;
-          gFrameSeed = 77;
-          s.gamma = GammaTables{};
-          s.options.deviceCode = 4;
-          s.camera.outputGamma = gamma ? 2.2f : 1.0f;
-          if (gamma) {
-            SetupGammaTables();
-            ASSERT_TRUE(s.gamma.outputOn);
-          }
-          BandRows whole(N, W, H), rows(N, W, H);
-          // Mostly opaque samples of few colours, some partly covered or empty.
-          for (auto& row : whole.colour)
-            for (Pixel& p : row) {
-              const std::uint32_t r = next() >> 8;
-              const std::uint8_t alpha = r % 5 == 0 ? std::uint8_t(r >> 4) : 255;
-              p = r % 7 == 0 ? 0 : P(alpha, std::uint8_t(r % 3 * 100), std::uint8_t(r >> 12), std::uint8_t(r % 11 * 20));
+          for (bool rest : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "N " << N << " filter " << filter << " dither " << dither << " gamma "
+                                            << gamma << " rest " << rest);
+            Frame(N, filter, dither);
+            s.antialiasing = N > 1;
+            gFrameSeed = 77;
+            s.gamma = GammaTables{};
+            s.options.deviceCode = 4;
+            s.camera.outputGamma = gamma ? 2.2f : 1.0f;
+            if (gamma) {
+              SetupGammaTables();
+              ASSERT_TRUE(s.gamma.outputOn);
             }
-          const std::vector<std::vector<Pixel>> samples = whole.colour;
-          for (auto& row : rows.colour) std::fill(row.begin(), row.end(), P(255, 1, 2, 3));
-          ThirdPass(&whole.ctx, nullptr);
+            BandRows whole(N, W, H), rows(N, W, H);
+            // Mostly opaque samples of few colours, some partly covered or empty.
+            for (auto& row : whole.colour)
+              for (Pixel& p : row) {
+                const std::uint32_t r = next() >> 8;
+                const std::uint8_t alpha = r % 5 == 0 ? std::uint8_t(r >> 4) : 255;
+                p = r % 7 == 0 ? 0
+                               : P(alpha, std::uint8_t(r % 3 * 100), std::uint8_t(r >> 12), std::uint8_t(r % 11 * 20));
+              }
+            const std::vector<std::vector<Pixel>> samples = whole.colour;
+            for (auto& row : rows.colour) std::fill(row.begin(), row.end(), P(255, 1, 2, 3));
+            ThirdPass(&whole.ctx, nullptr);
 
-          ThirdPassRows pass(rows.ctx);
-          const std::int32_t total = static_cast<std::int32_t>(rows.colour.size());
-          std::int32_t shaded = 0, done = 0;
-          while (shaded < total) {
-            const std::int32_t to =
-                std::min(total, shaded + 1 + static_cast<std::int32_t>(next() % (2 * std::uint32_t(N) + 3)));
-            for (std::int32_t r = shaded; r < to; ++r)
-              std::copy(samples[std::size_t(r)].begin(), samples[std::size_t(r)].end(), rows.colour[std::size_t(r)].begin());
-            shaded = to;
-            const std::int32_t now = pass.Advance(shaded, 1 + static_cast<std::int32_t>(next() % 4));
-            EXPECT_GE(now, done);
-            done = now;
+            ThirdPassRows pass(rows.ctx);
+            const std::int32_t total = static_cast<std::int32_t>(rows.colour.size());
+            // The rest starts in the first third of the slab, where its waves are many.
+            const std::int32_t handed = rest ? static_cast<std::int32_t>(next() % std::uint32_t(total / 3 + 1)) : total;
+            std::int32_t shaded = 0, done = 0;
+            auto shade = [&](std::int32_t to) {
+              for (std::int32_t r = shaded; r < to; ++r)
+                std::copy(samples[std::size_t(r)].begin(), samples[std::size_t(r)].end(),
+                          rows.colour[std::size_t(r)].begin());
+              shaded = to;
+            };
+            while (shaded < handed) {
+              shade(std::min(handed, shaded + 1 + static_cast<std::int32_t>(next() % (2 * std::uint32_t(N) + 3))));
+              const std::int32_t now = pass.Advance(shaded, 1 + static_cast<std::int32_t>(next() % 4));
+              EXPECT_GE(now, done);
+              done = now;
+            }
+            if (rest) {
+              shade(total);
+              RendererPreferences().threadCount = 4;
+              EXPECT_EQ(pass.Rest(), H);
+              RendererPreferences().threadCount = saved;
+            } else {
+              while (done < H) {
+                const std::int32_t now = pass.Advance(total, 3);
+                ASSERT_GT(now, done) << "stalled";
+                done = now;
+              }
+            }
+            for (std::int32_t y = 0; y < H; ++y)
+              for (std::int32_t x = 0; x < W; ++x) ASSERT_EQ(rows.Out(x, y), whole.Out(x, y)) << x << ", " << y;
+            if (gamma) ReleaseMemoryBlock(const_cast<float*>(s.gamma.outputFloat));
           }
-          while (done < H) {
-            const std::int32_t now = pass.Advance(total, 3);
-            ASSERT_GT(now, done) << "stalled";
-            done = now;
-          }
-          for (std::int32_t y = 0; y < H; ++y)
-            for (std::int32_t x = 0; x < W; ++x) ASSERT_EQ(rows.Out(x, y), whole.Out(x, y)) << x << ", " << y;
-          if (gamma) ReleaseMemoryBlock(const_cast<float*>(s.gamma.outputFloat));
         }
       }
     }
