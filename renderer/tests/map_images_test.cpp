@@ -382,6 +382,21 @@ TEST_F(MapImagesTest, MapsThatAreNoReadableFilesEndTheJobNamingThem) {
   }
 }
 
+// An arithmetic-coded progressive file of a few kilobytes claiming the
+// largest picture allowed needs more memory for libjpeg than the job has
+// free: the map fails as a picture no reader takes, naming the file.
+TEST_F(MapImagesTest, AnArithmeticCodedMapClaimingMoreThanTheBudgetEndsTheJob) {
+  const Bytes small = ArithmeticJPEG(32, 32, 3, true);
+  TextureMapRec* read = NewMap(Write("small.jpg", small));
+  EXPECT_TRUE(LoadMap(read));
+  ASSERT_FALSE(UEAborted()) << ErrorId();
+  TextureMapRec* vast = NewMap(Write("vast.jpg", JPEGClaimingSize(small, 16384, 16384)));
+  LoadMap(vast);
+  EXPECT_TRUE(UEAborted());
+  EXPECT_EQ(ErrorId(), "TRTN 9");
+  EXPECT_NE(ErrorText().find("vast.jpg"), std::string::npos) << ErrorText();
+}
+
 // A map that loads without HDR pixels drops the 'HDRI' options it was given
 // and releases them: nothing else holds them.
 TEST_F(MapImagesTest, HDROptionsOfAMapWithoutHDRPixelsAreReleased) {
