@@ -390,11 +390,16 @@ TEST_F(MapImagesTest, AnArithmeticCodedMapClaimingMoreThanTheBudgetEndsTheJob) {
   TextureMapRec* read = NewMap(Write("small.jpg", small));
   EXPECT_TRUE(LoadMap(read));
   ASSERT_FALSE(UEAborted()) << ErrorId();
-  TextureMapRec* vast = NewMap(Write("vast.jpg", JPEGClaimingSize(small, 16384, 16384)));
-  LoadMap(vast);
+  const std::string path = Write("vast.jpg", JPEGClaimingSize(small, 16384, 16384));
+  LoadMap(NewMap(path));
   EXPECT_TRUE(UEAborted());
   EXPECT_EQ(ErrorId(), "TRTN 9");
-  EXPECT_NE(ErrorText().find("vast.jpg"), std::string::npos) << ErrorText();
+  // The report's text is bounded: a long path may be cut at its end.
+  const std::string text = ErrorText();
+  const std::size_t at = text.find("File: ");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_GT(text.size(), at + 7) << text;
+  EXPECT_EQ(path.compare(0, text.size() - at - 6, text, at + 6), 0) << text;
 }
 
 // A map that loads without HDR pixels drops the 'HDRI' options it was given
