@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,31 +68,40 @@ class TextureDialogInProgram : public rendered_scene::RenderedSceneTest {
     FWGetEditTextString(TextureDialog(), id, text);
     return std::string(reinterpret_cast<const char*>(text.Data()), text.Length());
   }
+  // A colour map of a width x height PNG at `image`, each column x of it
+  // coloured (blue, green, red) = colour(x), fitted flat onto the group.
+  static MapRecord* AddFittedMap(Element* group, const fs::path& image, int width, int height,
+                                 const std::function<std::array<std::uint8_t, 3>(int)>& colour) {
+    std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4, 255);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const std::array<std::uint8_t, 3> c = colour(x);
+        std::copy(c.begin(), c.end(), &pixels[(std::size_t(y) * width + std::size_t(x)) * 4]);
+      }
+    std::string error;
+    EXPECT_TRUE(FWWritePngBGRA(image.string(), pixels.data(), width, height, width * 4, error)) << error;
+    MapRecord* map = MapRecordCreate(group, 1, 1, 5, 3, nullptr);
+    Atlas::FS_Locator png(image.c_str());
+    png.SetKind(Atlas::MakeFourCC("PNGf"));
+    map->imageFile = png;
+    map->imageRect = map->cropRect = FWRect(0, 0, width, height);
+    Element_SetTextureMaps(group, Atlas::ListAppend(Element_GetTextureMaps(group), map));
+    EXPECT_TRUE(MapRecordCreateChannels(*map, false));
+    EXPECT_EQ(MapRecordFit(*map), 1);
+    return map;
+  }
   bool made_ = false;
 };
 
 TEST_F(TextureDialogInProgram, AGroupsFlatMapBecomesACylinderThatTheReopenedProjectKeeps) {
   Element* cube = Import("cube.fact", [](const fs::path& file) { group_file::WriteCubeObjectFile(file, 2); });
   ASSERT_NE(cube, nullptr);
-  const fs::path image = folder_ / "checker.png";
   // Stripes of red and blue, 32 pixels wide: any change of projection moves them.
-  std::vector<std::uint8_t> pixels(256 * 128 * 4, 255);
-  for (int y = 0; y < 128; ++y)
-    for (int x = 0; x < 256; ++x) {
-      std::uint8_t* p = &pixels[(std::size_t(y) * 256 + std::size_t(x)) * 4];
-      const bool red = (x / 32) % 2 == 0;
-      p[0] = red ? 0 : 255, p[1] = 0, p[2] = red ? 255 : 0;
-    }
-  std::string error;
-  ASSERT_TRUE(FWWritePngBGRA(image.string(), pixels.data(), 256, 128, 256 * 4, error)) << error;
-  MapRecord* map = MapRecordCreate(cube, 1, 1, 5, 3, nullptr);
-  Atlas::FS_Locator png(image.c_str());
-  png.SetKind(Atlas::MakeFourCC("PNGf"));
-  map->imageFile = png;
-  map->imageRect = map->cropRect = FWRect(0, 0, 256, 128);
-  Element_SetTextureMaps(cube, Atlas::ListAppend(Element_GetTextureMaps(cube), map));
-  ASSERT_TRUE(MapRecordCreateChannels(*map, false));
-  ASSERT_EQ(MapRecordFit(*map), 1);
+  MapRecord* map = AddFittedMap(cube, folder_ / "checker.png", 256, 128, [](int x) {
+    const bool red = (x / 32) % 2 == 0;
+    return std::array<std::uint8_t, 3>{std::uint8_t(red ? 0 : 255), 0, std::uint8_t(red ? 255 : 0)};
+  });
+  if (HasFailure()) return;
   UseTestOutput();
   gProjectTime.rangeMode = 3;  // the current frame alone
   SwitchMaps(true);
@@ -179,24 +190,11 @@ int PreviewBandAt(const drawer_test::RecordingEngine& engine, double x, double z
 TEST_F(TextureDialogInProgram, ThePreviewOfAFlatSquaresFittedCylinderShowsTheRenderersColours) {
   Element* square = Import("square.fact", [](const fs::path& file) { group_file::WriteSquareObjectFile(file, 100, 0); });
   ASSERT_NE(square, nullptr);
-  const fs::path image = folder_ / "band.png";
-  std::vector<std::uint8_t> pixels(64 * 32 * 4, 255);
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 64; ++x) {
-      std::uint8_t* p = &pixels[(std::size_t(y) * 64 + std::size_t(x)) * 4];
-      const bool band = InTheBand((x + 0.5) / 64);
-      p[0] = band ? 0 : 255, p[1] = band ? 255 : 0, p[2] = 0;  // green or blue
-    }
-  std::string error;
-  ASSERT_TRUE(FWWritePngBGRA(image.string(), pixels.data(), 64, 32, 64 * 4, error)) << error;
-  MapRecord* map = MapRecordCreate(square, 1, 1, 5, 3, nullptr);
-  Atlas::FS_Locator png(image.c_str());
-  png.SetKind(Atlas::MakeFourCC("PNGf"));
-  map->imageFile = png;
-  map->imageRect = map->cropRect = FWRect(0, 0, 64, 32);
-  Element_SetTextureMaps(square, Atlas::ListAppend(Element_GetTextureMaps(square), map));
-  ASSERT_TRUE(MapRecordCreateChannels(*map, false));
-  ASSERT_EQ(MapRecordFit(*map), 1);
+  MapRecord* map = AddFittedMap(square, folder_ / "band.png", 64, 32, [](int x) {
+    const bool band = InTheBand((x + 0.5) / 64);
+    return std::array<std::uint8_t, 3>{std::uint8_t(band ? 0 : 255), std::uint8_t(band ? 255 : 0), 0};
+  });
+  if (HasFailure()) return;
   TextureDialog_OpenForMap(map);
   DFWDialogTexture* d = TextureDialog();
   ASSERT_NE(d, nullptr);
