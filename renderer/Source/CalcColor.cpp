@@ -299,6 +299,13 @@ void KeepInRowCache(const ShadeContext* ctx, const Neighbours& n, std::uint32_t 
   if (n.current && slot < ctx->rowCacheSlots) Copy3(n.current.Slot(slot), uvw);
 }
 
+// The row cache holds a map's coordinates: a map projected per sample has
+// them only once its point is converted (CalcTexture, CalcReflection).
+void KeepMapCoordinates(const ShadeContext* ctx, const Neighbours& n, std::uint32_t slot, const MapThreadState& state) {
+  const float uvw[3] = {state.u, state.v, state.w};
+  KeepInRowCache(ctx, n, slot, uvw);
+}
+
 void RememberForGI(ShaderVarsRec* v, bool asked) {
   if (!gRenderScene.gActiveGI || !asked) return;
   Displ2BufferGI(v);
@@ -330,7 +337,7 @@ void ApplyTextureMap(ShadeContext* ctx, TextureMapRec* map, StepperCursor* curso
   if (frameSteppers == 0) {
     CalcTexture(&v, ctx->recomputeLeft, ctx->recomputeUp, nullptr);
     RememberForGI(&v, asked);
-    if (filters) KeepInRowCache(ctx, *n, slot, uvw);
+    if (filters) KeepMapCoordinates(ctx, *n, slot, state);
     return;
   }
   float frame[9];
@@ -341,7 +348,7 @@ void ApplyTextureMap(ShadeContext* ctx, TextureMapRec* map, StepperCursor* curso
   }
   CalcTexture(&v, ctx->recomputeLeft, ctx->recomputeUp, frameSteppers == kTangentSteppers ? nullptr : frame);
   RememberForGI(&v, asked);
-  if (keep) KeepInRowCache(ctx, *n, slot, uvw);
+  if (keep) KeepMapCoordinates(ctx, *n, slot, state);
   if (!ctx->needNeighbourCoords) return;
   // The neighbours' normals read the map's pages through one set: one lock
   // a page for both.
@@ -385,8 +392,7 @@ void ApplyReflectionMap(ShadeContext* ctx, TextureMapRec* map, Neighbours* n) {
     state.uUp = c[0], state.vUp = c[1], state.wUp = c[2];
   }
   CalcReflection(&v, ctx->leftValid, ctx->upValid);
-  const float uvw[3] = {state.u, state.v, state.w};
-  KeepInRowCache(ctx, *n, slot, uvw);
+  KeepMapCoordinates(ctx, *n, slot, state);
 }
 
 // (u, v, w, 1) through a shader's projective matrix.

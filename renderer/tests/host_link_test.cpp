@@ -2095,6 +2095,36 @@ TEST_F(HostLinkTest, AFlatCheckerOnASquareShowsItsFourTexelsInItsQuarters) {
     }
 }
 
+// A cylinder whose axis runs up the square's middle, in its plane: each
+// half is seen from the axis at one angle, a quarter turn either way, which
+// the map puts on one column of each half of the checker.  Filtered from
+// the neighbours, each half is that column's colours, as the flat checker's
+// quarters are.
+TEST_F(HostLinkTest, ACylinderWithItsAxisInTheSquareGivesEachHalfOneColumn) {
+  MapFields m = SquareChecker();
+  m.projection = 2;
+  m.flags |= 0x20;               // the footprint from the neighbours
+  m.scale[0] = 2 / 1.5707964f;  // a quarter turn is 2 texels: columns 2 and 6
+  m.scale[2] = 0.25f;            // the square's distances from the axis within the depth range
+  HostRun run = RunHost({"--control", WriteJob(TexturedSquareJob(job_, m)), "--threads", "2"});
+  std::vector<std::uint8_t> rgba;
+  ASSERT_NO_FATAL_FAILURE(ReadSquareFrame(run, job_ + "frame.png", &rgba));
+  // Each quarter of the square (which spans 26 pixels either way of the
+  // frame's centre), 4 to 22 pixels across from the axis and 8 to 20 from
+  // the rows' boundary (more than a texel, which the filter blends): clear
+  // of the square's edges.
+  int off = 0;
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 2; ++column)
+      for (int y = 8; y < 20; ++y)
+        for (int x = 4; x < 22; ++x) {
+          const int px = column ? 32 + x : 31 - x, py = row ? 32 + y : 31 - y;
+          const std::size_t i = std::size_t(py * 64 + px) * 4;
+          for (int k = 0; k < 3; ++k) off += std::abs(int(rgba[i + k]) - int(kCheckerColours[1 - row][column][k])) > 2;
+        }
+  EXPECT_EQ(off, 0) << "samples off their quarter's colour";
+}
+
 // A uniform spherical reflection map of the colour, written to the job's
 // "sky.img" (file-table index 3).
 constexpr std::uint8_t kSkyColour[3] = {40, 200, 120};

@@ -258,6 +258,37 @@ TEST_F(JPEGImportTest, AProgressiveHeaderOverTheLimitTakesNoMemoryForIt) {
   }
 }
 
+// Arithmetic codes can take well under a bit a block, so a file's size bounds
+// no picture of theirs: such files read whole, and a progressive header that
+// claims a picture within the size limit gets no more of libjpeg's memory
+// than the job's budget has free (the fixture's is 256 MB).
+TEST_F(JPEGImportTest, ArithmeticCodedPicturesReadAndTheirHeadersStayWithinTheBudget) {
+  constexpr int kWidth = 48, kHeight = 40;
+  for (const int components : {1, 3})
+    for (const bool progressive : {false, true}) {
+      SCOPED_TRACE(std::to_string(components) + (progressive ? " progressive" : " sequential"));
+      DecodedPicture got;
+      ASSERT_TRUE(Import(Write("arith.jpg", ArithmeticJPEG(kWidth, kHeight, components, progressive)), &got));
+      ASSERT_EQ(got.width, kWidth);
+      ASSERT_EQ(got.height, kHeight);
+      int most = 0;
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+          for (int c = 0; c < components; ++c) {
+            // Colour pixels are alpha, red, green, blue.
+            const std::size_t at = (std::size_t(y) * kWidth + x) * got.channels + (components == 1 ? 0 : 1 + c);
+            most = std::max(most, std::abs(int(got.pixels[at]) - int(JPEGPatternSample(x, y, c, kWidth, kHeight))));
+          }
+      EXPECT_LE(most, 3) << "largest difference from the coded picture";
+    }
+  // 16384 x 16384 colour: the largest picture allowed, about 1.5 GB of
+  // coefficients, in a file of a few kilobytes.
+  UFFileRec* file = File(Write("vast.jpg", JPEGClaimingSize(ArithmeticJPEG(kWidth, kHeight, 3, true), 16384, 16384)));
+  long taken = 0;
+  EXPECT_FALSE(ProbeInChild(file, &taken)) << "the picture was taken";
+  EXPECT_LT(taken, 200L * 1024) << "KB taken by the probe";
+}
+
 // A baseline file too short for its blocks is refused at the probe too, before
 // the map sizes its pixels by the header; the largest picture its file can
 // hold, of blocks of one bit, is still read.

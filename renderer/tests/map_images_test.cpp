@@ -382,6 +382,26 @@ TEST_F(MapImagesTest, MapsThatAreNoReadableFilesEndTheJobNamingThem) {
   }
 }
 
+// An arithmetic-coded progressive file of a few kilobytes claiming the
+// largest picture allowed needs more memory for libjpeg than the job has
+// free: the map fails as a picture no reader takes, naming the file.
+TEST_F(MapImagesTest, AnArithmeticCodedMapClaimingMoreThanTheBudgetEndsTheJob) {
+  const Bytes small = ArithmeticJPEG(32, 32, 3, true);
+  TextureMapRec* read = NewMap(Write("small.jpg", small));
+  EXPECT_TRUE(LoadMap(read));
+  ASSERT_FALSE(UEAborted()) << ErrorId();
+  const std::string path = Write("vast.jpg", JPEGClaimingSize(small, 16384, 16384));
+  LoadMap(NewMap(path));
+  EXPECT_TRUE(UEAborted());
+  EXPECT_EQ(ErrorId(), "TRTN 9");
+  // The report's text is bounded: a long path may be cut at its end.
+  const std::string text = ErrorText();
+  const std::size_t at = text.find("File: ");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_GT(text.size(), at + 7) << text;
+  EXPECT_EQ(path.compare(0, text.size() - at - 6, text, at + 6), 0) << text;
+}
+
 // A map that loads without HDR pixels drops the 'HDRI' options it was given
 // and releases them: nothing else holds them.
 TEST_F(MapImagesTest, HDROptionsOfAMapWithoutHDRPixelsAreReleased) {

@@ -2,8 +2,12 @@
 
 #include <OpenEXR/ImfCRgbaFile.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
+
+#include <jpeglib.h>
 
 #include "renderer/services/files/UFile.h"
 
@@ -114,8 +118,11 @@ bool WriteEXR(const std::string& path, int w, int h, int x0, int y0, bool alpha,
 }
 
 ByteVector JPEGClaimingSize(ByteVector jpeg, int width, int height) {
+  // Frame headers of Huffman (baseline, extended, progressive) and arithmetic
+  // (sequential, progressive) codes.
+  auto frameHeader = [](std::uint8_t m) { return m == 0xC0 || m == 0xC1 || m == 0xC2 || m == 0xC9 || m == 0xCA; };
   std::size_t i = 2;
-  while (i + 9 < jpeg.size() && !(jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)))
+  while (i + 9 < jpeg.size() && !(jpeg[i] == 0xFF && frameHeader(jpeg[i + 1])))
     i += 2 + (jpeg[i + 2] << 8 | jpeg[i + 3]);
   EXPECT_LT(i + 9, jpeg.size()) << "no frame header";
   if (i + 9 >= jpeg.size()) return jpeg;
@@ -124,4 +131,43 @@ ByteVector JPEGClaimingSize(ByteVector jpeg, int width, int height) {
   jpeg[i + 7] = std::uint8_t(width >> 8);
   jpeg[i + 8] = std::uint8_t(width & 0xFF);
   return jpeg;
+}
+
+std::uint8_t JPEGPatternSample(int x, int y, int c, int width, int height) {
+  const int ramps[3] = {x * 255 / std::max(width - 1, 1), y * 255 / std::max(height - 1, 1),
+                        (x + y) * 255 / std::max(width + height - 2, 1)};
+  return static_cast<std::uint8_t>(ramps[c % 3]);
+}
+
+ByteVector ArithmeticJPEG(int width, int height, int components, bool progressive) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr error{};
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* bytes = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &bytes, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = components;
+  info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 100, TRUE);
+  // Every component at full size, so the samples come back within rounding.
+  for (int c = 0; c < info.num_components; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+  if (progressive) jpeg_simple_progression(&info);
+  info.arith_code = TRUE;
+  jpeg_start_compress(&info, TRUE);
+  std::vector<JSAMPLE> row(std::size_t(width) * components);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < components; ++c) row[std::size_t(x) * components + c] = JPEGPatternSample(x, y, c, width, height);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  ByteVector out(bytes, bytes + size);
+  std::free(bytes);
+  return out;
 }

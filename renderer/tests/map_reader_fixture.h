@@ -40,8 +40,14 @@ class MapReaderTest : public RendererTest {
   std::vector<UFFileRec*> files_;
 };
 
-// The JPEG with its frame header (baseline or progressive) saying width x height.
+// The JPEG with its frame header (Huffman or arithmetic codes) saying width x height.
 ByteVector JPEGClaimingSize(ByteVector jpeg, int width, int height);
+// Sample c of pixel (x, y) of a width x height test picture: ramps across,
+// down and along the diagonal.
+std::uint8_t JPEGPatternSample(int x, int y, int c, int width, int height);
+// The test picture coded by libjpeg with arithmetic codes at the highest
+// quality, grey (1 component) or RGB (3), sequential or progressive.
+ByteVector ArithmeticJPEG(int width, int height, int components, bool progressive);
 
 // Half RGBA pixels of a test picture: pixel (x, y) of the data window has
 // red x + 1, green y + 1, blue 0.5 and alpha (x + y) / 8.

@@ -120,6 +120,7 @@ bool SeamSplitter::Split(const PolygonView& polygon, const VertexList& positions
     axisCount += axis[i];
   }
   if (axisCount == n) return false;
+  if (SplitAlongAxis(polygon, projected, params, uvs)) return true;
   for (std::int32_t i = 0; i < n; ++i)
     if (axis[i]) {
       std::int32_t j = (i + 1) % n;
@@ -302,6 +303,68 @@ bool SeamSplitter::Split(const PolygonView& polygon, const VertexList& positions
     AddOutput(quad, 4);
   }
   EmitUVs(params, snappable, uvs);
+  return true;
+}
+
+bool SeamSplitter::SplitAlongAxis(const PolygonView& polygon, const double projected[][3],
+                                  const ProjectionParams& params, VertexList* uvs) {
+  const std::int32_t n = polygon.vertexCount;
+  // The plane's direction away from the axis: that of the corner farthest
+  // from it.
+  double dx = 0, dz = 0, farthest = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const double r = std::hypot(projected[i][0], projected[i][2]);
+    if (r > farthest) farthest = r, dx = projected[i][0] / r, dz = projected[i][2] / r;
+  }
+  if (!(farthest > 0)) return false;
+  // Each corner's signed distance from the axis along that direction, and
+  // its side: 0 on the axis.
+  double along[4];
+  std::int32_t side[4];
+  bool plus = false, minus = false;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const double* p = projected[i];
+    const double tolerance = kOnAxis * std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    if (std::fabs(p[0] * dz - p[2] * dx) > tolerance) return false;  // off the plane through the axis
+    along[i] = p[0] * dx + p[2] * dz;
+    side[i] = along[i] > tolerance ? 1 : along[i] < -tolerance ? -1 : 0;
+    plus = plus || side[i] > 0, minus = minus || side[i] < 0;
+  }
+  if (!plus || !minus) return false;
+
+  const double longitude[2] = {ProjectionLongitude(dx, dz), ProjectionLongitude(-dx, -dz)};
+  std::int32_t pieces[2][kSlots];
+  std::int32_t sizes[2] = {0, 0};
+  // A slot of the piece (0 the direction's side, 1 the other) at the
+  // weighted corners, with the piece's longitude.
+  auto add = [&](int piece, std::int32_t a, double wa, std::int32_t b) {
+    const std::int32_t index = AddSlot();
+    SeamVertex& s = slots_[std::size_t(index)];
+    s.sourceCount = wa < 1 ? 2 : 1;
+    s.sources[0] = polygon.indices[a], s.sources[1] = polygon.indices[b];
+    s.corners[0] = a, s.corners[1] = b;
+    s.weights[0] = wa, s.weights[1] = 1 - wa;
+    double p[3];
+    WeightedPoint(s, projected, p);
+    ProjectionUV(params, p, s.point);
+    s.point[0] = float(longitude[piece]);
+    pieces[piece][sizes[piece]++] = index;
+  };
+  const std::int32_t edges = n == 2 ? 1 : n;
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (side[i] >= 0) add(0, i, 1, i);
+    if (side[i] <= 0) add(1, i, 1, i);
+    const std::int32_t j = (i + 1) % n;
+    if (i < edges && side[i] * side[j] < 0) {
+      // Where the edge meets the axis, in both pieces.
+      const double wi = along[j] / (along[j] - along[i]);
+      add(0, i, wi, j);
+      add(1, i, wi, j);
+    }
+  }
+  AddOutput(pieces[0], sizes[0]);
+  AddOutput(pieces[1], sizes[1]);
+  EmitUVs(params, count_, uvs);
   return true;
 }
 

@@ -8,6 +8,10 @@
 // polygon covers) and gives each piece corner a vertex interpolated from the
 // corners of the polygon it came from.
 //
+// A polygon that lies in a plane through the axis is seen edge on from it:
+// each side of the axis has one longitude, which no interpolation between
+// corners gives, so it is cut along the axis instead.
+//
 // A scratch object of fixed size, kept on the stack of a drawing: nothing is
 // allocated per polygon.
 #include <array>
@@ -84,6 +88,12 @@ class SeamSplitter {
   bool PoleWeights(const double projected[][3], const double pole[3], std::int32_t a, std::int32_t b,
                    std::int32_t c, double weights[3]) const;
   void EmitUVs(const ProjectionParams& params, std::int32_t snappable, VertexList* uvs) const;
+  // A polygon in a plane through the axis, with corners on both sides of
+  // it, is cut along the axis: each piece takes the one longitude of its
+  // side, as every point of it has.  False, nothing produced, for any other
+  // polygon.
+  bool SplitAlongAxis(const PolygonView& polygon, const double projected[][3], const ProjectionParams& params,
+                      VertexList* uvs);
 
   std::int32_t count_ = 0;
   std::array<SeamVertex, kSlots> slots_;

@@ -1,25 +1,36 @@
 // The texture dialog in the running program: opened on a group's map it
 // shows the map's values, its projection popup turns the flat map into a
 // cylinder, and the project saved and opened again keeps the cylinder with
-// its three channels and renders otherwise than the flat map did.
+// its three channels and renders otherwise than the flat map did; on a flat
+// square the preview of its fitted cylinder shows the renderer's colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/curves/project_time.h"
+#include "animator/display/drawing/geometry_drawer.h"
+#include "animator/display/drawing/tests/recording_engine.h"
+#include "animator/display/mesh/display_mesh.h"
 #include "animator/files/project_operations.h"
+#include "animator/materials/maps/map_display_image.h"
 #include "animator/materials/maps/map_record_channels.h"
 #include "animator/materials/maps/map_record_fit.h"
 #include "animator/materials/maps/map_record_life.h"
+#include "animator/materials/placement/texture_placement.h"
 #include "animator/materials/texture_ui/texture_dialog.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/group_element.h"
 #include "animator/scene/map_record.h"
 #include "base/object_list.h"
 #include "framework/controls/edit_text.h"
@@ -57,31 +68,40 @@ class TextureDialogInProgram : public rendered_scene::RenderedSceneTest {
     FWGetEditTextString(TextureDialog(), id, text);
     return std::string(reinterpret_cast<const char*>(text.Data()), text.Length());
   }
+  // A colour map of a width x height PNG at `image`, each column x of it
+  // coloured (blue, green, red) = colour(x), fitted flat onto the group.
+  static MapRecord* AddFittedMap(Element* group, const fs::path& image, int width, int height,
+                                 const std::function<std::array<std::uint8_t, 3>(int)>& colour) {
+    std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4, 255);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const std::array<std::uint8_t, 3> c = colour(x);
+        std::copy(c.begin(), c.end(), &pixels[(std::size_t(y) * width + std::size_t(x)) * 4]);
+      }
+    std::string error;
+    EXPECT_TRUE(FWWritePngBGRA(image.string(), pixels.data(), width, height, width * 4, error)) << error;
+    MapRecord* map = MapRecordCreate(group, 1, 1, 5, 3, nullptr);
+    Atlas::FS_Locator png(image.c_str());
+    png.SetKind(Atlas::MakeFourCC("PNGf"));
+    map->imageFile = png;
+    map->imageRect = map->cropRect = FWRect(0, 0, width, height);
+    Element_SetTextureMaps(group, Atlas::ListAppend(Element_GetTextureMaps(group), map));
+    EXPECT_TRUE(MapRecordCreateChannels(*map, false));
+    EXPECT_EQ(MapRecordFit(*map), 1);
+    return map;
+  }
   bool made_ = false;
 };
 
 TEST_F(TextureDialogInProgram, AGroupsFlatMapBecomesACylinderThatTheReopenedProjectKeeps) {
   Element* cube = Import("cube.fact", [](const fs::path& file) { group_file::WriteCubeObjectFile(file, 2); });
   ASSERT_NE(cube, nullptr);
-  const fs::path image = folder_ / "checker.png";
   // Stripes of red and blue, 32 pixels wide: any change of projection moves them.
-  std::vector<std::uint8_t> pixels(256 * 128 * 4, 255);
-  for (int y = 0; y < 128; ++y)
-    for (int x = 0; x < 256; ++x) {
-      std::uint8_t* p = &pixels[(std::size_t(y) * 256 + std::size_t(x)) * 4];
-      const bool red = (x / 32) % 2 == 0;
-      p[0] = red ? 0 : 255, p[1] = 0, p[2] = red ? 255 : 0;
-    }
-  std::string error;
-  ASSERT_TRUE(FWWritePngBGRA(image.string(), pixels.data(), 256, 128, 256 * 4, error)) << error;
-  MapRecord* map = MapRecordCreate(cube, 1, 1, 5, 3, nullptr);
-  Atlas::FS_Locator png(image.c_str());
-  png.SetKind(Atlas::MakeFourCC("PNGf"));
-  map->imageFile = png;
-  map->imageRect = map->cropRect = FWRect(0, 0, 256, 128);
-  Element_SetTextureMaps(cube, Atlas::ListAppend(Element_GetTextureMaps(cube), map));
-  ASSERT_TRUE(MapRecordCreateChannels(*map, false));
-  ASSERT_EQ(MapRecordFit(*map), 1);
+  MapRecord* map = AddFittedMap(cube, folder_ / "checker.png", 256, 128, [](int x) {
+    const bool red = (x / 32) % 2 == 0;
+    return std::array<std::uint8_t, 3>{std::uint8_t(red ? 0 : 255), 0, std::uint8_t(red ? 255 : 0)};
+  });
+  if (HasFailure()) return;
   UseTestOutput();
   gProjectTime.rangeMode = 3;  // the current frame alone
   SwitchMaps(true);
@@ -130,6 +150,107 @@ TEST_F(TextureDialogInProgram, AGroupsFlatMapBecomesACylinderThatTheReopenedProj
     }
   EXPECT_GT(stripes, 200) << "the flat map's image is on the cube";
   EXPECT_GT(differing, 200) << "the cylinder lays the stripes otherwise on the cube";
+}
+
+// A 64 x 32 picture, blue but for a green band over its middle columns
+// (24 to 39).
+bool InTheBand(double u) {
+  const double column = (u - std::floor(u)) * 64;
+  return column >= 24 && column < 40;
+}
+
+// The colour the texture dialog's preview gives the square's point (x, 0,
+// z): the coordinates its drawing hands the engine, interpolated over the
+// drawn triangle that holds the point.  -1 off every triangle, else 1 for
+// the band, 0 for the blue.
+int PreviewBandAt(const drawer_test::RecordingEngine& engine, double x, double z) {
+  for (const auto& draw : engine.draws) {
+    const std::size_t per = std::size_t(draw.kind);
+    for (std::size_t i = 0; i + per <= draw.indices.size(); i += per)
+      for (std::size_t k = 1; k + 1 < per; ++k) {
+        const std::uint32_t t[3] = {draw.indices[i], draw.indices[i + k], draw.indices[i + k + 1]};
+        auto px = [&](int c) { return double(engine.vertexArray[3 * t[c]]); };
+        auto pz = [&](int c) { return double(engine.vertexArray[3 * t[c] + 2]); };
+        const double d = (pz(1) - pz(2)) * (px(0) - px(2)) + (px(2) - px(1)) * (pz(0) - pz(2));
+        if (std::fabs(d) < 1e-9) continue;
+        const double a = ((pz(1) - pz(2)) * (x - px(2)) + (px(2) - px(1)) * (z - pz(2))) / d;
+        const double b = ((pz(2) - pz(0)) * (x - px(2)) + (px(0) - px(2)) * (z - pz(2))) / d;
+        if (a < 0 || b < 0 || a + b > 1) continue;
+        const std::vector<float>& uv = engine.texCoords[0];
+        return InTheBand(a * uv[3 * t[0]] + b * uv[3 * t[1]] + (1 - a - b) * uv[3 * t[2]]) ? 1 : 0;
+      }
+  }
+  return -1;
+}
+
+// A flat square on the ground takes a cylinder fitted about an axis in its
+// own plane: every point on one side of the axis is seen from it at one
+// angle, so the renderer lays one column of the picture over each half.
+// The dialog's preview of the same map shows the same colours there.
+TEST_F(TextureDialogInProgram, ThePreviewOfAFlatSquaresFittedCylinderShowsTheRenderersColours) {
+  Element* square = Import("square.fact", [](const fs::path& file) { group_file::WriteSquareObjectFile(file, 100, 0); });
+  ASSERT_NE(square, nullptr);
+  MapRecord* map = AddFittedMap(square, folder_ / "band.png", 64, 32, [](int x) {
+    const bool band = InTheBand((x + 0.5) / 64);
+    return std::array<std::uint8_t, 3>{std::uint8_t(band ? 0 : 255), std::uint8_t(band ? 255 : 0), 0};
+  });
+  if (HasFailure()) return;
+  TextureDialog_OpenForMap(map);
+  DFWDialogTexture* d = TextureDialog();
+  ASSERT_NE(d, nullptr);
+  auto* projection = dynamic_cast<Popup*>(d->ViewMngr().FindViewById(9));
+  ASSERT_NE(projection, nullptr);
+  projection->SelectItem(1);  // cylinder, fitted anew
+  d->DoControl(projection);
+  ASSERT_EQ(map->projection, 2);
+
+  // The preview's layer as the dialog sets it for its texel.
+  Atlas::Matrix4 toTexture;
+  double sizes[3] = {1, 1, 1}, amount = 1;
+  TextureSpaceTransform(map->owner, *map, MapTime(), nullptr, nullptr, &toTexture, sizes, &amount, false);
+  // The square's own mesh, as the preview draws it.
+  GroupDisplayMesh* mesh = Group_GetModel(square);
+  ASSERT_TRUE(mesh && mesh->vertices && mesh->faceSet);
+  drawer_test::RecordingEngine preview;
+  preview.cullMode = 0;
+  GeometryDrawer drawer(&preview, true);
+  drawer.vertices = mesh->vertices.get();
+  drawer.polygons = mesh->faceSet.get();
+  drawer.AppendProjection();
+  const float layer[3] = {float(sizes[0]), float(sizes[1]), float(sizes[2])};
+  ASSERT_TRUE(drawer.SetProjectionForMapCode(map->projection, toTexture, MapRecordTexelMode(*map), layer, false));
+  ASSERT_TRUE(drawer.Draw(8));
+  TextureDialog_Hide();
+
+  UseTestOutput();
+  gProjectTime.rangeMode = 3;  // the current frame alone
+  SwitchMaps(true);
+  AimCameraAtOrigin();
+  SetThree(Element_FirstOfKind(kKindCamera), 1010, 0, 260, 1);  // above the square
+  const rendered_scene::Rgb picture = RenderFrameZero();
+  ASSERT_EQ(picture.width, 320);
+  // The square is what the map colours; the background is dark.
+  int left = picture.width, right = -1, top = picture.height, bottom = -1;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      if (picture.At(x, y)[1] + picture.At(x, y)[2] > 100) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  ASSERT_GT(right - left, 60) << "the square is in the picture";
+  // Points off the axis (x = 0) and off the square's edges.  The grid is
+  // the same turned or mirrored, so how the camera turns the square does
+  // not matter.  The cylinder's half turn spans the picture, so the angles
+  // of the two halves, a quarter turn either way, both meet its middle.
+  for (const double x : {-40.0, -25.0, -12.0, 12.0, 25.0, 40.0})
+    for (const double z : {-40.0, -25.0, -12.0, 12.0, 25.0, 40.0}) {
+      SCOPED_TRACE(testing::Message() << "at " << x << ", " << z);
+      const std::uint8_t* p = picture.At(left + int((x + 50) / 100 * (right - left)),
+                                         top + int((z + 50) / 100 * (bottom - top)));
+      const bool band = p[1] > 150 && p[2] < 100;
+      EXPECT_TRUE(band) << "rendered " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+      EXPECT_EQ(PreviewBandAt(preview, x, z), band ? 1 : 0) << "the preview";
+    }
 }
 
 }  // namespace

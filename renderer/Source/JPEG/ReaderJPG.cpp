@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "renderer/Source/UMemory.h"
 #include "renderer/services/image_import/ImageImport.h"
 
 // libjpeg's error manager with the return point its error exit jumps to.
@@ -35,7 +38,7 @@ JPEGDecompression theStaticRecord;
 // Huffman codes are at least a bit long, and every block of every component
 // takes one for its DC value: a file shorter than an eighth of its blocks
 // cannot hold its picture, however plain.  Arithmetic codes can go below a
-// bit a block.
+// bit a block: only the memory cap below bounds what their header claims.
 bool FileCanHoldBlocks(const jpeg_decompress_struct& info, std::FILE* file) {
   if (info.arith_code) return true;
   struct stat st;
@@ -121,6 +124,11 @@ bool CReaderJPG::ReadBegin(const char* path, bool useStatic) {
     Fail();
     return false;
   }
+  // libjpeg takes its buffers (a progressive picture's coefficients for the
+  // whole image) from the C heap, outside the budget: it may take no more
+  // than the budget has free, else it fails for want of backing store.
+  // Zero would mean no cap to libjpeg.
+  r->info.mem->max_memory_to_use = static_cast<long>(std::clamp<std::uint64_t>(MaxFreeSize(), 1, LONG_MAX));
   // Colour rows as whole 4-byte pixels: a map's rows take them without a copy.
   if (r->info.out_color_space == JCS_RGB) r->info.out_color_space = JCS_EXT_XRGB;
   jpeg_start_decompress(&r->info);

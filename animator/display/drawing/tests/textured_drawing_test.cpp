@@ -145,6 +145,56 @@ TEST_F(TexturedDrawing, ASphereUnderASphericalProjectionDrawsNoPolygonAcrossTheS
   }
 }
 
+// A square in a plane through the projection's axis, as a cylinder fitted
+// to a flat square lies: every point on one side of the axis has the same
+// longitude, so each piece drawn keeps one u, that of its side.  The frame
+// is a quarter turn about x as floats give it, which leaves the square a
+// hair off the plane on either side.
+TEST_F(TexturedDrawing, ASquareEdgeOnToTheAxisKeepsOneLongitudeOnEachSide) {
+  Atlas::Matrix4 quarterTurn;
+  quarterTurn.m[1][1] = quarterTurn.m[2][2] = 4.67949e-08;
+  quarterTurn.m[1][2] = -1, quarterTurn.m[2][1] = 1;
+  struct Case {
+    const char* what;
+    std::int32_t kind;
+    float uScale;
+  } cases[] = {{"cylinder of half a turn", 3, 2}, {"cylinder", 3, 1}, {"sphere", 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FloatList vertices;
+    PolygonSet polygons;
+    Add(vertices, -50, 0, -50), Add(vertices, 50, 0, -50), Add(vertices, 50, 0, 50), Add(vertices, -50, 0, 50);
+    PolygonSetAddPolygonWithNormal(&polygons, 0, 1, 2, 3, vertices);
+    RecordingEngine recorded;
+    recorded.cullMode = 0;
+    GeometryDrawer d(&recorded, true);
+    d.vertices = &vertices;
+    d.polygons = &polygons;
+    d.AppendProjection();
+    if (c.kind == 3)
+      d.SetCylindricalProjection(quarterTurn, 0, c.uScale, 0.01f);
+    else
+      d.SetSphericalProjection(quarterTurn, 0, c.uScale, 1, 0);
+    ASSERT_TRUE(d.Draw(8));
+    const auto drawn = DrawnPolygons(recorded);
+    ASSERT_FALSE(drawn.empty());
+    double area = 0;
+    for (const auto& polygon : drawn) {
+      double middle = 0;
+      for (std::uint32_t v : polygon) middle += Position(recorded, v)[0] / double(polygon.size());
+      // Left of the axis the longitude is a quarter turn, right of it three.
+      const float u = (middle < 0 ? 0.25f : 0.75f) * c.uScale;
+      for (std::uint32_t v : polygon) EXPECT_NEAR(U(recorded, 0, v), u, 1e-5f) << "x " << Position(recorded, v)[0];
+      for (std::size_t k = 1; k + 1 < polygon.size(); ++k) {
+        const float *a = Position(recorded, polygon[0]), *b = Position(recorded, polygon[k]),
+                    *e = Position(recorded, polygon[k + 1]);
+        area += std::fabs((b[0] - a[0]) * (e[2] - a[2]) - (e[0] - a[0]) * (b[2] - a[2])) / 2;
+      }
+    }
+    EXPECT_NEAR(area, 100.0 * 100.0, 1e-2) << "the pieces cover the square once";
+  }
+}
+
 TEST_F(TexturedDrawing, PiecesOfASplitGetTheCoordinatesOfEveryOtherProjection) {
   // A quad straddling the seam behind the axis.
   FloatList vertices;
