@@ -663,6 +663,7 @@ void ReadCurveForm(Strm_Stream& s, std::uint32_t size, CurveBlock* curve) {
       default: break;
     }
   });
+  RefuseNonFiniteCurve(*curve);
   if (curve->firstKey) {
     Curve_UpdateTimeRange(curve);
     if (positionRead && position != kNoCurrentKey) {
@@ -678,6 +679,13 @@ void ReadCurveForm(Strm_Stream& s, std::uint32_t size, CurveBlock* curve) {
     }
     Curve_RebuildSegments(curve);
   }
+}
+
+void RefuseNonFiniteCurve(const CurveBlock& c) {
+  bool finite = std::isfinite(c.constant) && std::isfinite(c.startTime) && std::isfinite(c.endTime);
+  for (const CurveKey* k = c.firstKey; k && finite; k = NextKey(k))
+    finite = std::isfinite(k->time) && std::isfinite(k->value);
+  if (!finite) throw KeyIOException(5);
 }
 
 void ReadPackedKeys(Strm_Stream& s, std::uint32_t size, CurveBlock* curve) {

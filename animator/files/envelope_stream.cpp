@@ -1,7 +1,5 @@
 #include "animator/files/envelope_stream.h"
 
-#include <cmath>
-
 #include "animator/channels/curves/curve_block.h"
 #include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
@@ -13,15 +11,6 @@
 namespace {
 constexpr Atlas::FourCC kVersion = Atlas::MakeFourCC("vrsn");
 constexpr Atlas::FourCC kEnvelope = Atlas::MakeFourCC("envl");
-
-// Envelopes come from files and the clipboard: a key at no time or of no
-// value could be neither ordered nor drawn.
-bool AllFinite(const CurveBlock& c) {
-  if (!std::isfinite(c.constant) || !std::isfinite(c.startTime) || !std::isfinite(c.endTime)) return false;
-  for (const CurveKey* k = c.firstKey; k; k = NextKey(k))
-    if (!std::isfinite(k->time) || !std::isfinite(k->value)) return false;
-  return true;
-}
 
 struct CurveBodyShape {
   bool counted = false;  // a key count
@@ -64,7 +53,8 @@ bool EnvelopeStream_Read(Atlas::Strm_Stream& s, CurveBlock* curve) {
     else ReadPortableCurve(body, chunk.size, &loaded);
     found = true;
   });
-  if (found && !AllFinite(loaded)) throw KeyIOException(5);
+  // Envelopes come from files and the clipboard.
+  if (found) RefuseNonFiniteCurve(loaded);
   if (found && curve) *curve = std::move(loaded);
   return found;
 }
