@@ -128,6 +128,16 @@ class ProjectOperationsTest : public ::testing::Test {
     return kinds;
   }
   std::string LastAlert() { return ui_.feedback.alerts.empty() ? "" : ui_.feedback.alerts.back().second; }
+  // In a new project, a merge of the file (which holds effectors) fails with
+  // the read alert and leaves the project's elements as they were.
+  void ExpectMergeRefused(const std::string& name) {
+    ASSERT_TRUE(NewProject(File("open.prj")));
+    const std::int32_t before = Element_CountAll();
+    EXPECT_FALSE(MergeProjectFromFile(File(name), nullptr));
+    EXPECT_EQ(Element_CountAll(), before);
+    EXPECT_EQ(Element_CountOfKind(kKindEffector), 0);
+    EXPECT_EQ(AlertKinds(), std::vector<std::int16_t>{kAlertNote});
+  }
 
   fs::path folder_;
   FeedbackScope ui_;
@@ -220,12 +230,7 @@ TEST_F(ProjectOperationsTest, AParentCycleInAMergedFileLeavesTheSceneAsItWas) {
     Atlas::ObjectNodeSetParent(a, b);
     Atlas::ObjectNodeSetParent(b, a);
   });
-  ASSERT_TRUE(NewProject(File("open.prj")));
-  const std::int32_t before = Element_CountAll();
-  EXPECT_FALSE(MergeProjectFromFile(File("loop.prj"), nullptr));
-  EXPECT_EQ(Element_CountAll(), before);
-  EXPECT_EQ(Element_CountOfKind(kKindEffector), 0);
-  EXPECT_EQ(AlertKinds(), std::vector<std::int16_t>{kAlertNote});
+  ExpectMergeRefused("loop.prj");
   EXPECT_FALSE(Element_RenumberHierarchy());
 }
 
@@ -369,12 +374,7 @@ TEST_F(ProjectOperationsTest, AProjectWhoseKeyValueIsNotANumberIsRefused) {
     ElementList_DeleteAll();
 
     ui_.feedback.alerts.clear();
-    ASSERT_TRUE(NewProject(File("open.prj")));
-    const std::int32_t before = Element_CountAll();
-    EXPECT_FALSE(MergeProjectFromFile(File("damaged.prj"), nullptr));
-    EXPECT_EQ(Element_CountAll(), before);
-    EXPECT_EQ(Element_CountOfKind(kKindEffector), 0);
-    EXPECT_EQ(AlertKinds(), std::vector<std::int16_t>{kAlertNote});
+    ExpectMergeRefused("damaged.prj");
     ElementList_DeleteAll();
   }
 }
