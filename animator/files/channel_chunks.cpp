@@ -663,7 +663,7 @@ void ReadCurveForm(Strm_Stream& s, std::uint32_t size, CurveBlock* curve) {
       default: break;
     }
   });
-  RefuseNonFiniteCurve(*curve);
+  RefuseNonFiniteKeys(*curve);
   if (curve->firstKey) {
     Curve_UpdateTimeRange(curve);
     if (positionRead && position != kNoCurrentKey) {
@@ -681,11 +681,9 @@ void ReadCurveForm(Strm_Stream& s, std::uint32_t size, CurveBlock* curve) {
   }
 }
 
-void RefuseNonFiniteCurve(const CurveBlock& c) {
-  bool finite = std::isfinite(c.constant) && std::isfinite(c.startTime) && std::isfinite(c.endTime);
-  for (const CurveKey* k = c.firstKey; k && finite; k = NextKey(k))
-    finite = std::isfinite(k->time) && std::isfinite(k->value);
-  if (!finite) throw KeyIOException(5);
+void RefuseNonFiniteKeys(const CurveBlock& curve) {
+  for (const CurveKey* k = curve.firstKey; k; k = NextKey(k))
+    if (!std::isfinite(k->time) || !std::isfinite(k->value)) throw KeyIOException(5);
 }
 
 void ReadPackedKeys(Strm_Stream& s, std::uint32_t size, CurveBlock* curve) {

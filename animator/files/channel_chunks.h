@@ -78,9 +78,10 @@ void WriteCurveEnds(Atlas::Strm_Stream& s, const CurveBlock* curve);
 // Damaged key data raises KeyIOException (codes above).
 void ReadCurveForm(Atlas::Strm_Stream& s, std::uint32_t size, CurveBlock* curve);
 // A key at no time or of no value could be neither ordered nor drawn: raises
-// KeyIOException(5) when a key time or value, the constant or the time range
-// is an infinity or no number.
-void RefuseNonFiniteCurve(const CurveBlock& curve);
+// KeyIOException(5) when a key time or value is an infinity or no number.
+// (A constant is left to its reader: the project's conversions mend those of
+// damaged files.)
+void RefuseNonFiniteKeys(const CurveBlock& curve);
 void WritePackedKeys(Atlas::Strm_Stream& s, const CurveBlock* curve);
 void ReadPackedKeys(Atlas::Strm_Stream& s, std::uint32_t size, CurveBlock* curve);
 void WriteSampleArray(Atlas::Strm_Stream& s, const CurveBlock* curve);

@@ -1,5 +1,7 @@
 #include "animator/files/envelope_stream.h"
 
+#include <cmath>
+
 #include "animator/channels/curves/curve_block.h"
 #include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
@@ -53,8 +55,13 @@ bool EnvelopeStream_Read(Atlas::Strm_Stream& s, CurveBlock* curve) {
     else ReadPortableCurve(body, chunk.size, &loaded);
     found = true;
   });
-  // Envelopes come from files and the clipboard.
-  if (found) RefuseNonFiniteCurve(loaded);
+  if (found) {
+    RefuseNonFiniteKeys(loaded);
+    // Envelopes come from files and the clipboard, and nothing mends them:
+    // a constant or time range of no number is refused as a key would be.
+    if (!std::isfinite(loaded.constant) || !std::isfinite(loaded.startTime) || !std::isfinite(loaded.endTime))
+      throw KeyIOException(5);
+  }
   if (found && curve) *curve = std::move(loaded);
   return found;
 }
