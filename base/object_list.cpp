@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 namespace Atlas {
 
@@ -363,20 +364,74 @@ void ObjectNodeClearHierarchy(ObjectNode* node) {
   full->depth = full->childCount = full->descendantCount = 0;
 }
 
-bool ObjectNodeLinkToParent(ObjectNode* node, std::int32_t limit) {
-  ObjectNodeFull* full = ObjectNodeAsFull(node);
-  ObjectNodeFull* parent = ObjectNodeAsFull(ObjectNodeParent(full));
-  if (!parent) return false;
-  ++parent->childCount;
-  std::int32_t visited = 0;
-  for (ObjectNodeFull* a = parent; a; a = ObjectNodeAsFull(a->parent)) {
-    ++full->depth;
-    ++a->descendantCount;
-    if (++visited == limit) return true;
+bool ObjectNodeRebuildHierarchy(const std::vector<ObjectNode*>& nodes) {
+  for (ObjectNode* n : nodes) ObjectNodeClearHierarchy(n);
+  constexpr std::int32_t kUnknown = -1, kInLoop = -2, kClimbing = -3;
+  struct Reached {
+    std::int32_t depth = kUnknown;
+    std::int32_t below = 0;  // members of `nodes` under the node
+    bool member = false;
+  };
+  // Every node a climb meets, members or not: an ancestor outside `nodes` is
+  // counted through as it always was.
+  std::unordered_map<ObjectNodeFull*, Reached> reached;
+  reached.reserve(nodes.size());
+  for (ObjectNode* n : nodes)
+    if (ObjectNodeFull* full = ObjectNodeAsFull(n)) reached[full].member = true;
+
+  // Depths: each climb stops at the first node already numbered, so every
+  // parent link is followed once however deep the chains run.
+  bool loop = false;
+  std::int32_t deepest = 0;
+  std::vector<Reached*> path;
+  for (ObjectNode* n : nodes) {
+    path.clear();
+    std::int32_t above = -1;
+    for (ObjectNodeFull* a = ObjectNodeAsFull(n); a; a = ObjectNodeAsFull(a->parent)) {
+      Reached& r = reached[a];
+      if (r.depth == kClimbing) above = kInLoop;
+      if (r.depth != kUnknown) {
+        if (above != kInLoop) above = r.depth;
+        break;
+      }
+      r.depth = kClimbing;
+      path.push_back(&r);
+    }
+    loop |= above == kInLoop;
+    for (auto r = path.rbegin(); r != path.rend(); ++r) (*r)->depth = above == kInLoop ? kInLoop : ++above;
+    deepest = std::max(deepest, above);
   }
-  full->nextSibling = parent->firstChild;
-  parent->firstChild = full;
-  return false;
+
+  // Child chains: members linked in list order, each at the front of its
+  // parent's chain.  A node on or under a loop stays unlinked.
+  for (ObjectNode* n : nodes) {
+    ObjectNodeFull* full = ObjectNodeAsFull(n);
+    if (!full || reached[full].depth < 0) continue;
+    full->depth = reached[full].depth;
+    if (ObjectNodeFull* parent = ObjectNodeAsFull(full->parent)) {
+      ++parent->childCount;
+      full->nextSibling = parent->firstChild;
+      parent->firstChild = full;
+    }
+  }
+
+  // Descendant counts, deepest nodes first (a counting sort on depth).
+  std::vector<std::size_t> start(std::size_t(deepest) + 2, 0);
+  for (const auto& [node, r] : reached)
+    if (r.depth >= 0) ++start[std::size_t(r.depth) + 1];
+  for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+  std::vector<std::pair<ObjectNodeFull*, Reached*>> byDepth(start.back());
+  for (auto& [node, r] : reached)
+    if (r.depth >= 0) byDepth[start[std::size_t(r.depth)]++] = {node, &r};
+  for (auto e = byDepth.rbegin(); e != byDepth.rend(); ++e) {
+    auto [node, r] = *e;
+    if (ObjectNodeFull* parent = ObjectNodeAsFull(node->parent)) reached[parent].below += r->below + (r->member ? 1 : 0);
+    if (r->member)
+      node->descendantCount = r->below;
+    else
+      node->descendantCount += r->below;
+  }
+  return loop;
 }
 
 // Attachments.

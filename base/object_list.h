@@ -32,7 +32,7 @@ struct ObjectAttachment {
 struct ObjectNodeFull : ObjectNode {
   std::uint32_t flags = 0;  // the owner's flag word (the scene's selection bit is bit 0)
   // Hierarchy: the parent link is the truth; the rest is rebuilt from the
-  // parent links by ObjectNodeClearHierarchy and ObjectNodeLinkToParent.
+  // parent links by ObjectNodeRebuildHierarchy.
   ObjectNode* parent = nullptr;
   ObjectNode* firstChild = nullptr;
   ObjectNode* nextSibling = nullptr;
@@ -158,10 +158,13 @@ ObjectNode* ObjectNodePrevRoot(const ObjectNode* node);
 // Clears first child, next sibling, depth and the counts; keeps parent,
 // option word and link mode.
 void ObjectNodeClearHierarchy(ObjectNode* node);
-// Adds node into its parent's derived data and links it at the front of the
-// parent's child chain.  Returns true, without linking, once `limit`
-// ancestors have been counted: the parent links form a cycle.
-bool ObjectNodeLinkToParent(ObjectNode* node, std::int32_t limit);
+// Clears the nodes' derived hierarchy and rebuilds it from their parent
+// links, in time linear in the nodes and their ancestors: depth (full
+// ancestors), child count, descendant count, and child chains that run
+// against the nodes' order (each is linked at the front of its parent's).
+// Returns true when the parent links form a loop; the nodes on it and under
+// it are left cleared and unlinked.
+bool ObjectNodeRebuildHierarchy(const std::vector<ObjectNode*>& nodes);
 
 // Attachments of class-4 nodes, under small integer keys.
 void* ObjectNodeFindAttachment(const ObjectNode* node, std::int32_t key);

@@ -663,6 +663,7 @@ void ReadCurveForm(Strm_Stream& s, std::uint32_t size, CurveBlock* curve) {
       default: break;
     }
   });
+  RefuseNonFiniteKeys(*curve);
   if (curve->firstKey) {
     Curve_UpdateTimeRange(curve);
     if (positionRead && position != kNoCurrentKey) {
@@ -678,6 +679,11 @@ void ReadCurveForm(Strm_Stream& s, std::uint32_t size, CurveBlock* curve) {
     }
     Curve_RebuildSegments(curve);
   }
+}
+
+void RefuseNonFiniteKeys(const CurveBlock& curve) {
+  for (const CurveKey* k = curve.firstKey; k; k = NextKey(k))
+    if (!std::isfinite(k->time) || !std::isfinite(k->value)) throw KeyIOException(5);
 }
 
 void ReadPackedKeys(Strm_Stream& s, std::uint32_t size, CurveBlock* curve) {

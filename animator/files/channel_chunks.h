@@ -75,7 +75,13 @@ void WriteCurveForm(Atlas::Strm_Stream& s, std::uint32_t formType, const CurveBl
 // The end words 'xtlf' and 'xtrt' and, for a curve of fewer than two keys,
 // its constant 'ckyd' and its time 'ckyt', as every curve FORM writes them.
 void WriteCurveEnds(Atlas::Strm_Stream& s, const CurveBlock* curve);
+// Damaged key data raises KeyIOException (codes above).
 void ReadCurveForm(Atlas::Strm_Stream& s, std::uint32_t size, CurveBlock* curve);
+// A key at no time or of no value could be neither ordered nor drawn: raises
+// KeyIOException(5) when a key time or value is an infinity or no number.
+// (A constant is left to its reader: the project's conversions mend those of
+// damaged files.)
+void RefuseNonFiniteKeys(const CurveBlock& curve);
 void WritePackedKeys(Atlas::Strm_Stream& s, const CurveBlock* curve);
 void ReadPackedKeys(Atlas::Strm_Stream& s, std::uint32_t size, CurveBlock* curve);
 void WriteSampleArray(Atlas::Strm_Stream& s, const CurveBlock* curve);

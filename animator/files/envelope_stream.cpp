@@ -14,15 +14,6 @@ namespace {
 constexpr Atlas::FourCC kVersion = Atlas::MakeFourCC("vrsn");
 constexpr Atlas::FourCC kEnvelope = Atlas::MakeFourCC("envl");
 
-// Envelopes come from files and the clipboard: a key at no time or of no
-// value could be neither ordered nor drawn.
-bool AllFinite(const CurveBlock& c) {
-  if (!std::isfinite(c.constant) || !std::isfinite(c.startTime) || !std::isfinite(c.endTime)) return false;
-  for (const CurveKey* k = c.firstKey; k; k = NextKey(k))
-    if (!std::isfinite(k->time) || !std::isfinite(k->value)) return false;
-  return true;
-}
-
 struct CurveBodyShape {
   bool counted = false;  // a key count
   bool data = false;     // the keys' fields
@@ -64,7 +55,13 @@ bool EnvelopeStream_Read(Atlas::Strm_Stream& s, CurveBlock* curve) {
     else ReadPortableCurve(body, chunk.size, &loaded);
     found = true;
   });
-  if (found && !AllFinite(loaded)) throw KeyIOException(5);
+  if (found) {
+    RefuseNonFiniteKeys(loaded);
+    // Envelopes come from files and the clipboard, and nothing mends them:
+    // a constant or time range of no number is refused as a key would be.
+    if (!std::isfinite(loaded.constant) || !std::isfinite(loaded.startTime) || !std::isfinite(loaded.endTime))
+      throw KeyIOException(5);
+  }
   if (found && curve) *curve = std::move(loaded);
   return found;
 }

@@ -309,11 +309,15 @@ Atlas::Vector3 Of(const double v[3]) { return {v[0], v[1], v[2]}; }
 
 // The rotation (row-vector, local to parent) that turns the element's look
 // axis (+Z of a camera, -Z of the others) along d with +Y as near the up
-// vector as the direction allows, rolled by `roll` radians about its Z.  The
-// camera's frame is the others' turned half about Y, so the same roll banks
-// it to the side a camera with a reference point banks.
+// vector as the direction allows, rolled by `roll` radians about that look
+// axis.  The camera's frame is the others' turned half about Y; rolling each
+// about its own look axis banks every kind to the side a camera with a
+// reference point banks, into the turn.
 void LookOrientation(const Element* e, Atlas::Vector3 d, double roll, Atlas::Matrix4& out) {
-  if (LooksAlongZ(e)) d.Scale(-1.0);
+  if (LooksAlongZ(e))
+    d.Scale(-1.0);
+  else
+    roll = -roll;  // about -Z
   Atlas::Vector3 up(0, 1, 0);
   if (Atlas::Vector3AreParallel(d, up)) up.Set(0, 0, 1);
   Atlas::Matrix4 view;

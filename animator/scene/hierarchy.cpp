@@ -44,14 +44,9 @@ Element* Guarded(ElementStack& stack, int16_t alert, Step step) {
 
 bool Element_RenumberHierarchy() {
   HierarchyOrder_Invalidate();
-  int32_t n = 0;
-  for (Element* e = Element_FirstFull(); e; e = Element_NextFull(e)) {
-    ObjectNodeClearHierarchy(e);
-    ++n;
-  }
-  for (Element* e = Element_FirstFull(); e; e = Element_NextFull(e))
-    if (ObjectNodeParent(e) && ObjectNodeLinkToParent(e, n + 1)) return true;
-  return false;
+  std::vector<ObjectNode*> elements;
+  for (Element* e = Element_FirstFull(); e; e = Element_NextFull(e)) elements.push_back(e);
+  return ObjectNodeRebuildHierarchy(elements);
 }
 
 Element* Element_ChainTop(Element* element) {

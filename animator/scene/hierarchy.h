@@ -17,8 +17,9 @@ constexpr int16_t kAlertWalkFailed = 9;
 constexpr int16_t kAlertLinkFromFileFailed = 10;
 
 // Rebuilds first child, next sibling, depth and the counts of every full
-// element; true when the parent words form a cycle (the counts are then
-// partial).  A child list runs in the reverse of global order.
+// element; true when the parent words form a cycle (the elements on it and
+// under it are then left unlinked).  A child list runs in the reverse of
+// global order.
 bool Element_RenumberHierarchy();
 // Up from the element while each parent has exactly one child.
 Element* Element_ChainTop(Element* element);

@@ -302,10 +302,9 @@ struct Scene {
     for (int i = 0; i < 6; ++i) ObjectNodeSetParent(&elements[i], parents[i] < 0 ? nullptr : &elements[parents[i]]);
   }
   bool Rebuild() {
-    bool cycle = false;
-    for (Element& e : elements) ObjectNodeClearHierarchy(&e);
-    for (Element& e : elements) cycle |= ObjectNodeLinkToParent(&e, std::int32_t(elements.size()) + 1);
-    return cycle;
+    std::vector<ObjectNode*> nodes;
+    for (Element& e : elements) nodes.push_back(&e);
+    return ObjectNodeRebuildHierarchy(nodes);
   }
   ObjectNode* operator[](int i) { return &elements[i]; }
 };
@@ -356,11 +355,142 @@ TEST(ObjectNodeHierarchy, RebuildDerivesChildrenDepthsAndCounts) {
   EXPECT_EQ(ObjectNodeFirstChild(s[1]), nullptr);
 }
 
-TEST(ObjectNodeHierarchy, ALoopingParentChainIsReported) {
+TEST(ObjectNodeHierarchy, ALoopingParentChainIsReportedAndTheRestIsNumbered) {
   Scene s;
-  s.Link({2, 0, 1, -1, 3, -1});  // 0 -> 2 -> 1 -> 0
+  s.Link({2, 0, 1, -1, 3, 2});  // 0 -> 2 -> 1 -> 0, 5 hangs under the loop
   EXPECT_TRUE(s.Rebuild());
-  EXPECT_FALSE(ObjectNodeLinkToParent(s[5], 7));  // top level: nothing to count
+  EXPECT_EQ(ObjectNodeChildCount(s[3]), 1);
+  EXPECT_EQ(ObjectNodeDescendantCount(s[3]), 1);
+  EXPECT_EQ(ObjectNodeDepth(s[4]), 1);
+  for (int i : {0, 1, 2, 5}) {
+    EXPECT_EQ(ObjectNodeFirstChild(s[i]), nullptr) << i;
+    EXPECT_EQ(ObjectNodeDescendantCount(s[i]), 0) << i;
+  }
+}
+
+// What the hierarchy looked like when every node climbed all its ancestors:
+// the numbers the rebuild must keep giving.
+struct Numbers {
+  std::vector<std::int32_t> depth, children, descendants;
+  std::vector<std::vector<ObjectNode*>> chains;
+  bool operator==(const Numbers&) const = default;
+};
+
+Numbers ByClimbingEveryAncestor(std::vector<Element>& nodes) {
+  Numbers n;
+  for (Element& e : nodes) {
+    std::int32_t depth = 0, children = 0, descendants = 0;
+    for (ObjectNode* a = ObjectNodeParent(&e); ObjectNodeAsFull(a); a = ObjectNodeParent(a)) ++depth;
+    for (Element& other : nodes) {
+      if (ObjectNodeParent(&other) == &e) ++children;
+      for (ObjectNode* a = ObjectNodeParent(&other); ObjectNodeAsFull(a); a = ObjectNodeParent(a))
+        if (a == &e) ++descendants;
+    }
+    std::vector<ObjectNode*> chain;
+    for (auto other = nodes.rbegin(); other != nodes.rend(); ++other)
+      if (ObjectNodeParent(&*other) == &e) chain.push_back(&*other);
+    n.depth.push_back(depth);
+    n.children.push_back(children);
+    n.descendants.push_back(descendants);
+    n.chains.push_back(chain);
+  }
+  return n;
+}
+
+Numbers AsRebuilt(std::vector<Element>& nodes) {
+  Numbers n;
+  for (Element& e : nodes) {
+    n.depth.push_back(ObjectNodeDepth(&e));
+    n.children.push_back(ObjectNodeChildCount(&e));
+    n.descendants.push_back(ObjectNodeDescendantCount(&e));
+    std::vector<ObjectNode*> chain;
+    for (ObjectNode* c = ObjectNodeFirstChild(&e); c; c = ObjectNodeNextSibling(c)) chain.push_back(c);
+    n.chains.push_back(chain);
+  }
+  return n;
+}
+
+// parents[i]: the index of node i's parent, -1 for top level.
+std::vector<Element> Hierarchy(const std::vector<int>& parents) {
+  std::vector<Element> nodes(parents.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    ObjectNodeInitFull(&nodes[i], 1);
+    // Stale numbers from an earlier shape must not survive.
+    ObjectNodeSetDepth(&nodes[i], 7);
+    ObjectNodeSetDescendantCount(&nodes[i], 9);
+  }
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    ObjectNodeSetParent(&nodes[i], parents[i] < 0 ? nullptr : &nodes[std::size_t(parents[i])]);
+  return nodes;
+}
+
+std::vector<ObjectNode*> All(std::vector<Element>& nodes) {
+  std::vector<ObjectNode*> all;
+  for (Element& e : nodes) all.push_back(&e);
+  return all;
+}
+
+TEST(ObjectNodeHierarchy, RebuildGivesTheNumbersOfClimbingEveryAncestor) {
+  const auto binaryTree = [] {
+    std::vector<int> p{-1};
+    for (int i = 1; i < 31; ++i) p.push_back((i - 1) / 2);
+    return p;
+  };
+  const auto chainBottomFirst = [] {
+    std::vector<int> p;
+    for (int i = 0; i < 12; ++i) p.push_back(i == 11 ? -1 : i + 1);
+    return p;
+  };
+  const auto scrambled = [] {
+    // Parents anywhere in the list, before or after their children.
+    std::vector<int> p(40, -1);
+    for (int i = 1; i < 40; ++i) p[std::size_t((i * 17) % 40)] = (((i - 1) / 3) * 17) % 40;
+    return p;
+  };
+  const struct {
+    const char* shape;
+    std::vector<int> parents;
+  } cases[] = {
+      {"chain, top first", {-1, 0, 1, 2, 3, 4, 5}},
+      {"chain, bottom first", chainBottomFirst()},
+      {"star", {-1, 0, 0, 0, 0, 0}},
+      {"binary tree", binaryTree()},
+      {"forest, interleaved", {-1, -1, 0, 1, 2, 3, 0, 1, 6, -1, 9, 4}},
+      {"scrambled", scrambled()},
+  };
+  for (const auto& c : cases) {
+    std::vector<Element> nodes = Hierarchy(c.parents);
+    const Numbers expected = ByClimbingEveryAncestor(nodes);
+    EXPECT_FALSE(ObjectNodeRebuildHierarchy(All(nodes))) << c.shape;
+    EXPECT_TRUE(AsRebuilt(nodes) == expected) << c.shape;
+  }
+}
+
+TEST(ObjectNodeHierarchy, AnAncestorOutsideTheNodesIsCountedThrough) {
+  // 0 -> 1 -> 2 -> 3, with 1 not among the rebuilt nodes.
+  std::vector<Element> nodes = Hierarchy({-1, 0, 1, 2});
+  ObjectNodeSetDescendantCount(&nodes[1], 0);
+  EXPECT_FALSE(ObjectNodeRebuildHierarchy({&nodes[0], &nodes[2], &nodes[3]}));
+  EXPECT_EQ(ObjectNodeDepth(&nodes[3]), 3);
+  EXPECT_EQ(ObjectNodeDescendantCount(&nodes[0]), 2) << "2 and 3, not 1";
+  EXPECT_EQ(ObjectNodeDescendantCount(&nodes[1]), 2);
+  EXPECT_EQ(ObjectNodeChildCount(&nodes[1]), 1);
+  EXPECT_EQ(ObjectNodeFirstChild(&nodes[1]), &nodes[2]);
+  EXPECT_EQ(ObjectNodeFirstChild(&nodes[0]), nullptr) << "1 was not linked";
+}
+
+// Climbing every ancestor of every node took seconds here; one climb each
+// does not.
+TEST(ObjectNodeHierarchy, ATwentyThousandDeepChainIsRebuilt) {
+  constexpr int kDepth = 20000;
+  std::vector<int> parents(kDepth);
+  for (int i = 0; i < kDepth; ++i) parents[std::size_t(i)] = i - 1;
+  std::vector<Element> nodes = Hierarchy(parents);
+  EXPECT_FALSE(ObjectNodeRebuildHierarchy(All(nodes)));
+  EXPECT_EQ(ObjectNodeDepth(&nodes.back()), kDepth - 1);
+  EXPECT_EQ(ObjectNodeDescendantCount(&nodes.front()), kDepth - 1);
+  EXPECT_EQ(ObjectNodeDescendantCount(&nodes[kDepth / 2]), kDepth / 2 - 1);
+  EXPECT_EQ(ObjectNodeFirstChild(&nodes[kDepth - 2]), &nodes.back());
 }
 
 TEST(ObjectNodeHierarchy, OtherClassesEndChains) {

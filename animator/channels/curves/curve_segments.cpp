@@ -76,27 +76,38 @@ void KeyList_CopyTangentsBack(CurveBlock* curve, const std::vector<Tangents>& ta
   }
 }
 
-double LargestValue(const std::vector<CurveKey*>& keys) {
-  double largest = 0;
-  for (const CurveKey* k : keys) largest = std::max(largest, std::fabs(k->value));
-  return largest;
-}
+// A curve's keys, first to last, as a range.
+struct CurveKeys {
+  struct Iterator {
+    CurveKey* key;
+    CurveKey* operator*() const { return key; }
+    Iterator& operator++() {
+      key = NextKey(key);
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return key != other.key; }
+  };
+  CurveBlock* curve;
+  Iterator begin() const { return {curve->firstKey}; }
+  Iterator end() const { return {nullptr}; }
+};
 
 // Keys whose values pass the room the tangent arithmetic has: while it
 // runs they hold their values and tangents scaled down; afterwards the
 // values are given back as they were and the tangents scaled up.
 class ScaledKeys {
  public:
-  explicit ScaledKeys(std::vector<CurveKey*> keys) : keys_(std::move(keys)) {
-    shift_ = ValueRoom_Shift(LargestValue(keys_));
-    if (!shift_) return;
-    for (CurveKey* k : keys_) {
-      values_.push_back(k->value);
-      k->value = ValueRoom_Down(k->value, shift_);
-      k->outTangent = ValueRoom_Down(k->outTangent, shift_);
-      k->inTangent = ValueRoom_Down(k->inTangent, shift_);
-      k->splineDelta = float(ValueRoom_Down(k->splineDelta, shift_));
-    }
+  ScaledKeys() = default;
+  explicit ScaledKeys(std::vector<CurveKey*> keys) : ScaledKeys(ShiftFor(keys), std::move(keys)) {}
+  // All the curve's keys when their values need scaling: most curves make
+  // no list.
+  static ScaledKeys AllOf(CurveBlock* curve) {
+    const CurveKeys all{curve};
+    const int shift = ShiftFor(all);
+    std::vector<CurveKey*> keys;
+    if (shift)
+      for (CurveKey* k : all) keys.push_back(k);
+    return ScaledKeys(shift, std::move(keys));
   }
   ~ScaledKeys() {
     if (!shift_) return;
@@ -112,21 +123,28 @@ class ScaledKeys {
   ScaledKeys& operator=(const ScaledKeys&) = delete;
 
  private:
+  ScaledKeys(int shift, std::vector<CurveKey*>&& keys) : keys_(std::move(keys)), shift_(shift) {
+    if (!shift_) return;
+    for (CurveKey* k : keys_) {
+      values_.push_back(k->value);
+      k->value = ValueRoom_Down(k->value, shift_);
+      k->outTangent = ValueRoom_Down(k->outTangent, shift_);
+      k->inTangent = ValueRoom_Down(k->inTangent, shift_);
+      k->splineDelta = float(ValueRoom_Down(k->splineDelta, shift_));
+    }
+  }
+  // The shift the largest of the keys' values needs.
+  template <class Keys>
+  static int ShiftFor(const Keys& keys) {
+    double largest = 0;
+    for (const CurveKey* k : keys) largest = std::max(largest, std::fabs(k->value));
+    return ValueRoom_Shift(largest);
+  }
+
   std::vector<CurveKey*> keys_;
   std::vector<double> values_;
   int shift_ = 0;
 };
-
-// The curve's keys when their values need scaling, else none: most curves
-// make no list.
-std::vector<CurveKey*> KeysToScale(CurveBlock* curve) {
-  double largest = 0;
-  for (const CurveKey* k = curve->firstKey; k; k = NextKey(k)) largest = std::max(largest, std::fabs(k->value));
-  std::vector<CurveKey*> keys;
-  if (!ValueRoom_Shift(largest)) return keys;
-  for (CurveKey* k = curve->firstKey; k; k = NextKey(k)) keys.push_back(k);
-  return keys;
-}
 
 void RebuildTangents(CurveBlock* curve) {
   switch (curve->type) {
@@ -154,7 +172,7 @@ void Curve_RebuildSegments(CurveBlock* curve) {
   // depend on the values' scale and speed keys hold no values.
   const int type = curve->type;
   const bool byDifferences = type == CurveLinear || type == CurveSpline || type == CurveTCB || type == CurveHermite;
-  const ScaledKeys scaled(byDifferences ? KeysToScale(curve) : std::vector<CurveKey*>{});
+  const ScaledKeys scaled = byDifferences ? ScaledKeys::AllOf(curve) : ScaledKeys();
   RebuildTangents(curve);
 }
 

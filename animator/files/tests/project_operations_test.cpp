@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,16 @@ class ProjectOperationsTest : public ::testing::Test {
     return kinds;
   }
   std::string LastAlert() { return ui_.feedback.alerts.empty() ? "" : ui_.feedback.alerts.back().second; }
+  // In a new project, a merge of the file (which holds effectors) fails with
+  // the read alert and leaves the project's elements as they were.
+  void ExpectMergeRefused(const std::string& name) {
+    ASSERT_TRUE(NewProject(File("open.prj")));
+    const std::int32_t before = Element_CountAll();
+    EXPECT_FALSE(MergeProjectFromFile(File(name), nullptr));
+    EXPECT_EQ(Element_CountAll(), before);
+    EXPECT_EQ(Element_CountOfKind(kKindEffector), 0);
+    EXPECT_EQ(AlertKinds(), std::vector<std::int16_t>{kAlertNote});
+  }
 
   fs::path folder_;
   FeedbackScope ui_;
@@ -218,12 +230,7 @@ TEST_F(ProjectOperationsTest, AParentCycleInAMergedFileLeavesTheSceneAsItWas) {
     Atlas::ObjectNodeSetParent(a, b);
     Atlas::ObjectNodeSetParent(b, a);
   });
-  ASSERT_TRUE(NewProject(File("open.prj")));
-  const std::int32_t before = Element_CountAll();
-  EXPECT_FALSE(MergeProjectFromFile(File("loop.prj"), nullptr));
-  EXPECT_EQ(Element_CountAll(), before);
-  EXPECT_EQ(Element_CountOfKind(kKindEffector), 0);
-  EXPECT_EQ(AlertKinds(), std::vector<std::int16_t>{kAlertNote});
+  ExpectMergeRefused("loop.prj");
   EXPECT_FALSE(Element_RenumberHierarchy());
 }
 
@@ -308,6 +315,68 @@ TEST_F(ProjectOperationsTest, EveryCutAndEveryDamagedByteOfAProjectReadsWithoutH
   }
   ElementList_DeleteAll();
   ui_.feedback.alerts.clear();
+}
+
+// A key value in the file that is no number or an infinity is damage: the
+// open fails as any damaged read does, and a merge leaves the scene as it was.
+TEST_F(ProjectOperationsTest, AProjectWhoseKeyValueIsNotANumberIsRefused) {
+  constexpr double kMarked = 1234.0625;
+  const auto save = [&](const std::string& name) {
+    ASSERT_TRUE(NewProject(File(name)));
+    Element* effector = kinds_.Add(kKindEffector);
+    ChannelDeclaration d;
+    d.valueKind = ChannelScalar;
+    d.id = 2010;
+    d.element = effector;
+    d.interpolation = CurveLinear;
+    Channel* c = Channel_Create(d);
+    CurveBlock* curve = &Channel_ScalarPart(c)->valueCurve;
+    for (double v : {-77.5, kMarked, 9.25}) Curve_AppendKey(curve, Key_Create(v, curve->count * 10.0, CurveLinear));
+    Element_SetChannels(effector, c);
+    ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+    ElementList_DeleteAll();
+  };
+  const auto doubleBytes = [](double v) {
+    Atlas::Strm_MemoryStream m;
+    Atlas::Strm_WriteDouble(m, v);
+    return std::string(reinterpret_cast<const char*>(m.Data()), m.Size());
+  };
+  // The saved file with the marked key's value bytes replaced.
+  const auto patched = [&](const std::string& from, const std::string& to, double value) {
+    std::vector<char> bytes = Bytes(folder_ / from);
+    const std::string text(bytes.begin(), bytes.end()), marked = doubleBytes(kMarked);
+    const std::size_t at = text.find(marked);
+    EXPECT_NE(at, std::string::npos);
+    EXPECT_EQ(text.find(marked, at + 1), std::string::npos);
+    const std::string replacement = doubleBytes(value);
+    std::copy(replacement.begin(), replacement.end(), bytes.begin() + std::ptrdiff_t(at));
+    std::ofstream(folder_ / to, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+  };
+  save("keys.prj");
+
+  // The marked bytes are the key's value: written back unchanged, it opens.
+  patched("keys.prj", "same.prj", kMarked);
+  Project_State().locator = File("same.prj");
+  ASSERT_TRUE(OpenProject()) << LastAlert();
+  Channel* read = Element_GetChannels(Element_FirstOfKind(kKindEffector));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(Curve_KeyValue(&Channel_ScalarPart(read)->valueCurve, 2), kMarked);
+  ElementList_DeleteAll();
+
+  for (double damage : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(damage);
+    patched("keys.prj", "damaged.prj", damage);
+    ui_.feedback.alerts.clear();
+    Project_State().locator = File("damaged.prj");
+    EXPECT_FALSE(OpenProject());
+    ASSERT_EQ(AlertKinds(), std::vector<std::int16_t>{kAlertNote});
+    EXPECT_NE(LastAlert().find("damaged.prj"), std::string::npos) << LastAlert();
+    ElementList_DeleteAll();
+
+    ui_.feedback.alerts.clear();
+    ExpectMergeRefused("damaged.prj");
+    ElementList_DeleteAll();
+  }
 }
 
 // The same project stamped as each older version the conversions read runs

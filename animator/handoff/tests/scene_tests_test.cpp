@@ -140,10 +140,8 @@ TEST_F(SceneQuestionsTest, AMirrorGroupIsHiddenWithItsBranchAndRestored) {
   Element* group = Add(5);
   Element* shown = Add(5);
   Element* off = Add(5);
-  for (Element* child : {shown, off}) {
-    child->parent = group;
-    ASSERT_FALSE(Atlas::ObjectNodeLinkToParent(child, 100));
-  }
+  for (Element* child : {shown, off}) child->parent = group;
+  ASSERT_FALSE(Atlas::ObjectNodeRebuildHierarchy({group, shown, off}));
   for (Element* e : {group, shown}) Element_SetFlagBit29(e, true);
   Element_SetFlagBit29(off, false);
   HideMirrorGroup(group);

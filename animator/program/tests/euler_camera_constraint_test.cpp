@@ -82,25 +82,41 @@ class EulerCameraConstraintTest : public rendered_scene::RenderedSceneTest {
       if (auto* bank = dynamic_cast<ConstraintEngineAutoBank*>(n->engine)) return bank;
     return nullptr;
   }
-  // In a new project, the scene's camera (with Euler angles or with its
-  // reference point at the circle's centre) riding the circle under an auto
-  // bank: its frame at each of the frames.
-  std::vector<std::vector<double>> BankedFrames(bool euler, bool roll, const std::vector<std::int32_t>& frames) {
+  // What rides the circle under the auto bank.
+  enum class Rider { kReferenceCamera, kEulerCamera, kEffector, kGroup };
+  Element* MakeRider(Rider rider) {
+    switch (rider) {
+      case Rider::kReferenceCamera: {
+        Element* camera = Element_FirstOfKind(kKindCamera);
+        if (camera) SetThree(camera, 1100, 0, 0, 0);
+        return camera;
+      }
+      case Rider::kEulerCamera: return EulerCamera();
+      case Rider::kEffector: return EffectorCreateFor(nullptr);
+      case Rider::kGroup: return ImportTriangle("triangle.fact");
+    }
+    return nullptr;
+  }
+  // In a new project, the rider (the scene's camera with its reference point
+  // at the circle's centre or with Euler angles, an effector or a group)
+  // riding the circle under an auto bank: its frame at each of the frames.
+  std::vector<std::vector<double>> BankedFrames(Rider rider, bool roll, const std::vector<std::int32_t>& frames) {
     std::vector<std::vector<double>> out;
     FreeScene();
     if (!NewProject(Atlas::FS_Locator((folder_ / "bank.prj").c_str()))) {
       ADD_FAILURE() << LastAlert();
       return out;
     }
-    Element* camera = euler ? EulerCamera() : Element_FirstOfKind(kKindCamera);
-    if (!camera) {
-      ADD_FAILURE() << "no camera";
+    Element* e = MakeRider(rider);
+    if (!e) {
+      ADD_FAILURE() << "no rider";
       return out;
     }
-    if (!euler) SetThree(camera, 1100, 0, 0, 0);
-    KeyCircle(camera);
-    const std::int32_t added = ConstraintAddTargetOfKind(camera, kAutoBank, Element_FirstOfKind(kKindLight));
-    ConstraintEngineAutoBank* bank = AutoBankOf(camera);
+    const std::uint32_t mode = TransformPart_Mode(Element_GetOptionBits(e), TransformRotation);
+    EXPECT_EQ(mode, rider == Rider::kReferenceCamera ? 1u : 3u);
+    KeyCircle(e);
+    const std::int32_t added = ConstraintAddTargetOfKind(e, kAutoBank, Element_FirstOfKind(kKindLight));
+    ConstraintEngineAutoBank* bank = AutoBankOf(e);
     if (added != kTargetAccepted || !bank) {
       ADD_FAILURE() << "no auto bank: " << added;
       return out;
@@ -108,11 +124,23 @@ class EulerCameraConstraintTest : public rendered_scene::RenderedSceneTest {
     bank->rollWord = roll ? 0u : 1u;
     for (std::int32_t frame : frames) {
       EvaluateAt(frame);
-      out.push_back(Frame(camera));
-      const Atlas::Vector3 p = Position(camera);
+      out.push_back(Frame(e));
+      const Atlas::Vector3 p = Position(e);
       out.back().insert(out.back().end(), {p.x, p.y, p.z});
     }
     return out;
+  }
+  // Where the keys put the rider at the frame (the keys' curve, not the
+  // circle).
+  static Atlas::Vector3 KeyedAt(std::int32_t frame) {
+    const double a = std::numbers::pi * (frame - 1) / 30.0;
+    return {4 * std::cos(a), 0, 4 * std::sin(a)};
+  }
+  // Degrees by which the frame's up (its y row) leans toward the circle's
+  // centre from the rider's place.
+  static double BankInward(const std::vector<double>& frame, std::int32_t at) {
+    const Atlas::Vector3 p = KeyedAt(at), inward(-p.x, -p.y, -p.z);
+    return 90.0 - Degrees(Row(frame, 1), inward);
   }
 };
 
@@ -156,7 +184,8 @@ TEST_F(EulerCameraConstraintTest, AutoBankTurnsAndRollsTheCameraAsItDoesACameraW
   const std::vector<std::int32_t> frames = {15, 24, 36};
   for (bool roll : {true, false}) {
     SCOPED_TRACE(roll ? "roll" : "no roll");
-    const auto aimed = BankedFrames(false, roll, frames), euler = BankedFrames(true, roll, frames);
+    const auto aimed = BankedFrames(Rider::kReferenceCamera, roll, frames),
+               euler = BankedFrames(Rider::kEulerCamera, roll, frames);
     ASSERT_EQ(aimed.size(), frames.size());
     ASSERT_EQ(euler.size(), frames.size());
     for (std::size_t f = 0; f < frames.size(); ++f) {
@@ -165,17 +194,43 @@ TEST_F(EulerCameraConstraintTest, AutoBankTurnsAndRollsTheCameraAsItDoesACameraW
       // bank tilts the camera's up toward, and its tangent is the way ahead.
       const Atlas::Vector3 p = Row(euler[f], 3), ahead(-p.z, 0, p.x);
       EXPECT_LT(Degrees(Row(euler[f], 2), ahead), 1.0);
-      const Atlas::Vector3 inward(-p.x, -p.y, -p.z);
-      const double bank = 90.0 - Degrees(Row(euler[f], 1), inward);
-      const double aimedBank = 90.0 - Degrees(Row(aimed[f], 1), inward);
-      if (roll) EXPECT_GT(std::abs(aimedBank), 10.0);
+      const double aimedBank = BankInward(aimed[f], frames[f]);
+      if (roll) EXPECT_GT(aimedBank, 10.0) << "into the turn";
       else EXPECT_NEAR(aimedBank, 0.0, 1e-6);
-      EXPECT_NEAR(bank, aimedBank, 0.01);
+      EXPECT_NEAR(BankInward(euler[f], frames[f]), aimedBank, 0.01);
       for (std::size_t k = 0; k < 9; ++k) EXPECT_NEAR(euler[f][k], aimed[f][k], 1e-4) << k;
       // Where it is now, not where the bank looked ahead.
-      const double a = std::numbers::pi * (frames[f] - 1) / 30.0;
-      EXPECT_NEAR(p.x, 4 * std::cos(a), 0.01);  // the keys' curve, not a circle
-      EXPECT_NEAR(p.z, 4 * std::sin(a), 0.01);
+      EXPECT_NEAR(p.x, KeyedAt(frames[f]).x, 0.01);
+      EXPECT_NEAR(p.z, KeyedAt(frames[f]).z, 0.01);
+    }
+  }
+}
+
+// An effector or a group keyed in Euler angles turns its -z along the path
+// and banks into the turn by the angle the camera with a reference point
+// banks on the same path: a bank keyed either way leans the same way.  (The
+// reference point is no orientation for these kinds: their matrix is built
+// from Euler angles alone.)
+TEST_F(EulerCameraConstraintTest, AutoBankBanksAnEffectorAndAGroupInEulerAnglesAsTheCameraWithAReferencePoint) {
+  const std::vector<std::int32_t> frames = {15, 24, 36};
+  for (bool roll : {true, false}) {
+    const auto aimed = BankedFrames(Rider::kReferenceCamera, roll, frames);
+    ASSERT_EQ(aimed.size(), frames.size());
+    for (Rider rider : {Rider::kEffector, Rider::kGroup}) {
+      SCOPED_TRACE(testing::Message() << (roll ? "roll, " : "no roll, ")
+                                      << (rider == Rider::kEffector ? "effector" : "group"));
+      const auto banked = BankedFrames(rider, roll, frames);
+      ASSERT_EQ(banked.size(), frames.size());
+      for (std::size_t f = 0; f < frames.size(); ++f) {
+        SCOPED_TRACE(frames[f]);
+        const Atlas::Vector3 p = KeyedAt(frames[f]), ahead(-p.z, 0, p.x);
+        EXPECT_GT(Degrees(Row(banked[f], 2), ahead), 179.0) << "-z along the path";
+        const double aimedBank = BankInward(aimed[f], frames[f]);
+        EXPECT_NEAR(BankInward(banked[f], frames[f]), aimedBank, 0.01);
+        // The camera's frame turned half about its y axis.
+        const double half[] = {-1, -1, -1, 1, 1, 1, -1, -1, -1};
+        for (std::size_t k = 0; k < 9; ++k) EXPECT_NEAR(banked[f][k], half[k] * aimed[f][k], 1e-4) << k;
+      }
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/hierarchy.h"
 
 namespace {
 
@@ -76,5 +77,20 @@ void BM_NthOfKindAfterEachWalk(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NthOfKindAfterEachWalk)->Arg(100)->Arg(1000)->Arg(10000);
+
+// Renumbering a scene whose groups hang in one chain, as an import of a deep
+// parent chain leaves it: every element is numbered once, whatever its depth.
+void BM_RenumberOneDeepChain(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Scene scene(n);
+  Element* above = nullptr;
+  for (Element* e = Element_FirstOfKind(kKindGroup); e; e = Element_NextOfKind(e)) {
+    Atlas::ObjectNodeSetParent(e, above);
+    above = e;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(Element_RenumberHierarchy());
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_RenumberOneDeepChain)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

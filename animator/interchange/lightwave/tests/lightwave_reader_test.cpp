@@ -191,7 +191,7 @@ TEST_F(LightWaveReader, ParentNumbersOutOfRangeOrInACycleLeaveTheItemAtTheTop) {
 // before, or closed into a loop: linked one to the next (the loop cut once
 // and noted) and every object finished.
 TEST_F(LightWaveReader, ADeepChainOfObjectsIsLinkedAndFinishedInEitherOrderAndALoopIsCutOnce) {
-  constexpr int kObjects = 3000;
+  constexpr int kObjects = 20000;
   struct Case {
     const char* what;
     int step;   // the parent's number from the item's: +1 the next, -1 the one before
