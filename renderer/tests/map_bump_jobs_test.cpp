@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -174,6 +175,48 @@ TEST_F(MapBumpJobTest, TangentFramesOfNoNumberOrNoneRenderAlikeAndLeaveTheNextJo
       EXPECT_TRUE(Render({m, Bump(3)}, ridge, 16) == one) << "the thread count changed the picture";
     }
   EXPECT_TRUE(Render({Bump(3)}, ridge, 4) == before) << "a job before changed this one";
+}
+
+// Each frame of a job bumps with its own frames: the square turned about
+// y, then square on, then turned the other way, in one job; each frame
+// is the frame of a job of that placement alone, on one thread and on
+// sixteen.
+TEST_F(MapBumpJobTest, EachFrameOfAJobBumpsAsAJobOfItAloneDoes) {
+  SaveFile(job_ + "bump.img", OwnImageBytes({Greys(8, 8, Ridge)}));
+  auto turned = [](double degrees) {
+    const double a = degrees * std::acos(-1.0) / 180;
+    Matrix4Values m = kIdentityValues;
+    m[0] = m[10] = std::cos(a), m[2] = -std::sin(a), m[8] = std::sin(a);
+    m[14] = 4;
+    return m;
+  };
+  const std::vector<Matrix4Values> places = {turned(35), turned(0), turned(-50)};
+  for (const int threads : {1, 16}) {
+    for (const std::vector<MapFields>& maps : {std::vector<MapFields>{Bump(0)}, std::vector<MapFields>{Bump(3), Bump(2)}}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(maps.size()) + " maps");
+      SquareScene scene;
+      scene.shading = 1;
+      scene.lights = {lit_scene::PointLight(-4, 0, 2, 50)};
+      scene.mapName = "bump.img";
+      ByteWriter records;
+      for (const MapFields& m : maps) Inline(records, "TMAP", TMAPBody(m));
+      scene.records = records.Bytes();
+      std::vector<std::vector<std::uint8_t>> alone;
+      for (const Matrix4Values& place : places) {
+        scene.places = {place};
+        RunJob(SquareJob(job_, scene).Bytes(), threads);
+        ASSERT_EQ(JobError(), "none");
+        alone.push_back(JobPng("frame1"));
+        ASSERT_EQ(alone.back().size(), 64u * 64 * 4);
+      }
+      EXPECT_FALSE(alone[0] == alone[1]);
+      scene.places = places;
+      RunJob(SquareJob(job_, scene).Bytes(), threads);
+      ASSERT_EQ(JobError(), "none");
+      for (std::size_t k = 0; k < places.size(); ++k)
+        EXPECT_TRUE(JobPng("frame" + std::to_string(k + 1)) == alone[k]) << "frame " << k + 1;
+    }
+  }
 }
 
 }  // namespace
