@@ -2510,7 +2510,10 @@ TEST_F(HostLinkTest, BumpAndNormalMapsTurnTheSquareToAndFromTheLight) {
 TEST_F(HostLinkTest, BumpsWhoseFrameTurnsRenderAlikeOnOneThreadAndOnSixteen) {
   OwnFrame ridge;
   ridge.right = ridge.bottom = 8;
-  for (int k = 0; k < 64; ++k) ridge.data.insert(ridge.data.end(), 3, std::uint8_t((k % 8 < 4 ? k % 8 : 7 - k % 8) * 50 + k / 8 * 4));
+  for (int k = 0; k < 64; ++k) {
+    const int x = k % 8, y = k / 8;
+    ridge.data.insert(ridge.data.end(), 3, std::uint8_t((x < 4 ? x : 7 - x) * 50 + y * 4));
+  }
   SaveFile(job_ + "ridge.img", OwnImageBytes({ridge}));
   SquareScene scene;
   scene.shading = 1;  // lit

@@ -23,12 +23,14 @@
 
 namespace {
 
-// The map's picture: texel (x, y) of a w x h frame.
+// A map's picture: its file's name and bytes.
 struct Picture {
   const char* name;
-  std::function<OwnFrame()> frame;
+  std::string file;
+  std::vector<std::uint8_t> bytes;
 };
 
+// A w x h frame of greys, grey(x, y) at texel (x, y).
 OwnFrame Greys(std::int16_t w, std::int16_t h, const std::function<std::uint8_t(int, int)>& grey) {
   OwnFrame f;
   f.right = w, f.bottom = h;
@@ -57,24 +59,24 @@ MapFields Bump(std::int16_t projection) {
 
 class MapBumpJobTest : public JobFolderTest {
  protected:
-  // The lit square with these maps over the picture "bump.img" (written
-  // from `frame`, none when it has no data) and the records after each
-  // map's; rendered on `threads` threads: its pixels, empty when the job
-  // ended with an error (in *error).
-  std::vector<std::uint8_t> Render(const std::vector<MapFields>& maps, const OwnFrame& frame, int threads,
+  // The lit square with these maps over the picture (written here unless
+  // it has no bytes) and the records after each map's; rendered on
+  // `threads` threads: its pixels, empty when the job ended with an error
+  // (in *error).
+  std::vector<std::uint8_t> Render(const std::vector<MapFields>& maps, const Picture& picture, int threads,
                                    const std::vector<std::uint8_t>& options = {}, std::string* error = nullptr) {
     std::remove((job_ + "frame.png").c_str());
     SquareScene scene;
     scene.shading = 1;  // lit
     scene.lights = {lit_scene::PointLight(-4, 0, 2, 50)};
-    scene.mapName = "bump.img";
+    scene.mapName = picture.file;
     ByteWriter records;
     for (const MapFields& m : maps) {
       Inline(records, "TMAP", TMAPBody(m));
       records.Append(options);
     }
     scene.records = records.Bytes();
-    if (!frame.data.empty()) SaveFile(job_ + scene.mapName, OwnImageBytes({frame}));
+    if (!picture.bytes.empty()) SaveFile(job_ + scene.mapName, picture.bytes);
     RunJob(SquareJob(job_, scene).Bytes(), threads);
     if (error) *error = JobError();
     return JobError() == "none" ? JobPng("frame") : std::vector<std::uint8_t>{};
@@ -83,25 +85,28 @@ class MapBumpJobTest : public JobFolderTest {
 
 // Through the flat, cylindrical and spherical projections and two maps of
 // the two last at once, over pictures of one texel, one row, one column, a
-// palette, alpha and colour (as a masked colour) and an HDR curve: the
-// frame on one thread is the frame on sixteen, byte for byte, and the bump
-// changes the unbumped square.
+// palette, alpha and colour (as a masked colour), and an HDR picture under
+// an HDR curve: the frame on one thread is the frame on sixteen, byte for
+// byte, and the bump changes the unbumped square.
 TEST_F(MapBumpJobTest, BumpedFramesAreTheSameOnOneThreadAndOnSixteen) {
-  OwnFrame palette = Greys(8, 8, [](int x, int y) { return std::uint8_t(Ridge(x, y) / 8); });
+  // The ridge's levels as indices of a palette of colours, not greys.
+  OwnFrame palette;
+  palette.right = palette.bottom = 8;
   palette.bits = 8, palette.colours = 256;
-  for (int c = 0; c < 256; ++c) palette.palette.insert(palette.palette.end(), {std::uint8_t(c), std::uint8_t(255 - c), std::uint8_t(c / 2)});
-  palette.data.clear();
-  for (int k = 0; k < 64; ++k) palette.data.push_back(std::uint8_t(Ridge(k % 8, k / 8)));
+  for (int c = 0; c < 256; ++c)
+    palette.palette.insert(palette.palette.end(), {std::uint8_t(c), std::uint8_t(255 - c), std::uint8_t(c / 2)});
+  for (int k = 0; k < 64; ++k) palette.data.push_back(Ridge(k % 8, k / 8));
   const OwnFrame masked = ARGBFrame(8, 8, [](int x, int y) {
     return std::array<std::uint8_t, 4>{std::uint8_t(255 - x * 30), Ridge(x, y), std::uint8_t(y * 30), 40};
   });
+  auto own = [](const char* name, const OwnFrame& f) { return Picture{name, "bump.img", OwnImageBytes({f})}; };
   const Picture pictures[] = {
-      {"a ridge", [] { return Greys(8, 8, Ridge); }},
-      {"one texel", [] { return Greys(1, 1, [](int, int) { return std::uint8_t(200); }); }},
-      {"one row", [] { return Greys(8, 1, Ridge); }},
-      {"one column", [] { return Greys(1, 8, [](int, int y) { return std::uint8_t(y * 30); }); }},
-      {"a palette", [&] { return palette; }},
-      {"alpha and colour", [&] { return masked; }},
+      own("a ridge", Greys(8, 8, Ridge)),
+      own("one texel", Greys(1, 1, [](int, int) { return std::uint8_t(200); })),
+      own("one row", Greys(8, 1, Ridge)),
+      own("one column", Greys(1, 8, [](int, int y) { return std::uint8_t(y * 30); })),
+      own("a palette", palette),
+      own("alpha and colour", masked),
   };
   ByteWriter hdr;
   // Version 2: floor 0.1, ceiling 4, modulated, knee 0.5, level 2, exponent 0.7.
@@ -122,20 +127,28 @@ TEST_F(MapBumpJobTest, BumpedFramesAreTheSameOnOneThreadAndOnSixteen) {
   placings[4].maps[0].mode |= 1u << 14;
   for (const Placing& p : placings) {
     // One texel has no slope: the square as no bump leaves it.
-    const std::vector<std::uint8_t> unbumped = Render(p.maps, pictures[1].frame(), 1, p.options);
+    const std::vector<std::uint8_t> unbumped = Render(p.maps, pictures[1], 1, p.options);
     ASSERT_EQ(unbumped.size(), 64u * 64 * 4) << p.name << ": " << JobError();
     for (const Picture& picture : pictures) {
       SCOPED_TRACE(std::string(p.name) + " over " + picture.name);
-      const OwnFrame frame = picture.frame();
       std::string error;
-      const std::vector<std::uint8_t> one = Render(p.maps, frame, 1, p.options, &error);
+      const std::vector<std::uint8_t> one = Render(p.maps, picture, 1, p.options, &error);
       ASSERT_EQ(one.size(), unbumped.size()) << error;
-      EXPECT_TRUE(Render(p.maps, frame, 16, p.options) == one) << "the thread count changed the picture";
+      EXPECT_TRUE(Render(p.maps, picture, 16, p.options) == one) << "the thread count changed the picture";
       if (&picture != &pictures[1]) {
         EXPECT_FALSE(one == unbumped) << "nothing was bumped";
       }
     }
   }
+  // An HDR picture (read as one only with the curve), whose heights take
+  // the curve.
+  const Picture hdrPicture{"an HDR picture", "bump.hdr", ReadBytes(std::string(TEST_DATA_DIR) + "/maps/rle.hdr")};
+  const Placing& curved = placings[5];
+  std::string error;
+  const std::vector<std::uint8_t> one = Render(curved.maps, hdrPicture, 1, curved.options, &error);
+  ASSERT_EQ(one.size(), 64u * 64 * 4) << error;
+  EXPECT_TRUE(Render(curved.maps, hdrPicture, 16, curved.options) == one) << "the thread count changed the picture";
+  EXPECT_FALSE(one == Render(curved.maps, pictures[1], 1, curved.options)) << "nothing was bumped";
 }
 
 // Placements whose tangent frames have no number, overflow, or vanish (a
@@ -143,7 +156,7 @@ TEST_F(MapBumpJobTest, BumpedFramesAreTheSameOnOneThreadAndOnSixteen) {
 // sixteen; and a good job rendered after them gives what it gave before
 // them in the same process.
 TEST_F(MapBumpJobTest, TangentFramesOfNoNumberOrNoneRenderAlikeAndLeaveTheNextJobAsItWas) {
-  const OwnFrame ridge = Greys(8, 8, Ridge);
+  const Picture ridge{"a ridge", "bump.img", OwnImageBytes({Greys(8, 8, Ridge)})};
   const std::vector<std::uint8_t> before = Render({Bump(3)}, ridge, 4);
   ASSERT_EQ(before.size(), 64u * 64 * 4) << JobError();
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
@@ -174,6 +187,18 @@ TEST_F(MapBumpJobTest, TangentFramesOfNoNumberOrNoneRenderAlikeAndLeaveTheNextJo
       }
       EXPECT_TRUE(Render({m, Bump(3)}, ridge, 16) == one) << "the thread count changed the picture";
     }
+  // A bump whose picture is cut short or missing ends its job with the
+  // map's error.
+  Picture cut = ridge;
+  cut.bytes.resize(cut.bytes.size() / 2);
+  Picture missing = ridge;
+  missing.file = "gone.img";
+  missing.bytes.clear();
+  for (const Picture& p : {cut, missing}) {
+    std::string error;
+    EXPECT_TRUE(Render({Bump(3)}, p, 16, {}, &error).empty());
+    EXPECT_NE(error, "none");
+  }
   EXPECT_TRUE(Render({Bump(3)}, ridge, 4) == before) << "a job before changed this one";
 }
 
@@ -191,8 +216,9 @@ TEST_F(MapBumpJobTest, EachFrameOfAJobBumpsAsAJobOfItAloneDoes) {
     return m;
   };
   const std::vector<Matrix4Values> places = {turned(35), turned(0), turned(-50)};
+  const std::vector<MapFields> flat = {Bump(0)}, turning = {Bump(3), Bump(2)};
   for (const int threads : {1, 16}) {
-    for (const std::vector<MapFields>& maps : {std::vector<MapFields>{Bump(0)}, std::vector<MapFields>{Bump(3), Bump(2)}}) {
+    for (const std::vector<MapFields>& maps : {flat, turning}) {
       SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(maps.size()) + " maps");
       SquareScene scene;
       scene.shading = 1;

@@ -32,7 +32,8 @@ ControlJobFile SquareJob(const std::string& job, const SquareScene& scene) {
   const bool framed = !scene.places.empty();
   const std::int32_t firstOutput = std::int32_t(file.table.size());
   if (framed)
-    for (std::size_t k = 1; k <= places.size(); ++k) file.table.push_back(PathEntry(job + "frame" + std::to_string(k) + ".png"));
+    for (std::size_t k = 1; k <= places.size(); ++k)
+      file.table.push_back(PathEntry(job + "frame" + std::to_string(k) + ".png"));
   if (!scene.depthFrame) file.flags = 1u << 18;  // PNG files
   file.frameData.assign(128, 0);
   AddInit(file.commands, std::int32_t(places.size()), 0, framed ? firstOutput : 1);
