@@ -2534,6 +2534,45 @@ TEST_F(HostLinkTest, BumpAndNormalMapsTurnTheSquareToAndFromTheLight) {
       << "one normal leans towards the light, the other away";
 }
 
+// A spherical bump, whose tangent frame turns over the square, and a flat
+// one on the same square, through the renderer process: the frame on one
+// render thread is the frame on sixteen, byte for byte, and bumped.
+TEST_F(HostLinkTest, BumpsWhoseFrameTurnsRenderAlikeOnOneThreadAndOnSixteen) {
+  OwnFrame ridge;
+  ridge.right = ridge.bottom = 8;
+  for (int k = 0; k < 64; ++k) {
+    const int x = k % 8, y = k / 8;
+    ridge.data.insert(ridge.data.end(), 3, std::uint8_t((x < 4 ? x : 7 - x) * 50 + y * 4));
+  }
+  SaveFile(job_ + "ridge.img", OwnImageBytes({ridge}));
+  SquareScene scene;
+  scene.shading = 1;  // lit
+  scene.lights = {lit_scene::PointLight(-4, 0, 2, 50)};
+  scene.mapName = "ridge.img";
+  auto render = [&](const std::vector<MapFields>& maps, int threads) {
+    ByteWriter records;
+    for (const MapFields& m : maps) Inline(records, "TMAP", TMAPBody(m));
+    scene.records = records.Bytes();
+    HostRun run = RunHost({"--control", WriteJob(SquareJob(job_, scene)), "--threads", std::to_string(threads)});
+    std::vector<std::uint8_t> rgba;
+    ReadSquareFrame(run, job_ + "frame.png", &rgba);
+    fs::remove(job_ + "frame.png");
+    return rgba;
+  };
+  MapFields flat = SquareChecker();
+  flat.flags |= 0x2000 | 3u << 14;  // no depth range, repeated
+  flat.mode = 1;
+  flat.value = 2;
+  MapFields sphere = flat;
+  sphere.projection = 3;
+  sphere.matrix.m[3][2] = -1;  // the sphere's centre a unit behind the square
+  const std::vector<std::uint8_t> plain = render({}, 1);
+  const std::vector<std::uint8_t> one = render({sphere, flat}, 1);
+  ASSERT_EQ(one.size(), 64u * 64 * 4);
+  EXPECT_FALSE(one == plain) << "nothing was bumped";
+  EXPECT_TRUE(render({sphere, flat}, 16) == one);
+}
+
 // Map records of no-number or lying fields render (the map adding what it
 // can) or end with an error, and the renderer ends normally either way.
 TEST_F(HostLinkTest, MapsOfDamagedFieldsRenderOrEndWithAnError) {

@@ -23,33 +23,44 @@ ControlJobFile SquareJob(const std::string& job, const SquareScene& scene) {
   file.table = {PathEntry(job, true), PathEntry(job + (scene.depthFrame ? "frame.img" : "frame.png")),
                 PathEntry(job + "square.fact"), PathEntry(job + scene.mapName)};
   for (const std::string& path : scene.moreFiles) file.table.push_back(PathEntry(path));
+  std::vector<Matrix4Values> places = scene.places;
+  if (places.empty()) {
+    places.push_back(kIdentityValues);
+    places[0][14] = 4;
+  }
+  // The frames of several placements go to table entries after the others.
+  const bool framed = !scene.places.empty();
+  const std::int32_t firstOutput = std::int32_t(file.table.size());
+  if (framed)
+    for (std::size_t k = 1; k <= places.size(); ++k)
+      file.table.push_back(PathEntry(job + "frame" + std::to_string(k) + ".png"));
   if (!scene.depthFrame) file.flags = 1u << 18;  // PNG files
   file.frameData.assign(128, 0);
-  AddInit(file.commands, 1, 0, 1);
-  file.commands.Text("MAIN").BE32(1);
-  RenderOptionsFields options;
-  options.width = scene.width;
-  options.height = scene.height;
-  options.output = scene.depthFrame ? 3 | 4 : scene.output;
-  options.flags = scene.shading;
-  if (scene.depthFrame) options.low = 100, options.high = 50;
-  if (scene.lights.empty()) {
-    AddAmbientScene(file.commands, options);
-  } else {
-    AddRenderOptions(file.commands, options);
-    AddCamera(file.commands, CameraFields{});
-    std::vector<LightFields> lights = scene.lights;
-    LightFields ambient;
-    ambient.kind = 1;
-    ambient.intensity = 0.1f;
-    lights.insert(lights.begin(), ambient);
-    AddLights(file.commands, lights);
-    AddBackground(file.commands, BackgroundFields{});
+  AddInit(file.commands, std::int32_t(places.size()), 0, framed ? firstOutput : 1);
+  for (std::size_t k = 0; k < places.size(); ++k) {
+    file.commands.Text("MAIN").BE32(framed ? std::uint32_t(firstOutput + std::int32_t(k)) : 1);
+    RenderOptionsFields options;
+    options.width = scene.width;
+    options.height = scene.height;
+    options.output = scene.depthFrame ? 3 | 4 : scene.output;
+    options.flags = scene.shading;
+    if (scene.depthFrame) options.low = 100, options.high = 50;
+    if (scene.lights.empty()) {
+      AddAmbientScene(file.commands, options);
+    } else {
+      AddRenderOptions(file.commands, options);
+      AddCamera(file.commands, CameraFields{});
+      std::vector<LightFields> lights = scene.lights;
+      LightFields ambient;
+      ambient.kind = 1;
+      ambient.intensity = 0.1f;
+      lights.insert(lights.begin(), ambient);
+      AddLights(file.commands, lights);
+      AddBackground(file.commands, BackgroundFields{});
+    }
+    file.commands.BE32(1).BE32(0).BE32(std::uint32_t(offsets[0])).BE32(2).BE32(0);
+    AddObjectRecords(file.commands, places[k], {-h, -h, -1, h, h, 1}, scene.info, scene.records);
   }
-  file.commands.BE32(1).BE32(0).BE32(std::uint32_t(offsets[0])).BE32(2).BE32(0);
-  Matrix4Values place = kIdentityValues;
-  place[14] = 4;
-  AddObjectRecords(file.commands, place, {-h, -h, -1, h, h, 1}, scene.info, scene.records);
   file.commands.Text("QUIT");
   return file;
 }

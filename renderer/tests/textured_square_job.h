@@ -39,6 +39,9 @@ struct SquareScene {
   bool depthFrame = false;
   // The output word of a frame of colours: antialiased by default.
   std::uint32_t output = 3 | (4u << 14);
+  // The square's placement frame by frame, frame k (from 1) into
+  // "frame<k>.png"; none: one frame 4 units in front into "frame.png".
+  std::vector<Matrix4Values> places;
 };
 
 // The scene's job in the folder `job` (which gets its object file).
