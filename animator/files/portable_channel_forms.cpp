@@ -97,7 +97,12 @@ Channel* ReadPortableChannel(Strm_Stream& s, std::uint32_t size, Channel*& list)
       if (!channel) return;
       ForParts(channel->valueKind, [&](FourCC type, int component) {
         if (type != c.formType) return;
-        if (CurveBlock* curve = Channel_GetCurve(channel, component)) ReadPortableCurve(b, c.size, curve);
+        CurveBlock* curve = Channel_GetCurve(channel, component);
+        if (!curve) return;
+        ReadPortableCurve(b, c.size, curve);
+        // The portable form carries no check of its own: a key of no number
+        // is refused here as the project's channel form refuses it.
+        RefuseNonFiniteKeys(*curve);
       });
       return;
     }

@@ -16,7 +16,8 @@ void WritePortableChannel(Atlas::Strm_Stream& s, const Channel* channel);
 // after the channel of its 'sibl' id, at the end without one, its parent
 // found by the 'parn' id.  Curve FORMs before 'head', and those the value
 // kind has no curve for, are skipped.  The new channel, null when none was
-// made.
+// made.  A key time or value of no number or an infinity raises
+// KeyIOException(5).
 Channel* ReadPortableChannel(Atlas::Strm_Stream& s, std::uint32_t size, Channel*& list);
 
 // A folder and the channels of its run (its descendant count), each as a

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -428,6 +430,58 @@ TEST_F(MaterialFileForms, AMapClaimingMoreBytesThanTheFileHoldsFailsAndTheSurfac
   EXPECT_EQ(readMaps_, nullptr);
   EXPECT_EQ(read_.spcg, 12.5);
   EXPECT_EQ(Ids(readSurface_), (std::vector<std::int32_t>{2000, 2001, 2020}));
+}
+
+// The map channels' keys come through the same portable channel FORMs as
+// the surface's: a key time or value of no number or an infinity in either
+// fails the read.
+TEST_F(MaterialFileForms, AKeyTimeOrValueOfNoNumberOrAnInfinityFailsTheRead) {
+  MakeSurface();
+  AddMap(1, 5000);
+  const auto key = [](Channel* c, double t, double v) { ASSERT_TRUE(Channel_InsertKey(c, t, ValueTypeDouble, &v)); };
+  Channel* surface = Channel_FindById(surfaceChannels_, 2020);
+  Channel* map = Channel_FindById(mapChannels_, 5001);
+  key(surface, 0, 0.8125);
+  key(surface, 13, 0.3125);
+  key(map, 0, 0.6875);
+  key(map, 17, 0.1875);
+  ASSERT_TRUE(Write("keyed.mtr"));
+  const Bytes bytes = FileBytes(Path("keyed.mtr"));
+  const auto bigEndian = [](double v) {
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    Bytes out(8);
+    for (int i = 0; i < 8; ++i) out[i] = std::uint8_t(bits >> (56 - 8 * i));
+    return out;
+  };
+  const struct {
+    const char* what;
+    double stored;
+  } fields[] = {{"surface key value", 0.3125}, {"surface key time", 13}, {"map key value", 0.1875}, {"map key time", 17}};
+  // Each read into empty lists: a failed read leaves what it read there.
+  const auto readAfresh = [&](const std::string& name) {
+    Materials::Get()->MapRecordListFree(readMaps_);
+    ChannelList_Free(readSurface_);
+    ChannelList_Free(readMapChannels_);
+    readMaps_ = nullptr;
+    readSurface_ = readMapChannels_ = nullptr;
+    return Read(name);
+  };
+  for (const auto& field : fields) {
+    const Bytes pattern = bigEndian(field.stored);
+    const auto found = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+    ASSERT_NE(found, bytes.end()) << field.what;
+    ASSERT_EQ(std::search(found + 1, bytes.end(), pattern.begin(), pattern.end()), bytes.end()) << field.what;
+    for (double lie : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+      SCOPED_TRACE(testing::Message() << field.what << " made " << lie);
+      Bytes patched = bytes;
+      const Bytes lieBytes = bigEndian(lie);
+      std::copy(lieBytes.begin(), lieBytes.end(), patched.begin() + (found - bytes.begin()));
+      PutFile(Path("bad.mtr"), patched);
+      EXPECT_EQ(readAfresh("bad.mtr"), MaterialReadResult::kFailed);
+    }
+  }
+  EXPECT_EQ(readAfresh("keyed.mtr"), MaterialReadResult::kRead);
+  EXPECT_EQ(Channel_MainKeyCount(Channel_FindById(readMapChannels_, 5001)), 2);
 }
 
 // A surface FORM whose body is zeros (a file preallocated or overwritten)

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -15,12 +16,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
+#include "animator/channels/channel_values.h"
 #include "animator/files/material_files.h"
 #include "animator/shell/app_setup.h"
 #include "base/files/fs_folders.h"
@@ -300,6 +303,66 @@ TEST_F(MaterialDialogFiles, AFileThatCannotBeReadChangesNothingAndIsReported) {
   expectUnchanged("a link to the pipe", In("Materials/Link.mtr"));
   expectUnchanged("nothing there", In("Materials/Nowhere.mtr"));
   EXPECT_FALSE(IsMaterialFile(In("Materials/Pipe.mtr"))) << "the library's classing never waits on it";
+}
+
+// A key of no number or an infinity in a saved file: the apply is refused
+// with the reader's alert and the element keeps its surface, channel and
+// maps; the same file unpatched applies with its keys.
+TEST_F(MaterialDialogFiles, AFileWithAKeyOfNoNumberOrAnInfinityChangesNothingAndIsReported) {
+  Element* source = Add(kKindMaterial);
+  Channel* keyed = Channel_FindById(Element_GetChannels(source), 2210);
+  constexpr double kFirst = 0.8125, kSecond = 0.3125;
+  ASSERT_TRUE(Channel_InsertKey(keyed, 0, ValueTypeDouble, &kFirst));
+  ASSERT_TRUE(Channel_InsertKey(keyed, 30, ValueTypeDouble, &kSecond));
+  Channel_ReevaluateForTimeMode(keyed);
+  Open(source);
+  const Atlas::FS_Locator good = In("Materials/Keyed.mtr");
+  ASSERT_TRUE(SaveMaterialFileTo(D(), good));
+  const std::vector<char> bytes = Bytes(good.PathString());
+  // The second key's value, stored big-endian: the one place it is written.
+  std::uint64_t bits;
+  std::memcpy(&bits, &kSecond, 8);
+  std::vector<char> pattern(8);
+  for (int i = 0; i < 8; ++i) pattern[i] = char(bits >> (56 - 8 * i));
+  const auto found = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+  ASSERT_NE(found, bytes.end());
+  ASSERT_EQ(std::search(found + 1, bytes.end(), pattern.begin(), pattern.end()), bytes.end());
+  const std::size_t at = std::size_t(found - bytes.begin());
+
+  Element* target = Add(kKindMaterial);
+  MapRecord* own = AddMap(target, 1, 2);
+  CloseMaterialDialog();
+  Open(target);
+  const auto resolveAll = [](Atlas::ObjectNode*&, const Atlas::FS_Locator&) { return true; };
+  const auto keysOf = [](Element* e) {
+    const Channel* c = Channel_FindById(Element_GetChannels(e), 2210);
+    return c ? Channel_MainKeyCount(c) : -1;
+  };
+  const std::int32_t ownKeys = keysOf(target);
+  const double ownRefm = Read(target).refm;
+  ASSERT_NE(ownRefm, kFirst);
+  const Atlas::FS_Locator bad = In("Materials/Bad.mtr");
+  for (const double lie : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(lie);
+    std::vector<char> b = bytes;
+    std::memcpy(&bits, &lie, 8);
+    for (int i = 0; i < 8; ++i) b[at + i] = char(bits >> (56 - 8 * i));
+    std::ofstream(bad.PathString(), std::ios::binary | std::ios::trunc).write(b.data(), std::streamsize(b.size()));
+    user.alerts.clear();
+    const std::int32_t depth = Undo_Depth();
+    ApplyMaterialFile(bad, D(), nullptr, resolveAll);
+    EXPECT_EQ(Read(target).refm, ownRefm);
+    EXPECT_EQ(keysOf(target), ownKeys);
+    EXPECT_EQ(MapsOf(target), std::vector<MapRecord*>{own});
+    EXPECT_EQ(Undo_Depth(), depth);
+    EXPECT_EQ(user.alerts.size(), 1u);
+  }
+
+  user.alerts.clear();
+  ApplyMaterialFile(good, D(), nullptr, resolveAll);
+  EXPECT_TRUE(user.alerts.empty());
+  EXPECT_NEAR(Read(target).refm, kFirst, 1e-6);
+  EXPECT_EQ(keysOf(target), 2);
 }
 
 // A file applied over an element with several maps of its own replaces them
