@@ -5,6 +5,7 @@
 // back by the program's reader holds the set, its records and the weight,
 // and the program started on it shows them again.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -233,6 +234,11 @@ TEST(MorphDialogOnDisplay, TheMenuOpensItOnTheCubeAndASetsSliderMovesThePreviewA
   for (const auto& record : sets[0].records) EXPECT_EQ(record.targets, 1) << record.file;
   EXPECT_TRUE(program.Running()) << program.State();
 
+  // The first run ends before the next starts in its home: a run started
+  // while another holds the home's instance lock hands it the project
+  // and quits.
+  ::kill(first->Pid(), SIGKILL);
+  ASSERT_NE(first->WaitForEnd(), -1);
   // Reopened by the program: the set's rows are back, and the preview,
   // framed afresh, draws the cube made wider by the saved weight: 100 + 200 w
   // across for 100 up, where the cube opened square.

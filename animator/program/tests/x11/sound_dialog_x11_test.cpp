@@ -4,6 +4,7 @@
 // dialog titled with the sound's name, Control with the double click plays
 // the sound instead, and the saved project opens again with the same rows.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdint>
@@ -182,6 +183,11 @@ TEST(SoundOnDisplay, ASavedSoundShowsTheSameRowsWhenItsProjectIsOpenedAgain) {
   })) << first->State();
   ASSERT_TRUE(first->Running()) << first->State();
 
+  // The first run ends before the next starts in its home: a run started
+  // while another holds the home's instance lock hands it the project
+  // and quits.
+  ::kill(first->Pid(), SIGKILL);
+  ASSERT_NE(first->WaitForEnd(), -1);
   ProgramProcess again({"sound.prj"});
   first.reset();
   ASSERT_TRUE(again.Started());
