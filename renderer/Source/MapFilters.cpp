@@ -181,12 +181,17 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
   return GatherWith(texels, map, u, v, sw, sh, seed, how, read);
 }
 
+// The share of the footprint the texels read cover (weight > 0).
+float CoveredShare(const Gathered& g) {
+  return g.kind == Gathered::kGrid ? float(g.weight * g.pointShare) : float(g.weight / g.divisor);
+}
+
 // The gathered texels' mean (by their weight or count), and the covered
 // share of the footprint; false when nothing was covered.
 bool Mean(const Gathered& g, float mean[4], float* share) {
   if (!(g.weight > 0)) return false;
   for (int k = 0; k < 4; ++k) mean[k] = float(g.sum[k] / g.weight);
-  *share = g.kind == Gathered::kGrid ? float(g.weight * g.pointShare) : float(g.weight / g.divisor);
+  *share = CoveredShare(g);
   return true;
 }
 
@@ -410,8 +415,7 @@ void TopChannel(const Gathered& g, float weight, bool byAlpha, float* top, float
     return;
   }
   *top = float(std::max({g.sum[1], g.sum[2], g.sum[3]}) / g.weight);
-  const float share = g.kind == Gathered::kGrid ? float(g.weight * g.pointShare) : float(g.weight / g.divisor);
-  *covered = weight * share;
+  *covered = weight * CoveredShare(g);
 }
 
 // MapHeight through the reader of an operation that takes several heights.
