@@ -684,6 +684,11 @@ void ReadCurveForm(Strm_Stream& s, std::uint32_t size, CurveBlock* curve) {
 void RefuseNonFiniteKeys(const CurveBlock& curve) {
   for (const CurveKey* k = curve.firstKey; k; k = NextKey(k))
     if (!std::isfinite(k->time) || !std::isfinite(k->value)) throw KeyIOException(5);
+  // A frame's sample overrides the curve there, so it is drawn and
+  // rendered as a key's value is.
+  if (curve.frameTable)
+    for (const FrameEntry& e : *curve.frameTable)
+      if (!std::isfinite(e.value)) throw KeyIOException(5);
 }
 
 void ReadPackedKeys(Strm_Stream& s, std::uint32_t size, CurveBlock* curve) {

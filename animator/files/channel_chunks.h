@@ -78,7 +78,8 @@ void WriteCurveEnds(Atlas::Strm_Stream& s, const CurveBlock* curve);
 // Damaged key data raises KeyIOException (codes above).
 void ReadCurveForm(Atlas::Strm_Stream& s, std::uint32_t size, CurveBlock* curve);
 // A key at no time or of no value could be neither ordered nor drawn: raises
-// KeyIOException(5) when a key time or value is an infinity or no number.
+// KeyIOException(5) when a key time or value, or a sample value of the
+// frame table, is an infinity or no number.
 // (A constant is left to its reader: the project's conversions mend those of
 // damaged files.)
 void RefuseNonFiniteKeys(const CurveBlock& curve);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -338,6 +340,61 @@ TEST_F(ChannelChunksTest, DamagedKeyDataIsAReadError) {
     }
     EXPECT_THROW(ReadCurve(s, &curve), KeyIOException);
     EXPECT_FALSE(Curve_HasFrameTable(&curve));
+  }
+}
+
+// A sample of no number or an infinity overrides the curve at its frame, in
+// the views and the render alike: each form of the samples, the project's
+// array and the older per-field form, refuses it as a key's value is
+// refused, and reads the same curve with a finite sample.
+TEST_F(ChannelChunksTest, ASampleValueOfNoNumberOrAnInfinityIsRefusedInEverySampleForm) {
+  Project_State().version = kProjectFileVersion;
+  const auto sampleArray = [](Strm_MemoryStream& s, double value) {
+    CurveBlock curve;
+    Curve_Init(&curve, 1.0, CurveLinear, 0);
+    Curve_FrameTableAdd(&curve, FrameEntry{0, 16, 42.0});
+    Curve_FrameTableAdd(&curve, FrameEntry{0, 17, value});
+    WriteCurveForm(s, MakeFourCC("data"), &curve);
+  };
+  const auto olderSamples = [](Strm_MemoryStream& s, double value) {
+    FormScope form(s, MakeFourCC("data"));
+    WriteChunk(s, "#frm", {0, 0, 0, 2});
+    FormScope samples(s, MakeFourCC("frm!"));
+    // Doubles (kind 2), one value an entry (count 0xFFFF).
+    ChunkWriteHeader(s, MakeFourCC("@dat"), 2 + 2 + 2 * 8);
+    Atlas::Strm_Write16(s, 2);
+    Atlas::Strm_Write16(s, 0xFFFF);
+    Atlas::Strm_WriteDouble(s, 42.0);
+    Atlas::Strm_WriteDouble(s, value);
+    samples.Complete();
+    form.Complete();
+  };
+  const struct {
+    const char* form;
+    void (*write)(Strm_MemoryStream&, double);
+  } forms[] = {{"ffff", +sampleArray}, {"frm!", +olderSamples}};
+  for (const auto& form : forms) {
+    for (double value : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 7.5}) {
+      SCOPED_TRACE(testing::Message() << form.form << " with " << value);
+      Strm_MemoryStream s;
+      form.write(s, value);
+      CurveBlock curve;
+      Curve_Init(&curve, 0, CurveLinear, 0);
+      if (!std::isfinite(value)) {
+        try {
+          ReadCurve(s, &curve);
+          ADD_FAILURE() << "read";
+        } catch (const KeyIOException& x) {
+          EXPECT_EQ(x.Code(), 5);
+        }
+        continue;
+      }
+      ReadCurve(s, &curve);
+      ASSERT_TRUE(Curve_HasFrameTable(&curve));
+      ASSERT_EQ(curve.frameTable->size(), 2u);
+      EXPECT_EQ((*curve.frameTable)[0].value, 42.0);
+      EXPECT_EQ((*curve.frameTable)[1].value, 7.5);
+    }
   }
 }
 

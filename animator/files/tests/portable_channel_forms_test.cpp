@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_key.h"
+#include "animator/files/channel_chunks.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_memory_stream.h"
@@ -96,6 +99,38 @@ TEST_F(PortableChannelTest, AChannelCutAnywhereFailsWithinItsBytes) {
     EXPECT_ANY_THROW(ReadPortableChannel(s, std::uint32_t(bytes.size() - 12), read_)) << n;
     EXPECT_LE(s.GetPosition(), n);
     read_ = ChannelList_FreeAll(read_);
+  }
+}
+
+// Portable channels come in material files and on the clipboard: a sample
+// of no number or an infinity is refused as a key's value is (code 5), and
+// the same channel with a finite sample reads it.
+TEST_F(PortableChannelTest, ASampleValueOfNoNumberOrAnInfinityIsRefused) {
+  for (double value : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 7.5}) {
+    SCOPED_TRACE(testing::Message() << "sample " << value);
+    written_ = ChannelList_FreeAll(written_);
+    read_ = ChannelList_FreeAll(read_);
+    Channel* scalar = Make(ChannelScalar, 2000);
+    for (double t : {0.0, 1.0}) ASSERT_TRUE(Channel_InsertKey(scalar, t, ValueTypeDouble, &t));
+    Curve_FrameTableAdd(Channel_GetMainCurve(scalar), FrameEntry{0, 4, 42.0});
+    Curve_FrameTableAdd(Channel_GetMainCurve(scalar), FrameEntry{0, 5, value});
+    Channel_RebuildCurve(scalar);
+    const std::vector<std::uint8_t> bytes = WriteAll(written_);
+    if (!std::isfinite(value)) {
+      try {
+        ReadAll(bytes);
+        ADD_FAILURE() << "read";
+      } catch (const KeyIOException& x) {
+        EXPECT_EQ(x.Code(), 5);
+      }
+      continue;
+    }
+    ReadAll(bytes);
+    const CurveBlock* back = Channel_GetMainCurve(Channel_FindById(read_, 2000));
+    ASSERT_NE(back, nullptr);
+    double sample = 0;
+    EXPECT_TRUE(Curve_FrameTableGet(back, 5, &sample));
+    EXPECT_EQ(sample, 7.5);
   }
 }
 
