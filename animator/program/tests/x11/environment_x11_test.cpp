@@ -268,8 +268,7 @@ TEST(EnvironmentOnDisplay, SavePresetWritesTheLightingThatALaterRunLoadsFromTheP
   // started while another holds the home's instance lock hands its work to
   // that one and quits.
   auto later = [&](const std::string& leaf) {
-    ::kill(first->Pid(), SIGKILL);
-    EXPECT_NE(first->WaitForEnd(), -1);
+    first->EndNow();
     auto again = std::make_unique<ProgramProcess>();
     first = std::move(again);
     EXPECT_TRUE(first->Started());

@@ -5,7 +5,6 @@
 // back by the program's reader holds the set, its records and the weight,
 // and the program started on it shows them again.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -237,8 +236,7 @@ TEST(MorphDialogOnDisplay, TheMenuOpensItOnTheCubeAndASetsSliderMovesThePreviewA
   // The first run ends before the next starts in its home: a run started
   // while another holds the home's instance lock hands it the project
   // and quits.
-  ::kill(first->Pid(), SIGKILL);
-  ASSERT_NE(first->WaitForEnd(), -1);
+  first->EndNow();
   // Reopened by the program: the set's rows are back, and the preview,
   // framed afresh, draws the cube made wider by the saved weight: 100 + 200 w
   // across for 100 up, where the cube opened square.

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,24 +33,6 @@ std::map<fs::path, int>& Users() {
   static std::map<fs::path, int> users;
   return users;
 }
-
-}  // namespace
-
-const char* TestDisplay() { return std::getenv("SUITE_TEST_DISPLAY"); }
-
-namespace {
-
-// Every test here drives the program on a display: without one they are
-// skipped, not failed, whether or not each checks for it itself.
-class NeedsTestDisplay : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (!TestDisplay()) GTEST_SKIP() << "no test display";
-  }
-};
-
-[[maybe_unused]] ::testing::Environment* const kNeedsTestDisplay =
-    ::testing::AddGlobalTestEnvironment(new NeedsTestDisplay);
 
 }  // namespace
 
@@ -134,10 +117,7 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& arguments,
 }
 
 ProgramProcess::~ProgramProcess() {
-  if (Running()) {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
+  EndNow();
   if (--Users()[home_] == 0) {
     std::error_code ignored;
     fs::permissions(home_ / ".config", fs::perms::owner_all, fs::perm_options::add, ignored);
@@ -174,6 +154,18 @@ std::string ProgramProcess::State() {
 int ProgramProcess::WaitForEnd() {
   // The leak check at exit of a sanitizer build takes a while under load.
   return Eventually([&] { return !Running(); }) ? status_ : -1;
+}
+
+int ProgramProcess::EndNow() {
+  if (!Running()) return status_;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = ::waitpid(pid_, &status, 0)) == -1 && errno == EINTR) {
+  }
+  // Not ours to wait for (reaped elsewhere): it is gone all the same.
+  status_ = ended == pid_ ? status : SIGKILL;
+  return status_;
 }
 
 bool ProgramProcess::Running() {

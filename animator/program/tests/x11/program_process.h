@@ -1,8 +1,8 @@
 #pragma once
-// The animation program started on the test display (scripts/test.sh starts
-// Xvfb and exports SUITE_TEST_DISPLAY) with HOME and XDG_* in a scratch
-// folder, and what the tests read of it: its windows, keys sent to them and
-// the files it writes.
+// The animation program started on the test display (an X server of the
+// test program's own, when SUITE_TEST_DISPLAY is set) with HOME and XDG_*
+// in a scratch folder, and what the tests read of it: its windows, keys
+// sent to them and the files it writes.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +17,8 @@ namespace program_test {
 
 namespace fs = std::filesystem;
 
+// The display of this test program's own X server (test_display.cpp), null
+// when SUITE_TEST_DISPLAY says no display can be had.
 const char* TestDisplay();
 // What a shell command writes to standard output, at most limit bytes.
 std::string CommandOutput(const std::string& command, std::size_t limit = 1 << 20);
@@ -27,7 +29,7 @@ std::string FirstWindowNamed(const std::string& display, const std::string& name
 inline const std::string kPreferencesFolder = ".config/Orvane_Animator/Preferences";
 inline const std::string kPreferencesFile = kPreferencesFolder + "/Animator Preferences 6.prf";
 
-// Ends the program by force when a test leaves it running.  Two processes
+// Ends the program (EndNow) when a test leaves it running.  Two processes
 // made one after the other in a test share the scratch folder; it goes when
 // the last of them goes.  Run by the superuser, the program loses the
 // override of file permissions, so that read-only folders hold for it as
@@ -50,6 +52,11 @@ class ProgramProcess {
   std::string Window(const std::string& title);
   // The exit status once the program ended by itself, or -1.
   int WaitForEnd();
+  // Ends the program now, by force, and returns once it has ended, with its
+  // status (that of its own end when it had ended already; -1 when it never
+  // started).  Its instance lock is free then: a program started next on
+  // the same home runs on its own instead of handing its work to this one.
+  int EndNow();
   // False once the program has ended (its status is then kept for WaitForEnd).
   bool Running();
   // "running", or how the program ended, for failure messages.

@@ -4,7 +4,6 @@
 // dialog titled with the sound's name, Control with the double click plays
 // the sound instead, and the saved project opens again with the same rows.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <chrono>
 #include <cstdint>
@@ -186,8 +185,7 @@ TEST(SoundOnDisplay, ASavedSoundShowsTheSameRowsWhenItsProjectIsOpenedAgain) {
   // The first run ends before the next starts in its home: a run started
   // while another holds the home's instance lock hands it the project
   // and quits.
-  ::kill(first->Pid(), SIGKILL);
-  ASSERT_NE(first->WaitForEnd(), -1);
+  first->EndNow();
   ProgramProcess again({"sound.prj"});
   first.reset();
   ASSERT_TRUE(again.Started());
