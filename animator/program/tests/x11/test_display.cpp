@@ -6,6 +6,8 @@
 // it) only says that a display can be had; without it the tests are skipped.
 #include <gtest/gtest.h>
 
+// After gtest: Xlib's macros (None, Bool) would rename its names.
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -41,6 +43,8 @@ class OwnDisplay : public ::testing::Environment {
     ASSERT_TRUE(failure.empty()) << "no X server of the test's own (Xvfb): " << failure;
   }
   void TearDown() override {
+    if (held_) XCloseDisplay(held_);
+    held_ = nullptr;
     if (pid_ <= 0) return;
     // Ended by SIGTERM, the server removes its lock file and socket.
     ::kill(pid_, SIGTERM);
@@ -67,8 +71,12 @@ class OwnDisplay : public ::testing::Environment {
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawn_file_actions_adddup2(&actions, write, kReadyDescriptor);
     const std::string fd = std::to_string(kReadyDescriptor);
-    // The server takes the first display number free on the machine.
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", kScreen, "-nolisten", "tcp", nullptr};
+    // The server takes the first display number free on the machine.  It
+    // ends when its last client goes: the connection held here keeps it
+    // for the test process's life, and no server outlives a test process
+    // that was killed or aborted before its tear-down.
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-terminate", "-screen", "0", kScreen,
+                          "-nolisten", "tcp", nullptr};
     const bool spawned = write >= 0 && ::posix_spawnp(&pid_, argv[0], &actions, nullptr,
                                                       const_cast<char* const*>(argv), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
@@ -92,11 +100,18 @@ class OwnDisplay : public ::testing::Environment {
       return "Xvfb ended: " + std::string(std::istreambuf_iterator<char>(in), {});
     }
     name_ = ":" + number;
+    held_ = XOpenDisplay(name_.c_str());
+    if (!held_) {
+      TearDown();
+      name_.clear();
+      return "its display " + std::string(":") + number + " took no connection";
+    }
     return {};
   }
 
   pid_t pid_ = 0;
   std::string name_;
+  Display* held_ = nullptr;
 };
 
 OwnDisplay* const kOwnDisplay = [] {
