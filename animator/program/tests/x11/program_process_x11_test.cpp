@@ -20,7 +20,8 @@ using namespace program_test;
 
 // Another client's window on the display SUITE_TEST_DISPLAY names, titled
 // as the program's main frame: a test on that display would take it for
-// its program's.
+// its program's.  Left unmapped, it takes no click of the display tests
+// that run there.
 TEST(ProgramProcessOnDisplay, TheProgramsMainFrameIsItsOwnWhateverTheSharedDisplayShows) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   const char* shared = std::getenv("SUITE_TEST_DISPLAY");
@@ -28,7 +29,6 @@ TEST(ProgramProcessOnDisplay, TheProgramsMainFrameIsItsOwnWhateverTheSharedDispl
   ASSERT_NE(other, nullptr) << shared;
   const Window decoy = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 200, 100, 0, 0, 0);
   XStoreName(other, decoy, "Tarnwell Animation System");
-  XMapWindow(other, decoy);
   XSync(other, False);
 
   ProgramProcess program;
