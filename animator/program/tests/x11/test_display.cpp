@@ -103,8 +103,9 @@ class OwnDisplay : public ::testing::Environment {
     held_ = XOpenDisplay(name_.c_str());
     if (!held_) {
       TearDown();
+      const std::string failure = "its display " + name_ + " took no connection";
       name_.clear();
-      return "its display " + std::string(":") + number + " took no connection";
+      return failure;
     }
     return {};
   }
