@@ -270,7 +270,9 @@ namespace {
     }
   // The weighted colours in registers, not written back over the caller's.
   const float weighted[3] = {float(colour[0] * weight), float(colour[1] * weight), float(colour[2] * weight)};
-  for (float& x : Ct) x = float(x * weight);
+  // Only a translucent point's sums read the light through the surface.
+  if (r->mTranslucent)
+    for (float& x : Ct) x = float(x * weight);
   if (shadows && std::min({s->mTrans[0], s->mTrans[1], s->mTrans[2]}) < 0.9999f) ++r->mBlockedCount;
   AccumulateColors(r, &r->mAccDiffuse, &r->mAccSecond, s->mDir, s->mCosRecv, weighted, Ct);
   if (highlight) AddHighlight(r, &r->mAccHighlight, s->mDir, s->mCosRecv, weighted);
@@ -283,10 +285,13 @@ namespace {
   return FinishSample(r, light, s, shadows, P, colour, weight, highlight);
 }
 
-[[gnu::optimize("no-tree-slp-vectorize")]] bool Exec1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s,
-                                                            bool shadows, const Frame& frame) {
+// One sample of a cell; without shadows (the transmissions reused) the
+// target, its grazing test and the ray fall away at compile time.
+template <bool shadows>
+[[gnu::optimize("no-tree-slp-vectorize")]] bool ExecSample(CLightSoftShadowRec* r, LightRec* light, TSample* s,
+                                                           const Frame& frame) {
   double P[3] = {0, 0, 0};
-  if (shadows) {
+  if constexpr (shadows) {
     const float u1 = Signed(&s->mRand), u2 = Signed(&s->mRand);
     frame.Map(s->mPos[0] + u1 * s->mHalf[0], s->mPos[1] + u2 * s->mHalf[1], s->mPos[2], P);
     if (!r->mBothSides) {
@@ -307,6 +312,10 @@ namespace {
     if (Max3(colour) <= 0) return false;
   }
   return FinishSample(r, light, s, shadows, P, colour, s->mSolid, true);
+}
+
+bool Exec1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shadows, const Frame& frame) {
+  return shadows ? ExecSample<true>(r, light, s, frame) : ExecSample<false>(r, light, s, frame);
 }
 
 // A light without range or falloff: its cells' weights are their shares of
@@ -544,25 +553,35 @@ void CLightSaver::Set(LightRec* light) {
 
 namespace {
 
-// The sub-samples of a cell that gets k of the budget.
+// The sub-samples of a cell that gets k of the budget, row by row.  They
+// are weighed a batch at a time, in lanes as the cells are: a sample
+// changes nothing that weighing reads.
 void ExecMSample(CLightSoftShadowRec* r, LightRec* light, TSample* s, std::int32_t k, bool shadows, const Frame& f) {
   const std::int32_t m = std::max(1, std::int32_t(std::sqrt(double(k))));
   const std::int32_t q = std::max(1, k / m);
-  for (std::int32_t i = 0; i < q; ++i)
-    for (std::int32_t j = 0; j < m; ++j) {
-      TSample sub = *s;
-      sub.mPos[0] = s->mPos[0] - s->mHalf[0] + (2 * j + 1) * s->mHalf[0] / float(m);
-      sub.mPos[1] = s->mPos[1] - s->mHalf[1] + (2 * i + 1) * s->mHalf[1] / float(q);
-      sub.mHalf[0] = s->mHalf[0] / float(m);
-      sub.mHalf[1] = s->mHalf[1] / float(q);
-      AreaWeight(r, light, &sub, f);
-      sub.mSolid *= r->mDropoffFactor;
-      sub.mCosRecv = Dot(sub.mDir, r->mNormal);
-      if (sub.mCosRecv < 0 && !r->mBothSides) continue;
-      s->mRand = Step(s->mRand);
-      sub.mRand = s->mRand;
-      Exec1Sample(r, light, &sub, shadows, f);
+  constexpr std::int32_t kBatch = 8;
+  TSample sub[kBatch];
+  for (std::int32_t first = 0; first < q * m; first += kBatch) {
+    const std::int32_t count = std::min(kBatch, q * m - first);
+    for (std::int32_t b = 0; b < count; ++b) {
+      const std::int32_t i = (first + b) / m, j = (first + b) % m;
+      TSample& t = sub[b];
+      t = *s;
+      t.mPos[0] = s->mPos[0] - s->mHalf[0] + (2 * j + 1) * s->mHalf[0] / float(m);
+      t.mPos[1] = s->mPos[1] - s->mHalf[1] + (2 * i + 1) * s->mHalf[1] / float(q);
+      t.mHalf[0] = s->mHalf[0] / float(m);
+      t.mHalf[1] = s->mHalf[1] / float(q);
     }
+    WeighCells(r, light, sub, std::uint32_t(count), f);
+    for (std::int32_t b = 0; b < count; ++b) {
+      TSample& t = sub[b];
+      t.mSolid *= r->mDropoffFactor;
+      if (t.mCosRecv < 0 && !r->mBothSides) continue;
+      s->mRand = Step(s->mRand);
+      t.mRand = s->mRand;
+      Exec1Sample(r, light, &t, shadows, f);
+    }
+  }
 }
 
 }  // namespace
