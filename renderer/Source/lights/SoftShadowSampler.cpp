@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <numbers>
 #include <vector>
 
@@ -142,13 +144,17 @@ namespace {
 void PlaceSamples(CLightSoftShadowRec* r, TSample* samples, std::uint32_t count) {
   EnsurePositions(r);
   // PlaceSample's positions in turn, without a division per sample.
+  // The seed stays in a register: written back each step, the next step
+  // waited on reading it from memory (a cell's state might alias it).
   const std::uint32_t positions = r->mPositionCount;
+  std::uint32_t seed = r->mSeed;
   for (std::uint32_t j = 0, at = 0; j < count; ++j) {
-    r->mSeed = Step(r->mSeed);
-    samples[j].mRand = r->mSeed ^ 0xAAAAAAAAu;
+    seed = Step(seed);
+    samples[j].mRand = seed ^ 0xAAAAAAAAu;
     samples[j].mRef = positions ? &r->mPositions[at] : nullptr;
     if (positions && ++at == positions) at = 0;
   }
+  r->mSeed = seed;
 }
 
 const double* PositionOf(const CLightSoftShadowRec& r, const TSample& s) { return PositionAt(r, s.mRef); }
@@ -349,6 +355,17 @@ template <int W, class Value>
 [[gnu::target("avx2")]] inline CellLanes<4>::Lanes SqrtLanes(CellLanes<4>::Lanes q) { return _mm256_sqrt_pd(q); }
 inline CellLanes<2>::Lanes SqrtLanes(CellLanes<2>::Lanes q) { return _mm_sqrt_pd(q); }
 
+// Whether every lane holds x's very bits (+0 and -0 differ, as their
+// quotients do).
+[[gnu::target("avx2")]] inline bool LanesAre(CellLanes<4>::Lanes v, double x) {
+  const __m256i a = _mm256_castpd_si256(v), b = _mm256_castpd_si256(_mm256_set1_pd(x));
+  return _mm256_movemask_epi8(_mm256_cmpeq_epi8(a, b)) == -1;
+}
+inline bool LanesAre(CellLanes<2>::Lanes v, double x) {
+  const __m128i a = _mm_castpd_si128(v), b = _mm_castpd_si128(_mm_set1_pd(x));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xFFFF;
+}
+
 // The weights, directions and cosines of the cells of a light without range
 // or falloff, W at a time: the square roots and divisions are most of
 // weighing a cell, and each lane is rounded as the scalar operations in the
@@ -360,6 +377,9 @@ template <int W>
   using Lanes = typename CellLanes<W>::Lanes;
   const double* N = r.mNormal;
   const double area = r.mArea;
+  // The cells of a light are mostly of one size: a block whose cells all
+  // have the last block's area takes its weights rather than divide again.
+  double lastCell = std::numeric_limits<double>::quiet_NaN(), lastWeight = 0;
   for (std::uint32_t i = 0; i < n; i += W) {
     // The last block repeats the last cell in its spare lanes.  The lanes
     // are built from registers: filled one element at a time they went
@@ -384,7 +404,13 @@ template <int W>
     const Lanes d = SqrtLanes(q);
     for (int k = 0; k < 3; ++k) dir[k] = V[k] / d;
     const Lanes c = dir[0] * N[0] + dir[1] * N[1] + dir[2] * N[2];
-    const Lanes w = area > 0 ? 4.0 * hx * hy / area : Lanes{};
+    const Lanes cellArea = 4.0 * hx * hy;
+    Lanes w = Lanes{} + lastWeight;
+    if (!LanesAre(cellArea, lastCell)) {
+      w = area > 0 ? cellArea / area : Lanes{};
+      lastCell = cellArea[W - 1];
+      lastWeight = w[W - 1];
+    }
     for (std::uint32_t j = 0; j < W && i + j < n; ++j) {
       TSample& t = s[i + j];
       t.mTrans[0] = t.mTrans[1] = t.mTrans[2] = 1;
@@ -409,6 +435,43 @@ template <int W>
 
 void WeighPlainCellsSse2(const CLightSoftShadowRec& r, TSample* s, std::uint32_t n, const Frame& f) {
   WeighPlainCells<2>(r, s, n, f);
+}
+
+// The budget shares of a run of cells: importance and emission over their
+// sums, times the budget.  Worked out in lanes ahead of the walk, which
+// otherwise waits on two divisions a cell; each lane is rounded as the
+// walk's scalar operations were.
+struct CellShares {
+  static constexpr std::uint32_t kRun = 64;  // a multiple of every lane count
+  double importance[kRun], emission[kRun];
+};
+
+template <int W>
+[[gnu::always_inline]] inline void FillShares(CellShares* out, const TSample* s, std::uint32_t n, double sumI,
+                                              double sumE, double B) {
+  using Lanes = typename CellLanes<W>::Lanes;
+  for (std::uint32_t i = 0; i < n; i += W) {
+    const TSample* cell[W];
+    for (int j = 0; j < W; ++j) cell[j] = &s[std::min(i + j, n - 1)];
+    const Lanes g = GatherLanes<W>([&](std::size_t j) { return cell[j]->mWeight; }) / sumI * B;
+    const Lanes h = GatherLanes<W>([&](std::size_t j) { return cell[j]->mSolid; }) / sumE * B;
+    std::memcpy(&out->importance[i], &g, sizeof g);
+    std::memcpy(&out->emission[i], &h, sizeof h);
+  }
+}
+
+[[gnu::target("avx2")]] void FillSharesAvx2(CellShares* out, const TSample* s, std::uint32_t n, double sumI,
+                                            double sumE, double B) {
+  FillShares<4>(out, s, n, sumI, sumE, B);
+}
+
+void FillSharesSse2(CellShares* out, const TSample* s, std::uint32_t n, double sumI, double sumE, double B) {
+  FillShares<2>(out, s, n, sumI, sumE, B);
+}
+
+bool HasAvx2() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
 }
 
 // The weights of one area-light cell seen from its position (and, for a
@@ -462,9 +525,8 @@ void AreaWeight(CLightSoftShadowRec* r, LightRec* light, TSample* s, const Frame
 // Every cell's weights and its cosine at the point, four at a time where
 // the processor has AVX2.
 void WeighCells(CLightSoftShadowRec* r, LightRec* light, TSample* s, std::uint32_t n, const Frame& f) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
   if (PlainCells(*r, light)) {
-    (avx2 ? WeighPlainCellsAvx2 : WeighPlainCellsSse2)(*r, s, n, f);
+    (HasAvx2() ? WeighPlainCellsAvx2 : WeighPlainCellsSse2)(*r, s, n, f);
     return;
   }
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -560,13 +622,17 @@ void ExecMSample(CLightSoftShadowRec* r, LightRec* light, TSample* s, std::int32
   const std::int32_t m = std::max(1, std::int32_t(std::sqrt(double(k))));
   const std::int32_t q = std::max(1, k / m);
   constexpr std::int32_t kBatch = 8;
-  TSample sub[kBatch];
+  // Each sub-cell starts as a copy of the cell: none is built beforehand.
+  union Batch {
+    Batch() {}
+    TSample cells[kBatch];
+  } batch;
+  TSample* sub = batch.cells;
   for (std::int32_t first = 0; first < q * m; first += kBatch) {
     const std::int32_t count = std::min(kBatch, q * m - first);
     for (std::int32_t b = 0; b < count; ++b) {
       const std::int32_t i = (first + b) / m, j = (first + b) % m;
-      TSample& t = sub[b];
-      t = *s;
+      TSample& t = *new (&sub[b]) TSample(*s);
       t.mPos[0] = s->mPos[0] - s->mHalf[0] + (2 * j + 1) * s->mHalf[0] / float(m);
       t.mPos[1] = s->mPos[1] - s->mHalf[1] + (2 * i + 1) * s->mHalf[1] / float(q);
       t.mHalf[0] = s->mHalf[0] / float(m);
@@ -663,9 +729,13 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   float best = 0;
   TSample* pending = nullptr;
   TSample* representative = nullptr;
+  CellShares shares;
+  const auto fillShares = HasAvx2() ? FillSharesAvx2 : FillSharesSse2;
   for (std::uint32_t i = 0; i < n; ++i) {
     TSample* s = &samples[i];
-    const double g = s->mWeight / sumI * B, h = s->mSolid / sumE * B;
+    const std::uint32_t at = i % CellShares::kRun;
+    if (at == 0) fillShares(&shares, s, std::min(CellShares::kRun, n - i), sumI, sumE, B);
+    const double g = shares.importance[at], h = shares.emission[at];
     if (std::max(g, h) < 0.05 * B / n) continue;
     const bool away = s->mCosRecv < 0 && !r->mBothSides;
     if (away && h < 2) continue;
