@@ -200,8 +200,17 @@ void AddHighlight(CLightSoftShadowRec* r, SoftShadowAccum* sum, const double dir
 
 namespace {
 
+// A point whose samples need nothing but their light in the diffuse sum: no
+// texture per sample, no translucency, no unshadowed output, no back light
+// and no highlight.  Its samples are compiled without the other branches
+// and make no call but the ray's.
+bool PlainPoint(const CLightSoftShadowRec& r) {
+  return !r.mSampleTexture && !r.mTranslucent && !r.mIrradOut && !r.mBackLight && !r.mHighlight;
+}
+
 // AddColors, inlined into the sampler's loop: the colour stays in registers
 // rather than make the round trip through memory every sample.
+template <bool plain = false>
 [[gnu::always_inline]] inline void AccumulateColors(CLightSoftShadowRec* r, SoftShadowAccum* diffuse,
                                                    SoftShadowAccum* second, const double dir[3], double c,
                                                    const float colour[3], const float Ct[3]) {
@@ -219,6 +228,7 @@ namespace {
     diffuse->colour[1] += d1;
     diffuse->colour[2] += d2;
   }
+  if constexpr (plain) return;
   if (r->mTranslucent) AddC(second, dir, Ct);
   if (r->mBackLight) {
     const ShaderVarsRec* v = r->mVars;
@@ -247,11 +257,12 @@ namespace {
 // rounding to float between the weight and the cosine (every bit must
 // stay); from memory it stalls on reading a pair just written one channel
 // at a time.
+template <bool plain = false>
 [[gnu::optimize("no-tree-slp-vectorize"), gnu::always_inline]] inline bool FinishSample(
     CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shadows, const double P[3], float colour[3],
     double weight, bool highlight) {
-  if (r->mTranslucent) BegTransluc(r);
-  if (r->mIrradOut) {
+  if (!plain && r->mTranslucent) BegTransluc(r);
+  if (!plain && r->mIrradOut) {
     float m = 0;
     for (int k = 0; k < 3; ++k) {
       r->mIrradOut[k] += float(colour[k] * weight);
@@ -268,20 +279,20 @@ namespace {
     return false;
   }
   float Ct[3] = {0, 0, 0};
-  if (r->mTranslucent) EndTransluc(r, colour, Ct, float(s->mCosRecv));
+  if (!plain && r->mTranslucent) EndTransluc(r, colour, Ct, float(s->mCosRecv));
   if (shadows)
     for (int k = 0; k < 3; ++k) {
-      const float after = r->mTranslucent ? Ct[k] : colour[k];
+      const float after = !plain && r->mTranslucent ? Ct[k] : colour[k];
       s->mTrans[k] = before[k] > 1e-4f ? after / before[k] : 1.0f;
     }
   // The weighted colours in registers, not written back over the caller's.
   const float weighted[3] = {float(colour[0] * weight), float(colour[1] * weight), float(colour[2] * weight)};
   // Only a translucent point's sums read the light through the surface.
-  if (r->mTranslucent)
+  if (!plain && r->mTranslucent)
     for (float& x : Ct) x = float(x * weight);
   if (shadows && std::min({s->mTrans[0], s->mTrans[1], s->mTrans[2]}) < 0.9999f) ++r->mBlockedCount;
-  AccumulateColors(r, &r->mAccDiffuse, &r->mAccSecond, s->mDir, s->mCosRecv, weighted, Ct);
-  if (highlight) AddHighlight(r, &r->mAccHighlight, s->mDir, s->mCosRecv, weighted);
+  AccumulateColors<plain>(r, &r->mAccDiffuse, &r->mAccSecond, s->mDir, s->mCosRecv, weighted, Ct);
+  if (!plain && highlight) AddHighlight(r, &r->mAccHighlight, s->mDir, s->mCosRecv, weighted);
   return true;
 }
 
@@ -293,7 +304,7 @@ namespace {
 
 // One sample of a cell; without shadows (the transmissions reused) the
 // target, its grazing test and the ray fall away at compile time.
-template <bool shadows>
+template <bool shadows, bool plain>
 [[gnu::optimize("no-tree-slp-vectorize")]] bool ExecSample(CLightSoftShadowRec* r, LightRec* light, TSample* s,
                                                            const Frame& frame) {
   double P[3] = {0, 0, 0};
@@ -308,7 +319,7 @@ template <bool shadows>
     }
   }
   float colour[3] = {s->mColor[0], s->mColor[1], s->mColor[2]};
-  if (r->mSampleTexture) {
+  if (!plain && r->mSampleTexture) {
     // The texture seen along the sample's direction.
     LightPixel& e = light->threadSlots[r->mVars->threadIndex];
     for (int k = 0; k < 3; ++k) e.direction[k] = float(s->mDir[k]);
@@ -317,11 +328,13 @@ template <bool shadows>
     MixLightTexture(t, colour);
     if (Max3(colour) <= 0) return false;
   }
-  return FinishSample(r, light, s, shadows, P, colour, s->mSolid, true);
+  return FinishSample<plain>(r, light, s, shadows, P, colour, s->mSolid, true);
 }
 
 bool Exec1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shadows, const Frame& frame) {
-  return shadows ? ExecSample<true>(r, light, s, frame) : ExecSample<false>(r, light, s, frame);
+  if (PlainPoint(*r))
+    return shadows ? ExecSample<true, true>(r, light, s, frame) : ExecSample<false, true>(r, light, s, frame);
+  return shadows ? ExecSample<true, false>(r, light, s, frame) : ExecSample<false, false>(r, light, s, frame);
 }
 
 // A light without range or falloff: its cells' weights are their shares of
