@@ -494,6 +494,36 @@ TEST_F(SoftShadowTest, AGrazingPointGetsNoLight) {
   for (float c : slots_[0].colour) EXPECT_EQ(c, 0);
 }
 
+TEST_F(SoftShadowTest, ACellOfManyTurnsIsSampledOnceInEachOfItsSubCells) {
+  // A row of ten unit cells seen from far below, the first a hundred times
+  // brighter: it takes nine of the ten turns (three by three sub-cells, more
+  // than are weighed at once), the nine dim cells one group.  The sub-cells
+  // carry the bright cell's light once between them.
+  ASSERT_TRUE(AllocateSoftShadowData(&light_));
+  light_.secondFlags |= kAreaRectangle;
+  CLightSoftShadowRec& r = light_.area->records[0];
+  options_.mWidth = 10, options_.mHeight = 1;
+  options_.mNumSamples = options_.mNumSecondary = 10;
+  options_.mFirstPassMin = 1;
+  r.mOptions = &options_;
+  r.mArea = 10;
+  ASSERT_TRUE(r.mSamples.SetCapacity(10));
+  for (int i = 0; i < 10; ++i) {
+    TSample* s = r.mSamples.AppendNew();
+    s->mPos[0] = float(i) - 4.5f;
+    s->mHalf[0] = s->mHalf[1] = 0.5f;
+    for (float& c : s->mColor) c = i == 0 ? 100 : 1;
+  }
+  ASSERT_TRUE(Dup2Threads(&light_));
+  ShaderVarsRec& v = Point(0, 1000, 0);
+  InitPoint(&r, &v, &light_);
+  ASSERT_TRUE(SampleBound(&r, &light_, false));
+  EXPECT_EQ(r.mAccDiffuse.count, 9 + 9);
+  // 100 x 1/10 from the bright cell, 9 x 1/10 from the others; the cosines
+  // are 1 to within 1e-5.
+  for (float c : r.mAccDiffuse.colour) EXPECT_NEAR(c, 10.9f, 1e-3f);
+}
+
 TEST_F(SoftShadowTest, TheAdaptiveSamplerPlacesCellsByTheMapsEnergy) {
   // A 64 x 64 map centred under the light at one pixel per unit.
   const int side = 64;
