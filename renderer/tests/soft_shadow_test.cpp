@@ -524,6 +524,57 @@ TEST_F(SoftShadowTest, ACellOfManyTurnsIsSampledOnceInEachOfItsSubCells) {
   for (float c : r.mAccDiffuse.colour) EXPECT_NEAR(c, 10.9f, 1e-3f);
 }
 
+// Back light, translucency and a shadow catcher's unshadowed light take the
+// samples the plain diffuse light takes, each into a sum of its own.
+TEST_F(SoftShadowTest, BackLightTranslucencyAndTheUnshadowedLightTakeThePlainLightsSamples) {
+  CLightSoftShadowRec& r = AreaLight(3, 2, 16);
+  for (int k = 0; k < 3; ++k) attributes_.word[24 + k] = 1;  // the back light's colour
+  // The same point facing the light, then facing away and lit on both sides.
+  const float away[3] = {0, 1, 0};
+  ShaderVarsRec& front = Point(0.4, 2, 0.3);
+  InitPoint(&r, &front, &light_);
+  ASSERT_TRUE(SampleBound(&r, &light_, false));
+  const SoftShadowAccum lit = r.mAccDiffuse;
+  ASSERT_GT(lit.count, 0);
+  EXPECT_EQ(r.mAccSecond.count, 0);
+  ShaderVarsRec& back = Point(0.4, 2, 0.3, 0, away);
+  back.groupFlags = kLitBothSides;
+  InitPoint(&r, &back, &light_);
+  SampleBound(&r, &light_, false);
+  EXPECT_EQ(r.mAccDiffuse.count, 0);
+  // Every cell is taken as often, each sample's light through its cosine.
+  EXPECT_EQ(r.mAccSecond.count, lit.count);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(r.mAccSecond.colour[k], lit.colour[k]);
+
+  // Translucent, letting half through: half in front (exactly, a power of
+  // two), half behind.
+  light_.internalFlags |= kLightTranslucentShadows;
+  attributes_.word[kWordTranslucency] = 1;
+  attributes_.word[kWordTranslucencyBase] = 0.5f;
+  ShaderVarsRec& translucent = Point(0.4, 2, 0.3);
+  translucent.groupFlags = kTranslucentSurface;
+  InitPoint(&r, &translucent, &light_);
+  ASSERT_TRUE(SampleBound(&r, &light_, false));
+  EXPECT_EQ(r.mAccDiffuse.count, lit.count);
+  EXPECT_EQ(r.mAccSecond.count, lit.count);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(r.mAccDiffuse.colour[k], lit.colour[k] / 2);
+    EXPECT_GT(r.mAccSecond.colour[k], 0);
+  }
+  light_.internalFlags &= ~kLightTranslucentShadows;
+
+  // A shadow catcher's point also sums the light before shadows: far below
+  // the light every cosine is 1 to within 1e-5, and the two sums agree.
+  ShaderVarsRec& caught = Point(0, 1000, 0);
+  caught.groupFlags = 0x1000;  // the shadow catcher reads the unshadowed light
+  InitPoint(&r, &caught, &light_);
+  ASSERT_TRUE(SampleBound(&r, &light_, false));
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_GT(slots_[0].unshadowedColour[k], 0);
+    EXPECT_NEAR(slots_[0].unshadowedColour[k], r.mAccDiffuse.colour[k], 1e-4 * r.mAccDiffuse.colour[k]);
+  }
+}
+
 TEST_F(SoftShadowTest, TheAdaptiveSamplerPlacesCellsByTheMapsEnergy) {
   // A 64 x 64 map centred under the light at one pixel per unit.
   const int side = 64;
