@@ -82,6 +82,31 @@ class SoftShadowTest : public RendererTest {
     return r;
   }
 
+  // A w x h light of cells made by hand, each of the halves given centred
+  // at its x on the light's axis, of its brightness in every channel.
+  struct Cell {
+    float x, bright;
+  };
+  CLightSoftShadowRec& CellRow(float w, float h, float hx, float hy, const std::vector<Cell>& cells) {
+    EXPECT_TRUE(AllocateSoftShadowData(&light_));
+    light_.secondFlags |= kAreaRectangle;
+    CLightSoftShadowRec& r = light_.area->records[0];
+    options_.mWidth = w, options_.mHeight = h;
+    options_.mNumSamples = options_.mNumSecondary = std::int32_t(cells.size());
+    options_.mFirstPassMin = 1;
+    r.mOptions = &options_;
+    r.mArea = w * h;
+    EXPECT_TRUE(r.mSamples.SetCapacity(std::uint32_t(cells.size())));
+    for (const Cell& c : cells) {
+      TSample* s = r.mSamples.AppendNew();
+      s->mPos[0] = c.x;
+      s->mHalf[0] = hx, s->mHalf[1] = hy;
+      for (float& k : s->mColor) k = c.bright;
+    }
+    EXPECT_TRUE(Dup2Threads(&light_));
+    return r;
+  }
+
   // A shading point of thread t at (x, y, z) with the normal towards the light.
   ShaderVarsRec& Point(double x, double y, double z, std::uint32_t t = 0, const float n[3] = nullptr) {
     ShaderVarsRec& v = vars_[t];
@@ -465,22 +490,7 @@ TEST_F(SoftShadowTest, AnAreaLightsCellsKeepEveryBit) {
 
 TEST_F(SoftShadowTest, AGrazingPointGetsNoLight) {
   // Two cells seen from (1, 1, 0): one exactly in the surface's plane, one behind it.
-  ASSERT_TRUE(AllocateSoftShadowData(&light_));
-  light_.secondFlags |= kAreaRectangle;
-  CLightSoftShadowRec& r = light_.area->records[0];
-  options_.mWidth = 4, options_.mHeight = 1;
-  options_.mNumSamples = options_.mNumSecondary = 2;
-  options_.mFirstPassMin = 1;
-  r.mOptions = &options_;
-  r.mArea = 4;
-  ASSERT_TRUE(r.mSamples.SetCapacity(2));
-  for (float x : {0.0f, 2.0f}) {
-    TSample* s = r.mSamples.AppendNew();
-    s->mPos[0] = x;
-    s->mHalf[0] = 1, s->mHalf[1] = 0.5f;
-    for (float& c : s->mColor) c = 1;
-  }
-  ASSERT_TRUE(Dup2Threads(&light_));
+  CLightSoftShadowRec& r = CellRow(4, 1, 1, 0.5f, {{0, 1}, {2, 1}});
   const float k = float(std::sqrt(0.5));
   const float n[3] = {-k, k, 0};
   ShaderVarsRec& v = Point(1, 1, 0, 0, n);
@@ -499,22 +509,9 @@ TEST_F(SoftShadowTest, ACellOfManyTurnsIsSampledOnceInEachOfItsSubCells) {
   // brighter: it takes nine of the ten turns (three by three sub-cells, more
   // than are weighed at once), the nine dim cells one group.  The sub-cells
   // carry the bright cell's light once between them.
-  ASSERT_TRUE(AllocateSoftShadowData(&light_));
-  light_.secondFlags |= kAreaRectangle;
-  CLightSoftShadowRec& r = light_.area->records[0];
-  options_.mWidth = 10, options_.mHeight = 1;
-  options_.mNumSamples = options_.mNumSecondary = 10;
-  options_.mFirstPassMin = 1;
-  r.mOptions = &options_;
-  r.mArea = 10;
-  ASSERT_TRUE(r.mSamples.SetCapacity(10));
-  for (int i = 0; i < 10; ++i) {
-    TSample* s = r.mSamples.AppendNew();
-    s->mPos[0] = float(i) - 4.5f;
-    s->mHalf[0] = s->mHalf[1] = 0.5f;
-    for (float& c : s->mColor) c = i == 0 ? 100 : 1;
-  }
-  ASSERT_TRUE(Dup2Threads(&light_));
+  std::vector<Cell> cells;
+  for (int i = 0; i < 10; ++i) cells.push_back({float(i) - 4.5f, i == 0 ? 100.0f : 1.0f});
+  CLightSoftShadowRec& r = CellRow(10, 1, 0.5f, 0.5f, cells);
   ShaderVarsRec& v = Point(0, 1000, 0);
   InitPoint(&r, &v, &light_);
   ASSERT_TRUE(SampleBound(&r, &light_, false));
