@@ -450,43 +450,6 @@ void WeighPlainCellsSse2(const CLightSoftShadowRec& r, TSample* s, std::uint32_t
   WeighPlainCells<2>(r, s, n, f);
 }
 
-// The budget shares of a run of cells: importance and emission over their
-// sums, times the budget.  Worked out in lanes ahead of the walk, which
-// otherwise waits on two divisions a cell; each lane is rounded as the
-// walk's scalar operations were.
-struct CellShares {
-  static constexpr std::uint32_t kRun = 64;  // a multiple of every lane count
-  double importance[kRun], emission[kRun];
-};
-
-template <int W>
-[[gnu::always_inline]] inline void FillShares(CellShares* out, const TSample* s, std::uint32_t n, double sumI,
-                                              double sumE, double B) {
-  using Lanes = typename CellLanes<W>::Lanes;
-  for (std::uint32_t i = 0; i < n; i += W) {
-    const TSample* cell[W];
-    for (int j = 0; j < W; ++j) cell[j] = &s[std::min(i + j, n - 1)];
-    const Lanes g = GatherLanes<W>([&](std::size_t j) { return cell[j]->mWeight; }) / sumI * B;
-    const Lanes h = GatherLanes<W>([&](std::size_t j) { return cell[j]->mSolid; }) / sumE * B;
-    std::memcpy(&out->importance[i], &g, sizeof g);
-    std::memcpy(&out->emission[i], &h, sizeof h);
-  }
-}
-
-[[gnu::target("avx2")]] void FillSharesAvx2(CellShares* out, const TSample* s, std::uint32_t n, double sumI,
-                                            double sumE, double B) {
-  FillShares<4>(out, s, n, sumI, sumE, B);
-}
-
-void FillSharesSse2(CellShares* out, const TSample* s, std::uint32_t n, double sumI, double sumE, double B) {
-  FillShares<2>(out, s, n, sumI, sumE, B);
-}
-
-bool HasAvx2() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2;
-}
-
 // The weights of one area-light cell seen from its position (and, for a
 // light without range or falloff, its cosine).
 void AreaWeight(CLightSoftShadowRec* r, LightRec* light, TSample* s, const Frame& f) {
@@ -538,8 +501,9 @@ void AreaWeight(CLightSoftShadowRec* r, LightRec* light, TSample* s, const Frame
 // Every cell's weights and its cosine at the point, four at a time where
 // the processor has AVX2.
 void WeighCells(CLightSoftShadowRec* r, LightRec* light, TSample* s, std::uint32_t n, const Frame& f) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
   if (PlainCells(*r, light)) {
-    (HasAvx2() ? WeighPlainCellsAvx2 : WeighPlainCellsSse2)(*r, s, n, f);
+    (avx2 ? WeighPlainCellsAvx2 : WeighPlainCellsSse2)(*r, s, n, f);
     return;
   }
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -742,13 +706,9 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   float best = 0;
   TSample* pending = nullptr;
   TSample* representative = nullptr;
-  CellShares shares;
-  const auto fillShares = HasAvx2() ? FillSharesAvx2 : FillSharesSse2;
   for (std::uint32_t i = 0; i < n; ++i) {
     TSample* s = &samples[i];
-    const std::uint32_t at = i % CellShares::kRun;
-    if (at == 0) fillShares(&shares, s, std::min(CellShares::kRun, n - i), sumI, sumE, B);
-    const double g = shares.importance[at], h = shares.emission[at];
+    const double g = s->mWeight / sumI * B, h = s->mSolid / sumE * B;
     if (std::max(g, h) < 0.05 * B / n) continue;
     const bool away = s->mCosRecv < 0 && !r->mBothSides;
     if (away && h < 2) continue;
