@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <numbers>
 #include <vector>
@@ -368,17 +367,6 @@ template <int W, class Value>
 [[gnu::target("avx2")]] inline CellLanes<4>::Lanes SqrtLanes(CellLanes<4>::Lanes q) { return _mm256_sqrt_pd(q); }
 inline CellLanes<2>::Lanes SqrtLanes(CellLanes<2>::Lanes q) { return _mm_sqrt_pd(q); }
 
-// Whether every lane holds x's very bits (+0 and -0 differ, as their
-// quotients do).
-[[gnu::target("avx2")]] inline bool LanesAre(CellLanes<4>::Lanes v, double x) {
-  const __m256i a = _mm256_castpd_si256(v), b = _mm256_castpd_si256(_mm256_set1_pd(x));
-  return _mm256_movemask_epi8(_mm256_cmpeq_epi8(a, b)) == -1;
-}
-inline bool LanesAre(CellLanes<2>::Lanes v, double x) {
-  const __m128i a = _mm_castpd_si128(v), b = _mm_castpd_si128(_mm_set1_pd(x));
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xFFFF;
-}
-
 // The weights, directions and cosines of the cells of a light without range
 // or falloff, W at a time: the square roots and divisions are most of
 // weighing a cell, and each lane is rounded as the scalar operations in the
@@ -390,9 +378,6 @@ template <int W>
   using Lanes = typename CellLanes<W>::Lanes;
   const double* N = r.mNormal;
   const double area = r.mArea;
-  // The cells of a light are mostly of one size: a block whose cells all
-  // have the last block's area takes its weights rather than divide again.
-  double lastCell = std::numeric_limits<double>::quiet_NaN(), lastWeight = 0;
   for (std::uint32_t i = 0; i < n; i += W) {
     // The last block repeats the last cell in its spare lanes.  The lanes
     // are built from registers: filled one element at a time they went
@@ -417,13 +402,7 @@ template <int W>
     const Lanes d = SqrtLanes(q);
     for (int k = 0; k < 3; ++k) dir[k] = V[k] / d;
     const Lanes c = dir[0] * N[0] + dir[1] * N[1] + dir[2] * N[2];
-    const Lanes cellArea = 4.0 * hx * hy;
-    Lanes w = Lanes{} + lastWeight;
-    if (!LanesAre(cellArea, lastCell)) {
-      w = area > 0 ? cellArea / area : Lanes{};
-      lastCell = cellArea[W - 1];
-      lastWeight = w[W - 1];
-    }
+    const Lanes w = area > 0 ? 4.0 * hx * hy / area : Lanes{};
     for (std::uint32_t j = 0; j < W && i + j < n; ++j) {
       TSample& t = s[i + j];
       t.mTrans[0] = t.mTrans[1] = t.mTrans[2] = 1;
