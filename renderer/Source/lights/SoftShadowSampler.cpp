@@ -143,17 +143,13 @@ namespace {
 void PlaceSamples(CLightSoftShadowRec* r, TSample* samples, std::uint32_t count) {
   EnsurePositions(r);
   // PlaceSample's positions in turn, without a division per sample.
-  // The seed stays in a register: written back each step, the next step
-  // waited on reading it from memory (a cell's state might alias it).
   const std::uint32_t positions = r->mPositionCount;
-  std::uint32_t seed = r->mSeed;
   for (std::uint32_t j = 0, at = 0; j < count; ++j) {
-    seed = Step(seed);
-    samples[j].mRand = seed ^ 0xAAAAAAAAu;
+    r->mSeed = Step(r->mSeed);
+    samples[j].mRand = r->mSeed ^ 0xAAAAAAAAu;
     samples[j].mRef = positions ? &r->mPositions[at] : nullptr;
     if (positions && ++at == positions) at = 0;
   }
-  r->mSeed = seed;
 }
 
 const double* PositionOf(const CLightSoftShadowRec& r, const TSample& s) { return PositionAt(r, s.mRef); }
