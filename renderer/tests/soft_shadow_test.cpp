@@ -82,6 +82,31 @@ class SoftShadowTest : public RendererTest {
     return r;
   }
 
+  // A w x h light of cells made by hand, each of the halves given centred
+  // at its x on the light's axis, of its brightness in every channel.
+  struct Cell {
+    float x, bright;
+  };
+  CLightSoftShadowRec& CellRow(float w, float h, float hx, float hy, const std::vector<Cell>& cells) {
+    EXPECT_TRUE(AllocateSoftShadowData(&light_));
+    light_.secondFlags |= kAreaRectangle;
+    CLightSoftShadowRec& r = light_.area->records[0];
+    options_.mWidth = w, options_.mHeight = h;
+    options_.mNumSamples = options_.mNumSecondary = std::int32_t(cells.size());
+    options_.mFirstPassMin = 1;
+    r.mOptions = &options_;
+    r.mArea = w * h;
+    EXPECT_TRUE(r.mSamples.SetCapacity(std::uint32_t(cells.size())));
+    for (const Cell& c : cells) {
+      TSample* s = r.mSamples.AppendNew();
+      s->mPos[0] = c.x;
+      s->mHalf[0] = hx, s->mHalf[1] = hy;
+      for (float& k : s->mColor) k = c.bright;
+    }
+    EXPECT_TRUE(Dup2Threads(&light_));
+    return r;
+  }
+
   // A shading point of thread t at (x, y, z) with the normal towards the light.
   ShaderVarsRec& Point(double x, double y, double z, std::uint32_t t = 0, const float n[3] = nullptr) {
     ShaderVarsRec& v = vars_[t];
@@ -465,22 +490,7 @@ TEST_F(SoftShadowTest, AnAreaLightsCellsKeepEveryBit) {
 
 TEST_F(SoftShadowTest, AGrazingPointGetsNoLight) {
   // Two cells seen from (1, 1, 0): one exactly in the surface's plane, one behind it.
-  ASSERT_TRUE(AllocateSoftShadowData(&light_));
-  light_.secondFlags |= kAreaRectangle;
-  CLightSoftShadowRec& r = light_.area->records[0];
-  options_.mWidth = 4, options_.mHeight = 1;
-  options_.mNumSamples = options_.mNumSecondary = 2;
-  options_.mFirstPassMin = 1;
-  r.mOptions = &options_;
-  r.mArea = 4;
-  ASSERT_TRUE(r.mSamples.SetCapacity(2));
-  for (float x : {0.0f, 2.0f}) {
-    TSample* s = r.mSamples.AppendNew();
-    s->mPos[0] = x;
-    s->mHalf[0] = 1, s->mHalf[1] = 0.5f;
-    for (float& c : s->mColor) c = 1;
-  }
-  ASSERT_TRUE(Dup2Threads(&light_));
+  CLightSoftShadowRec& r = CellRow(4, 1, 1, 0.5f, {{0, 1}, {2, 1}});
   const float k = float(std::sqrt(0.5));
   const float n[3] = {-k, k, 0};
   ShaderVarsRec& v = Point(1, 1, 0, 0, n);
@@ -492,6 +502,74 @@ TEST_F(SoftShadowTest, AGrazingPointGetsNoLight) {
   EXPECT_EQ(r.mAccDiffuse.count, 1);
   EXPECT_EQ(r.mAccDiffuse.cosine, 0);
   for (float c : slots_[0].colour) EXPECT_EQ(c, 0);
+}
+
+TEST_F(SoftShadowTest, ACellOfManyTurnsIsSampledOnceInEachOfItsSubCells) {
+  // A row of ten unit cells seen from far below, the first a hundred times
+  // brighter: it takes nine of the ten turns (three by three sub-cells, more
+  // than are weighed at once), the nine dim cells one group.  The sub-cells
+  // carry the bright cell's light once between them.
+  std::vector<Cell> cells;
+  for (int i = 0; i < 10; ++i) cells.push_back({float(i) - 4.5f, i == 0 ? 100.0f : 1.0f});
+  CLightSoftShadowRec& r = CellRow(10, 1, 0.5f, 0.5f, cells);
+  ShaderVarsRec& v = Point(0, 1000, 0);
+  InitPoint(&r, &v, &light_);
+  ASSERT_TRUE(SampleBound(&r, &light_, false));
+  EXPECT_EQ(r.mAccDiffuse.count, 9 + 9);
+  // 100 x 1/10 from the bright cell, 9 x 1/10 from the others; the cosines
+  // are 1 to within 1e-5.
+  for (float c : r.mAccDiffuse.colour) EXPECT_NEAR(c, 10.9f, 1e-3f);
+}
+
+// Back light, translucency and a shadow catcher's unshadowed light take the
+// samples the plain diffuse light takes, each into a sum of its own.
+TEST_F(SoftShadowTest, BackLightTranslucencyAndTheUnshadowedLightTakeThePlainLightsSamples) {
+  CLightSoftShadowRec& r = AreaLight(3, 2, 16);
+  for (int k = 0; k < 3; ++k) attributes_.word[24 + k] = 1;  // the back light's colour
+  // The same point facing the light, then facing away and lit on both sides.
+  const float away[3] = {0, 1, 0};
+  ShaderVarsRec& front = Point(0.4, 2, 0.3);
+  InitPoint(&r, &front, &light_);
+  ASSERT_TRUE(SampleBound(&r, &light_, false));
+  const SoftShadowAccum lit = r.mAccDiffuse;
+  ASSERT_GT(lit.count, 0);
+  EXPECT_EQ(r.mAccSecond.count, 0);
+  ShaderVarsRec& back = Point(0.4, 2, 0.3, 0, away);
+  back.groupFlags = kLitBothSides;
+  InitPoint(&r, &back, &light_);
+  SampleBound(&r, &light_, false);
+  EXPECT_EQ(r.mAccDiffuse.count, 0);
+  // Every cell is taken as often, each sample's light through its cosine.
+  EXPECT_EQ(r.mAccSecond.count, lit.count);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(r.mAccSecond.colour[k], lit.colour[k]);
+
+  // Translucent, letting half through: half in front (exactly, a power of
+  // two), half behind.
+  light_.internalFlags |= kLightTranslucentShadows;
+  attributes_.word[kWordTranslucency] = 1;
+  attributes_.word[kWordTranslucencyBase] = 0.5f;
+  ShaderVarsRec& translucent = Point(0.4, 2, 0.3);
+  translucent.groupFlags = kTranslucentSurface;
+  InitPoint(&r, &translucent, &light_);
+  ASSERT_TRUE(SampleBound(&r, &light_, false));
+  EXPECT_EQ(r.mAccDiffuse.count, lit.count);
+  EXPECT_EQ(r.mAccSecond.count, lit.count);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(r.mAccDiffuse.colour[k], lit.colour[k] / 2);
+    EXPECT_GT(r.mAccSecond.colour[k], 0);
+  }
+  light_.internalFlags &= ~kLightTranslucentShadows;
+
+  // A shadow catcher's point also sums the light before shadows: far below
+  // the light every cosine is 1 to within 1e-5, and the two sums agree.
+  ShaderVarsRec& caught = Point(0, 1000, 0);
+  caught.groupFlags = 0x1000;  // the shadow catcher reads the unshadowed light
+  InitPoint(&r, &caught, &light_);
+  ASSERT_TRUE(SampleBound(&r, &light_, false));
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_GT(slots_[0].unshadowedColour[k], 0);
+    EXPECT_NEAR(slots_[0].unshadowedColour[k], r.mAccDiffuse.colour[k], 1e-4 * r.mAccDiffuse.colour[k]);
+  }
 }
 
 TEST_F(SoftShadowTest, TheAdaptiveSamplerPlacesCellsByTheMapsEnergy) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <numbers>
 #include <vector>
 
@@ -194,8 +195,17 @@ void AddHighlight(CLightSoftShadowRec* r, SoftShadowAccum* sum, const double dir
 
 namespace {
 
+// A point whose samples need nothing but their light in the diffuse sum: no
+// texture per sample, no translucency, no unshadowed output, no back light
+// and no highlight.  Its samples are compiled without the other branches
+// and make no call but the ray's.
+bool PlainPoint(const CLightSoftShadowRec& r) {
+  return !r.mSampleTexture && !r.mTranslucent && !r.mIrradOut && !r.mBackLight && !r.mHighlight;
+}
+
 // AddColors, inlined into the sampler's loop: the colour stays in registers
 // rather than make the round trip through memory every sample.
+template <bool plain = false>
 [[gnu::always_inline]] inline void AccumulateColors(CLightSoftShadowRec* r, SoftShadowAccum* diffuse,
                                                    SoftShadowAccum* second, const double dir[3], double c,
                                                    const float colour[3], const float Ct[3]) {
@@ -213,6 +223,7 @@ namespace {
     diffuse->colour[1] += d1;
     diffuse->colour[2] += d2;
   }
+  if constexpr (plain) return;
   if (r->mTranslucent) AddC(second, dir, Ct);
   if (r->mBackLight) {
     const ShaderVarsRec* v = r->mVars;
@@ -241,11 +252,12 @@ namespace {
 // rounding to float between the weight and the cosine (every bit must
 // stay); from memory it stalls on reading a pair just written one channel
 // at a time.
+template <bool plain = false>
 [[gnu::optimize("no-tree-slp-vectorize"), gnu::always_inline]] inline bool FinishSample(
     CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shadows, const double P[3], float colour[3],
     double weight, bool highlight) {
-  if (r->mTranslucent) BegTransluc(r);
-  if (r->mIrradOut) {
+  if (!plain && r->mTranslucent) BegTransluc(r);
+  if (!plain && r->mIrradOut) {
     float m = 0;
     for (int k = 0; k < 3; ++k) {
       r->mIrradOut[k] += float(colour[k] * weight);
@@ -262,18 +274,20 @@ namespace {
     return false;
   }
   float Ct[3] = {0, 0, 0};
-  if (r->mTranslucent) EndTransluc(r, colour, Ct, float(s->mCosRecv));
+  if (!plain && r->mTranslucent) EndTransluc(r, colour, Ct, float(s->mCosRecv));
   if (shadows)
     for (int k = 0; k < 3; ++k) {
-      const float after = r->mTranslucent ? Ct[k] : colour[k];
+      const float after = !plain && r->mTranslucent ? Ct[k] : colour[k];
       s->mTrans[k] = before[k] > 1e-4f ? after / before[k] : 1.0f;
     }
   // The weighted colours in registers, not written back over the caller's.
   const float weighted[3] = {float(colour[0] * weight), float(colour[1] * weight), float(colour[2] * weight)};
-  for (float& x : Ct) x = float(x * weight);
+  // Only a translucent point's sums read the light through the surface.
+  if (!plain && r->mTranslucent)
+    for (float& x : Ct) x = float(x * weight);
   if (shadows && std::min({s->mTrans[0], s->mTrans[1], s->mTrans[2]}) < 0.9999f) ++r->mBlockedCount;
-  AccumulateColors(r, &r->mAccDiffuse, &r->mAccSecond, s->mDir, s->mCosRecv, weighted, Ct);
-  if (highlight) AddHighlight(r, &r->mAccHighlight, s->mDir, s->mCosRecv, weighted);
+  AccumulateColors<plain>(r, &r->mAccDiffuse, &r->mAccSecond, s->mDir, s->mCosRecv, weighted, Ct);
+  if (!plain && highlight) AddHighlight(r, &r->mAccHighlight, s->mDir, s->mCosRecv, weighted);
   return true;
 }
 
@@ -283,10 +297,13 @@ namespace {
   return FinishSample(r, light, s, shadows, P, colour, weight, highlight);
 }
 
-[[gnu::optimize("no-tree-slp-vectorize")]] bool Exec1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s,
-                                                            bool shadows, const Frame& frame) {
+// One sample of a cell; without shadows (the transmissions reused) the
+// target, its grazing test and the ray fall away at compile time.
+template <bool shadows, bool plain>
+[[gnu::optimize("no-tree-slp-vectorize")]] bool ExecSample(CLightSoftShadowRec* r, LightRec* light, TSample* s,
+                                                           const Frame& frame) {
   double P[3] = {0, 0, 0};
-  if (shadows) {
+  if constexpr (shadows) {
     const float u1 = Signed(&s->mRand), u2 = Signed(&s->mRand);
     frame.Map(s->mPos[0] + u1 * s->mHalf[0], s->mPos[1] + u2 * s->mHalf[1], s->mPos[2], P);
     if (!r->mBothSides) {
@@ -297,7 +314,7 @@ namespace {
     }
   }
   float colour[3] = {s->mColor[0], s->mColor[1], s->mColor[2]};
-  if (r->mSampleTexture) {
+  if (!plain && r->mSampleTexture) {
     // The texture seen along the sample's direction.
     LightPixel& e = light->threadSlots[r->mVars->threadIndex];
     for (int k = 0; k < 3; ++k) e.direction[k] = float(s->mDir[k]);
@@ -306,7 +323,13 @@ namespace {
     MixLightTexture(t, colour);
     if (Max3(colour) <= 0) return false;
   }
-  return FinishSample(r, light, s, shadows, P, colour, s->mSolid, true);
+  return FinishSample<plain>(r, light, s, shadows, P, colour, s->mSolid, true);
+}
+
+bool Exec1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shadows, const Frame& frame) {
+  if (PlainPoint(*r))
+    return shadows ? ExecSample<true, true>(r, light, s, frame) : ExecSample<false, true>(r, light, s, frame);
+  return shadows ? ExecSample<true, false>(r, light, s, frame) : ExecSample<false, false>(r, light, s, frame);
 }
 
 // A light without range or falloff: its cells' weights are their shares of
@@ -544,25 +567,39 @@ void CLightSaver::Set(LightRec* light) {
 
 namespace {
 
-// The sub-samples of a cell that gets k of the budget.
+// The sub-samples of a cell that gets k of the budget, row by row.  They
+// are weighed a batch at a time, in lanes as the cells are: a sample
+// changes nothing that weighing reads.
 void ExecMSample(CLightSoftShadowRec* r, LightRec* light, TSample* s, std::int32_t k, bool shadows, const Frame& f) {
   const std::int32_t m = std::max(1, std::int32_t(std::sqrt(double(k))));
   const std::int32_t q = std::max(1, k / m);
-  for (std::int32_t i = 0; i < q; ++i)
-    for (std::int32_t j = 0; j < m; ++j) {
-      TSample sub = *s;
-      sub.mPos[0] = s->mPos[0] - s->mHalf[0] + (2 * j + 1) * s->mHalf[0] / float(m);
-      sub.mPos[1] = s->mPos[1] - s->mHalf[1] + (2 * i + 1) * s->mHalf[1] / float(q);
-      sub.mHalf[0] = s->mHalf[0] / float(m);
-      sub.mHalf[1] = s->mHalf[1] / float(q);
-      AreaWeight(r, light, &sub, f);
-      sub.mSolid *= r->mDropoffFactor;
-      sub.mCosRecv = Dot(sub.mDir, r->mNormal);
-      if (sub.mCosRecv < 0 && !r->mBothSides) continue;
-      s->mRand = Step(s->mRand);
-      sub.mRand = s->mRand;
-      Exec1Sample(r, light, &sub, shadows, f);
+  constexpr std::int32_t kBatch = 8;
+  // Each sub-cell starts as a copy of the cell: none is built beforehand.
+  union Batch {
+    Batch() {}
+    TSample cells[kBatch];
+  } batch;
+  TSample* sub = batch.cells;
+  for (std::int32_t first = 0; first < q * m; first += kBatch) {
+    const std::int32_t count = std::min(kBatch, q * m - first);
+    for (std::int32_t b = 0; b < count; ++b) {
+      const std::int32_t i = (first + b) / m, j = (first + b) % m;
+      TSample& t = *new (&sub[b]) TSample(*s);
+      t.mPos[0] = s->mPos[0] - s->mHalf[0] + (2 * j + 1) * s->mHalf[0] / float(m);
+      t.mPos[1] = s->mPos[1] - s->mHalf[1] + (2 * i + 1) * s->mHalf[1] / float(q);
+      t.mHalf[0] = s->mHalf[0] / float(m);
+      t.mHalf[1] = s->mHalf[1] / float(q);
     }
+    WeighCells(r, light, sub, std::uint32_t(count), f);
+    for (std::int32_t b = 0; b < count; ++b) {
+      TSample& t = sub[b];
+      t.mSolid *= r->mDropoffFactor;
+      if (t.mCosRecv < 0 && !r->mBothSides) continue;
+      s->mRand = Step(s->mRand);
+      t.mRand = s->mRand;
+      Exec1Sample(r, light, &t, shadows, f);
+    }
+  }
 }
 
 }  // namespace
