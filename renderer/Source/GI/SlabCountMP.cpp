@@ -161,7 +161,9 @@ std::int32_t GetSlabCountMP(ShadeContext* ctx, float** ends) {
     }
   }
   if (n == 0 || cost[n - 1] < static_cast<float>(lines)) cost[n++] = static_cast<float>(lines);
-  if (total > 0) n = CutEmptyEnds(*ctx, lead / N, (tail + N - 1) / N, cost, n);
+  // The glow pass draws on empty rows too, its dither run from each band's
+  // top: its bands stay whole.
+  if (total > 0 && !gRenderScene.GlowPass) n = CutEmptyEnds(*ctx, lead / N, (tail + N - 1) / N, cost, n);
   return n;
 }
 
