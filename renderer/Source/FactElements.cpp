@@ -93,8 +93,13 @@ void AddEdge(const FacetTemplate* t, Coord* a, Coord* b, float widthA, float wid
   BreakFacet(edge.facet.group, &edge.facet, 2, 0);
 }
 
-// Reads an index of w bytes; 0 is no vertex.
+// Reads an index of w bytes, big-endian; 0 is no vertex.
 std::uint32_t ReadIndex(UFFileRec* stream, int w) { return ReadNum(stream, w); }
+std::uint32_t LoadIndex(const unsigned char* p, int w) {
+  std::uint32_t v = 0;
+  for (int b = 0; b < w; ++b) v = v << 8 | p[b];
+  return v;
+}
 
 // An element whose declared length is too short for its fixed part, or runs
 // past its 'ELEM' chunk, is refused: nothing of it is read.
@@ -116,6 +121,32 @@ struct ElementState {
   std::int64_t oneByOneUntil = 0;  // where batches may start again after one stopped early
 };
 
+// The corners of a plain facet element with these indices, or -1 with
+// `bad` set to an index past the group's vertices.
+std::int32_t CornersOf(const GroupRec* g, const std::uint32_t index[4], std::uint32_t* bad) {
+  for (int k = 0; k < 4; ++k)
+    if (index[k] > g->coordCount) {
+      *bad = index[k];
+      return -1;
+    }
+  for (std::int32_t k = 0; k < 4; ++k)
+    if (index[k] == 0) return k;
+  return 4;
+}
+
+// The facet of a plain facet element of `corners` > 0 corners, its element's
+// colour already in it: its group, the group's colour when it colours all,
+// its vertices and a line's or point's widths.
+void ShapeFacet(GroupRec* g, const std::uint32_t index[4], std::int32_t corners, Facet& f) {
+  f.group = g;
+  if (g->flags & kGroupColourAll) f.color = GroupColour(g);
+  for (std::int32_t k = 0; k < corners; ++k) f.vertex[k] = GetCoordIndex(g, index[k] - 1);
+  if (corners <= 2) {
+    SetFacetHalfWidth(&f, 2, g->wireHalfWidth);
+    SetFacetHalfWidth(&f, 3, g->wireHalfWidth);
+  }
+}
+
 void ReadFacetElement(ElementState& s, std::uint32_t splitMode) {
   GroupRec* g = s.group;
   const std::int64_t size = 4 + 4 * s.width;
@@ -131,30 +162,16 @@ void ReadFacetElement(ElementState& s, std::uint32_t splitMode) {
   std::uint32_t index[4];
   for (std::uint32_t& i : index) i = ReadIndex(s.stream, s.width);
   if (UEAborted()) return;
-  std::int32_t corners = 4;
-  if (index[0] == 0) {
-    corners = 0;
-  } else {
-    for (std::int32_t k = 1; k < 4; ++k)
-      if (index[k] == 0) {
-        corners = k;
-        break;
-      }
+  std::uint32_t bad = 0;
+  std::int32_t corners = CornersOf(g, index, &bad);
+  if (corners < 0) {
+    UEInternalError(kFactTag, 7, static_cast<std::int32_t>(bad), s.stream);
+    return;
   }
-  for (std::uint32_t i : index)
-    if (i > g->coordCount) {
-      UEInternalError(kFactTag, 7, static_cast<std::int32_t>(i), s.stream);
-      return;
-    }
   const bool inPolygon = s.pending > 0;
   if (s.pending > 0) --s.pending;
   if (corners == 0) return;
-  if (g->flags & kGroupColourAll) t.facet.color = GroupColour(g);
-  for (std::int32_t k = 0; k < corners; ++k) t.facet.vertex[k] = GetCoordIndex(g, index[k] - 1);
-  if (corners <= 2) {
-    SetFacetHalfWidth(&t.facet, 2, g->wireHalfWidth);
-    SetFacetHalfWidth(&t.facet, 3, g->wireHalfWidth);
-  }
+  ShapeFacet(g, index, corners, t.facet);
   if ((g->flags & kGroupVertexBlur) && !(g->flags & kGroupPluginChild)) PointBlurFacet(g, &t.facet, &corners, &t.facet.color);
   if (inPolygon && corners >= 3) {
     const std::uint32_t low = s.serial & 0xFFFF;
@@ -179,7 +196,7 @@ struct DecodedFacet {
 // The plain facet element at p, as ReadFacetElement reads it; corners -1 for
 // another kind of element or an index past the vertices, whose error the
 // element loop reports.
-void DecodeFacet(const GroupRec* g, const unsigned char* p, int width, DecodedFacet& d) {
+void DecodeFacet(GroupRec* g, const unsigned char* p, int width, DecodedFacet& d) {
   std::memset(static_cast<void*>(&d), 0, sizeof d);
   d.corners = -1;
   d.planar = -1;
@@ -187,32 +204,14 @@ void DecodeFacet(const GroupRec* g, const unsigned char* p, int width, DecodedFa
   d.split = p[0] & 3;
   std::memcpy(&d.t.facet.color, p + 2, 4);
   std::uint32_t index[4];
-  for (int k = 0; k < 4; ++k) {
-    const unsigned char* q = p + 6 + k * width;
-    std::uint32_t v = 0;
-    for (int b = 0; b < width; ++b) v = v << 8 | q[b];
-    index[k] = v;
-  }
-  for (std::uint32_t i : index)
-    if (i > g->coordCount) return;
-  std::int32_t corners = 4;
-  for (std::int32_t k = 0; k < 4; ++k)
-    if (index[k] == 0) {
-      corners = k;
-      break;
-    }
-  d.corners = corners;
-  if (corners == 0) return;
-  Facet& f = d.t.facet;
-  f.group = const_cast<GroupRec*>(g);
-  if (g->flags & kGroupColourAll) f.color = GroupColour(g);
-  for (std::int32_t k = 0; k < corners; ++k) f.vertex[k] = GetCoordIndex(f.group, index[k] - 1);
-  if (corners <= 2) {
-    SetFacetHalfWidth(&f, 2, g->wireHalfWidth);
-    SetFacetHalfWidth(&f, 3, g->wireHalfWidth);
-  }
+  for (int k = 0; k < 4; ++k) index[k] = LoadIndex(p + 6 + k * width, width);
+  std::uint32_t bad = 0;
+  d.corners = CornersOf(g, index, &bad);
+  if (d.corners <= 0) return;
+  ShapeFacet(g, index, d.corners, d.t.facet);
   const bool forced = (g->flags & kGroupForcedSplit) != 0;
-  if (corners == 4 && d.split == 0 && !forced && gRenderScene.RayTracingActive) d.planar = PlanarQuad(&f) ? 1 : 0;
+  if (d.corners == 4 && d.split == 0 && !forced && gRenderScene.RayTracingActive)
+    d.planar = PlanarQuad(&d.t.facet) ? 1 : 0;
 }
 
 // Reads plain facets from the stream's position in whole batches; stops
