@@ -362,6 +362,7 @@ TEST_F(FactReaderTest, FacetsReadOnManyThreadsAreThoseReadOnOne) {
       std::uint32_t split, polygons;
     };
     std::vector<Read> reads;
+    const std::int32_t before = RendererPreferences().threadCount;
     for (std::int32_t threads : {1, 16}) {
       RendererPreferences().threadCount = threads;
       gRenderScene.RayTracingActive = c.rayTraced;
@@ -389,6 +390,7 @@ TEST_F(FactReaderTest, FacetsReadOnManyThreadsAreThoseReadOnOne) {
       reads.push_back(r);
       gRenderScene.firstGroup = gRenderScene.lastGroup = nullptr;
     }
+    RendererPreferences().threadCount = before;
     EXPECT_GT(reads[0].facets.size(), c.bad ? 10000u : 15000u);
     EXPECT_EQ(reads[1].error, reads[0].error);
     EXPECT_EQ(reads[1].position, reads[0].position);

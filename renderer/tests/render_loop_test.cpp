@@ -379,7 +379,8 @@ TEST_F(RenderLoopTest, EmptyRowsAtTheSlabsEndsTakeBandsOfTheirOwn) {
   FirstPass(ctx, true);
   std::uintptr_t facet = 0;
   for (std::uint32_t i = 0; i < 200 * N && !facet; ++i)
-    for (std::uint32_t j = 0; j < std::uint32_t(ctx.SubpixelRect.width) && !facet; ++j) facet = FacetRow(ctx.FacetRows, i)[j];
+    for (std::uint32_t j = 0; j < std::uint32_t(ctx.SubpixelRect.width) && !facet; ++j)
+      facet = FacetRow(ctx.FacetRows, i)[j];
   ASSERT_NE(facet, 0u);
   // Facets on the pixel rows [first, first + rows), and one cell in subpixel row `stray` when >= 0.
   auto fill = [&](std::uint32_t first, std::int32_t stray, std::uint32_t rows = 100) {

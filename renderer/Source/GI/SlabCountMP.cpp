@@ -44,7 +44,8 @@ bool EmptyRows(const ShadeContext& ctx, std::uint32_t first, std::uint32_t end) 
 // goes only below a wholly empty pixel row, where no shared corner can reach
 // across it, so the picture stays the same.  `ends` holds n band ends and
 // room for one per pixel row; returns the new count.
-std::int32_t CutEmptyEnds(const ShadeContext& ctx, std::uint32_t lead, std::uint32_t tail, float* ends, std::int32_t n) {
+std::int32_t CutEmptyEnds(const ShadeContext& ctx, std::uint32_t lead, std::uint32_t tail, float* ends,
+                          std::int32_t n) {
   const std::uint32_t lines = static_cast<std::uint32_t>(std::max(ctx.SubpixelRect.height, 0));
   const std::uint32_t N = SubpixelsPerPixel();
   const std::uint32_t groups = (lines + N - 1) / N;
