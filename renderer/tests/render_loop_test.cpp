@@ -397,8 +397,12 @@ TEST_F(RenderLoopTest, EmptyRowsAtTheSlabsEndsTakeBandsOfTheirOwn) {
     const std::int32_t n = GetSlabCountMP(&ctx, &ends);
     std::vector<float> v;
     for (std::int32_t k = 0; k < n; ++k) {
-      if (k > 0) EXPECT_GT(ends[k], ends[k - 1]);
-      if (k + 1 < n) EXPECT_EQ(std::fmod(ends[k], float(N)), 0.0f);
+      if (k > 0) {
+        EXPECT_GT(ends[k], ends[k - 1]);
+      }
+      if (k + 1 < n) {
+        EXPECT_EQ(std::fmod(ends[k], float(N)), 0.0f);
+      }
       v.push_back(ends[k] / float(N));
     }
     EXPECT_EQ(v.back(), 200.0f);
