@@ -135,13 +135,18 @@ std::int32_t CornersOf(const GroupRec* g, const std::uint32_t index[4], std::uin
   return 4;
 }
 
+// The vertices of a plain facet element's first `corners` indices.
+void VerticesOf(GroupRec* g, const std::uint32_t index[4], std::int32_t corners, Coord* vertex[4]) {
+  for (std::int32_t k = 0; k < corners; ++k) vertex[k] = GetCoordIndex(g, index[k] - 1);
+}
+
 // The facet of a plain facet element of `corners` > 0 corners, its element's
 // colour already in it: its group, the group's colour when it colours all,
 // its vertices and a line's or point's widths.
-void ShapeFacet(GroupRec* g, const std::uint32_t index[4], std::int32_t corners, Facet& f) {
+void ShapeFacet(GroupRec* g, Coord* const vertex[4], std::int32_t corners, Facet& f) {
   f.group = g;
   if (g->flags & kGroupColourAll) f.color = GroupColour(g);
-  for (std::int32_t k = 0; k < corners; ++k) f.vertex[k] = GetCoordIndex(g, index[k] - 1);
+  for (std::int32_t k = 0; k < corners; ++k) f.vertex[k] = vertex[k];
   if (corners <= 2) {
     SetFacetHalfWidth(&f, 2, g->wireHalfWidth);
     SetFacetHalfWidth(&f, 3, g->wireHalfWidth);
@@ -172,7 +177,9 @@ void ReadFacetElement(ElementState& s, std::uint32_t splitMode) {
   const bool inPolygon = s.pending > 0;
   if (s.pending > 0) --s.pending;
   if (corners == 0) return;
-  ShapeFacet(g, index, corners, t.facet);
+  Coord* vertex[4] = {};
+  VerticesOf(g, index, corners, vertex);
+  ShapeFacet(g, vertex, corners, t.facet);
   if ((g->flags & kGroupVertexBlur) && !(g->flags & kGroupPluginChild)) PointBlurFacet(g, &t.facet, &corners, &t.facet.color);
   if (inPolygon && corners >= 3) {
     const std::uint32_t low = s.serial & 0xFFFF;
@@ -182,37 +189,43 @@ void ReadFacetElement(ElementState& s, std::uint32_t splitMode) {
 }
 
 // Plain facet elements are read a batch at a time: their bytes taken off
-// the stream at once, decoded and their quadrilaterals tested on the render
-// threads, then handed over in the file's order, as one by one.
-constexpr std::int64_t kFacetBatch = 8192;
-constexpr std::int64_t kFewestBatched = 1024;  // fewer are not worth waking the team
+// the stream at once, decoded, their vertices found and their
+// quadrilaterals tested on the render threads, then shaped and handed over
+// in the file's order, as one by one.  Batches are large: each wakes the team.
+constexpr std::int64_t kFacetBatch = 65536;
+constexpr std::int64_t kFewestBatched = 4096;  // fewer are not worth waking the team
 
 struct DecodedFacet {
-  FacetTemplate t;
-  std::int32_t corners;  // -1: left to the element loop
-  std::int32_t split;
-  std::int8_t planar;    // as Break takes it
+  ARGB colour;
+  std::int8_t corners;  // -1: left to the element loop
+  std::int8_t split;
+  std::int8_t planar;   // as Break takes it
+  Coord* vertex[4];
 };
 
 // The plain facet element at p, as ReadFacetElement reads it; corners -1 for
 // another kind of element or an index past the vertices, whose error the
 // element loop reports.
 void DecodeFacet(GroupRec* g, const unsigned char* p, int width, DecodedFacet& d) {
-  std::memset(static_cast<void*>(&d), 0, sizeof d);
+  d = DecodedFacet{};
   d.corners = -1;
   d.planar = -1;
   if (p[1] != 0) return;
-  d.split = p[0] & 3;
-  std::memcpy(&d.t.facet.color, p + 2, 4);
+  d.split = static_cast<std::int8_t>(p[0] & 3);
+  std::memcpy(&d.colour, p + 2, 4);
   std::uint32_t index[4];
   for (int k = 0; k < 4; ++k) index[k] = LoadIndex(p + 6 + k * width, width);
   std::uint32_t bad = 0;
-  d.corners = CornersOf(g, index, &bad);
-  if (d.corners <= 0) return;
-  ShapeFacet(g, index, d.corners, d.t.facet);
+  const std::int32_t corners = CornersOf(g, index, &bad);
+  d.corners = static_cast<std::int8_t>(corners);
+  if (corners <= 0) return;
+  VerticesOf(g, index, corners, d.vertex);
   const bool forced = (g->flags & kGroupForcedSplit) != 0;
-  if (d.corners == 4 && d.split == 0 && !forced && gRenderScene.RayTracingActive)
-    d.planar = PlanarQuad(&d.t.facet) ? 1 : 0;
+  if (corners == 4 && d.split == 0 && !forced && gRenderScene.RayTracingActive) {
+    Facet quad{};
+    std::copy(d.vertex, d.vertex + 4, quad.vertex);
+    d.planar = PlanarQuad(&quad) ? 1 : 0;
+  }
 }
 
 // Reads plain facets from the stream's position in whole batches; stops
@@ -247,8 +260,12 @@ void ReadFacetBatches(ElementState& s, StageStatus& status, std::int64_t start) 
     for (std::int64_t k = 0; k < n; ++k) DecodeFacet(g, bytes.data() + k * size, s.width, decoded[std::size_t(k)]);
     std::int64_t taken = 0;
     for (; taken < n && decoded[std::size_t(taken)].corners >= 0 && !UEAborted(); ++taken) {
-      DecodedFacet& d = decoded[std::size_t(taken)];
-      if (d.corners > 0) Break(g, &d.t.facet, d.corners, d.split, d.planar);
+      const DecodedFacet& d = decoded[std::size_t(taken)];
+      if (d.corners <= 0) continue;
+      FacetTemplate t{};
+      t.facet.color = d.colour;
+      ShapeFacet(g, d.vertex, d.corners, t.facet);
+      Break(g, &t.facet, d.corners, d.split, d.planar);
     }
     if (UEAborted()) return;
     if (taken < n) {
