@@ -59,8 +59,8 @@ void Break(GroupRec* g, Facet* facet, std::int32_t corners, std::int32_t split, 
     return;
   }
   if (corners == 4) {
-    const bool flat = planar >= 0 ? planar != 0 : PlanarQuad(&f);
-    const bool cut = split == 1 || split == 2 || (gRenderScene.RayTracingActive && !flat);
+    auto flat = [&] { return planar >= 0 ? planar != 0 : PlanarQuad(&f); };
+    const bool cut = split == 1 || split == 2 || (gRenderScene.RayTracingActive && !flat());
     if (!cut) {
       SetCorners(&f, 4);
       HandOver(t);
