@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "renderer/Source/BumpRoutines.h"
+#include "renderer/Source/CameraMain.h"
 #include "renderer/Source/FactReader.h"
 #include "renderer/Source/FactReading.h"
 #include "renderer/Source/GroupOverrides.h"
@@ -32,6 +34,56 @@ void HandOver(FacetTemplate* t) { GetNewFacet(&t->facet); }
 
 FacetTemplate* Template(Facet* f) { return reinterpret_cast<FacetTemplate*>(f); }
 
+// BreakFacet with the quadrilateral's flatness known (`planar` 0 or 1) or
+// still to be found (-1).
+void Break(GroupRec* g, Facet* facet, std::int32_t corners, std::int32_t split, std::int8_t planar) {
+  FacetTemplate* t = Template(facet);
+  Facet& f = t->facet;
+  f.group = g;
+  if (g->flags & kGroupForcedSplit) split = 2;
+  if (corners < 3) {
+    SetCorners(&f, corners);
+    HandOver(t);
+    return;
+  }
+  if (OutlineMode(g)) {
+    for (std::int32_t i = 0; i < corners; ++i) {
+      FacetTemplate edge = *t;
+      SetCorners(&edge.facet, 2);
+      edge.facet.vertex[0] = f.vertex[i];
+      edge.facet.vertex[1] = f.vertex[(i + 1) % corners];
+      SetFacetHalfWidth(&edge.facet, 2, g->wireHalfWidth);
+      SetFacetHalfWidth(&edge.facet, 3, g->wireHalfWidth);
+      HandOver(&edge);
+    }
+    return;
+  }
+  if (corners == 4) {
+    auto flat = [&] { return planar >= 0 ? planar != 0 : PlanarQuad(&f); };
+    const bool cut = split == 1 || split == 2 || (gRenderScene.RayTracingActive && !flat());
+    if (!cut) {
+      SetCorners(&f, 4);
+      HandOver(t);
+      return;
+    }
+    FacetTemplate second = *t;
+    SetCorners(&second.facet, 3);
+    second.facet.vertex[0] = f.vertex[2];
+    second.facet.vertex[1] = f.vertex[3];
+    second.facet.vertex[2] = f.vertex[0];
+    second.facet.vertex[3] = split == 2 ? nullptr : f.vertex[1];
+    HandOver(&second);
+    SetCorners(&f, 3);
+    if (split == 2) f.vertex[3] = nullptr;
+    HandOver(t);
+    ++gRenderScene.counters.quadsSplit;
+    return;
+  }
+  SetCorners(&f, 3);
+  f.vertex[3] = nullptr;
+  HandOver(t);
+}
+
 // A two-corner facet of the template's group from corner a to corner b.
 void AddEdge(const FacetTemplate* t, Coord* a, Coord* b, float widthA, float widthB) {
   FacetTemplate edge = *t;
@@ -42,8 +94,13 @@ void AddEdge(const FacetTemplate* t, Coord* a, Coord* b, float widthA, float wid
   BreakFacet(edge.facet.group, &edge.facet, 2, 0);
 }
 
-// Reads an index of w bytes; 0 is no vertex.
+// Reads an index of w bytes, big-endian; 0 is no vertex.
 std::uint32_t ReadIndex(UFFileRec* stream, int w) { return ReadNum(stream, w); }
+std::uint32_t LoadIndex(const unsigned char* p, int w) {
+  std::uint32_t v = 0;
+  for (int b = 0; b < w; ++b) v = v << 8 | p[b];
+  return v;
+}
 
 // An element whose declared length is too short for its fixed part, or runs
 // past its 'ELEM' chunk, is refused: nothing of it is read.
@@ -62,7 +119,39 @@ struct ElementState {
   bool outline, hair;
   std::int64_t pending;   // facets still belonging to the last complex polygon
   std::uint32_t serial;   // complex polygons read
+  std::int64_t oneByOneUntil = 0;  // where batches may start again after one stopped early
 };
+
+// The corners of a plain facet element with these indices, or -1 with
+// `bad` set to an index past the group's vertices.
+std::int32_t CornersOf(const GroupRec* g, const std::uint32_t index[4], std::uint32_t* bad) {
+  for (int k = 0; k < 4; ++k)
+    if (index[k] > g->coordCount) {
+      *bad = index[k];
+      return -1;
+    }
+  for (std::int32_t k = 0; k < 4; ++k)
+    if (index[k] == 0) return k;
+  return 4;
+}
+
+// The vertices of a plain facet element's first `corners` indices.
+void VerticesOf(GroupRec* g, const std::uint32_t index[4], std::int32_t corners, Coord* vertex[4]) {
+  for (std::int32_t k = 0; k < corners; ++k) vertex[k] = GetCoordIndex(g, index[k] - 1);
+}
+
+// The facet of a plain facet element of `corners` > 0 corners, its element's
+// colour already in it: its group, the group's colour when it colours all,
+// its vertices and a line's or point's widths.
+void ShapeFacet(GroupRec* g, Coord* const vertex[4], std::int32_t corners, Facet& f) {
+  f.group = g;
+  if (g->flags & kGroupColourAll) f.color = GroupColour(g);
+  for (std::int32_t k = 0; k < corners; ++k) f.vertex[k] = vertex[k];
+  if (corners <= 2) {
+    SetFacetHalfWidth(&f, 2, g->wireHalfWidth);
+    SetFacetHalfWidth(&f, 3, g->wireHalfWidth);
+  }
+}
 
 void ReadFacetElement(ElementState& s, std::uint32_t splitMode) {
   GroupRec* g = s.group;
@@ -79,36 +168,114 @@ void ReadFacetElement(ElementState& s, std::uint32_t splitMode) {
   std::uint32_t index[4];
   for (std::uint32_t& i : index) i = ReadIndex(s.stream, s.width);
   if (UEAborted()) return;
-  std::int32_t corners = 4;
-  if (index[0] == 0) {
-    corners = 0;
-  } else {
-    for (std::int32_t k = 1; k < 4; ++k)
-      if (index[k] == 0) {
-        corners = k;
-        break;
-      }
+  std::uint32_t bad = 0;
+  std::int32_t corners = CornersOf(g, index, &bad);
+  if (corners < 0) {
+    UEInternalError(kFactTag, 7, static_cast<std::int32_t>(bad), s.stream);
+    return;
   }
-  for (std::uint32_t i : index)
-    if (i > g->coordCount) {
-      UEInternalError(kFactTag, 7, static_cast<std::int32_t>(i), s.stream);
-      return;
-    }
   const bool inPolygon = s.pending > 0;
   if (s.pending > 0) --s.pending;
   if (corners == 0) return;
-  if (g->flags & kGroupColourAll) t.facet.color = GroupColour(g);
-  for (std::int32_t k = 0; k < corners; ++k) t.facet.vertex[k] = GetCoordIndex(g, index[k] - 1);
-  if (corners <= 2) {
-    SetFacetHalfWidth(&t.facet, 2, g->wireHalfWidth);
-    SetFacetHalfWidth(&t.facet, 3, g->wireHalfWidth);
-  }
+  Coord* vertex[4] = {};
+  VerticesOf(g, index, corners, vertex);
+  ShapeFacet(g, vertex, corners, t.facet);
   if ((g->flags & kGroupVertexBlur) && !(g->flags & kGroupPluginChild)) PointBlurFacet(g, &t.facet, &corners, &t.facet.color);
   if (inPolygon && corners >= 3) {
     const std::uint32_t low = s.serial & 0xFFFF;
     t.facet.flags |= (low ? low : 0xFFFFu) << 16;
   }
   BreakFacet(g, &t.facet, corners, static_cast<std::int32_t>(splitMode));
+}
+
+// Plain facet elements are read a batch at a time: their bytes taken off
+// the stream at once, decoded, their vertices found and their
+// quadrilaterals tested on the render threads, then shaped and handed over
+// in the file's order, as one by one.  Batches are large: each wakes the team.
+constexpr std::int64_t kFacetBatch = 65536;
+constexpr std::int64_t kFewestBatched = 4096;  // fewer are not worth waking the team
+
+struct DecodedFacet {
+  ARGB colour;
+  std::int8_t corners;  // -1: left to the element loop
+  std::int8_t split;
+  std::int8_t planar;   // as Break takes it
+  Coord* vertex[4];
+};
+
+// The plain facet element at p, as ReadFacetElement reads it; corners -1 for
+// another kind of element or an index past the vertices, whose error the
+// element loop reports.
+void DecodeFacet(GroupRec* g, const unsigned char* p, int width, DecodedFacet& d) {
+  d = DecodedFacet{};
+  d.corners = -1;
+  d.planar = -1;
+  if (p[1] != 0) return;
+  d.split = static_cast<std::int8_t>(p[0] & 3);
+  std::memcpy(&d.colour, p + 2, 4);
+  std::uint32_t index[4];
+  for (int k = 0; k < 4; ++k) index[k] = LoadIndex(p + 6 + k * width, width);
+  std::uint32_t bad = 0;
+  const std::int32_t corners = CornersOf(g, index, &bad);
+  d.corners = static_cast<std::int8_t>(corners);
+  if (corners <= 0) return;
+  VerticesOf(g, index, corners, d.vertex);
+  const bool forced = (g->flags & kGroupForcedSplit) != 0;
+  if (corners == 4 && d.split == 0 && !forced && gRenderScene.RayTracingActive) {
+    Facet quad{};
+    std::copy(d.vertex, d.vertex + 4, quad.vertex);
+    d.planar = PlanarQuad(&quad) ? 1 : 0;
+  }
+}
+
+// Reads plain facets from the stream's position in whole batches; stops
+// before an element the batch leaves to the element loop, or when fewer
+// than a batch's worth are left.  Only for a group whose facets need nothing
+// but their own element: no outline, no point blur, no complex polygon's.
+void ReadFacetBatches(ElementState& s, StageStatus& status, std::int64_t start) {
+  GroupRec* g = s.group;
+  const std::int32_t team = RendererPreferences().threadCount;
+  if (team <= 1 || s.pending > 0 || s.outline || ((g->flags & kGroupVertexBlur) && !(g->flags & kGroupPluginChild)))
+    return;
+  const std::int64_t size = 6 + 4 * std::int64_t(s.width);
+  // Only bytes the file holds are taken: a short file is the element loop's to report.
+  auto count = [&] {
+    const std::int64_t at = GetInFilePos(s.stream);
+    if (at < s.oneByOneUntil) return std::int64_t(0);
+    return std::min(kFacetBatch, (std::min(s.end, GetInFileSize(s.stream)) - at) / size);
+  };
+  if (count() < kFewestBatched) return;
+  // The vertex index is built here, once: the team only reads it.
+  if (!GetCoordIndex(g, g->coordCount - 1)) return;
+  std::vector<unsigned char> bytes;
+  std::vector<DecodedFacet> decoded;
+  for (std::int64_t n; !UEAborted() && (n = count()) >= kFewestBatched;) {
+    const std::int64_t at = GetInFilePos(s.stream);
+    status.Poll(static_cast<std::uint32_t>(at - start));
+    bytes.resize(std::size_t(n * size));
+    decoded.resize(std::size_t(n));
+    ReadBlock(s.stream, bytes.data(), std::uint64_t(n * size));
+    if (UEAborted()) return;
+#pragma omp parallel for schedule(static) num_threads(team)
+    for (std::int64_t k = 0; k < n; ++k) DecodeFacet(g, bytes.data() + k * size, s.width, decoded[std::size_t(k)]);
+    std::int64_t taken = 0;
+    for (; taken < n && decoded[std::size_t(taken)].corners >= 0 && !UEAborted(); ++taken) {
+      const DecodedFacet& d = decoded[std::size_t(taken)];
+      if (d.corners <= 0) continue;
+      FacetTemplate t{};
+      t.facet.color = d.colour;
+      ShapeFacet(g, d.vertex, d.corners, t.facet);
+      Break(g, &t.facet, d.corners, d.split, d.planar);
+    }
+    if (UEAborted()) return;
+    if (taken < n) {
+      // The elements after one the batch leaves go one by one for a while:
+      // a mixed chunk would otherwise decode a batch per element.
+      SetInFilePos(s.stream, at + taken * size);
+      s.oneByOneUntil = at + (taken + kFacetBatch) * size;
+      return;
+    }
+  }
 }
 
 void ReadPolygonElement(ElementState& s, bool closed) {
@@ -206,6 +373,8 @@ void ReadElements(UFFileRec* stream, GroupRec* g, std::int64_t size) {
   const std::int64_t start = GetInFilePos(stream);
   while (GetInFilePos(stream) < s.end && !UEAborted()) {
     status.Poll(static_cast<std::uint32_t>(GetInFilePos(stream) - start));
+    ReadFacetBatches(s, status, start);
+    if (GetInFilePos(stream) >= s.end || UEAborted()) break;
     if (s.end - GetInFilePos(stream) < 2) {
       UEInternalError(kFactTag, 14, static_cast<std::int32_t>(s.end - GetInFilePos(stream)), stream);
       return;
@@ -268,50 +437,7 @@ void ReadComplexPolygon(UFFileRec* stream, Facet* facet, std::int64_t length, st
 }
 
 void BreakFacet(GroupRec* g, Facet* facet, std::int32_t corners, std::int32_t split) {
-  FacetTemplate* t = Template(facet);
-  Facet& f = t->facet;
-  f.group = g;
-  if (g->flags & kGroupForcedSplit) split = 2;
-  if (corners < 3) {
-    SetCorners(&f, corners);
-    HandOver(t);
-    return;
-  }
-  if (OutlineMode(g)) {
-    for (std::int32_t i = 0; i < corners; ++i) {
-      FacetTemplate edge = *t;
-      SetCorners(&edge.facet, 2);
-      edge.facet.vertex[0] = f.vertex[i];
-      edge.facet.vertex[1] = f.vertex[(i + 1) % corners];
-      SetFacetHalfWidth(&edge.facet, 2, g->wireHalfWidth);
-      SetFacetHalfWidth(&edge.facet, 3, g->wireHalfWidth);
-      HandOver(&edge);
-    }
-    return;
-  }
-  if (corners == 4) {
-    const bool cut = split == 1 || split == 2 || (gRenderScene.RayTracingActive && !PlanarQuad(&f));
-    if (!cut) {
-      SetCorners(&f, 4);
-      HandOver(t);
-      return;
-    }
-    FacetTemplate second = *t;
-    SetCorners(&second.facet, 3);
-    second.facet.vertex[0] = f.vertex[2];
-    second.facet.vertex[1] = f.vertex[3];
-    second.facet.vertex[2] = f.vertex[0];
-    second.facet.vertex[3] = split == 2 ? nullptr : f.vertex[1];
-    HandOver(&second);
-    SetCorners(&f, 3);
-    if (split == 2) f.vertex[3] = nullptr;
-    HandOver(t);
-    ++gRenderScene.counters.quadsSplit;
-    return;
-  }
-  SetCorners(&f, 3);
-  f.vertex[3] = nullptr;
-  HandOver(t);
+  Break(g, facet, corners, split, -1);
 }
 
 void PointBlurFacet(GroupRec* g, Facet* facet, std::int32_t* corners, ARGB* colour) {

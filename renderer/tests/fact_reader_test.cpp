@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <numbers>
 
 #include "frame_builder.h"
 #include "geometry_fixture.h"
+#include "renderer/Source/CameraMain.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/FactReader.h"
 #include "renderer/Source/FactReading.h"
@@ -310,6 +313,93 @@ TEST_F(FactReaderTest, FacetsOfAComplexPolygonCarryItsNumber) {
   ASSERT_EQ(f.size(), 2u);
   EXPECT_EQ(f[0]->flags >> 16, 1u);
   EXPECT_EQ(f[1]->flags >> 16, 0u);
+}
+
+// Many facet elements are read on the render threads in batches: every
+// facet record, its order, the counters, the error and where the stream
+// stops are those of reading them one by one.
+TEST_F(FactReaderTest, FacetsReadOnManyThreadsAreThoseReadOnOne) {
+  // 600 vertices off one plane: four in a row make a bent quadrilateral.
+  std::vector<std::array<float, 3>> p;
+  for (int i = 0; i < 600; ++i)
+    p.push_back({float(i % 25) * 0.24f - 3, float(i / 25) * 0.25f - 3, float(10 + (i * 7 % 5) * 0.3)});
+  const FactChunk points{"CORD", Coordinates(p)};
+  // Element k: a quadrilateral, a triangle, a line, a point or nothing, with
+  // the four split modes and colours of its own.
+  auto facet = [](ByteWriter& w, std::uint32_t k, std::uint32_t last) {
+    const std::uint32_t a = 1 + k % 570;
+    std::array<std::uint32_t, 4> v{a, a + 1, a + 26, a + 25};
+    const std::uint32_t shape = k % 7;
+    if (shape == 4) v[3] = 0;
+    if (shape == 5) v[2] = v[3] = 0;
+    if (shape == 6) v = {k % 3 ? a : 0, 0, 0, 0};
+    if (k == last) v[1] = 601;  // past the vertices
+    AddFacetElement(w, std::uint8_t(k % 4), {255, std::uint8_t(k), std::uint8_t(k >> 8), 7}, v, 2);
+  };
+  struct Case {
+    const char* name;
+    bool rayTraced;
+    std::uint32_t bad;      // the element with an index past the vertices; 0 none
+    std::uint32_t polygon;  // a complex polygon before this element; 0 none
+  } cases[] = {
+      {"plain", false, 0, 0},
+      {"ray traced, bent quadrilaterals cut", true, 0, 0},
+      {"an index past the vertices", true, 12345, 0},
+      {"a complex polygon among them", false, 0, 3000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FactChunk elements = Elements([&](ByteWriter& w) {
+      for (std::uint32_t k = 0; k < 20000; ++k) {
+        if (k == c.polygon && k > 0) AddPolygonElement(w, 1, {}, 2, {1, 2, 27}, 2);
+        facet(w, k, c.bad ? c.bad : ~0u);
+      }
+    });
+    struct Read {
+      std::vector<std::vector<std::uint8_t>> facets;  // records, vertices as indices
+      std::string error;
+      std::int64_t position;
+      std::uint32_t split, polygons;
+    };
+    std::vector<Read> reads;
+    const std::int32_t before = RendererPreferences().threadCount;
+    for (std::int32_t threads : {1, 16}) {
+      RendererPreferences().threadCount = threads;
+      gRenderScene.RayTracingActive = c.rayTraced;
+      gRenderScene.counters.quadsSplit = gRenderScene.counters.complexPolygons = 0;
+      GroupRec* g = this->Read({points, elements});
+      Read r{{}, ErrorId() + " " + ErrorText(), StreamPosition(), gRenderScene.counters.quadsSplit,
+             gRenderScene.counters.complexPolygons};
+      ASSERT_NE(g, nullptr);
+      GroupRec* group = g;
+      for (Facet* f : Facets(group)) {
+        std::vector<std::uint8_t> bytes(group->facetSize);
+        std::memcpy(bytes.data(), f, bytes.size());
+        std::memset(bytes.data() + offsetof(Facet, group), 0, sizeof(GroupRec*));
+        const std::uint32_t corners = FacetVertexCount(f);
+        for (std::uint32_t k = 0; k < 4; ++k) {
+          // Slots past a line's corners hold its widths; a triangle's fourth, if any, a corner.
+          if (k >= corners && !(corners == 3 && f->vertex[3])) continue;
+          const std::uint32_t index = f->vertex[k] ? GetIndexCoord(group, f->vertex[k]) + 1 : 0;
+          std::memcpy(bytes.data() + offsetof(Facet, vertex) + k * sizeof(Coord*), &index, sizeof index);
+          std::memset(bytes.data() + offsetof(Facet, vertex) + k * sizeof(Coord*) + sizeof index, 0,
+                      sizeof(Coord*) - sizeof index);
+        }
+        r.facets.push_back(bytes);
+      }
+      reads.push_back(r);
+      gRenderScene.firstGroup = gRenderScene.lastGroup = nullptr;
+    }
+    RendererPreferences().threadCount = before;
+    EXPECT_GT(reads[0].facets.size(), c.bad ? 10000u : 15000u);
+    EXPECT_EQ(reads[1].error, reads[0].error);
+    EXPECT_EQ(reads[1].position, reads[0].position);
+    EXPECT_EQ(reads[1].split, reads[0].split);
+    EXPECT_EQ(reads[1].polygons, reads[0].polygons);
+    ASSERT_EQ(reads[1].facets.size(), reads[0].facets.size());
+    for (std::size_t k = 0; k < reads[0].facets.size(); ++k)
+      ASSERT_EQ(reads[1].facets[k], reads[0].facets[k]) << "facet " << k;
+  }
 }
 
 TEST_F(FactReaderTest, ElementLengthsAreChecked) {

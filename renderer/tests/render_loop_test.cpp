@@ -361,6 +361,87 @@ TEST_F(RenderLoopTest, BandsCoverTheSlabAndEndOnWholePixelRows) {
   }
 }
 
+// Pixel rows [40, 140) of 200 hold facets, those above and below none: the
+// empty rows at either end take bands of their own, cut only below a wholly
+// empty pixel row, and the facet rows keep the bands they have when they
+// start the slab.
+TEST_F(RenderLoopTest, EmptyRowsAtTheSlabsEndsTakeBandsOfTheirOwn) {
+  Frame(64, 200, 4);
+  TwoQuads();
+  ShadeContext ctx{};
+  AllocateBuffers(ctx);
+  const FrameWindow& w = gRenderScene.frameWindow;
+  const std::uint32_t N = SubpixelsPerPixel();
+  ASSERT_EQ(N, 4u);
+  ASSERT_GE(ctx.SlabRowCount, 200 * N);
+  SetLRect(&ctx.SubpixelRect, w.firstColumn, w.firstRow, w.endColumn, w.firstRow + std::int32_t(200 * N));
+  for (std::uint32_t i = 0; i < ctx.SlabRowCount; ++i) std::memset(ctx.FacetRows[i], 0, ctx.FacetRowBytes);
+  FirstPass(ctx, true);
+  std::uintptr_t facet = 0;
+  for (std::uint32_t i = 0; i < 200 * N && !facet; ++i)
+    for (std::uint32_t j = 0; j < std::uint32_t(ctx.SubpixelRect.width) && !facet; ++j)
+      facet = FacetRow(ctx.FacetRows, i)[j];
+  ASSERT_NE(facet, 0u);
+  // Facets on the pixel rows [first, first + rows), and one cell in subpixel row `stray` when >= 0.
+  auto fill = [&](std::uint32_t first, std::int32_t stray, std::uint32_t rows = 100) {
+    for (std::uint32_t i = 0; i < 200 * N; ++i) {
+      std::uintptr_t* cells = FacetRow(ctx.FacetRows, i);
+      const bool on = i >= first * N && i < (first + rows) * N;
+      for (std::uint32_t j = 0; j < std::uint32_t(ctx.SubpixelRect.width); ++j) cells[j] = on ? facet : 0;
+    }
+    if (stray >= 0) FacetRow(ctx.FacetRows, std::uint32_t(stray))[3] = facet;
+  };
+  // The band ends, in pixel rows but the last.
+  auto bands = [&] {
+    float* ends = nullptr;
+    const std::int32_t n = GetSlabCountMP(&ctx, &ends);
+    std::vector<float> v;
+    for (std::int32_t k = 0; k < n; ++k) {
+      if (k > 0) {
+        EXPECT_GT(ends[k], ends[k - 1]);
+      }
+      if (k + 1 < n) {
+        EXPECT_EQ(std::fmod(ends[k], float(N)), 0.0f);
+      }
+      v.push_back(ends[k] / float(N));
+    }
+    EXPECT_EQ(v.back(), 200.0f);
+    ReleaseMemoryBlock(ends);
+    return v;
+  };
+  fill(0, -1);
+  std::vector<float> alone;  // the facet rows' own ends, from the slab's top
+  for (float e : bands())
+    if (e <= 100) alone.push_back(e);
+  ASSERT_GT(alone.size(), 30u);
+
+  struct Case {
+    const char* what;
+    std::int32_t stray;            // subpixel row of a lone facet cell above the facets; -1 none
+    std::vector<float> aboveEnds;  // the band ends up to the facets' first row
+  };
+  const Case cases[] = {
+      {"no stray cell", -1, {8, 16, 24, 32, 40}},
+      {"a cell in pixel row 7 keeps the cut below it", 7 * 4 + 2, {16, 24, 32, 40}},
+      {"a cell in pixel row 39 keeps the facets' band from starting below it", 39 * 4 + 3, {8, 16, 24, 32}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill(40, c.stray);
+    std::vector<float> above, inside, below;
+    for (float e : bands()) (e <= 40 ? above : e <= 140 ? inside : below).push_back(e);
+    EXPECT_EQ(above, c.aboveEnds);
+    for (float& e : inside) e -= 40;
+    EXPECT_EQ(inside, alone);
+    EXPECT_GT(below.size(), 3u);
+  }
+  // Rows that cost more than a share each leave cuts for the empty rows
+  // after them; the empty rows' own cuts follow those.
+  fill(40, -1, 16);
+  const std::vector<float> short_run = bands();
+  EXPECT_GT(short_run.size(), 64u);
+}
+
 TEST_F(RenderLoopTest, BandsOfAnEmptySlabEndOnEveryPixelRow) {
   ShadeContext ctx{};
   AllocateBuffers(ctx);

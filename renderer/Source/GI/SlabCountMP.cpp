@@ -1,5 +1,7 @@
 // The cost-balanced bands of the parallel shading pass.
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/FrameBuffers.h"
@@ -13,11 +15,67 @@
 namespace {
 
 constexpr double kBandTeam = 16;
+// The empty rows at either end of a slab: at most this many bands each, of
+// at least this many pixel rows.
+constexpr std::uint32_t kEmptyPieces = 16;
+constexpr std::uint32_t kEmptyPieceRows = 8;
 
 bool Positive(const float pair[2]) { return pair[0] * pair[1] > 0; }
 
 void CalcAllGroupCalcFactor() {
   for (GroupRec* g = gRenderScene.firstGroup; g; g = g->next) g->calcFactor = GetGroupCalcFactor(g);
+}
+
+// Whether the subpixel rows [first, end) of the slab hold no facet.
+bool EmptyRows(const ShadeContext& ctx, std::uint32_t first, std::uint32_t end) {
+  const std::uint32_t width = static_cast<std::uint32_t>(std::max(ctx.SubpixelRect.width, 0));
+  for (std::uint32_t i = first; i < end; ++i) {
+    const std::uintptr_t* row = FacetRow(ctx.FacetRows, i);
+    for (std::uint32_t j = 0; j < width; ++j)
+      if (row[j]) return false;
+  }
+  return true;
+}
+
+// Splits the first band's rows before the first pixel row the estimate
+// costs, [0, lead), and the last band's after the last, [tail, end), into up
+// to kEmptyPieces bands each: the pass still reads every cell of those rows,
+// on one thread per band, and the output waits for the first band.  A cut
+// goes only below a wholly empty pixel row, where no shared corner can reach
+// across it, so the picture stays the same.  `ends` holds n band ends and
+// room for one per pixel row; returns the new count.
+std::int32_t CutEmptyEnds(const ShadeContext& ctx, std::uint32_t lead, std::uint32_t tail, float* ends,
+                          std::int32_t n) {
+  const std::uint32_t lines = static_cast<std::uint32_t>(std::max(ctx.SubpixelRect.height, 0));
+  const std::uint32_t N = SubpixelsPerPixel();
+  const std::uint32_t groups = (lines + N - 1) / N;
+  auto groupEmpty = [&](std::uint32_t g) { return EmptyRows(ctx, g * N, std::min((g + 1) * N, lines)); };
+  // The cuts between the pixel rows [from, to), as subpixel rows, top first.
+  auto cuts = [&](std::uint32_t from, std::uint32_t to, std::vector<float>& out) {
+    const std::uint32_t run = to - from;
+    const std::uint32_t pieces = std::min<std::uint32_t>(kEmptyPieces, run / kEmptyPieceRows);
+    for (std::uint32_t p = 1; p < pieces; ++p) {
+      const std::uint32_t b = from + run * p / pieces;
+      if (groupEmpty(b - 1)) out.push_back(static_cast<float>(b * N));
+    }
+  };
+  std::vector<float> top, bottom;
+  if (lead > 0) {
+    cuts(0, lead, top);
+    if (groupEmpty(lead - 1)) top.push_back(static_cast<float>(lead * N));
+  }
+  // Rows that cost more than a share each leave cuts for the rows after them.
+  if (n >= 2) tail = std::max(tail, static_cast<std::uint32_t>(ends[n - 2]) / N);
+  if (tail < groups) cuts(tail, groups, bottom);
+  if (top.empty() && bottom.empty()) return n;
+  std::memmove(ends + top.size(), ends, std::size_t(n) * sizeof(float));
+  std::copy(top.begin(), top.end(), ends);
+  n += static_cast<std::int32_t>(top.size());
+  // The last end is the slab's bottom: the trailing cuts go before it.
+  std::copy(bottom.begin(), bottom.end(), ends + n - 1);
+  n += static_cast<std::int32_t>(bottom.size());
+  ends[n - 1] = static_cast<float>(lines);
+  return n;
 }
 
 }  // namespace
@@ -90,6 +148,10 @@ std::int32_t GetSlabCountMP(ShadeContext* ctx, float** ends) {
   // corners that antialiased shadows and rays share stay within a band, so
   // bands that followed the thread count would make the picture follow it.
   const double share = total / (4.0 * kBandTeam);
+  // The pixel rows before the first one that costs and after the last.
+  std::uint32_t lead = 0, tail = lines;
+  while (lead < lines && cost[lead] == 0) ++lead;
+  while (tail > lead && cost[tail - 1] == 0) --tail;
   double sum = 0;
   std::int32_t n = 0;
   for (std::uint32_t i = 0; i < lines; ++i) {
@@ -100,13 +162,17 @@ std::int32_t GetSlabCountMP(ShadeContext* ctx, float** ends) {
     }
   }
   if (n == 0 || cost[n - 1] < static_cast<float>(lines)) cost[n++] = static_cast<float>(lines);
+  // The glow pass draws on empty rows too, its dither run from each band's
+  // top: its bands stay whole.
+  if (total > 0 && !gRenderScene.GlowPass) n = CutEmptyEnds(*ctx, lead / N, (tail + N - 1) / N, cost, n);
   return n;
 }
 
 std::uint64_t ShadingPassReserve() {
-  // GetSlabCountMP cuts at most 4 x kBandTeam bands and one for the rest;
-  // each takes a context, a sample mask on its own cache line and an end.
-  const std::uint64_t bands = std::uint64_t(4 * kBandTeam) + 2;
+  // GetSlabCountMP cuts at most 4 x kBandTeam bands, one for the rest and
+  // kEmptyPieces at either end; each takes a context, a sample mask on its
+  // own cache line and an end.
+  const std::uint64_t bands = std::uint64_t(4 * kBandTeam) + 2 + 2 * kEmptyPieces;
   const std::uint64_t mask = (std::uint64_t(SampleMaskBytes()) + 63) & ~std::uint64_t(63);
   return bands * (sizeof(ShadeContext) + mask + sizeof(float)) + mask;
 }

@@ -197,7 +197,6 @@ void InitRays(std::uint32_t recursion) {
   for (std::uint64_t i = 0; i < slots; ++i) {
     // A failed row stays empty; the abort flag ends the frame.
     corners[i] = half ? static_cast<SampleCorner*>(Allocate(half, sizeof(SampleCorner), 20)) : nullptr;
-    if (corners[i]) std::memset(static_cast<void*>(corners[i]), 0, half * sizeof(SampleCorner));
     cells[i] = nullptr;
     if (half && lights) {
       if (half > UINT64_MAX / lights) {
@@ -205,8 +204,14 @@ void InitRays(std::uint32_t recursion) {
         continue;
       }
       cells[i] = static_cast<ShadowCell*>(Allocate(half * lights, sizeof(ShadowCell), 21));
-      if (cells[i]) std::memset(static_cast<void*>(cells[i]), 0, half * lights * sizeof(ShadowCell));
     }
+  }
+  // Cleared on the render threads: a large frame's rows at many threads come
+  // to tens of megabytes.
+#pragma omp parallel for schedule(static) num_threads(threads)
+  for (std::int64_t i = 0; i < std::int64_t(slots); ++i) {
+    if (corners[i]) std::memset(static_cast<void*>(corners[i]), 0, half * sizeof(SampleCorner));
+    if (cells[i]) std::memset(static_cast<void*>(cells[i]), 0, half * lights * sizeof(ShadowCell));
   }
   f.sampleRowCache = corners;
   f.shadowCellCache = cells;
