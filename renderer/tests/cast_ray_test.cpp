@@ -10,6 +10,7 @@
 #include "ray_tracer_fixture.h"
 #include "renderer/Source/RayTracer/BSPBuild.h"
 #include "renderer/Source/RayTracer/BSPHeap.h"
+#include "renderer/Source/RayTracer/BSPLayout.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
@@ -108,6 +109,71 @@ TEST_F(CastRayTest, HitsOnTheSharedFaceBelongToTheFirstLeafAndTheBoxAndMaximumBo
   EXPECT_FALSE(Cast({2, 0, 0}, {1, 0, 0}));
   EXPECT_TRUE(Cast({-2, 0, 0}, {1, 0, 0}));
   EXPECT_EQ(ray_.hitFacet, far);
+}
+
+// A chain of nodes deeper than the walk's stack: node k splits x at a point
+// nearer the origin's side than node k - 1, its lower child is node k + 1 and
+// its upper one a leaf, so that a ray along x from the lower end crosses
+// every split and keeps every upper leaf for later.  The stack holds what it
+// can and the walk goes on; the tree as built and its layout alike.
+TEST_F(CastRayTest, AWalkDeeperThanItsStackStaysInTheStackAndEndsInOrder) {
+  constexpr std::uint32_t kNodes = kTraversalDepth + 50;
+  RayScene scene;
+  GroupRec* g = scene.AddGroup();
+  const auto wallAt = [&](double x) {
+    return scene.AddFacet(g, {{x, -0.5, -0.5}, {x, 0.5, -0.5}, {x, 0.5, 0.5}, {x, -0.5, 0.5}});
+  };
+  struct Case {
+    const char* name;
+    bool deepest;  // the wall in the deepest lower leaf, else in the first node's upper one
+    double wall, t;
+  };
+  const Case cases[] = {
+      {"the nearest leaf, reached before any entry is taken back", true, -0.92, 0.03},
+      {"the farthest leaf, taken back from the bottom of the stack", false, 0.95, 1.9},
+  };
+  const auto split = [](std::uint32_t k) { return 0.9 - 1.8 * k / kNodes; };
+  for (const Case& c : cases) {
+    Facet* wall = wallAt(c.wall);
+    theBSPHeap.Init(64 << 20);
+    const auto leaf = [&](double x0, double x1, Facet* f) {
+      BSPLeaf* l = theBSPHeap.CreateBSPLeaf(f ? 1 : 0);
+      const double mn[3] = {x0, -1, -1}, mx[3] = {x1, 1, 1};
+      std::memcpy(l->boxMin, mn, sizeof mn);
+      std::memcpy(l->boxMax, mx, sizeof mx);
+      if (f) l->Facets()[0] = f;
+      return l;
+    };
+    std::uintptr_t* below = &theRayFrame.bspRoot;
+    BSPNode* parent = nullptr;
+    for (std::uint32_t k = 0; k < kNodes; ++k) {
+      BSPNode* node = theBSPHeap.CreateBSPParent();
+      node->parent = parent;
+      node->axis = 0;
+      node->split = split(k);
+      node->count = 1;
+      BSPLeaf* upper = leaf(split(k), k ? split(k - 1) : 1, k || c.deepest ? nullptr : wall);
+      upper->parent = node;
+      node->upper = TagLeaf(upper);
+      *below = TagNode(node);
+      below = &node->lower;
+      parent = node;
+    }
+    BSPLeaf* deepest = leaf(-1, split(kNodes - 1), c.deepest ? wall : nullptr);
+    deepest->parent = parent;
+    *below = TagLeaf(deepest);
+    for (int k = 0; k < 3; ++k) {
+      theRayFrame.sceneBoxMin[k] = -1;
+      theRayFrame.sceneBoxMax[k] = 1;
+    }
+    for (const bool laidOut : {false, true}) {
+      if (laidOut) ASSERT_TRUE(LayOutBSPForWalk(1, &wall, 1)) << c.name;
+      ASSERT_TRUE(Cast({-0.95, 0, 0}, {1, 0, 0})) << c.name << (laidOut ? ", laid out" : "");
+      EXPECT_EQ(ray_.hitFacet, wall) << c.name;
+      EXPECT_NEAR(ray_.hitDistance, c.t, 1e-12) << c.name;
+    }
+    theRayFrame.layout = BSPLayout{};
+  }
 }
 
 TEST_F(CastRayTest, HeapChunksAndLeafSelector) {

@@ -39,7 +39,7 @@ struct LayoutNodes {
   Ref Upper(Ref n) const { return nodes + n->lower + 1; }
   static BSPLeaf* Leaf(Ref n) { return n->leaf; }
   // Its children's pair asked for before the split is judged: the choice of
-  // child waits for a division, the pair's line for memory.
+  // child waits for the crossing, the pair's line for memory.
   void Entered(Ref n) const { __builtin_prefetch(nodes + n->lower); }
   // Its first line asked for now, so that it is there when the near side is
   // done; no more, as a ray that stops on the near side never reads it.
@@ -52,8 +52,13 @@ struct LayoutNodes {
   static Ref Take(std::uintptr_t k) { return reinterpret_cast<Ref>(k); }
 };
 
+// `inverse` holds 1 / direction per axis: a node's crossing then costs a
+// product instead of a division.  The choice of child stays a branch, as
+// without one the next node waits for the crossing; the rays of a camera go
+// together and foresee it.
 template <class Nodes, class Visit>
-bool Walk(const Nodes& tree, RayRecord* ray, TraversalEntry* stack, double tmin, double tmax, Visit& visit) {
+bool Walk(const Nodes& tree, RayRecord* ray, const double inverse[3], TraversalEntry* stack, double tmin, double tmax,
+          Visit& visit) {
   std::uint32_t top = 0;
   typename Nodes::Ref ref = tree.Root();
   for (;;) {
@@ -68,7 +73,7 @@ bool Walk(const Nodes& tree, RayRecord* ray, TraversalEntry* stack, double tmin,
       }
       const auto nearChild = s >= o ? lower : upper;
       const auto farChild = s >= o ? upper : lower;
-      const double t = (s - o) / d;
+      const double t = (s - o) * inverse[axis];
       if (t > tmax || t < 0) {
         ref = nearChild;
       } else if (t < tmin) {
@@ -106,7 +111,8 @@ bool WalkBSP(RayRecord* ray, double maximum, Visit&& visit) {
   if (!RayBoxIntersect(ray->origin, ray->direction, f.sceneBoxMin, f.sceneBoxMax, &tmin, &tmax)) return false;
   if (!f.traversalStacks || !f.bspRoot) return false;
   TraversalEntry* stack = f.traversalStacks[ray->shade.threadIndex];
+  const double inverse[3] = {1 / ray->direction[0], 1 / ray->direction[1], 1 / ray->direction[2]};
   if (f.layout.nodes && f.layout.root == f.bspRoot)
-    return bsp_walk::Walk(bsp_walk::LayoutNodes{}, ray, stack, tmin, tmax, visit);
-  return bsp_walk::Walk(bsp_walk::TreeNodes{}, ray, stack, tmin, tmax, visit);
+    return bsp_walk::Walk(bsp_walk::LayoutNodes{}, ray, inverse, stack, tmin, tmax, visit);
+  return bsp_walk::Walk(bsp_walk::TreeNodes{}, ray, inverse, stack, tmin, tmax, visit);
 }

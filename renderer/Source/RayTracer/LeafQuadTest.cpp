@@ -37,26 +37,35 @@ template <class Lanes, class Mask>
   return (Lanes)((Mask)x & 0x7FFFFFFFFFFFFFFF);
 }
 
-// SolveInside of BSPFunctions.cpp lane by lane: both of its branches, each
-// lane taking the one the scalar test takes.
-template <class Lanes, class Mask>
-[[gnu::always_inline]] inline Mask Inside(Lanes p0, Lanes p1, Lanes e0, Lanes e1, Lanes f0, Lanes f1) {
-  const Mask small = Abs<Lanes, Mask>(e0) < 1e-10;
-  const Lanes wbSmall = p0 / f0;
-  const Lanes waSmall = (p1 - wbSmall * f1) / e1;
-  const Lanes wbLarge = (p1 * e0 - p0 * e1) / (f1 * e0 - f0 * e1);
-  const Lanes waLarge = (p0 - wbLarge * f0) / e0;
-  const Lanes wb = small ? wbSmall : wbLarge;
-  const Lanes wa = small ? waSmall : waLarge;
-  return (wb >= -kFacetWeightTolerance) & (wb <= 1 + kFacetWeightTolerance) & (wa >= -kFacetWeightTolerance) &
-         (wa + wb <= 1 + kFacetWeightTolerance);
-}
-
+// A mask's lanes (all ones or zeros) as bits, from their signs: one
+// instruction per two lanes, where taking them lane by lane cost a dozen.
 template <int W, class Mask>
 [[gnu::always_inline]] inline std::uint32_t Bits(Mask m) {
-  std::uint32_t bits = 0;
-  for (int i = 0; i < W; ++i) bits |= static_cast<std::uint32_t>(m[i] & (1 << i));
-  return bits;
+  using Pair = double __attribute__((vector_size(16)));
+  if constexpr (W == 2) {
+    return static_cast<std::uint32_t>(__builtin_ia32_movmskpd((Pair)m));
+  } else {
+    return static_cast<std::uint32_t>(__builtin_ia32_movmskpd((Pair)__builtin_shufflevector(m, m, 0, 1)) |
+                                      __builtin_ia32_movmskpd((Pair)__builtin_shufflevector(m, m, 2, 3)) << 2);
+  }
+}
+
+// SolveInside of BSPFunctions.cpp lane by lane for the `live` lanes, each
+// taking the branch the scalar test takes; the branch of an edge along an
+// axis only when a live lane needs it, as the divisions are the dearest part.
+template <int W, class Lanes, class Mask>
+[[gnu::always_inline]] inline Mask Inside(Mask live, Lanes p0, Lanes p1, Lanes e0, Lanes e1, Lanes f0, Lanes f1) {
+  const Mask small = Abs<Lanes, Mask>(e0) < 1e-10;
+  Lanes wb = (p1 * e0 - p0 * e1) / (f1 * e0 - f0 * e1);
+  Lanes wa = (p0 - wb * f0) / e0;
+  if (Bits<W>(small & live)) {
+    const Lanes wbSmall = p0 / f0;
+    const Lanes waSmall = (p1 - wbSmall * f1) / e1;
+    wb = small ? wbSmall : wb;
+    wa = small ? waSmall : wa;
+  }
+  return (wb >= -kFacetWeightTolerance) & (wb <= 1 + kFacetWeightTolerance) & (wa >= -kFacetWeightTolerance) &
+         (wa + wb <= 1 + kFacetWeightTolerance);
 }
 
 // TwoPlanesAlongRay, PlaneFacesRay (less the culling), RayPointInWindow and
@@ -91,10 +100,13 @@ template <int W>
   const Lanes v = ((flags & kQuadVFromY) != 0 ? p1 : p2) - load(kRowOrigin + 1);
   const Lanes e1u = load(kRowEdge), e1v = load(kRowEdge + 1);
   const Lanes e2u = load(kRowEdge + 2), e2v = load(kRowEdge + 3);
-  const Lanes e3u = load(kRowEdge + 4), e3v = load(kRowEdge + 5);
-  m &= Inside<Lanes, Mask>(u, v, e1u, e1v, e2u, e2v) |
-       (((flags & kQuadIsQuad) != 0) & Inside<Lanes, Mask>(u, v, e2u, e2v, e3u, e3v));
-  return Bits<W>(m) & planes;
+  const Mask firstTriangle = Inside<W>(m, u, v, e1u, e1v, e2u, e2v);
+  // A quad's second triangle only for the lanes its first leaves out.
+  const Mask secondTriangle = m & ((flags & kQuadIsQuad) != 0) & ~firstTriangle;
+  Mask in = firstTriangle;
+  if (Bits<W>(secondTriangle))
+    in |= secondTriangle & Inside<W>(secondTriangle, u, v, e2u, e2v, load(kRowEdge + 4), load(kRowEdge + 5));
+  return Bits<W>(m & in) & planes;
 }
 
 [[gnu::target("avx2")]] std::uint32_t QuadLanesAvx2(const RayRecord* ray, const BSPLeaf* leaf, std::uint32_t first) {
