@@ -1,5 +1,6 @@
 #include "renderer/Source/BitDepth.h"
 
+#include <cstddef>
 #include <iterator>
 
 #include "base/fourcc.h"
@@ -22,10 +23,25 @@ constexpr DepthGeometry kDepths[] = {
 };
 constexpr DepthGeometry kUnknown = {0, 0, false, false, 128, 128, 128};
 
+// A depth's place in kDepths by its code, -1 for none: every texel reader
+// looks its layout up, so the look-up takes no search.
+constexpr std::int32_t kLastCode = 65;
+struct DepthPlaces {
+  std::int8_t place[kLastCode + 1];
+  constexpr DepthPlaces() : place() {
+    for (std::int8_t& p : place) p = -1;
+    for (std::size_t k = 0; k < std::size(kDepths); ++k) place[kDepths[k].code] = std::int8_t(k);
+  }
+};
+constexpr DepthPlaces kPlaces;
+
+std::int32_t PlaceOf(std::int32_t depth) {
+  return depth >= 0 && depth <= kLastCode ? kPlaces.place[depth] : -1;
+}
+
 const DepthGeometry& Geometry(std::int32_t depth) {
-  for (const DepthGeometry& g : kDepths)
-    if (g.code == depth) return g;
-  return kUnknown;
+  const std::int32_t k = PlaceOf(depth);
+  return k >= 0 ? kDepths[k] : kUnknown;
 }
 
 constexpr std::int32_t Shift(std::int32_t n) {
@@ -59,9 +75,8 @@ std::int32_t Depth2PixelSizeBytes(std::int32_t depth) { return Geometry(depth).p
 bool DepthHasAlpha(std::int32_t depth) { return Geometry(depth).alpha; }
 bool BitDepthSupportHDRI(std::int32_t depth) { return Geometry(depth).hdr; }
 const TileLayout& DepthTileLayout(std::int32_t depth) {
-  for (std::size_t k = 0; k < std::size(kDepths); ++k)
-    if (kDepths[k].code == depth) return kLayouts[k];
-  return kNoLayout;
+  const std::int32_t k = PlaceOf(depth);
+  return k >= 0 ? kLayouts[k] : kNoLayout;
 }
 
 std::int32_t Depth2PageColCount(std::int32_t depth) { return Geometry(depth).columns; }

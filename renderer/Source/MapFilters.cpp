@@ -404,7 +404,8 @@ namespace {
 // ColourResult's largest colour channel and out[0], for a map with no HDR
 // curve: dividing by the positive weight keeps the sums' order, so the
 // largest mean is the largest sum's, and one division serves.
-void TopChannel(const Gathered& g, float weight, bool byAlpha, float* top, float* covered) {
+[[gnu::always_inline]] inline void TopChannel(const Gathered& g, float weight, bool byAlpha, float* top,
+                                              float* covered) {
   if (g.kind == Gathered::kSingle) {
     *top = g.singleRead ? std::max({g.single[1], g.single[2], g.single[3]}) : 0.0f;
     *covered = g.singleRead ? (byAlpha ? g.single[0] : 1) * weight : 0;
@@ -418,20 +419,31 @@ void TopChannel(const Gathered& g, float weight, bool byAlpha, float* top, float
   *covered = weight * CoveredShare(g);
 }
 
+// How a map's heights read its texels, the same for every height.
+enum class HeightSource { kAlpha, kColour, kMaskedColour, kCurvedColour, kCurvedMaskedColour };
+
+HeightSource HeightSourceOf(const TextureMapRec* map) {
+  if (map->shaderMode & kAlphaMapMode) return HeightSource::kAlpha;
+  const bool byAlpha = (map->shaderMode & kMaskColourMode) != 0;
+  // The curve may reorder the channels: the whole mean colour first.
+  if (map->buffer.hdri) return byAlpha ? HeightSource::kCurvedMaskedColour : HeightSource::kCurvedColour;
+  return byAlpha ? HeightSource::kMaskedColour : HeightSource::kColour;
+}
+
 // MapHeight through the reader of an operation that takes several heights.
+template <HeightSource kSource>
 float HeightWith(MapTexelReader& texels, const TextureMapRec* map, float u, float v, float sw, float sh,
                  float weight, std::uint32_t* seed) {
   const MapBuffer* b = &map->buffer;
-  if (map->shaderMode & kAlphaMapMode) {
+  if constexpr (kSource == HeightSource::kAlpha) {
     float alpha = 0, w = weight;
     AlphaResult(GatherWith(texels, b, u, v, sw, sh, seed, {}, kReadAlpha), &alpha, &w);
     return (alpha - map->seaLevel) * w;
   }
-  const bool byAlpha = (map->shaderMode & kMaskColourMode) != 0;
+  constexpr bool byAlpha = kSource == HeightSource::kMaskedColour || kSource == HeightSource::kCurvedMaskedColour;
   const Gathered g = byAlpha ? GatherWith(texels, b, u, v, sw, sh, seed, {.byAlpha = true}, kReadAlphaColor)
                              : GatherWith(texels, b, u, v, sw, sh, seed, {}, kReadColor);
-  if (b->hdri) {
-    // The curve may reorder the channels: the whole mean colour first.
+  if constexpr (kSource == HeightSource::kCurvedColour || kSource == HeightSource::kCurvedMaskedColour) {
     float c[4] = {0, 0, 0, 0};
     ColourResult(g, b, c, weight, 1, byAlpha);
     return (std::max({c[1], c[2], c[3]}) - map->seaLevel) * c[0];
@@ -441,14 +453,32 @@ float HeightWith(MapTexelReader& texels, const TextureMapRec* map, float u, floa
   return (top - map->seaLevel) * covered;
 }
 
+template <HeightSource kSource>
+void HeightsWith(MapTexelReader& texels, const TextureMapRec* map, const float centres[][2], int count, float sw,
+                 float sh, float weight, std::uint32_t* seed, float heights[]) {
+  for (int k = 0; k < count; ++k)
+    heights[k] = HeightWith<kSource>(texels, map, centres[k][0], centres[k][1], sw, sh, weight, seed);
+}
+
 }  // namespace
 
 void MapHeights(const TextureMapRec* map, const float centres[][2], int count, float sw, float sh, float weight,
                 std::uint32_t* seed, float heights[], PageSet* pages) {
   HeldPages own;
   MapTexelReader texels(&map->buffer, pages ? pages : &own);
-  for (int k = 0; k < count; ++k)
-    heights[k] = HeightWith(texels, map, centres[k][0], centres[k][1], sw, sh, weight, seed);
+  switch (HeightSourceOf(map)) {
+    case HeightSource::kAlpha:
+      return HeightsWith<HeightSource::kAlpha>(texels, map, centres, count, sw, sh, weight, seed, heights);
+    case HeightSource::kColour:
+      return HeightsWith<HeightSource::kColour>(texels, map, centres, count, sw, sh, weight, seed, heights);
+    case HeightSource::kMaskedColour:
+      return HeightsWith<HeightSource::kMaskedColour>(texels, map, centres, count, sw, sh, weight, seed, heights);
+    case HeightSource::kCurvedColour:
+      return HeightsWith<HeightSource::kCurvedColour>(texels, map, centres, count, sw, sh, weight, seed, heights);
+    case HeightSource::kCurvedMaskedColour:
+      return HeightsWith<HeightSource::kCurvedMaskedColour>(texels, map, centres, count, sw, sh, weight, seed,
+                                                            heights);
+  }
 }
 
 float MapHeight(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, std::uint32_t* seed,

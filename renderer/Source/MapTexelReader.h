@@ -99,7 +99,11 @@ class MapTexelReader {
         repeatU_(map->repeatU),
         repeatV_(map->repeatV),
         invertAlpha_(map->invert && map->invertAlpha),
-        invertColour_(map->invert && map->invertColour) {}
+        invertColour_(map->invert && map->invertColour),
+        windowable_(map->pages[0] && (depth_ != 8 || map->palettes[0]) && tile_.pixelBytes > 0 &&
+                    tile_.columns > 0 && tile_.rows > 0),
+        useInsideImage_(useLeft_ >= 0 && useBottom_ - useHeight_ >= 0 && useLeft_ + useWidth_ <= imageWidth_ &&
+                        useBottom_ <= imageHeight_) {}
   ~MapTexelReader() {
     if (set_) set_->fetches += fetches_;
   }
@@ -166,10 +170,11 @@ class MapTexelReader {
     }
   };
   // The texels x0 .. x1, y0 .. y1 that an operation is about to read from an
-  // ordinary map: when they lie inside the map and on at most two pages
-  // across and two down (any footprint narrower than a tile), reads in them
-  // skip the edge modes and the page look-up once their page is held.
-  void ExpectWindow(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) {
+  // ordinary map: when they lie inside the map, or over a seam of a map
+  // that repeats there, and on at most two pages across and two down (any
+  // footprint narrower than a tile), reads in them skip the edge modes and
+  // the page look-up once their page is held.
+  [[gnu::always_inline]] void ExpectWindow(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) {
     if (!WindowPages(x0, x1, y0, y1)) {
       windowX0_ = windowY0_ = 0, windowSpanX_ = windowSpanY_ = 0;
       blockColumns_ = 0;
@@ -225,40 +230,136 @@ class MapTexelReader {
            std::uint64_t(y) - std::uint64_t(windowY0_) <= windowSpanY_;
   }
   // The quadrants' pages of a window, kept from the last window when it lay
-  // on the same tiles (an operation's footprints often do); false when the
-  // window lies off the map or over more than two tiles either way.
-  bool WindowPages(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) {
-    if (x0 < 0 || y0 < 0 || x1 >= useWidth_ || y1 >= useHeight_ || x0 > x1 || y0 > y1) return false;
-    if (!map_->pages[0] || (depth_ == 8 && !map_->palettes[0])) return false;
-    if (tile_.pixelBytes <= 0 || tile_.columns <= 0 || tile_.rows <= 0) return false;
+  // on the same tiles inside the map (an operation's footprints often do);
+  // false when the window lies off the map or over more than two tiles
+  // either way.
+  [[gnu::always_inline]] bool WindowPages(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) {
+    if (!windowable_ || x0 > x1 || y0 > y1) return false;
+    if (x0 < 0 || y0 < 0 || x1 >= useWidth_ || y1 >= useHeight_) return SeamBlock(x0, x1, y0, y1);
     const std::int64_t left = x0 + useLeft_, right = x1 + useLeft_;
     const std::int64_t top = useBottom_ - 1 - y1, bottom = useBottom_ - 1 - y0;
-    if (left < 0 || top < 0 || right >= imageWidth_ || bottom >= imageHeight_) return false;
+    if (!useInsideImage_ && (left < 0 || top < 0 || right >= imageWidth_ || bottom >= imageHeight_)) return false;
     const std::int64_t firstColumn = left >> tile_.columnShift, firstRow = TileRow(std::uint32_t(top));
     const std::int64_t columns = (right >> tile_.columnShift) - firstColumn + 1;
     const std::int64_t rows = std::int64_t(TileRow(std::uint32_t(bottom))) - firstRow + 1;
     if (columns > 2 || rows > 2) return false;
-    if (columns == blockColumns_ && rows == blockRows_ && firstColumn == blockColumn_ && firstRow == blockRow_) {
-      for (int q = 0; q < 4; ++q)
-        if (!quadData_[q] && quadEntry_[q] && quadEntry_[q] == lastEntry_) quadData_[q] = lastData_;
-      return true;
-    }
+    if (columns != blockColumns_ || rows != blockRows_ || firstColumn != blockColumn_ || firstRow != blockRow_)
+      NewBlock(firstColumn, firstRow, columns, rows);
+    else if (lastEntry_ != filledFrom_)
+      FillFromLast();
+    return true;
+  }
+  // The quadrants of the tiles from (firstColumn, firstRow).
+  [[gnu::noinline]] void NewBlock(std::int64_t firstColumn, std::int64_t firstRow, std::int64_t columns,
+                                  std::int64_t rows) {
     blockColumn_ = firstColumn, blockRow_ = firstRow, blockColumns_ = columns, blockRows_ = rows;
     // Quadrant bit 0: the right tile column (x from splitX_), bit 1: the
     // lower tile row (y below splitY_).
     splitX_ = (firstColumn + 1) * tile_.columns - useLeft_;
     splitY_ = useBottom_ - (firstRow + 1) * tile_.rows;
-    for (int q = 0; q < 4; ++q) {
-      quadEntry_[q] = nullptr, quadData_[q] = nullptr;
-      if ((q & 1) >= columns || (q >> 1) >= rows) continue;  // no texel of the window lies there
-      const std::int64_t column = firstColumn + (q & 1), row = firstRow + (q >> 1);
-      quadEntry_[q] = &map_->pages[0][row * pageColumns_ + column];
-      if (quadEntry_[q] == lastEntry_) quadData_[q] = lastData_;
-      // The texel (x, y) lies at quadBase_ - y row bytes + x pixel bytes.
-      quadBase_[q] = (useBottom_ - 1 - row * tile_.rows) * tile_.rowBytes +
-                     (useLeft_ - column * tile_.columns) * tile_.pixelBytes;
-    }
+    std::fill(quadEntry_, quadEntry_ + 4, nullptr);
+    std::fill(quadData_, quadData_ + 4, nullptr);
+    // Only the quadrants that a texel of the window lies in.
+    SetQuadrant(0, firstColumn, firstRow, 0, 0);
+    if (columns > 1) SetQuadrant(1, firstColumn + 1, firstRow, 0, 0);
+    if (rows > 1) SetQuadrant(2, firstColumn, firstRow + 1, 0, 0);
+    if (columns > 1 && rows > 1) SetQuadrant(3, firstColumn + 1, firstRow + 1, 0, 0);
+    FillFromLast();
+  }
+  // The quadrants of a window over a seam of a map that repeats there;
+  // false when it lies off the map or on more than two pieces either way.
+  [[gnu::noinline]] bool SeamBlock(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) {
+    Pieces across, down;
+    if (!ColumnPieces(x0, x1, &across) || !RowPieces(y0, y1, &down)) return false;
+    // No tile column is -1: no window inside the map takes these quadrants.
+    blockColumn_ = -1, blockRow_ = -1, blockColumns_ = across.count, blockRows_ = down.count;
+    splitX_ = across.split, splitY_ = down.split;
+    std::fill(quadEntry_, quadEntry_ + 4, nullptr);
+    std::fill(quadData_, quadData_ + 4, nullptr);
+    SetQuadrant(0, across.tile[0], down.tile[0], across.shift[0], down.shift[0]);
+    if (across.count > 1) SetQuadrant(1, across.tile[1], down.tile[0], across.shift[1], down.shift[0]);
+    if (down.count > 1) SetQuadrant(2, across.tile[0], down.tile[1], across.shift[0], down.shift[1]);
+    if (across.count > 1 && down.count > 1)
+      SetQuadrant(3, across.tile[1], down.tile[1], across.shift[1], down.shift[1]);
+    FillFromLast();
     return true;
+  }
+  // A window's texels along one axis in up to two pieces, each on one tile
+  // and on one side of a seam of a repeating map: texel t of piece k is the
+  // map's t + shift[k]; piece 1 holds the texels from `split` (across) or
+  // below it (down).  No seam: -1.
+  struct Pieces {
+    std::int64_t tile[2], shift[2], split, seam;
+    int count;
+  };
+  // Edge modes that repeat the map.
+  static bool Repeats(std::int32_t mode) { return mode != 0 && mode != 1 && mode != 3; }
+  // The seam at 0 or at n that texels t0 .. t1 cross, within one repeat of
+  // it either side; -1 when none.
+  static std::int64_t SeamOf(std::int64_t t0, std::int64_t t1, std::int64_t n) {
+    const std::int64_t seam = t0 < 0 && t1 >= 0 ? 0 : t0 < n && t1 >= n ? n : -1;
+    return seam >= 0 && t0 >= seam - n && t1 < seam + n ? seam : -1;
+  }
+  // The tile columns of texels x0 .. x1 of the map, added to the pieces.
+  bool AddColumns(std::int64_t x0, std::int64_t x1, std::int64_t shift, Pieces* p) const {
+    const std::int64_t left = x0 + useLeft_, right = x1 + useLeft_;
+    if (left < 0 || right >= imageWidth_) return false;
+    const std::int64_t first = left >> tile_.columnShift, last = right >> tile_.columnShift;
+    if (last - first + 1 + p->count > 2) return false;
+    for (std::int64_t column = first; column <= last; ++column)
+      p->tile[p->count] = column, p->shift[p->count++] = shift;
+    return true;
+  }
+  // The tile rows of texels y0 .. y1 of the map, the upper first.
+  bool AddRows(std::int64_t y0, std::int64_t y1, std::int64_t shift, Pieces* p) const {
+    const std::int64_t top = useBottom_ - 1 - y1, bottom = useBottom_ - 1 - y0;
+    if (top < 0 || bottom >= imageHeight_) return false;
+    const std::int64_t first = TileRow(std::uint32_t(top)), last = TileRow(std::uint32_t(bottom));
+    if (last - first + 1 + p->count > 2) return false;
+    for (std::int64_t row = first; row <= last; ++row) p->tile[p->count] = row, p->shift[p->count++] = shift;
+    return true;
+  }
+  bool ColumnPieces(std::int64_t x0, std::int64_t x1, Pieces* p) const {
+    p->count = 0, p->seam = -1;
+    if (x0 >= 0 && x1 < useWidth_) {
+      if (!AddColumns(x0, x1, 0, p)) return false;
+      p->split = (p->tile[0] + 1) * tile_.columns - useLeft_;
+      return true;
+    }
+    if (!Repeats(repeatU_) || (p->seam = SeamOf(x0, x1, useWidth_)) < 0) return false;
+    // Before the seam the map's last texels, after it its first.
+    p->split = p->seam;
+    return AddColumns(x0 + useWidth_ - p->seam, useWidth_ - 1, useWidth_ - p->seam, p) &&
+           AddColumns(0, x1 - p->seam, -p->seam, p);
+  }
+  bool RowPieces(std::int64_t y0, std::int64_t y1, Pieces* p) const {
+    p->count = 0, p->seam = -1;
+    if (y0 >= 0 && y1 < useHeight_) {
+      if (!AddRows(y0, y1, 0, p)) return false;
+      p->split = useBottom_ - (p->tile[0] + 1) * tile_.rows;
+      return true;
+    }
+    if (!Repeats(repeatV_) || (p->seam = SeamOf(y0, y1, useHeight_)) < 0) return false;
+    // Above the seam the map's first rows, below it its last.
+    p->split = p->seam;
+    return AddRows(0, y1 - p->seam, -p->seam, p) &&
+           AddRows(y0 + useHeight_ - p->seam, useHeight_ - 1, useHeight_ - p->seam, p);
+  }
+  // Quadrant q on the tile at (column, row), window texel (x, y) being the
+  // map's (x + shiftX, y + shiftY).
+  void SetQuadrant(int q, std::int64_t column, std::int64_t row, std::int64_t shiftX, std::int64_t shiftY) {
+    quadEntry_[q] = &map_->pages[0][row * pageColumns_ + column];
+    // The texel (x, y) lies at quadBase_ - y row bytes + x pixel bytes.
+    quadBase_[q] = (useBottom_ - 1 - shiftY - row * tile_.rows) * tile_.rowBytes +
+                   (useLeft_ + shiftX - column * tile_.columns) * tile_.pixelBytes;
+  }
+  // The data of the quadrants whose page is the last one the set gave: a
+  // window on the same tiles as the last needs this only once the last
+  // page changed.
+  void FillFromLast() {
+    filledFrom_ = lastEntry_;
+    for (int q = 0; q < 4; ++q)
+      if (!quadData_[q] && quadEntry_[q] && quadEntry_[q] == lastEntry_) quadData_[q] = lastData_;
   }
   // The quadrant of a window texel, and the texel's place in its page.
   int Quadrant(std::int64_t x, std::int64_t y) const { return int(x >= splitX_) | int(y < splitY_) << 1; }
@@ -377,6 +478,10 @@ class MapTexelReader {
   std::int64_t imageWidth_, imageHeight_, useWidth_, useHeight_, useLeft_, useBottom_, pageColumns_;
   std::int32_t depth_, repeatU_, repeatV_;
   bool invertAlpha_, invertColour_;
+  // Whether the map's pages can be read through a window at all, and
+  // whether every texel of the map lies in the image (a window inside the
+  // map then needs no test against the image).
+  bool windowable_, useInsideImage_;
   std::uint32_t fetches_ = 0;
   // The expected window from (windowX0_, windowY0_), and per quadrant its
   // page, that page's data once the set holds it, and the base of a texel's
@@ -386,6 +491,8 @@ class MapTexelReader {
   std::int64_t splitX_ = 0, splitY_ = 0;
   // The tiles the quadrants stand for (none while blockColumns_ is 0).
   std::int64_t blockColumn_ = 0, blockRow_ = 0, blockColumns_ = 0, blockRows_ = 0;
+  // The last entry FillFromLast took data from.
+  const CachePageEntry* filledFrom_ = nullptr;
   CachePageEntry* quadEntry_[4] = {};
   const unsigned char* quadData_[4] = {};
   std::int64_t quadBase_[4] = {};

@@ -33,6 +33,7 @@
 #include "base/fourcc.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/bench/bench_job_folder.h"
+#include "renderer/bench/median.h"
 #include "renderer/bench/wait_policy.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/bridge/HostRecord.h"
@@ -99,12 +100,6 @@ Frame Render(const FrameKind& kind, std::int32_t threads) {
   if (f.error.empty() && f.file.empty()) f.error = "no frame was written";
   fs::remove(job.folder + "frame.png");
   return f;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 // This run's one-thread figures per frame kind.

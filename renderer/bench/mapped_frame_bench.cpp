@@ -1,11 +1,13 @@
 // A 1920 x 1080 frame of a lit plane that fills it, with a colour map and a
 // bump map of one 8 x 8 checker, against the same frame without maps, each
 // rendered through the renderer entry as a job on one thread and on every
-// thread.  Reported per frame: its time, the unmapped frame's time in the
-// same run, `mapped_ratio` (the one over the other) and `maps_added` (what
-// the maps add over the unmapped frame's time, mapped_ratio - 1).  Goal:
-// the maps cost at most 1.5x the unmapped frame (maps_added <= 1.5; read as
-// the whole frame, mapped_ratio <= 1.5).
+// thread.  Each iteration renders the unmapped frame and then the frame, so
+// both see the same load; reported are the medians over the iterations of
+// the frame's time, of the unmapped frame's, of `mapped_ratio` (the one
+// over the other in the same iteration) and `maps_added` (what the maps add
+// over the unmapped frame's time, mapped_ratio - 1).  Goal: the maps cost
+// at most 1.5x the unmapped frame (maps_added <= 1.5; read as the whole
+// frame, mapped_ratio <= 1.5).
 // The frames render in this process, whose OpenMP wait policy is the
 // environment's: run it with OMP_WAIT_POLICY=PASSIVE, as the front end
 // starts the renderer process.  The runtime's default spins its waiting
@@ -28,6 +30,7 @@
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/bench/bench_job_folder.h"
+#include "renderer/bench/median.h"
 #include "renderer/bench/wait_policy.h"
 #include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
@@ -108,35 +111,37 @@ void BM_MappedFrame(benchmark::State& state) {
   const bool mapped = state.range(0) != 0;
   const unsigned threads = state.range(1) ? std::max(1u, std::thread::hardware_concurrency()) : 1;
   Render(false, threads);  // warms the caches
-  double plain = 0;
-  for (std::int64_t i = 0; i < state.max_iterations; ++i) {
-    const double s = Render(false, threads);
-    if (s < 0) {
+  // A frame's time moves with the machine's load by more than the margin
+  // to the goal: each frame is paired with the unmapped one rendered just
+  // before it, and the medians leave out the iterations a burst of load
+  // fell on.
+  std::vector<double> frames, plains, ratios;
+  for (auto _ : state) {
+    const double plain = Render(false, threads);
+    if (plain < 0) {
       state.SkipWithError("the unmapped frame failed");
       return;
     }
-    plain += s;
-  }
-  plain /= double(state.max_iterations);
-  double total = 0;
-  for (auto _ : state) {
     const double s = Render(mapped, threads);
     if (s < 0) {
       state.SkipWithError("the frame failed");
       return;
     }
-    total += s;
+    frames.push_back(s);
+    plains.push_back(plain);
+    ratios.push_back(s / plain);
     state.SetIterationTime(s);
   }
-  const double mean = total / double(state.iterations());
-  state.counters["frame_ms"] = mean * 1000;
-  state.counters["unmapped_ms"] = plain * 1000;
-  state.counters["mapped_ratio"] = plain > 0 ? mean / plain : 0;
-  state.counters["maps_added"] = plain > 0 ? (mean - plain) / plain : 0;
+  const double ratio = Median(ratios);
+  state.counters["frame_ms"] = Median(frames) * 1000;
+  state.counters["unmapped_ms"] = Median(plains) * 1000;
+  state.counters["mapped_ratio"] = ratio;
+  state.counters["maps_added"] = ratio - 1;
   state.SetLabel(WaitPolicyLabel());
 }
-// (mapped, all threads); one thread's frames take seconds.
-BENCHMARK(BM_MappedFrame)->Args({0, 1})->Args({1, 1})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MappedFrame)->Args({0, 0})->Args({1, 0})->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+// (mapped, all threads); one thread's frames take seconds.  Odd counts: the
+// median is one iteration's pair.
+BENCHMARK(BM_MappedFrame)->Args({0, 1})->Args({1, 1})->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MappedFrame)->Args({0, 0})->Args({1, 0})->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

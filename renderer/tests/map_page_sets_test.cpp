@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cache_fixture.h"
+#include "renderer/Source/BitDepth.h"
 #include "renderer/Source/JitterTable.h"
 #include "renderer/Source/MapFilters.h"
 #include "renderer/Source/MapSampling.h"
@@ -242,6 +243,85 @@ TEST_F(MapPageSetsTest, FootprintsOverTileEdgesReadWhatTheirTexelsReadOneByOne) 
         }
       }
     }
+  }
+}
+
+// Footprints over the seams of a map that repeats, where a window takes the
+// map's last texels before the seam and its first after it: on a map of one
+// tile (both sides on one page) and on maps of several (each side on a tile
+// of its own), in the repeating modes and beside axes that clamp, mirror or
+// end; the colour filter's result and a bump's heights read together are,
+// bit for bit, what the texels read one by one give.
+TEST_F(MapPageSetsTest, FootprintsOverTheSeamsOfARepeatingMapReadWhatTheirTexelsReadOneByOne) {
+  TextureMapRec* small = GridMap("seams8.img", ARGBFrame(8, 8, [](int x, int y) -> std::array<std::uint8_t, 4> {
+                                   return {255, std::uint8_t(30 * x + 1), std::uint8_t(30 * y + 2), std::uint8_t(7 * x * y)};
+                                 }));
+  auto [argb, palette] = TileEdgeMaps();
+  struct Case {
+    const char* name;
+    float u, v;  // from the map's lower left corner when >= 0, else from its width or height
+    float sw, sh;
+  } cases[] = {
+      {"a box over the seam at x 0", 0.3f, 4.6f, 2, 2},
+      {"a box over the seam at the width", -0.4f, 4.2f, 2, 1.5f},
+      {"a box over the seam at y 0", 3.3f, 0.1f, 1.5f, 2},
+      {"a box over the seam at the height", 5.6f, -0.7f, 2, 3},
+      {"a box over the lower left corner", 0.2f, 0.4f, 2, 2},
+      {"a box over the upper right corner", -0.6f, -0.2f, 3, 2},
+      {"a box across the whole map", 4.5f, 4.5f, 9, 1},
+      {"a grid over the seam at x 0", 0.5f, 4, 6, 6},
+  };
+  for (TextureMapRec* map : {small, argb, palette}) {
+    MapBuffer& b = map->buffer;
+    map->shaderMode = 0;
+    map->seaLevel = 0.25f;
+    const float w = float(b.useRect.right - b.useRect.left), h = float(b.useRect.bottom - b.useRect.top);
+    for (auto [across, down] : {std::pair{2, 2}, {2, 0}, {0, 2}, {2, 1}, {3, 2}, {3, 3}}) {
+      b.repeatU = across, b.repeatV = down;
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(int(w)) + " x " + std::to_string(int(h)) +
+                     ", depth " + std::to_string(b.depth) + ", edge modes " + std::to_string(across) + " " +
+                     std::to_string(down));
+        const float u = c.u >= 0 ? c.u : w + c.u, v = c.v >= 0 ? c.v : h + c.v;
+        std::uint32_t seed = 7, want = 7;
+        float out[4] = {9, 9, 9, 9}, expected[4] = {0, 0, 0, 0}, mean[4], share;
+        const Reference g = ReferenceGather(b, u, v, c.sw, c.sh, &want, false,
+                                            [&](std::int64_t x, std::int64_t y, float t[4]) {
+                                              return GetMapColor(&b, x, y, t);
+                                            });
+        if (ReferenceMean(g, b, mean, &share)) {
+          std::copy(mean + 1, mean + 4, expected + 1);
+          expected[0] = 0.75f * share;
+        }
+        SampleMapColor(&b, out, 0.75f, u, v, c.sw, c.sh, &seed);
+        EXPECT_EQ(Bits(out, 4), Bits(expected, 4));
+        EXPECT_EQ(seed, want);
+        // The footprint between footprints inside the map: the windows before
+        // and after it lie on the same tiles.
+        const float centres[3][2] = {{w / 2, h / 2}, {u, v}, {w / 2 + 0.5f, h / 2}};
+        float alone[3], together[3];
+        std::uint32_t seedAlone = 9, seedTogether = 9;
+        for (int k = 0; k < 3; ++k) {
+          // One footprint alone reads the texels of its box one by one.
+          std::uint32_t s = seedAlone;
+          const Reference r = ReferenceGather(b, centres[k][0], centres[k][1], c.sw, c.sh, &s, false,
+                                              [&](std::int64_t x, std::int64_t y, float t[4]) {
+                                                return GetMapColor(&b, x, y, t);
+                                              });
+          float m[4], covered;
+          alone[k] = ReferenceMean(r, b, m, &covered)
+                         ? (std::max({m[1], m[2], m[3]}) - map->seaLevel) * (0.8f * covered)
+                         : (0 - map->seaLevel) * 0;
+          seedAlone = s;
+        }
+        MapHeights(map, centres, 3, c.sw, c.sh, 0.8f, &seedTogether, together);
+        EXPECT_EQ(Bits(together, 3), Bits(alone, 3)) << "heights";
+        EXPECT_EQ(seedTogether, seedAlone);
+      }
+    }
+    const std::int64_t tiles = TileColumns(b.imageRect.right - b.imageRect.left, std::int32_t(b.depth)) *
+                               TileRows(b.imageRect.bottom - b.imageRect.top, std::int32_t(b.depth));
+    for (std::int64_t tile = 0; tile < tiles; ++tile) EXPECT_EQ(PageReadHolds(&b.pages[0][tile]), 0) << tile;
   }
 }
 

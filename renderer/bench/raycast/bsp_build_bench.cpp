@@ -33,6 +33,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/bench/raycast/bench_scenes.h"
+#include "renderer/bench/median.h"
 #include "renderer/bench/wait_policy.h"
 #include "renderer/services/errors/UError.h"
 
@@ -129,12 +130,6 @@ std::string TreeHashes(const RayScene& scene) {
   std::snprintf(text, sizeof text, "tree %08x, layout %08x", unsigned(tree.h ^ (tree.h >> 32)),
                 unsigned(layout.h ^ (layout.h >> 32)));
   return text;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 double OurBuild(std::int32_t threads) {
