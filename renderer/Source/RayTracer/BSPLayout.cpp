@@ -124,13 +124,15 @@ struct Piece {
 // enough pieces for the threads, and the same ones on every thread count.
 std::uint32_t PieceFacets(std::uint32_t facets) { return std::clamp<std::uint32_t>(facets / 1024, 64, 1 << 16); }
 
-// While the layout runs, a facet's `link` holds the key of the first piece
-// (in the depth-first order) that refers to it, kUnseen for none yet, then
-// its record.  Keys are odd, records 64-byte aligned: a piece tells its own
-// key from a record that another piece already made.
-constexpr std::uintptr_t kUnseen = ~std::uintptr_t(0);
+// While the layout runs, a facet's `link` holds what it held before (an even
+// value: the build's box) until a piece refers to it, then the key of the
+// first piece (in the depth-first order) that refers to it, then its record.
+// Keys are odd, records 64-byte aligned: a piece tells its own key from a
+// record that another piece already made, and no pass over the facets has
+// to set their links apart first.
 std::uintptr_t PieceKey(std::int64_t piece) { return 2 * std::uintptr_t(piece) + 1; }
 std::int64_t KeyPiece(std::uintptr_t key) { return static_cast<std::int64_t>(key / 2); }
+bool IsKey(std::uintptr_t link) { return (link & 1) != 0; }
 
 // The piece's size, and its claim on the facets it refers to.
 void CountPiece(Piece* p, std::uintptr_t key) {
@@ -146,7 +148,7 @@ void CountPiece(Piece* p, std::uintptr_t key) {
           for (Facet* f : std::span(leaf->Facets(), leaf->count)) {
             std::atomic_ref<std::uintptr_t> first(f->link);
             std::uintptr_t seen = first.load(std::memory_order_relaxed);
-            while (key < seen && !first.compare_exchange_weak(seen, key, std::memory_order_relaxed)) {
+            while ((!IsKey(seen) || key < seen) && !first.compare_exchange_weak(seen, key, std::memory_order_relaxed)) {
             }
           }
         }
@@ -243,19 +245,16 @@ int gLayoutJoin = 0;
 
 void StageBarrier() { MarkedBarrier(&gLayoutStage); }
 
-// The pieces' sizes and claims (the facets' links set apart first), and the
-// records each piece makes: those of the facets it claimed.
+// The pieces' sizes and claims, and the records each piece makes: those of
+// the facets it claimed.
 void CountPieces(const LayoutWork* w) {
-#pragma omp for schedule(static) nowait
-  for (std::int64_t i = 0; i < w->facetCount; ++i) w->facets[i]->link = kUnseen;
-  StageBarrier();
 #pragma omp for schedule(dynamic, 1) nowait
   for (std::int64_t i = 0; i < w->pieceCount; ++i) CountPiece(&w->pieces[i], PieceKey(i));
   StageBarrier();
 #pragma omp for schedule(static) nowait
   for (std::int64_t i = 0; i < w->facetCount; ++i) {
     const std::uintptr_t key = w->facets[i]->link;
-    if (key == kUnseen) continue;
+    if (!IsKey(key)) continue;
     std::atomic_ref<std::uint64_t>(w->pieces[KeyPiece(key)].owned).fetch_add(1, std::memory_order_relaxed);
   }
 }
