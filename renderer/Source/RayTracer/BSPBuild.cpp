@@ -75,6 +75,9 @@ std::uint32_t NodeLimit(std::uint32_t facets) {
   return static_cast<std::uint32_t>(f * facets);
 }
 
+// The least the build's budget must hold for `facets`.
+std::uint64_t LeastBytes(std::uint32_t facets) { return 80 * std::uint64_t(facets) + 720; }
+
 // The tree's facets (of three or four vertices) are gathered in parallel by
 // stretches of a group's chunks: each stretch counts its own, then writes
 // them from its place in the list, so that the list keeps the groups' order.
@@ -111,54 +114,6 @@ std::vector<GatherStretch> GatherStretches() {
   return stretches;
 }
 
-// The region's work, shared through this global alone (see the box pass).
-struct Gathering {
-  GatherStretch* stretches;
-  std::int64_t count;
-  Facet** list;
-};
-Gathering* gGathering = nullptr;
-int gGatherStage = 0;
-int gGatherJoin = 0;
-
-// Fills `list` (room for every facet of the groups) with the tree's facets;
-// their count.
-std::uint32_t GatherTreeFacets(std::uint32_t threads, Facet** list) {
-  std::vector<GatherStretch> stretches = GatherStretches();
-  Gathering work{stretches.data(), static_cast<std::int64_t>(stretches.size()), list};
-  gGathering = &work;
-  SyncRelease(&gGathering);
-#pragma omp parallel num_threads(threads)
-  {
-    SyncAcquire(&gGathering);
-    Gathering* w = gGathering;
-#pragma omp for schedule(dynamic, 1) nowait
-    for (std::int64_t i = 0; i < w->count; ++i) {
-      GatherStretch* s = &w->stretches[i];
-      ForEachTreeFacet(*s, [s](Facet*) { ++s->kept; });
-    }
-    MarkedBarrier(&gGatherStage);
-    // A stretch's place in the list: each thread sums the counts before the
-    // stretches it takes itself (they come in increasing order), which spares
-    // a barrier and a pass on one thread.
-    std::uint64_t place = 0;
-    std::int64_t summed = 0;
-#pragma omp for schedule(dynamic, 1) nowait
-    for (std::int64_t i = 0; i < w->count; ++i) {
-      if (i < summed) place = summed = 0;
-      for (; summed < i; ++summed) place += w->stretches[summed].kept;
-      Facet** to = w->list + place;
-      ForEachTreeFacet(w->stretches[i], [&to](Facet* f) { *to++ = f; });
-    }
-    SyncRelease(&gGatherJoin);
-  }
-  SyncAcquire(&gGatherJoin);
-  gGathering = nullptr;
-  std::uint64_t count = 0;
-  for (const GatherStretch& s : stretches) count += s.kept;
-  return static_cast<std::uint32_t>(count);
-}
-
 // Shows the build's progress when it moved and polls the host; a cancel
 // sets the abort flag.
 void ShowProgress(BuildState* b) {
@@ -175,73 +130,159 @@ void ShowReferences(void* context, double facetReferences) {
 
 void SplitProgress(BuildState* b) { ShowReferences(b, theBSPHeap.facetReferences); }
 
-// The box pass's work, shared with the region's threads through this
-// global alone, so that the hand-over marks cover all they read.
-struct BoxPass {
-  Facet* const* facets;
-  std::uint32_t count;
-  unsigned char* const* chunks;
+// What the first thread found between the count of the tree's facets and
+// their gathering.
+enum class Setup {
+  kStop,      // no facets, or no root: nothing to gather
+  kListOnly,  // the root, but no room for the boxes: the list alone is gathered
+  kBoxes,     // the list, the root's facets and their boxes
+};
+
+// The region's work, shared through this global alone, so that the
+// hand-over marks cover all its threads read.
+struct Gathering {
+  GatherStretch* stretches;
+  std::int64_t count;
+  Facet** list;
+  BuildState* build;
+  std::uint64_t budget;
+  Setup setup = Setup::kStop;
+  BSPLeaf* root = nullptr;
   std::atomic<std::int64_t> firstBad{-1};  // the first facet with a vertex no box can hold
 };
-BoxPass* gBoxPass = nullptr;
-int gBoxJoin = 0;
+Gathering* gGathering = nullptr;
+int gGatherStage = 0;
+int gGatherJoin = 0;
 
-// The boxes of one chunk's facets; false at a vertex that is not finite.
-bool MakeBoxes(BoxPass* p, std::uint32_t chunk) {
-  auto* box = reinterpret_cast<FacetBox*>(p->chunks[chunk] + 8);
-  const std::uint32_t first = chunk * kBoxesPerChunk, last = std::min(p->count, first + kBoxesPerChunk);
-  for (std::uint32_t index = first; index < last; ++index, ++box) {
-    Facet* f = p->facets[index];
-    for (int k = 0; k < 3; ++k) box->min[k] = box->max[k] = f->vertex[0]->eyePosition[k];
-    const std::uint32_t n = FacetVertexCount(f);
-    for (std::uint32_t i = 0; i < n; ++i) {
-      for (int k = 0; k < 3; ++k) {
-        const double v = f->vertex[i]->eyePosition[k];
-        if (!std::isfinite(v)) {
-          std::int64_t seen = p->firstBad.load(std::memory_order_relaxed);
-          while ((seen < 0 || seen > index) &&
-                 !p->firstBad.compare_exchange_weak(seen, index, std::memory_order_relaxed)) {
-          }
-          return false;
-        }
-        box->min[k] = std::min(box->min[k], v);
-        box->max[k] = std::max(box->max[k], v);
-      }
-    }
-    f->link = reinterpret_cast<std::uintptr_t>(box);
+// The root leaf of the `b->facets` counted, and what the build needs for
+// it, in the order the build's limits are answered.
+Setup MakeRoot(Gathering* w) {
+  BuildState* b = w->build;
+  RayTracerFrame& frame = theRayFrame;
+  const std::uint64_t flagBytes = (std::uint64_t(b->threads) * b->facets + 7) & ~std::uint64_t(7);
+  b->sideFlags = static_cast<std::uint8_t*>(AllocateMemoryBlock(flagBytes));
+  if (!b->sideFlags) {
+    UEMemoryError(kBSPTag, -2, static_cast<std::int64_t>(flagBytes), nullptr);
+    return Setup::kStop;
   }
-  return true;
-}
-
-// Makes the facet boxes, in parallel, into chunks taken first; then moves
-// the progress over the pass's hundred steps.  A facet with a vertex that is
-// not finite ends the build (no box and no classification could place it),
-// reported with the first such facet's place in the tree.
-bool InitBoundBox(BuildState* b, Facet* const* facets) {
+  const std::uint64_t least = LeastBytes(b->facets);
+  if (least > w->budget) {
+    UEMemoryError(kBSPTag, -1, static_cast<std::int64_t>(least), nullptr);
+    return Setup::kStop;
+  }
+  b->nodeLimit = NodeLimit(b->facets);
+  theBSPHeap.Init(w->budget);
+  theLeafSelector.Reset();
+  BSPLeaf* root = theBSPHeap.CreateBSPLeaf(b->facets);
+  if (!root) {
+    UEMemoryError(kBSPTag, -1, static_cast<std::int64_t>(least), nullptr);
+    return Setup::kStop;
+  }
+  std::memcpy(root->boxMin, frame.sceneBoxMin, sizeof root->boxMin);
+  std::memcpy(root->boxMax, frame.sceneBoxMax, sizeof root->boxMax);
+  root->axisHint = LongestAxis(root->boxMin, root->boxMax);
+  frame.bspRoot = TagLeaf(root);
+  w->root = root;
+  StatusSetup(PS("Building BSP"), PS(""), 0, 1000, 0, 1000, 0);
+  if (root->count > kBSPLeafLimit) theLeafSelector.AddLeafToTree(root);
   const std::uint32_t chunks = (b->facets + kBoxesPerChunk - 1) / kBoxesPerChunk;
   for (std::uint32_t i = 0; i < chunks; ++i) {
     auto* chunk = static_cast<unsigned char*>(AllocateMemoryBlock(kBSPChunkSize));
     if (!chunk || !b->boxChunks.Append(chunk)) {
       ReleaseMemoryBlock(chunk);
       UEMemoryError(kBSPTag, -3, sizeof(FacetBox), nullptr);
-      return false;
+      return Setup::kListOnly;
     }
   }
-  BoxPass pass{facets, b->facets, b->boxChunks.begin()};
-  gBoxPass = &pass;
-  SyncRelease(&gBoxPass);
+  return Setup::kBoxes;
+}
+
+// The box of the facet at `index` in the list, referenced from its link;
+// false at a vertex that is not finite.
+bool MakeBox(Gathering* w, Facet* f, std::uint32_t index) {
+  auto* box = reinterpret_cast<FacetBox*>(w->build->boxChunks.begin()[index / kBoxesPerChunk] + 8) +
+              index % kBoxesPerChunk;
+  for (int k = 0; k < 3; ++k) box->min[k] = box->max[k] = f->vertex[0]->eyePosition[k];
+  const std::uint32_t n = FacetVertexCount(f);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      const double v = f->vertex[i]->eyePosition[k];
+      if (!std::isfinite(v)) {
+        std::int64_t seen = w->firstBad.load(std::memory_order_relaxed);
+        while ((seen < 0 || seen > index) &&
+               !w->firstBad.compare_exchange_weak(seen, index, std::memory_order_relaxed)) {
+        }
+        return false;
+      }
+      box->min[k] = std::min(box->min[k], v);
+      box->max[k] = std::max(box->max[k], v);
+    }
+  }
+  f->link = reinterpret_cast<std::uintptr_t>(box);
+  return true;
+}
+
+// Gathers the tree's facets (of three or four vertices) into `list` (room
+// for every facet of the groups), in one region: the stretches count
+// theirs, the first thread makes the root for them, and each stretch then
+// writes its facets from its place, into the list and the root, with their
+// boxes.  A facet with a vertex that is not finite gets no box, nor do the
+// rest of its stretch: the build ends at the first such facet.
+Setup GatherTreeFacets(BuildState* b, std::uint64_t budget, Facet** list, BSPLeaf** root, std::int64_t* firstBad) {
+  std::vector<GatherStretch> stretches = GatherStretches();
+  Gathering work{stretches.data(), static_cast<std::int64_t>(stretches.size()), list, b, budget};
+  gGathering = &work;
+  SyncRelease(&gGathering);
 #pragma omp parallel num_threads(b->threads)
   {
-    SyncAcquire(&gBoxPass);
-    BoxPass* p = gBoxPass;
-    const std::int64_t count = (p->count + kBoxesPerChunk - 1) / kBoxesPerChunk;
+    SyncAcquire(&gGathering);
+    Gathering* w = gGathering;
 #pragma omp for schedule(dynamic, 1) nowait
-    for (std::int64_t c = 0; c < count; ++c) MakeBoxes(p, static_cast<std::uint32_t>(c));
-    SyncRelease(&gBoxJoin);
+    for (std::int64_t i = 0; i < w->count; ++i) {
+      GatherStretch* s = &w->stretches[i];
+      ForEachTreeFacet(*s, [s](Facet*) { ++s->kept; });
+    }
+    MarkedBarrier(&gGatherStage);
+    if (omp_get_thread_num() == 0) {
+      std::uint64_t count = 0;
+      for (std::int64_t i = 0; i < w->count; ++i) count += w->stretches[i].kept;
+      w->build->facets = static_cast<std::uint32_t>(count);
+      w->setup = count ? MakeRoot(w) : Setup::kStop;
+    }
+    MarkedBarrier(&gGatherStage);
+    // A stretch's place in the list: each thread sums the counts before the
+    // stretches it takes itself (they come in increasing order), which spares
+    // a pass on one thread.
+    std::uint64_t place = 0;
+    std::int64_t summed = 0;
+    const std::int64_t count = w->setup == Setup::kStop ? 0 : w->count;
+#pragma omp for schedule(dynamic, 1) nowait
+    for (std::int64_t i = 0; i < count; ++i) {
+      if (i < summed) place = summed = 0;
+      for (; summed < i; ++summed) place += w->stretches[summed].kept;
+      Facet** to = w->list + place;
+      Facet** copy = w->root->Facets() + place;
+      bool boxing = w->setup == Setup::kBoxes;
+      ForEachTreeFacet(w->stretches[i], [&](Facet* f) {
+        const auto index = static_cast<std::uint32_t>(to - w->list);
+        *to++ = f;
+        *copy++ = f;
+        boxing = boxing && MakeBox(w, f, index);
+      });
+    }
+    SyncRelease(&gGatherJoin);
   }
-  SyncAcquire(&gBoxJoin);
-  gBoxPass = nullptr;
-  const std::int64_t bad = pass.firstBad.load();
+  SyncAcquire(&gGatherJoin);
+  gGathering = nullptr;
+  *root = work.root;
+  *firstBad = work.firstBad.load();
+  return work.setup;
+}
+
+// Moves the progress over the box pass's hundred steps, up to the first
+// facet with a vertex that is not finite, which ends the build (no box and
+// no classification could place it), reported with its place in the tree.
+bool ShowBoxProgress(BuildState* b, std::int64_t bad) {
   const std::uint32_t step = std::max<std::uint32_t>(1, b->facets / 100);
   const std::uint32_t made = bad >= 0 ? static_cast<std::uint32_t>(bad) : b->facets;
   for (std::uint32_t done = step; done <= made; done += step) {
@@ -435,48 +476,20 @@ void BuildBSPTree() {
   std::uint64_t most = 0;
   for (const GroupRec* g = gRenderScene.firstGroup; g; g = g->next) most += g->facetCount;
   const std::unique_ptr<Facet*[]> all(new Facet*[most]);
-  b.facets = GatherTreeFacets(b.threads, all.get());
-  if (b.facets == 0) return;
-
-  const std::uint64_t flagBytes = (std::uint64_t(b.threads) * b.facets + 7) & ~std::uint64_t(7);
-  b.sideFlags = static_cast<std::uint8_t*>(AllocateMemoryBlock(flagBytes));
-  if (!b.sideFlags) {
-    UEMemoryError(kBSPTag, -2, static_cast<std::int64_t>(flagBytes), nullptr);
-    return;
-  }
   struct FlagRelease {
     BuildState* b;
     ~FlagRelease() { ReleaseMemoryBlock(b->sideFlags); }
   } flagRelease{&b};
-
-  const std::uint64_t least = 80 * std::uint64_t(b.facets) + 720;
-  if (least > budget) {
-    UEMemoryError(kBSPTag, -1, static_cast<std::int64_t>(least), nullptr);
-    return;
-  }
-  b.nodeLimit = NodeLimit(b.facets);
-
-  theBSPHeap.Init(budget);
-  theLeafSelector.Reset();
-  BSPLeaf* root = theBSPHeap.CreateBSPLeaf(b.facets);
-  if (!root) {
-    UEMemoryError(kBSPTag, -1, static_cast<std::int64_t>(least), nullptr);
-    return;
-  }
-  std::memcpy(root->boxMin, frame.sceneBoxMin, sizeof root->boxMin);
-  std::memcpy(root->boxMax, frame.sceneBoxMax, sizeof root->boxMax);
-  root->axisHint = LongestAxis(root->boxMin, root->boxMax);
-  Facet** facets = root->Facets();
-  std::memcpy(facets, all.get(), b.facets * sizeof(Facet*));
-  frame.bspRoot = TagLeaf(root);
-
-  StatusSetup(PS("Building BSP"), PS(""), 0, 1000, 0, 1000, 0);
-  if (root->count > kBSPLeafLimit) theLeafSelector.AddLeafToTree(root);
+  BSPLeaf* root = nullptr;
+  std::int64_t bad = -1;
+  const Setup setup = GatherTreeFacets(&b, budget, all.get(), &root, &bad);
+  if (setup == Setup::kStop) return;
+  const std::uint64_t least = LeastBytes(b.facets);
 
   // The tasks refine a copy of the root.
   bool tasks = false;
   std::vector<std::uintptr_t*> largeLeaves;
-  if (InitBoundBox(&b, facets) && theLeafSelector.Count() > 0) {
+  if (setup == Setup::kBoxes && ShowBoxProgress(&b, bad) && theLeafSelector.Count() > 0) {
     const TaskBuildInput input{b.facets, b.threads, b.nodeLimit, budget, b.margin, b.sideFlags, ShowReferences, &b};
     tasks = RefineAsTasks(input, &frame.bspRoot, &largeLeaves) != TaskBuildEnd::kLimit;
     if (!tasks) {

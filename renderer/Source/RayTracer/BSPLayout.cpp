@@ -124,13 +124,15 @@ struct Piece {
 // enough pieces for the threads, and the same ones on every thread count.
 std::uint32_t PieceFacets(std::uint32_t facets) { return std::clamp<std::uint32_t>(facets / 1024, 64, 1 << 16); }
 
-// While the layout runs, a facet's `link` holds the key of the first piece
-// (in the depth-first order) that refers to it, kUnseen for none yet, then
-// its record.  Keys are odd, records 64-byte aligned: a piece tells its own
-// key from a record that another piece already made.
-constexpr std::uintptr_t kUnseen = ~std::uintptr_t(0);
+// While the layout runs, a facet's `link` holds what it held before (an even
+// value: the build's box) until a piece refers to it, then the key of the
+// first piece (in the depth-first order) that refers to it, then its record.
+// Keys are odd, records 64-byte aligned: a piece tells its own key from a
+// record that another piece already made, and no pass over the facets has
+// to set their links apart first.
 std::uintptr_t PieceKey(std::int64_t piece) { return 2 * std::uintptr_t(piece) + 1; }
 std::int64_t KeyPiece(std::uintptr_t key) { return static_cast<std::int64_t>(key / 2); }
+bool IsKey(std::uintptr_t link) { return (link & 1) != 0; }
 
 // The piece's size, and its claim on the facets it refers to.
 void CountPiece(Piece* p, std::uintptr_t key) {
@@ -146,7 +148,7 @@ void CountPiece(Piece* p, std::uintptr_t key) {
           for (Facet* f : std::span(leaf->Facets(), leaf->count)) {
             std::atomic_ref<std::uintptr_t> first(f->link);
             std::uintptr_t seen = first.load(std::memory_order_relaxed);
-            while (key < seen && !first.compare_exchange_weak(seen, key, std::memory_order_relaxed)) {
+            while ((!IsKey(seen) || key < seen) && !first.compare_exchange_weak(seen, key, std::memory_order_relaxed)) {
             }
           }
         }
@@ -237,26 +239,22 @@ void PointToRecords(const LayoutWork* w, const Piece& p) {
   }
 }
 
-const LayoutWork* gLayoutWork = nullptr;
 // The stages' hand-over marks (the runtime's barriers are not instrumented).
 int gLayoutStage = 0;
 int gLayoutJoin = 0;
 
 void StageBarrier() { MarkedBarrier(&gLayoutStage); }
 
-// The pieces' sizes and claims (the facets' links set apart first), and the
-// records each piece makes: those of the facets it claimed.
+// The pieces' sizes and claims, and the records each piece makes: those of
+// the facets it claimed.
 void CountPieces(const LayoutWork* w) {
-#pragma omp for schedule(static) nowait
-  for (std::int64_t i = 0; i < w->facetCount; ++i) w->facets[i]->link = kUnseen;
-  StageBarrier();
 #pragma omp for schedule(dynamic, 1) nowait
   for (std::int64_t i = 0; i < w->pieceCount; ++i) CountPiece(&w->pieces[i], PieceKey(i));
   StageBarrier();
 #pragma omp for schedule(static) nowait
   for (std::int64_t i = 0; i < w->facetCount; ++i) {
     const std::uintptr_t key = w->facets[i]->link;
-    if (key == kUnseen) continue;
+    if (!IsKey(key)) continue;
     std::atomic_ref<std::uint64_t>(w->pieces[KeyPiece(key)].owned).fetch_add(1, std::memory_order_relaxed);
   }
 }
@@ -276,37 +274,30 @@ unsigned char* FirstLine(void* block) {
   return reinterpret_cast<unsigned char*>(RoundUp(reinterpret_cast<std::uintptr_t>(block)));
 }
 
-}  // namespace
-
-bool LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t facetCount) {
-  RayTracerFrame& frame = theRayFrame;
-  frame.layout = BSPLayout{};
-  if (!frame.bspRoot) return false;
-  // The tree's top, down to the pieces, in the layout's order; then the
-  // pieces' sizes, in parallel.
-  const std::uint32_t pieceFacets = PieceFacets(facetCount);
-  const auto top = [pieceFacets](const BSPNode* n) { return n->count > pieceFacets; };
+// The layout of one frame's tree: its pieces, and once they are counted,
+// the blocks they go into.
+struct LayoutPlan {
+  std::uintptr_t root;
+  std::uint32_t pieceFacets;
   std::vector<Piece> pieces;
-  LayOutOrder(
-      frame.bspRoot, 0, 2, top, [](std::uint32_t, const BSPNode*, std::uint32_t) {},
-      [&pieces](std::uint32_t, std::uintptr_t ref, std::uint32_t) {
-        pieces.push_back(Piece{ref});
-        return 0u;
-      });
-  const auto pieceCount = static_cast<std::int64_t>(pieces.size());
-  LayoutWork work{nullptr, pieces.data(), pieceCount, nullptr, facets, facetCount, nullptr, false};
-  gLayoutWork = &work;
-  SyncRelease(&gLayoutWork);
-#pragma omp parallel num_threads(threads)
-  {
-    SyncAcquire(&gLayoutWork);
-    CountPieces(gLayoutWork);
-    SyncRelease(&gLayoutJoin);
-  }
-  SyncAcquire(&gLayoutJoin);
-  gLayoutWork = nullptr;
-  // Where each piece goes.  Record 1 is left free, so that every pair of
-  // children shares a 32-byte half of a line.
+  std::vector<unsigned char*> bases;
+  std::vector<LeafFacet*> recordBases;
+  LayoutWork work;
+  bool made = false;  // the blocks are there for the fill
+};
+
+// The tree's top: the nodes above the pieces.
+bool AbovePieces(const BSPNode* n, std::uint32_t pieceFacets) { return n->count > pieceFacets; }
+
+// Where each counted piece goes, and its blocks; false when they do not fit
+// in what the build left of its budget, or are not to be had.
+bool PlaceLayout(LayoutPlan* plan) {
+  std::vector<Piece>& pieces = plan->pieces;
+  LayoutWork& work = plan->work;
+  const std::uint64_t facetCount = static_cast<std::uint64_t>(work.facetCount);
+  const auto top = [pieceFacets = plan->pieceFacets](const BSPNode* n) { return AbovePieces(n, pieceFacets); };
+  // Record 1 is left free, so that every pair of children shares a 32-byte
+  // half of a line.
   struct TopNode {
     std::uint32_t at, lower;
     const BSPNode* node;
@@ -320,7 +311,7 @@ bool LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t
     facetRecords += p.owned;
   }
   LayOutOrder(
-      frame.bspRoot, 0, 2, top,
+      plan->root, 0, 2, top,
       [&](std::uint32_t at, const BSPNode* n, std::uint32_t lower) {
         topNodes.push_back({at, lower, n});
         records += 2;
@@ -379,25 +370,56 @@ bool LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t
     flat[t.at].lower = t.lower;
     flat[t.at].kind = t.node->axis;
   }
-  std::vector<unsigned char*> bases;
-  for (std::size_t i = 1; i <= blockBytes.size(); ++i) bases.push_back(FirstLine(blocks[i]));
-  std::vector<LeafFacet*> recordBases;
+  for (std::size_t i = 1; i <= blockBytes.size(); ++i) plan->bases.push_back(FirstLine(blocks[i]));
   for (std::size_t i = 1 + blockBytes.size(); i < blocks.size(); ++i)
-    recordBases.push_back(reinterpret_cast<LeafFacet*>(FirstLine(blocks[i])));
-
+    plan->recordBases.push_back(reinterpret_cast<LeafFacet*>(FirstLine(blocks[i])));
   work.nodes = flat;
-  work.bases = bases.data();
-  work.records = recordBases.data();
-  gLayoutWork = &work;
-  SyncRelease(&gLayoutWork);
+  work.bases = plan->bases.data();
+  work.records = plan->recordBases.data();
+  return true;
+}
+
+// The region shares nothing but this global, so that the hand-over marks
+// cover everything its threads read.
+LayoutPlan* gLayoutPlan = nullptr;
+
+}  // namespace
+
+bool LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t facetCount) {
+  RayTracerFrame& frame = theRayFrame;
+  frame.layout = BSPLayout{};
+  if (!frame.bspRoot) return false;
+  // The tree's top, down to the pieces, in the layout's order; then, in one
+  // region, the pieces' sizes, their places (on the first thread) and the
+  // pieces laid out.
+  LayoutPlan plan;
+  plan.root = frame.bspRoot;
+  plan.pieceFacets = PieceFacets(facetCount);
+  LayOutOrder(
+      frame.bspRoot, 0, 2, [&plan](const BSPNode* n) { return AbovePieces(n, plan.pieceFacets); },
+      [](std::uint32_t, const BSPNode*, std::uint32_t) {},
+      [&plan](std::uint32_t, std::uintptr_t ref, std::uint32_t) {
+        plan.pieces.push_back(Piece{ref});
+        return 0u;
+      });
+  plan.work = LayoutWork{nullptr, plan.pieces.data(), static_cast<std::int64_t>(plan.pieces.size()), nullptr,
+                         facets, facetCount, nullptr, false};
+  gLayoutPlan = &plan;
+  SyncRelease(&gLayoutPlan);
 #pragma omp parallel num_threads(threads)
   {
-    SyncAcquire(&gLayoutWork);
-    LayOutPieces(gLayoutWork);
+    SyncAcquire(&gLayoutPlan);
+    LayoutPlan* p = gLayoutPlan;
+    CountPieces(&p->work);
+    StageBarrier();
+    if (omp_get_thread_num() == 0) p->made = PlaceLayout(p);
+    StageBarrier();
+    if (p->made) LayOutPieces(&p->work);
     SyncRelease(&gLayoutJoin);
   }
   SyncAcquire(&gLayoutJoin);
-  gLayoutWork = nullptr;
-  frame.layout = BSPLayout{frame.bspRoot, flat, work.quads};
+  gLayoutPlan = nullptr;
+  if (!plan.made) return false;
+  frame.layout = BSPLayout{frame.bspRoot, plan.work.nodes, plan.work.quads};
   return true;
 }

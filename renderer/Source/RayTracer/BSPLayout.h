@@ -48,7 +48,8 @@ inline void PrefetchLeaf(const BSPFlatNode* n) {
 // Lays out the frame's tree of the `count` facets on `threads` threads when
 // the layout fits in what the BSP budget leaves (so that the rest of the frame
 // finds the memory it found before); otherwise the walk takes the tree as
-// built.  Whether it made the layout: then it used the facets' `link`,
-// whatever it held, and left it 0; otherwise the link may hold what the
-// attempt left there, and the caller clears it.
+// built.  The facets' `link` holds no odd value (the build leaves their
+// boxes there).  Whether it made the layout: then it used the link and left
+// it 0; otherwise the link may hold what the attempt left there, and the
+// caller clears it.
 bool LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t count);

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -40,6 +38,15 @@ Counts ClassifyRange(Facet* const* facets, std::uint8_t* flags, std::size_t from
   return n;
 }
 
+// The children's counts from the ranges'.
+void SumRanges(Children* c) {
+  c->nl = c->nu = 0;
+  for (const auto& k : c->rangeCounts) {
+    c->nl += k[0];
+    c->nu += k[1];
+  }
+}
+
 // Classifies against one split, in parallel on the pool's threads.
 void Classify(BSPLeaf* leaf, Children* c, std::uint8_t* flags, std::uint32_t axis, double split, BSPJobPool* pool) {
   Facet* const* facets = leaf->Facets();
@@ -50,14 +57,12 @@ void Classify(BSPLeaf* leaf, Children* c, std::uint8_t* flags, std::uint32_t axi
     c->nu = k.upper;
     return;
   }
-  std::atomic<std::uint32_t> lower{0}, upper{0};
-  pool->RunRanges(n, 1024, [&](std::size_t, std::size_t from, std::size_t to) {
+  c->rangeCounts.assign((n + kClassifyRange - 1) / kClassifyRange, {});
+  pool->RunRanges(n, kClassifyRange, [&](std::size_t r, std::size_t from, std::size_t to) {
     const Counts k = ClassifyRange(facets, flags, from, to, c, axis, split);
-    lower.fetch_add(k.lower, std::memory_order_relaxed);
-    upper.fetch_add(k.upper, std::memory_order_relaxed);
+    c->rangeCounts[r] = {k.lower, k.upper};
   });
-  c->nl = lower.load(std::memory_order_relaxed);
-  c->nu = upper.load(std::memory_order_relaxed);
+  SumRanges(c);
 }
 
 // Whether the box from mn to mx covers the leaf's box.
@@ -104,11 +109,13 @@ bool UnionAndClassify(BSPLeaf* leaf, Children* c, std::uint8_t* flags, std::uint
                       double uMin[3], double uMax[3], BSPJobPool* pool) {
   Facet* const* facets = leaf->Facets();
   const std::size_t n = leaf->count;
-  constexpr std::size_t kRange = 1024;
-  std::vector<FacetBox> parts((n + kRange - 1) / kRange);
-  std::atomic<std::uint32_t> lower{0}, upper{0};
-  pool->RunRanges(n, kRange, [&](std::size_t r, std::size_t from, std::size_t to) {
-    FacetBox& u = parts[r];
+  std::vector<FacetBox> parts((n + kClassifyRange - 1) / kClassifyRange);
+  c->rangeCounts.assign(parts.size(), {});
+  pool->RunRanges(n, kClassifyRange, [&](std::size_t r, std::size_t from, std::size_t to) {
+    // The range's union stays local until its end: neighbouring ranges'
+    // parts share lines, which the flags' byte stores (that may alias
+    // them) would otherwise write back for every facet.
+    FacetBox u;
     Counts k;
     for (std::size_t i = from; i < to; ++i) {
       const FacetBox& box = BoxOf(facets[i]);
@@ -121,11 +128,10 @@ bool UnionAndClassify(BSPLeaf* leaf, Children* c, std::uint8_t* flags, std::uint
       k.lower += flag & 1;
       k.upper += (flag >> 1) & 1;
     }
-    lower.fetch_add(k.lower, std::memory_order_relaxed);
-    upper.fetch_add(k.upper, std::memory_order_relaxed);
+    parts[r] = u;
+    c->rangeCounts[r] = {k.lower, k.upper};
   });
-  c->nl = lower.load(std::memory_order_relaxed);
-  c->nu = upper.load(std::memory_order_relaxed);
+  SumRanges(c);
   for (std::size_t r = 0; r < parts.size(); ++r)
     for (int k = 0; k < 3; ++k) {
       uMin[k] = r ? std::min(uMin[k], parts[r].min[k]) : parts[r].min[k];
@@ -166,6 +172,7 @@ void Subdivide(BSPLeaf* leaf, Children* c, BSPNode* node, std::uint8_t* flags, d
       if (ext[j] < e) continue;
       const double q = 0.25 * ext[j];
       if (uMin[j] - leaf->boxMin[j] > q) {
+        c->rangeCounts.clear();
         startBoxes(j, uMin[j] - margin);
         c->nl = 0;
         c->nu = n;
@@ -173,6 +180,7 @@ void Subdivide(BSPLeaf* leaf, Children* c, BSPNode* node, std::uint8_t* flags, d
         return;
       }
       if (leaf->boxMax[j] - uMax[j] > q) {
+        c->rangeCounts.clear();
         startBoxes(j, uMax[j] + margin);
         c->nl = n;
         c->nu = 0;
@@ -211,9 +219,11 @@ void Subdivide(BSPLeaf* leaf, Children* c, BSPNode* node, std::uint8_t* flags, d
 namespace {
 
 // The split leaf's facets that go to each child made, in their order; a
-// child of all of them takes them at once.  With a pool, by ranges on its
-// threads, each range writing from its place among the facets before it.
-void FillChildren(const BSPLeaf* leaf, const std::uint8_t* flags, BSPLeaf* lower, BSPLeaf* upper, BSPJobPool* pool) {
+// child of all of them takes them at once.  After a classification on a
+// pool, by its ranges on the pool's threads, each range writing from its
+// place among the facets before it.
+void FillChildren(const BSPLeaf* leaf, const Children& c, const std::uint8_t* flags, BSPLeaf* lower, BSPLeaf* upper,
+                  BSPJobPool* pool) {
   const std::uint32_t n = leaf->count;
   Facet* const* from = leaf->Facets();
   BSPLeaf* const child[2] = {lower, upper};
@@ -233,33 +243,15 @@ void FillChildren(const BSPLeaf* leaf, const std::uint8_t* flags, BSPLeaf* lower
     }
   };
   // One thread copies in one pass.
-  if (!pool || pool->Threads() == 1) {
+  if (!pool || pool->Threads() == 1 || c.rangeCounts.empty()) {
     const std::uint32_t at[2] = {0, 0};
     copy(0, n, at);
     return;
   }
-  constexpr std::size_t kRange = 4096;
-  std::vector<std::array<std::uint32_t, 2>> places((n + kRange - 1) / kRange + 1);
-  pool->RunRanges(n, kRange, [&](std::size_t r, std::size_t first, std::size_t last) {
-    // Eight flags at a time: each is 1, 2 or 3.
-    constexpr std::uint64_t kLow = 0x0101010101010101ull;
-    std::uint32_t k[2] = {0, 0};
-    std::size_t i = first;
-    for (; i + 8 <= last; i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, flags + i, 8);
-      k[0] += static_cast<std::uint32_t>(std::popcount(word & kLow));
-      k[1] += static_cast<std::uint32_t>(std::popcount((word >> 1) & kLow));
-    }
-    for (; i < last; ++i) {
-      k[0] += flags[i] & 1;
-      k[1] += (flags[i] >> 1) & 1;
-    }
-    places[r + 1] = {k[0], k[1]};
-  });
+  std::vector<std::array<std::uint32_t, 2>> places(c.rangeCounts.size());
   for (std::size_t r = 1; r < places.size(); ++r)
-    for (int s = 0; s < 2; ++s) places[r][s] += places[r - 1][s];
-  pool->RunRanges(n, kRange, [&](std::size_t r, std::size_t first, std::size_t last) {
+    for (int s = 0; s < 2; ++s) places[r][s] = places[r - 1][s] + c.rangeCounts[r - 1][s];
+  pool->RunRanges(n, kClassifyRange, [&](std::size_t r, std::size_t first, std::size_t last) {
     copy(first, last, places[r].data());
   });
 }
@@ -313,7 +305,7 @@ bool LinkSplit(BSPHeap* heap, bool budgeted, BSPLeaf* leaf, std::uintptr_t* slot
     giveBack(lower);
     return false;
   }
-  FillChildren(leaf, flags, lower, upper, pool);
+  FillChildren(leaf, c, flags, lower, upper, pool);
   // The node takes the leaf's place.
   node->parent = leaf->parent;
   *slot = TagNode(node);

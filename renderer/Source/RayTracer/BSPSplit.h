@@ -5,7 +5,9 @@
 // records come from and the reference that holds the leaf.  A split reads
 // only its own leaf and writes only its own records, so splits of different
 // leaves may run at once on different heaps.
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/RayTracer/BSPHeap.h"
@@ -32,7 +34,12 @@ struct Children {
   double upperMin[3], upperMax[3];
   std::uint16_t lowerHint = 0, upperHint = 0;
   std::uint32_t nl = 0, nu = 0;
+  // A classification on a pool: the lower and upper counts of each range of
+  // kClassifyRange facets, from which the children are filled in parallel
+  // without counting the flags again; empty otherwise.
+  std::vector<std::array<std::uint32_t, 2>> rangeCounts;
 };
+constexpr std::size_t kClassifyRange = 1024;
 
 // Chooses the split of `leaf` into `node` (axis and plane) and classifies
 // the facets into `flags` (bit 0 lower, bit 1 upper child).  `margin` keeps
