@@ -442,6 +442,107 @@ TEST_F(RenderLoopTest, EmptyRowsAtTheSlabsEndsTakeBandsOfTheirOwn) {
   EXPECT_GT(short_run.size(), 64u);
 }
 
+// Facets on one pixel row only, at the slab's edges or amid it, and slabs
+// of a few rows or of part of a pixel row at the end: the bands still rise,
+// end on whole pixel rows, end the slab, and fit the pass's reserve.
+TEST_F(RenderLoopTest, BandsOfFacetsOnOneRowStayInOrderAndInTheReserve) {
+  Frame(64, 200, 4);
+  TwoQuads();
+  ShadeContext ctx{};
+  AllocateBuffers(ctx);
+  const FrameWindow& w = gRenderScene.frameWindow;
+  const std::uint32_t N = SubpixelsPerPixel();
+  ASSERT_EQ(N, 4u);
+  SetLRect(&ctx.SubpixelRect, w.firstColumn, w.firstRow, w.endColumn, w.firstRow + std::int32_t(200 * N));
+  for (std::uint32_t i = 0; i < ctx.SlabRowCount; ++i) std::memset(ctx.FacetRows[i], 0, ctx.FacetRowBytes);
+  FirstPass(ctx, true);
+  std::uintptr_t facet = 0;
+  for (std::uint32_t i = 0; i < 200 * N && !facet; ++i)
+    for (std::uint32_t j = 0; j < std::uint32_t(ctx.SubpixelRect.width) && !facet; ++j)
+      facet = FacetRow(ctx.FacetRows, i)[j];
+  ASSERT_NE(facet, 0u);
+  struct Case {
+    std::uint32_t lines;  // the slab's subpixel rows
+    std::int32_t row;     // the one pixel row with facets; -1 none
+  };
+  const Case cases[] = {{800, 0},  {800, 1},  {800, 100}, {800, 198}, {800, 199}, {800, -1},
+                        {4, 0},    {12, 1},   {36, 4},    {68, 8},    {37, 9},    {38, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lines) + " rows, facets on " + std::to_string(c.row));
+    SetLRect(&ctx.SubpixelRect, w.firstColumn, w.firstRow, w.endColumn, w.firstRow + std::int32_t(c.lines));
+    for (std::uint32_t i = 0; i < 200 * N; ++i) {
+      std::uintptr_t* cells = FacetRow(ctx.FacetRows, i);
+      const bool on = c.row >= 0 && i / N == std::uint32_t(c.row);
+      for (std::uint32_t j = 0; j < std::uint32_t(ctx.SubpixelRect.width); ++j) cells[j] = on ? facet : 0;
+    }
+    float* ends = nullptr;
+    const std::int32_t n = GetSlabCountMP(&ctx, &ends);
+    ASSERT_GE(n, 1);
+    EXPECT_LE(std::uint32_t(n), c.lines);
+    // An empty slab takes a band per pixel row, as it always has.
+    if (c.row >= 0) EXPECT_LE(std::uint64_t(n), std::uint64_t(4 * 16 + 2 + 32));
+    for (std::int32_t k = 0; k < n; ++k) {
+      if (k > 0) EXPECT_GT(ends[k], ends[k - 1]) << k;
+      if (k + 1 < n) EXPECT_EQ(std::fmod(ends[k], float(N)), 0.0f) << k;
+    }
+    EXPECT_EQ(ends[n - 1], float(c.lines));
+    ReleaseMemoryBlock(ends);
+  }
+}
+
+// The shading pass's reserve holds the bands cut for cost; the empty ends
+// are cut only when the budget holds their contexts too, else the slab keeps
+// the bands it has without them (as the glow pass does), which the pass can
+// still take.
+TEST_F(RenderLoopTest, EmptyEndsAreCutOnlyWhenTheBudgetHoldsTheirBands) {
+  Frame(64, 200, 4);
+  TwoQuads();
+  ShadeContext ctx{};
+  AllocateBuffers(ctx);
+  const FrameWindow& w = gRenderScene.frameWindow;
+  const std::uint32_t N = SubpixelsPerPixel();
+  SetLRect(&ctx.SubpixelRect, w.firstColumn, w.firstRow, w.endColumn, w.firstRow + std::int32_t(200 * N));
+  for (std::uint32_t i = 0; i < ctx.SlabRowCount; ++i) std::memset(ctx.FacetRows[i], 0, ctx.FacetRowBytes);
+  FirstPass(ctx, true);
+  std::uintptr_t facet = 0;
+  for (std::uint32_t i = 0; i < 200 * N && !facet; ++i)
+    for (std::uint32_t j = 0; j < std::uint32_t(ctx.SubpixelRect.width) && !facet; ++j)
+      facet = FacetRow(ctx.FacetRows, i)[j];
+  ASSERT_NE(facet, 0u);
+  for (std::uint32_t i = 0; i < 200 * N; ++i) {
+    std::uintptr_t* cells = FacetRow(ctx.FacetRows, i);
+    for (std::uint32_t j = 0; j < std::uint32_t(ctx.SubpixelRect.width); ++j)
+      cells[j] = i / N >= 80 && i / N < 120 ? facet : 0;
+  }
+  const auto bands = [&] {
+    float* ends = nullptr;
+    const std::int32_t n = GetSlabCountMP(&ctx, &ends);
+    std::vector<float> v(ends, ends + std::max(n, 0));
+    ReleaseMemoryBlock(ends);
+    return v;
+  };
+  gRenderScene.GlowPass = true;
+  const std::vector<float> whole = bands();
+  gRenderScene.GlowPass = false;
+  const std::vector<float> cut = bands();
+  ASSERT_GT(cut.size(), whole.size() + 4);
+  // Room for the whole bands' contexts and masks, and a little more.
+  const std::uint64_t mask = (std::uint64_t(SampleMaskBytes()) + 63) & ~std::uint64_t(63);
+  const std::uint64_t contexts = whole.size() * sizeof(ShadeContext), masks = (whole.size() + 1) * mask;
+  const std::uint64_t room = GetAllocationSize(200 * N * sizeof(float)) + GetAllocationSize(contexts) +
+                             GetAllocationSize(masks) + 2 * sizeof(ShadeContext);
+  void* filler = AllocateMemoryBlock((MaxFreeSize() - room) & ~std::uint64_t(15));
+  ASSERT_NE(filler, nullptr);
+  EXPECT_EQ(bands(), whole);
+  void* c = AllocateMemoryBlock(contexts);
+  void* m = AllocateMemoryBlock(masks);
+  EXPECT_TRUE(c && m) << "the pass takes the bands it was given";
+  ReleaseMemoryBlock(c);
+  ReleaseMemoryBlock(m);
+  ReleaseMemoryBlock(filler);
+  EXPECT_EQ(bands(), cut);
+}
+
 TEST_F(RenderLoopTest, BandsOfAnEmptySlabEndOnEveryPixelRow) {
   ShadeContext ctx{};
   AllocateBuffers(ctx);
