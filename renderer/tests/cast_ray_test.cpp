@@ -101,8 +101,10 @@ TEST_F(CastRayTest, DirectionsWithoutAnOrdinaryReciprocalChooseTheChildrenTheyCr
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Cast({c.x, -0.9, 0}, {c.dx, 1, 0}), c.hit) << c.name;
-    if (c.hit) EXPECT_EQ(ray_.hitFacet, wall) << c.name;
-    if (c.hit) EXPECT_NEAR(ray_.hitDistance, 1.4, 1e-12) << c.name;
+    if (c.hit) {
+      EXPECT_EQ(ray_.hitFacet, wall) << c.name;
+      EXPECT_NEAR(ray_.hitDistance, 1.4, 1e-12) << c.name;
+    }
   }
 }
 

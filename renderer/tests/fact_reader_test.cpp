@@ -18,6 +18,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/VertexProcessing.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/files/BufferedFile.h"
 
 namespace {
@@ -62,6 +63,12 @@ struct HeapBesideBudget {
   }
 };
 #endif
+
+int gProgressCalls = 0;
+int gCancelAt = 0;
+void CancelLater() {
+  if (++gProgressCalls == gCancelAt) HostRecordSet32(kHRAbortRequest, 1);
+}
 
 // Bits of the information flags of the objects' 'GINF'.
 constexpr std::uint32_t kInfoColours = 0x200000, kInfoNormals = 0x400000, kInfoHair = 0x1000000;
@@ -526,7 +533,9 @@ TEST_F(FactReaderTest, DamagedAndBatchEdgedFilesReadOnManyThreadsAsOnOne) {
     const Outcome one = ReadOn(1, true, file);
     const Outcome many = ReadOn(16, true, file);
     EXPECT_EQ(one.error.rfind("none", 0) != 0, c.error) << one.error;
-    if (c.elements > 1000 && !c.cut) EXPECT_GT(one.facets.size(), 1000u);
+    if (c.elements > 1000 && !c.cut) {
+      EXPECT_GT(one.facets.size(), 1000u);
+    }
     ExpectSameOutcome(many, one);
   }
 }
@@ -583,6 +592,33 @@ TEST_F(FactReaderTest, BatchesHoldNoMemoryBesideTheBudget) {
 #else
   GTEST_SKIP() << "needs the address sanitizer's allocation hooks";
 #endif
+}
+
+// A cancel while the facets are read ends the read, batched or not, with
+// the same error; a batch notices it before it takes the next batch's bytes.
+TEST_F(FactReaderTest, ACancelWhileFacetsAreReadEndsTheReadOnEveryThreadCount) {
+  const FactChunk elements = Elements([](ByteWriter& w) {
+    for (std::uint32_t k = 0; k < 3 * 65536; ++k) AddMixedFacet(w, k);
+  });
+  const std::vector<std::uint8_t> file = ObjectFile({GroupForm({BentGrid(), elements})}, nullptr);
+  HostRecordSet32(kHRProgressTick, 1);
+  SetHostCallbacks(CancelLater, nullptr);
+  std::vector<std::string> errors;
+  for (const std::int32_t threads : {1, 16}) {
+    SCOPED_TRACE(threads);
+    HostRecordSet32(kHRAbortRequest, 0);
+    gProgressCalls = 0;
+    gCancelAt = 3;
+    const Outcome read = ReadOn(threads, true, file);
+    EXPECT_GE(gProgressCalls, gCancelAt);
+    EXPECT_LT(read.position, 2 * 65536 * kMixedFacetBytes) << "stopped within a batch of the cancel";
+    EXPECT_TRUE(UEAborted());
+    errors.push_back(read.error);
+  }
+  SetHostCallbacks(nullptr, nullptr);
+  HostRecordSet32(kHRProgressTick, 0);
+  HostRecordSet32(kHRAbortRequest, 0);
+  EXPECT_EQ(errors[1], errors[0]);
 }
 
 TEST_F(FactReaderTest, ElementLengthsAreChecked) {

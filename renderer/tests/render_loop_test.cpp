@@ -84,6 +84,24 @@ class RenderLoopTest : public RenderSceneTest {
     gBands = BandRecorder{};
     RenderSceneTest::TearDown();
   }
+  // A slab of 200 pixel rows of 4 subpixel rows each over the two quads,
+  // after a first pass: a facet cell it drew, to lay out rows by hand; 0
+  // when the slab is shorter.
+  std::uintptr_t SlabOfTwoHundredRows(ShadeContext& ctx) {
+    Frame(64, 200, 4);
+    TwoQuads();
+    AllocateBuffers(ctx);
+    const FrameWindow& w = gRenderScene.frameWindow;
+    const std::uint32_t N = SubpixelsPerPixel();
+    if (ctx.SlabRowCount < 200 * N) return 0;
+    SetLRect(&ctx.SubpixelRect, w.firstColumn, w.firstRow, w.endColumn, w.firstRow + std::int32_t(200 * N));
+    for (std::uint32_t i = 0; i < ctx.SlabRowCount; ++i) std::memset(ctx.FacetRows[i], 0, ctx.FacetRowBytes);
+    FirstPass(ctx, true);
+    for (std::uint32_t i = 0; i < 200 * N; ++i)
+      for (std::uint32_t j = 0; j < std::uint32_t(ctx.SubpixelRect.width); ++j)
+        if (FacetRow(ctx.FacetRows, i)[j]) return FacetRow(ctx.FacetRows, i)[j];
+    return 0;
+  }
 
   // Renders the two quads; the frame's pixels as written.  With `groups` > 0
   // the budget leaves room for that many row groups.
@@ -366,22 +384,11 @@ TEST_F(RenderLoopTest, BandsCoverTheSlabAndEndOnWholePixelRows) {
 // empty pixel row, and the facet rows keep the bands they have when they
 // start the slab.
 TEST_F(RenderLoopTest, EmptyRowsAtTheSlabsEndsTakeBandsOfTheirOwn) {
-  Frame(64, 200, 4);
-  TwoQuads();
   ShadeContext ctx{};
-  AllocateBuffers(ctx);
-  const FrameWindow& w = gRenderScene.frameWindow;
+  const std::uintptr_t facet = SlabOfTwoHundredRows(ctx);
+  ASSERT_NE(facet, 0u);
   const std::uint32_t N = SubpixelsPerPixel();
   ASSERT_EQ(N, 4u);
-  ASSERT_GE(ctx.SlabRowCount, 200 * N);
-  SetLRect(&ctx.SubpixelRect, w.firstColumn, w.firstRow, w.endColumn, w.firstRow + std::int32_t(200 * N));
-  for (std::uint32_t i = 0; i < ctx.SlabRowCount; ++i) std::memset(ctx.FacetRows[i], 0, ctx.FacetRowBytes);
-  FirstPass(ctx, true);
-  std::uintptr_t facet = 0;
-  for (std::uint32_t i = 0; i < 200 * N && !facet; ++i)
-    for (std::uint32_t j = 0; j < std::uint32_t(ctx.SubpixelRect.width) && !facet; ++j)
-      facet = FacetRow(ctx.FacetRows, i)[j];
-  ASSERT_NE(facet, 0u);
   // Facets on the pixel rows [first, first + rows), and one cell in subpixel row `stray` when >= 0.
   auto fill = [&](std::uint32_t first, std::int32_t stray, std::uint32_t rows = 100) {
     for (std::uint32_t i = 0; i < 200 * N; ++i) {
@@ -446,21 +453,12 @@ TEST_F(RenderLoopTest, EmptyRowsAtTheSlabsEndsTakeBandsOfTheirOwn) {
 // of a few rows or of part of a pixel row at the end: the bands still rise,
 // end on whole pixel rows, end the slab, and fit the pass's reserve.
 TEST_F(RenderLoopTest, BandsOfFacetsOnOneRowStayInOrderAndInTheReserve) {
-  Frame(64, 200, 4);
-  TwoQuads();
   ShadeContext ctx{};
-  AllocateBuffers(ctx);
+  const std::uintptr_t facet = SlabOfTwoHundredRows(ctx);
+  ASSERT_NE(facet, 0u);
   const FrameWindow& w = gRenderScene.frameWindow;
   const std::uint32_t N = SubpixelsPerPixel();
   ASSERT_EQ(N, 4u);
-  SetLRect(&ctx.SubpixelRect, w.firstColumn, w.firstRow, w.endColumn, w.firstRow + std::int32_t(200 * N));
-  for (std::uint32_t i = 0; i < ctx.SlabRowCount; ++i) std::memset(ctx.FacetRows[i], 0, ctx.FacetRowBytes);
-  FirstPass(ctx, true);
-  std::uintptr_t facet = 0;
-  for (std::uint32_t i = 0; i < 200 * N && !facet; ++i)
-    for (std::uint32_t j = 0; j < std::uint32_t(ctx.SubpixelRect.width) && !facet; ++j)
-      facet = FacetRow(ctx.FacetRows, i)[j];
-  ASSERT_NE(facet, 0u);
   struct Case {
     std::uint32_t lines;  // the slab's subpixel rows
     std::int32_t row;     // the one pixel row with facets; -1 none
@@ -480,10 +478,16 @@ TEST_F(RenderLoopTest, BandsOfFacetsOnOneRowStayInOrderAndInTheReserve) {
     ASSERT_GE(n, 1);
     EXPECT_LE(std::uint32_t(n), c.lines);
     // An empty slab takes a band per pixel row, as it always has.
-    if (c.row >= 0) EXPECT_LE(std::uint64_t(n), std::uint64_t(4 * 16 + 2 + 32));
+    if (c.row >= 0) {
+      EXPECT_LE(std::uint64_t(n), std::uint64_t(4 * 16 + 2 + 32));
+    }
     for (std::int32_t k = 0; k < n; ++k) {
-      if (k > 0) EXPECT_GT(ends[k], ends[k - 1]) << k;
-      if (k + 1 < n) EXPECT_EQ(std::fmod(ends[k], float(N)), 0.0f) << k;
+      if (k > 0) {
+        EXPECT_GT(ends[k], ends[k - 1]) << k;
+      }
+      if (k + 1 < n) {
+        EXPECT_EQ(std::fmod(ends[k], float(N)), 0.0f) << k;
+      }
     }
     EXPECT_EQ(ends[n - 1], float(c.lines));
     ReleaseMemoryBlock(ends);
@@ -495,20 +499,11 @@ TEST_F(RenderLoopTest, BandsOfFacetsOnOneRowStayInOrderAndInTheReserve) {
 // the bands it has without them (as the glow pass does), which the pass can
 // still take.
 TEST_F(RenderLoopTest, EmptyEndsAreCutOnlyWhenTheBudgetHoldsTheirBands) {
-  Frame(64, 200, 4);
-  TwoQuads();
   ShadeContext ctx{};
-  AllocateBuffers(ctx);
-  const FrameWindow& w = gRenderScene.frameWindow;
-  const std::uint32_t N = SubpixelsPerPixel();
-  SetLRect(&ctx.SubpixelRect, w.firstColumn, w.firstRow, w.endColumn, w.firstRow + std::int32_t(200 * N));
-  for (std::uint32_t i = 0; i < ctx.SlabRowCount; ++i) std::memset(ctx.FacetRows[i], 0, ctx.FacetRowBytes);
-  FirstPass(ctx, true);
-  std::uintptr_t facet = 0;
-  for (std::uint32_t i = 0; i < 200 * N && !facet; ++i)
-    for (std::uint32_t j = 0; j < std::uint32_t(ctx.SubpixelRect.width) && !facet; ++j)
-      facet = FacetRow(ctx.FacetRows, i)[j];
+  const std::uintptr_t facet = SlabOfTwoHundredRows(ctx);
   ASSERT_NE(facet, 0u);
+  const std::uint32_t N = SubpixelsPerPixel();
+  ASSERT_EQ(N, 4u);
   for (std::uint32_t i = 0; i < 200 * N; ++i) {
     std::uintptr_t* cells = FacetRow(ctx.FacetRows, i);
     for (std::uint32_t j = 0; j < std::uint32_t(ctx.SubpixelRect.width); ++j)
