@@ -102,6 +102,15 @@ class RenderLoopTest : public RenderSceneTest {
         if (FacetRow(ctx.FacetRows, i)[j]) return FacetRow(ctx.FacetRows, i)[j];
     return 0;
   }
+  // The facet on every cell of the slab's pixel rows [first, end), none on the others.
+  static void LayRows(ShadeContext& ctx, std::uintptr_t facet, std::uint32_t first, std::uint32_t end) {
+    const std::uint32_t N = SubpixelsPerPixel();
+    for (std::uint32_t i = 0; i < 200 * N; ++i) {
+      std::uintptr_t* cells = FacetRow(ctx.FacetRows, i);
+      const bool on = i / N >= first && i / N < end;
+      for (std::uint32_t j = 0; j < std::uint32_t(ctx.SubpixelRect.width); ++j) cells[j] = on ? facet : 0;
+    }
+  }
 
   // Renders the two quads; the frame's pixels as written.  With `groups` > 0
   // the budget leaves room for that many row groups.
@@ -391,11 +400,7 @@ TEST_F(RenderLoopTest, EmptyRowsAtTheSlabsEndsTakeBandsOfTheirOwn) {
   ASSERT_EQ(N, 4u);
   // Facets on the pixel rows [first, first + rows), and one cell in subpixel row `stray` when >= 0.
   auto fill = [&](std::uint32_t first, std::int32_t stray, std::uint32_t rows = 100) {
-    for (std::uint32_t i = 0; i < 200 * N; ++i) {
-      std::uintptr_t* cells = FacetRow(ctx.FacetRows, i);
-      const bool on = i >= first * N && i < (first + rows) * N;
-      for (std::uint32_t j = 0; j < std::uint32_t(ctx.SubpixelRect.width); ++j) cells[j] = on ? facet : 0;
-    }
+    LayRows(ctx, facet, first, first + rows);
     if (stray >= 0) FacetRow(ctx.FacetRows, std::uint32_t(stray))[3] = facet;
   };
   // The band ends, in pixel rows but the last.
@@ -468,11 +473,7 @@ TEST_F(RenderLoopTest, BandsOfFacetsOnOneRowStayInOrderAndInTheReserve) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.lines) + " rows, facets on " + std::to_string(c.row));
     SetLRect(&ctx.SubpixelRect, w.firstColumn, w.firstRow, w.endColumn, w.firstRow + std::int32_t(c.lines));
-    for (std::uint32_t i = 0; i < 200 * N; ++i) {
-      std::uintptr_t* cells = FacetRow(ctx.FacetRows, i);
-      const bool on = c.row >= 0 && i / N == std::uint32_t(c.row);
-      for (std::uint32_t j = 0; j < std::uint32_t(ctx.SubpixelRect.width); ++j) cells[j] = on ? facet : 0;
-    }
+    LayRows(ctx, facet, std::uint32_t(std::max(c.row, 0)), std::uint32_t(c.row + 1));
     float* ends = nullptr;
     const std::int32_t n = GetSlabCountMP(&ctx, &ends);
     ASSERT_GE(n, 1);
@@ -504,11 +505,7 @@ TEST_F(RenderLoopTest, EmptyEndsAreCutOnlyWhenTheBudgetHoldsTheirBands) {
   ASSERT_NE(facet, 0u);
   const std::uint32_t N = SubpixelsPerPixel();
   ASSERT_EQ(N, 4u);
-  for (std::uint32_t i = 0; i < 200 * N; ++i) {
-    std::uintptr_t* cells = FacetRow(ctx.FacetRows, i);
-    for (std::uint32_t j = 0; j < std::uint32_t(ctx.SubpixelRect.width); ++j)
-      cells[j] = i / N >= 80 && i / N < 120 ? facet : 0;
-  }
+  LayRows(ctx, facet, 80, 120);
   const auto bands = [&] {
     float* ends = nullptr;
     const std::int32_t n = GetSlabCountMP(&ctx, &ends);
