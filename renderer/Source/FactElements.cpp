@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "renderer/Source/BumpRoutines.h"
 #include "renderer/Source/CameraMain.h"
@@ -228,6 +227,44 @@ void DecodeFacet(GroupRec* g, const unsigned char* p, int width, DecodedFacet& d
   }
 }
 
+// The elements of a batch, at most n, whose two buffers the budget holds
+// now beside every facet the batch may add (a cut quadrilateral makes two):
+// a read that fits one by one fits batched; 0 when fewer than are worth it.
+std::int64_t BatchTheBudgetHolds(const GroupRec* g, std::int64_t n, std::int64_t size) {
+  const std::uint64_t free = MaxFreeSize();
+  const auto chunks = [](std::uint64_t facets) { return (facets + kChunkRecords - 1) / kChunkRecords; };
+  for (; n >= kFewestBatched; n /= 2) {
+    const std::uint64_t added = chunks(g->facetCount + 2 * std::uint64_t(n)) - chunks(g->facetCount);
+    const std::uint64_t need = GetAllocationSize(std::uint64_t(n * size)) +
+                               GetAllocationSize(std::uint64_t(n) * sizeof(DecodedFacet)) +
+                               added * GetAllocationSize(g->facetChunkBytes);
+    if (need <= free) return n;
+  }
+  return 0;
+}
+
+// A batch's element bytes and their decoding, charged to the budget like
+// the rest of the job's memory; both null when either cannot be had.
+struct BatchBuffers {
+  BatchBuffers(std::int64_t n, std::int64_t size)
+      : bytes(static_cast<unsigned char*>(AllocateMemoryBlock(std::uint64_t(n * size)))),
+        decoded(static_cast<DecodedFacet*>(AllocateMemoryBlock(std::uint64_t(n) * sizeof(DecodedFacet)))) {
+    if (bytes && decoded) return;
+    ReleaseMemoryBlock(bytes);
+    ReleaseMemoryBlock(decoded);
+    bytes = nullptr;
+    decoded = nullptr;
+  }
+  ~BatchBuffers() {
+    ReleaseMemoryBlock(bytes);
+    ReleaseMemoryBlock(decoded);
+  }
+  BatchBuffers(const BatchBuffers&) = delete;
+  BatchBuffers& operator=(const BatchBuffers&) = delete;
+  unsigned char* bytes;
+  DecodedFacet* decoded;
+};
+
 // Reads plain facets from the stream's position in whole batches; stops
 // before an element the batch leaves to the element loop, or when fewer
 // than a batch's worth are left.  Only for a group whose facets need nothing
@@ -247,20 +284,20 @@ void ReadFacetBatches(ElementState& s, StageStatus& status, std::int64_t start) 
   if (count() < kFewestBatched) return;
   // The vertex index is built here, once: the team only reads it.
   if (!GetCoordIndex(g, g->coordCount - 1)) return;
-  std::vector<unsigned char> bytes;
-  std::vector<DecodedFacet> decoded;
-  for (std::int64_t n; !UEAborted() && (n = count()) >= kFewestBatched;) {
+  for (std::int64_t n; !UEAborted() && (n = BatchTheBudgetHolds(g, count(), size)) >= kFewestBatched;) {
     const std::int64_t at = GetInFilePos(s.stream);
     status.Poll(static_cast<std::uint32_t>(at - start));
-    bytes.resize(std::size_t(n * size));
-    decoded.resize(std::size_t(n));
-    ReadBlock(s.stream, bytes.data(), std::uint64_t(n * size));
+    const BatchBuffers buffers(n, size);
+    if (!buffers.decoded) return;
+    ReadBlock(s.stream, buffers.bytes, std::uint64_t(n * size));
     if (UEAborted()) return;
+    unsigned char* bytes = buffers.bytes;
+    DecodedFacet* decoded = buffers.decoded;
 #pragma omp parallel for schedule(static) num_threads(team)
-    for (std::int64_t k = 0; k < n; ++k) DecodeFacet(g, bytes.data() + k * size, s.width, decoded[std::size_t(k)]);
+    for (std::int64_t k = 0; k < n; ++k) DecodeFacet(g, bytes + k * size, s.width, decoded[k]);
     std::int64_t taken = 0;
-    for (; taken < n && decoded[std::size_t(taken)].corners >= 0 && !UEAborted(); ++taken) {
-      const DecodedFacet& d = decoded[std::size_t(taken)];
+    for (; taken < n && decoded[taken].corners >= 0 && !UEAborted(); ++taken) {
+      const DecodedFacet& d = decoded[taken];
       if (d.corners <= 0) continue;
       FacetTemplate t{};
       t.facet.color = d.colour;

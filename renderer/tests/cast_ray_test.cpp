@@ -78,6 +78,36 @@ TEST_F(CastRayTest, SplitPlaneAndParallelRaysVisitOneChild) {
   }
 }
 
+// Direction components with no ordinary reciprocal: the walk still takes the
+// child a crossing within reach leads to.  The wall at y = 0.5 is listed in
+// the lower (x < 0) leaf only; each ray starts at y = -0.9.
+TEST_F(CastRayTest, DirectionsWithoutAnOrdinaryReciprocalChooseTheChildrenTheyCross) {
+  RayScene scene;
+  GroupRec* g = scene.AddGroup();
+  Facet* wall = scene.AddFacet(g, {{-0.9, 0.5, -0.9}, {0.9, 0.5, -0.9}, {0.9, 0.5, 0.9}, {-0.9, 0.5, 0.9}});
+  MakeTree({wall}, {});
+  struct Case {
+    const char* name;
+    double x, dx;  // origin and direction along the split's axis
+    bool hit;
+  };
+  const Case cases[] = {
+      // x = 0 is crossed at distance 1, before the wall at 1.4.
+      {"subnormal towards the split", 4e-309, -4e-309, true},
+      {"subnormal away from the split", 4e-309, 4e-309, false},
+      {"negative zero in the upper half", 0.5, -0.0, false},
+      {"negative zero in the lower half", -0.5, -0.0, true},
+      {"zero in the lower half", -0.5, 0.0, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cast({c.x, -0.9, 0}, {c.dx, 1, 0}), c.hit) << c.name;
+    if (c.hit) {
+      EXPECT_EQ(ray_.hitFacet, wall) << c.name;
+      EXPECT_NEAR(ray_.hitDistance, 1.4, 1e-12) << c.name;
+    }
+  }
+}
+
 TEST_F(CastRayTest, HitsOnTheSharedFaceBelongToTheFirstLeafAndTheBoxAndMaximumBound) {
   RayScene scene;
   GroupRec* a = scene.AddGroup();

@@ -1,6 +1,7 @@
 // The FACT model reader: a FORM 'GRUP' of an object file into a group.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -15,10 +16,59 @@
 #include "renderer/Source/FactReading.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RenderScene.h"
+#include "renderer/Source/UMemory.h"
 #include "renderer/Source/VertexProcessing.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/files/BufferedFile.h"
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                        void (*)(const volatile void*));
+extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void*);
+
+// The most heap memory held beside the budget's charge while recording, as
+// seen at each allocation (before it: a budgeted block is charged just
+// after it is taken).
+struct HeapBesideBudget {
+  static inline std::atomic<bool> recording{false};
+  static inline std::atomic<std::int64_t> held{0}, most{0};
+  static std::int64_t Charged() {
+    std::uint64_t charged = 0;
+    GetMemoryStats(nullptr, &charged, nullptr, nullptr);
+    return std::int64_t(charged);
+  }
+  static void Taken(const volatile void*, std::size_t size) {
+    if (!recording) return;
+    const std::int64_t beside = held.fetch_add(std::int64_t(size)) - Charged();
+    for (std::int64_t m = most; beside > m && !most.compare_exchange_weak(m, beside);) {
+    }
+  }
+  static void Freed(const volatile void* p) {
+    if (recording && p) held -= std::int64_t(__sanitizer_get_allocated_size(p));
+  }
+  // Runs `read` and answers the most it held beside the budget, less what
+  // it held at the start.
+  static std::int64_t During(const std::function<void()>& read) {
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(Taken, Freed) != 0;
+    if (!installed) return -1;
+    held = 0;
+    most = -Charged();
+    const std::int64_t start = most;
+    recording = true;
+    read();
+    recording = false;
+    return most - start;
+  }
+};
+#endif
+
+int gProgressCalls = 0;
+int gCancelAt = 0;
+void CancelLater() {
+  if (++gProgressCalls == gCancelAt) HostRecordSet32(kHRAbortRequest, 1);
+}
 
 // Bits of the information flags of the objects' 'GINF'.
 constexpr std::uint32_t kInfoColours = 0x200000, kInfoNormals = 0x400000, kInfoHair = 0x1000000;
@@ -103,6 +153,86 @@ class FactReaderTest : public GeometryTest {
       out.push_back(v);
     }
     return out;
+  }
+
+  // 600 vertices off one plane: four in a row make a bent quadrilateral.
+  // Every `odd`-th one, when given, has no number or an infinity in it.
+  static FactChunk BentGrid(int odd = 0) {
+    std::vector<std::array<float, 3>> p;
+    for (int i = 0; i < 600; ++i) {
+      p.push_back({float(i % 25) * 0.24f - 3, float(i / 25) * 0.25f - 3, float(10 + (i * 7 % 5) * 0.3)});
+      if (odd && i % odd == 0) p.back()[i % 3] = i % 2 ? NAN : (i % 4 ? INFINITY : -INFINITY);
+    }
+    return {"CORD", Coordinates(p)};
+  }
+  // Element k over BentGrid: a quadrilateral, a triangle, a line, a point or
+  // nothing, with the four split modes and colours of its own; `bad` puts an
+  // index past the vertices in it.
+  static void AddMixedFacet(ByteWriter& w, std::uint32_t k, bool bad = false) {
+    const std::uint32_t a = 1 + k % 570;
+    std::array<std::uint32_t, 4> v{a, a + 1, a + 26, a + 25};
+    const std::uint32_t shape = k % 7;
+    if (shape == 4) v[3] = 0;
+    if (shape == 5) v[2] = v[3] = 0;
+    if (shape == 6) v = {k % 3 ? a : 0, 0, 0, 0};
+    if (bad) v[1] = 601;
+    AddFacetElement(w, std::uint8_t(k % 4), {255, std::uint8_t(k), std::uint8_t(k >> 8), 7}, v, 2);
+  }
+  static constexpr std::int64_t kMixedFacetBytes = 14;
+
+  // What a read leaves: every facet record (vertices as indices from 1, the
+  // group pointer cleared), the error, where the stream stopped and the
+  // counters it moved.
+  struct Outcome {
+    std::vector<std::vector<std::uint8_t>> facets;
+    std::string error;
+    std::int64_t position;
+    std::uint32_t split, polygons;
+  };
+  // The file read with the render threads set to `threads`, ray traced or
+  // not; the group is dropped from the frame after.
+  Outcome ReadOn(std::int32_t threads, bool rayTraced, const std::vector<std::uint8_t>& file) {
+    return OutcomeOf(ReadAt(threads, rayTraced, file));
+  }
+  GroupRec* ReadAt(std::int32_t threads, bool rayTraced, const std::vector<std::uint8_t>& file) {
+    const std::int32_t before = RendererPreferences().threadCount;
+    RendererPreferences().threadCount = threads;
+    gRenderScene.RayTracingActive = rayTraced;
+    gRenderScene.counters.quadsSplit = gRenderScene.counters.complexPolygons = 0;
+    GroupRec* group = ReadFile(file, 12);
+    RendererPreferences().threadCount = before;
+    return group;
+  }
+  Outcome OutcomeOf(GroupRec* group) {
+    Outcome r{{}, ErrorId() + " " + ErrorText(), StreamPosition(), gRenderScene.counters.quadsSplit,
+              gRenderScene.counters.complexPolygons};
+    if (group) {
+      for (Facet* f : Facets(group)) {
+        std::vector<std::uint8_t> bytes(group->facetSize);
+        std::memcpy(bytes.data(), f, bytes.size());
+        std::memset(bytes.data() + offsetof(Facet, group), 0, sizeof(GroupRec*));
+        const std::uint32_t corners = FacetVertexCount(f);
+        for (std::uint32_t k = 0; k < 4; ++k) {
+          // Slots past a line's corners hold its widths; a triangle's fourth, if any, a corner.
+          if (k >= corners && !(corners == 3 && f->vertex[3])) continue;
+          const std::uint32_t index = f->vertex[k] ? GetIndexCoord(group, f->vertex[k]) + 1 : 0;
+          std::memcpy(bytes.data() + offsetof(Facet, vertex) + k * sizeof(Coord*), &index, sizeof index);
+          std::memset(bytes.data() + offsetof(Facet, vertex) + k * sizeof(Coord*) + sizeof index, 0,
+                      sizeof(Coord*) - sizeof index);
+        }
+        r.facets.push_back(bytes);
+      }
+    }
+    gRenderScene.firstGroup = gRenderScene.lastGroup = nullptr;
+    return r;
+  }
+  static void ExpectSameOutcome(const Outcome& many, const Outcome& one) {
+    EXPECT_EQ(many.error, one.error);
+    EXPECT_EQ(many.position, one.position);
+    EXPECT_EQ(many.split, one.split);
+    EXPECT_EQ(many.polygons, one.polygons);
+    ASSERT_EQ(many.facets.size(), one.facets.size());
+    for (std::size_t k = 0; k < one.facets.size(); ++k) ASSERT_EQ(many.facets[k], one.facets[k]) << "facet " << k;
   }
 
   Matrix4Values matrix_ = kIdentityValues;
@@ -319,23 +449,8 @@ TEST_F(FactReaderTest, FacetsOfAComplexPolygonCarryItsNumber) {
 // facet record, its order, the counters, the error and where the stream
 // stops are those of reading them one by one.
 TEST_F(FactReaderTest, FacetsReadOnManyThreadsAreThoseReadOnOne) {
-  // 600 vertices off one plane: four in a row make a bent quadrilateral.
-  std::vector<std::array<float, 3>> p;
-  for (int i = 0; i < 600; ++i)
-    p.push_back({float(i % 25) * 0.24f - 3, float(i / 25) * 0.25f - 3, float(10 + (i * 7 % 5) * 0.3)});
-  const FactChunk points{"CORD", Coordinates(p)};
-  // Element k: a quadrilateral, a triangle, a line, a point or nothing, with
-  // the four split modes and colours of its own.
-  auto facet = [](ByteWriter& w, std::uint32_t k, std::uint32_t last) {
-    const std::uint32_t a = 1 + k % 570;
-    std::array<std::uint32_t, 4> v{a, a + 1, a + 26, a + 25};
-    const std::uint32_t shape = k % 7;
-    if (shape == 4) v[3] = 0;
-    if (shape == 5) v[2] = v[3] = 0;
-    if (shape == 6) v = {k % 3 ? a : 0, 0, 0, 0};
-    if (k == last) v[1] = 601;  // past the vertices
-    AddFacetElement(w, std::uint8_t(k % 4), {255, std::uint8_t(k), std::uint8_t(k >> 8), 7}, v, 2);
-  };
+  const FactChunk points = BentGrid();
+  auto facet = [](ByteWriter& w, std::uint32_t k, std::uint32_t last) { AddMixedFacet(w, k, k == last); };
   struct Case {
     const char* name;
     bool rayTraced;
@@ -355,51 +470,155 @@ TEST_F(FactReaderTest, FacetsReadOnManyThreadsAreThoseReadOnOne) {
         facet(w, k, c.bad ? c.bad : ~0u);
       }
     });
-    struct Read {
-      std::vector<std::vector<std::uint8_t>> facets;  // records, vertices as indices
-      std::string error;
-      std::int64_t position;
-      std::uint32_t split, polygons;
-    };
-    std::vector<Read> reads;
-    const std::int32_t before = RendererPreferences().threadCount;
-    for (std::int32_t threads : {1, 16}) {
-      RendererPreferences().threadCount = threads;
-      gRenderScene.RayTracingActive = c.rayTraced;
-      gRenderScene.counters.quadsSplit = gRenderScene.counters.complexPolygons = 0;
-      GroupRec* g = this->Read({points, elements});
-      Read r{{}, ErrorId() + " " + ErrorText(), StreamPosition(), gRenderScene.counters.quadsSplit,
-             gRenderScene.counters.complexPolygons};
-      ASSERT_NE(g, nullptr);
-      GroupRec* group = g;
-      for (Facet* f : Facets(group)) {
-        std::vector<std::uint8_t> bytes(group->facetSize);
-        std::memcpy(bytes.data(), f, bytes.size());
-        std::memset(bytes.data() + offsetof(Facet, group), 0, sizeof(GroupRec*));
-        const std::uint32_t corners = FacetVertexCount(f);
-        for (std::uint32_t k = 0; k < 4; ++k) {
-          // Slots past a line's corners hold its widths; a triangle's fourth, if any, a corner.
-          if (k >= corners && !(corners == 3 && f->vertex[3])) continue;
-          const std::uint32_t index = f->vertex[k] ? GetIndexCoord(group, f->vertex[k]) + 1 : 0;
-          std::memcpy(bytes.data() + offsetof(Facet, vertex) + k * sizeof(Coord*), &index, sizeof index);
-          std::memset(bytes.data() + offsetof(Facet, vertex) + k * sizeof(Coord*) + sizeof index, 0,
-                      sizeof(Coord*) - sizeof index);
-        }
-        r.facets.push_back(bytes);
-      }
-      reads.push_back(r);
-      gRenderScene.firstGroup = gRenderScene.lastGroup = nullptr;
-    }
-    RendererPreferences().threadCount = before;
-    EXPECT_GT(reads[0].facets.size(), c.bad ? 10000u : 15000u);
-    EXPECT_EQ(reads[1].error, reads[0].error);
-    EXPECT_EQ(reads[1].position, reads[0].position);
-    EXPECT_EQ(reads[1].split, reads[0].split);
-    EXPECT_EQ(reads[1].polygons, reads[0].polygons);
-    ASSERT_EQ(reads[1].facets.size(), reads[0].facets.size());
-    for (std::size_t k = 0; k < reads[0].facets.size(); ++k)
-      ASSERT_EQ(reads[1].facets[k], reads[0].facets[k]) << "facet " << k;
+    const std::vector<std::uint8_t> file = ObjectFile({GroupForm({points, elements})}, nullptr);
+    const Outcome one = ReadOn(1, c.rayTraced, file);
+    const Outcome many = ReadOn(16, c.rayTraced, file);
+    EXPECT_GT(one.facets.size(), c.bad ? 10000u : 15000u);
+    ExpectSameOutcome(many, one);
   }
+}
+
+// Damaged files, and files whose elements fall on a batch's edges, read on
+// sixteen threads as on one: the same facets, error and stopping place.
+TEST_F(FactReaderTest, DamagedAndBatchEdgedFilesReadOnManyThreadsAsOnOne) {
+  constexpr std::uint32_t kBatch = 65536;
+  struct Case {
+    const char* name;
+    std::uint32_t elements;
+    std::function<void(ByteWriter&, std::uint32_t)> before;  // what goes before element k, or last
+    std::uint32_t bad = ~0u;        // the element with an index past the vertices
+    std::int64_t cut = 0;           // bytes cut off the file's end
+    int odd = 0;                    // BentGrid's odd vertices
+    bool error = false;
+  };
+  const auto none = [](ByteWriter&, std::uint32_t) {};
+  const Case cases[] = {
+      {"no elements", 0, none},
+      {"one facet", 1, none},
+      {"exactly one batch", kBatch, none},
+      {"one past a batch", kBatch + 1, none},
+      {"other kinds at a batch's edges", kBatch + 5000,
+       [](ByteWriter& w, std::uint32_t k) {
+         if (k == 4096) w.U8(0).U8(9).BE32(3).U8(1).U8(2).U8(3);  // a kind of no meaning, skipped
+         if (k == kBatch - 1) AddPolygonElement(w, 2, {}, 0, {1, 2, 27}, 2);
+         if (k == kBatch) AddHairElement(w, {}, {{1, 0.1f}, {2, 0.1f}}, 2);
+       }},
+      {"a batch's last index past the vertices", kBatch + 10, none, kBatch - 1, 0, 0, true},
+      {"the next batch's first index past the vertices", 2 * kBatch + 10, none, kBatch, 0, 0, true},
+      {"a polygon claiming more facets than follow", 70000,
+       [](ByteWriter& w, std::uint32_t k) {
+         if (k == 10) AddPolygonElement(w, 1, {}, 1000000, {1, 2, 27}, 2);
+       }},
+      {"a short element at the chunk's end", kBatch + 4096,
+       [](ByteWriter& w, std::uint32_t k) {
+         if (k == kBatch + 4096) w.U8(0).U8(0).U8(1).U8(2);
+       },
+       ~0u, 0, 0, true},
+      // Refused whole before any element is read, on either count.
+      {"cut inside a batch", 70000, none, ~0u, 40000 * kMixedFacetBytes + 7, 0, true},
+      {"cut inside the element after a batch", kBatch + 1, none, ~0u, 3, 0, true},
+      {"corners of no number or infinite", 70000, none, ~0u, 0, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FactChunk elements = Elements([&](ByteWriter& w) {
+      for (std::uint32_t k = 0; k < c.elements; ++k) {
+        c.before(w, k);
+        AddMixedFacet(w, k, k == c.bad);
+      }
+      c.before(w, c.elements);
+    });
+    std::vector<std::uint8_t> file = ObjectFile({GroupForm({BentGrid(c.odd), elements})}, nullptr);
+    file.resize(file.size() - std::size_t(c.cut));
+    const Outcome one = ReadOn(1, true, file);
+    const Outcome many = ReadOn(16, true, file);
+    EXPECT_EQ(one.error.rfind("none", 0) != 0, c.error) << one.error;
+    if (c.elements > 1000 && !c.cut) {
+      EXPECT_GT(one.facets.size(), 1000u);
+    }
+    ExpectSameOutcome(many, one);
+  }
+}
+
+// Room for a batch's buffers comes out of the job's budget, beside the
+// facets it adds: a read that fits the budget one by one fits it on many
+// threads, whatever is left over.
+TEST_F(FactReaderTest, ManyThreadsReadWhatFitsTheBudgetOneByOne) {
+  const FactChunk elements = Elements([](ByteWriter& w) {
+    for (std::uint32_t k = 0; k < 140000; ++k) AddMixedFacet(w, k);
+  });
+  const std::vector<std::uint8_t> file = ObjectFile({GroupForm({BentGrid(), elements})}, nullptr);
+  std::uint64_t before = 0, after = 0;
+  GetMemoryStats(nullptr, &before, nullptr, nullptr);
+  ReadOn(1, true, file);
+  GetMemoryStats(nullptr, &after, nullptr, nullptr);
+  const std::uint64_t need = after - before;
+  // The budget's room cut down to `room` by one block, for one read.
+  const auto readWithRoom = [&](std::int32_t threads, std::uint64_t room) {
+    Close();
+    const std::uint64_t free = MaxFreeSize();
+    void* filler = free > room + 64 ? AllocateMemoryBlock((free - room - 64) & ~std::uint64_t(15)) : nullptr;
+    Outcome r = ReadOn(threads, true, file);
+    Close();
+    ReleaseMemoryBlock(filler);
+    return r;
+  };
+  for (const std::uint64_t slack : {std::uint64_t(256) << 10, std::uint64_t(2) << 20, std::uint64_t(5) << 20}) {
+    SCOPED_TRACE(slack);
+    const Outcome one = readWithRoom(1, need + slack);
+    ASSERT_EQ(one.error, "none ");
+    ExpectSameOutcome(readWithRoom(16, need + slack), one);
+  }
+}
+
+// A batch's buffers are charged to the budget: the heap the reader holds
+// beside it stays small, as one by one, however large the batches.
+TEST_F(FactReaderTest, BatchesHoldNoMemoryBesideTheBudget) {
+#if defined(__SANITIZE_ADDRESS__)
+  const FactChunk elements = Elements([](ByteWriter& w) {
+    for (std::uint32_t k = 0; k < 140000; ++k) AddMixedFacet(w, k);
+  });
+  const std::vector<std::uint8_t> file = ObjectFile({GroupForm({BentGrid(), elements})}, nullptr);
+  for (const std::int32_t threads : {1, 16}) {
+    SCOPED_TRACE(threads);
+    GroupRec* group = nullptr;
+    const std::int64_t beside = HeapBesideBudget::During([&] { group = ReadAt(threads, true, file); });
+    ASSERT_GE(beside, 0) << "no allocation hooks";
+    const Outcome read = OutcomeOf(group);
+    EXPECT_EQ(read.error, "none ");
+    EXPECT_GT(read.facets.size(), 100000u);
+    EXPECT_LT(beside, 512 << 10);
+  }
+#else
+  GTEST_SKIP() << "needs the address sanitizer's allocation hooks";
+#endif
+}
+
+// A cancel while the facets are read ends the read, batched or not, with
+// the same error; a batch notices it before it takes the next batch's bytes.
+TEST_F(FactReaderTest, ACancelWhileFacetsAreReadEndsTheReadOnEveryThreadCount) {
+  const FactChunk elements = Elements([](ByteWriter& w) {
+    for (std::uint32_t k = 0; k < 3 * 65536; ++k) AddMixedFacet(w, k);
+  });
+  const std::vector<std::uint8_t> file = ObjectFile({GroupForm({BentGrid(), elements})}, nullptr);
+  HostRecordSet32(kHRProgressTick, 1);
+  SetHostCallbacks(CancelLater, nullptr);
+  std::vector<std::string> errors;
+  for (const std::int32_t threads : {1, 16}) {
+    SCOPED_TRACE(threads);
+    HostRecordSet32(kHRAbortRequest, 0);
+    gProgressCalls = 0;
+    gCancelAt = 3;
+    const Outcome read = ReadOn(threads, true, file);
+    EXPECT_GE(gProgressCalls, gCancelAt);
+    EXPECT_LT(read.position, 2 * 65536 * kMixedFacetBytes) << "stopped within a batch of the cancel";
+    EXPECT_TRUE(UEAborted());
+    errors.push_back(read.error);
+  }
+  SetHostCallbacks(nullptr, nullptr);
+  HostRecordSet32(kHRProgressTick, 0);
+  HostRecordSet32(kHRAbortRequest, 0);
+  EXPECT_EQ(errors[1], errors[0]);
 }
 
 TEST_F(FactReaderTest, ElementLengthsAreChecked) {

@@ -84,6 +84,33 @@ class RenderLoopTest : public RenderSceneTest {
     gBands = BandRecorder{};
     RenderSceneTest::TearDown();
   }
+  // A slab of 200 pixel rows of 4 subpixel rows each over the two quads,
+  // after a first pass: a facet cell it drew, to lay out rows by hand; 0
+  // when the slab is shorter.
+  std::uintptr_t SlabOfTwoHundredRows(ShadeContext& ctx) {
+    Frame(64, 200, 4);
+    TwoQuads();
+    AllocateBuffers(ctx);
+    const FrameWindow& w = gRenderScene.frameWindow;
+    const std::uint32_t N = SubpixelsPerPixel();
+    if (ctx.SlabRowCount < 200 * N) return 0;
+    SetLRect(&ctx.SubpixelRect, w.firstColumn, w.firstRow, w.endColumn, w.firstRow + std::int32_t(200 * N));
+    for (std::uint32_t i = 0; i < ctx.SlabRowCount; ++i) std::memset(ctx.FacetRows[i], 0, ctx.FacetRowBytes);
+    FirstPass(ctx, true);
+    for (std::uint32_t i = 0; i < 200 * N; ++i)
+      for (std::uint32_t j = 0; j < std::uint32_t(ctx.SubpixelRect.width); ++j)
+        if (FacetRow(ctx.FacetRows, i)[j]) return FacetRow(ctx.FacetRows, i)[j];
+    return 0;
+  }
+  // The facet on every cell of the slab's pixel rows [first, end), none on the others.
+  static void LayRows(ShadeContext& ctx, std::uintptr_t facet, std::uint32_t first, std::uint32_t end) {
+    const std::uint32_t N = SubpixelsPerPixel();
+    for (std::uint32_t i = 0; i < 200 * N; ++i) {
+      std::uintptr_t* cells = FacetRow(ctx.FacetRows, i);
+      const bool on = i / N >= first && i / N < end;
+      for (std::uint32_t j = 0; j < std::uint32_t(ctx.SubpixelRect.width); ++j) cells[j] = on ? facet : 0;
+    }
+  }
 
   // Renders the two quads; the frame's pixels as written.  With `groups` > 0
   // the budget leaves room for that many row groups.
@@ -366,29 +393,14 @@ TEST_F(RenderLoopTest, BandsCoverTheSlabAndEndOnWholePixelRows) {
 // empty pixel row, and the facet rows keep the bands they have when they
 // start the slab.
 TEST_F(RenderLoopTest, EmptyRowsAtTheSlabsEndsTakeBandsOfTheirOwn) {
-  Frame(64, 200, 4);
-  TwoQuads();
   ShadeContext ctx{};
-  AllocateBuffers(ctx);
-  const FrameWindow& w = gRenderScene.frameWindow;
+  const std::uintptr_t facet = SlabOfTwoHundredRows(ctx);
+  ASSERT_NE(facet, 0u);
   const std::uint32_t N = SubpixelsPerPixel();
   ASSERT_EQ(N, 4u);
-  ASSERT_GE(ctx.SlabRowCount, 200 * N);
-  SetLRect(&ctx.SubpixelRect, w.firstColumn, w.firstRow, w.endColumn, w.firstRow + std::int32_t(200 * N));
-  for (std::uint32_t i = 0; i < ctx.SlabRowCount; ++i) std::memset(ctx.FacetRows[i], 0, ctx.FacetRowBytes);
-  FirstPass(ctx, true);
-  std::uintptr_t facet = 0;
-  for (std::uint32_t i = 0; i < 200 * N && !facet; ++i)
-    for (std::uint32_t j = 0; j < std::uint32_t(ctx.SubpixelRect.width) && !facet; ++j)
-      facet = FacetRow(ctx.FacetRows, i)[j];
-  ASSERT_NE(facet, 0u);
   // Facets on the pixel rows [first, first + rows), and one cell in subpixel row `stray` when >= 0.
   auto fill = [&](std::uint32_t first, std::int32_t stray, std::uint32_t rows = 100) {
-    for (std::uint32_t i = 0; i < 200 * N; ++i) {
-      std::uintptr_t* cells = FacetRow(ctx.FacetRows, i);
-      const bool on = i >= first * N && i < (first + rows) * N;
-      for (std::uint32_t j = 0; j < std::uint32_t(ctx.SubpixelRect.width); ++j) cells[j] = on ? facet : 0;
-    }
+    LayRows(ctx, facet, first, first + rows);
     if (stray >= 0) FacetRow(ctx.FacetRows, std::uint32_t(stray))[3] = facet;
   };
   // The band ends, in pixel rows but the last.
@@ -440,6 +452,87 @@ TEST_F(RenderLoopTest, EmptyRowsAtTheSlabsEndsTakeBandsOfTheirOwn) {
   fill(40, -1, 16);
   const std::vector<float> short_run = bands();
   EXPECT_GT(short_run.size(), 64u);
+}
+
+// Facets on one pixel row only, at the slab's edges or amid it, and slabs
+// of a few rows or of part of a pixel row at the end: the bands still rise,
+// end on whole pixel rows, end the slab, and fit the pass's reserve.
+TEST_F(RenderLoopTest, BandsOfFacetsOnOneRowStayInOrderAndInTheReserve) {
+  ShadeContext ctx{};
+  const std::uintptr_t facet = SlabOfTwoHundredRows(ctx);
+  ASSERT_NE(facet, 0u);
+  const FrameWindow& w = gRenderScene.frameWindow;
+  const std::uint32_t N = SubpixelsPerPixel();
+  ASSERT_EQ(N, 4u);
+  struct Case {
+    std::uint32_t lines;  // the slab's subpixel rows
+    std::int32_t row;     // the one pixel row with facets; -1 none
+  };
+  const Case cases[] = {{800, 0},  {800, 1},  {800, 100}, {800, 198}, {800, 199}, {800, -1},
+                        {4, 0},    {12, 1},   {36, 4},    {68, 8},    {37, 9},    {38, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lines) + " rows, facets on " + std::to_string(c.row));
+    SetLRect(&ctx.SubpixelRect, w.firstColumn, w.firstRow, w.endColumn, w.firstRow + std::int32_t(c.lines));
+    LayRows(ctx, facet, std::uint32_t(std::max(c.row, 0)), std::uint32_t(c.row + 1));
+    float* ends = nullptr;
+    const std::int32_t n = GetSlabCountMP(&ctx, &ends);
+    ASSERT_GE(n, 1);
+    EXPECT_LE(std::uint32_t(n), c.lines);
+    // An empty slab takes a band per pixel row, as it always has.
+    if (c.row >= 0) {
+      EXPECT_LE(std::uint64_t(n), std::uint64_t(4 * 16 + 2 + 32));
+    }
+    for (std::int32_t k = 0; k < n; ++k) {
+      if (k > 0) {
+        EXPECT_GT(ends[k], ends[k - 1]) << k;
+      }
+      if (k + 1 < n) {
+        EXPECT_EQ(std::fmod(ends[k], float(N)), 0.0f) << k;
+      }
+    }
+    EXPECT_EQ(ends[n - 1], float(c.lines));
+    ReleaseMemoryBlock(ends);
+  }
+}
+
+// The shading pass's reserve holds the bands cut for cost; the empty ends
+// are cut only when the budget holds their contexts too, else the slab keeps
+// the bands it has without them (as the glow pass does), which the pass can
+// still take.
+TEST_F(RenderLoopTest, EmptyEndsAreCutOnlyWhenTheBudgetHoldsTheirBands) {
+  ShadeContext ctx{};
+  const std::uintptr_t facet = SlabOfTwoHundredRows(ctx);
+  ASSERT_NE(facet, 0u);
+  const std::uint32_t N = SubpixelsPerPixel();
+  ASSERT_EQ(N, 4u);
+  LayRows(ctx, facet, 80, 120);
+  const auto bands = [&] {
+    float* ends = nullptr;
+    const std::int32_t n = GetSlabCountMP(&ctx, &ends);
+    std::vector<float> v(ends, ends + std::max(n, 0));
+    ReleaseMemoryBlock(ends);
+    return v;
+  };
+  gRenderScene.GlowPass = true;
+  const std::vector<float> whole = bands();
+  gRenderScene.GlowPass = false;
+  const std::vector<float> cut = bands();
+  ASSERT_GT(cut.size(), whole.size() + 4);
+  // Room for the whole bands' contexts and masks, and a little more.
+  const std::uint64_t mask = (std::uint64_t(SampleMaskBytes()) + 63) & ~std::uint64_t(63);
+  const std::uint64_t contexts = whole.size() * sizeof(ShadeContext), masks = (whole.size() + 1) * mask;
+  const std::uint64_t room = GetAllocationSize(200 * N * sizeof(float)) + GetAllocationSize(contexts) +
+                             GetAllocationSize(masks) + 2 * sizeof(ShadeContext);
+  void* filler = AllocateMemoryBlock((MaxFreeSize() - room) & ~std::uint64_t(15));
+  ASSERT_NE(filler, nullptr);
+  EXPECT_EQ(bands(), whole);
+  void* c = AllocateMemoryBlock(contexts);
+  void* m = AllocateMemoryBlock(masks);
+  EXPECT_TRUE(c && m) << "the pass takes the bands it was given";
+  ReleaseMemoryBlock(c);
+  ReleaseMemoryBlock(m);
+  ReleaseMemoryBlock(filler);
+  EXPECT_EQ(bands(), cut);
 }
 
 TEST_F(RenderLoopTest, BandsOfAnEmptySlabEndOnEveryPixelRow) {

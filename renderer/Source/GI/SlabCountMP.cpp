@@ -26,6 +26,14 @@ void CalcAllGroupCalcFactor() {
   for (GroupRec* g = gRenderScene.firstGroup; g; g = g->next) g->calcFactor = GetGroupCalcFactor(g);
 }
 
+// A band's sample mask, on a cache line of its own.
+std::uint64_t MaskStride() { return (std::uint64_t(SampleMaskBytes()) + 63) & ~std::uint64_t(63); }
+
+// What the shading pass takes for n bands: their contexts and sample masks.
+std::uint64_t BandsNeed(std::int32_t n) {
+  return GetAllocationSize(std::uint64_t(n) * sizeof(ShadeContext)) + GetAllocationSize(std::uint64_t(n + 1) * MaskStride());
+}
+
 // Whether the subpixel rows [first, end) of the slab hold no facet.
 bool EmptyRows(const ShadeContext& ctx, std::uint32_t first, std::uint32_t end) {
   const std::uint32_t width = static_cast<std::uint32_t>(std::max(ctx.SubpixelRect.width, 0));
@@ -68,6 +76,11 @@ std::int32_t CutEmptyEnds(const ShadeContext& ctx, std::uint32_t lead, std::uint
   if (n >= 2) tail = std::max(tail, static_cast<std::uint32_t>(ends[n - 2]) / N);
   if (tail < groups) cuts(tail, groups, bottom);
   if (top.empty() && bottom.empty()) return n;
+  // The pass's reserve holds the contexts of the bands cut for cost only:
+  // the empty ends are cut when the budget holds theirs too, else left
+  // whole, which draws the same picture; no job plans smaller slabs or
+  // fails for them.
+  if (BandsNeed(n + static_cast<std::int32_t>(top.size() + bottom.size())) > MaxFreeSize()) return n;
   std::memmove(ends + top.size(), ends, std::size_t(n) * sizeof(float));
   std::copy(top.begin(), top.end(), ends);
   n += static_cast<std::int32_t>(top.size());
@@ -169,10 +182,9 @@ std::int32_t GetSlabCountMP(ShadeContext* ctx, float** ends) {
 }
 
 std::uint64_t ShadingPassReserve() {
-  // GetSlabCountMP cuts at most 4 x kBandTeam bands, one for the rest and
-  // kEmptyPieces at either end; each takes a context, a sample mask on its
-  // own cache line and an end.
-  const std::uint64_t bands = std::uint64_t(4 * kBandTeam) + 2 + 2 * kEmptyPieces;
-  const std::uint64_t mask = (std::uint64_t(SampleMaskBytes()) + 63) & ~std::uint64_t(63);
+  // GetSlabCountMP cuts at most 4 x kBandTeam bands and one for the rest;
+  // each takes a context, a sample mask on its own cache line and an end.
+  const std::uint64_t bands = std::uint64_t(4 * kBandTeam) + 2;
+  const std::uint64_t mask = MaskStride();
   return bands * (sizeof(ShadeContext) + mask + sizeof(float)) + mask;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The front-to-back walk of the frame's BSP tree that nearest-hit rays and
 // shadow rays share.
+#include <cmath>
+
 #include "renderer/Source/RayTracer/BSPHeap.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
 #include "renderer/Source/RayTracer/RayPool.h"
@@ -53,10 +55,10 @@ struct LayoutNodes {
 };
 
 // `inverse` holds 1 / direction per axis: a node's crossing then costs a
-// product instead of a division.  The choice of child stays a branch, as
-// without one the next node waits for the crossing; the rays of a camera go
-// together and foresee it.
-template <class Nodes, class Visit>
+// product instead of a division, unless `kDivide`.  The choice of child
+// stays a branch, as without one the next node waits for the crossing; the
+// rays of a camera go together and foresee it.
+template <bool kDivide, class Nodes, class Visit>
 bool Walk(const Nodes& tree, RayRecord* ray, const double inverse[3], TraversalEntry* stack, double tmin, double tmax,
           Visit& visit) {
   std::uint32_t top = 0;
@@ -73,7 +75,7 @@ bool Walk(const Nodes& tree, RayRecord* ray, const double inverse[3], TraversalE
       }
       const auto nearChild = s >= o ? lower : upper;
       const auto farChild = s >= o ? upper : lower;
-      const double t = (s - o) * inverse[axis];
+      const double t = kDivide ? (s - o) / d : (s - o) * inverse[axis];
       if (t > tmax || t < 0) {
         ref = nearChild;
       } else if (t < tmin) {
@@ -112,7 +114,19 @@ bool WalkBSP(RayRecord* ray, double maximum, Visit&& visit) {
   if (!f.traversalStacks || !f.bspRoot) return false;
   TraversalEntry* stack = f.traversalStacks[ray->shade.threadIndex];
   const double inverse[3] = {1 / ray->direction[0], 1 / ray->direction[1], 1 / ray->direction[2]};
-  if (f.layout.nodes && f.layout.root == f.bspRoot)
-    return bsp_walk::Walk(bsp_walk::LayoutNodes{}, ray, inverse, stack, tmin, tmax, visit);
-  return bsp_walk::Walk(bsp_walk::TreeNodes{}, ray, inverse, stack, tmin, tmax, visit);
+  // A reciprocal that overflows (of a component below 2^-1024) puts every
+  // crossing along its axis at infinity, and one that is subnormal (of a
+  // component above 2^1022) loses its digits: such a ray divides, or the
+  // product would miss the far side of a split it crosses within reach.
+  bool divide = false;
+  for (int k = 0; k < 3; ++k) {
+    const double d = ray->direction[k];
+    divide |= d != 0 && std::isfinite(d) && !std::isnormal(inverse[k]);
+  }
+  const auto walk = [&](const auto& nodes) {
+    return divide ? bsp_walk::Walk<true>(nodes, ray, inverse, stack, tmin, tmax, visit)
+                  : bsp_walk::Walk<false>(nodes, ray, inverse, stack, tmin, tmax, visit);
+  };
+  if (f.layout.nodes && f.layout.root == f.bspRoot) return walk(bsp_walk::LayoutNodes{});
+  return walk(bsp_walk::TreeNodes{});
 }
