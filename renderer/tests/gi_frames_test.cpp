@@ -116,7 +116,7 @@ TEST_F(GIFramesTest, CoarseSampleAreasRenderAlikeInOneSlabAndInSeveral) {
     const char* golden;
     std::vector<Budget> budgets;
   };
-  const Case cases[] = {{3, "gi_box_8x8", {{53, 2}, {52, 3}, {50, 4}}}, {2, "gi_box_4x4", {{48, 4}}}};
+  const Case cases[] = {{3, "gi_box_8x8", {{52, 2}, {51, 3}, {49, 4}}}, {2, "gi_box_4x4", {{47, 4}}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
     CgilValues gi = Bounce();

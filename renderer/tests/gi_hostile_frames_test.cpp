@@ -228,8 +228,8 @@ TEST_F(GIHostileFramesTest, ACancelAnywhereKeepsTheEarlierPictureAndTheJob) {
     bool antialiased;
     std::uint64_t budget;
     std::int32_t slabs;
-  } cases[] = {{"dense, several slabs", 0, 1, true, 45u << 18, 2},
-               {"8 x 8, several slabs", 3, 1, false, 45u << 18, 2},
+  } cases[] = {{"dense, several slabs", 0, 1, true, 11u << 20, 2},
+               {"8 x 8, several slabs", 3, 1, false, 11u << 20, 2},
                {"dense, four threads", 0, 4, false, 64u << 20, 1}};
   Atlas::StoreLE32(record_.data() + kHRProgressTick, 1);
   SetHostCallbacks(CancelAtPoll, nullptr);
