@@ -60,10 +60,10 @@ double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] 
 double Length(const double* a) { return std::sqrt(Dot(a, a)); }
 
 // Whether a target along d from the point lies nearer the surface's horizon
-// than kGrazing, or d is no direction: the cosine rounded from d.N / |d|.
-// Most targets clear it by far, and the square of d.N against that of
-// |d| cos, with a margin over every rounding of either, says so without the
-// square root and the division the sample would wait on.
+// than kGrazing, or d is no direction, by the cosine rounded from d.N / |d|.
+// Most targets clear it by far: (d.N)^2 against |d|^2 kGrazing^2, with a
+// margin over the roundings of both (and d neither tiny nor huge), says so
+// without the square root and the division the sample would wait on.
 [[gnu::always_inline]] inline bool Grazes(const double d[3], const double N[3]) {
   constexpr double kGrazingSquaredAbove = kGrazing * kGrazing * (1 + 0x1p-40);
   const double q = Dot(d, d), c = Dot(d, N);
