@@ -488,6 +488,41 @@ TEST_F(SoftShadowTest, AnAreaLightsCellsKeepEveryBit) {
   EXPECT_EQ(h, 1833404468u);
 }
 
+// Shadowed samples near the surface's horizon, to the bit: points whose
+// plane cuts a cell of the light, so that some of its jittered targets fall
+// just in front of the plane and some behind it, and points that see the
+// light low over their surface.  The hash was taken from the sampler as it
+// divided each target's cosine out.
+TEST_F(SoftShadowTest, ShadowedTargetsNearTheHorizonKeepEveryBit) {
+  // Four unit cells along x; the plane of a tilted point at height 1 meets
+  // the light's at 0.8 past the point, inside the third cell.
+  const CLightSoftShadowRec& r = CellRow(4, 1, 0.5f, 0.5f, {{-1.5f, 1}, {-0.5f, 1}, {0.5f, 1}, {1.5f, 1}});
+  const float l = std::sqrt(1 + 0.8f * 0.8f);
+  const float tilted[3] = {-1 / l, -0.8f / l, 0};
+  const float down[3] = {0, -1, 0};
+  std::vector<std::pair<std::array<double, 3>, const float*>> cases;
+  for (int i = 0; i < 24; ++i) {
+    cases.push_back({{0.01 * i - 0.1, 1, 0.02 * i - 0.2}, tilted});
+    cases.push_back({{2.2 + 0.03 * i, 0.02 + 0.004 * i, 0.01 * i}, down});
+  }
+  std::uint32_t h = 2166136261u;
+  std::int32_t lit = 0;
+  for (const auto& [at, normal] : cases) {
+    ShaderVarsRec& v = Point(at[0], at[1], at[2], 0, normal);
+    const bool sampled = InitSoftShadowPoint(&v, &light_) && SampleSoftShadow(&v, &light_, 0);
+    h = BytesHash(h, &sampled, 1);
+    const LightPixel& e = slots_[0];
+    h = BytesHash(h, e.colour, sizeof e.colour);
+    h = BytesHash(h, e.direction, sizeof e.direction);
+    const SoftShadowAccum& a = r.mAccDiffuse;
+    h = BytesHash(h, &a.count, sizeof a.count);
+    h = BytesHash(h, a.colour, sizeof a.colour);
+    lit += sampled ? a.count : 0;
+  }
+  EXPECT_GT(lit, 0);
+  EXPECT_EQ(h, 3673181166u);
+}
+
 TEST_F(SoftShadowTest, AGrazingPointGetsNoLight) {
   // Two cells seen from (1, 1, 0): one exactly in the surface's plane, one behind it.
   CLightSoftShadowRec& r = CellRow(4, 1, 1, 0.5f, {{0, 1}, {2, 1}});

@@ -59,6 +59,19 @@ float Signed(std::uint32_t* s) {
 double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 double Length(const double* a) { return std::sqrt(Dot(a, a)); }
 
+// Whether a target along d from the point lies nearer the surface's horizon
+// than kGrazing, or d is no direction, by the cosine rounded from d.N / |d|.
+// Most targets clear it by far: (d.N)^2 against |d|^2 kGrazing^2, with a
+// margin over the roundings of both (and d neither tiny nor huge), says so
+// without the square root and the division the sample would wait on.
+[[gnu::always_inline]] inline bool Grazes(const double d[3], const double N[3]) {
+  constexpr double kGrazingSquaredAbove = kGrazing * kGrazing * (1 + 0x1p-40);
+  const double q = Dot(d, d), c = Dot(d, N);
+  if (c > 0 && q > 0x1p-900 && q < 0x1p900 && c * c > q * kGrazingSquaredAbove) return false;
+  const double l = std::sqrt(q);
+  return !(l > 0) || c / l < kGrazing;
+}
+
 bool GIActive(std::uint32_t thread) { return ThreadFlag(GIRayActive, thread); }
 
 // A frame that takes a light's local points to eye space.
@@ -308,9 +321,8 @@ template <bool shadows, bool plain>
     frame.Map(s->mPos[0] + u1 * s->mHalf[0], s->mPos[1] + u2 * s->mHalf[1], s->mPos[2], P);
     if (!r->mBothSides) {
       const double* p = PositionOf(*r, *s);
-      double d[3] = {P[0] - p[0], P[1] - p[1], P[2] - p[2]};
-      const double l = Length(d);
-      if (!(l > 0) || Dot(d, r->mNormal) / l < kGrazing) return false;
+      const double d[3] = {P[0] - p[0], P[1] - p[1], P[2] - p[2]};
+      if (Grazes(d, r->mNormal)) return false;
     }
   }
   float colour[3] = {s->mColor[0], s->mColor[1], s->mColor[2]};
@@ -747,9 +759,8 @@ bool ExecRadialSample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool 
   }
   if (shadows && !r->mBothSides) {
     const double* p = PositionOf(*r, *s);
-    double d[3] = {P[0] - p[0], P[1] - p[1], P[2] - p[2]};
-    const double l = Length(d);
-    if (!(l > 0) || Dot(d, r->mNormal) / l < kGrazing) return false;
+    const double d[3] = {P[0] - p[0], P[1] - p[1], P[2] - p[2]};
+    if (Grazes(d, r->mNormal)) return false;
   }
   float colour[3] = {s->mColor[0], s->mColor[1], s->mColor[2]};
   if (!shadows) s->mTrans[0] = s->mTrans[1] = s->mTrans[2] = 1;
