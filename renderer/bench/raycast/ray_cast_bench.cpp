@@ -423,42 +423,39 @@ void WalkAll(const std::vector<Segment>& segments, std::int32_t threads, std::ve
   }
 }
 
+// The segment as Embree's ray, 0 < t <= 1.
+RTCRay EmbreeSegment(const Segment& s) {
+  RTCRay ray{};
+  ray.org_x = float(s.from[0]);
+  ray.org_y = float(s.from[1]);
+  ray.org_z = float(s.from[2]);
+  ray.dir_x = float(s.to[0] - s.from[0]);
+  ray.dir_y = float(s.to[1] - s.from[1]);
+  ray.dir_z = float(s.to[2] - s.from[2]);
+  // Off the surface the segment starts on: the walk skips that facet.
+  ray.tnear = 1e-5f;
+  ray.tfar = 1;
+  ray.mask = 0xFFFFFFFF;
+  return ray;
+}
+
 void OccludedAll(Bench* b, const std::vector<Segment>& segments, std::int32_t threads, std::vector<char>* out) {
 #pragma omp parallel for schedule(dynamic, 1024) num_threads(threads)
   for (std::int64_t i = 0; i < std::int64_t(segments.size()); ++i) {
-    const Segment& s = segments[std::size_t(i)];
     RTCIntersectContext context;
     rtcInitIntersectContext(&context);
-    RTCRay ray{};
-    ray.org_x = float(s.from[0]);
-    ray.org_y = float(s.from[1]);
-    ray.org_z = float(s.from[2]);
-    ray.dir_x = float(s.to[0] - s.from[0]);
-    ray.dir_y = float(s.to[1] - s.from[1]);
-    ray.dir_z = float(s.to[2] - s.from[2]);
-    // Off the surface the segment starts on: the walk skips that facet.
-    ray.tnear = 1e-5f;
-    ray.tfar = 1;
-    ray.mask = 0xFFFFFFFF;
+    RTCRay ray = EmbreeSegment(segments[std::size_t(i)]);
     rtcOccluded1(b->embree, &context, &ray);
     if (out) (*out)[std::size_t(i)] = ray.tfar >= 0;
   }
 }
 
-// Embree's nearest hit on the segment with the tnear of rtcOccluded1.
+// Embree's nearest hit on the segment as rtcOccluded1 sees it.
 const Facet* EmbreeSegmentHit(Bench* b, const Segment& s, double* t) {
   RTCIntersectContext context;
   rtcInitIntersectContext(&context);
   RTCRayHit rh{};
-  rh.ray.org_x = float(s.from[0]);
-  rh.ray.org_y = float(s.from[1]);
-  rh.ray.org_z = float(s.from[2]);
-  rh.ray.dir_x = float(s.to[0] - s.from[0]);
-  rh.ray.dir_y = float(s.to[1] - s.from[1]);
-  rh.ray.dir_z = float(s.to[2] - s.from[2]);
-  rh.ray.tnear = 1e-5f;
-  rh.ray.tfar = 1;
-  rh.ray.mask = 0xFFFFFFFF;
+  rh.ray = EmbreeSegment(s);
   rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
   rtcIntersect1(b->embree, &context, &rh);
   *t = rh.ray.tfar;
@@ -494,16 +491,20 @@ DisagreeCounts JudgeDisagreements(Bench* b, const std::vector<Segment>& segments
     const char* kind;
     if (embreeFacet == s.facet) {
       kind = "own facet", ++c.ownFacet;
-    } else if ((ref.blocked && ref.fromEnd <= endNoise) || (embreeFacet && std::min(embreeT, 1 - embreeT) * length <= endNoise)) {
+    } else if ((ref.blocked && ref.fromEnd <= endNoise) ||
+               (embreeFacet && std::min(embreeT, 1 - embreeT) * length <= endNoise)) {
       kind = "at an end", ++c.atEnd;
-    } else if (ref.nearestEdge <= rounding || (embreeFacet && FacetGap(embreeFacet, s.from, s.to, embreeT) <= rounding)) {
+    } else if (ref.nearestEdge <= rounding ||
+               (embreeFacet && FacetGap(embreeFacet, s.from, s.to, embreeT) <= rounding)) {
       kind = "grazing", ++c.grazing;
     } else {
       kind = "clear", ++c.clear;
     }
     // The first few of the segments that fail the benchmark, for the one who mends the walk.
     if (wrong && c.oursWrong <= 10)
-      std::fprintf(stderr, "segment %zu: ours %s, embree %s (t %.9g gap %.3g), exact %s t %.9g from end %.3g edge %.3g nearest edge %.3g: %s\n",
+      std::fprintf(stderr,
+                   "segment %zu: ours %s, embree %s (t %.9g gap %.3g), exact %s t %.9g from end %.3g edge %.3g "
+                   "nearest edge %.3g: %s\n",
                    i, ours[i] ? "lit" : "blocked", theirs[i] ? "lit" : "blocked", embreeT,
                    embreeFacet ? FacetGap(embreeFacet, s.from, s.to, embreeT) : 0.0, ref.blocked ? "blocked" : "lit",
                    ref.t, ref.fromEnd, ref.edgeDistance, ref.nearestEdge, kind);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "renderer/Source/Facets.h"
+#include "renderer/bench/raycast/bench_scenes.h"
 
 namespace {
 
@@ -19,9 +20,14 @@ void Cross(const double a[3], const double b[3], double out[3]) {
 double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 double Length(const double a[3]) { return std::sqrt(Dot(a, a)); }
 
-// The signed distance in the plane of the convex polygon (normal n) from p
-// to each of its edges (positive inside), the smallest.
-double InsideMargin(const double* const* corners, int count, const double n[3], const double p[3]) {
+// The signed distance in the plane of the convex polygon from p to each of
+// its edges (positive inside), the smallest; the sides follow the corners'
+// winding, which the stored plane's normal, turned to the eye, need not.
+double InsideMargin(const double* const* corners, int count, const double p[3]) {
+  double e1[3], e2[3], n[3];
+  Sub(corners[1], corners[0], e1);
+  Sub(corners[2], corners[0], e2);
+  Cross(e1, e2, n);
   const double area2 = Length(n);
   double margin = std::numeric_limits<double>::infinity();
   for (int i = 0; i < count; ++i) {
@@ -36,6 +42,16 @@ double InsideMargin(const double* const* corners, int count, const double n[3], 
   return margin;
 }
 
+// The facet's corners as CastRay meets them; their count.
+int FlatCorners(const Facet* f, double flat[4][3], const double* corners[4]) {
+  const int n = static_cast<int>(FacetVertexCount(f));
+  for (int k = 0; k < n; ++k) {
+    FlatCorner(f, k, flat[k]);
+    corners[k] = flat[k];
+  }
+  return n;
+}
+
 }  // namespace
 
 SegmentReference ExactSegment(const std::vector<Facet*>& facets, const Facet* start, const double from[3],
@@ -48,20 +64,18 @@ SegmentReference ExactSegment(const std::vector<Facet*>& facets, const Facet* st
   r.nearestEdge = std::numeric_limits<double>::infinity();
   for (const Facet* f : facets) {
     if (f == start) continue;
-    const int n = static_cast<int>(FacetVertexCount(f));
+    double flat[4][3];
     const double* corners[4];
-    for (int k = 0; k < n; ++k) corners[k] = f->vertex[k]->eyePosition;
-    double e1[3], e2[3], normal[3], ao[3];
-    Sub(corners[1], corners[0], e1);
-    Sub(corners[2], corners[0], e2);
-    Cross(e1, e2, normal);
+    const int n = FlatCorners(f, flat, corners);
+    const double* normal = f->plane;
+    double ao[3];
     const double nd = Dot(normal, d);
     if (nd == 0) continue;
     Sub(from, corners[0], ao);
     const double t = -Dot(normal, ao) / nd;
     if (!(t > 0 && t < 1)) continue;
     const double p[3] = {from[0] + t * d[0], from[1] + t * d[1], from[2] + t * d[2]};
-    const double margin = InsideMargin(corners, n, normal, p);
+    const double margin = InsideMargin(corners, n, p);
     r.nearestEdge = std::min(r.nearestEdge, std::fabs(margin));
     if (margin >= 0 && t < r.t) {
       r.blocked = true;
@@ -75,17 +89,15 @@ SegmentReference ExactSegment(const std::vector<Facet*>& facets, const Facet* st
 }
 
 double FacetGap(const Facet* facet, const double from[3], const double to[3], double t) {
-  const int n = static_cast<int>(FacetVertexCount(facet));
+  double flat[4][3];
   const double* corners[4];
-  for (int k = 0; k < n; ++k) corners[k] = facet->vertex[k]->eyePosition;
-  double e1[3], e2[3], normal[3], ap[3];
-  Sub(corners[1], corners[0], e1);
-  Sub(corners[2], corners[0], e2);
-  Cross(e1, e2, normal);
+  const int n = FlatCorners(facet, flat, corners);
+  const double* normal = facet->plane;
+  double ap[3];
   const double p[3] = {from[0] + t * (to[0] - from[0]), from[1] + t * (to[1] - from[1]),
                        from[2] + t * (to[2] - from[2])};
   Sub(p, corners[0], ap);
   const double off = Dot(normal, ap) / Length(normal);
-  const double outside = std::max(0.0, -InsideMargin(corners, n, normal, p));
+  const double outside = std::max(0.0, -InsideMargin(corners, n, p));
   return std::sqrt(off * off + outside * outside);
 }
