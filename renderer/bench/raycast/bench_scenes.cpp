@@ -126,6 +126,16 @@ std::string MakeBenchScene(SceneKind kind, RayScene* scene) {
   return "";
 }
 
+void FlatCorner(const Facet* f, int k, double p[3]) {
+  for (int c = 0; c < 3; ++c) p[c] = f->vertex[k]->eyePosition[c];
+  const int drop = FacetDropAxis(f);
+  const double* plane = f->plane;
+  double rest = plane[3];
+  for (int c = 0; c < 3; ++c)
+    if (c != drop) rest += plane[c] * p[c];
+  p[drop] = -rest / plane[drop];
+}
+
 void AttachFacets(RTCDevice device, RTCScene scene, const std::vector<Facet*>& facets,
                   std::vector<Facet*> facetsOf[2]) {
   std::vector<Facet*> tris, quads;
@@ -140,17 +150,8 @@ void AttachFacets(RTCDevice device, RTCScene scene, const std::vector<Facet*>& f
         list.size()));
     for (std::size_t i = 0; i < list.size(); ++i)
       for (int k = 0; k < n; ++k) {
-        // CastRay meets a facet in its plane: a quad that is not flat goes
-        // to Embree with its corners moved onto that plane along the axis
-        // the point-in-facet test drops.
-        const Facet* f = list[i];
-        double p[3] = {f->vertex[k]->eyePosition[0], f->vertex[k]->eyePosition[1], f->vertex[k]->eyePosition[2]};
-        const int drop = FacetDropAxis(f);
-        const double* plane = f->plane;
-        double rest = plane[3];
-        for (int c = 0; c < 3; ++c)
-          if (c != drop) rest += plane[c] * p[c];
-        p[drop] = -rest / plane[drop];
+        double p[3];
+        FlatCorner(list[i], k, p);
         for (int c = 0; c < 3; ++c) v[(i * n + k) * 3 + c] = static_cast<float>(p[c]);
         idx[i * n + k] = static_cast<unsigned>(i * n + k);
       }

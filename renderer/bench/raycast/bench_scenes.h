@@ -21,3 +21,7 @@ std::string MakeBenchScene(SceneKind kind, RayScene* scene);
 // a geometry id and primitive to its facet.
 void AttachFacets(RTCDevice device, RTCScene scene, const std::vector<Facet*>& facets,
                   std::vector<Facet*> facetsOf[2]);
+// Corner k of the facet in the plane CastRay meets it in: a quad that is not
+// flat has its corners moved onto that plane along the axis the
+// point-in-facet test drops.
+void FlatCorner(const Facet* facet, int k, double p[3]);

@@ -14,7 +14,12 @@
 // The opaque shadow walk against rtcOccluded1 on the same scenes: segments
 // from the primary hits to one point light, and 16 segments from every
 // fourth hit to the points of a 4 x 4 grid over a 1 x 1 rectangle there;
-// reported as segments per second, failing on any disagreement.
+// reported as segments per second.  A segment on which the two disagree is
+// judged by an exact test in double precision against every facet: it fails
+// the benchmark when that test sides with Embree; the others are Embree's
+// single precision (counted apart by where they come from: its own start
+// facet met past tnear, a hit within its tnear of an end, a facet it meets
+// within rounding).
 #include <benchmark/benchmark.h>
 #include <embree3/rtcore.h>
 #include <omp.h>
@@ -44,6 +49,7 @@
 #include "renderer/Source/UMemory.h"
 #include "renderer/services/errors/UError.h"
 #include "renderer/bench/raycast/bench_scenes.h"
+#include "renderer/bench/raycast/shadow_reference.h"
 #include "renderer/tests/ray_scene.h"
 
 namespace {
@@ -227,6 +233,16 @@ double Seconds(void (*cast)(Bench*, RayKind, std::int32_t, std::vector<Outcome>*
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Embree works in single precision: its results carry the rounding of the
+// origin and the vertices, a few units in the last place of the scene's
+// largest coordinate.
+double FloatRounding() {
+  double largest = 0;
+  for (int k = 0; k < 3; ++k)
+    largest = std::max({largest, std::fabs(theRayFrame.sceneBoxMin[k]), std::fabs(theRayFrame.sceneBoxMax[k])});
+  return 8 * largest * std::numeric_limits<float>::epsilon();
+}
+
 constexpr int kRatioPairs = 5;
 
 void BM_CastRay(benchmark::State& state) {
@@ -238,13 +254,8 @@ void BM_CastRay(benchmark::State& state) {
   std::vector<Outcome> ours(kRays), theirs(kRays);
   CastAll(b, kind, threads, &ours);
   EmbreeAll(b, kind, threads, &theirs);
-  // Embree works in single precision: its t carries the rounding of the
-  // origin and the vertices (a few units in the last place of the scene's
-  // largest coordinate) besides the relative 1e-4 allowed.
-  double largest = 0;
-  for (int k = 0; k < 3; ++k)
-    largest = std::max({largest, std::fabs(theRayFrame.sceneBoxMin[k]), std::fabs(theRayFrame.sceneBoxMax[k])});
-  const double rounding = 8 * largest * std::numeric_limits<float>::epsilon();
+  // Embree's t carries the float rounding besides the relative 1e-4 allowed.
+  const double rounding = FloatRounding();
   std::size_t wrong = 0, hitMiss = 0, facet = 0, distance = 0;
   for (std::size_t i = 0; i < kRays; ++i) {
     const Outcome& a = ours[i];
@@ -412,26 +423,93 @@ void WalkAll(const std::vector<Segment>& segments, std::int32_t threads, std::ve
   }
 }
 
+// The segment as Embree's ray, 0 < t <= 1.
+RTCRay EmbreeSegment(const Segment& s) {
+  RTCRay ray{};
+  ray.org_x = float(s.from[0]);
+  ray.org_y = float(s.from[1]);
+  ray.org_z = float(s.from[2]);
+  ray.dir_x = float(s.to[0] - s.from[0]);
+  ray.dir_y = float(s.to[1] - s.from[1]);
+  ray.dir_z = float(s.to[2] - s.from[2]);
+  // Off the surface the segment starts on: the walk skips that facet.
+  ray.tnear = 1e-5f;
+  ray.tfar = 1;
+  ray.mask = 0xFFFFFFFF;
+  return ray;
+}
+
 void OccludedAll(Bench* b, const std::vector<Segment>& segments, std::int32_t threads, std::vector<char>* out) {
 #pragma omp parallel for schedule(dynamic, 1024) num_threads(threads)
   for (std::int64_t i = 0; i < std::int64_t(segments.size()); ++i) {
-    const Segment& s = segments[std::size_t(i)];
     RTCIntersectContext context;
     rtcInitIntersectContext(&context);
-    RTCRay ray{};
-    ray.org_x = float(s.from[0]);
-    ray.org_y = float(s.from[1]);
-    ray.org_z = float(s.from[2]);
-    ray.dir_x = float(s.to[0] - s.from[0]);
-    ray.dir_y = float(s.to[1] - s.from[1]);
-    ray.dir_z = float(s.to[2] - s.from[2]);
-    // Off the surface the segment starts on: the walk skips that facet.
-    ray.tnear = 1e-5f;
-    ray.tfar = 1;
-    ray.mask = 0xFFFFFFFF;
+    RTCRay ray = EmbreeSegment(segments[std::size_t(i)]);
     rtcOccluded1(b->embree, &context, &ray);
     if (out) (*out)[std::size_t(i)] = ray.tfar >= 0;
   }
+}
+
+// Embree's nearest hit on the segment as rtcOccluded1 sees it.
+const Facet* EmbreeSegmentHit(Bench* b, const Segment& s, double* t) {
+  RTCIntersectContext context;
+  rtcInitIntersectContext(&context);
+  RTCRayHit rh{};
+  rh.ray = EmbreeSegment(s);
+  rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+  rtcIntersect1(b->embree, &context, &rh);
+  *t = rh.ray.tfar;
+  if (rh.hit.geomID == RTC_INVALID_GEOMETRY_ID) return nullptr;
+  return b->geometryFacets[rh.hit.geomID][rh.hit.primID];
+}
+
+// The segments on which the walk and Embree disagree, judged by the exact
+// test in double precision: ours is wrong only where that test sides with
+// Embree.  Each disagreement also gets the kind of place it comes from.
+struct DisagreeCounts {
+  std::size_t oursWrong = 0, embreeOff = 0;
+  std::size_t atEnd = 0, ownFacet = 0, grazing = 0, clear = 0;
+};
+
+DisagreeCounts JudgeDisagreements(Bench* b, const std::vector<Segment>& segments, const std::vector<char>& ours,
+                                  const std::vector<char>& theirs) {
+  const double rounding = FloatRounding();
+  DisagreeCounts c;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    if (ours[i] == theirs[i]) continue;
+    const Segment& s = segments[i];
+    const SegmentReference ref = ExactSegment(b->scene.AllFacets(), s.facet, s.from, s.to);
+    const bool wrong = ref.blocked == !theirs[i];
+    (wrong ? c.oursWrong : c.embreeOff)++;
+    double embreeT = 0;
+    const Facet* embreeFacet = EmbreeSegmentHit(b, s, &embreeT);
+    const double length = std::sqrt((s.to[0] - s.from[0]) * (s.to[0] - s.from[0]) +
+                                    (s.to[1] - s.from[1]) * (s.to[1] - s.from[1]) +
+                                    (s.to[2] - s.from[2]) * (s.to[2] - s.from[2]));
+    // Embree's tnear and its single-precision origin decide hits this close to an end.
+    const double endNoise = 1e-5 * length + rounding;
+    const char* kind;
+    if (embreeFacet == s.facet) {
+      kind = "own facet", ++c.ownFacet;
+    } else if ((ref.blocked && ref.fromEnd <= endNoise) ||
+               (embreeFacet && std::min(embreeT, 1 - embreeT) * length <= endNoise)) {
+      kind = "at an end", ++c.atEnd;
+    } else if (ref.nearestEdge <= rounding ||
+               (embreeFacet && FacetGap(embreeFacet, s.from, s.to, embreeT) <= rounding)) {
+      kind = "grazing", ++c.grazing;
+    } else {
+      kind = "clear", ++c.clear;
+    }
+    // The first few of the segments that fail the benchmark, for the one who mends the walk.
+    if (wrong && c.oursWrong <= 10)
+      std::fprintf(stderr,
+                   "segment %zu: ours %s, embree %s (t %.9g gap %.3g), exact %s t %.9g from end %.3g edge %.3g "
+                   "nearest edge %.3g: %s\n",
+                   i, ours[i] ? "lit" : "blocked", theirs[i] ? "lit" : "blocked", embreeT,
+                   embreeFacet ? FacetGap(embreeFacet, s.from, s.to, embreeT) : 0.0, ref.blocked ? "blocked" : "lit",
+                   ref.t, ref.fromEnd, ref.edgeDistance, ref.nearestEdge, kind);
+  }
+  return c;
 }
 
 void BM_ShadowWalk(benchmark::State& state) {
@@ -446,9 +524,14 @@ void BM_ShadowWalk(benchmark::State& state) {
   std::vector<char> ours(segments.size()), theirs(segments.size());
   WalkAll(segments, threads, &ours);
   OccludedAll(b, segments, threads, &theirs);
-  std::size_t wrong = 0;
-  for (std::size_t i = 0; i < segments.size(); ++i) wrong += ours[i] != theirs[i];
+  const DisagreeCounts c = JudgeDisagreements(b, segments, ours, theirs);
+  const std::size_t wrong = c.oursWrong;
   state.counters["disagree"] = double(wrong);
+  state.counters["embree off"] = double(c.embreeOff);
+  state.counters["at an end"] = double(c.atEnd);
+  state.counters["own facet"] = double(c.ownFacet);
+  state.counters["grazing"] = double(c.grazing);
+  state.counters["clear"] = double(c.clear);
   if (wrong != 0) {
     const std::string text =
         std::to_string(wrong) + " of " + std::to_string(segments.size()) + " segments disagree with Embree";
