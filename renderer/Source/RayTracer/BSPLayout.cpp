@@ -167,6 +167,14 @@ struct LayoutWork {
   bool quads;
 };
 
+// Pieces taken at a time: neighbours in the order share facets, whose links
+// then stay with one thread's cache instead of moving between threads; about
+// eight runs a thread still even out pieces of unequal size and threads that
+// wake late.
+std::int64_t PieceRun(const LayoutWork* w) {
+  return std::max<std::int64_t>(1, w->pieceCount / (8 * std::int64_t(omp_get_num_threads())));
+}
+
 // A copy's reference to a facet whose record it makes (records and facets
 // are 8-byte aligned).
 constexpr std::uintptr_t kOwner = 1;
@@ -248,7 +256,7 @@ void StageBarrier() { MarkedBarrier(&gLayoutStage); }
 // The pieces' sizes and claims, and the records each piece makes: those of
 // the facets it claimed.
 void CountPieces(const LayoutWork* w) {
-#pragma omp for schedule(dynamic, 1) nowait
+#pragma omp for schedule(dynamic, PieceRun(w)) nowait
   for (std::int64_t i = 0; i < w->pieceCount; ++i) CountPiece(&w->pieces[i], PieceKey(i));
   StageBarrier();
 #pragma omp for schedule(static) nowait
@@ -260,10 +268,10 @@ void CountPieces(const LayoutWork* w) {
 }
 
 void LayOutPieces(const LayoutWork* w) {
-#pragma omp for schedule(dynamic, 1) nowait
+#pragma omp for schedule(dynamic, PieceRun(w)) nowait
   for (std::int64_t i = 0; i < w->pieceCount; ++i) FillPiece(w, w->pieces[i], PieceKey(i));
   StageBarrier();
-#pragma omp for schedule(dynamic, 1) nowait
+#pragma omp for schedule(dynamic, PieceRun(w)) nowait
   for (std::int64_t i = 0; i < w->pieceCount; ++i) PointToRecords(w, w->pieces[i]);
   StageBarrier();
 #pragma omp for schedule(static) nowait
