@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -142,7 +143,8 @@ Reference ReferenceGather(const MapBuffer& b, float u, float v, float sw, float 
     if (first == last) return 1.0;
     return c == first ? 1 - (lo - first) : c == last ? hi - last : 1.0;
   };
-  g.divisor = c0 == c1 ? sh : r0 == r1 ? sw : double(sw) * sh;
+  // A footprint inside one texel covers it whole.
+  g.divisor = c0 == c1 && r0 == r1 ? 1 : c0 == c1 ? sh : r0 == r1 ? sw : double(sw) * sh;
   for (double r = r0; r <= r1; ++r)
     for (double c = c0; c <= c1; ++c)
       add(std::int64_t(c), std::int64_t(r), share(r, r0, r1, y0, y1) * share(c, c0, c1, x0, x1));
@@ -323,6 +325,127 @@ TEST_F(MapPageSetsTest, FootprintsOverTheSeamsOfARepeatingMapReadWhatTheirTexels
                                TileRows(b.imageRect.bottom - b.imageRect.top, std::int32_t(b.depth));
     for (std::int64_t tile = 0; tile < tiles; ++tile) EXPECT_EQ(PageReadHolds(&b.pages[0][tile]), 0) << tile;
   }
+}
+
+// Hostile footprints on small, odd and just-past-a-tile maps, in every mix
+// of edge modes per axis: on a seam exactly, wider than the map, at -0, far
+// out and not finite.  The colour filter and a bump's heights read together
+// give, bit for bit, what the texels read one by one give; a coordinate that
+// is not finite reads nothing.
+TEST_F(MapPageSetsTest, AwkwardMapsAndFootprintsReadWhatTheirTexelsReadOneByOne) {
+  auto texel = [](int x, int y) -> std::array<std::uint8_t, 4> {
+    return {std::uint8_t(200 + x % 7 * 5 + y % 3), std::uint8_t(x * 37 + y * 11 + 3), std::uint8_t(y * 29 + x * 5 + 1),
+            std::uint8_t(x * y * 13 + 7)};
+  };
+  std::vector<TextureMapRec*> maps;
+  for (auto [w, h] : {std::pair<std::int16_t, std::int16_t>{1, 1}, {1, 5}, {5, 1}, {2, 2}, {7, 3}, {129, 129}})
+    maps.push_back(GridMap("awkward" + std::to_string(w) + "x" + std::to_string(h) + ".img", ARGBFrame(w, h, texel)));
+  for (auto [w, h] : {std::pair<std::int16_t, std::int16_t>{1, 1}, {3, 2}, {513, 3}}) {
+    OwnFrame indexed;
+    indexed.bits = 8;
+    indexed.bottom = h, indexed.right = w;
+    indexed.colours = 256;
+    for (int c = 0; c < 256; ++c)
+      indexed.palette.insert(indexed.palette.end(), {std::uint8_t(c), std::uint8_t(255 - c), std::uint8_t(c * 7)});
+    for (int row = 0; row < h; ++row)
+      for (int x = 0; x < w; ++x) indexed.data.push_back(std::uint8_t(x * 3 + row * 5 + 1));
+    maps.push_back(GridMap("awkward8_" + std::to_string(w) + "x" + std::to_string(h) + ".img", indexed));
+  }
+  maps.push_back(GridMap("awkward24.img", RGBFrame(5, 3, 9)));
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    float u, v;            // plus the map's width and height times uw, vh
+    float uw, vh, sw, sh;  // sides; negative: that many map widths or heights
+  } cases[] = {
+      {"a box exactly on the seam at x 0", 0, 0, 0, 0.5f, 1, 1},
+      {"a box exactly on the seam at the width", 0, 0, 1, 0.5f, 2, 1},
+      {"a box exactly on the corner seams", 0, 0, 1, 1, 1.5f, 1.5f},
+      {"a thin box on the seam at the height", 0.5f, 0, 0, 1, 0.25f, 0.5f},
+      {"a box at minus zero", -0.0f, -0.0f, 0, 0, 1.5f, 1.5f},
+      {"a box one texel wider than the map", 0, 0, 0.5f, 0.5f, -1.2f, 1.25f},
+      {"a box one texel taller than the map", 0, 0, 0.5f, 0.5f, 1.25f, -1.2f},
+      {"a footprint twice the map", 0, 0, 0, 0, -2.1f, -2.1f},
+      // Far out, yet inside the texel indices the filters take.
+      {"a box far out", 2e9f, -1.5e9f, 0, 0, 2, 2},
+      {"a box far out past the width", -1e9f, 1.2e9f, 1, 0, 1.5f, 3},
+      {"a NaN centre", nan, 0.5f, 0, 0, 2, 2},
+      {"an infinite centre", inf, 0.5f, 0, 0, 2, 2},
+      {"a minus infinite centre", 0.5f, -inf, 0, 0, 2, 2},
+      {"an infinite side", 0.5f, 0.5f, 0, 0, inf, 2},
+      {"a NaN side", 0.5f, 0.5f, 0, 0, 2, nan},
+  };
+  for (TextureMapRec* map : maps) {
+    MapBuffer& b = map->buffer;
+    map->shaderMode = 0;
+    map->seaLevel = 0.25f;
+    const float w = float(b.useRect.right - b.useRect.left), h = float(b.useRect.bottom - b.useRect.top);
+    for (std::int32_t across : {0, 1, 2, 3})
+      for (std::int32_t down : {0, 1, 2, 3}) {
+        b.repeatU = across, b.repeatV = down;
+        for (const Case& c : cases) {
+          SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(int(w)) + " x " + std::to_string(int(h)) +
+                       ", depth " + std::to_string(b.depth) + ", edge modes " + std::to_string(across) + " " +
+                       std::to_string(down));
+          const float u = c.u + c.uw * w, v = c.v + c.vh * h;
+          const float sw = c.sw < 0 ? -c.sw * w : c.sw, sh = c.sh < 0 ? -c.sh * h : c.sh;
+          const bool finite = std::isfinite(u) && std::isfinite(v) && std::isfinite(sw) && std::isfinite(sh);
+          auto colour = [&](std::int64_t x, std::int64_t y, float t[4]) { return GetMapColor(&b, x, y, t); };
+          auto gather = [&](float cu, float cv, std::uint32_t* seed) {
+            return finite ? ReferenceGather(b, cu, cv, sw, sh, seed, false, colour) : Reference{};
+          };
+          std::uint32_t seed = 7, want = 7;
+          float out[4] = {9, 9, 9, 9}, expected[4] = {0, 0, 0, 0}, mean[4], share;
+          if (ReferenceMean(gather(u, v, &want), b, mean, &share)) {
+            std::copy(mean + 1, mean + 4, expected + 1);
+            expected[0] = 0.75f * share;
+          }
+          SampleMapColor(&b, out, 0.75f, u, v, sw, sh, &seed);
+          // No texel read: no weight (the colour then means nothing).
+          EXPECT_EQ(Bits(out, expected[0] == 0 ? 1 : 4), Bits(expected, expected[0] == 0 ? 1 : 4));
+          EXPECT_EQ(seed, want);
+          // Between footprints inside the map, whose windows lie on the map's
+          // first tile, so that the reader's kept quadrants meet the case's.
+          const float centres[3][2] = {{w / 2, h / 2}, {u, v}, {w / 2 + 0.5f, h / 2}};
+          float alone[3], together[3];
+          std::uint32_t seedAlone = 9, seedTogether = 9;
+          for (int k = 0; k < 3; ++k) {
+            const Reference r = k == 1 ? gather(centres[k][0], centres[k][1], &seedAlone)
+                                       : ReferenceGather(b, centres[k][0], centres[k][1], sw, sh, &seedAlone, false,
+                                                         colour);
+            float m[4], covered;
+            alone[k] = ReferenceMean(r, b, m, &covered)
+                           ? (std::max({m[1], m[2], m[3]}) - map->seaLevel) * (0.8f * covered)
+                           : (0 - map->seaLevel) * 0;
+          }
+          if (finite) {
+            MapHeights(map, centres, 3, sw, sh, 0.8f, &seedTogether, together);
+            EXPECT_EQ(Bits(together, 3), Bits(alone, 3)) << "heights";
+            EXPECT_EQ(seedTogether, seedAlone);
+          }
+        }
+      }
+    const std::int64_t tiles = TileColumns(b.imageRect.right - b.imageRect.left, std::int32_t(b.depth)) *
+                               TileRows(b.imageRect.bottom - b.imageRect.top, std::int32_t(b.depth));
+    for (std::int64_t tile = 0; tile < tiles; ++tile) EXPECT_EQ(PageReadHolds(&b.pages[0][tile]), 0) << tile;
+  }
+}
+
+// A depth code past the table's last, or below its first, has no layout and
+// no pixel bytes, as a code the table lacks between them: the look-up by
+// code reads nothing outside its table.
+TEST(MapDepthCodes, CodesOutsideTheTableHaveNoLayout) {
+  for (std::int32_t code : {-1, 0, 7, 9, 66, 67, 127, 128, 255, 256, std::numeric_limits<std::int32_t>::max(),
+                            std::numeric_limits<std::int32_t>::min()}) {
+    SCOPED_TRACE(code);
+    const TileLayout& t = DepthTileLayout(code);
+    EXPECT_EQ(t.pixelBytes, 0);
+    EXPECT_EQ(t.columnShift, -1);
+    EXPECT_EQ(Depth2PixelSizeBytes(code), 0);
+    EXPECT_FALSE(DepthHasAlpha(code));
+  }
+  EXPECT_EQ(DepthTileLayout(65).pixelBytes, 8);
+  EXPECT_EQ(DepthTileLayout(8).columns, 512);
 }
 
 // A sample's bump heights read as one operation (one reader, its window's
