@@ -15,6 +15,7 @@
 
 #include "cache_fixture.h"
 #include "renderer/Source/BitDepth.h"
+#include "renderer/Source/BufferCacheState.h"
 #include "renderer/Source/JitterTable.h"
 #include "renderer/Source/MapFilters.h"
 #include "renderer/Source/MapSampling.h"
@@ -428,6 +429,66 @@ TEST_F(MapPageSetsTest, AwkwardMapsAndFootprintsReadWhatTheirTexelsReadOneByOne)
     const std::int64_t tiles = TileColumns(b.imageRect.right - b.imageRect.left, std::int32_t(b.depth)) *
                                TileRows(b.imageRect.bottom - b.imageRect.top, std::int32_t(b.depth));
     for (std::int64_t tile = 0; tile < tiles; ++tile) EXPECT_EQ(PageReadHolds(&b.pages[0][tile]), 0) << tile;
+  }
+}
+
+// Several maps' heights in one sample on one page set, the set filling up
+// (a later page read alone), sample after sample with every page not held
+// evicted between them: each map's heights are what its texels read one by
+// one give; no reader takes a page of another map or one evicted.
+TEST_F(MapPageSetsTest, MapsSharingASetAcrossEvictionsReadTheirOwnTexels) {
+  auto [argb, palette] = TileEdgeMaps();
+  TextureMapRec* small = GridMap("shared7x3.img", ARGBFrame(7, 3, [](int x, int y) -> std::array<std::uint8_t, 4> {
+                                   return {255, std::uint8_t(40 * x + 3), std::uint8_t(70 * y + 5), std::uint8_t(x + y)};
+                                 }));
+  auto evictAll = [] {
+    AcquireCacheLock();
+    while (CachePage* victim = ScanPage()) {
+      EvictCachePage(victim);
+      UnlinkPage(gCache.resident, victim);
+      PushPage(gCache.freePages, victim);
+    }
+    ReleaseCacheLock();
+  };
+  struct Use {
+    TextureMapRec* map;
+    float centres[3][2];  // over seams and tile edges, so each takes two or more pages
+  } uses[] = {
+      {argb, {{0.2f, 150}, {599.7f, 172}, {128, 0.3f}}},
+      {small, {{0.1f, 1.5f}, {6.8f, 2.9f}, {3.5f, 1.5f}}},
+      {palette, {{511.6f, 44}, {0.3f, 299.8f}, {300, 150}}},
+      {argb, {{128, 172}, {300, 299.9f}, {0.1f, 0.1f}}},
+  };
+  for (TextureMapRec* map : {argb, palette, small}) {
+    map->shaderMode = 0;
+    map->seaLevel = 0.25f;
+    map->buffer.repeatU = 2, map->buffer.repeatV = 2;
+  }
+  palette->buffer.repeatV = 1;
+  HeldPages set;
+  for (int sample = 0; sample < 3; ++sample) {
+    for (const Use& use : uses) {
+      SCOPED_TRACE("sample " + std::to_string(sample) + ", depth " + std::to_string(use.map->buffer.depth));
+      const MapBuffer& b = use.map->buffer;
+      float alone[3], together[3];
+      std::uint32_t seedAlone = 3, seedTogether = 3;
+      for (int k = 0; k < 3; ++k) {
+        const Reference r = ReferenceGather(b, use.centres[k][0], use.centres[k][1], 1.5f, 1.25f, &seedAlone, false,
+                                            [&](std::int64_t x, std::int64_t y, float t[4]) {
+                                              return GetMapColor(&b, x, y, t);
+                                            });
+        float m[4], covered;
+        alone[k] = ReferenceMean(r, b, m, &covered)
+                       ? (std::max({m[1], m[2], m[3]}) - use.map->seaLevel) * (0.8f * covered)
+                       : 0;
+      }
+      MapHeights(use.map, use.centres, 3, 1.5f, 1.25f, 0.8f, &seedTogether, together, &set);
+      EXPECT_EQ(Bits(together, 3), Bits(alone, 3));
+    }
+    EXPECT_NE(set.entries[kPageSetSize - 1], nullptr) << "the set never filled";
+    ReleasePageSet(&set);
+    evictAll();
+    EXPECT_EQ(argb->buffer.pages[0][0].page.load(), nullptr) << "not evicted";
   }
 }
 
