@@ -353,6 +353,13 @@ TEST_F(MapPageSetsTest, AwkwardMapsAndFootprintsReadWhatTheirTexelsReadOneByOne)
     maps.push_back(GridMap("awkward8_" + std::to_string(w) + "x" + std::to_string(h) + ".img", indexed));
   }
   maps.push_back(GridMap("awkward24.img", RGBFrame(5, 3, 9)));
+  // Maps that use a part of their image off its corner, and more than it.
+  TextureMapRec* part = GridMap("awkwardpart.img", ARGBFrame(129, 130, texel));
+  part->buffer.useRect.left = 1, part->buffer.useRect.top = 2, part->buffer.useRect.right = 128;
+  maps.push_back(part);
+  TextureMapRec* over = GridMap("awkwardover.img", ARGBFrame(7, 3, texel));
+  over->buffer.useRect.left = -1, over->buffer.useRect.top = -1, over->buffer.useRect.right = 9;
+  maps.push_back(over);
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     const char* name;
