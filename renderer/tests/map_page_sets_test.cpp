@@ -412,6 +412,25 @@ TEST_F(MapPageSetsTest, AwkwardMapsAndFootprintsReadWhatTheirTexelsReadOneByOne)
           // No texel read: no weight (the colour then means nothing).
           EXPECT_EQ(Bits(out, expected[0] == 0 ? 1 : 4), Bits(expected, expected[0] == 0 ? 1 : 4));
           EXPECT_EQ(seed, want);
+          // The masked colour and the alpha with colour through the same windows.
+          auto alphaColour = [&](std::int64_t x, std::int64_t y, float t[4]) { return GetMapAlphaColor(&b, x, y, t); };
+          for (bool masked : {false, true}) {
+            seed = want = 11;
+            float got[4] = {9, 9, 9, 9}, wanted[4] = {0, 0, 0, 0}, weight = 0.75f, wantedWeight = 0;
+            const Reference r = finite ? ReferenceGather(b, u, v, sw, sh, &want, masked, alphaColour) : Reference{};
+            const bool read = ReferenceMean(r, b, mean, &share);
+            if (masked) {
+              if (read) std::copy(mean + 1, mean + 4, wanted + 1), wanted[0] = 0.75f * share;
+              SampleMapMaskColor(&b, got, 0.75f, u, v, sw, sh, &seed);
+              EXPECT_EQ(Bits(got, wanted[0] == 0 ? 1 : 4), Bits(wanted, wanted[0] == 0 ? 1 : 4)) << "masked colour";
+            } else {
+              if (read) std::copy(mean, mean + 4, wanted), wantedWeight = 0.75f * share;
+              SampleMapAlphaColor(&b, got, &weight, u, v, sw, sh, &seed);
+              EXPECT_EQ(Bits(&weight, 1), Bits(&wantedWeight, 1)) << "alpha and colour";
+              if (read) EXPECT_EQ(Bits(got, 4), Bits(wanted, 4)) << "alpha and colour";
+            }
+            EXPECT_EQ(seed, want);
+          }
           // Between footprints inside the map, whose windows lie on the map's
           // first tile, so that the reader's kept quadrants meet the case's.
           const float centres[3][2] = {{w / 2, h / 2}, {u, v}, {w / 2 + 0.5f, h / 2}};
