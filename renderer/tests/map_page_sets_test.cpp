@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "cache_fixture.h"
+#include "map_reader_fixture.h"
 #include "renderer/Source/BitDepth.h"
 #include "renderer/Source/BufferCacheState.h"
+#include "renderer/Source/HDRI/HDRMapValues.h"
 #include "renderer/Source/JitterTable.h"
 #include "renderer/Source/MapFilters.h"
 #include "renderer/Source/MapSampling.h"
@@ -360,6 +362,18 @@ TEST_F(MapPageSetsTest, AwkwardMapsAndFootprintsReadWhatTheirTexelsReadOneByOne)
   TextureMapRec* over = GridMap("awkwardover.img", ARGBFrame(7, 3, texel));
   over->buffer.useRect.left = -1, over->buffer.useRect.top = -1, over->buffer.useRect.right = 9;
   maps.push_back(over);
+  // Half floats, in tiles of 128 x 84 (rows that no shift divides): one past
+  // a tile each way.  Read with no curve, as the reference reads them.
+  ASSERT_TRUE(WriteEXR(Home() + "awkward.exr", 129, 85, 0, 0, false));
+  TextureMapRec* halves = NewMap(Home() + "awkward.exr");
+  HDROptions open{2, 0, 1, 1e9f, 0, 0, 1, 1, 1};
+  halves->buffer.hdri = &open;
+  ASSERT_TRUE(LoadMap(halves));
+  ASSERT_EQ(halves->buffer.depth, 49u);
+  halves->buffer.hdri = nullptr;
+  halves->buffer.blurSamples = 5;
+  halves->buffer.blurScale = 0.2f, halves->buffer.blurScale2 = 0.04f, halves->buffer.blurReach = 37.5f;
+  maps.push_back(halves);
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     const char* name;
@@ -420,14 +434,22 @@ TEST_F(MapPageSetsTest, AwkwardMapsAndFootprintsReadWhatTheirTexelsReadOneByOne)
             const Reference r = finite ? ReferenceGather(b, u, v, sw, sh, &want, masked, alphaColour) : Reference{};
             const bool read = ReferenceMean(r, b, mean, &share);
             if (masked) {
-              if (read) std::copy(mean + 1, mean + 4, wanted + 1), wanted[0] = 0.75f * share;
+              if (read) {
+                std::copy(mean + 1, mean + 4, wanted + 1);
+                wanted[0] = 0.75f * share;
+              }
               SampleMapMaskColor(&b, got, 0.75f, u, v, sw, sh, &seed);
               EXPECT_EQ(Bits(got, wanted[0] == 0 ? 1 : 4), Bits(wanted, wanted[0] == 0 ? 1 : 4)) << "masked colour";
             } else {
-              if (read) std::copy(mean, mean + 4, wanted), wantedWeight = 0.75f * share;
+              if (read) {
+                std::copy(mean, mean + 4, wanted);
+                wantedWeight = 0.75f * share;
+              }
               SampleMapAlphaColor(&b, got, &weight, u, v, sw, sh, &seed);
               EXPECT_EQ(Bits(&weight, 1), Bits(&wantedWeight, 1)) << "alpha and colour";
-              if (read) EXPECT_EQ(Bits(got, 4), Bits(wanted, 4)) << "alpha and colour";
+              if (read) {
+                EXPECT_EQ(Bits(got, 4), Bits(wanted, 4)) << "alpha and colour";
+              }
             }
             EXPECT_EQ(seed, want);
           }
