@@ -172,6 +172,25 @@ std::string Bits(const float* f, int count) {
   return s;
 }
 
+// A colour map's height over one footprint from its texels read one by one.
+float ReferenceHeight(const TextureMapRec* map, float u, float v, float sw, float sh, float weight,
+                      std::uint32_t* seed) {
+  const MapBuffer& b = map->buffer;
+  const Reference r = ReferenceGather(b, u, v, sw, sh, seed, false, [&](std::int64_t x, std::int64_t y, float t[4]) {
+    return GetMapColor(&b, x, y, t);
+  });
+  float m[4], covered;
+  return ReferenceMean(r, b, m, &covered) ? (std::max({m[1], m[2], m[3]}) - map->seaLevel) * (weight * covered)
+                                          : (0 - map->seaLevel) * 0;
+}
+
+// No page of the map stays read-held.
+void ExpectNoPageHeld(const MapBuffer& b) {
+  const std::int64_t tiles = TileColumns(b.imageRect.right - b.imageRect.left, std::int32_t(b.depth)) *
+                             TileRows(b.imageRect.bottom - b.imageRect.top, std::int32_t(b.depth));
+  for (std::int64_t tile = 0; tile < tiles; ++tile) EXPECT_EQ(PageReadHolds(&b.pages[0][tile]), 0) << tile;
+}
+
 // Footprints of the grid and the box, inside one page, over the tiles'
 // edges and corners, over the map's edges in every edge mode and over many
 // pages, on maps of two tile shapes: every filter's result is, bit for bit,
@@ -306,27 +325,15 @@ TEST_F(MapPageSetsTest, FootprintsOverTheSeamsOfARepeatingMapReadWhatTheirTexels
         const float centres[3][2] = {{w / 2, h / 2}, {u, v}, {w / 2 + 0.5f, h / 2}};
         float alone[3], together[3];
         std::uint32_t seedAlone = 9, seedTogether = 9;
-        for (int k = 0; k < 3; ++k) {
-          // One footprint alone reads the texels of its box one by one.
-          std::uint32_t s = seedAlone;
-          const Reference r = ReferenceGather(b, centres[k][0], centres[k][1], c.sw, c.sh, &s, false,
-                                              [&](std::int64_t x, std::int64_t y, float t[4]) {
-                                                return GetMapColor(&b, x, y, t);
-                                              });
-          float m[4], covered;
-          alone[k] = ReferenceMean(r, b, m, &covered)
-                         ? (std::max({m[1], m[2], m[3]}) - map->seaLevel) * (0.8f * covered)
-                         : (0 - map->seaLevel) * 0;
-          seedAlone = s;
-        }
+        // One footprint alone reads the texels of its box one by one.
+        for (int k = 0; k < 3; ++k)
+          alone[k] = ReferenceHeight(map, centres[k][0], centres[k][1], c.sw, c.sh, 0.8f, &seedAlone);
         MapHeights(map, centres, 3, c.sw, c.sh, 0.8f, &seedTogether, together);
         EXPECT_EQ(Bits(together, 3), Bits(alone, 3)) << "heights";
         EXPECT_EQ(seedTogether, seedAlone);
       }
     }
-    const std::int64_t tiles = TileColumns(b.imageRect.right - b.imageRect.left, std::int32_t(b.depth)) *
-                               TileRows(b.imageRect.bottom - b.imageRect.top, std::int32_t(b.depth));
-    for (std::int64_t tile = 0; tile < tiles; ++tile) EXPECT_EQ(PageReadHolds(&b.pages[0][tile]), 0) << tile;
+    ExpectNoPageHeld(b);
   }
 }
 
@@ -458,25 +465,16 @@ TEST_F(MapPageSetsTest, AwkwardMapsAndFootprintsReadWhatTheirTexelsReadOneByOne)
           const float centres[3][2] = {{w / 2, h / 2}, {u, v}, {w / 2 + 0.5f, h / 2}};
           float alone[3], together[3];
           std::uint32_t seedAlone = 9, seedTogether = 9;
-          for (int k = 0; k < 3; ++k) {
-            const Reference r = k == 1 ? gather(centres[k][0], centres[k][1], &seedAlone)
-                                       : ReferenceGather(b, centres[k][0], centres[k][1], sw, sh, &seedAlone, false,
-                                                         colour);
-            float m[4], covered;
-            alone[k] = ReferenceMean(r, b, m, &covered)
-                           ? (std::max({m[1], m[2], m[3]}) - map->seaLevel) * (0.8f * covered)
-                           : (0 - map->seaLevel) * 0;
-          }
           if (finite) {
+            for (int k = 0; k < 3; ++k)
+              alone[k] = ReferenceHeight(map, centres[k][0], centres[k][1], sw, sh, 0.8f, &seedAlone);
             MapHeights(map, centres, 3, sw, sh, 0.8f, &seedTogether, together);
             EXPECT_EQ(Bits(together, 3), Bits(alone, 3)) << "heights";
             EXPECT_EQ(seedTogether, seedAlone);
           }
         }
       }
-    const std::int64_t tiles = TileColumns(b.imageRect.right - b.imageRect.left, std::int32_t(b.depth)) *
-                               TileRows(b.imageRect.bottom - b.imageRect.top, std::int32_t(b.depth));
-    for (std::int64_t tile = 0; tile < tiles; ++tile) EXPECT_EQ(PageReadHolds(&b.pages[0][tile]), 0) << tile;
+    ExpectNoPageHeld(b);
   }
 }
 
@@ -517,19 +515,10 @@ TEST_F(MapPageSetsTest, MapsSharingASetAcrossEvictionsReadTheirOwnTexels) {
   for (int sample = 0; sample < 3; ++sample) {
     for (const Use& use : uses) {
       SCOPED_TRACE("sample " + std::to_string(sample) + ", depth " + std::to_string(use.map->buffer.depth));
-      const MapBuffer& b = use.map->buffer;
       float alone[3], together[3];
       std::uint32_t seedAlone = 3, seedTogether = 3;
-      for (int k = 0; k < 3; ++k) {
-        const Reference r = ReferenceGather(b, use.centres[k][0], use.centres[k][1], 1.5f, 1.25f, &seedAlone, false,
-                                            [&](std::int64_t x, std::int64_t y, float t[4]) {
-                                              return GetMapColor(&b, x, y, t);
-                                            });
-        float m[4], covered;
-        alone[k] = ReferenceMean(r, b, m, &covered)
-                       ? (std::max({m[1], m[2], m[3]}) - use.map->seaLevel) * (0.8f * covered)
-                       : 0;
-      }
+      for (int k = 0; k < 3; ++k)
+        alone[k] = ReferenceHeight(use.map, use.centres[k][0], use.centres[k][1], 1.5f, 1.25f, 0.8f, &seedAlone);
       MapHeights(use.map, use.centres, 3, 1.5f, 1.25f, 0.8f, &seedTogether, together, &set);
       EXPECT_EQ(Bits(together, 3), Bits(alone, 3));
     }
