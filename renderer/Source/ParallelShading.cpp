@@ -114,8 +114,7 @@ void SecondPass_MP(ShadeContext& ctx, bool first, const RowsShaded* shaded) {
   }
   const std::uint64_t contextBytes = std::uint64_t(n) * sizeof(ShadeContext);
   auto* bands = static_cast<ShadeContext*>(AllocateMemoryBlock(contextBytes));
-  // Each band's sample mask on a cache line of its own: the painters write it per block.
-  const std::uint64_t maskBytes = (SampleMaskBytes() + 63) & ~std::uint64_t(63);
+  const std::uint64_t maskBytes = ShadingBandMaskStride();
   auto* masks = static_cast<std::uint8_t*>(AllocateMemoryBlock(std::uint64_t(n + 1) * maskBytes));
   if (!bands || !masks) {
     UEMemoryError(kRenderLoopTag, 10, static_cast<std::int64_t>(contextBytes), nullptr);

@@ -88,6 +88,9 @@ void SetActLayerGI(std::int32_t layer, bool all);
 // Bands end on multiples of N rows and carry about equal estimated shading
 // cost, about four per thread.  0 after a memory error ('RLOP' 33).
 std::int32_t GetSlabCountMP(ShadeContext* ctx, float** ends);
+// A shading band's sample mask with the rest of its cache line: the
+// painters write it per block.
+std::uint64_t ShadingBandMaskStride();
 // The estimated shading cost of one sample of the group (computed once per
 // frame into its calcFactor).
 float GetGroupCalcFactor(const GroupRec* group);

@@ -26,12 +26,9 @@ void CalcAllGroupCalcFactor() {
   for (GroupRec* g = gRenderScene.firstGroup; g; g = g->next) g->calcFactor = GetGroupCalcFactor(g);
 }
 
-// A band's sample mask, on a cache line of its own.
-std::uint64_t MaskStride() { return (std::uint64_t(SampleMaskBytes()) + 63) & ~std::uint64_t(63); }
-
 // What the shading pass takes for n bands: their contexts and sample masks.
 std::uint64_t BandsNeed(std::int32_t n) {
-  return GetAllocationSize(std::uint64_t(n) * sizeof(ShadeContext)) + GetAllocationSize(std::uint64_t(n + 1) * MaskStride());
+  return GetAllocationSize(std::uint64_t(n) * sizeof(ShadeContext)) + GetAllocationSize(std::uint64_t(n + 1) * ShadingBandMaskStride());
 }
 
 // Whether the subpixel rows [first, end) of the slab hold no facet.
@@ -92,6 +89,8 @@ std::int32_t CutEmptyEnds(const ShadeContext& ctx, std::uint32_t lead, std::uint
 }
 
 }  // namespace
+
+std::uint64_t ShadingBandMaskStride() { return (std::uint64_t(SampleMaskBytes()) + 63) & ~std::uint64_t(63); }
 
 float GetGroupCalcFactor(const GroupRec* g) {
   const RenderScene& s = gRenderScene;
@@ -185,6 +184,6 @@ std::uint64_t ShadingPassReserve() {
   // GetSlabCountMP cuts at most 4 x kBandTeam bands and one for the rest;
   // each takes a context, a sample mask on its own cache line and an end.
   const std::uint64_t bands = std::uint64_t(4 * kBandTeam) + 2;
-  const std::uint64_t mask = MaskStride();
+  const std::uint64_t mask = ShadingBandMaskStride();
   return bands * (sizeof(ShadeContext) + mask + sizeof(float)) + mask;
 }
