@@ -35,10 +35,9 @@ constexpr int kTransformRow = 68 + 9 * 17, kGlowRow = 68 + 12 * 17;
 void OpenSampledSheet(const std::string& name, SampledSheet* out);
 
 // Presses at the first point and moves to the last in steps at a hand's
-// pace before the release: the sheet follows the pointer while the button
-// is down.  Returns once the end cell is drawn selected, as a user would
-// wait before a menu: a menu chosen while the program still tracks the
-// drag may meet the selection the press alone made.
+// pace, and releases once the end cell is drawn selected, as a user holds
+// the button until the sheet shows the drag: the sheet follows the pointer
+// only while the button is down.
 void DragOnSheet(const std::string& layout, int h1, int v1, int h2, int v2);
 
 // Saves with ctrl+s and reads the channel back.

@@ -39,9 +39,8 @@ void SelectFrames(const std::string& layout, int first, int last, int row) {
 constexpr int kTransformTriangle = 78, kRotationRow = kTransformRow + 3 * 17;
 constexpr int kValuesButton[] = {104, 32}, kSetValues[] = {153, 51};
 
-// Opens the Transform folder and waits until the sheet shows its rows: a
-// press taken while the program is still busy with the click comes after
-// the button is up, and would select one cell where a drag was meant.
+// Opens the Transform folder and waits until the sheet shows its rows, so
+// that what a drag then changes on them can be told.
 void OpenTransformFolder(const std::string& layout) {
   const auto cells = [&] {
     return PixelsOfRow(layout, kSheetColumn - kSheetColumnWidth / 2, kRotationRow, 4 * kSheetColumnWidth);
