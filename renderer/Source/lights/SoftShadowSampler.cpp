@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <numbers>
 #include <vector>
@@ -257,6 +258,13 @@ void AddColors(CLightSoftShadowRec* r, SoftShadowAccum* diffuse, SoftShadowAccum
 
 namespace {
 
+// Whether every channel came back bit-equal and finite (NaN never is equal).
+[[gnu::always_inline]] inline bool Unchanged(const float before[3], const float after[3]) {
+  constexpr float kHuge = std::numeric_limits<float>::max();
+  return after[0] == before[0] && after[1] == before[1] && after[2] == before[2] &&
+         std::abs(before[0]) <= kHuge && std::abs(before[1]) <= kHuge && std::abs(before[2]) <= kHuge;
+}
+
 // One shadow-tested (or transmission-reusing) sample towards the target.
 // `weight` scales the colour; the direction and cosine are the sample's.
 // Not vectorised, nor is the area sampler's caller it is inlined into (the
@@ -288,11 +296,17 @@ template <bool plain = false>
   }
   float Ct[3] = {0, 0, 0};
   if (!plain && r->mTranslucent) EndTransluc(r, colour, Ct, float(s->mCosRecv));
-  if (shadows)
-    for (int k = 0; k < 3; ++k) {
-      const float after = !plain && r->mTranslucent ? Ct[k] : colour[k];
-      s->mTrans[k] = before[k] > 1e-4f ? after / before[k] : 1.0f;
+  if (shadows) {
+    const float after[3] = {!plain && r->mTranslucent ? Ct[0] : colour[0], !plain && r->mTranslucent ? Ct[1] : colour[1],
+                            !plain && r->mTranslucent ? Ct[2] : colour[2]};
+    // Most rays come back with the colour they took: x / x is exactly 1
+    // for any finite x, so only a changed (or infinite) colour divides.
+    if (Unchanged(before, after)) {
+      s->mTrans[0] = s->mTrans[1] = s->mTrans[2] = 1.0f;
+    } else {
+      for (int k = 0; k < 3; ++k) s->mTrans[k] = before[k] > 1e-4f ? after[k] / before[k] : 1.0f;
     }
+  }
   // The weighted colours in registers, not written back over the caller's.
   const float weighted[3] = {float(colour[0] * weight), float(colour[1] * weight), float(colour[2] * weight)};
   // Only a translucent point's sums read the light through the surface.
