@@ -678,6 +678,99 @@ struct CellSums {
   return sums;
 }
 
+// A turn of the budget: a cell sampled k times (k >= 1), or (k = 0) the
+// group of small cells pending when it fired, through its representative
+// `cell`, `current` the cell that made it fire (none at the end).
+struct Turn {
+  TSample* cell;
+  TSample* pending;
+  TSample* current;
+  std::int32_t k;
+};
+constexpr std::uint32_t kTurnsAtOnce = 32;
+
+// The cells' shares of the budget B in turn: which cells are sampled, how
+// often, and which small ones go together.  It plans a batch of turns in a
+// loop that calls nothing, so that its running sums stay in registers (the
+// samples' calls would send them through memory each cell); the turns are
+// taken in the same order, and nothing a sample does is read here.
+class BudgetWalk {
+ public:
+  BudgetWalk(CLightSoftShadowRec* r, TSample* samples, std::uint32_t n, double sumI, double sumE, double B,
+             double threshold)
+      : mRecord(r), mSamples(samples), mCount(n), mSumI(sumI), mSumE(sumE), mBudget(B), mThreshold(threshold) {}
+
+  // Up to kTurnsAtOnce turns into `turns`; 0 when the walk is over.  Out
+  // of line: inlined, its sums were merged with the members that keep them
+  // across the samples' calls, and went through memory again.
+  [[gnu::noinline]] std::uint32_t Plan(Turn* turns) {
+    CLightSoftShadowRec* r = mRecord;
+    const double sumI = mSumI, sumE = mSumE, B = mBudget, threshold = mThreshold, least = 0.05 * B / mCount;
+    const double dropoff = r->mDropoffFactor;
+    const bool bothSides = r->mBothSides;
+    double e = mE, carry = mCarry;
+    float best = mBest;
+    TSample* pending = mPending;
+    TSample* representative = mRepresentative;
+    std::uint32_t i = mNext, count = 0;
+    for (; i < mCount && count < kTurnsAtOnce; ++i) {
+      TSample* s = &mSamples[i];
+      const double g = s->mWeight / sumI * B, h = s->mSolid / sumE * B;
+      if (std::max(g, h) < least) continue;
+      const bool away = s->mCosRecv < 0 && !bothSides;
+      if (away && h < 2) continue;
+      s->mSolid *= dropoff;
+      if (g < 1 && !away) {
+        e += g;
+        if (e < 1 && e > threshold) e = 1;
+        if (e >= 1) {
+          turns[count++] = Turn{representative ? representative : s, pending, s, 0};
+          e -= 1;
+          pending = representative = nullptr;
+          best = 0;
+        } else {
+          s->mNext = pending;
+          pending = s;
+          const float u = Uniform(&r->mSeed);
+          if (!representative || u > best) {
+            representative = s;
+            best = u;
+          }
+        }
+        continue;
+      }
+      std::int32_t k;
+      if (away) {
+        k = std::int32_t(h);
+      } else {
+        k = std::int32_t(carry + g);
+        carry = carry + g - k;
+      }
+      if (k >= 1) turns[count++] = Turn{s, nullptr, nullptr, k};
+    }
+    // The group still pending at the end fires last.
+    if (i == mCount && representative && count < kTurnsAtOnce) {
+      turns[count++] = Turn{representative, pending, nullptr, 0};
+      pending = representative = nullptr;
+    }
+    mE = e, mCarry = carry, mBest = best;
+    mPending = pending, mRepresentative = representative;
+    mNext = i;
+    return count;
+  }
+
+ private:
+  CLightSoftShadowRec* mRecord;
+  TSample* mSamples;
+  std::uint32_t mCount;
+  double mSumI, mSumE, mBudget, mThreshold;
+  double mE = 0, mCarry = 0;
+  float mBest = 0;
+  TSample* mPending = nullptr;
+  TSample* mRepresentative = nullptr;
+  std::uint32_t mNext = 0;
+};
+
 bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   if (light->secondFlags & kAreaObjectLight) return false;
   const AreaOptions* o = r->mOptions;
@@ -703,49 +796,19 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   if (secondary) B = double(o->mNumSecondary) / double(std::max(o->mNumSamples, 1)) * n * SecondaryFactor(*r);
   if (r->mOptimize > 0 && o->mTotalWeight > 0 && sumI / o->mTotalWeight < 1) B *= std::sqrt(sumI / o->mTotalWeight);
   B = std::max(B, secondary ? 3.0 : double(std::max(o->mFirstPassMin, 1.0f)));
-  double e = 0, carry = 0;
-  float best = 0;
-  TSample* pending = nullptr;
-  TSample* representative = nullptr;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    TSample* s = &samples[i];
-    const double g = s->mWeight / sumI * B, h = s->mSolid / sumE * B;
-    if (std::max(g, h) < 0.05 * B / n) continue;
-    const bool away = s->mCosRecv < 0 && !r->mBothSides;
-    if (away && h < 2) continue;
-    s->mSolid *= r->mDropoffFactor;
-    if (g < 1 && !away) {
-      e += g;
-      if (e < 1 && e > o->mOptThreshold) e = 1;
-      if (e >= 1) {
-        FireGroup(r, light, pending, representative ? representative : s, s, shadows, f);
-        e -= 1;
-        pending = representative = nullptr;
-        best = 0;
-      } else {
-        s->mNext = pending;
-        pending = s;
-        const float u = Uniform(&r->mSeed);
-        if (!representative || u > best) {
-          representative = s;
-          best = u;
-        }
-      }
-      continue;
+  BudgetWalk walk{r, samples, n, sumI, sumE, B, o->mOptThreshold};
+  Turn turns[kTurnsAtOnce];
+  while (const std::uint32_t count = walk.Plan(turns)) {
+    for (std::uint32_t t = 0; t < count; ++t) {
+      const Turn& turn = turns[t];
+      if (turn.k == 0)
+        FireGroup(r, light, turn.pending, turn.cell, turn.current, shadows, f);
+      else if (turn.k == 1)
+        Exec1Sample(r, light, turn.cell, shadows, f);
+      else
+        ExecMSample(r, light, turn.cell, turn.k, shadows, f);
     }
-    std::int32_t k;
-    if (away) {
-      k = std::int32_t(h);
-    } else {
-      k = std::int32_t(carry + g);
-      carry = carry + g - k;
-    }
-    if (k == 1)
-      Exec1Sample(r, light, s, shadows, f);
-    else if (k > 1)
-      ExecMSample(r, light, s, k, shadows, f);
   }
-  if (representative) FireGroup(r, light, pending, representative, nullptr, shadows, f);
   if (r->mAccDiffuse.count == 0 && r->mAccSecond.count == 0) return false;
   if (r->mMap) {
     // Cells of a map-driven light carry the map's own colours.
