@@ -704,6 +704,17 @@ class BudgetWalk {
   // of line: inlined, its sums were merged with the members that keep them
   // across the samples' calls, and went through memory again.
   [[gnu::noinline]] std::uint32_t Plan(Turn* turns) {
+    static const bool sse41 = __builtin_cpu_supports("sse4.1");
+    return sse41 ? PlanRounding(turns) : PlanTurns<false>(turns);
+  }
+
+ private:
+  // The carry's fraction by rounding (SSE4.1), off the conversions to an
+  // integer and back that each cell of a turn or more waited on.
+  [[gnu::target("sse4.1")]] std::uint32_t PlanRounding(Turn* turns) { return PlanTurns<true>(turns); }
+
+  template <bool rounding>
+  [[gnu::always_inline]] std::uint32_t PlanTurns(Turn* turns) {
     CLightSoftShadowRec* r = mRecord;
     const double sumI = mSumI, sumE = mSumE, B = mBudget, threshold = mThreshold, least = 0.05 * B / mCount;
     const double dropoff = r->mDropoffFactor;
@@ -743,8 +754,10 @@ class BudgetWalk {
       if (away) {
         k = std::int32_t(h);
       } else {
-        k = std::int32_t(carry + g);
-        carry = carry + g - k;
+        const double x = carry + g;
+        k = std::int32_t(x);
+        // x is at least 1 here; below 2^31 its integer part is k exactly.
+        carry = rounding && x < 0x1p31 ? x - std::trunc(x) : x - k;
       }
       if (k >= 1) turns[count++] = Turn{s, nullptr, nullptr, k};
     }
@@ -759,7 +772,6 @@ class BudgetWalk {
     return count;
   }
 
- private:
   CLightSoftShadowRec* mRecord;
   TSample* mSamples;
   std::uint32_t mCount;
