@@ -272,11 +272,12 @@ namespace {
 // vectoriser takes the channels in pairs and, from registers, drops the
 // rounding to float between the weight and the cosine (every bit must
 // stay); from memory it stalls on reading a pair just written one channel
-// at a time.
+// at a time.  The diffuse sum is the record's, or where the caller keeps
+// it meanwhile.
 template <bool plain = false>
 [[gnu::optimize("no-tree-slp-vectorize"), gnu::always_inline]] inline bool FinishSample(
     CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shadows, const double P[3], float colour[3],
-    double weight, bool highlight) {
+    double weight, bool highlight, SoftShadowAccum* diffuse) {
   if (!plain && r->mTranslucent) BegTransluc(r);
   if (!plain && r->mIrradOut) {
     float m = 0;
@@ -313,7 +314,7 @@ template <bool plain = false>
   if (!plain && r->mTranslucent)
     for (float& x : Ct) x = float(x * weight);
   if (shadows && std::min({s->mTrans[0], s->mTrans[1], s->mTrans[2]}) < 0.9999f) ++r->mBlockedCount;
-  AccumulateColors<plain>(r, &r->mAccDiffuse, &r->mAccSecond, s->mDir, s->mCosRecv, weighted, Ct);
+  AccumulateColors<plain>(r, diffuse, &r->mAccSecond, s->mDir, s->mCosRecv, weighted, Ct);
   if (!plain && highlight) AddHighlight(r, &r->mAccHighlight, s->mDir, s->mCosRecv, weighted);
   return true;
 }
@@ -321,14 +322,17 @@ template <bool plain = false>
 [[gnu::optimize("no-tree-slp-vectorize")]] bool Finish1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s,
                                                               bool shadows, const double P[3], float colour[3],
                                                               double weight, bool highlight) {
-  return FinishSample(r, light, s, shadows, P, colour, weight, highlight);
+  return FinishSample(r, light, s, shadows, P, colour, weight, highlight, &r->mAccDiffuse);
 }
 
-// One sample of a cell; without shadows (the transmissions reused) the
-// target, its grazing test and the ray fall away at compile time.
+// One sample of a cell into the diffuse sum given; without shadows (the
+// transmissions reused) the target, its grazing test and the ray fall away
+// at compile time.
 template <bool shadows, bool plain>
-[[gnu::optimize("no-tree-slp-vectorize")]] bool ExecSample(CLightSoftShadowRec* r, LightRec* light, TSample* s,
-                                                           const Frame& frame) {
+[[gnu::optimize("no-tree-slp-vectorize"), gnu::always_inline]] inline bool SampleCell(CLightSoftShadowRec* r,
+                                                                                      LightRec* light, TSample* s,
+                                                                                      const Frame& frame,
+                                                                                      SoftShadowAccum* diffuse) {
   double P[3] = {0, 0, 0};
   if constexpr (shadows) {
     const float u1 = Signed(&s->mRand), u2 = Signed(&s->mRand);
@@ -349,7 +353,13 @@ template <bool shadows, bool plain>
     MixLightTexture(t, colour);
     if (Max3(colour) <= 0) return false;
   }
-  return FinishSample<plain>(r, light, s, shadows, P, colour, s->mSolid, true);
+  return FinishSample<plain>(r, light, s, shadows, P, colour, s->mSolid, true, diffuse);
+}
+
+template <bool shadows, bool plain>
+[[gnu::optimize("no-tree-slp-vectorize")]] bool ExecSample(CLightSoftShadowRec* r, LightRec* light, TSample* s,
+                                                           const Frame& frame) {
+  return SampleCell<shadows, plain>(r, light, s, frame, &r->mAccDiffuse);
 }
 
 bool Exec1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shadows, const Frame& frame) {
@@ -643,18 +653,63 @@ void CloseSums(CLightSoftShadowRec* r) {
 
 namespace {
 
-// The group of small samples fires through its representative.
-void FireGroup(CLightSoftShadowRec* r, LightRec* light, TSample* pending, TSample* representative, TSample* current,
-               bool shadows, const Frame& f) {
-  if (!Exec1Sample(r, light, representative, shadows, f)) return;
+// A turn of the budget: a cell sampled k times (k >= 1), or (k = 0) the
+// group of small cells pending when it fired, through its representative
+// `cell`, `current` the cell that made it fire (none at the end).
+struct Turn {
+  TSample* cell;
+  TSample* pending;
+  TSample* current;
+  std::int32_t k;
+};
+constexpr std::uint32_t kTurnsAtOnce = 32;
+
+// The group of small samples fires through its representative: sample(s,
+// first) samples s, with the walk's rays for the representative (first)
+// and with its transmissions for the others.
+template <class Sample>
+[[gnu::always_inline]] inline void FireGroupWith(TSample* pending, TSample* representative, TSample* current,
+                                                 Sample&& sample) {
+  if (!sample(representative, true)) return;
   auto follow = [&](TSample* s) {
     if (s == representative) return;
-    std::copy(representative->mTrans, representative->mTrans + 3, s->mTrans);
-    Exec1Sample(r, light, s, false, f);
+    // Channel by channel: std::copy's call here sent the caller's sums
+    // through memory.
+    for (int k = 0; k < 3; ++k) s->mTrans[k] = representative->mTrans[k];
+    sample(s, false);
   };
   if (current) follow(current);
   for (TSample* s = pending; s; s = s->mNext)
     if (s != current) follow(s);
+}
+
+void FireGroup(CLightSoftShadowRec* r, LightRec* light, TSample* pending, TSample* representative, TSample* current,
+               bool shadows, const Frame& f) {
+  FireGroupWith(pending, representative, current,
+                [&](TSample* s, bool first) { return Exec1Sample(r, light, s, first && shadows, f); });
+}
+
+// The turns of a plain point without shadow rays: its samples make no
+// call, so the diffuse sum stays in registers between them rather than go
+// through memory every sample (the same additions in the same order).
+[[gnu::optimize("no-tree-slp-vectorize")]] void SampleTurnsUnshadowed(CLightSoftShadowRec* r, LightRec* light,
+                                                                      const Turn* turns, std::uint32_t count,
+                                                                      const Frame& f) {
+  SoftShadowAccum sum = r->mAccDiffuse;
+  auto sample = [&](TSample* s, bool) { return SampleCell<false, true>(r, light, s, f, &sum); };
+  for (std::uint32_t t = 0; t < count; ++t) {
+    const Turn& turn = turns[t];
+    if (turn.k == 0) {
+      FireGroupWith(turn.pending, turn.cell, turn.current, sample);
+    } else if (turn.k == 1) {
+      sample(turn.cell, true);
+    } else {
+      r->mAccDiffuse = sum;
+      ExecMSample(r, light, turn.cell, turn.k, false, f);
+      sum = r->mAccDiffuse;
+    }
+  }
+  r->mAccDiffuse = sum;
 }
 
 struct CellSums {
@@ -677,17 +732,6 @@ struct CellSums {
   }
   return sums;
 }
-
-// A turn of the budget: a cell sampled k times (k >= 1), or (k = 0) the
-// group of small cells pending when it fired, through its representative
-// `cell`, `current` the cell that made it fire (none at the end).
-struct Turn {
-  TSample* cell;
-  TSample* pending;
-  TSample* current;
-  std::int32_t k;
-};
-constexpr std::uint32_t kTurnsAtOnce = 32;
 
 // The cells' shares of the budget B in turn: which cells are sampled, how
 // often, and which small ones go together.  It plans a batch of turns in a
@@ -810,7 +854,12 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   B = std::max(B, secondary ? 3.0 : double(std::max(o->mFirstPassMin, 1.0f)));
   BudgetWalk walk{r, samples, n, sumI, sumE, B, o->mOptThreshold};
   Turn turns[kTurnsAtOnce];
+  const bool unshadowedPlain = !shadows && PlainPoint(*r);
   while (const std::uint32_t count = walk.Plan(turns)) {
+    if (unshadowedPlain) {
+      SampleTurnsUnshadowed(r, light, turns, count, f);
+      continue;
+    }
     for (std::uint32_t t = 0; t < count; ++t) {
       const Turn& turn = turns[t];
       if (turn.k == 0)
