@@ -712,6 +712,23 @@ void FireGroup(CLightSoftShadowRec* r, LightRec* light, TSample* pending, TSampl
   r->mAccDiffuse = sum;
 }
 
+// The turns of a plain point with shadow rays, each sample's step called
+// straight rather than through the choice of step that every sample made.
+void SampleTurnsShadowed(CLightSoftShadowRec* r, LightRec* light, const Turn* turns, std::uint32_t count,
+                         const Frame& f) {
+  for (std::uint32_t t = 0; t < count; ++t) {
+    const Turn& turn = turns[t];
+    if (turn.k == 0)
+      FireGroupWith(turn.pending, turn.cell, turn.current, [&](TSample* s, bool first) {
+        return first ? ExecSample<true, true>(r, light, s, f) : ExecSample<false, true>(r, light, s, f);
+      });
+    else if (turn.k == 1)
+      ExecSample<true, true>(r, light, turn.cell, f);
+    else
+      ExecMSample(r, light, turn.cell, turn.k, true, f);
+  }
+}
+
 struct CellSums {
   double distance = 0, importance = 0, emission = 0;
 };
@@ -854,10 +871,10 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   B = std::max(B, secondary ? 3.0 : double(std::max(o->mFirstPassMin, 1.0f)));
   BudgetWalk walk{r, samples, n, sumI, sumE, B, o->mOptThreshold};
   Turn turns[kTurnsAtOnce];
-  const bool unshadowedPlain = !shadows && PlainPoint(*r);
+  const bool plain = PlainPoint(*r);
   while (const std::uint32_t count = walk.Plan(turns)) {
-    if (unshadowedPlain) {
-      SampleTurnsUnshadowed(r, light, turns, count, f);
+    if (plain) {
+      (shadows ? SampleTurnsShadowed : SampleTurnsUnshadowed)(r, light, turns, count, f);
       continue;
     }
     for (std::uint32_t t = 0; t < count; ++t) {
