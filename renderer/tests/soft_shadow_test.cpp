@@ -556,6 +556,44 @@ TEST_F(SoftShadowTest, ACellOfManyTurnsIsSampledOnceInEachOfItsSubCells) {
   for (float c : r.mAccDiffuse.colour) EXPECT_NEAR(c, 10.9f, 1e-3f);
 }
 
+// Long rows of bright cells (one turn of the budget or several) and dim
+// ones (groups through a representative), with and without shadow rays,
+// for a plain point and one lit from both sides: the turns come by the
+// dozen, groups stay pending from one dozen to the next, and the last one
+// fires with the row's end.  Every entry, sum and sample count to the bit:
+// the hash was taken from the sampler as it walked a row in one pass.
+TEST_F(SoftShadowTest, LongRowsOfCellsKeepEveryBit) {
+  const float pattern[] = {1, 0.05f, 0.05f, 3, 0.05f, 1, 0.2f};
+  std::uint32_t h = 2166136261u;
+  std::int32_t samples = 0;
+  for (const int n : {40, 63, 64, 65, 97, 130}) {
+    SCOPED_TRACE(n);
+    std::vector<Cell> cells;
+    for (int i = 0; i < n; ++i) cells.push_back({0.1f * float(i) - 0.05f * float(n - 1), pattern[i % 7]});
+    const CLightSoftShadowRec& r = CellRow(0.1f * float(n), 1, 0.05f, 0.5f, cells);
+    for (const std::uint32_t flags : {0u, std::uint32_t(kLitBothSides)})
+      for (const bool shadows : {false, true})
+        for (const auto& p : {std::array<double, 3>{0, 1, 0}, {0.7, 2, 0.3}}) {
+          ShaderVarsRec& v = Point(p[0], p[1], p[2]);
+          v.groupFlags = flags;
+          ASSERT_TRUE(InitSoftShadowPoint(&v, &light_));
+          const bool lit = shadows ? SampleSoftShadow(&v, &light_, 0) : SampleAreaLightNoShadow(&v, &light_);
+          h = BytesHash(h, &lit, 1);
+          const LightPixel& e = slots_[0];
+          h = BytesHash(h, e.colour, sizeof e.colour);
+          h = BytesHash(h, e.direction, sizeof e.direction);
+          for (const SoftShadowAccum* a : {&r.mAccDiffuse, &r.mAccSecond}) {
+            h = BytesHash(h, &a->count, sizeof a->count);
+            h = BytesHash(h, a->colour, sizeof a->colour);
+            h = BytesHash(h, a->direction, sizeof a->direction);
+            samples += a->count;
+          }
+        }
+  }
+  EXPECT_GT(samples, 0);
+  EXPECT_EQ(h, 764098585u);
+}
+
 // Back light, translucency and a shadow catcher's unshadowed light take the
 // samples the plain diffuse light takes, each into a sum of its own.
 TEST_F(SoftShadowTest, BackLightTranslucencyAndTheUnshadowedLightTakeThePlainLightsSamples) {
