@@ -410,7 +410,15 @@ template <int W>
   using Lanes = typename CellLanes<W>::Lanes;
   const double* N = r.mNormal;
   const double area = r.mArea;
-  for (std::uint32_t i = 0; i < n; i += W) {
+  if (n == 0) return;
+  // A block's vectors to the cells, their lengths and the weights (no
+  // arrays: a struct of vectors alone stays in registers).
+  struct Front {
+    Lanes x, y, z, d, w;
+  };
+  // Inlined, as every function that takes or gives the lanes must be (a
+  // lambda does not take its caller's target).
+  auto front = [&](std::uint32_t i) __attribute__((always_inline)) {
     // The last block repeats the last cell in its spare lanes.  The lanes
     // are built from registers: filled one element at a time they went
     // through the stack and every block stalled on reading them back.
@@ -428,27 +436,39 @@ template <int W>
     const Lanes P[3] = {GatherLanes<W>([&](std::size_t j) { return p[j][0]; }),
                         GatherLanes<W>([&](std::size_t j) { return p[j][1]; }),
                         GatherLanes<W>([&](std::size_t j) { return p[j][2]; })};
-    Lanes V[3], dir[3];
-    for (int k = 0; k < 3; ++k) V[k] = f.O[k] + x * f.X[k] + y * f.Y[k] + z * f.Z[k] - P[k];
-    const Lanes q = V[0] * V[0] + V[1] * V[1] + V[2] * V[2];
-    const Lanes d = SqrtLanes(q);
-    for (int k = 0; k < 3; ++k) dir[k] = V[k] / d;
+    Front b;
+    b.x = f.O[0] + x * f.X[0] + y * f.Y[0] + z * f.Z[0] - P[0];
+    b.y = f.O[1] + x * f.X[1] + y * f.Y[1] + z * f.Z[1] - P[1];
+    b.z = f.O[2] + x * f.X[2] + y * f.Y[2] + z * f.Z[2] - P[2];
+    const Lanes q = b.x * b.x + b.y * b.y + b.z * b.z;
+    b.d = SqrtLanes(q);
+    b.w = area > 0 ? 4.0 * hx * hy / area : Lanes{};
+    return b;
+  };
+  // Each block's square roots are started before the block ahead of it
+  // divides by its own: in turn, every block waited on its square roots
+  // with the scheduler full of the work behind them.
+  Front b = front(0);
+  for (std::uint32_t i = 0; i < n; i += W) {
+    Front next{};
+    if (i + W < n) next = front(i + W);
+    const Lanes dir[3] = {b.x / b.d, b.y / b.d, b.z / b.d};
     const Lanes c = dir[0] * N[0] + dir[1] * N[1] + dir[2] * N[2];
-    const Lanes w = area > 0 ? 4.0 * hx * hy / area : Lanes{};
     for (std::uint32_t j = 0; j < W && i + j < n; ++j) {
       TSample& t = s[i + j];
       t.mTrans[0] = t.mTrans[1] = t.mTrans[2] = 1;
-      t.mDist = d[j];
-      if (!(d[j] > 0)) {
+      t.mDist = b.d[j];
+      if (!(b.d[j] > 0)) {
         t.mWeight = t.mSolid = 0;
         for (int k = 0; k < 3; ++k) t.mDir[k] = 0;
         t.mCosRecv = Dot(t.mDir, N);
         continue;
       }
       for (int k = 0; k < 3; ++k) t.mDir[k] = dir[k][j];
-      t.mWeight = t.mSolid = w[j];
+      t.mWeight = t.mSolid = b.w[j];
       t.mCosRecv = c[j];
     }
+    b = next;
   }
 }
 
