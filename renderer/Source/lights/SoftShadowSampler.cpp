@@ -691,7 +691,7 @@ template <class Sample>
 [[gnu::always_inline]] inline void FireGroupWith(TSample* pending, TSample* representative, TSample* current,
                                                  Sample&& sample) {
   if (!sample(representative, true)) return;
-  auto follow = [&](TSample* s) {
+  auto follow = [&](TSample* s) __attribute__((always_inline)) {
     if (s == representative) return;
     // Channel by channel: std::copy's call here sent the caller's sums
     // through memory.
@@ -716,7 +716,9 @@ void FireGroup(CLightSoftShadowRec* r, LightRec* light, TSample* pending, TSampl
                                                                       const Turn* turns, std::uint32_t count,
                                                                       const Frame& f) {
   SoftShadowAccum sum = r->mAccDiffuse;
-  auto sample = [&](TSample* s, bool) { return SampleCell<false, true>(r, light, s, f, &sum); };
+  auto sample = [&](TSample* s, bool) __attribute__((always_inline)) {
+    return SampleCell<false, true>(r, light, s, f, &sum);
+  };
   for (std::uint32_t t = 0; t < count; ++t) {
     const Turn& turn = turns[t];
     if (turn.k == 0) {
