@@ -5,6 +5,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_evaluate.h"
+#include "animator/files/channel_chunks.h"
 #include "animator/files/fields/field_transfer.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -253,6 +254,13 @@ void TransferPart(Strm_Stream& s, Channel* channel, ValuePart* part, std::int32_
 }
 
 }  // namespace
+
+void RefuseNonFiniteChannelKeys(Channel* head) {
+  for (Channel* c = head; c; c = Channel_Next(c)) {
+    const PartCurves curves = CurvesOf(c);
+    for (int i = 0; i < curves.count; ++i) RefuseNonFiniteKeys(*curves.curves[i]);
+  }
+}
 
 void TransferScalarCurves(Strm_Stream& s, Channel* channel, int mode) {
   TransferPart(s, channel, Channel_ScalarPart(channel), &ScalarValue::speedOn, mode, &ScalarValue_ClearCache);

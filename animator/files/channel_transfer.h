@@ -30,6 +30,13 @@ void TransferScalarCurves(Atlas::Strm_Stream& s, Channel* channel, int mode);
 void TransferVectorCurves(Atlas::Strm_Stream& s, Channel* channel, int mode);
 void TransferColorCurves(Atlas::Strm_Stream& s, Channel* channel, int mode);
 
+// Raises KeyIOException(5), as the project's channel form does, when a key
+// time or value, or a frame sample, of a curve the channel transfer carries
+// is not a finite number: for channels read from outside input (the
+// clipboard), not the program's own undo records.  Every channel from `head`
+// on.
+void RefuseNonFiniteChannelKeys(Channel* head);
+
 // Read with *channel null, a channel of the stored value kind is made; a
 // given channel is overwritten.  The parent is looked up by id in `list`.
 // An editable name comes back as a new editable entry of the same text.

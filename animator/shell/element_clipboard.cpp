@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/files/channel_chunks.h"
+#include "animator/files/channel_transfer.h"
 #include "animator/files/element_transfers.h"
 #include "animator/files/fields/field_transfer.h"
 #include "animator/files/project_state.h"
@@ -51,6 +53,7 @@ constexpr std::int16_t kTextDamaged = 3;
 constexpr std::int16_t kTextTooLarge = 4;
 constexpr std::int16_t kTextPasteFailed = 5;  // ^0 why
 constexpr std::int16_t kTextScratchBusy = 6;
+constexpr std::int16_t kTextNotANumber = 7;
 
 void Alert(std::int16_t item, const char* reason = nullptr) {
   FWDynamicString text;
@@ -255,6 +258,7 @@ std::vector<Element*> ElementPayload_Read(Atlas::Strm_Stream& s) {
       entries.push_back(e);
       parents.push_back(parent);
       TransferSizedRecord(s, true, kTransferRead, [&] { TransferElementRecord(s, e, kTransferRead); });
+      RefuseNonFiniteChannelKeys(Element_GetChannels(e));
       if (model >= 0 && !Element_IsFull(e)) throw Atlas::Strm_FormatErrorX();
       Element* modelFile = model >= 0 ? entries[std::size_t(model)] : nullptr;
       if (Element_IsFull(e)) Element_AssignLinkValues(e, &modelFile, nullptr, nullptr, nullptr);
@@ -351,6 +355,9 @@ std::vector<Element*> ElementClipboard_Paste() {
     return {};
   } catch (const Atlas::Strm_FormatErrorX&) {
     Alert(kTextDamaged);
+    return {};
+  } catch (const KeyIOException&) {
+    Alert(kTextNotANumber);
     return {};
   } catch (const std::exception& failure) {
     Alert(kTextPasteFailed, ReasonOf(failure));

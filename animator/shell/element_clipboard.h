@@ -35,7 +35,8 @@ inline constexpr std::uint32_t kElementsClipMaxBytes = std::uint32_t(256) << 20;
 void ElementPayload_Write(Atlas::Strm_Stream& stream, const std::vector<Element*>& tops);
 // Elements made from the payload, linked to their parents among them and
 // not yet in the scene, in payload order.  Damaged or foreign data raises
-// FS_EndOfDataX or Strm_FormatErrorX after deleting what it made.
+// FS_EndOfDataX or Strm_FormatErrorX, a key or sample of no finite number
+// KeyIOException, after deleting what it made.
 std::vector<Element*> ElementPayload_Read(Atlas::Strm_Stream& stream);
 
 // A project is open and the selection holds an element Duplicate copies.

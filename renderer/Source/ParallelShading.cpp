@@ -44,16 +44,16 @@ void NarrowToBand(ShadeContext& band, std::int32_t top, std::int32_t bottom, std
 
 // Runs the bands on a team of `threads`, dealt out in order; thread 0 polls
 // every 200 ms until the whole team has left its bands.  With `shaded`, the
-// thread that ends a band tells it the rows of the bands ended from the top,
-// when they reach further than before.
-void RunBands(ShadeContext* bands, std::int32_t n, bool first, std::int32_t threads, const RowsShaded* shaded) {
+// thread that ends a band tells it the rows of the bands ended from the
+// slab's top row `top`, when they reach further than before.
+void RunBands(ShadeContext* bands, std::int32_t n, bool first, std::int32_t threads, const RowsShaded* shaded,
+              std::int32_t top) {
   std::atomic<std::int32_t> next{0}, finished{0};
   std::mutex lock;
   std::condition_variable allDone;
   std::mutex endLock;  // guards ended and prefix
   std::vector<char> ended(std::size_t(std::max(n, 0)), 0);
   std::int32_t prefix = 0;
-  const std::int32_t top = n > 0 ? bands[0].SubpixelRect.top : 0;
   auto bandEnded = [&](std::int32_t k) {
     std::int32_t rows = 0;
     {
@@ -112,10 +112,14 @@ void SecondPass_MP(ShadeContext& ctx, bool first, const RowsShaded* shaded) {
     ReleaseMemoryBlock(ends);
     return;
   }
-  const std::uint64_t contextBytes = std::uint64_t(n) * sizeof(ShadeContext);
+  // Bands beyond what the budget holds at once (an empty slab's band per
+  // pixel row) are shaded a round at a time on the same contexts: the bands,
+  // and so the picture, stay those planned.
+  const std::int32_t held = ShadingBandsHeld(n);
+  const std::uint64_t contextBytes = std::uint64_t(held) * sizeof(ShadeContext);
   auto* bands = static_cast<ShadeContext*>(AllocateMemoryBlock(contextBytes));
   const std::uint64_t maskBytes = ShadingBandMaskStride();
-  auto* masks = static_cast<std::uint8_t*>(AllocateMemoryBlock(std::uint64_t(n + 1) * maskBytes));
+  auto* masks = static_cast<std::uint8_t*>(AllocateMemoryBlock(std::uint64_t(held + 1) * maskBytes));
   if (!bands || !masks) {
     UEMemoryError(kRenderLoopTag, 10, static_cast<std::int64_t>(contextBytes), nullptr);
     ReleaseMemoryBlock(bands);
@@ -125,15 +129,23 @@ void SecondPass_MP(ShadeContext& ctx, bool first, const RowsShaded* shaded) {
   }
   std::uint8_t* firstMask = masks + ((64 - reinterpret_cast<std::uintptr_t>(masks) % 64) % 64);
   std::int32_t top = ctx.SubpixelRect.top;
-  for (std::int32_t k = 0; k < n; ++k) {
-    const std::int32_t bottom = std::min(ctx.SubpixelRect.top + static_cast<std::int32_t>(ends[k]), ctx.SubpixelRect.bottom);
-    std::memcpy(static_cast<void*>(&bands[k]), &ctx, sizeof ctx);
-    NarrowToBand(bands[k], top, std::max(top, bottom), firstMask + std::size_t(k) * maskBytes);
-    top = std::max(top, bottom);
+  StatusSecondPass(ctx);
+  for (std::int32_t from = 0; from < n && !UEAborted(); from += held) {
+    const std::int32_t count = std::min(held, n - from);
+    for (std::int32_t k = 0; k < count; ++k) {
+      const std::int32_t bottom =
+          std::min(ctx.SubpixelRect.top + static_cast<std::int32_t>(ends[from + k]), ctx.SubpixelRect.bottom);
+      std::memcpy(static_cast<void*>(&bands[k]), &ctx, sizeof ctx);
+      NarrowToBand(bands[k], top, std::max(top, bottom), firstMask + std::size_t(k) * maskBytes);
+      top = std::max(top, bottom);
+    }
+    if (from + count == n) {
+      ReleaseMemoryBlock(ends);
+      ends = nullptr;
+    }
+    RunBands(bands, count, first, threads, shaded, ctx.SubpixelRect.top);
   }
   ReleaseMemoryBlock(ends);
-  StatusSecondPass(ctx);
-  RunBands(bands, n, first, threads, shaded);
   StatusComplete();
   ReleaseMemoryBlock(bands);
   ReleaseMemoryBlock(masks);

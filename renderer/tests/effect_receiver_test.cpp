@@ -285,7 +285,8 @@ TEST_F(EffectReceiverTest, AJobOfFieldsHandsOverEachField) {
 // A job that fails after the receiver took it ends the receiver with an
 // abort: a field the receiver threw out of, a frame the file has no room
 // for (a job of one frame made it), or a frame the block asks for that the
-// memory cannot hold (a negative height is the largest the renderer takes).
+// memory cannot hold (a negative height is the largest the renderer takes;
+// the budget holds the job's own frame).
 TEST_F(EffectReceiverTest, AFailedJobEndsTheReceiverWithAnAbort) {
   Install();
   ASSERT_EQ(RunEffectJob(Block(job_ + "effect.out", 1)), "none");
@@ -300,12 +301,16 @@ TEST_F(EffectReceiverTest, AFailedJobEndsTheReceiverWithAnAbort) {
   unsetenv("EFX_RECEIVER_MODE");
   fs::remove(job_ + "fx.png");
   fs::remove(Scratch() + "receiver.log");
-  std::vector<std::uint8_t> huge = Block(job_ + "effect.out", 5);
+  std::vector<std::uint8_t> own = Block(job_ + "effect.out", 5);
+  for (std::uint32_t role = 0; role < 3; ++role) Atlas::StoreLE32(own.data() + kEfxProgram + 4 * role, role);
+  std::vector<std::uint8_t> huge = own;
   Atlas::StoreLE32(huge.data() + kEfxHeight, std::uint32_t(-5));
-  for (std::uint32_t role = 0; role < 3; ++role) Atlas::StoreLE32(huge.data() + kEfxProgram + 4 * role, role);
-  EXPECT_EQ(RunEffectJob(huge), "RLOP 10");
+  Atlas::StoreLE64(record_.data() + kHRMemoryLimit, std::uint64_t(76) << 18);
+  EXPECT_EQ(RunEffectJob(huge), "RLOP 7");
   EXPECT_EQ(Log(), "start 640\nabort\n");
   EXPECT_FALSE(fs::exists(job_ + "fx.png"));
+  fs::remove(Scratch() + "receiver.log");
+  EXPECT_EQ(RunEffectJob(own), "none") << "the budget holds the job's own frame";
 }
 
 TEST_F(EffectReceiverTest, AJobWithoutAReceiverThatStartsIsRefused) {

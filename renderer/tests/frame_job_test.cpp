@@ -399,3 +399,26 @@ TEST_F(FrameJobTest, TheBackgroundGradients) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame far taller than its cube: the slabs below the cube hold no facet,
+// and such a slab's shading bands, one per pixel row, need more contexts at
+// once than the budget holds.  The frame renders whole all the same.
+TEST_F(FrameJobTest, AFrameOfSlabsWithNoFacetRendersWithinItsBudget) {
+  constexpr int kWidth = 64, kHeight = 32000;
+  ASSERT_EQ(Run(::CubeJob(job_, kWidth, kHeight, 1)), 1);
+  EXPECT_EQ(JobError(), "none");
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(ReadPngRGBA(job_ + "cube.png", &rgba, &w, &h));
+  EXPECT_EQ(w, kWidth);
+  EXPECT_EQ(h, kHeight);
+  // The cube's rows differ from the top row, which is background.
+  const std::vector<std::uint8_t> top(rgba.begin(), rgba.begin() + 4 * kWidth);
+  const std::vector<std::uint8_t> middle(rgba.begin() + 4 * kWidth * (kHeight / 2),
+                                         rgba.begin() + 4 * kWidth * (kHeight / 2 + 1));
+  EXPECT_NE(middle, top);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -547,6 +548,58 @@ TEST_F(RenderLoopTest, BandsOfAnEmptySlabEndOnEveryPixelRow) {
   SetLRect(&ctx.SubpixelRect, 0, 0, 8, 1);
   ASSERT_EQ(GetSlabCountMP(&ctx, &ends), 1);
   EXPECT_EQ(ends[0], 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// An empty estimate (no facet on the first subpixel row of a pixel row, the
+// only one it reads) takes a band per pixel row, more than the pass's
+// reserve counts.  With no more free than that reserve, as a memory-bound
+// slab leaves, the pass still shades the slab, band for band as with room
+// for every band.
+TEST_F(RenderLoopTest, AnEmptyEstimatesBandsAreShadedWithinThePassReserve) {
+  ShadeContext ctx{};
+  const std::uintptr_t facet = SlabOfTwoHundredRows(ctx);
+  ASSERT_NE(facet, 0u);
+  const std::uint32_t N = SubpixelsPerPixel(), lines = 200 * N;
+  ASSERT_EQ(N, 4u);
+  const std::uint32_t width = std::uint32_t(ctx.SubpixelRect.width);
+  for (std::uint32_t i = 0; i < lines; ++i)
+    for (std::uint32_t j = 0; j < width; ++j) FacetRow(ctx.FacetRows, i)[j] = i % N == 2 ? facet : 0;
+  float* ends = nullptr;
+  ASSERT_EQ(GetSlabCountMP(&ctx, &ends), 200);
+  ReleaseMemoryBlock(ends);
+  constexpr std::int32_t kThreads = 4;
+  ThreadStorage(kThreads);
+  RendererPreferences().threadCount = kThreads;
+  // The slab's colour rows after the pass; the rows the pass told shaded.
+  const auto shade = [&](std::int32_t* told) {
+    for (std::uint32_t i = 0; i < lines; ++i) std::memset(ColorRow(ctx.ColorRows, i), 0, width * 4);
+    const RowsShaded shaded = [&](std::int32_t rows) {
+#pragma omp critical
+      *told = std::max(*told, rows);
+    };
+    SecondPass_MP(ctx, true, &shaded);
+    std::vector<std::uint32_t> picture;
+    for (std::uint32_t i = 0; i < lines; ++i)
+      picture.insert(picture.end(), ColorRow(ctx.ColorRows, i), ColorRow(ctx.ColorRows, i) + width);
+    return picture;
+  };
+  std::int32_t roomyTold = 0, tightTold = 0;
+  const std::vector<std::uint32_t> roomy = shade(&roomyTold);
+  ASSERT_FALSE(UEAborted()) << ErrorId();
+  ASSERT_NE(std::count(roomy.begin(), roomy.end(), 0u), std::ptrdiff_t(roomy.size())) << "the facet's rows are shaded";
+
+  LeaveFree(ShadingPassReserve() + GetAllocationSize(lines * sizeof(float)) + 16384);
+  const std::vector<std::uint32_t> tight = shade(&tightTold);
+  ReleaseBallast();
+  EXPECT_FALSE(UEAborted()) << ErrorId();
+  EXPECT_EQ(Error().kind, 0) << ErrorId();
+  EXPECT_EQ(tight, roomy);
+  EXPECT_EQ(roomyTold, std::int32_t(lines));
+  EXPECT_EQ(tightTold, roomyTold) << "the rows shaded are told from the slab's top across the rounds";
 }
 
 }  // namespace

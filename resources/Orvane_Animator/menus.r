@@ -446,6 +446,7 @@ resource 'STR#' 25211 {
     "The selection is too large to put on the clipboard."                     # 4
     "The elements could not be pasted: ^0."                                   # 5 ^0 why
     "The scratch file of copy and paste is in use: nothing was pasted."       # 6
+    "A key or sample of the elements on the clipboard is not a finite number: nothing was pasted."  # 7
 }
 
 # The Window menu: the three switches' texts by state, the Alt form of the

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/curves/curve_evaluate.h"
 #include "animator/channels/curves/timing.h"
+#include "animator/files/channel_chunks.h"
 #include "animator/files/fields/field_transfer.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -200,6 +204,57 @@ TEST(ChannelTransfer, ColourChannelsAlwaysCarryFourCurves) {
   ChannelOwner slowBack{RoundTrip(slow.c, a)}, fastBack{RoundTrip(fast.c, b)};
   EXPECT_EQ(b.GetSize() - a.GetSize(), 6u + 8 + 4 + 24);
   EXPECT_EQ(Channel_ScalarPart(fastBack.c)->speedOn, 1);
+}
+
+// Outside input is checked on every curve a channel carries, on every
+// channel of the list; the program's own records carry what they hold.
+TEST(ChannelTransfer, KeysOfNoFiniteNumberOnAnyCarriedCurveOfTheListAreRefused) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  enum Field { kTime, kValue, kSample };
+  const struct {
+    int curve;  // 0 x, 1 y, 2 z of the second channel; 3 the first channel's value curve
+    Field field;
+    double number;
+  } cases[] = {{3, kTime, nan}, {0, kValue, inf}, {1, kTime, -inf}, {2, kValue, nan}, {2, kSample, inf}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.curve) + " " + std::to_string(int(c.field)));
+    Channel* scalar = NewChannel(ChannelScalar, 2000);
+    ScalarValue_InsertKey(Channel_ScalarPart(scalar), 1, 2, true);
+    ScalarValue_InsertKey(Channel_ScalarPart(scalar), 2, 3, true);
+    Channel* vector = NewChannel(ChannelThree, 1010);
+    VectorValue* part = Channel_VectorPart(vector);
+    VectorValue_InsertKey(part, 1, Atlas::Vector3(1, 2, 3), true);
+    VectorValue_InsertKey(part, 2, Atlas::Vector3(4, 5, 6), true);
+    Channel* list = ChannelList_Append(scalar, vector, scalar);
+    // The case's curve of the scalar (3) or of the vector, and its field.
+    const auto curveOf = [&](Channel* channel) -> CurveBlock& {
+      if (c.curve == 3) return Channel_ScalarPart(channel)->valueCurve;
+      VectorValue* v = Channel_VectorPart(channel);
+      return c.curve == 0 ? v->xCurve : c.curve == 1 ? v->yCurve : v->zCurve;
+    };
+    const auto fieldOf = [&](CurveBlock& curve) -> double& {
+      return c.field == kTime ? NextKey(curve.firstKey)->time
+             : c.field == kValue ? curve.firstKey->value
+                                 : (*curve.frameTable)[0].value;
+    };
+    Channel* own = c.curve == 3 ? scalar : vector;
+    Curve_FrameTableAdd(&curveOf(own), FrameEntry{0, 16, 1.5});
+    EXPECT_NO_THROW(RefuseNonFiniteChannelKeys(list));
+    fieldOf(curveOf(own)) = c.number;
+    try {
+      RefuseNonFiniteChannelKeys(list);
+      ADD_FAILURE() << "not refused";
+    } catch (const KeyIOException& x) {
+      EXPECT_EQ(x.Code(), 5);
+    }
+    // An undo record of the channel still brings back what it held.
+    Atlas::Strm_MemoryStream s;
+    ChannelOwner back{RoundTrip(own, s)};
+    ASSERT_NE(back.c, nullptr);
+    const double read = fieldOf(curveOf(back.c));
+    EXPECT_EQ(std::memcmp(&read, &c.number, 8), 0) << read;
+    ChannelList_Free(list);
+  }
 }
 
 TEST(ChannelTransfer, TheValueHeldOffTheCurvesComesBackWithTheChannel) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
@@ -268,6 +269,85 @@ TEST_F(ElementClipboardTest, DamagedOrForeignBytesPasteNothingAndSaySo) {
       << "what a refused paste made is freed";
   Undo_PerformStep();
   EXPECT_EQ(Scene().size(), sceneBefore) << "the last undo step is still the paste that worked";
+}
+
+// Keys and frame samples come from the clipboard as they come from a file: a
+// key time or value, or a sample, of no finite number is refused, the scene
+// and the undo steps untouched; the same payload with finite numbers there
+// pastes them.
+TEST_F(ElementClipboardTest, KeysAndSamplesOfNoFiniteNumberAreRefusedAndFiniteOnesPaste) {
+  MakeBranches();
+  constexpr std::int32_t kChannelId = 9310;
+  constexpr double kTime = 0.71875, kValue = 13.8125, kSample = 42.4375;
+  Channel* channel = channel_test::AppendChannel(light_, ChannelScalar, kChannelId);
+  ASSERT_NE(channel, nullptr);
+  ScalarValue* part = Channel_ScalarPart(channel);
+  ASSERT_TRUE(ScalarValue_InsertKey(part, 0, 1, true));
+  ASSERT_TRUE(ScalarValue_InsertKey(part, kTime, kValue, true));
+  ASSERT_TRUE(ScalarValue_InsertKey(part, 2, 3, true));
+  Curve_FrameTableAdd(&part->valueCurve, FrameEntry{0, 16, kSample});
+  Selection_Add(light_);
+  ASSERT_TRUE(ElementClipboard_Copy());
+  const std::vector<std::uint8_t> good = CopiedBytes();
+  // Each number stands once in the payload: the middle key's time and value
+  // and the sample, in the payload's own byte order.
+  const auto placeOf = [&](double v) {
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i + 8 <= good.size(); ++i)
+      if (std::memcmp(good.data() + i, &v, 8) == 0) at.push_back(i);
+    return at;
+  };
+  const auto patched = [&](double was, double now) {
+    std::vector<std::uint8_t> bytes = good;
+    std::memcpy(bytes.data() + placeOf(was).at(0), &now, 8);
+    return bytes;
+  };
+  for (double v : {kTime, kValue, kSample}) ASSERT_EQ(placeOf(v).size(), 1u) << v;
+
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double was, now;
+    const char* what;
+  } refused[] = {{kTime, nan, "a key time of no number"},   {kTime, inf, "an infinite key time"},
+                 {kValue, nan, "a key value of no number"}, {kValue, -inf, "an infinite key value"},
+                 {kSample, nan, "a sample of no number"},   {kSample, inf, "an infinite sample"}};
+  const int alive = element_records_test::TypedRoutines<LightElement>::alive;
+  for (const auto& c : refused) {
+    ExpectRefused(patched(c.was, c.now), c.what);
+    EXPECT_EQ(alerts_.alerts.empty() ? "" : alerts_.alerts.back().second, Text(7)) << c.what;
+  }
+  EXPECT_EQ(element_records_test::TypedRoutines<LightElement>::alive, alive) << "what a refused paste made is freed";
+
+  const auto pastedCurve = [&](const std::vector<std::uint8_t>& bytes) -> const CurveBlock* {
+    Offer(bytes);
+    const std::vector<Element*> pasted = ElementClipboard_Paste();
+    if (pasted.size() != 2u) return nullptr;
+    Channel* copy = Channel_FindById(Element_GetChannels(pasted[0]), kChannelId);
+    return copy ? &Channel_ScalarPart(copy)->valueCurve : nullptr;
+  };
+  // The keys of a curve as (time, value) pairs.
+  const auto keysOf = [](const CurveBlock* curve) {
+    std::vector<std::pair<double, double>> keys;
+    for (const CurveKey* k = curve ? curve->firstKey : nullptr; k; k = NextKey(k)) keys.emplace_back(k->time, k->value);
+    return keys;
+  };
+  const auto has = [](const std::vector<std::pair<double, double>>& keys, std::pair<double, double> key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+  };
+  const std::size_t alertsBefore = alerts_.alerts.size();
+  const CurveBlock* curve = pastedCurve(patched(kValue, -3.25));
+  ASSERT_NE(curve, nullptr);
+  EXPECT_TRUE(has(keysOf(curve), {kTime, -3.25}));
+  EXPECT_EQ(keysOf(curve).size(), keysOf(&part->valueCurve).size());
+  curve = pastedCurve(patched(kTime, 0.78125));
+  ASSERT_NE(curve, nullptr);
+  EXPECT_TRUE(has(keysOf(curve), {0.78125, kValue}));
+  curve = pastedCurve(patched(kSample, 7.5));
+  ASSERT_NE(curve, nullptr);
+  ASSERT_TRUE(curve->frameTable);
+  ASSERT_EQ(curve->frameTable->size(), 1u);
+  EXPECT_EQ((*curve->frameTable)[0].value, 7.5);
+  EXPECT_EQ(alerts_.alerts.size(), alertsBefore);
 }
 
 // Cut of a model's only group takes the model file too (nothing is left

@@ -91,6 +91,10 @@ std::int32_t GetSlabCountMP(ShadeContext* ctx, float** ends);
 // A shading band's sample mask with the rest of its cache line: the
 // painters write it per block.
 std::uint64_t ShadingBandMaskStride();
+// The contexts of the pass's n bands held at once: all n when the budget has
+// room for them, else as many as the pass's reserve counts, the bands then
+// shaded that many at a time.  An empty slab takes a band per pixel row.
+std::int32_t ShadingBandsHeld(std::int32_t n);
 // The estimated shading cost of one sample of the group (computed once per
 // frame into its calcFactor).
 float GetGroupCalcFactor(const GroupRec* group);

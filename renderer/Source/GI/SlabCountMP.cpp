@@ -15,6 +15,9 @@
 namespace {
 
 constexpr double kBandTeam = 16;
+// GetSlabCountMP cuts at most 4 x kBandTeam bands for cost and one for the
+// rest: the bands the pass's reserve holds at once.
+constexpr std::int32_t kReservedBands = 4 * static_cast<std::int32_t>(kBandTeam) + 2;
 // The empty rows at either end of a slab: at most this many bands each, of
 // at least this many pixel rows.
 constexpr std::uint32_t kEmptyPieces = 16;
@@ -89,6 +92,10 @@ std::int32_t CutEmptyEnds(const ShadeContext& ctx, std::uint32_t lead, std::uint
 }
 
 }  // namespace
+
+std::int32_t ShadingBandsHeld(std::int32_t n) {
+  return n <= kReservedBands || BandsNeed(n) <= MaxFreeSize() ? n : kReservedBands;
+}
 
 std::uint64_t ShadingBandMaskStride() { return (std::uint64_t(SampleMaskBytes()) + 63) & ~std::uint64_t(63); }
 
@@ -181,9 +188,9 @@ std::int32_t GetSlabCountMP(ShadeContext* ctx, float** ends) {
 }
 
 std::uint64_t ShadingPassReserve() {
-  // GetSlabCountMP cuts at most 4 x kBandTeam bands and one for the rest;
-  // each takes a context, a sample mask on its own cache line and an end.
-  const std::uint64_t bands = std::uint64_t(4 * kBandTeam) + 2;
+  // Each band held takes a context, a sample mask on its own cache line and
+  // an end.
+  const auto bands = static_cast<std::uint64_t>(kReservedBands);
   const std::uint64_t mask = ShadingBandMaskStride();
   return bands * (sizeof(ShadeContext) + mask + sizeof(float)) + mask;
 }
