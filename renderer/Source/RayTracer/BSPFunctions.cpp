@@ -161,15 +161,12 @@ bool RayNodeIntersect(RayRecord* ray, BSPLeaf* leaf, GroupRec** hitGroup) {
   const LeafFacet* const* tests = leaf->facetTests;
   const QuadLaneTest lanesOf = theQuadLaneTest;
   if (tests && lanesOf && theRayFrame.layout.quads) {
-    // Only the facets the four-at-once test leaves in are tested one by
-    // one, in the leaf's order, as a hit narrows the window for the next.
-    EachLeafCandidate(ray, leaf, lanesOf, [&](std::uint32_t i) {
-      const LeafFacet& f = *tests[i];
-      if (f.facet == ray->skipFacet || (f.group->flags & ray->kindMask) == 0) return false;
-      FacetHit h;
-      if (LeafFacetGeometry(ray, leaf, f, &h) && RecordFacetHit(ray, f.facet, h)) {
-        hit = static_cast<std::int32_t>(i);
-        group = f.group;
+    // Only the facets the four-at-once test leaves in are judged, in the
+    // leaf's order, as a hit narrows the window for the next.
+    EachLeafHit(ray, leaf, lanesOf, ray->kindMask, [&](Facet* facet, GroupRec* facetGroup, const FacetHit& h) {
+      if (RecordFacetHit(ray, facet, h)) {
+        hit = 0;
+        group = facetGroup;
       }
       return false;
     });
