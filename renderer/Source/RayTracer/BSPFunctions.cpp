@@ -156,7 +156,7 @@ bool FacetNodeIntersect(const Facet* facet, const double boxMin[3], const double
 }
 
 bool RayNodeIntersect(RayRecord* ray, BSPLeaf* leaf, GroupRec** hitGroup) {
-  std::int32_t hit = -1;
+  bool hit = false;
   GroupRec* group = nullptr;
   const LeafFacet* const* tests = leaf->facetTests;
   const QuadLaneTest lanesOf = theQuadLaneTest;
@@ -165,7 +165,7 @@ bool RayNodeIntersect(RayRecord* ray, BSPLeaf* leaf, GroupRec** hitGroup) {
     // leaf's order, as a hit narrows the window for the next.
     EachLeafHit(ray, leaf, lanesOf, ray->kindMask, [&](Facet* facet, GroupRec* facetGroup, const FacetHit& h) {
       if (RecordFacetHit(ray, facet, h)) {
-        hit = 0;
+        hit = true;
         group = facetGroup;
       }
       return false;
@@ -184,7 +184,7 @@ bool RayNodeIntersect(RayRecord* ray, BSPLeaf* leaf, GroupRec** hitGroup) {
         if (f.facet == ray->skipFacet || (f.group->flags & ray->kindMask) == 0) continue;
         FacetHit h;
         if (LeafFacetGeometryFrom(ray, leaf, f, nd[k], t[k], &h) && RecordFacetHit(ray, f.facet, h)) {
-          hit = static_cast<std::int32_t>(i + k);
+          hit = true;
           group = f.group;
         }
       }
@@ -195,7 +195,7 @@ bool RayNodeIntersect(RayRecord* ray, BSPLeaf* leaf, GroupRec** hitGroup) {
       Facet* f = facets[i];
       if (f == ray->skipFacet || (f->group->flags & ray->kindMask) == 0) continue;
       if (RayFacetIntersect(ray, leaf, f)) {
-        hit = static_cast<std::int32_t>(i);
+        hit = true;
         group = f->group;
       }
     }
@@ -204,7 +204,7 @@ bool RayNodeIntersect(RayRecord* ray, BSPLeaf* leaf, GroupRec** hitGroup) {
   // the front would let the order of earlier rays choose between facets met
   // at the same distance (a shared edge), and one thread would render other
   // pixels than many.
-  if (hit < 0) return false;
+  if (!hit) return false;
   if (hitGroup) *hitGroup = group;
   return true;
 }
