@@ -81,12 +81,16 @@ const char* PathName(LeafTestPath p) {
   return p == LeafTestPath::kAvx2 ? "AVX2" : p == LeafTestPath::kSse4 ? "SSE4.1" : "scalar";
 }
 
-std::vector<Outcome> CastAll(const std::vector<Sample>& samples, double maximum) {
+// `inside`: the groups whose volumes hold the rays' origins.
+std::vector<Outcome> CastAll(const std::vector<Sample>& samples, double maximum,
+                             const std::vector<GroupRec*>& inside = {}) {
   std::vector<Outcome> out;
   out.reserve(samples.size());
   for (const Sample& s : samples) {
     RayRecord r{};
     PrepareRay(&r, s.origin, s.direction, maximum, s.kind);
+    r.shade.originVolumes.count = static_cast<std::uint32_t>(inside.size());
+    for (std::size_t k = 0; k < inside.size(); ++k) r.shade.originVolumes.entry[k + 1].group = inside[k];
     r.skipFacet = s.skip;
     r.originFacet = s.origin_facet;
     r.sharedVertexTest = s.origin_facet != nullptr;
@@ -227,6 +231,62 @@ TEST_F(LeafQuadWindowTest, AHitThatWidensTheWindowHandsOnTheRestOfItsQuad) {
     SCOPED_TRACE(PathName(path));
     UseLeafTestPath(path);
     EXPECT_EQ(cast(), layers[2]);
+  }
+  UseLeafTestPath(BestLeafTestPath());
+}
+
+// One leaf of four facets in one four, in the leaf's order: a quad of a
+// culling group at z 9, two quads of groups that cull nothing at 10 and 11,
+// and another of the culling group at 12.  Rays along z both ways, from
+// inside the volumes of the middle two (where a hit beyond the window would
+// be taken as leaving them): one way the culling group faces the rays and
+// its quad nearest is met; the other way it is culled, and a hit at 10 must
+// narrow the window against the quad at 11 behind it in the same four.
+// Every hit, its point, triangle and weights (some rays meet a quad's second
+// triangle), as the records give.
+class LeafQuadFiguresTest : public RayTracerTest {};
+
+TEST_F(LeafQuadFiguresTest, TheFiguresOfTheFourAtOnceTestGiveTheHitsOfTheRecords) {
+  RayScene scene;
+  GroupRec* culling = scene.AddGroup(1);
+  const auto square = [&](GroupRec* g, double z) {
+    return scene.AddFacet(g, {{-1, -1, z}, {1, -1, z}, {1, 1, z}, {-1, 1, z}});
+  };
+  Facet* const near = square(culling, 9);
+  const std::vector<GroupRec*> inside{square(scene.AddGroup(), 10)->group, square(scene.AddGroup(), 11)->group};
+  Facet* const far = square(culling, 12);
+  scene.Finish();
+  BuildBSPTree();
+  ASSERT_FALSE(UEAborted()) << ErrorId();
+  ASSERT_TRUE(theRayFrame.layout.quads);
+  ASSERT_EQ(theRayFrame.layout.nodes[0].kind, kFlatLeaf) << "the scene must be one leaf";
+  std::vector<Sample> samples;
+  for (const double way : {1.0, -1.0})
+    for (int i = 0; i < 5; ++i)
+      for (int j = 0; j < 5; ++j) {
+        Sample s{{-0.9 + 0.41 * i, -0.85 + 0.4 * j, way > 0 ? 0.0 : 20.0}, {0, 0, way}, kRayAll, nullptr, nullptr};
+        samples.push_back(s);
+      }
+  const double maximum = 4 * theRayFrame.sceneDiameter;
+  theRayFrame.layout.quads = false;
+  const std::vector<Outcome> records = CastAll(samples, maximum, inside);
+  theRayFrame.layout.quads = true;
+  const std::size_t half = samples.size() / 2;
+  std::uint32_t culledWays = 0, secondTriangles = 0;
+  for (std::size_t w = 0; w < 2; ++w) {
+    const Facet* seen = records[w * half].facet;
+    culledWays += seen != near && seen != far;
+    for (std::size_t i = w * half; i < (w + 1) * half; ++i) {
+      ASSERT_TRUE(records[i].hit) << i;
+      secondTriangles += records[i].triangle == 3;
+    }
+  }
+  ASSERT_EQ(culledWays, 1u) << "the culling group must face the rays one way only";
+  ASSERT_GT(secondTriangles, 0u);
+  for (LeafTestPath path : TestPaths()) {
+    SCOPED_TRACE(PathName(path));
+    UseLeafTestPath(path);
+    EXPECT_EQ(Differences(CastAll(samples, maximum, inside), records), 0u);
   }
   UseLeafTestPath(BestLeafTestPath());
 }

@@ -156,20 +156,17 @@ bool FacetNodeIntersect(const Facet* facet, const double boxMin[3], const double
 }
 
 bool RayNodeIntersect(RayRecord* ray, BSPLeaf* leaf, GroupRec** hitGroup) {
-  std::int32_t hit = -1;
+  bool hit = false;
   GroupRec* group = nullptr;
   const LeafFacet* const* tests = leaf->facetTests;
   const QuadLaneTest lanesOf = theQuadLaneTest;
   if (tests && lanesOf && theRayFrame.layout.quads) {
-    // Only the facets the four-at-once test leaves in are tested one by
-    // one, in the leaf's order, as a hit narrows the window for the next.
-    EachLeafCandidate(ray, leaf, lanesOf, [&](std::uint32_t i) {
-      const LeafFacet& f = *tests[i];
-      if (f.facet == ray->skipFacet || (f.group->flags & ray->kindMask) == 0) return false;
-      FacetHit h;
-      if (LeafFacetGeometry(ray, leaf, f, &h) && RecordFacetHit(ray, f.facet, h)) {
-        hit = static_cast<std::int32_t>(i);
-        group = f.group;
+    // Only the facets the four-at-once test leaves in are judged, in the
+    // leaf's order, as a hit narrows the window for the next.
+    EachLeafHit(ray, leaf, lanesOf, ray->kindMask, [&](Facet* facet, GroupRec* facetGroup, const FacetHit& h) {
+      if (RecordFacetHit(ray, facet, h)) {
+        hit = true;
+        group = facetGroup;
       }
       return false;
     });
@@ -187,7 +184,7 @@ bool RayNodeIntersect(RayRecord* ray, BSPLeaf* leaf, GroupRec** hitGroup) {
         if (f.facet == ray->skipFacet || (f.group->flags & ray->kindMask) == 0) continue;
         FacetHit h;
         if (LeafFacetGeometryFrom(ray, leaf, f, nd[k], t[k], &h) && RecordFacetHit(ray, f.facet, h)) {
-          hit = static_cast<std::int32_t>(i + k);
+          hit = true;
           group = f.group;
         }
       }
@@ -198,7 +195,7 @@ bool RayNodeIntersect(RayRecord* ray, BSPLeaf* leaf, GroupRec** hitGroup) {
       Facet* f = facets[i];
       if (f == ray->skipFacet || (f->group->flags & ray->kindMask) == 0) continue;
       if (RayFacetIntersect(ray, leaf, f)) {
-        hit = static_cast<std::int32_t>(i);
+        hit = true;
         group = f->group;
       }
     }
@@ -207,7 +204,7 @@ bool RayNodeIntersect(RayRecord* ray, BSPLeaf* leaf, GroupRec** hitGroup) {
   // the front would let the order of earlier rays choose between facets met
   // at the same distance (a shared edge), and one thread would render other
   // pixels than many.
-  if (hit < 0) return false;
+  if (!hit) return false;
   if (hitGroup) *hitGroup = group;
   return true;
 }

@@ -63,11 +63,14 @@ void FillQuads(BSPLeaf* copy) {
   for (std::uint32_t i = 0; i < n; ++i) {
     const LeafFacet& r = *copy->facetTests[i];
     put(kRowFlags, i,
-        std::int64_t{(r.keep[0] == 1 ? kQuadUFromY : 0) | (r.keep[1] == 1 ? kQuadVFromY : 0) | (r.quad ? kQuadIsQuad : 0)});
+        std::int64_t{(r.keep[0] == 1 ? kQuadUFromY : 0) | (r.keep[1] == 1 ? kQuadVFromY : 0) | (r.quad ? kQuadIsQuad : 0) |
+                     (r.flipped ? kQuadFlipped : 0)});
     for (std::uint32_t k = 0; k < 4; ++k) put(kRowPlane + k, i, r.plane[k]);
     for (std::uint32_t k = 0; k < 2; ++k) put(kRowOrigin + k, i, r.origin[k]);
     for (std::uint32_t e = 0; e < 3; ++e)
       for (std::uint32_t k = 0; k < 2; ++k) put(kRowEdge + 2 * e + k, i, r.edge[e][k]);
+    put(kRowFacet, i, r.facet);
+    put(kRowGroup, i, r.group);
   }
 }
 

@@ -8,6 +8,7 @@
 // RayFacetGeometry on the facets themselves.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "renderer/Source/RayTracer/FacetPlaneTest.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
@@ -33,19 +34,24 @@ constexpr double kFacetWeightTolerance = 3e-7;
 
 // A leaf copy's facets side by side for the test of four at once: row by
 // row (the lane flags, the plane's four components, the two kept coordinates
-// of vertex 0, the three edges' two), each row the copy's `count` facets in
-// its order, then three spare zeros, as the last four a test reads may run
-// past the last row.  The figures of the records.  Packed by the count, not
-// by whole fours: most leaves of a large scene hold six or seven facets, for
-// which fours would leave one lane in four or in eight empty.
-constexpr std::uint32_t kRowCount = 13;
-constexpr std::uint32_t kRowFlags = 0;   // kQuadUFromY | kQuadVFromY | kQuadIsQuad, as int64
+// of vertex 0, the three edges' two, then the facet and its group), each row
+// the copy's `count` facets in its order, then three spare zeros, as the last
+// four a test reads may run past the last row.  The figures of the records;
+// the facet and group rows let a lane the test leaves in be judged and taken
+// without its record.  Packed by the count, not by whole fours: most leaves of
+// a large scene hold six or seven facets, for which fours would leave one lane
+// in four or in eight empty.
+constexpr std::uint32_t kRowCount = 15;
+constexpr std::uint32_t kRowFlags = 0;   // kQuadUFromY | kQuadVFromY | kQuadIsQuad | kQuadFlipped, as int64
 constexpr std::uint32_t kRowPlane = 1;   // four rows
 constexpr std::uint32_t kRowOrigin = 5;  // two
 constexpr std::uint32_t kRowEdge = 7;    // edge e's coordinate k at 7 + 2e + k
+constexpr std::uint32_t kRowFacet = 13;  // Facet*
+constexpr std::uint32_t kRowGroup = 14;  // GroupRec*
 constexpr std::int64_t kQuadUFromY = 1;  // the first kept coordinate is y, not x
 constexpr std::int64_t kQuadVFromY = 2;  // the second is y, not z
 constexpr std::int64_t kQuadIsQuad = 4;
+constexpr std::int64_t kQuadFlipped = 8;
 inline std::uint64_t RowBytes(std::uint32_t count) { return (kRowCount * std::uint64_t(count) + 3) * 8; }
 
 // Right after the copy's header, so that its first lines hold what the test
@@ -53,6 +59,13 @@ inline std::uint64_t RowBytes(std::uint32_t count) { return (kRowCount * std::ui
 constexpr std::uint64_t kRowsOffset = (sizeof(BSPLeaf) + 31) / 32 * 32;
 inline const unsigned char* LeafRows(const BSPLeaf* copy) {
   return reinterpret_cast<const unsigned char*>(copy) + kRowsOffset;
+}
+// Facet `i`'s entry of a row.
+template <class T>
+inline T LeafRowEntry(const BSPLeaf* copy, std::uint32_t row, std::uint32_t i) {
+  T value;
+  std::memcpy(&value, LeafRows(copy) + 8 * (std::uint64_t(row) * copy->count + i), sizeof value);
+  return value;
 }
 
 // The ways of testing four facets at once that this machine can run; kScalar
@@ -63,32 +76,43 @@ LeafTestPath BestLeafTestPath();
 // and benchmarks that compare them, while no ray is cast.
 void UseLeafTestPath(LeafTestPath path);
 
+// What the four-at-once test found for the lanes it leaves in, lane by lane:
+// the plane's normal along the ray, the ray's parameter there and the weights
+// of the triangle (the quad's second where `second` has the lane's bit), the
+// figures the one-facet test computes with the same operations.
+struct LaneFigures {
+  double along[4], t[4], u[4], v[4];
+  std::uint32_t second = 0;
+};
+
 // The four facets of a leaf copy from `first` on (bit i for facet first + i,
 // none beyond the leaf's count) that the ray may meet inside the leaf: the
 // plane's side test without the group's culling, the window below the ray's
 // hitWindowHigh, the leaf box and the point in the facet, each with the
 // operations of the one-facet test, so that a lane it leaves out is one that
-// test refuses.  Null on the scalar path.
-using QuadLaneTest = std::uint32_t (*)(const RayRecord* ray, const BSPLeaf* leaf, std::uint32_t first);
+// test refuses; their figures in `out`.  Null on the scalar path.
+using QuadLaneTest = std::uint32_t (*)(const RayRecord* ray, const BSPLeaf* leaf, std::uint32_t first,
+                                       LaneFigures* out);
 extern QuadLaneTest theQuadLaneTest;
 
-// Hands `test(i)` the facets of a leaf copy in the leaf's order that the
-// four-at-once test leaves in, until one answers true (then true).  A
-// window that grew since a four's test (a hit at the distance of the last,
-// RecordFacetHit) hands on the rest of that four untested.
-template <class Test>
-inline bool EachLeafCandidate(const RayRecord* ray, const BSPLeaf* leaf, QuadLaneTest lanesOf, Test&& test) {
-  const std::uint32_t n = leaf->count;
-  for (std::uint32_t first = 0; first < n; first += 4) {
-    const double high = ray->hitWindowHigh;
-    std::uint32_t lanes = lanesOf(ray, leaf, first);
-    const std::uint32_t end = std::min(n, first + 4);
-    for (std::uint32_t i = first; i < end; ++i) {
-      if (ray->hitWindowHigh > high) lanes = 0xF;
-      if ((lanes >> (i - first) & 1) && test(i)) return true;
-    }
-  }
-  return false;
+// The one-facet test's verdict on a lane the four-at-once test left in, from
+// its figures: the group's culling and the window as they stand now (a hit
+// since the four's test narrows it), and the shared-vertex test.
+inline bool LaneFacetGeometry(const RayRecord* ray, const LaneFigures& lanes, std::uint32_t lane, const Facet* facet,
+                              const GroupRec* group, bool flipped, FacetHit* hit) {
+  const double t = lanes.t[lane];
+  if (!PlaneFacesRay(lanes.along[lane], group, flipped) || !(t < ray->hitWindowHigh)) return false;
+  if (SharesOriginVertex(ray, facet)) return false;
+  const double* o = ray->origin;
+  const double* d = ray->direction;
+  hit->t = t;
+  hit->point[0] = o[0] + t * d[0];
+  hit->point[1] = o[1] + t * d[1];
+  hit->point[2] = o[2] + t * d[2];
+  hit->triangle = lanes.second >> lane & 1 ? 3 : 2;
+  hit->u = lanes.u[lane];
+  hit->v = lanes.v[lane];
+  return true;
 }
 
 // Asks for the first line of each of a leaf copy's records, before the test
@@ -121,4 +145,35 @@ inline bool LeafFacetGeometryFrom(const RayRecord* ray, const BSPLeaf* leaf, con
   double p[3];
   return PlaneFacesRay(nd, f.group, f.flipped) && RayPointInWindow(ray, leaf, t, p) &&
          LeafFacetContains(ray, f, t, p, hit);
+}
+
+// Hands `take(facet, group, hit)` the hits of a leaf copy's facets of the
+// `kinds` in the leaf's order, of those the four-at-once test leaves in,
+// until it answers true (then true).  A lane is judged from the test's
+// figures and the facet and group rows; a window that grew since a four's
+// test (a hit at the distance of the last, RecordFacetHit) hands on the rest
+// of that four untested, to the records.
+template <class Take>
+inline bool EachLeafHit(const RayRecord* ray, const BSPLeaf* leaf, QuadLaneTest lanesOf, std::uint32_t kinds,
+                        Take&& take) {
+  const std::uint32_t n = leaf->count;
+  LaneFigures figures;
+  for (std::uint32_t first = 0; first < n; first += 4) {
+    const double high = ray->hitWindowHigh;
+    const std::uint32_t tested = lanesOf(ray, leaf, first, &figures);
+    const std::uint32_t end = std::min(n, first + 4);
+    for (std::uint32_t i = first; i < end; ++i) {
+      const bool grown = ray->hitWindowHigh > high;
+      if (!grown && !(tested >> (i - first) & 1)) continue;
+      auto* facet = LeafRowEntry<Facet*>(leaf, kRowFacet, i);
+      auto* group = LeafRowEntry<GroupRec*>(leaf, kRowGroup, i);
+      if (facet == ray->skipFacet || (group->flags & kinds) == 0) continue;
+      FacetHit h;
+      const bool met = grown ? LeafFacetGeometry(ray, leaf, *leaf->facetTests[i], &h)
+                             : LaneFacetGeometry(ray, figures, i - first, facet, group,
+                                                 (LeafRowEntry<std::int64_t>(leaf, kRowFlags, i) & kQuadFlipped) != 0, &h);
+      if (met && take(facet, group, h)) return true;
+    }
+  }
+  return false;
 }

@@ -53,28 +53,37 @@ template <int W, class Mask>
 // SolveInside of BSPFunctions.cpp lane by lane for the `live` lanes, each
 // taking the branch the scalar test takes; the branch of an edge along an
 // axis only when a live lane needs it, as the divisions are the dearest part.
+// The weights in `wa` and `wb`.
 template <int W, class Lanes, class Mask>
-[[gnu::always_inline]] inline Mask Inside(Mask live, Lanes p0, Lanes p1, Lanes e0, Lanes e1, Lanes f0, Lanes f1) {
+[[gnu::always_inline]] inline Mask Inside(Mask live, Lanes p0, Lanes p1, Lanes e0, Lanes e1, Lanes f0, Lanes f1,
+                                          Lanes* wa, Lanes* wb) {
   const Mask small = Abs<Lanes, Mask>(e0) < 1e-10;
-  Lanes wb = (p1 * e0 - p0 * e1) / (f1 * e0 - f0 * e1);
-  Lanes wa = (p0 - wb * f0) / e0;
+  *wb = (p1 * e0 - p0 * e1) / (f1 * e0 - f0 * e1);
+  *wa = (p0 - *wb * f0) / e0;
   if (Bits<W>(small & live)) {
     const Lanes wbSmall = p0 / f0;
     const Lanes waSmall = (p1 - wbSmall * f1) / e1;
-    wb = small ? wbSmall : wb;
-    wa = small ? waSmall : wa;
+    *wb = small ? wbSmall : *wb;
+    *wa = small ? waSmall : *wa;
   }
-  return (wb >= -kFacetWeightTolerance) & (wb <= 1 + kFacetWeightTolerance) & (wa >= -kFacetWeightTolerance) &
-         (wa + wb <= 1 + kFacetWeightTolerance);
+  return (*wb >= -kFacetWeightTolerance) & (*wb <= 1 + kFacetWeightTolerance) & (*wa >= -kFacetWeightTolerance) &
+         (*wa + *wb <= 1 + kFacetWeightTolerance);
+}
+
+template <int W, class Lanes>
+[[gnu::always_inline]] inline void Store(double* to, Lanes x) {
+  std::memcpy(to, &x, 8 * W);
 }
 
 // TwoPlanesAlongRay, PlaneFacesRay (less the culling), RayPointInWindow and
 // ReducedFacetContains with their operations in their order, on the facets
-// `first` to `first + W - 1` of the leaf copy: the build contracts no
-// multiply-add, and neither target below offers one.  Lanes past the count
-// read the next row (or the spare zeros) and are left out.
+// `first` to `first + W - 1` of the leaf copy, their figures from lane
+// `lane` of `out` on: the build contracts no multiply-add, and neither target
+// below offers one.  Lanes past the count read the next row (or the spare
+// zeros) and are left out.
 template <int W>
-[[gnu::always_inline]] inline std::uint32_t QuadLanes(const RayRecord* ray, const BSPLeaf* leaf, std::uint32_t first) {
+[[gnu::always_inline]] inline std::uint32_t QuadLanes(const RayRecord* ray, const BSPLeaf* leaf, std::uint32_t first,
+                                                      LaneFigures* out, std::uint32_t lane) {
   using Lanes = typename Vec<W>::Lanes;
   using Mask = typename Vec<W>::Mask;
   const std::uint32_t n = leaf->count;
@@ -100,21 +109,39 @@ template <int W>
   const Lanes v = ((flags & kQuadVFromY) != 0 ? p1 : p2) - load(kRowOrigin + 1);
   const Lanes e1u = load(kRowEdge), e1v = load(kRowEdge + 1);
   const Lanes e2u = load(kRowEdge + 2), e2v = load(kRowEdge + 3);
-  const Mask firstTriangle = Inside<W>(m, u, v, e1u, e1v, e2u, e2v);
+  Lanes wa, wb;
+  const Mask firstTriangle = Inside<W>(m, u, v, e1u, e1v, e2u, e2v, &wa, &wb);
   // A quad's second triangle only for the lanes its first leaves out.
   const Mask secondTriangle = m & ((flags & kQuadIsQuad) != 0) & ~firstTriangle;
   Mask in = firstTriangle;
-  if (Bits<W>(secondTriangle))
-    in |= secondTriangle & Inside<W>(secondTriangle, u, v, e2u, e2v, load(kRowEdge + 4), load(kRowEdge + 5));
-  return Bits<W>(m & in) & planes;
+  std::uint32_t second = 0;
+  if (Bits<W>(secondTriangle)) {
+    Lanes wa2, wb2;
+    const Mask inSecond =
+        secondTriangle & Inside<W>(secondTriangle, u, v, e2u, e2v, load(kRowEdge + 4), load(kRowEdge + 5), &wa2, &wb2);
+    in |= inSecond;
+    wa = inSecond ? wa2 : wa;
+    wb = inSecond ? wb2 : wb;
+    second = Bits<W>(inSecond);
+  }
+  const std::uint32_t lanes = Bits<W>(m & in) & planes;
+  if (!lanes) return 0;
+  Store<W>(out->along + lane, along);
+  Store<W>(out->t + lane, t);
+  Store<W>(out->u + lane, wa);
+  Store<W>(out->v + lane, wb);
+  out->second = (out->second & ~(((1u << W) - 1) << lane)) | second << lane;
+  return lanes;
 }
 
-[[gnu::target("avx2")]] std::uint32_t QuadLanesAvx2(const RayRecord* ray, const BSPLeaf* leaf, std::uint32_t first) {
-  return QuadLanes<4>(ray, leaf, first);
+[[gnu::target("avx2")]] std::uint32_t QuadLanesAvx2(const RayRecord* ray, const BSPLeaf* leaf, std::uint32_t first,
+                                                  LaneFigures* out) {
+  return QuadLanes<4>(ray, leaf, first, out, 0);
 }
 
-[[gnu::target("sse4.1")]] std::uint32_t QuadLanesSse4(const RayRecord* ray, const BSPLeaf* leaf, std::uint32_t first) {
-  return QuadLanes<2>(ray, leaf, first) | QuadLanes<2>(ray, leaf, first + 2) << 2;
+[[gnu::target("sse4.1")]] std::uint32_t QuadLanesSse4(const RayRecord* ray, const BSPLeaf* leaf, std::uint32_t first,
+                                                    LaneFigures* out) {
+  return QuadLanes<2>(ray, leaf, first, out, 0) | QuadLanes<2>(ray, leaf, first + 2, out, 2) << 2;
 }
 
 QuadLaneTest PathTest(LeafTestPath path) {

@@ -107,11 +107,8 @@ bool ShadowRayNodeIntersect(LightRec* light, RayRecord* ray, BSPLeaf* leaf, floa
   const LeafFacet* const* tests = leaf->facetTests;
   const QuadLaneTest lanesOf = theQuadLaneTest;
   if (tests && lanesOf && theRayFrame.layout.quads) {
-    return EachLeafCandidate(ray, leaf, lanesOf, [&](std::uint32_t i) {
-      const LeafFacet& f = *tests[i];
-      if (f.facet == ray->skipFacet || (f.group->flags & kRayShadow) == 0) return false;
-      FacetHit h;
-      return LeafFacetGeometry(ray, leaf, f, &h) && ShadowRayStops(light, ray, f.facet, h, C);
+    return EachLeafHit(ray, leaf, lanesOf, kRayShadow, [&](Facet* facet, GroupRec*, const FacetHit& h) {
+      return ShadowRayStops(light, ray, facet, h, C);
     });
   }
   if (tests) {
