@@ -267,9 +267,9 @@ std::string OpenPreferences(const std::string& frame);
 // The window's size on the display; {0, 0} when it has none.
 std::pair<int, int> WindowSize(const std::string& window);
 // The outline the program draws while a window of its main frame is moved
-// or resized (a window a pixel thin along each side, round the window's
-// place inflated by one) shows the window at (x, y) of the frame and of
-// that size.
+// or resized shows it at (x, y) of the frame and of that size: its sides
+// are windows a pixel thin from that corner, two pixels longer than the
+// window's width and height.
 bool OutlineShows(int x, int y, int width, int height);
 // Drags the view's grow box (its bottom right corner), holding the button
 // until the outline shows that size, and waits until the program has made
