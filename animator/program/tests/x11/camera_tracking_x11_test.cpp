@@ -269,15 +269,11 @@ TEST(CameraTrackingOnDisplay, ARowSelectedLightsItsPointInTheCameraWindowWhereAP
 
   // Pressed in the camera window and dragged: the point follows, lit, and
   // its row is selected.
-  const std::string xdotool = "DISPLAY=" + std::string(TestDisplay()) + " xdotool ";
-  const auto to = [&](int h, int v) {
-    return "mousemove --window " + camera + " " + std::to_string(h) + " " + std::to_string(v) + " sleep 0.15 ";
-  };
-  std::string gesture = to(marker.H(), marker.V()) + "mousedown 1 sleep 0.15 ";
-  for (int step = 1; step <= 4; ++step) gesture += to(marker.H() + 10 * step, marker.V() + 5 * step);
-  ASSERT_EQ(std::system((xdotool + gesture + "mouseup 1 2>/dev/null").c_str()), 0);
+  std::vector<DragPoint> path;
+  for (int step = 0; step <= 4; ++step) path.push_back({marker.H() + 10 * step, marker.V() + 5 * step});
   Box moved;
-  EXPECT_TRUE(Eventually([&] {
+  // The point follows the button as it is: held until the point is drawn at the end.
+  EXPECT_TRUE(DragUntil(camera, path, 0.15, [&] {
     moved = MarkerBox(Grab(camera));
     // The sample keeps whole footage pixels, about 4 window pixels here.
     return moved.Found() && std::abs(moved.H() - (marker.H() + 40)) <= 5 && std::abs(moved.V() - (marker.V() + 20)) <= 5;

@@ -99,18 +99,12 @@ TEST(DeformationOnDisplay, ANewRegionIsDrawnADragOnItBendsTheBoxAndUndoStraighte
       << "the region's lattice shows: " << straight.size() << " " << program.State();
 
   // A drag across the region: its Bend's amount, a degree a point.
-  const std::string to = [&] {
-    std::string steps;
-    for (int i = 1; i <= 8; ++i) steps += " sleep 0.05 mousemove --window " + front + " " + std::to_string(h + 5 * i) +
-                                          " " + std::to_string(v);
-    return steps;
-  }();
-  ASSERT_EQ(std::system(Xdotool("mousemove --window " + front + " " + std::to_string(h) + " " + std::to_string(v) +
-                                " sleep 0.2 mousedown 1 sleep 0.2" + to + " sleep 0.3 mouseup 1")
-                            .c_str()),
-            0);
+  std::vector<DragPoint> path;
+  for (int i = 0; i <= 8; ++i) path.push_back({h + 5 * i, v});
+  // The view redraws the region at each step of the drag, which follows the
+  // button as it is: held until the lattice is drawn bent.
   std::set<std::pair<int, int>> bent;
-  EXPECT_TRUE(Eventually([&] { return (bent = LatticePixels(front)) != straight && !bent.empty(); }))
+  EXPECT_TRUE(DragUntil(front, path, 0.1, [&] { return (bent = LatticePixels(front)) != straight && !bent.empty(); }))
       << "the lattice bends: " << program.State();
 
   ASSERT_TRUE(SendKeys(front, "ctrl+z"));

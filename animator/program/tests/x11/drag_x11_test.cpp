@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,10 +27,6 @@ std::vector<std::array<double, 3>> GroupPositions(const fs::path& project) {
   EXPECT_TRUE(saved_project::GroupPositions(project, &groups, &why)) << why;
   std::sort(groups.begin(), groups.end());
   return groups;
-}
-
-std::string Xdotool(const std::string& arguments) {
-  return "DISPLAY=" + std::string(TestDisplay()) + " xdotool " + arguments + " 2>/dev/null";
 }
 
 // The window's picture as the server shows it, one "R,G,B" text per pixel of
@@ -69,15 +66,22 @@ Point XConeTip(const std::string& window, const Placed& p, int h, int v) {
 }
 
 // Presses at (h, v) in the window, moves by (dh, dv) in four steps at a
-// hand's pace (the program's drag loop polls the pointer) and lets go.
-bool DragBy(const std::string& window, int h, int v, int dh, int dv) {
-  const auto to = [&](int step) {
-    return "mousemove --window " + window + " " + std::to_string(h + dh * step / 4) + " " +
-           std::to_string(v + dv * step / 4) + " sleep 0.1 ";
-  };
-  std::string gesture = to(0) + "mousedown 1 sleep 0.1 ";
-  for (int step = 1; step <= 4; ++step) gesture += to(step);
-  return std::system(Xdotool(gesture + "mouseup 1").c_str()) == 0;
+// hand's pace and lets go once `moved` holds: the view draws each step of
+// the drag, which follows the button as it is.
+bool DragBy(const std::string& window, int h, int v, int dh, int dv, const std::function<bool()>& moved) {
+  std::vector<DragPoint> path;
+  for (int step = 0; step <= 4; ++step) path.push_back({h + dh * step / 4, v + dv * step / 4});
+  return DragUntil(window, path, 0.1, moved);
+}
+
+// The leftmost point of row `v` in the selection's yellow, -1 when none.
+int FirstYellow(const std::string& window, const Placed& p, int v) {
+  const std::vector<std::string> colours = RowColours(window, p, v);
+  for (int x = 0; x < int(colours.size()); ++x) {
+    int r = 0, g = 0, b = 0;
+    if (std::sscanf(colours[x].c_str(), "%d,%d,%d", &r, &g, &b) == 3 && r > 200 && g > 200 && b < 80) return x;
+  }
+  return -1;
 }
 
 // The program started on object files asks where to save the new project,
@@ -142,7 +146,9 @@ TEST(ProgramOnDisplay, DraggingAGroupsXConeMovesItAlongXAndUndoPutsItBack) {
     return (tip = XConeTip(top, at, h, v)).h > 0;
   })) << "no move handle after clicking the group: " << program.State();
   // Pressed inside the cone, on its axis and 8 px before its tip.
-  ASSERT_TRUE(DragBy(top, tip.h - 8, tip.v, 40, 0));
+  // Let go once the handle is drawn at the end: the last step's 10 px short of it.
+  ASSERT_TRUE(DragBy(top, tip.h - 8, tip.v, 40, 0, [&] { return XConeTip(top, at, h, v).h >= tip.h + 36; }))
+      << "the handle drawn 40 px on: " << program.State();
   const std::vector<std::array<double, 3>> moved = SavedGroups(program, made);
   ASSERT_EQ(moved.size(), 1u);
   ExpectMovedFortyPixelsAlongX(moved[0], start[0]);
@@ -182,7 +188,10 @@ TEST(ProgramOnDisplay, PressingOnOneOfTwoGroupsAndDraggingMovesItAloneInTheSaved
     const std::vector<std::string> row = RowColours(top, at, v);
     return int(row.size()) > h && row[std::size_t(h)] != row[8];
   })) << "A is not drawn: " << program.State();
-  ASSERT_TRUE(DragBy(top, h, v, 40, 0));
+  // Let go once A's selection frame (its left edge 30 px left of its
+  // middle) is drawn at the end.
+  ASSERT_TRUE(DragBy(top, h, v, 40, 0, [&] { return std::abs(FirstYellow(top, at, v) - (h + 40 - 30)) <= 3; }))
+      << "A framed 40 px on: " << program.State();
   const std::vector<std::array<double, 3>> moved = SavedGroups(program, made);
   ASSERT_EQ(moved.size(), 2u);
   ExpectMovedFortyPixelsAlongX(moved[0], start[0]);

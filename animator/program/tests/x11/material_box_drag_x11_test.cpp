@@ -35,16 +35,17 @@ bool ShowsFolder(const std::string& palette, int h, int v) {
   return std::sscanf(PixelAt(palette, h, v).c_str(), "%d,%d,%d", &r, &g, &b) == 3 && r > 180 && g > 130 && b < 140;
 }
 
-// Presses at (h, v) in `from`, moves at a hand's pace to (th, tv) in `to`
-// and lets go there.
+// Presses at (h, v) in `from`, moves at a hand's pace to (th, tv) in `to`,
+// and lets go once the palette frames the folder there as the drop's
+// target: the dialog starts the drag only when it sees the pointer leave the
+// box with the button down as it is then.
 bool DragBetween(const std::string& from, int h, int v, const std::string& to, int th, int tv) {
-  std::string gesture = "mousemove --window " + from + " " + std::to_string(h) + " " + std::to_string(v) +
-                        " sleep 0.2 mousedown 1 sleep 0.2 mousemove --window " + from + " " + std::to_string(h + 8) +
-                        " " + std::to_string(v - 8) + " sleep 0.2 ";
-  for (int step = 3; step >= 0; --step)
-    gesture += "mousemove --window " + to + " " + std::to_string(th + 30 * step) + " " +
-               std::to_string(tv + 30 * step) + " sleep 0.2 ";
-  return std::system(Xdotool(gesture + "mouseup 1").c_str()) == 0;
+  std::vector<DragPoint> path{{h, v}, {h + 8, v - 8}};
+  for (int step = 3; step >= 0; --step) path.push_back({th + 30 * step, tv + 30 * step, to});
+  // The folder's row across its cell and the frame drawn round it.
+  const auto row = [&] { return PixelsOfRow(to, std::max(0, th - 45), tv, 90); };
+  const std::vector<std::string> before = row();
+  return DragUntil(from, path, 0.2, [&] { return row() != before; });
 }
 
 TEST(MaterialBoxDragOnDisplay, TheBoxDroppedOnAPaletteFolderStoresTheMaterialThere) {

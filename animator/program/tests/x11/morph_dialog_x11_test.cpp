@@ -204,11 +204,21 @@ TEST(MorphDialogOnDisplay, TheMenuOpensItOnTheCubeAndASetsSliderMovesThePreviewA
     return PixelsOfRow(window, kContentH + 268, kContentV + 73, 54);
   };
   const std::vector<std::string> zero = field(dialog);
-  const std::string at = "mousemove --window " + dialog + " " + std::to_string(kContentH + 203) + " " +
-                         std::to_string(kContentV + 72);
-  const std::string to = "mousemove --window " + dialog + " " + std::to_string(kContentH + 245) + " " +
-                         std::to_string(kContentV + 72);
-  ASSERT_EQ(std::system(Xdotool(at + " sleep 0.2 mousedown 1 sleep 0.2 " + to + " sleep 0.3 mouseup 1").c_str()), 0);
+  // The slider follows the button as it is and draws its thumb as it goes;
+  // the field and the preview follow on the release.  Held until the thumb
+  // shows at the end, where the one move took it.
+  const auto thumbAtEnd = [&] {
+    std::vector<std::string> block;
+    for (int v = kContentV + 63; v <= kContentV + 81; ++v) {
+      const std::vector<std::string> row = PixelsOfRow(dialog, kContentH + 239, v, 12);
+      block.insert(block.end(), row.begin(), row.end());
+    }
+    return block;
+  };
+  const std::vector<std::string> noThumb = thumbAtEnd();
+  EXPECT_TRUE(DragUntil(dialog, {{kContentH + 203, kContentV + 72}, {kContentH + 245, kContentV + 72}}, 0.2,
+                        [&] { return thumbAtEnd() != noThumb; }))
+      << "the thumb drawn where the drag ends";
   std::vector<std::string> dragged;
   EXPECT_TRUE(Settled(dialog, dragged, [&](const auto& p) { return Differing(rest, p) > 500; }))
       << "the wider cube in the preview: " << Differing(rest, dragged) << " pixels changed";

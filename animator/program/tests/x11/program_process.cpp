@@ -203,6 +203,23 @@ bool DoubleClickAt(const std::string& window, int h, int v) {
   return std::system(command.c_str()) == 0;
 }
 
+bool DragUntil(const std::string& window, const std::vector<DragPoint>& path, double pause,
+               const std::function<bool()>& reached) {
+  if (path.empty()) return false;
+  const std::string xdotool = "DISPLAY=" + std::string(TestDisplay()) + " xdotool";
+  const std::string wait = " sleep " + std::to_string(pause);
+  const auto at = [&](const DragPoint& p) {
+    return " mousemove --window " + (p.window.empty() ? window : p.window) + " " + std::to_string(p.h) + " " +
+           std::to_string(p.v);
+  };
+  std::string press = xdotool + at(path.front()) + wait + " mousedown 1";
+  for (std::size_t i = 1; i < path.size(); ++i) press += wait + at(path[i]);
+  const bool pressed = std::system((press + " 2>/dev/null").c_str()) == 0;
+  const bool shown = pressed && Eventually(reached);
+  const bool released = std::system((xdotool + " mouseup 1 2>/dev/null").c_str()) == 0;
+  return shown && released;
+}
+
 std::string FileBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -593,25 +610,21 @@ std::pair<int, int> WindowSize(const std::string& window) {
   return {width, height};
 }
 
-// A drag the program's tracking missed is made again from the size the
-// window has then.
+bool OutlineShows(int x, int y, int width, int height) {
+  const std::string tree = CommandOutput("DISPLAY=" + std::string(TestDisplay()) + " xwininfo -root -tree 2>/dev/null");
+  const std::string corner = "+" + std::to_string(x) + "+" + std::to_string(y) + " ";
+  return tree.find(" " + std::to_string(width + 2) + "x1" + corner) != std::string::npos &&
+         tree.find(" 1x" + std::to_string(height + 2) + corner) != std::string::npos;
+}
+
 bool ResizeByGrowBox(const std::string& window, int width, int height) {
-  int polls = 0;
-  return Eventually([&] {
-    const auto [w, h] = WindowSize(window);
-    if (w == width && h == height) return true;
-    if (polls++ % 40 == 0 && w > 0) {
-      // At a hand's pace: the program's tracking follows the pointer as it polls.
-      const std::string at = " mousemove --window " + window + " ";
-      const std::string drag = "DISPLAY=" + std::string(TestDisplay()) + " xdotool" + at + std::to_string(w - 6) + " " +
-                               std::to_string(h - 6) + " sleep 0.1 mousedown 1 sleep 0.1" + at +
-                               std::to_string((w + width) / 2 - 6) + " " + std::to_string((h + height) / 2 - 6) +
-                               " sleep 0.1" + at + std::to_string(width - 6) + " " + std::to_string(height - 6) +
-                               " sleep 0.2 mouseup 1 2>/dev/null";
-      std::system(drag.c_str());
-    }
-    return false;
-  });
+  const Placed p = PlacedWindow(window);
+  const auto [w, h] = WindowSize(window);
+  if (w <= 0) return false;
+  if (w == width && h == height) return true;
+  return DragUntil(window, {{w - 6, h - 6}, {(w + width) / 2 - 6, (h + height) / 2 - 6}, {width - 6, height - 6}}, 0.1,
+                   [&] { return OutlineShows(p.x, p.y, width, height); }) &&
+         Eventually([&] { return WindowSize(window) == std::make_pair(width, height); });
 }
 
 std::string WithViewDisplay(const std::string& preferences, int displayMode, int engineKind) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +77,22 @@ bool ClickAt(const std::string& window, int h, int v);
 // Two presses there within the double-click time.
 bool DoubleClickAt(const std::string& window, int h, int v);
 std::string FileBytes(const fs::path& file);
+
+// A point of a drag, in `window`'s coordinates (the drag's own window when
+// empty).
+struct DragPoint {
+  DragPoint(int h, int v, std::string window = {}) : h(h), v(v), window(std::move(window)) {}
+  int h, v;
+  std::string window;
+};
+// Presses the left button at the first point, moves through the others
+// `pause` seconds apart, and holds the button until `reached` holds, then
+// lets go.  The program's drag loops read the button as it is now, not as
+// queued: a press the busy program takes only after the release would end
+// its drag where it began.  False when `reached` never held (the button is
+// let go all the same) or xdotool failed.
+bool DragUntil(const std::string& window, const std::vector<DragPoint>& path, double pause,
+               const std::function<bool()>& reached);
 
 // The renderer the program starts, as the render command finds it in its
 // programs folder: the renderer's test host with the renderer beside it.
@@ -249,8 +266,14 @@ std::string OpenPreferences(const std::string& frame);
 
 // The window's size on the display; {0, 0} when it has none.
 std::pair<int, int> WindowSize(const std::string& window);
-// Drags the view's grow box (its bottom right corner) until the program has
-// made the window that size.
+// The outline the program draws while a window of its main frame is moved
+// or resized shows it at (x, y) of the frame and of that size: its sides
+// are windows a pixel thin from that corner, two pixels longer than the
+// window's width and height.
+bool OutlineShows(int x, int y, int width, int height);
+// Drags the view's grow box (its bottom right corner), holding the button
+// until the outline shows that size, and waits until the program has made
+// the window that size.
 bool ResizeByGrowBox(const std::string& window, int width, int height);
 // The preferences with the views' display mode and display quality (the
 // engine kind) set; empty, with a failure, when they hold no 'dtad' block.

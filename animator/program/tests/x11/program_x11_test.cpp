@@ -426,24 +426,6 @@ std::pair<int, int> CaptureSize(const std::string& window, const fs::path& folde
   return wh;
 }
 
-// Presses in the window's grow box, moves the pointer by (dh, dv) and lets
-// go; the button is held over a few small moves so that the program's drag
-// loop sees it down.
-bool DragGrowBox(const std::string& window, const Placed& at, int dh, int dv) {
-  const int h = at.width - 5, v = at.height - 5;
-  const std::string display = "DISPLAY=" + std::string(TestDisplay()) + " xdotool ";
-  const std::string press = display + "mousemove --window " + window + " " + std::to_string(h) + " " +
-                            std::to_string(v) + " mousedown 1";
-  if (std::system(press.c_str()) != 0) return false;
-  for (int step = 1; step <= 4; ++step) {
-    const std::string move = display + "mousemove --window " + window + " " + std::to_string(h + dh * step / 4) +
-                             " " + std::to_string(v + dv * step / 4);
-    if (std::system(move.c_str()) != 0) return false;
-    ::usleep(100000);
-  }
-  return std::system((display + "mouseup 1").c_str()) == 0;
-}
-
 // The camera window dragged by its grow box through 20 sizes: each drag gives the window its new size, the window's
 // picture has that size, no alert shows, and the program saves and quits
 // cleanly (in the sanitizer build a report would end it with another
@@ -469,18 +451,8 @@ TEST(ProgramOnDisplay, TheCameraWindowDraggedThroughTwentySizesTakesEachAndQuits
     const int sign = i % 2 ? 1 : -1;
     const int dh = i == 0 ? -100 : sign * (10 + i), dv = i == 0 ? -80 : sign * (8 + i);
     const Placed from = at;
-    // A press the program took before it was ready to drag moves nothing:
-    // the drag is made again from the size the window has.
-    bool resized = false;
-    for (int attempt = 0; attempt < 5 && !resized; ++attempt) {
-      ASSERT_TRUE(DragGrowBox(camera, from, dh, dv));
-      for (int poll = 0; poll < 60 && !resized; ++poll) {
-        at = PlacedWindow(camera);
-        resized = at.width == from.width + dh && at.height == from.height + dv;
-        if (!resized) ::usleep(50000);
-      }
-      if (!resized && (at.width != from.width || at.height != from.height)) break;
-    }
+    const bool resized = ResizeByGrowBox(camera, from.width + dh, from.height + dv);
+    at = PlacedWindow(camera);
     ASSERT_TRUE(resized) << "size " << i << ": " << from.width << " x " << from.height << " by " << dh << ", " << dv
                          << " gave " << at.width << " x " << at.height << "; " << program.State();
     EXPECT_EQ(CaptureSize(camera, program.Home()), std::make_pair(at.width, at.height)) << "size " << i;

@@ -45,25 +45,13 @@ void OpenSampledSheet(const std::string& name, SampledSheet* out) {
 }
 
 void DragOnSheet(const std::string& layout, int h1, int v1, int h2, int v2) {
-  const auto at = [&](int h, int v) {
-    return " mousemove --window " + layout + " " + std::to_string(h) + " " + std::to_string(v);
-  };
-  const std::string xdotool = "DISPLAY=" + std::string(TestDisplay()) + " xdotool";
-  std::string press = xdotool + at(h1, v1) + " mousedown 1";
+  std::vector<DragPoint> path{{h1, v1}};
   const int steps = std::max({1, std::abs(h2 - h1) / 17, std::abs(v2 - v1) / 17});
-  for (int i = 1; i <= steps; ++i) press += " sleep 0.1" + at(h1 + (h2 - h1) * i / steps, v1 + (v2 - v1) * i / steps);
-  press += " 2>/dev/null";
+  for (int i = 1; i <= steps; ++i) path.push_back({h1 + (h2 - h1) * i / steps, v1 + (v2 - v1) * i / steps});
   // The end cell's middle, unselected before the drag.
   const auto end = [&] { return PixelsOfRow(layout, h2 - 20, v2, 40); };
   const std::vector<std::string> unselected = end();
-  ASSERT_EQ(std::system(press.c_str()), 0);
-  // The sheet reads the button's state as it is, not as queued: a press the
-  // program takes only after the release would select the first cell alone.
-  // The button stays down until the sheet shows the drag reached the end.
-  const bool reached = Eventually([&] { return end() != unselected; });
-  const std::string release = xdotool + " mouseup 1 2>/dev/null";
-  ASSERT_EQ(std::system(release.c_str()), 0);
-  ASSERT_TRUE(reached) << "the end cell is drawn selected";
+  ASSERT_TRUE(DragUntil(layout, path, 0.1, [&] { return end() != unselected; })) << "the end cell is drawn selected";
 }
 
 saved_project::ChannelCounts SavedCounts(ProgramProcess& program, const SampledSheet& sheet) {

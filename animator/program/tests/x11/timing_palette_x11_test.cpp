@@ -56,13 +56,10 @@ TEST(TimingPaletteOnDisplay, TheWindowMenuShowsItAndDraggingTheFlagMovesTheCurre
 
   // The flag sits just above the content's middle.
   const int flagRow = kContentTop + kContentHeight / 2 - 6;
-  const std::string at = " mousemove --window " + palette + " ";
-  std::string drag = "DISPLAY=" + std::string(TestDisplay()) + " xdotool" + at + std::to_string(x(0)) + " " +
-                     std::to_string(flagRow) + " sleep 0.2 mousedown 1 sleep 0.2";
-  for (double t : {1.0, 2.5, 4.0, 5.0}) drag += at + std::to_string(x(t)) + " " + std::to_string(flagRow) + " sleep 0.2";
-  drag += " mouseup 1 2>/dev/null";
-  ASSERT_EQ(std::system(drag.c_str()), 0);
-  EXPECT_TRUE(Eventually([&] { return HasColumnNear(BlackColumns(palette, lineRow, width), x(5)); }))
+  std::vector<DragPoint> path;
+  for (double t : {0.0, 1.0, 2.5, 4.0, 5.0}) path.push_back({x(t), flagRow});
+  // The palette follows the button as it is: held until the line shows at the end.
+  EXPECT_TRUE(DragUntil(palette, path, 0.2, [&] { return HasColumnNear(BlackColumns(palette, lineRow, width), x(5)); }))
       << "the current time's line at 5 s";
 
   const fs::path file = program.Home() / "timing.prj";

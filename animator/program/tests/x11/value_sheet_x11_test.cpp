@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "animator/program/tests/x11/sampled_sheet.h"
 
@@ -24,13 +27,35 @@ std::vector<double> Frames(const saved_project::ChannelCounts& counts, int first
   return out;
 }
 
-// A click on the first cell, a shift-click on the last.
+// A click on the first cell, a shift-click on the last.  The sheet reads
+// Shift as it is when it takes the press, not as it was queued: once the
+// click's selection is drawn, Shift stays down until the shift-click's is.
 void SelectFrames(const std::string& layout, int first, int last, int row) {
+  const auto cells = [&] {
+    return PixelsOfRow(layout, first - kSheetColumnWidth / 2, row, last - first + kSheetColumnWidth);
+  };
+  // Changed from `from` and the same twice running: drawn whole.
+  const auto drawnSince = [&](const std::vector<std::string>& from, std::vector<std::string>* drawn) {
+    *drawn = cells();
+    return Eventually([&] {
+      std::vector<std::string> now = cells();
+      const bool settled = now != from && now == *drawn;
+      *drawn = std::move(now);
+      return settled;
+    });
+  };
+  const std::vector<std::string> before = cells();
   ASSERT_TRUE(ClickAt(layout, first, row));
-  const std::string shiftClick = "DISPLAY=" + std::string(TestDisplay()) + " xdotool mousemove --window " + layout +
-                                 " " + std::to_string(last) + " " + std::to_string(row) +
-                                 " keydown shift click 1 keyup shift 2>/dev/null";
-  ASSERT_EQ(std::system(shiftClick.c_str()), 0);
+  std::vector<std::string> clicked, block;
+  ASSERT_TRUE(drawnSince(before, &clicked)) << "the click's selection drawn";
+  const std::string xdotool = "DISPLAY=" + std::string(TestDisplay()) + " xdotool";
+  ASSERT_EQ(std::system((xdotool + " mousemove --window " + layout + " " + std::to_string(last) + " " +
+                         std::to_string(row) + " keydown shift click 1 2>/dev/null")
+                            .c_str()),
+            0);
+  const bool drawn = drawnSince(clicked, &block);
+  ASSERT_EQ(std::system((xdotool + " keyup shift 2>/dev/null").c_str()), 0);
+  ASSERT_TRUE(drawn) << "the shift-click's selection drawn";
 }
 
 // The Transform folder's triangle opens it: its third row is the sampled
@@ -60,9 +85,8 @@ TEST(ValueSheetOnDisplay, SetValuesFromTheStripThenUndoThenCopyAndPasteAtAnother
   const std::vector<double> sampled = Frames(sheet.sampled, 1, 12);
   ASSERT_NE(sampled[1], sampled[2]) << "the sine differs from frame to frame";
 
-  // The program takes the events in order, so the clicks meet the opened
-  // rows.
-  ASSERT_TRUE(ClickAt(sheet.layout, kTransformTriangle, kTransformRow));
+  OpenTransformFolder(sheet.layout);
+  if (::testing::Test::HasFatalFailure()) return;
   // Frames 2 to 4.
   const int lastColumn = kSheetColumn + 2 * kSheetColumnWidth;
   SelectFrames(sheet.layout, kSheetColumn, lastColumn, kRotationRow);

@@ -78,9 +78,8 @@ std::string Saved(ProgramProcess& program, const std::string& frame, const fs::p
 
 // Drags the divider right of the name pane (the second) by `by` pixels in
 // the panes' header strip, as a user widens the name column; the divider's
-// place is taken from the panes the project saved.  A drag the program's
-// tracking missed is made again, a pixel to either side.  The project saved
-// after the drag, or empty.
+// place is taken from the panes the project saved.  The project saved after
+// the drag, or empty.
 constexpr std::size_t kNamePane = 1;
 // The layout window's contents start inside its border and below its title
 // strip, drawn in the same window on the display.
@@ -93,15 +92,12 @@ std::string WidenNamePane(ProgramProcess& program, const std::string& frame, con
     return {};
   }
   const Pane& left = before[kNamePane];
-  const int v = kContentTop + left.top - 4;
-  for (int attempt = 0; attempt < 9; ++attempt) {
-    const int h = kContentLeft + left.right + attempt % 3;
-    const std::string at = " mousemove --window " + layout + " ";
-    const std::string drag = "DISPLAY=" + std::string(TestDisplay()) + " xdotool" + at + std::to_string(h) + " " +
-                             std::to_string(v) + " sleep 0.2 mousedown 1 sleep 0.2" + at + std::to_string(h + by / 2) +
-                             " " + std::to_string(v) + " sleep 0.2" + at + std::to_string(h + by) + " " +
-                             std::to_string(v) + " sleep 0.3 mouseup 1 sleep 0.3 2>/dev/null";
-    std::system(drag.c_str());
+  const int v = kContentTop + left.top - 4, h = kContentLeft + left.right;
+  // The program draws the divider's line where the drag has it, reading the
+  // button as it is: held until the line shows at the end.
+  const auto end = [&] { return PixelsOfRow(layout, h + by - 2, v, 5); };
+  const std::vector<std::string> lineless = end();
+  if (DragUntil(layout, {{h, v}, {h + by / 2, v}, {h + by, v}}, 0.2, [&] { return end() != lineless; })) {
     const std::string bytes = Saved(program, frame, file);
     const std::vector<Pane> after = SavedPanes(bytes);
     if (after.size() == before.size() && after[kNamePane].right != left.right) return bytes;

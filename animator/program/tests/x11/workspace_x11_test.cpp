@@ -52,25 +52,18 @@ bool MoveFromOutside(const std::string& window, int x, int y) {
 }
 
 // Drags a document window by its title bar, as a user moves it inside the
-// main frame, until the display has it at the place; a drag the program's
-// tracking missed is made again from where the window is then.
+// main frame, holding the button until the outline shows it at the place,
+// and waits until the display has it there.
 bool MoveByTitleBar(const std::string& window, int x, int y) {
-  int polls = 0;
-  return Eventually([&] {
-    const Placed p = PlacedWindow(window);
-    if (p.x == x && p.y == y) return true;
-    if (polls++ % 40 == 0) {
-      const std::string at = " mousemove --window " + window + " ";
-      const int grabX = 150, grabY = 8;
-      const std::string drag = "DISPLAY=" + std::string(TestDisplay()) + " xdotool" + at + std::to_string(grabX) +
-                               " " + std::to_string(grabY) + " sleep 0.1 mousedown 1 sleep 0.1" + at +
-                               std::to_string(grabX + (x - p.x) / 2) + " " + std::to_string(grabY + (y - p.y) / 2) +
-                               " sleep 0.1" + at + std::to_string(grabX + x - p.x) + " " +
-                               std::to_string(grabY + y - p.y) + " sleep 0.2 mouseup 1 2>/dev/null";
-      std::system(drag.c_str());
-    }
-    return false;
-  });
+  const Placed p = PlacedWindow(window);
+  if (p.x == x && p.y == y) return true;
+  const int grabX = 150, grabY = 8;
+  return DragUntil(window, {{grabX, grabY}, {grabX + (x - p.x) / 2, grabY + (y - p.y) / 2}, {grabX + x - p.x, grabY + y - p.y}},
+                   0.1, [&] { return OutlineShows(x, y, p.width, p.height); }) &&
+         Eventually([&] {
+           const Placed now = PlacedWindow(window);
+           return now.x == x && now.y == y;
+         });
 }
 
 TEST(WorkspaceOnDisplay, PalettesMovedOnTheDisplayComeBackWhereTheyWereLeft) {
