@@ -181,18 +181,15 @@ TEST(MenusOnDisplay, ConvertFormsFromTheAnimationMenuSplitAndJoinThePositionChan
   // separators 5.
   constexpr int kAnimationMenu[] = {440, 10};
   constexpr int kToForm2[] = {470, 162};
-  // Chosen and saved again until the saved project is as `wanted` says.
+  // Chosen once the drop-down shows (a late click on the item could choose
+  // another), then saved again until the saved project is as `wanted` says.
   const auto chosenAndSaved = [&](int item, auto wanted) {
+    const int at[] = {kToForm2[0], kToForm2[1] + 14 * (item - 13)};
+    EXPECT_TRUE(ChooseFromMenuBar(program, window, kAnimationMenu, at)) << item << ": " << program.State();
     int round = 0;
     std::size_t size = 0;
     EXPECT_TRUE(Eventually([&] {
-      if (round++ % 40 == 0) {
-        ClickAt(window, kAnimationMenu[0], kAnimationMenu[1]);
-        ::usleep(300000);
-        ClickAt(window, kToForm2[0], kToForm2[1] + 14 * (item - 13));
-        ::usleep(300000);
-        SendKeys(top, "ctrl+s");
-      }
+      if (round++ % 40 == 0) SendKeys(top, "ctrl+s");
       if (!program.Running()) return true;
       if (!HoldsWholeChunks(project)) return false;
       size = FileBytes(project).size();
