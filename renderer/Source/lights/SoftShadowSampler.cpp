@@ -168,8 +168,13 @@ void PlaceSamples(CLightSoftShadowRec* r, TSample* samples, std::uint32_t count)
 
 const double* PositionOf(const CLightSoftShadowRec& r, const TSample& s) { return PositionAt(r, s.mRef); }
 
-bool CastShadow(CLightSoftShadowRec* r, LightRec* light, const TSample& s, const double P[3], float colour[3]) {
-  return CastSampleShadow(r, light, s.mRef, P, colour);
+// Only a GI point casting from a facet of its own swaps the point's facet
+// around the ray; every other sample calls the ray straight, without the
+// call between and the facet saved and put back each sample.
+[[gnu::always_inline]] inline bool CastShadow(CLightSoftShadowRec* r, LightRec* light, const TSample& s,
+                                              const double P[3], float colour[3]) {
+  if (r->mGIPoint && s.mRef && s.mRef->facet) return CastSampleShadow(r, light, s.mRef, P, colour);
+  return AliasedShadowRay(r->mVars, light, PositionOf(*r, s), P, colour);
 }
 
 // The standard highlight of light arriving from L at the cosine c with the
