@@ -78,7 +78,10 @@ bool GIActive(std::uint32_t thread) { return ThreadFlag(GIRayActive, thread); }
 // A frame that takes a light's local points to eye space.
 struct Frame {
   double X[3], Y[3], Z[3], O[3];
+  // Unrolled: the shadowed sample reads the target back from registers
+  // for its grazing test rather than from the stack.
   void Map(double x, double y, double z, double out[3]) const {
+#pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) out[k] = O[k] + x * X[k] + y * Y[k] + z * Z[k];
   }
 };
@@ -168,8 +171,13 @@ void PlaceSamples(CLightSoftShadowRec* r, TSample* samples, std::uint32_t count)
 
 const double* PositionOf(const CLightSoftShadowRec& r, const TSample& s) { return PositionAt(r, s.mRef); }
 
-bool CastShadow(CLightSoftShadowRec* r, LightRec* light, const TSample& s, const double P[3], float colour[3]) {
-  return CastSampleShadow(r, light, s.mRef, P, colour);
+// Only a GI point casting from a facet of its own swaps the point's facet
+// around the ray; every other sample calls the ray straight, without the
+// call between and the facet saved and put back each sample.
+[[gnu::always_inline]] inline bool CastShadow(CLightSoftShadowRec* r, LightRec* light, const TSample& s,
+                                              const double P[3], float colour[3]) {
+  if (r->mGIPoint && s.mRef && s.mRef->facet) return CastSampleShadow(r, light, s.mRef, P, colour);
+  return AliasedShadowRay(r->mVars, light, PositionOf(*r, s), P, colour);
 }
 
 // The standard highlight of light arriving from L at the cosine c with the
@@ -301,11 +309,13 @@ template <bool plain = false>
     const float after[3] = {!plain && r->mTranslucent ? Ct[0] : colour[0], !plain && r->mTranslucent ? Ct[1] : colour[1],
                             !plain && r->mTranslucent ? Ct[2] : colour[2]};
     // Most rays come back with the colour they took: x / x is exactly 1
-    // for any finite x, so only a changed (or infinite) colour divides.
+    // for any finite x, so only a changed (or infinite) colour divides, and
+    // only then can the sample count as blocked.
     if (Unchanged(before, after)) {
       s->mTrans[0] = s->mTrans[1] = s->mTrans[2] = 1.0f;
     } else {
       for (int k = 0; k < 3; ++k) s->mTrans[k] = before[k] > 1e-4f ? after[k] / before[k] : 1.0f;
+      if (std::min({s->mTrans[0], s->mTrans[1], s->mTrans[2]}) < 0.9999f) ++r->mBlockedCount;
     }
   }
   // The weighted colours in registers, not written back over the caller's.
@@ -313,7 +323,6 @@ template <bool plain = false>
   // Only a translucent point's sums read the light through the surface.
   if (!plain && r->mTranslucent)
     for (float& x : Ct) x = float(x * weight);
-  if (shadows && std::min({s->mTrans[0], s->mTrans[1], s->mTrans[2]}) < 0.9999f) ++r->mBlockedCount;
   AccumulateColors<plain>(r, diffuse, &r->mAccSecond, s->mDir, s->mCosRecv, weighted, Ct);
   if (!plain && highlight) AddHighlight(r, &r->mAccHighlight, s->mDir, s->mCosRecv, weighted);
   return true;
@@ -333,7 +342,8 @@ template <bool shadows, bool plain>
                                                                                       LightRec* light, TSample* s,
                                                                                       const Frame& frame,
                                                                                       SoftShadowAccum* diffuse) {
-  double P[3] = {0, 0, 0};
+  // The target only a shadow ray reads.
+  double P[3];
   if constexpr (shadows) {
     const float u1 = Signed(&s->mRand), u2 = Signed(&s->mRand);
     frame.Map(s->mPos[0] + u1 * s->mHalf[0], s->mPos[1] + u2 * s->mHalf[1], s->mPos[2], P);

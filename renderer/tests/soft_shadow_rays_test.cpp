@@ -1,0 +1,92 @@
+// Soft-shadow samples through the ray tracer: which facet a GI point's
+// shadow rays start from.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "renderer/Source/Facets.h"
+#include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/LightRec.h"
+#include "renderer/Source/LightSources.h"
+#include "renderer/Source/RayTracer/BSPBuild.h"
+#include "renderer/Source/RayTracer/LightEvaluation.h"
+#include "renderer/Source/RayTracer/ReflectionRays.h"
+#include "renderer/Source/RayTracerStage.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/ShadeContext.h"
+#include "renderer/Source/lights/AreaLight.h"
+#include "renderer/Source/lights/LightFunctions.h"
+#include "renderer/Source/lights/SoftShadowPoint.h"
+#include "ray_scene.h"
+#include "ray_tracer_fixture.h"
+
+namespace {
+
+constexpr std::uint32_t kCastsShadows = 0x200;  // attribute flags
+
+// A 4 x 4 light at the origin shining along +y onto a floor at y = 3.
+class SoftShadowRayTest : public RayTracerTest {
+ protected:
+  void SetUp() override {
+    RayTracerTest::SetUp();
+    scene_ = std::make_unique<RayScene>();
+    GroupRec* floor = scene_->AddGroup();
+    floor->attributeFlags = kCastsShadows;
+    floor_ = scene_->AddFacet(floor, {{-10, 3, -10}, {10, 3, -10}, {10, 3, 10}, {-10, 3, 10}});
+    scene_->Finish();
+    BuildBSPTree();
+    UseOneThreadRays();
+    gRenderScene.RayTracingActive = true;
+    const double m[4][4] = {{1, 0, 0, 0}, {0, 0, -1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}};
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) light_.matrix[0].m[r][c] = light_.matrix[1].m[r][c] = m[r][c];
+    light_.direction[1] = -1;
+    for (float& c : light_.colour) c = 1;
+    light_.intensity = 1;
+    light_.flags = kLightRayShadow;
+    light_.secondFlags = kAreaRectangle;
+    light_.threadSlots = &slot_;
+    ASSERT_TRUE(AllocateSoftShadowData(&light_));
+    options_.mWidth = options_.mHeight = 4;
+    options_.mNumSamples = options_.mNumSecondary = 16;
+    FinishAreaOptions(&options_);
+    light_.area->records[0].mOptions = &options_;
+    ASSERT_TRUE(SetupAreaLight(&light_));
+  }
+  void TearDown() override {
+    scene_.reset();
+    RayTracerTest::TearDown();
+  }
+
+  std::unique_ptr<RayScene> scene_;
+  Facet* floor_ = nullptr;
+  LightRec light_{};
+  LightPixel slot_{};
+  AreaOptions options_;
+};
+
+// A GI point just past the floor, seen from the light: its rays cross the
+// floor unless they start from it, whether the position or the point
+// names it; the point's own facet is as it was afterwards.
+TEST_F(SoftShadowRayTest, AGIPointsRaysStartFromTheFacetItsPositionLiesOn) {
+  struct Case {
+    bool positionOnFloor, pointOnFloor, lit;
+  };
+  for (const Case c : {Case{true, false, true}, Case{false, true, true}, Case{false, false, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.positionOnFloor << c.pointOnFloor);
+    ShaderVarsRec v{};
+    v.position[1] = 3.2;
+    v.normal[1] = -1;
+    v.opacity = 1;
+    v.facet = c.pointOnFloor ? floor_ : nullptr;
+    BuildOriginVolumeList(&v);
+    const TPosFacet position{{0, 3.2, 0}, c.positionOnFloor ? floor_ : nullptr};
+    CLightSoftShadowRec& r = light_.area->records[0];
+    InitPointGI(&r, &v, &light_, v.normal, 7, &position, 1);
+    EXPECT_EQ(SampleBound(&r, &light_, true), c.lit);
+    EXPECT_EQ(r.mAccDiffuse.count > 0, c.lit);
+    EXPECT_EQ(v.facet, c.pointOnFloor ? floor_ : nullptr);
+  }
+}
+
+}  // namespace
