@@ -143,6 +143,10 @@ std::uintptr_t PieceKey(std::int64_t piece) { return 2 * std::uintptr_t(piece) +
 std::int64_t KeyPiece(std::uintptr_t key) { return static_cast<std::int64_t>(key / 2); }
 bool IsKey(std::uintptr_t link) { return (link & 1) != 0; }
 
+// Asks for the line at `p` to be written (a no-op on a processor without
+// PREFETCHW, whose code is a hint there).
+inline void PrefetchToWrite(const void* p) { asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p))); }
+
 // The piece's size, and its claim on the facets it refers to; a claim taken
 // from a later piece is counted as that piece's loss.
 void CountPiece(Piece* pieces, std::int64_t i) {
@@ -157,6 +161,9 @@ void CountPiece(Piece* pieces, std::int64_t i) {
           ++p->leaves;
           p->bytes[0] += CopyBytes(leaf->count, false);
           p->bytes[1] += CopyBytes(leaf->count, true);
+          // The claims write lines that the build's threads read: asked for
+          // at once, their hand-overs overlap instead of one after another.
+          for (const Facet* f : std::span(leaf->Facets(), leaf->count)) PrefetchToWrite(&f->link);
           for (Facet* f : std::span(leaf->Facets(), leaf->count)) {
             std::atomic_ref<std::uintptr_t> first(f->link);
             std::uintptr_t seen = first.load(std::memory_order_relaxed);
