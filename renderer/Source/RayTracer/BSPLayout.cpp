@@ -523,6 +523,9 @@ bool LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t
     const auto t = static_cast<std::uint32_t>(omp_get_thread_num());
     CountPieces(&p->work, t);
     StageBarrier();
+    // Placed on the first thread, the calling one: its blocks then come from
+    // the C heap's arena that took back an earlier frame's pages (placed on
+    // another thread, a 16-thread build faulted in new ones).
     if (t == 0) p->made = PlaceLayout(p);
     StageBarrier();
     if (p->made) LayOutPieces(&p->work, t);
