@@ -143,9 +143,16 @@ std::uintptr_t PieceKey(std::int64_t piece) { return 2 * std::uintptr_t(piece) +
 std::int64_t KeyPiece(std::uintptr_t key) { return static_cast<std::int64_t>(key / 2); }
 bool IsKey(std::uintptr_t link) { return (link & 1) != 0; }
 
-// Asks for the line at `p` to be written (a no-op on a processor without
-// PREFETCHW, whose code is a hint there).
-inline void PrefetchToWrite(const void* p) { asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p))); }
+// Asks for the line at `p` to be written.  The compiler's write hint falls
+// back to a read on the base x86-64 target; PREFETCHW is a no-op on x86
+// processors without it.
+inline void PrefetchToWrite(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p, 1);
+#endif
+}
 
 // The piece's size, and its claim on the facets it refers to; a claim taken
 // from a later piece is counted as that piece's loss.
