@@ -4,6 +4,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <span>
@@ -14,6 +15,7 @@
 #include "renderer/Source/RayTracer/LeafFacets.h"
 #include "renderer/Source/RayTracer/OmpSync.h"
 #include "renderer/Source/RayTracer/RayTracerFrame.h"
+#include "renderer/Source/RayTracer/ThreadShares.h"
 #include "renderer/Source/UMemory.h"
 
 namespace {
@@ -112,6 +114,9 @@ void LayOutOrder(std::uintptr_t ref, std::uint32_t at, std::uint32_t cursor, Ent
 // below the tree's top, or a leaf or empty subtree of the top.
 struct Piece {
   std::uintptr_t ref;
+  std::int32_t parent = -1;     // the top node it is a child of (-1: the root)
+  std::uint32_t side = 0;       // 0 its lower child, 1 its upper one
+  std::uint32_t facets = 0;     // at its root: what the threads' shares weigh
   std::uint32_t at = 0;         // its record
   std::uint32_t firstPair = 0;  // the first record below it
   std::uint32_t pairs = 0;      // inner nodes in it, each with its children's pair
@@ -119,8 +124,12 @@ struct Piece {
   std::uint64_t bytes[2] = {};  // of their copies, without and with quads
   std::uint32_t block = 0;      // of its copies
   std::uint64_t offset = 0;
-  std::uint64_t owned = 0;        // facets it claimed: whose first reference it holds
-  std::uint64_t firstRecord = 0;  // the record of the first of them
+  // Facets it claimed while counting, and those of them a piece before it
+  // claimed after it (the rest it owns: it holds their first reference).
+  std::uint64_t claimed = 0;
+  std::uint64_t lost = 0;
+  std::uint64_t firstRecord = 0;  // the record of the first it owns
+  bool pending = false;           // it holds copies whose records were not all made when it was filled
 };
 
 // Subtrees of at most this many facets (at their root) are pieces: more than
@@ -137,21 +146,43 @@ std::uintptr_t PieceKey(std::int64_t piece) { return 2 * std::uintptr_t(piece) +
 std::int64_t KeyPiece(std::uintptr_t key) { return static_cast<std::int64_t>(key / 2); }
 bool IsKey(std::uintptr_t link) { return (link & 1) != 0; }
 
-// The piece's size, and its claim on the facets it refers to.
-void CountPiece(Piece* p, std::uintptr_t key) {
+// Asks for the line at `p` to be written.  The compiler's write hint falls
+// back to a read on the base x86-64 target; PREFETCHW is a no-op on x86
+// processors without it.
+inline void PrefetchToWrite(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p, 1);
+#endif
+}
+
+// The piece's size, and its claim on the facets it refers to; a claim taken
+// from a later piece is counted as that piece's loss.
+void CountPiece(Piece* pieces, std::int64_t i) {
+  Piece* p = &pieces[i];
+  const std::uintptr_t key = PieceKey(i);
   LayOutOrder(
       p->ref, 0, 0, [](const BSPNode*) { return true; }, [p](std::uint32_t, const BSPNode*, std::uint32_t) { ++p->pairs; },
-      [p, key](std::uint32_t, std::uintptr_t ref, std::uint32_t) {
+      [pieces, p, key](std::uint32_t, std::uintptr_t ref, std::uint32_t) {
         if (ref) AsBSPLeaf(ref)->facetTests = nullptr;
         if (ref && AsBSPLeaf(ref)->count) {
           BSPLeaf* leaf = AsBSPLeaf(ref);
           ++p->leaves;
           p->bytes[0] += CopyBytes(leaf->count, false);
           p->bytes[1] += CopyBytes(leaf->count, true);
+          // The claims write lines that the build's threads read: asked for
+          // at once, their hand-overs overlap instead of one after another.
+          for (const Facet* f : std::span(leaf->Facets(), leaf->count)) PrefetchToWrite(&f->link);
           for (Facet* f : std::span(leaf->Facets(), leaf->count)) {
             std::atomic_ref<std::uintptr_t> first(f->link);
             std::uintptr_t seen = first.load(std::memory_order_relaxed);
-            while ((!IsKey(seen) || key < seen) && !first.compare_exchange_weak(seen, key, std::memory_order_relaxed)) {
+            while (!IsKey(seen) || key < seen) {
+              if (!first.compare_exchange_weak(seen, key, std::memory_order_relaxed)) continue;
+              ++p->claimed;
+              if (IsKey(seen))
+                std::atomic_ref<std::uint64_t>(pieces[KeyPiece(seen)].lost).fetch_add(1, std::memory_order_relaxed);
+              break;
             }
           }
         }
@@ -162,7 +193,7 @@ void CountPiece(Piece* p, std::uintptr_t key) {
 struct LayoutWork {
   BSPFlatNode* nodes;
   Piece* pieces;
-  std::int64_t pieceCount;
+  ThreadShares* shares;         // of the pieces
   unsigned char* const* bases;  // per copy block: its first line
   Facet* const* facets;
   std::int64_t facetCount;
@@ -170,17 +201,14 @@ struct LayoutWork {
   bool quads;
 };
 
-// Pieces taken at a time: neighbours in the order share facets, whose links
-// then stay with one thread's cache instead of moving between threads; about
-// eight runs a thread still even out pieces of unequal size and threads that
-// wake late.
-std::int64_t PieceRun(const LayoutWork* w) {
-  return std::max<std::int64_t>(1, w->pieceCount / (8 * std::int64_t(omp_get_num_threads())));
-}
+// The passes over the pieces.  Each thread takes the same share of
+// neighbouring pieces in each: neighbours share facets, whose links then
+// stay in one thread's cache, as do the copies it wrote.
+enum LayoutPass : std::uint32_t { kCountPass, kFillPass, kPointPass };
 
-// A copy's reference to a facet whose record it makes (records and facets
-// are 8-byte aligned).
-constexpr std::uintptr_t kOwner = 1;
+// A copy's reference to a facet whose record was not made yet when the copy
+// was (records and facets are 8-byte aligned).
+constexpr std::uintptr_t kPendingFacet = 1;
 
 BSPLeaf* CopyAt(const LayoutWork* w, const Piece& p) {
   return reinterpret_cast<BSPLeaf*>(w->bases[p.block] + p.offset);
@@ -192,11 +220,19 @@ std::uintptr_t* Slots(const LayoutWork* w, BSPLeaf* copy) {
   return reinterpret_cast<std::uintptr_t*>(reinterpret_cast<unsigned char*>(copy) + SlotsOffset(copy->count, w->quads));
 }
 
+// A copy whose references all hold their records.
+void FinishCopy(const LayoutWork* w, BSPLeaf* copy) {
+  copy->facetTests = reinterpret_cast<const LeafFacet* const*>(Slots(w, copy));
+  if (w->quads) FillQuads(copy);
+}
+
 // The piece's node records and leaf copies, and the test records of the
-// facets it claimed, each made at its first reference in the piece, which
-// holds the record marked as its maker's; the other references hold their
-// facets still.
-void FillPiece(const LayoutWork* w, const Piece& p, std::uintptr_t key) {
+// facets it owns, each made at its first reference in the piece.  A
+// reference takes its facet's record when it was made already (on this
+// thread, mostly, which filled the pieces before); a copy whose records are
+// all there is finished, the others wait, their references to the records
+// not made marked, for the pointing pass.
+void FillPiece(const LayoutWork* w, Piece& p, std::uintptr_t key) {
   BSPLeaf* copy = CopyAt(w, p);
   std::uint64_t record = p.firstRecord;
   LayOutOrder(
@@ -207,7 +243,7 @@ void FillPiece(const LayoutWork* w, const Piece& p, std::uintptr_t key) {
         n.lower = lower;
         n.kind = node->axis;
       },
-      [w, &copy, &record, key](std::uint32_t at, std::uintptr_t ref, std::uint32_t) {
+      [w, &p, &copy, &record, key](std::uint32_t at, std::uintptr_t ref, std::uint32_t) {
         BSPFlatNode& n = w->nodes[at];
         BSPLeaf* leaf = ref ? AsBSPLeaf(ref) : nullptr;
         if (!leaf || !leaf->count) {
@@ -221,32 +257,43 @@ void FillPiece(const LayoutWork* w, const Piece& p, std::uintptr_t key) {
         n.lower = static_cast<std::uint32_t>(CopyBytes(leaf->count, w->quads) / kLine);
         n.kind = kFlatLeaf;
         std::uintptr_t* slot = Slots(w, copy);
+        bool whole = true;
         for (Facet* f : std::span(leaf->Facets(), leaf->count)) {
+          // Every facet a piece refers to holds a key until its record is made.
           std::atomic_ref<std::uintptr_t> link(f->link);
-          if (link.load(std::memory_order_relaxed) != key) {
-            *slot++ = reinterpret_cast<std::uintptr_t>(f);
-            continue;
+          const std::uintptr_t seen = link.load(std::memory_order_acquire);
+          if (seen == key) {
+            LeafFacet* r = w->records[record / kRecordsPerBlock] + record % kRecordsPerBlock;
+            ++record;
+            LayOutFacet(f, r);
+            link.store(reinterpret_cast<std::uintptr_t>(r), std::memory_order_release);
+            *slot++ = reinterpret_cast<std::uintptr_t>(r);
+          } else if (!IsKey(seen)) {
+            *slot++ = seen;
+          } else {
+            *slot++ = reinterpret_cast<std::uintptr_t>(f) | kPendingFacet;
+            whole = false;
           }
-          LeafFacet* r = w->records[record / kRecordsPerBlock] + record % kRecordsPerBlock;
-          ++record;
-          LayOutFacet(f, r);
-          link.store(reinterpret_cast<std::uintptr_t>(r), std::memory_order_relaxed);
-          *slot++ = reinterpret_cast<std::uintptr_t>(r) | kOwner;
         }
+        if (whole)
+          FinishCopy(w, copy);
+        else
+          p.pending = true;
         copy = NextCopy(w, copy);
         return 0u;
       });
 }
 
-// The other references take their facets' records.
+// The copies the fill left waiting take the rest of their records.
 void PointToRecords(const LayoutWork* w, const Piece& p) {
+  if (!p.pending) return;
   BSPLeaf* copy = CopyAt(w, p);
   for (std::uint32_t i = 0; i < p.leaves; ++i, copy = NextCopy(w, copy)) {
+    if (copy->facetTests) continue;
     for (std::uintptr_t& slot : std::span(Slots(w, copy), copy->count)) {
-      slot = slot & kOwner ? slot & ~kOwner : reinterpret_cast<const Facet*>(slot)->link;
+      if (slot & kPendingFacet) slot = reinterpret_cast<const Facet*>(slot & ~kPendingFacet)->link;
     }
-    copy->facetTests = reinterpret_cast<const LeafFacet* const*>(Slots(w, copy));
-    if (w->quads) FillQuads(copy);
+    FinishCopy(w, copy);
   }
 }
 
@@ -256,26 +303,15 @@ int gLayoutJoin = 0;
 
 void StageBarrier() { MarkedBarrier(&gLayoutStage); }
 
-// The pieces' sizes and claims, and the records each piece makes: those of
-// the facets it claimed.
-void CountPieces(const LayoutWork* w) {
-#pragma omp for schedule(dynamic, PieceRun(w)) nowait
-  for (std::int64_t i = 0; i < w->pieceCount; ++i) CountPiece(&w->pieces[i], PieceKey(i));
-  StageBarrier();
-#pragma omp for schedule(static) nowait
-  for (std::int64_t i = 0; i < w->facetCount; ++i) {
-    const std::uintptr_t key = w->facets[i]->link;
-    if (!IsKey(key)) continue;
-    std::atomic_ref<std::uint64_t>(w->pieces[KeyPiece(key)].owned).fetch_add(1, std::memory_order_relaxed);
-  }
+// The pieces' sizes and claims.
+void CountPieces(const LayoutWork* w, std::uint32_t t) {
+  for (std::uint32_t i; w->shares->Next(kCountPass, t, &i);) CountPiece(w->pieces, i);
 }
 
-void LayOutPieces(const LayoutWork* w) {
-#pragma omp for schedule(dynamic, PieceRun(w)) nowait
-  for (std::int64_t i = 0; i < w->pieceCount; ++i) FillPiece(w, w->pieces[i], PieceKey(i));
+void LayOutPieces(const LayoutWork* w, std::uint32_t t) {
+  for (std::uint32_t i; w->shares->Next(kFillPass, t, &i);) FillPiece(w, w->pieces[i], PieceKey(i));
   StageBarrier();
-#pragma omp for schedule(dynamic, PieceRun(w)) nowait
-  for (std::int64_t i = 0; i < w->pieceCount; ++i) PointToRecords(w, w->pieces[i]);
+  for (std::uint32_t i; w->shares->Next(kPointPass, t, &i);) PointToRecords(w, w->pieces[i]);
   StageBarrier();
 #pragma omp for schedule(static) nowait
   for (std::int64_t i = 0; i < w->facetCount; ++i) w->facets[i]->link = 0;
@@ -285,12 +321,23 @@ unsigned char* FirstLine(void* block) {
   return reinterpret_cast<unsigned char*>(RoundUp(reinterpret_cast<std::uintptr_t>(block)));
 }
 
-// The layout of one frame's tree: its pieces, and once they are counted,
-// the blocks they go into.
+// A node of the tree's top, as the layout writes it.
+struct TopNode {
+  double split;
+  std::uint32_t axis;
+  std::int32_t parent;      // the top node it is a child of (-1: the root)
+  std::uint32_t side;       // 0 its lower child, 1 its upper one
+  std::uint32_t lower = 0;  // its children's records, once placed
+};
+
+// The layout of one frame's tree: its top and pieces, and once they are
+// counted, the blocks they go into.
 struct LayoutPlan {
   std::uintptr_t root;
   std::uint32_t pieceFacets;
+  std::vector<TopNode> topNodes;
   std::vector<Piece> pieces;
+  std::vector<std::int32_t> order;  // top nodes (~index) and pieces (index) in the layout's order
   std::vector<unsigned char*> bases;
   std::vector<LeafFacet*> recordBases;
   LayoutWork work;
@@ -300,40 +347,104 @@ struct LayoutPlan {
 // The tree's top: the nodes above the pieces.
 bool AbovePieces(const BSPNode* n, std::uint32_t pieceFacets) { return n->count > pieceFacets; }
 
+std::uint32_t RootFacets(std::uintptr_t ref) {
+  if (!ref) return 0;
+  return IsBSPNode(ref) ? AsBSPNode(ref)->count : AsBSPLeaf(ref)->count;
+}
+
+// The tree's top down to the pieces, once: what the places need of it is
+// kept, so that placing reads no node again.  Its nodes lie wherever the
+// build's threads made them and the walk's time is in its misses: it goes
+// breadth first, asking for each level's records while it reads the level
+// before, and then takes the layout's order (depth first, lower child first)
+// from what it kept.
+void WalkTop(LayoutPlan* plan) {
+  struct Entry {
+    std::uintptr_t ref;
+    std::int32_t parent;
+    std::uint32_t side;
+  };
+  // Per top node, its children: top nodes (~index) or pieces (index in `found`).
+  std::vector<std::array<std::int32_t, 2>> children;
+  std::vector<Entry> found;
+  std::vector<Entry> level{{plan->root, -1, 0}}, next;
+  std::int32_t root = 0;
+  while (!level.empty()) {
+    next.clear();
+    for (const Entry& e : level) {
+      std::int32_t self;
+      if (e.ref && IsBSPNode(e.ref) && AbovePieces(AsBSPNode(e.ref), plan->pieceFacets)) {
+        const BSPNode* n = AsBSPNode(e.ref);
+        const auto index = static_cast<std::int32_t>(plan->topNodes.size());
+        plan->topNodes.push_back(TopNode{n->split, n->axis, e.parent, e.side});
+        children.push_back({});
+        self = ~index;
+        const std::uintptr_t pair[2] = {n->lower, n->upper};
+        for (std::uint32_t side = 0; side < 2; ++side) {
+          if (pair[side]) __builtin_prefetch(reinterpret_cast<const void*>(pair[side] & ~std::uintptr_t(1)));
+          next.push_back({pair[side], index, side});
+        }
+      } else {
+        self = static_cast<std::int32_t>(found.size());
+        found.push_back(e);
+      }
+      if (e.parent < 0)
+        root = self;
+      else
+        children[e.parent][e.side] = self;
+    }
+    std::swap(level, next);
+  }
+  plan->pieces.reserve(found.size());
+  std::vector<std::int32_t> pending{root};
+  while (!pending.empty()) {
+    const std::int32_t at = pending.back();
+    pending.pop_back();
+    if (at < 0) {
+      plan->order.push_back(at);
+      pending.push_back(children[~at][1]);
+      pending.push_back(children[~at][0]);
+    } else {
+      const Entry& e = found[at];
+      plan->order.push_back(static_cast<std::int32_t>(plan->pieces.size()));
+      Piece& piece = plan->pieces.emplace_back(Piece{e.ref});
+      piece.parent = e.parent;
+      piece.side = e.side;
+      piece.facets = RootFacets(e.ref);
+    }
+  }
+}
+
 // Where each counted piece goes, and its blocks; false when they do not fit
 // in what the build left of its budget, or are not to be had.
 bool PlaceLayout(LayoutPlan* plan) {
   std::vector<Piece>& pieces = plan->pieces;
   LayoutWork& work = plan->work;
+  std::vector<TopNode>& topNodes = plan->topNodes;
   const std::uint64_t facetCount = static_cast<std::uint64_t>(work.facetCount);
-  const auto top = [pieceFacets = plan->pieceFacets](const BSPNode* n) { return AbovePieces(n, pieceFacets); };
-  // Record 1 is left free, so that every pair of children shares a 32-byte
-  // half of a line.
-  struct TopNode {
-    std::uint32_t at, lower;
-    const BSPNode* node;
+  const auto recordOf = [&topNodes](std::int32_t parent, std::uint32_t side) {
+    return parent < 0 ? 0 : topNodes[parent].lower + side;
   };
-  std::vector<TopNode> topNodes;
-  std::size_t next = 0;
-  std::uint32_t records = 2;
   std::uint64_t facetRecords = 0;
   for (Piece& p : pieces) {
     p.firstRecord = facetRecords;
-    facetRecords += p.owned;
+    facetRecords += p.claimed - p.lost;
   }
-  LayOutOrder(
-      plan->root, 0, 2, top,
-      [&](std::uint32_t at, const BSPNode* n, std::uint32_t lower) {
-        topNodes.push_back({at, lower, n});
-        records += 2;
-      },
-      [&](std::uint32_t at, std::uintptr_t, std::uint32_t cursor) {
-        Piece& p = pieces[next++];
-        p.at = at;
-        p.firstPair = cursor;
-        records += 2 * p.pairs;
-        return 2 * p.pairs;
-      });
+  // In the layout's order, a node's children in the next two free records;
+  // record 1 is left free, so that every pair of children shares a 32-byte
+  // half of a line.
+  std::uint32_t records = 2;
+  for (const std::int32_t next : plan->order) {
+    if (next < 0) {
+      topNodes[~next].lower = records;
+      records += 2;
+    } else {
+      Piece& p = pieces[next];
+      p.at = recordOf(p.parent, p.side);
+      p.firstPair = records;
+      records += 2 * p.pairs;
+    }
+  }
   // Within what the build left of its budget, so that the rest of the frame
   // finds the memory it found before: with the quads when they fit, else
   // without them.
@@ -377,9 +488,10 @@ bool PlaceLayout(LayoutPlan* plan) {
   flat[1] = BSPFlatNode{};
   flat[1].kind = kFlatEmpty;
   for (const TopNode& t : topNodes) {
-    flat[t.at].split = t.node->split;
-    flat[t.at].lower = t.lower;
-    flat[t.at].kind = t.node->axis;
+    BSPFlatNode& n = flat[recordOf(t.parent, t.side)];
+    n.split = t.split;
+    n.lower = t.lower;
+    n.kind = t.axis;
   }
   for (std::size_t i = 1; i <= blockBytes.size(); ++i) plan->bases.push_back(FirstLine(blocks[i]));
   for (std::size_t i = 1 + blockBytes.size(); i < blocks.size(); ++i)
@@ -406,26 +518,27 @@ bool LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t
   LayoutPlan plan;
   plan.root = frame.bspRoot;
   plan.pieceFacets = PieceFacets(facetCount);
-  LayOutOrder(
-      frame.bspRoot, 0, 2, [&plan](const BSPNode* n) { return AbovePieces(n, plan.pieceFacets); },
-      [](std::uint32_t, const BSPNode*, std::uint32_t) {},
-      [&plan](std::uint32_t, std::uintptr_t ref, std::uint32_t) {
-        plan.pieces.push_back(Piece{ref});
-        return 0u;
-      });
-  plan.work = LayoutWork{nullptr, plan.pieces.data(), static_cast<std::int64_t>(plan.pieces.size()), nullptr,
-                         facets, facetCount, nullptr, false};
+  WalkTop(&plan);
+  // Shares by the facets at the pieces' roots: the counting's work, and
+  // near enough that of the copies, which then follow the same shares.
+  ThreadShares shares(threads, static_cast<std::uint32_t>(plan.pieces.size()),
+                      [&plan](std::uint32_t i) { return plan.pieces[i].facets; });
+  plan.work = LayoutWork{nullptr, plan.pieces.data(), &shares, nullptr, facets, facetCount, nullptr, false};
   gLayoutPlan = &plan;
   SyncRelease(&gLayoutPlan);
 #pragma omp parallel num_threads(threads)
   {
     SyncAcquire(&gLayoutPlan);
     LayoutPlan* p = gLayoutPlan;
-    CountPieces(&p->work);
+    const auto t = static_cast<std::uint32_t>(omp_get_thread_num());
+    CountPieces(&p->work, t);
     StageBarrier();
-    if (omp_get_thread_num() == 0) p->made = PlaceLayout(p);
+    // Placed on the first thread, the calling one: its blocks then come from
+    // the C heap's arena that took back an earlier frame's pages (placed on
+    // another thread, a 16-thread build faulted in new ones).
+    if (t == 0) p->made = PlaceLayout(p);
     StageBarrier();
-    if (p->made) LayOutPieces(&p->work);
+    if (p->made) LayOutPieces(&p->work, t);
     SyncRelease(&gLayoutJoin);
   }
   SyncAcquire(&gLayoutJoin);
