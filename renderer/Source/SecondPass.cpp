@@ -72,7 +72,7 @@ void WalkFacet(ShadeContext& ctx, Paint paint) {
       std::uintptr_t* cells = FacetRow(ctx.FacetRows, k);
       for (std::int32_t x = x0; x <= x1; ++x) {
         const std::uint32_t j = static_cast<std::uint32_t>(x - ctx.SubpixelRect.left);
-        if (cells[j] == facet) paint(x, y, k, j, cells[j]);
+        if (LoadFacetCell(cells[j]) == facet) paint(x, y, k, j, cells[j]);
       }
     }
     PollHost(gShadedRows.load(std::memory_order_relaxed));
@@ -108,11 +108,11 @@ void DepthLayerFacet(ShadeContext* ctx) {
   const auto facet = reinterpret_cast<std::uintptr_t>(ctx->facet);
   WalkFacet(*ctx, [&](std::int32_t x, std::int32_t y, std::uint32_t k, std::uint32_t j, std::uintptr_t& cell) {
     if (clips && ClipSample(ctx, x, y)) {
-      cell = facet | 1;
+      StoreFacetCell(cell, facet | 1);
       return;
     }
     FacetRow(ctx->ColorRows, k)[j] = facet;
-    cell = 0;
+    StoreFacetCell(cell, 0);
   });
 }
 
@@ -139,7 +139,7 @@ void PaintFacet1(ShadeContext& ctx) {
   WalkFacet(ctx, [&](std::int32_t x, std::int32_t y, std::uint32_t k, std::uint32_t j, std::uintptr_t& cell) {
     CalcColor(&ctx, x, y, x, y);
     ColorRow(ctx.ColorRows, k)[j] = MarkedColour(ctx.outColour, 0);
-    cell = marked;
+    StoreFacetCell(cell, marked);
   });
 }
 
@@ -151,7 +151,7 @@ void PaintFirstFacet1(ShadeContext& ctx) {
     CalcColor(&ctx, x, y, x, y);
     ColorRow(ctx.ColorRows, k)[j] = ctx.outColour;
     ColorRow(ctx.TransmissionRows, k)[j] = ctx.outTransmission;
-    cell = pseudo || StillTransmits(ctx.outColour, ctx.outTransmission) ? marked : 0;
+    StoreFacetCell(cell, pseudo || StillTransmits(ctx.outColour, ctx.outTransmission) ? marked : 0);
   });
 }
 
