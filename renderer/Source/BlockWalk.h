@@ -40,9 +40,11 @@ struct PaintBlock {
   // Whether subpixel (i, j) of the block (row i, column j) is the facet's.
   bool Covered(std::int32_t i, std::int32_t j) const {
     const std::int32_t x1 = x + j;
-    return row->spans[i] && x1 >= row->x0[i] && x1 <= row->x1[i] && row->facets[i][columnBase + j] == facet;
+    return row->spans[i] && x1 >= row->x0[i] && x1 <= row->x1[i] && LoadFacetCell(row->facets[i][columnBase + j]) == facet;
   }
-  std::uintptr_t& FacetCell(std::int32_t i, std::int32_t j) const { return row->facets[i][columnBase + j]; }
+  void SetFacetCell(std::int32_t i, std::int32_t j, std::uintptr_t entry) const {
+    StoreFacetCell(row->facets[i][columnBase + j], entry);
+  }
   std::uint32_t& Colour(std::int32_t i, std::int32_t j) const { return row->colours[i][columnBase + j]; }
   std::uint32_t& Transmission(std::int32_t i, std::int32_t j) const { return row->transmissions[i][columnBase + j]; }
 };

@@ -64,7 +64,7 @@ void PaintOpaque(ShadeContext& ctx, bool deep, bool keepZero) {
           CopyLayers(block.x + j, block.y + i, thread);
         }
         block.Colour(i, j) = MarkedColour(c, j);
-        block.FacetCell(i, j) = c != 0 || keepZero ? marked : 0;
+        block.SetFacetCell(i, j, c != 0 || keepZero ? marked : 0);
       }
     }
   });
@@ -98,7 +98,7 @@ void PaintTransBlocks(ShadeContext& ctx, std::int32_t b) {
           if (C == beforeC && T == beforeT) {
             C = afterC;
             T = afterT;
-            block.FacetCell(i, j) = afterMark;
+            block.SetFacetCell(i, j, afterMark);
             continue;
           }
         }
@@ -108,7 +108,7 @@ void PaintTransBlocks(ShadeContext& ctx, std::int32_t b) {
         afterC = C;
         afterT = T;
         afterMark = LayerMark(block.facet, pseudo, C, T);
-        block.FacetCell(i, j) = afterMark;
+        block.SetFacetCell(i, j, afterMark);
       }
     }
   });

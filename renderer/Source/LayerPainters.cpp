@@ -36,7 +36,7 @@ void PaintFirst(ShadeContext& ctx, bool deep) {
         block.Colour(i, j) = ctx.outColour;
         block.Transmission(i, j) = ctx.outTransmission;
         const bool open = pseudo || StillTransmits(ctx.outColour, ctx.outTransmission);
-        block.FacetCell(i, j) = open ? block.facet | 1 : 0;
+        block.SetFacetCell(i, j, open ? block.facet | 1 : 0);
       }
     }
   });

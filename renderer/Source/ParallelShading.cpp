@@ -1,7 +1,8 @@
 // The shading pass of a slab on all render threads: bands of about equal
 // estimated cost, each with its own copy of the context, dealt out one at a
-// time; the team's master keeps the status and the host poll alive while the
-// others finish.
+// time, and the facets of the last ones shared by the threads that find no
+// band left; the team's master keeps the status and the host poll alive
+// while the others finish.
 #include <omp.h>
 
 #include <algorithm>
@@ -42,19 +43,35 @@ void NarrowToBand(ShadeContext& band, std::int32_t top, std::int32_t bottom, std
   InitShadeVars(band, mask);
 }
 
-// Runs the bands on a team of `threads`, dealt out in order; thread 0 polls
-// every 200 ms until the whole team has left its bands.  With `shaded`, the
-// thread that ends a band tells it the rows of the bands ended from the
-// slab's top row `top`, when they reach further than before.
-void RunBands(ShadeContext* bands, std::int32_t n, bool first, std::int32_t threads, const RowsShaded* shaded,
-              std::int32_t top) {
+// A band's facets, listed by the thread dealt the band and painted by it and
+// by the threads that find no band left, each facet whole on one thread.
+struct BandFacets {
+  std::vector<Facet*> facets;
+  std::atomic<std::int32_t> next{0};  // the first facet no thread has taken
+  std::atomic<std::int32_t> left{0};  // facets not painted yet
+  std::atomic<bool> listed{false};    // facets and left are set
+};
+
+// Facets a thread takes at a time: a few, so that threads sharing a band
+// seldom write the same cache lines.
+constexpr std::int32_t kFacetsTaken = 4;
+
+// Runs the bands on a team of `threads`, dealt out in order; a thread left
+// without a band helps paint those still running, and thread 0 polls every
+// 200 ms until the whole team has left its bands.  With `shaded`, the thread
+// that ends a band tells it the rows of the bands ended from the slab's top
+// row `top`, when they reach further than before.
+void RunBands(const ShadeContext& slab, ShadeContext* bands, std::int32_t n, bool first, std::int32_t threads,
+              const RowsShaded* shaded, std::int32_t top) {
   std::atomic<std::int32_t> next{0}, finished{0};
   std::mutex lock;
   std::condition_variable allDone;
   std::mutex endLock;  // guards ended and prefix
   std::vector<char> ended(std::size_t(std::max(n, 0)), 0);
+  std::vector<BandFacets> work(std::size_t(std::max(n, 0)));
   std::int32_t prefix = 0;
   auto bandEnded = [&](std::int32_t k) {
+    if (!shaded) return;
     std::int32_t rows = 0;
     {
       std::lock_guard<std::mutex> hold(endLock);
@@ -66,15 +83,72 @@ void RunBands(ShadeContext* bands, std::int32_t n, bool first, std::int32_t thre
     }
     (*shaded)(rows);
   };
+  // The last facet of band k is painted (DrawFacets counts its rows as it goes).
+  auto facetsEnded = [&](std::int32_t k) {
+    gShadedRows.fetch_add(static_cast<std::uint32_t>(bands[k].SubpixelRect.height), std::memory_order_relaxed);
+    bandEnded(k);
+  };
+  // Paints the facets of band k that the calling thread takes, in `ctx`.
+  auto paint = [&](ShadeContext& ctx, std::int32_t k) {
+    BandFacets& w = work[std::size_t(k)];
+    const auto count = static_cast<std::int32_t>(w.facets.size());
+    for (std::int32_t i; !UEAborted() && (i = w.next.fetch_add(kFacetsTaken, std::memory_order_relaxed)) < count;) {
+      const std::int32_t end = std::min(count, i + kFacetsTaken);
+      for (std::int32_t f = i; f < end && !UEAborted(); ++f) PaintBandFacet(ctx, w.facets[std::size_t(f)], first);
+      if (w.left.fetch_sub(end - i, std::memory_order_acq_rel) == end - i) facetsEnded(k);
+    }
+  };
+  // The listed band with the most facets no thread has taken; -1 for none.
+  auto mostLeft = [&] {
+    std::int32_t best = -1, most = 0;
+    for (std::int32_t k = 0; k < n; ++k) {
+      const BandFacets& w = work[std::size_t(k)];
+      if (!w.listed.load(std::memory_order_acquire)) continue;
+      const std::int32_t rest = static_cast<std::int32_t>(w.facets.size()) - w.next.load(std::memory_order_relaxed);
+      if (rest > most) {
+        best = k;
+        most = rest;
+      }
+    }
+    return best;
+  };
 #pragma omp parallel num_threads(threads)
   {
+    const auto thread = static_cast<std::uint32_t>(omp_get_thread_num());
     for (std::int32_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < n;) {
       // Corners of the antialiased shadows are reused only within a band, so
       // that how bands are dealt to threads cannot change the picture.
-      ResetShadowCells(static_cast<std::uint32_t>(omp_get_thread_num()));
-      ResetRayCells(static_cast<std::uint32_t>(omp_get_thread_num()));
-      SecondPass(bands[k], first);
-      if (shaded) bandEnded(k);
+      ResetShadowCells(thread);
+      ResetRayCells(thread);
+      ShadeContext& band = bands[k];
+      if (!PaintsFacetByFacet(band)) {
+        SecondPass(band, first);
+        bandEnded(k);
+        continue;
+      }
+      BandFacets& w = work[std::size_t(k)];
+      UseRenderThreadStorage(band);
+      ListBandFacets(band, w.facets);
+      w.left.store(static_cast<std::int32_t>(w.facets.size()), std::memory_order_relaxed);
+      w.listed.store(true, std::memory_order_release);
+      if (w.facets.empty()) {
+        facetsEnded(k);
+      } else {
+        paint(band, k);
+      }
+    }
+    // No band left to deal: the facets of those still painting, each in a
+    // context of this thread's, its corner caches reset for the band.
+    std::vector<std::uint8_t> mask;
+    ShadeContext helper;
+    for (std::int32_t k; !UEAborted() && (k = mostLeft()) >= 0;) {
+      mask.assign(SampleMaskBytes(), 0);
+      std::memcpy(static_cast<void*>(&helper), &slab, sizeof slab);
+      NarrowToBand(helper, bands[k].SubpixelRect.top, bands[k].SubpixelRect.bottom, mask.data());
+      UseRenderThreadStorage(helper);
+      ResetShadowCells(thread);
+      ResetRayCells(thread);
+      paint(helper, k);
     }
     // The team may be smaller than asked for (a thread limit): count
     // against its real size.
@@ -143,7 +217,7 @@ void SecondPass_MP(ShadeContext& ctx, bool first, const RowsShaded* shaded) {
       ReleaseMemoryBlock(ends);
       ends = nullptr;
     }
-    RunBands(bands, count, first, threads, shaded, ctx.SubpixelRect.top);
+    RunBands(ctx, bands, count, first, threads, shaded, ctx.SubpixelRect.top);
   }
   ReleaseMemoryBlock(ends);
   StatusComplete();

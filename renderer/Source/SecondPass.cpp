@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "renderer/Source/CalcColor.h"
 #include "renderer/Source/CalcColorStages.h"
@@ -71,7 +72,7 @@ void WalkFacet(ShadeContext& ctx, Paint paint) {
       std::uintptr_t* cells = FacetRow(ctx.FacetRows, k);
       for (std::int32_t x = x0; x <= x1; ++x) {
         const std::uint32_t j = static_cast<std::uint32_t>(x - ctx.SubpixelRect.left);
-        if (cells[j] == facet) paint(x, y, k, j, cells[j]);
+        if (LoadFacetCell(cells[j]) == facet) paint(x, y, k, j, cells[j]);
       }
     }
     PollHost(gShadedRows.load(std::memory_order_relaxed));
@@ -107,11 +108,11 @@ void DepthLayerFacet(ShadeContext* ctx) {
   const auto facet = reinterpret_cast<std::uintptr_t>(ctx->facet);
   WalkFacet(*ctx, [&](std::int32_t x, std::int32_t y, std::uint32_t k, std::uint32_t j, std::uintptr_t& cell) {
     if (clips && ClipSample(ctx, x, y)) {
-      cell = facet | 1;
+      StoreFacetCell(cell, facet | 1);
       return;
     }
     FacetRow(ctx->ColorRows, k)[j] = facet;
-    cell = 0;
+    StoreFacetCell(cell, 0);
   });
 }
 
@@ -138,7 +139,7 @@ void PaintFacet1(ShadeContext& ctx) {
   WalkFacet(ctx, [&](std::int32_t x, std::int32_t y, std::uint32_t k, std::uint32_t j, std::uintptr_t& cell) {
     CalcColor(&ctx, x, y, x, y);
     ColorRow(ctx.ColorRows, k)[j] = MarkedColour(ctx.outColour, 0);
-    cell = marked;
+    StoreFacetCell(cell, marked);
   });
 }
 
@@ -150,36 +151,89 @@ void PaintFirstFacet1(ShadeContext& ctx) {
     CalcColor(&ctx, x, y, x, y);
     ColorRow(ctx.ColorRows, k)[j] = ctx.outColour;
     ColorRow(ctx.TransmissionRows, k)[j] = ctx.outTransmission;
-    cell = pseudo || StillTransmits(ctx.outColour, ctx.outTransmission) ? marked : 0;
+    StoreFacetCell(cell, pseudo || StillTransmits(ctx.outColour, ctx.outTransmission) ? marked : 0);
   });
 }
 
-void DrawFacets(ShadeContext& ctx, bool first) {
+void PaintBandFacet(ShadeContext& ctx, Facet* f, bool first) {
   const LRect& band = ctx.SubpixelRect;
   const std::int32_t bandRect[6] = {band.top, band.left, band.bottom, band.right, band.width, band.height};
-  const auto height = static_cast<std::uint32_t>(band.height);
-  const auto width = static_cast<std::uint32_t>(band.width);
+  ctx.facet = f;
+  ctx.vars.facet = f;
+  ctx.vars.firstLayer = first ? 1 : 0;
+  InitUV(&ctx);
+  BuildScreenFacet(f, &ctx.screenFacet, bandRect);
+  CalcEdges(f, &ctx.screenFacet);
+  ChoosePainter(f->group->samplingGrid, first)(&ctx);
+}
+
+void DrawFacets(ShadeContext& ctx, bool first) {
+  const auto height = static_cast<std::uint32_t>(ctx.SubpixelRect.height);
+  const auto width = static_cast<std::uint32_t>(ctx.SubpixelRect.width);
   for (std::uint32_t i = 0; i < height && !UEAborted(); ++i) {
     for (std::uint32_t j = 0; j < width && !UEAborted(); ++j) {
       const std::uintptr_t e = FacetRow(ctx.FacetRows, i)[j];
       if (e == 0 || (e & 1)) continue;
-      Facet* f = EntryFacet(e);
-      ctx.facet = f;
-      ctx.vars.facet = f;
-      ctx.vars.firstLayer = first ? 1 : 0;
-      InitUV(&ctx);
-      BuildScreenFacet(f, &ctx.screenFacet, bandRect);
-      CalcEdges(f, &ctx.screenFacet);
-      ChoosePainter(f->group->samplingGrid, first)(&ctx);
+      PaintBandFacet(ctx, EntryFacet(e), first);
     }
     AtomicIncC(&gShadedRows);
     PollHost(gShadedRows.load(std::memory_order_relaxed));
   }
 }
 
+void ListBandFacets(const ShadeContext& ctx, std::vector<Facet*>& out) {
+  out.clear();
+  // An open-addressed set of the facets met, at most half full.
+  std::vector<std::uintptr_t> seen(1024, 0);
+  std::size_t mask = seen.size() - 1, held = 0;
+  auto insert = [&](std::uintptr_t e) {
+    std::size_t h = static_cast<std::size_t>((e >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+    for (; seen[h] != 0; h = (h + 1) & mask)
+      if (seen[h] == e) return false;
+    seen[h] = e;
+    return true;
+  };
+  const auto height = static_cast<std::uint32_t>(std::max(ctx.SubpixelRect.height, 0));
+  const auto width = static_cast<std::uint32_t>(std::max(ctx.SubpixelRect.width, 0));
+  // A facet DrawFacets meets again after painting it (a cell its walk did
+  // not reach) paints nothing more, so each is listed once.
+  std::uintptr_t last = 0;
+  for (std::uint32_t i = 0; i < height && !UEAborted(); ++i) {
+    const std::uintptr_t* cells = FacetRow(ctx.FacetRows, i);
+    for (std::uint32_t j = 0; j < width; ++j) {
+      const std::uintptr_t e = cells[j];
+      if (e == 0 || (e & 1) || e == last) continue;
+      last = e;
+      Facet* f = EntryFacet(e);
+      if (!insert(reinterpret_cast<std::uintptr_t>(f))) continue;
+      out.push_back(f);
+      if (2 * ++held > seen.size()) {
+        const std::vector<std::uintptr_t> before = std::move(seen);
+        seen.assign(2 * before.size(), 0);
+        mask = seen.size() - 1;
+        for (const std::uintptr_t x : before)
+          if (x) insert(x);
+      }
+    }
+  }
+}
+
+bool PaintsFacetByFacet(const ShadeContext& ctx) {
+  const RenderScene& s = gRenderScene;
+  return !s.GlowPass && ctx.HasFacets && s.anyShadingOption && !(s.DepthOutput && !s.LayeredTransparency);
+}
+
+void UseRenderThreadStorage(ShadeContext& ctx) {
+  UseThreadStorage(ctx, static_cast<std::uint32_t>(omp_get_thread_num()));
+}
+
 void SecondPass(ShadeContext& ctx, bool first) {
   const RenderScene& s = gRenderScene;
   UseThreadStorage(ctx, static_cast<std::uint32_t>(omp_get_thread_num()));
+  if (PaintsFacetByFacet(ctx)) {
+    DrawFacets(ctx, first);
+    return;
+  }
   if (s.GlowPass) {
     const bool single = SubpixelsPerPixel() == 1;
     const Painter glow =
@@ -191,8 +245,7 @@ void SecondPass(ShadeContext& ctx, bool first) {
     return;
   }
   if (s.anyShadingOption) {
-    if (s.DepthOutput && !s.LayeredTransparency) return;
-    DrawFacets(ctx, first);
+    if (!s.DepthOutput || s.LayeredTransparency) DrawFacets(ctx, first);
   } else if (!s.DepthOutput && s.RenderKind != 0) {
     FlatColours(ctx);
   }

@@ -5,6 +5,7 @@
 // record, the reactive map state comes with the stage that uses it), the
 // per-thread shading context with its frame-buffer window, and the steppers
 // that interpolate what varies over a facet.
+#include <atomic>
 #include <cstdint>
 
 #include "renderer/Source/FacetParams.h"
@@ -183,6 +184,15 @@ inline std::uint32_t* ColorRow(unsigned char** list, std::uint32_t k) {
   return reinterpret_cast<std::uint32_t*>(list[k]);
 }
 inline Facet* EntryFacet(std::uintptr_t entry) { return reinterpret_cast<Facet*>(entry & ~std::uintptr_t(3)); }
+// A facet cell as the shading pass reads and marks it: the facets of a band
+// are painted on several threads at once, and a facet's walk reads the cells
+// of its neighbours, which their painters mark.
+inline std::uintptr_t LoadFacetCell(std::uintptr_t& cell) {
+  return std::atomic_ref<std::uintptr_t>(cell).load(std::memory_order_relaxed);
+}
+inline void StoreFacetCell(std::uintptr_t& cell, std::uintptr_t entry) {
+  std::atomic_ref<std::uintptr_t>(cell).store(entry, std::memory_order_relaxed);
+}
 
 // Appends a stepper for a value given at the facet's 1 to 4 vertices (any
 // count above 3 is a quadrilateral); 1 when it varies over the facet.  A

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "renderer/Source/ShadeContext.h"
 
@@ -22,8 +23,21 @@ extern std::atomic<std::uint32_t> gShadedRows;
 
 // The shading pass of one band (or of the whole slab on one thread).
 void SecondPass(ShadeContext& ctx, bool first);
-// Paints every unpainted facet of the band's rows.
+// Paints every unpainted facet of the band's rows, each over all of them,
+// in the order the rows first show it.
 void DrawFacets(ShadeContext& ctx, bool first);
+// One facet of DrawFacets.  What it paints depends on the facet and the band
+// alone, not on the facets painted before it, so long as the thread's corner
+// caches were reset since it last worked on another band: the cached corners
+// that a facet reuses are only those it wrote itself.
+void PaintBandFacet(ShadeContext& ctx, Facet* f, bool first);
+// The facets DrawFacets would paint, in its order.
+void ListBandFacets(const ShadeContext& ctx, std::vector<Facet*>& out);
+// Whether the band's shading pass is DrawFacets alone (no glow, facets,
+// something to shade).
+bool PaintsFacetByFacet(const ShadeContext& ctx);
+// The context takes the calling render thread's stepper array and row cache.
+void UseRenderThreadStorage(ShadeContext& ctx);
 // The single-subpixel painters (block edge 1): opaque, and the first layer
 // of layered transparency.
 void PaintFacet1(ShadeContext& ctx);
