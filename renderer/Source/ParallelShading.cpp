@@ -52,6 +52,8 @@ struct BandFacets {
   std::atomic<bool> listed{false};    // facets and left are set
 };
 
+std::atomic<bool> gEveryFacetJoined{false};
+
 // Facets a thread takes at a time: a few, so that threads sharing a band
 // seldom write the same cache lines.
 constexpr std::int32_t kFacetsTaken = 4;
@@ -92,8 +94,9 @@ void RunBands(const ShadeContext& slab, ShadeContext* bands, std::int32_t n, boo
   auto paint = [&](ShadeContext& ctx, std::int32_t k) {
     BandFacets& w = work[std::size_t(k)];
     const auto count = static_cast<std::int32_t>(w.facets.size());
-    for (std::int32_t i; !UEAborted() && (i = w.next.fetch_add(kFacetsTaken, std::memory_order_relaxed)) < count;) {
-      const std::int32_t end = std::min(count, i + kFacetsTaken);
+    const std::int32_t taken = gEveryFacetJoined.load(std::memory_order_relaxed) ? 1 : kFacetsTaken;
+    for (std::int32_t i; !UEAborted() && (i = w.next.fetch_add(taken, std::memory_order_relaxed)) < count;) {
+      const std::int32_t end = std::min(count, i + taken);
       for (std::int32_t f = i; f < end && !UEAborted(); ++f) PaintBandFacet(ctx, w.facets[std::size_t(f)], first);
       if (w.left.fetch_sub(end - i, std::memory_order_acq_rel) == end - i) facetsEnded(k);
     }
@@ -133,7 +136,7 @@ void RunBands(const ShadeContext& slab, ShadeContext* bands, std::int32_t n, boo
       w.listed.store(true, std::memory_order_release);
       if (w.facets.empty()) {
         facetsEnded(k);
-      } else {
+      } else if (!gEveryFacetJoined.load(std::memory_order_relaxed)) {
         paint(band, k);
       }
     }
@@ -170,6 +173,8 @@ void RunBands(const ShadeContext& slab, ShadeContext* bands, std::int32_t n, boo
 }
 
 }  // namespace
+
+void SetEveryBandFacetJoined(bool on) { gEveryFacetJoined.store(on, std::memory_order_relaxed); }
 
 void SecondPass_MP(ShadeContext& ctx, bool first, const RowsShaded* shaded) {
   const std::int32_t threads = std::max(RendererPreferences().threadCount, 1);

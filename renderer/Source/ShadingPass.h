@@ -49,6 +49,10 @@ void PaintFirstFacet1(ShadeContext& ctx);
 // The last rows are not told: the pass has ended then.
 using RowsShaded = std::function<void(std::int32_t rows)>;
 void SecondPass_MP(ShadeContext& ctx, bool first, const RowsShaded* shaded = nullptr);
+// For tests: the thread dealt a band only lists its facets, and every facet
+// is painted, one a take, by a thread that joined the band, as the last
+// bands' facets are; the pictures must not change.
+void SetEveryBandFacetJoined(bool on);
 
 // The passes of the slab set in the context, up to its pixel rows.
 void RenderProcess(ShadeContext& ctx);

@@ -19,6 +19,7 @@
 #include "job_record_fixture.h"
 #include "lit_scene.h"
 #include "base/byte_order.h"
+#include "renderer/Source/ShadingPass.h"
 #include "renderer/bridge/HostRecord.h"
 
 namespace {
@@ -45,6 +46,21 @@ TEST_P(FrameThreadsTest, OneThreadAndSixteenWriteTheSameFile) {
   const std::vector<std::uint8_t> one = RenderFile(1);
   ASSERT_GT(one.size(), 100u);
   for (int run = 0; run < 2; ++run) EXPECT_TRUE(RenderFile(16) == one) << "run " << run;
+}
+
+// Every band's facets painted by threads that joined the band, one facet a
+// take, as only the last bands' are in an ordinary frame: a joining thread
+// starts the band with its corner caches reset, so nothing of the band it
+// left reaches the pixels.
+TEST_P(FrameThreadsTest, ThreadsJoiningEveryBandWriteTheSameFileAsOneThreadAlone) {
+  const std::vector<std::uint8_t> one = RenderFile(1);
+  ASSERT_GT(one.size(), 100u);
+  // One thread joining goes from band to band in the same order every run;
+  // on sixteen, which thread carries what varies from run to run.
+  SetEveryBandFacetJoined(true);
+  EXPECT_TRUE(RenderFile(1) == one) << "one thread";
+  for (int run = 0; run < 2; ++run) EXPECT_TRUE(RenderFile(16) == one) << "run " << run;
+  SetEveryBandFacetJoined(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(
