@@ -350,12 +350,13 @@ void ApplyTextureMap(ShadeContext* ctx, TextureMapRec* map, StepperCursor* curso
   RememberForGI(&v, asked);
   if (keep) KeepMapCoordinates(ctx, *n, slot, state);
   if (!ctx->needNeighbourCoords) return;
-  // The neighbours' normals read the map's pages through one set: one lock
-  // a page for both.
-  HeldPages pages;
+  // The neighbours' normals read the map's pages through the sample's set:
+  // one lock a page for all.
+  HeldPages own;
+  PageSet* pages = v.mapPages ? v.mapPages : &own;
   auto bumpAt = [&](const float c[3], float* normal) {
     state.u = c[0], state.v = c[1], state.w = c[2];
-    CalcBump(&v, &normal[0], &normal[1], &normal[2], &pages);
+    CalcBump(&v, &normal[0], &normal[1], &normal[2], pages);
   };
   if (ctx->leftValid) bumpAt(left, v.leftNormal);
   if (ctx->upValid) bumpAt(up, v.upNormal);
@@ -486,11 +487,18 @@ bool MapWalk(ShadeContext* ctx, StepperCursor* cursor, Neighbours* n, bool lit, 
   ShaderVarsRec& v = ctx->vars;
   ResetReactive(&v);
   bool firstShader = true;
+  // The texture maps' pages, let go before any other attachment.
+  SharedMapPages pages;
   for (GroupAttachment* a = ctx->group->attachments; a && !UEAborted(); a = a->next) {
+    if (a->kind != kAttachTextureMap) pages.Release();
     switch (a->kind) {
-      case kAttachTextureMap:
-        ApplyTextureMap(ctx, reinterpret_cast<TextureMapRec*>(a), cursor, n, u, w);
+      case kAttachTextureMap: {
+        auto* map = reinterpret_cast<TextureMapRec*>(a);
+        v.mapPages = pages.For(&map->buffer);
+        ApplyTextureMap(ctx, map, cursor, n, u, w);
+        v.mapPages = nullptr;
         break;
+      }
       case kAttachReflectionMap:
         ApplyReflectionMap(ctx, reinterpret_cast<TextureMapRec*>(a), n);
         break;

@@ -107,12 +107,12 @@ void SampleImage(ShaderVarsRec* v, const TextureMapRec* map, MapThreadState& st,
   const MapBuffer* b = &map->buffer;
   if (map->shaderMode & kAlphaMap) {
     float alpha = 0, weight = st.weight;
-    SampleMapAlpha(b, &alpha, &weight, st.u, st.v, st.sw, st.sh, &v->seed);
+    SampleMapAlpha(b, &alpha, &weight, st.u, st.v, st.sw, st.sh, &v->seed, v->mapPages);
     out[0] = weight, out[1] = out[2] = out[3] = alpha;
   } else if (map->shaderMode & kMaskColour) {
-    SampleMapMaskColor(b, out, st.weight, st.u, st.v, st.sw, st.sh, &v->seed, exposure);
+    SampleMapMaskColor(b, out, st.weight, st.u, st.v, st.sw, st.sh, &v->seed, exposure, v->mapPages);
   } else {
-    SampleMapColor(b, out, st.weight, st.u, st.v, st.sw, st.sh, &v->seed, exposure);
+    SampleMapColor(b, out, st.weight, st.u, st.v, st.sw, st.sh, &v->seed, exposure, v->mapPages);
   }
 }
 

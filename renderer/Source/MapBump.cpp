@@ -94,7 +94,7 @@ void CalcBumpFourSamples(ShaderVarsRec* v) {
   // Left, up, right, down.
   const float centres[4][2] = {{st.u - du, st.v}, {st.u, st.v + dv}, {st.u + du, st.v}, {st.u, st.v - dv}};
   float h[4];
-  MapHeights(map, centres, 4, st.sw, st.sh, W, &v->seed, h);
+  MapHeights(map, centres, 4, st.sw, st.sh, W, &v->seed, h, v->mapPages);
   const float gu = (h[0] - h[2]) * 0.5f, gv = (h[1] - h[3]) * 0.5f;
   if (gu != 0 || gv != 0) ApplyBump(v, du, dv, gu, gv, &v->normal[0], &v->normal[1], &v->normal[2]);
 }

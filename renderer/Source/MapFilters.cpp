@@ -17,7 +17,6 @@ constexpr std::uint32_t kMaskColourMode = 1u << 14;
 // A long, thin footprint has a small area but may touch any number of
 // texels: past this many it takes the point grid too.
 constexpr double kMaxBoxTexels = 65536;
-constexpr double kLastIndex = kLastTexelIndex;
 // The grid's side: a map record's sample count may be anything up to 65535,
 // which would make one look-up billions of reads.
 constexpr std::uint32_t kMaxGridSide = 64;
@@ -136,8 +135,10 @@ Gathered GatherWith(MapTexelReader& texels, const MapBuffer* map, float u, float
   // A footprint past the blur reach takes the grid before its texel span is
   // found: the span's floors cost as much as a few of the grid's points.
   if (n > 0 && double(sw) * sh > map->blurReach) return GatherGrid(map, texels, read, how, n, x0, y0, sw, sh, seed);
-  const double c0 = std::clamp(std::floor(x0), -kLastIndex, kLastIndex), c1 = std::clamp(std::floor(x1), -kLastIndex, kLastIndex);
-  const double r0 = std::clamp(std::floor(y0), -kLastIndex, kLastIndex), r1 = std::clamp(std::floor(y1), -kLastIndex, kLastIndex);
+  // The four floors in two registers: this runs for every footprint.
+  const __m128d columns = TexelFloors(_mm_set_pd(x1, x0)), rows = TexelFloors(_mm_set_pd(y1, y0));
+  const double c0 = _mm_cvtsd_f64(columns), c1 = _mm_cvtsd_f64(_mm_unpackhi_pd(columns, columns));
+  const double r0 = _mm_cvtsd_f64(rows), r1 = _mm_cvtsd_f64(_mm_unpackhi_pd(rows, rows));
   const double touched = (c1 - c0 + 1) * (r1 - r0 + 1);
   if (n > 0 && touched > kMaxBoxTexels) return GatherGrid(map, texels, read, how, n, x0, y0, sw, sh, seed);
   if (c0 == c1 && r0 == r1) {

@@ -25,6 +25,17 @@ inline __m128i NearestTexels(__m128d p) {
 // The texel of a coordinate.
 inline std::int64_t NearestTexel(double c) { return _mm_cvtsi128_si32(NearestTexels(_mm_set_sd(c))); }
 
+// The texels the two coordinates of p lie in (their floors), clamped as
+// NearestTexels clamps: clamping first is the same, the bounds being whole.
+// Without SSE4.1 a std::floor is a dozen instructions and a branch; here
+// the truncation is floor for positive lanes and one too many for negative
+// lanes with a fraction.  A lane of -0 gives +0, which no caller tells apart.
+inline __m128d TexelFloors(__m128d p) {
+  p = _mm_min_pd(_mm_max_pd(p, _mm_set1_pd(-kLastTexelIndex)), _mm_set1_pd(kLastTexelIndex));
+  const __m128d t = _mm_cvtepi32_pd(_mm_cvttpd_epi32(p));
+  return _mm_sub_pd(t, _mm_and_pd(_mm_cmpgt_pd(t, p), _mm_set1_pd(1.0)));
+}
+
 // The texels of the n x n points over the footprint from (x0, y0) of size
 // (sw, sh), row by row, one per Next(); the seed advances twice and picks the
 // jitter.  A point's x and y are jittered and rounded side by side, in the

@@ -40,6 +40,21 @@ struct HeldPages : PageSet {
   HeldPages(const HeldPages&) = delete;
   HeldPages& operator=(const HeldPages&) = delete;
 };
+// The set that consecutive operations on maps of one image share (a colour
+// and a bump map of one picture then lock its page once a sample).  It is
+// let go at a map of another image and when full, so that no operation finds
+// it holding pages of another image or without a free place; its owner lets
+// it go before anything else that reads pages.
+class SharedMapPages {
+ public:
+  // The set for an operation on the map.
+  PageSet* For(const MapBuffer* map);
+  void Release();
+
+ private:
+  HeldPages held_;
+  const CachePageEntry* image_ = nullptr;
+};
 
 // The texel (x to the right, y upward, in map texels, the map's edge modes
 // applied) of an ordinary map's image as alpha, red, green, blue, inverted as

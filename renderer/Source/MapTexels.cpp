@@ -91,6 +91,17 @@ void ReleasePageSet(PageSet* set) {
   }
 }
 
+PageSet* SharedMapPages::For(const MapBuffer* map) {
+  if (map->pages[0] != image_ || held_.entries[kPageSetSize - 1]) Release();
+  image_ = map->pages[0];
+  return &held_;
+}
+
+void SharedMapPages::Release() {
+  ReleasePageSet(&held_);
+  image_ = nullptr;
+}
+
 bool GetMapAlphaColor(const MapBuffer* map, std::int64_t x, std::int64_t y, float out[4], PageSet* set) {
   return MapTexelReader(map, set).AlphaColor(x, y, out);
 }

@@ -15,6 +15,7 @@
 #include "renderer/services/math/ValueHelpers.h"
 
 struct Matrix4;
+struct PageSet;
 struct TextureMapRec;
 
 struct ShaderVarsRec {
@@ -104,6 +105,10 @@ struct ShaderVarsRec {
   // green, blue; slot 32 the base colour), one mask bit per filled slot.
   std::uint32_t reactiveMask;
   float reactiveSources[33][4];
+  // The pages the sample's texture maps of one image hold together, so that
+  // the image is locked once a sample (null: each map operation holds its
+  // own).
+  PageSet* mapPages = nullptr;
 };
 
 // One interpolant over a facet: constant (flag 0) or varying (flag 1).  At

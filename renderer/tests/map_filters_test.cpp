@@ -3,6 +3,7 @@
 // across their edges, and the look-ups of reflection and environment maps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -12,6 +13,7 @@
 #include "cache_fixture.h"
 #include "renderer/Source/HDRI/HDRMapValues.h"
 #include "renderer/Source/MapFilters.h"
+#include "renderer/Source/MapGrid.h"
 #include "renderer/Source/MapSampling.h"
 #include "renderer/Source/ReflectionLookup.h"
 #include "renderer/Source/RendererTables.h"
@@ -98,6 +100,23 @@ TEST_F(MapFiltersTest, TheBoxWeighsTexelsByTheirShareOfTheFootprint) {
     SampleMapAlpha(&map->buffer, &alpha, &weight, c.u, c.v, c.sw, c.sh, &seed);
     EXPECT_NEAR(weight, 0.8f * c.share, 1e-6f);
     if (c.share > 0) EXPECT_EQ(Byte(alpha), 100);
+  }
+}
+
+// The box's texel span takes its floors two at a time: each lane is the
+// clamped floor, whole and fractional, either side of zero and past the
+// bounds.
+TEST(TexelFloors, AreTheClampedFloorsOfBothLanes) {
+  const double k = kLastTexelIndex;
+  const double values[] = {0.0, -0.0, 0.25, 2.5, 3.0, -0.5, -1.0, -1.5, -2.75, 1e-300, -1e-300,
+                           k - 0.5, k + 0.5, -k + 0.5, -k - 0.5, 1e12, -1e12, 4503599627370497.0};
+  for (double lo : values) {
+    for (double hi : values) {
+      SCOPED_TRACE(testing::Message() << lo << ", " << hi);
+      const __m128d f = TexelFloors(_mm_set_pd(hi, lo));
+      EXPECT_EQ(_mm_cvtsd_f64(f), std::clamp(std::floor(lo), -k, k));
+      EXPECT_EQ(_mm_cvtsd_f64(_mm_unpackhi_pd(f, f)), std::clamp(std::floor(hi), -k, k));
+    }
   }
 }
 

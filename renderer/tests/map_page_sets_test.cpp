@@ -784,6 +784,45 @@ TEST_F(MapPageSetsTest, FiltersHoldNoPageAfterTheyReturn) {
   for (int tile : {0, 1}) EXPECT_EQ(PageReadHolds(&map->buffer.pages[0][tile]), 0) << tile;
 }
 
+// A sample's maps of one image (a colour and a bump map of one picture)
+// read through one shared set: its page is locked once for both.  A map of
+// another image, or a full set, starts it afresh, and nothing stays held
+// once it is let go.
+TEST_F(MapPageSetsTest, MapsOfOneImageShareTheirPagesAndOthersStartAfresh) {
+  TextureMapRec* wide = GridMap("wide3.img", RGBFrame(640, 1, 3));  // five tiles side by side
+  TextureMapRec* other = Checker(8, 8);
+  const MapBuffer colour = wide->buffer, bump = wide->buffer;
+  CachePageEntry* pages = wide->buffer.pages[0];
+  auto holds = [&](int tile) { return PageReadHolds(&pages[tile]); };
+  SharedMapPages shared;
+  float out[4], weight = 1;
+  std::uint32_t seed = 1;
+  PageSet* set = shared.For(&colour);
+  SampleMapColor(&colour, out, 1, 10, 0.5f, 1, 1, &seed, 1, set);
+  ASSERT_EQ(shared.For(&bump), set);
+  const float centres[][2] = {{9, 0.5f}, {11, 0.5f}};
+  float heights[2];
+  MapHeights(wide, centres, 2, 1, 1, 1, &seed, heights, set);
+  EXPECT_EQ(holds(0), 1) << "both maps' reads took one lock";
+  EXPECT_EQ(set->entries[1], nullptr);
+
+  shared.For(&other->buffer);
+  EXPECT_EQ(holds(0), 0) << "another image lets the set go";
+  EXPECT_EQ(set->entries[0], nullptr);
+
+  // Four tiles fill the set: the next operation finds it empty.
+  set = shared.For(&colour);
+  for (int tile = 0; tile < 4; ++tile) SampleMapAlpha(&colour, out, &weight, 128 * tile + 10, 0.5f, 1, 1, &seed, set);
+  for (int tile = 0; tile < 4; ++tile) EXPECT_EQ(holds(tile), 1) << tile;
+  shared.For(&bump);
+  for (int tile = 0; tile < 4; ++tile) EXPECT_EQ(holds(tile), 0) << tile;
+
+  SampleMapColor(&bump, out, 1, 10, 0.5f, 1, 1, &seed, 1, shared.For(&bump));
+  EXPECT_EQ(holds(0), 1);
+  shared.Release();
+  EXPECT_EQ(holds(0), 0);
+}
+
 TEST_F(MapPageSetsTest, FootprintsOverACheckerGiveItsTexelsAndTheirMean) {
   TextureMapRec* map = Checker(8, 8);
   std::uint32_t seed = 5;
