@@ -253,7 +253,7 @@ void ApplyMap(ShaderVarsRec* v, bool filtered) {
     if (channel == 3 && map->clipThreshold > 0 && ReactiveMode(blend) != 1) {
       float kept = 1;
       auto clip = (map->shaderMode & (kAlphaMap | kMaskColour)) ? CalcMapClip : CalcMapClipColor;
-      clip(&map->buffer, map->clipThreshold, &kept, st.u, st.v, st.sw, st.sh, &v->seed);
+      clip(&map->buffer, map->clipThreshold, &kept, st.u, st.v, st.sw, st.sh, &v->seed, v->mapPages);
       v->opacity *= kept * f + 1 - f;
       return;
     }

@@ -29,7 +29,7 @@ constexpr Scaled kScaledWords[15] = {
 void BlendScratch(ShaderVarsRec* v, const TextureMapRec* map, float u, float vv, float sw, float sh, float exposure) {
   const MapThreadState& st = map->threadStates[v->threadIndex];
   float c[4] = {0, 0, 0, 0}, w = st.weight;
-  SampleMapAlphaColor(&map->buffer, c, &w, u, vv, sw, sh, &v->seed, exposure);
+  SampleMapAlphaColor(&map->buffer, c, &w, u, vv, sw, sh, &v->seed, exposure, v->mapPages);
   v->mapAlpha = BlendToward(v->mapAlpha, c[0], w);
   for (int k = 0; k < 3; ++k) v->mapColour[k] = BlendToward(v->mapColour[k], c[1 + k], w);
 }
@@ -41,10 +41,10 @@ void BumpFromAlpha(ShaderVarsRec* v, const TextureMapRec* map, bool onScratch) {
   if (onScratch)
     BlendScratch(v, map, st.u, st.v, du, dv, 1);
   else
-    v->mapAlpha = BlendMapAlpha(map, st.u, st.v, du, dv, W, v->mapAlpha, &v->seed);
+    v->mapAlpha = BlendMapAlpha(map, st.u, st.v, du, dv, W, v->mapAlpha, &v->seed, v->mapPages);
   const float h0 = v->mapAlpha;
-  const float h1 = BlendMapAlpha(map, st.u - du, st.v, du, dv, W, h0, &v->seed);
-  const float h2 = BlendMapAlpha(map, st.u, st.v + dv, du, dv, W, h0, &v->seed);
+  const float h1 = BlendMapAlpha(map, st.u - du, st.v, du, dv, W, h0, &v->seed, v->mapPages);
+  const float h2 = BlendMapAlpha(map, st.u, st.v + dv, du, dv, W, h0, &v->seed, v->mapPages);
   if (h1 != h0 || h2 != h0) ApplyBump(v, du, dv, h1 - h0, h2 - h0, &v->normal[0], &v->normal[1], &v->normal[2]);
 }
 
@@ -86,9 +86,9 @@ void AlphaTexture(ShaderVarsRec* v, bool onScratch, float exposure) {
       if (!onScratch) break;
       v->mapAlpha = 0;
       if (type == 1 || b->noAlpha)
-        SampleMapColor(b, c, st.weight, st.u, st.v, st.sw, st.sh, &v->seed, exposure);
+        SampleMapColor(b, c, st.weight, st.u, st.v, st.sw, st.sh, &v->seed, exposure, v->mapPages);
       else
-        SampleMapMaskColor(b, c, st.weight, st.u, st.v, st.sw, st.sh, &v->seed, exposure);
+        SampleMapMaskColor(b, c, st.weight, st.u, st.v, st.sw, st.sh, &v->seed, exposure, v->mapPages);
       if (type == 2 && c[0] > 0) v->mapAlpha = c[0];
       for (int k = 0; k < 3; ++k) v->mapColour[k] = BlendToward(v->mapColour[k], c[1 + k], c[0]);
       break;
@@ -96,7 +96,7 @@ void AlphaTexture(ShaderVarsRec* v, bool onScratch, float exposure) {
       if (!attributes) break;
       if (!onScratch) {
         attributes->word[30] =
-            BlendMapAlpha(map, st.u, st.v, st.sw, st.sh, st.weight, attributes->word[30], &v->seed);
+            BlendMapAlpha(map, st.u, st.v, st.sw, st.sh, st.weight, attributes->word[30], &v->seed, v->mapPages);
         break;
       }
       v->mapAlpha = attributes->word[30];
@@ -117,7 +117,7 @@ void AlphaTexture(ShaderVarsRec* v, bool onScratch, float exposure) {
         const bool exposed = type == 5 || type == 10 || type == 12;
         BlendScratch(v, map, st.u, st.v, st.sw, st.sh, exposed ? exposure : 1);
       } else {
-        v->mapAlpha = BlendMapAlpha(map, st.u, st.v, st.sw, st.sh, st.weight, 1, &v->seed);
+        v->mapAlpha = BlendMapAlpha(map, st.u, st.v, st.sw, st.sh, st.weight, 1, &v->seed, v->mapPages);
       }
       const Scaled& s = kScaledWords[type];
       if (v->mapAlpha < 1 && attributes) {

@@ -24,11 +24,11 @@ void CalcBumpRGB(ShaderVarsRec* v, float* nx, float* ny, float* nz) {
   float c[4] = {0, 0, 0, 0};
   if (map->shaderMode & kMaskColour) {
     float w = st.weight;
-    SampleMapAlphaColor(&map->buffer, c, &w, st.u, st.v, st.sw, st.sh, &v->seed, 1);
+    SampleMapAlphaColor(&map->buffer, c, &w, st.u, st.v, st.sw, st.sh, &v->seed, 1, v->mapPages);
     v->mapAlpha = BlendToward(v->mapAlpha, c[0], w);
     for (int k = 0; k < 3; ++k) v->mapColour[k] = BlendToward(v->mapColour[k], c[1 + k], w);
   } else {
-    SampleMapColor(&map->buffer, c, st.weight, st.u, st.v, st.sw, st.sh, &v->seed, 1);
+    SampleMapColor(&map->buffer, c, st.weight, st.u, st.v, st.sw, st.sh, &v->seed, 1, v->mapPages);
     v->mapAlpha = 1;
     for (int k = 0; k < 3; ++k) v->mapColour[k] = BlendToward(v->mapColour[k], c[1 + k], c[0]);
   }

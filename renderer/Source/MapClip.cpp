@@ -47,14 +47,15 @@ bool Bilinear(const MapBuffer* map, bool alpha, double x, double y, float missin
 }
 
 void Clip(const MapBuffer* map, bool alpha, float threshold, float* kept, float u, float v, float sw, float sh,
-          std::uint32_t* seed) {
+          std::uint32_t* seed, PageSet* outer) {
   if (!std::isfinite(u) || !std::isfinite(v) || !std::isfinite(sw) || !std::isfinite(sh)) return;
   const std::uint32_t n = std::min(map->blurSamples, kMaxGridSide);
   if (n == 0) return;
   const double step = 1.0 / n, sx = std::fabs(sw) * step, sy = std::fabs(sh) * step;
   const double x0 = double(u) - std::fabs(sw) / 2, y0 = double(v) - std::fabs(sh) / 2;
   const float k = *kept;
-  HeldPages pages;
+  HeldPages own;
+  PageSet* pages = outer ? outer : &own;
   double sum = 0;
   bool inside = false;
   auto add = [&](bool onMap, float value) {
@@ -68,14 +69,14 @@ void Clip(const MapBuffer* map, bool alpha, float threshold, float* kept, float 
   if (!map->interpolate || (sw >= 2 && sh >= 2)) {
     WalkJitteredGrid(n, x0, y0, std::fabs(sw), std::fabs(sh), seed, [&](std::int64_t x, std::int64_t y) {
       float value = 0;
-      const bool on = Value(map, alpha, x, y, &pages, &value);
+      const bool on = Value(map, alpha, x, y, pages, &value);
       add(on, value);
     });
   } else {
     for (std::uint32_t r = 0; r < n; ++r)
       for (std::uint32_t c = 0; c < n; ++c) {
         float value = 0;
-        const bool on = Bilinear(map, alpha, x0 + c * sx, y0 + r * sy, alpha ? 0 : k, &pages, &value);
+        const bool on = Bilinear(map, alpha, x0 + c * sx, y0 + r * sy, alpha ? 0 : k, pages, &value);
         add(on, value);
       }
   }
@@ -85,13 +86,13 @@ void Clip(const MapBuffer* map, bool alpha, float threshold, float* kept, float 
 }  // namespace
 
 void CalcMapClip(const MapBuffer* map, float threshold, float* kept, float u, float v, float sw, float sh,
-                 std::uint32_t* seed) {
-  Clip(map, true, threshold, kept, u, v, sw, sh, seed);
+                 std::uint32_t* seed, PageSet* pages) {
+  Clip(map, true, threshold, kept, u, v, sw, sh, seed, pages);
 }
 
 void CalcMapClipColor(const MapBuffer* map, float threshold, float* kept, float u, float v, float sw, float sh,
-                      std::uint32_t* seed) {
-  Clip(map, false, threshold, kept, u, v, sw, sh, seed);
+                      std::uint32_t* seed, PageSet* pages) {
+  Clip(map, false, threshold, kept, u, v, sw, sh, seed, pages);
 }
 
 bool CalcClipShadow(const TextureMapRec* map, std::uint32_t thread) {

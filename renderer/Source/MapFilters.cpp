@@ -289,8 +289,8 @@ void SampleMapMaskColor(const MapBuffer* map, float out[4], float weight, float 
 }
 
 void SampleMapAlphaColor(const MapBuffer* map, float out[4], float* weight, float u, float v, float sw, float sh,
-                         std::uint32_t* seed, float exposure) {
-  const Gathered g = Gather(map, u, v, sw, sh, seed, {}, kReadAlphaColor);
+                         std::uint32_t* seed, float exposure, PageSet* pages) {
+  const Gathered g = Gather(map, u, v, sw, sh, seed, {}, kReadAlphaColor, pages);
   if (g.kind == Gathered::kSingle) {
     std::copy(g.single, g.single + 4, out);
     if (!g.singleRead) *weight = 0;

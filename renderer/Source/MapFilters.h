@@ -24,7 +24,7 @@ void SampleMapMaskColor(const MapBuffer* map, float out[4], float weight, float 
 // out[0..3] the covered texels' mean alpha and colour; the weight is
 // multiplied by the covered share.
 void SampleMapAlphaColor(const MapBuffer* map, float out[4], float* weight, float u, float v, float sw, float sh,
-                         std::uint32_t* seed, float exposure = 1);
+                         std::uint32_t* seed, float exposure = 1, PageSet* pages = nullptr);
 // The covered texels' mean alpha; the weight is multiplied by the covered
 // share.
 void SampleMapAlpha(const MapBuffer* map, float* out, float* weight, float u, float v, float sw, float sh,

@@ -67,7 +67,7 @@ TEST_F(MapClipTest, AFootprintKeepsTheShareOfItsPointsAboveTheThreshold) {
     c.map->interpolate = 1;
     float kept = c.incoming;
     std::uint32_t seed = 7;
-    (c.alpha ? CalcMapClip : CalcMapClipColor)(c.map, 0.5f, &kept, c.u, 2.5f, 5, 1, &seed);
+    (c.alpha ? CalcMapClip : CalcMapClipColor)(c.map, 0.5f, &kept, c.u, 2.5f, 5, 1, &seed, nullptr);
     EXPECT_NEAR(kept, c.kept, 1e-5) << c.name;
   }
 }

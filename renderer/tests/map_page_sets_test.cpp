@@ -823,6 +823,62 @@ TEST_F(MapPageSetsTest, MapsOfOneImageShareTheirPagesAndOthersStartAfresh) {
   EXPECT_EQ(holds(0), 0);
 }
 
+// Every operation of a map whose sample shares a set reads through that set:
+// one with a set of its own would hold its pages on top of the shared ones,
+// past the pages per thread the cache's pool is sized for, and threads that
+// each hold their share can then wait on one another for a free page.
+TEST_F(MapPageSetsTest, AMapsOperationsReadThroughTheSamplesSharedSet) {
+  TextureMapRec* wide = GridMap("wide5.img", RGBFrame(640, 1, 3));  // five tiles side by side
+  CachePageEntry* pages = wide->buffer.pages[0];
+  MapThreadState state{};
+  GroupAttributes attributes{};
+  wide->threadStates = &state;
+  wide->opacity = 1, wide->minBlur = 1, wide->flags |= kMapNoDepthRange;
+  for (int k = 0; k < 4; ++k) wide->transform[5 * k] = 1;
+  wide->scaleU = wide->scaleV = wide->scaleW = 1;
+  struct Case {
+    const char* name;
+    std::uint32_t shaderMode, modeHigh;
+    float clipThreshold;
+    std::function<void(ShaderVarsRec&)> run;
+  };
+  const auto texture = [](ShaderVarsRec& v) { CalcTexture(&v, false, false, nullptr); };
+  const auto bump = [](ShaderVarsRec& v) {
+    float n[3] = {0, 0, -1};
+    CalcBumpRGB(&v, &n[0], &n[1], &n[2]);
+  };
+  const Case cases[] = {
+      {"clip on colour", 3, 0, 0.5f, texture},
+      {"clip on alpha", 3 | (1u << 14), 0, 0.5f, texture},
+      {"RGB bump", 27, 0, 0, bump},
+      {"RGB bump by alpha", 27 | (1u << 14), 0, 0, bump},
+      {"attribute colour", 10, 1, 0, [](ShaderVarsRec& v) { AlphaTexture(&v, true, 1); }},
+      {"attribute alpha and colour", 10, 4, 0, [](ShaderVarsRec& v) { AlphaTexture(&v, true, 1); }},
+      {"attribute alpha", 10, 5, 0, [](ShaderVarsRec& v) { AlphaTexture(&v, false, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    wide->shaderMode = c.shaderMode, wide->modeHigh = c.modeHigh, wide->clipThreshold = c.clipThreshold;
+    SharedMapPages shared;
+    PageSet* set = shared.For(&wide->buffer);
+    float out[4];
+    std::uint32_t seed = 1;
+    SampleMapColor(&wide->buffer, out, 1, 10, 0.5f, 1, 1, &seed, 1, set);  // an earlier map's read
+    ShaderVarsRec v{};
+    v.attributes = &attributes, v.currentMap = wide, v.mapExposure = 1, v.mapPages = shared.For(&wide->buffer);
+    v.facetNormal[2] = -1, v.view[2] = -1;
+    ResetReactive(&v);
+    state.flags = kMapCoversFacet, state.weight = 1;
+    state.u = 138, state.v = 0.5f, state.w = 0.5f, state.sw = state.sh = 1;
+    c.run(v);
+    EXPECT_EQ(set->entries[1], &pages[1]) << "the second tile went into the shared set";
+    EXPECT_EQ(PageReadHolds(&pages[1]), 1);
+    shared.Release();
+    for (int tile = 0; tile < 5; ++tile) EXPECT_EQ(PageReadHolds(&pages[tile]), 0) << tile;
+  }
+  wide->threadStates = nullptr;
+}
+
 TEST_F(MapPageSetsTest, FootprintsOverACheckerGiveItsTexelsAndTheirMean) {
   TextureMapRec* map = Checker(8, 8);
   std::uint32_t seed = 5;
