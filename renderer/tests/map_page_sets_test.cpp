@@ -859,18 +859,26 @@ TEST_F(MapPageSetsTest, AMapsOperationsReadThroughTheSamplesSharedSet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     wide->shaderMode = c.shaderMode, wide->modeHigh = c.modeHigh, wide->clipThreshold = c.clipThreshold;
+    // What the sample shows: bit for bit the same through either set.
+    auto sample = [&](PageSet* pages) {
+      ShaderVarsRec v{};
+      attributes = GroupAttributes{};
+      v.attributes = &attributes, v.currentMap = wide, v.mapExposure = 1, v.mapPages = pages;
+      v.opacity = 1, v.normal[2] = -1, v.facetNormal[2] = -1, v.view[2] = -1;
+      ResetReactive(&v);
+      state.flags = kMapCoversFacet, state.weight = 1;
+      state.u = 138.3f, state.v = 0.5f, state.w = 0.5f, state.sw = state.sh = 1.5f;
+      c.run(v);
+      return Bits(&v.opacity, 1) + Bits(&v.mapAlpha, 1) + Bits(v.mapColour, 3) + Bits(v.normal, 3) +
+             Bits(attributes.word, 3);
+    };
+    const std::string alone = sample(nullptr);
     SharedMapPages shared;
     PageSet* set = shared.For(&wide->buffer);
     float out[4];
     std::uint32_t seed = 1;
     SampleMapColor(&wide->buffer, out, 1, 10, 0.5f, 1, 1, &seed, 1, set);  // an earlier map's read
-    ShaderVarsRec v{};
-    v.attributes = &attributes, v.currentMap = wide, v.mapExposure = 1, v.mapPages = shared.For(&wide->buffer);
-    v.facetNormal[2] = -1, v.view[2] = -1;
-    ResetReactive(&v);
-    state.flags = kMapCoversFacet, state.weight = 1;
-    state.u = 138, state.v = 0.5f, state.w = 0.5f, state.sw = state.sh = 1;
-    c.run(v);
+    EXPECT_EQ(sample(shared.For(&wide->buffer)), alone);
     EXPECT_EQ(set->entries[1], &pages[1]) << "the second tile went into the shared set";
     EXPECT_EQ(PageReadHolds(&pages[1]), 1);
     shared.Release();
