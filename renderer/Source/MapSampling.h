@@ -44,7 +44,9 @@ struct HeldPages : PageSet {
 // and a bump map of one picture then lock its page once a sample).  It is
 // let go at a map of another image and when full, so that no operation finds
 // it holding pages of another image or without a free place; its owner lets
-// it go before anything else that reads pages.
+// it go before anything else that reads pages.  Every operation on the map
+// reads through it: a set of its own on top would hold more pages than the
+// cache's pool keeps for a thread.
 class SharedMapPages {
  public:
   // The set for an operation on the map.
