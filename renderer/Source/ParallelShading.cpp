@@ -142,10 +142,9 @@ void RunBands(const ShadeContext& slab, ShadeContext* bands, std::int32_t n, boo
     }
     // No band left to deal: the facets of those still painting, each in a
     // context of this thread's, its corner caches reset for the band.
-    std::vector<std::uint8_t> mask;
+    std::vector<std::uint8_t> mask(SampleMaskBytes());
     ShadeContext helper;
     for (std::int32_t k; !UEAborted() && (k = mostLeft()) >= 0;) {
-      mask.assign(SampleMaskBytes(), 0);
       std::memcpy(static_cast<void*>(&helper), &slab, sizeof slab);
       NarrowToBand(helper, bands[k].SubpixelRect.top, bands[k].SubpixelRect.bottom, mask.data());
       UseRenderThreadStorage(helper);

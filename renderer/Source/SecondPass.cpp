@@ -229,11 +229,7 @@ void UseRenderThreadStorage(ShadeContext& ctx) {
 
 void SecondPass(ShadeContext& ctx, bool first) {
   const RenderScene& s = gRenderScene;
-  UseThreadStorage(ctx, static_cast<std::uint32_t>(omp_get_thread_num()));
-  if (PaintsFacetByFacet(ctx)) {
-    DrawFacets(ctx, first);
-    return;
-  }
+  UseRenderThreadStorage(ctx);
   if (s.GlowPass) {
     const bool single = SubpixelsPerPixel() == 1;
     const Painter glow =
