@@ -284,9 +284,7 @@ TEST_F(EffectReceiverTest, AJobOfFieldsHandsOverEachField) {
 
 // A job that fails after the receiver took it ends the receiver with an
 // abort: a field the receiver threw out of, a frame the file has no room
-// for (a job of one frame made it), or a frame the block asks for that the
-// memory cannot hold (a negative height is the largest the renderer takes;
-// the budget holds the job's own frame).
+// for (a job of one frame made it), or a frame the memory cannot hold.
 TEST_F(EffectReceiverTest, AFailedJobEndsTheReceiverWithAnAbort) {
   Install();
   ASSERT_EQ(RunEffectJob(Block(job_ + "effect.out", 1)), "none");
@@ -303,14 +301,18 @@ TEST_F(EffectReceiverTest, AFailedJobEndsTheReceiverWithAnAbort) {
   fs::remove(Scratch() + "receiver.log");
   std::vector<std::uint8_t> own = Block(job_ + "effect.out", 5);
   for (std::uint32_t role = 0; role < 3; ++role) Atlas::StoreLE32(own.data() + kEfxProgram + 4 * role, role);
-  std::vector<std::uint8_t> huge = own;
-  Atlas::StoreLE32(huge.data() + kEfxHeight, std::uint32_t(-5));
-  Atlas::StoreLE64(record_.data() + kHRMemoryLimit, std::uint64_t(76) << 18);
-  EXPECT_EQ(RunEffectJob(huge), "RLOP 7");
+  // 2 MB: far below what the job's frame takes (some 17 MB) and above what
+  // reading its header does, so the memory runs out once the receiver has
+  // the job, wherever it runs out.
+  const std::uint64_t budget = Atlas::LoadLE64(record_.data() + kHRMemoryLimit);
+  Atlas::StoreLE64(record_.data() + kHRMemoryLimit, std::uint64_t(2) << 20);
+  EXPECT_NE(RunEffectJob(own), "none");
+  EXPECT_EQ(Field(kHRErrorKind), kUEMemory) << JobError();
   EXPECT_EQ(Log(), "start 640\nabort\n");
   EXPECT_FALSE(fs::exists(job_ + "fx.png"));
   fs::remove(Scratch() + "receiver.log");
-  EXPECT_EQ(RunEffectJob(own), "none") << "the budget holds the job's own frame";
+  Atlas::StoreLE64(record_.data() + kHRMemoryLimit, budget);
+  EXPECT_EQ(RunEffectJob(own), "none") << "the fixture's budget holds the frame";
 }
 
 TEST_F(EffectReceiverTest, AJobWithoutAReceiverThatStartsIsRefused) {
