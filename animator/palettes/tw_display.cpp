@@ -11,6 +11,7 @@
 #include "base/fw_string.h"
 #include "framework/application.h"
 #include "framework/event_dispatcher.h"
+#include "framework/event_manager.h"
 #include "framework/platform_utilities.h"
 #include "framework/view.h"
 #include "base/ticks.h"
@@ -96,6 +97,9 @@ void TWDisplay::FollowMouse(const std::function<void(FWPoint)>& step) {
     FWPoint now;
     GetMouse(now);
     step(now);
+    // No event is taken until the button is let go: what the step changed
+    // is painted here, so the drag shows as it goes.
+    FWUpdateWindowNow(GetNativeWindow());
     FWSleepNanoseconds(5'000'000);
   }
 }

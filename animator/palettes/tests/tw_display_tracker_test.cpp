@@ -18,6 +18,9 @@
 #include "framework/controls/icon_buttons.h"
 #include "framework/controls/jog_controller.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/draw_context.h"
+#include "framework/event.h"
+#include "framework/event_manager.h"
 #include "framework/window_system.h"
 
 namespace {
@@ -243,6 +246,39 @@ TEST_F(TrackerDisplayTest, MovingASampleTakesTheEarlierNearTrackAndPostsOnceOnRe
   EXPECT_EQ(d->BeginMove(d->ImageToWindow(50, 50)), -1);
   d->EndMove();
   EXPECT_EQ(data.posts, 1);
+}
+
+TEST_F(TrackerDisplayTest, ADraggedSampleIsShownUnderTheMouseBeforeTheButtonIsLetGo) {
+  // One frame: no path from another frame's sample crosses the old place.
+  auto tracks = std::make_unique<Tracks>(CameraA(), 0, 1);
+  tracks->Add("a", 20, 20);
+  TWDisplayTracker* d = Open(Sequence(1, 60, 60), std::move(tracks));
+  ASSERT_NE(d, nullptr);
+  FWUpdateWindowNow(d->GetNativeWindow());
+  auto shown = [&](FWPoint p) {
+    FWDrawContext c(d);
+    const FWPixelRect at = c.DeviceRect(FWRect(p.h, p.v, p.h + 1, p.v + 1));
+    const FWSurface s = ws->GetSurface(d->GetNativeWindow());
+    if (!s.pixels || at.left < 0 || at.top < 0 || at.left >= s.width || at.top >= s.height) return 0x01020304u;
+    return reinterpret_cast<const std::uint32_t*>(s.pixels + at.top * s.rowBytes)[at.left] & 0xFFFFFFu;
+  };
+  auto screen = [&](FWPoint p) {
+    d->LocalToGlobal(p);
+    return FWPixelPoint{p.h, p.v};
+  };
+  const FWPoint press = d->ImageToWindow(20, 20), to(std::int16_t(press.v + 10), std::int16_t(press.h + 15));
+  ASSERT_EQ(shown(press), 0xFF0000u) << "the cross where the sample is";
+  ASSERT_EQ(shown(to), 0x100000u) << "the frame where the mouse goes";
+  ws->ScriptPointer({{screen(press), true}, {screen(to), true}, {screen(to), false}});
+  FWEvent down(kMouseDownEvent, d, 0);
+  down.where = press;
+  d->DoMouseDown(&down);
+  ws->EndPointerScript();
+  ASSERT_EQ(Of(*d).posts, 1) << "the drag ran and ended";
+  // No event has been taken since the press: what the window shows, the
+  // drag itself painted.
+  EXPECT_EQ(shown(to), 0xFF0000u) << "the cross under the mouse";
+  EXPECT_EQ(shown(press), 0x100000u) << "and gone from where it was";
 }
 
 TEST_F(TrackerDisplayTest, TheLoupeMagnifiesAroundTheMouseWhileASampleIsDragged) {

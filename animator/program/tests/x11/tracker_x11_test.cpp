@@ -61,6 +61,22 @@ bool FootageCorner(const Grab& g, int& h, int& v) {
   return false;
 }
 
+// Whether the window shows a track's cross centred within a pixel of (h,
+// v): both arms whole, of one colour that is not the footage's.
+bool CrossNear(const Grab& g, int h, int v) {
+  constexpr int kArm = 4;  // the tracker's cross size
+  for (int y = v - 1; y <= v + 1; ++y)
+    for (int x = h - 1; x <= h + 1; ++x) {
+      if (x < kArm || y < kArm || x + kArm >= g.width || y + kArm >= g.height || g.Is(x, y, kPlate)) continue;
+      unsigned char c[3];
+      std::memcpy(c, g.rgb.data() + (std::size_t(y) * std::size_t(g.width) + std::size_t(x)) * 3, 3);
+      bool whole = true;
+      for (int d = -kArm; d <= kArm && whole; ++d) whole = g.Is(x + d, y, c) && g.Is(x, y + d, c);
+      if (whole) return true;
+    }
+  return false;
+}
+
 std::string BigDouble(double d) {
   std::uint64_t bits;
   std::memcpy(&bits, &d, 8);
@@ -130,13 +146,11 @@ TEST(TrackerOnDisplay, ATrackDraggedOnFrameThreeMovesTheCamerasPointThere) {
   SendKeys(tracker, "w w");
   ::usleep(500000);
   const int h = left + 50, v = top + 50;
-  const std::string drag = "DISPLAY=" + std::string(TestDisplay()) + " xdotool mousemove --window " + tracker + " " +
-                           std::to_string(h) + " " + std::to_string(v) + " sleep 0.3 mousedown 1 sleep 0.3" +
-                           " mousemove --window " + tracker + " " + std::to_string(h + 3) + " " +
-                           std::to_string(v - 2) + " sleep 0.3 mousemove --window " + tracker + " " +
-                           std::to_string(h + 7) + " " + std::to_string(v - 5) + " sleep 0.5 mouseup 1 2>/dev/null";
-  ASSERT_EQ(std::system(drag.c_str()), 0);
-  ::usleep(500000);
+  // The tracker reads the button as it is now: it is held until the window
+  // shows the cross where the drag ends, (57, 45), on the middle of its pixel.
+  ASSERT_TRUE(DragUntil(tracker, {{h, v}, {h + 3, v - 2}, {h + 7, v - 5}}, 0.3,
+                        [&] { return CrossNear(GrabWindow(tracker), h + 8, v - 4); }))
+      << "the cross is drawn where the mouse is before the button is let go";
 
   const FileStamp saved = Stamp(project);
   ASSERT_TRUE(SendKeysUntil(frame, "ctrl+s", [&] { return Rewritten(project, saved) && HoldsWholeChunks(project); }))
