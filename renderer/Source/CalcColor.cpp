@@ -352,11 +352,10 @@ void ApplyTextureMap(ShadeContext* ctx, TextureMapRec* map, StepperCursor* curso
   if (!ctx->needNeighbourCoords) return;
   // The neighbours' normals read the map's pages through the sample's set:
   // one lock a page for all.
-  HeldPages own;
-  PageSet* pages = v.mapPages ? v.mapPages : &own;
+  const OperationPages pages(v.mapPages);
   auto bumpAt = [&](const float c[3], float* normal) {
     state.u = c[0], state.v = c[1], state.w = c[2];
-    CalcBump(&v, &normal[0], &normal[1], &normal[2], pages);
+    CalcBump(&v, &normal[0], &normal[1], &normal[2], pages.Set());
   };
   if (ctx->leftValid) bumpAt(left, v.leftNormal);
   if (ctx->upValid) bumpAt(up, v.upNormal);

@@ -70,8 +70,8 @@ void CalcBump(ShaderVarsRec* v, float* nx, float* ny, float* nz, PageSet* pages)
   if ((map->flags & kMapFalloff) && !SampleFalloff(v, map, &st.weight)) return;
   const float du = std::max(st.sw, 1.0f), dv = std::max(st.sh, 1.0f), W = st.weight;
   // The three heights are one operation on the map: its pages are held once.
-  HeldPages own;
-  PageSet* set = pages ? pages : &own;
+  const OperationPages held(pages);
+  PageSet* set = held.Set();
   float h0, h1, h2;
   if (Channel(map) == 31) {
     h0 = BlendMapAlpha(map, st.u, st.v, st.sw, st.sh, W, 0, &v->seed, set);

@@ -54,8 +54,8 @@ void Clip(const MapBuffer* map, bool alpha, float threshold, float* kept, float 
   const double step = 1.0 / n, sx = std::fabs(sw) * step, sy = std::fabs(sh) * step;
   const double x0 = double(u) - std::fabs(sw) / 2, y0 = double(v) - std::fabs(sh) / 2;
   const float k = *kept;
-  HeldPages own;
-  PageSet* pages = outer ? outer : &own;
+  const OperationPages held(outer);
+  PageSet* pages = held.Set();
   double sum = 0;
   bool inside = false;
   auto add = [&](bool onMap, float value) {

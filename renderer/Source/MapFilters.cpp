@@ -177,8 +177,8 @@ Gathered GatherWith(MapTexelReader& texels, const MapBuffer* map, float u, float
 template <class Read>
 Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std::uint32_t* seed, Weighing how,
                 Read read, PageSet* outer = nullptr) {
-  HeldPages own;
-  MapTexelReader texels(map, outer ? outer : &own);
+  const OperationPages pages(outer);
+  MapTexelReader texels(map, pages.Set());
   return GatherWith(texels, map, u, v, sw, sh, seed, how, read);
 }
 
@@ -465,8 +465,8 @@ void HeightsWith(MapTexelReader& texels, const TextureMapRec* map, const float c
 
 void MapHeights(const TextureMapRec* map, const float centres[][2], int count, float sw, float sh, float weight,
                 std::uint32_t* seed, float heights[], PageSet* pages) {
-  HeldPages own;
-  MapTexelReader texels(&map->buffer, pages ? pages : &own);
+  const OperationPages held(pages);
+  MapTexelReader texels(&map->buffer, held.Set());
   switch (HeightSourceOf(map)) {
     case HeightSource::kAlpha:
       return HeightsWith<HeightSource::kAlpha>(texels, map, centres, count, sw, sh, weight, seed, heights);

@@ -40,6 +40,20 @@ struct HeldPages : PageSet {
   HeldPages(const HeldPages&) = delete;
   HeldPages& operator=(const HeldPages&) = delete;
 };
+// The pages of one operation: the caller's set when it passes one (left
+// held for the caller's next operation), else a set of the operation's own,
+// released when it ends.
+class OperationPages {
+ public:
+  explicit OperationPages(PageSet* outer) : set_(outer ? outer : &own_) {}
+  OperationPages(const OperationPages&) = delete;
+  OperationPages& operator=(const OperationPages&) = delete;
+  PageSet* Set() const { return set_; }
+
+ private:
+  HeldPages own_;
+  PageSet* set_;
+};
 // The set that consecutive operations on maps of one image share (a colour
 // and a bump map of one picture then lock its page once a sample).  It is
 // let go at a map of another image and when full, so that no operation finds
