@@ -61,13 +61,17 @@ struct alignas(64) ThreadHeap {
   BSPHeap heap;
 };
 
+// What every split reads stays off the line of the sums the threads add to:
+// sharing it, each add took the line from the threads reading it (at 16
+// threads, half of Refine's own time went on those two loads).
 struct Attempt {
   const TaskBuildInput* in;
   BSPJobPool* pool;
   ThreadHeap* heaps;  // one per thread
   Pending* pending;   // one per thread
-  std::atomic<std::uint64_t> nodes{0}, references{0}, bytes{0};
   std::atomic<bool> limit{false};
+  alignas(64) std::atomic<std::uint64_t> nodes{0};
+  std::atomic<std::uint64_t> references{0}, bytes{0};
 };
 
 // The region shares nothing but this global, so that the hand-over marks
