@@ -3,43 +3,62 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <thread>
 
 struct BSPJobPool::Ranges {
-  std::size_t n, range, count;
+  std::size_t n, range;
+  std::uint32_t count;
   std::function<void(std::size_t, std::size_t, std::size_t)> body;
-  std::atomic<std::size_t> next{0}, finished{0};
-  std::mutex lock;
-  std::condition_variable done;
+  std::atomic<std::uint32_t> next{0}, finished{0};
 
   // Runs ranges until none is left to take.
   void Take() {
     for (;;) {
-      const std::size_t r = next.fetch_add(1, std::memory_order_relaxed);
+      const std::uint32_t r = next.fetch_add(1, std::memory_order_relaxed);
       if (r >= count) return;
       const std::size_t from = r * range;
       body(r, from, std::min(n, from + range));
-      if (finished.fetch_add(1, std::memory_order_acq_rel) + 1 == count) {
-        std::lock_guard<std::mutex> hold(lock);
-        done.notify_all();
-      }
+      if (finished.fetch_add(1, std::memory_order_acq_rel) + 1 == count) finished.notify_one();
     }
   }
+
+  // The caller's last wait is for the helpers' last ranges, a few
+  // microseconds: the atomic's wait spins that long before it sleeps, where
+  // a condition's wait slept at once and took a wake-up to come back.
+  void Wait() const {
+    for (std::uint32_t seen; (seen = finished.load(std::memory_order_acquire)) != count;)
+      finished.wait(seen, std::memory_order_acquire);
+  }
 };
+
+void BSPJobPool::SpinLock::lock() {
+  for (std::uint32_t spins = 0; held_.exchange(true, std::memory_order_acquire);) {
+    // A holder the system took off its processor is waited for by yielding.
+    while (held_.load(std::memory_order_relaxed)) {
+      if (++spins % 64 == 0) std::this_thread::yield();
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+  }
+}
 
 BSPJobPool::BSPJobPool(std::uint32_t threads, RefineFn refine, bool untilClosed)
     : threads_(std::max<std::uint32_t>(threads, 1)), refine_(std::move(refine)), untilClosed_(untilClosed) {}
 
 void BSPJobPool::PutSubtree(const Subtree& job) {
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<SpinLock> hold(lock_);
     jobs_.push_back(Job{true, job, nullptr});
+    Signal();
   }
-  ready_.notify_one();
+  signal_.notify_one();
 }
 
 void BSPJobPool::RunRanges(std::size_t n, std::size_t range,
                            const std::function<void(std::size_t, std::size_t, std::size_t)>& body) {
-  const std::size_t count = (n + range - 1) / range;
+  const auto count = static_cast<std::uint32_t>((n + range - 1) / range);
   if (count == 0) return;
   auto work = std::make_shared<Ranges>();
   work->n = n;
@@ -49,14 +68,14 @@ void BSPJobPool::RunRanges(std::size_t n, std::size_t range,
   const std::size_t helpers = std::min<std::size_t>(threads_ - 1, count - 1);
   if (helpers > 0) {
     {
-      std::lock_guard<std::mutex> hold(lock_);
+      std::lock_guard<SpinLock> hold(lock_);
       for (std::size_t i = 0; i < helpers; ++i) jobs_.push_back(Job{false, {}, work});
+      Signal();
     }
-    ready_.notify_all();
+    signal_.notify_all();
   }
   work->Take();
-  std::unique_lock<std::mutex> hold(work->lock);
-  work->done.wait(hold, [&] { return work->finished.load(std::memory_order_acquire) == count; });
+  work->Wait();
 }
 
 void BSPJobPool::Run(const Job& job) {
@@ -67,25 +86,43 @@ void BSPJobPool::Run(const Job& job) {
 }
 
 void BSPJobPool::Work() {
-  std::unique_lock<std::mutex> hold(lock_);
   for (;;) {
-    ready_.wait(hold, [&] { return !jobs_.empty() || (untilClosed_ ? closed_ : running_ == 0); });
-    if (jobs_.empty()) break;
-    const Job job = std::move(jobs_.front());
-    jobs_.pop_front();
-    ++running_;
-    hold.unlock();
+    Job job{};
+    bool taken = false;
+    std::uint32_t seen = 0;
+    {
+      std::lock_guard<SpinLock> hold(lock_);
+      if (jobs_.empty()) {
+        if (untilClosed_ ? closed_ : running_ == 0) return;
+        seen = signal_.load(std::memory_order_relaxed);
+      } else {
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+        ++running_;
+        taken = true;
+      }
+    }
+    if (!taken) {
+      signal_.wait(seen, std::memory_order_relaxed);
+      continue;
+    }
     Run(job);
-    hold.lock();
-    --running_;
-    if (!untilClosed_ && running_ == 0 && jobs_.empty()) ready_.notify_all();
+    bool finished;
+    {
+      std::lock_guard<SpinLock> hold(lock_);
+      --running_;
+      finished = !untilClosed_ && running_ == 0 && jobs_.empty();
+      if (finished) Signal();
+    }
+    if (finished) signal_.notify_all();
   }
 }
 
 void BSPJobPool::Close() {
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::lock_guard<SpinLock> hold(lock_);
     closed_ = true;
+    Signal();
   }
-  ready_.notify_all();
+  signal_.notify_all();
 }

@@ -2,17 +2,16 @@
 // The jobs of the BSP build's threads: subtrees to refine and ranges of a
 // large leaf's facets to classify.  The threads of one parallel region take
 // jobs until none is left and none is running (or the pool is closed);
-// a thread without a job sleeps on the pool's condition.  The pool's lock is
-// held only to put or take a job.  Its mutex and condition are what
-// ThreadSanitizer sees hand a job over; OpenMP tasks would hand their data
-// through the uninstrumented runtime.
-#include <condition_variable>
+// a thread without a job sleeps on the pool's signal.  The pool's lock is
+// held only to put or take a job.  Its atomics are what ThreadSanitizer sees
+// hand a job over; OpenMP tasks would hand their data through the
+// uninstrumented runtime.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 struct BSPLeaf;
 
@@ -48,12 +47,27 @@ class BSPJobPool {
     Subtree tree;
     std::shared_ptr<Ranges> ranges;
   };
+  // Held for a put or a take alone, which never sleep: a spin keeps the
+  // threads a wake-up woke at once from queueing behind each other, one
+  // wake-up after another, as they did on a mutex.
+  class SpinLock {
+   public:
+    void lock();
+    void unlock() { held_.store(false, std::memory_order_release); }
+
+   private:
+    std::atomic<bool> held_{false};
+  };
   void Run(const Job& job);
+  // Under the lock, at a new job or the pool's end; the sleepers are woken after.
+  void Signal() { signal_.fetch_add(1, std::memory_order_relaxed); }
 
   const std::uint32_t threads_;
   const RefineFn refine_;
-  std::mutex lock_;
-  std::condition_variable ready_;
+  SpinLock lock_;
+  // Changed under the lock at every put and at the end; an idle thread sleeps
+  // until it changes from what it saw under the lock.
+  std::atomic<std::uint32_t> signal_{0};
   std::deque<Job> jobs_;
   std::uint32_t running_ = 0;
   const bool untilClosed_;
