@@ -369,6 +369,47 @@ TEST_P(BSPLayoutTest, TheLayoutIsTheTreeDepthFirstWithOneRecordPerFacetOnEveryTh
   EXPECT_TRUE(readings[0].words == readings[1].words);
 }
 
+// Every leaf copy's rows, read as the four-at-once test reads them: four
+// entries from each four's first on, so the lanes past the count run into the
+// next row or past the last.  What they find there must be figures or zeros,
+// never pointer bits, which are subnormal as doubles and send every operation
+// of their lanes to the processor's slow assist.  The facet and group rows
+// still give each facet and its group.
+TEST_P(BSPLayoutTest, TheFourAtOnceTestReadsNoPointerAsAFigure) {
+  RayScene scene;
+  GetParam().make(&scene);
+  scene.Finish();
+  ASSERT_TRUE(BuildLaidOut(1));
+  ASSERT_TRUE(theRayFrame.layout.quads);
+  const BSPFlatNode* flat = theRayFrame.layout.nodes;
+  std::uint32_t partialFours = 0;
+  std::vector<std::uint32_t> pending{0};
+  while (!pending.empty()) {
+    const BSPFlatNode& node = flat[pending.back()];
+    pending.pop_back();
+    if (node.kind < kFlatLeaf) {
+      pending.push_back(node.lower);
+      pending.push_back(node.lower + 1);
+      continue;
+    }
+    if (node.kind != kFlatLeaf || !node.leaf->count) continue;
+    const BSPLeaf* copy = node.leaf;
+    const std::uint32_t n = copy->count;
+    partialFours += n % 4 != 0;
+    for (std::uint32_t row = kRowPlane; row < kRowFacet; ++row)
+      for (std::uint32_t i = 0; i < (n + 3) / 4 * 4; ++i) {
+        double figure;
+        std::memcpy(&figure, LeafRows(copy) + LeafRowOffset(row, n) + 8 * i, sizeof figure);
+        ASSERT_NE(std::fpclassify(figure), FP_SUBNORMAL) << "row " << row << " entry " << i << " of " << n;
+      }
+    for (std::uint32_t i = 0; i < n; ++i) {
+      EXPECT_EQ(LeafRowEntry<Facet*>(copy, kRowFacet, i), copy->facetTests[i]->facet);
+      EXPECT_EQ(LeafRowEntry<GroupRec*>(copy, kRowGroup, i), copy->facetTests[i]->group);
+    }
+  }
+  EXPECT_GT(partialFours, 0u) << "no leaf whose last four runs past its count";
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenes, BSPLayoutTest,
                          ::testing::Values(LayoutCase{"Mixed", MixedScene},
                                            LayoutCase{"QuadGrid", [](RayScene* s) { s->QuadGrid(120); }},

@@ -34,13 +34,14 @@ constexpr double kFacetWeightTolerance = 3e-7;
 
 // A leaf copy's facets side by side for the test of four at once: row by
 // row (the lane flags, the plane's four components, the two kept coordinates
-// of vertex 0, the three edges' two, then the facet and its group), each row
-// the copy's `count` facets in its order, then three spare zeros, as the last
-// four a test reads may run past the last row.  The figures of the records;
-// the facet and group rows let a lane the test leaves in be judged and taken
-// without its record.  Packed by the count, not by whole fours: most leaves of
-// a large scene hold six or seven facets, for which fours would leave one lane
-// in four or in eight empty.
+// of vertex 0, the three edges' two), each row the copy's `count` facets in
+// its order, then three spare zeros, as the last four a test reads may run
+// past the last row; then the facet and its group, rows that only a lane the
+// test leaves in reads.  The figures of the records; the facet and group rows
+// let a lane the test leaves in be judged and taken without its record.
+// Packed by the count, not by whole fours: most leaves of a large scene hold
+// six or seven facets, for which fours would leave one lane in four or in
+// eight empty.
 constexpr std::uint32_t kRowCount = 15;
 constexpr std::uint32_t kRowFlags = 0;   // kQuadUFromY | kQuadVFromY | kQuadIsQuad | kQuadFlipped, as int64
 constexpr std::uint32_t kRowPlane = 1;   // four rows
@@ -53,6 +54,13 @@ constexpr std::int64_t kQuadVFromY = 2;  // the second is y, not z
 constexpr std::int64_t kQuadIsQuad = 4;
 constexpr std::int64_t kQuadFlipped = 8;
 inline std::uint64_t RowBytes(std::uint32_t count) { return (kRowCount * std::uint64_t(count) + 3) * 8; }
+// Where a row starts.  The zeros stand before the pointer rows, not after
+// them: the lanes past the count would read pointers as doubles, subnormal
+// ones, and every operation on them takes the processor's slow assist (a
+// shadow ray through a leaf of seven quads cost half as much again).
+inline std::uint64_t LeafRowOffset(std::uint32_t row, std::uint32_t count) {
+  return 8 * (std::uint64_t(row) * count + (row >= kRowFacet ? 3 : 0));
+}
 
 // Right after the copy's header, so that its first lines hold what the test
 // reads first; the record pointers follow the rows.
@@ -64,7 +72,7 @@ inline const unsigned char* LeafRows(const BSPLeaf* copy) {
 template <class T>
 inline T LeafRowEntry(const BSPLeaf* copy, std::uint32_t row, std::uint32_t i) {
   T value;
-  std::memcpy(&value, LeafRows(copy) + 8 * (std::uint64_t(row) * copy->count + i), sizeof value);
+  std::memcpy(&value, LeafRows(copy) + LeafRowOffset(row, copy->count) + 8 * i, sizeof value);
   return value;
 }
 

@@ -91,7 +91,7 @@ template <int W>
   const std::uint32_t valid = n - first >= W ? (1u << W) - 1 : (1u << (n - first)) - 1;
   const unsigned char* rows = LeafRows(leaf);
   const Lanes zero{};
-  const auto load = [&](std::uint32_t row) { return Load<W>(zero, rows + 8 * (std::uint64_t(row) * n + first)); };
+  const auto load = [&](std::uint32_t row) { return Load<W>(zero, rows + LeafRowOffset(row, n) + 8 * first); };
   const double* o = ray->origin;
   const double* d = ray->direction;
   const Lanes n0 = load(kRowPlane), n1 = load(kRowPlane + 1), n2 = load(kRowPlane + 2), n3 = load(kRowPlane + 3);
@@ -104,7 +104,7 @@ template <int W>
        (p2 >= leaf->boxMin[2]) & (p2 <= leaf->boxMax[2]);
   const std::uint32_t planes = Bits<W>(m) & valid;
   if (!planes) return 0;
-  const Mask flags = Load<W>(Mask{}, rows + 8 * (std::uint64_t(kRowFlags) * n + first));
+  const Mask flags = Load<W>(Mask{}, rows + LeafRowOffset(kRowFlags, n) + 8 * first);
   const Lanes u = ((flags & kQuadUFromY) != 0 ? p1 : p0) - load(kRowOrigin);
   const Lanes v = ((flags & kQuadVFromY) != 0 ? p1 : p2) - load(kRowOrigin + 1);
   const Lanes e1u = load(kRowEdge), e1v = load(kRowEdge + 1);
