@@ -7,6 +7,7 @@
 // facet, from the same figures the facet test computes: the hits are those of
 // RayFacetGeometry on the facets themselves.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -169,8 +170,11 @@ inline bool EachLeafHit(const RayRecord* ray, const BSPLeaf* leaf, QuadLaneTest 
   for (std::uint32_t first = 0; first < n; first += 4) {
     const double high = ray->hitWindowHigh;
     const std::uint32_t tested = lanesOf(ray, leaf, first, &figures);
+    // Only a take grows the window: the lanes before the first one left in
+    // (all four, for most) need no look.
+    if (!tested) continue;
     const std::uint32_t end = std::min(n, first + 4);
-    for (std::uint32_t i = first; i < end; ++i) {
+    for (std::uint32_t i = first + static_cast<std::uint32_t>(std::countr_zero(tested)); i < end; ++i) {
       const bool grown = ray->hitWindowHigh > high;
       if (!grown && !(tested >> (i - first) & 1)) continue;
       auto* facet = LeafRowEntry<Facet*>(leaf, kRowFacet, i);
