@@ -188,31 +188,39 @@ TEST_P(BSPLayoutTest, TheLayoutWalkEndsEveryRayAsTheTreeWalkDoes) {
   }
 }
 
-// Three groups' facets in one leaf behind another group's three, each just
-// beyond the last within the window a hit leaves (1e-6 of its distance): the
-// first in the first quad, the other two in the second.  The second widens the window past the third,
-// which the second quad's test, made with the window the first left, refused.
+// Three groups' facets in one leaf, each just beyond the last within the
+// window a hit leaves (1e-6 of its distance): the first in the leaf's first
+// call of the four-at-once test, the other two in its second, behind
+// facets that no ray sees.  The second widens the window past the third,
+// which the second call's test, made with the window the first left,
+// refused.  Every facet is a slanted square across the whole scene box, so
+// that no split parts them and the leaf holds them all.
 class LeafQuadWindowTest : public RayTracerTest {};
 
-TEST_F(LeafQuadWindowTest, AHitThatWidensTheWindowHandsOnTheRestOfItsQuad) {
+TEST_F(LeafQuadWindowTest, AHitThatWidensTheWindowHandsOnTheRestOfItsCall) {
   RayScene scene;
-  GroupRec* filler = scene.AddGroup();
   const double z = 10, step = 0.8e-6 * z;
+  const auto slanted = [&](GroupRec* g, double at) {
+    return scene.AddFacet(g, {{-1, -1, at - 0.5}, {1, -1, at - 0.5}, {1, 1, at + 0.5}, {-1, 1, at + 0.5}});
+  };
   Facet* layers[3];
-  layers[0] = scene.AddFacet(scene.AddGroup(), {{-1, -1, z}, {1, -1, z}, {1, 1, z}, {-1, 1, z}});
-  for (int i = 0; i < 3; ++i) scene.AddFacet(filler, {{2, 2, 11.0 + i}, {3, 2, 11.0 + i}, {2, 3, 11.0 + i}});
-  for (int k = 1; k < 3; ++k) {
-    const double at = z + k * step;
-    layers[k] = scene.AddFacet(scene.AddGroup(), {{-1, -1, at}, {1, -1, at}, {1, 1, at}, {-1, 1, at}});
-  }
+  layers[0] = slanted(scene.AddGroup(), z);
+  GroupRec* unseen = scene.AddGroup();
+  unseen->flags &= ~kRayAll;
+  for (std::uint32_t i = 1; i < kLanesPerCall; ++i) slanted(unseen, z);
+  for (int k = 1; k < 3; ++k) layers[k] = slanted(scene.AddGroup(), z + k * step);
   scene.Finish();
   BuildBSPTree();
   ASSERT_FALSE(UEAborted()) << ErrorId();
   ASSERT_TRUE(theRayFrame.layout.quads);
-  ASSERT_EQ(theRayFrame.layout.nodes[0].kind, kFlatLeaf) << "the scene must be one leaf";
-  const BSPLeaf* copy = theRayFrame.layout.nodes[0].leaf;
-  ASSERT_EQ(copy->count, 6u);
-  for (int k = 0; k < 3; ++k) ASSERT_EQ(copy->facetTests[3 + k]->facet, layers[k]) << "the leaf holds the groups in order";
+  const BSPFlatNode* node = theRayFrame.layout.nodes;
+  while (node->kind < kFlatLeaf) node = &theRayFrame.layout.nodes[node->lower];
+  ASSERT_EQ(node->kind, kFlatLeaf);
+  const BSPLeaf* copy = node->leaf;
+  ASSERT_EQ(copy->count, kLanesPerCall + 2) << "a leaf must hold every facet";
+  ASSERT_EQ(copy->facetTests[0]->facet, layers[0]);
+  for (int k = 1; k < 3; ++k)
+    ASSERT_EQ(copy->facetTests[kLanesPerCall - 1 + k]->facet, layers[k]) << "the leaf holds the groups in order";
   // From inside the last two groups, which a ray then leaves at their
   // surfaces, each taken at the distance of the one before.
   const auto cast = [&] {

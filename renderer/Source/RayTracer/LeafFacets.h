@@ -85,17 +85,22 @@ LeafTestPath BestLeafTestPath();
 // and benchmarks that compare them, while no ray is cast.
 void UseLeafTestPath(LeafTestPath path);
 
+// A call of the four-at-once test takes two fours: their chains of
+// dependent operations overlap, and a leaf of the usual six or seven facets
+// is one call.
+constexpr std::uint32_t kLanesPerCall = 8;
+
 // What the four-at-once test found for the lanes it leaves in, lane by lane:
 // the plane's normal along the ray, the ray's parameter there and the weights
 // of the triangle (the quad's second where `second` has the lane's bit), the
 // figures the one-facet test computes with the same operations.
 struct LaneFigures {
-  double along[4], t[4], u[4], v[4];
+  double along[kLanesPerCall], t[kLanesPerCall], u[kLanesPerCall], v[kLanesPerCall];
   std::uint32_t second = 0;
 };
 
-// The four facets of a leaf copy from `first` on (bit i for facet first + i,
-// none beyond the leaf's count) that the ray may meet inside the leaf: the
+// The kLanesPerCall facets of a leaf copy from `first` on (bit i for facet
+// first + i, none beyond the leaf's count) that the ray may meet inside the leaf: the
 // plane's side test without the group's culling, the window below the ray's
 // hitWindowHigh, the leaf box and the point in the facet, each with the
 // operations of the one-facet test, so that a lane it leaves out is one that
@@ -159,21 +164,21 @@ inline bool LeafFacetGeometryFrom(const RayRecord* ray, const BSPLeaf* leaf, con
 // Hands `take(facet, group, hit)` the hits of a leaf copy's facets of the
 // `kinds` in the leaf's order, of those the four-at-once test leaves in,
 // until it answers true (then true).  A lane is judged from the test's
-// figures and the facet and group rows; a window that grew since a four's
+// figures and the facet and group rows; a window that grew since a call's
 // test (a hit at the distance of the last, RecordFacetHit) hands on the rest
-// of that four untested, to the records.
+// of its lanes untested, to the records.
 template <class Take>
 inline bool EachLeafHit(const RayRecord* ray, const BSPLeaf* leaf, QuadLaneTest lanesOf, std::uint32_t kinds,
                         Take&& take) {
   const std::uint32_t n = leaf->count;
   LaneFigures figures;
-  for (std::uint32_t first = 0; first < n; first += 4) {
+  for (std::uint32_t first = 0; first < n; first += kLanesPerCall) {
     const double high = ray->hitWindowHigh;
     const std::uint32_t tested = lanesOf(ray, leaf, first, &figures);
     // Only a take grows the window: the lanes before the first one left in
-    // (all four, for most) need no look.
+    // (all of them, for most calls) need no look.
     if (!tested) continue;
-    const std::uint32_t end = std::min(n, first + 4);
+    const std::uint32_t end = std::min(n, first + kLanesPerCall);
     for (std::uint32_t i = first + static_cast<std::uint32_t>(std::countr_zero(tested)); i < end; ++i) {
       const bool grown = ray->hitWindowHigh > high;
       if (!grown && !(tested >> (i - first) & 1)) continue;

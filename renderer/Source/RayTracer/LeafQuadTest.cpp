@@ -1,5 +1,6 @@
-// The test of four facets of a leaf copy at once, built for SSE4.1 and AVX2
-// and chosen when the program starts by what the processor runs.
+// The test of four facets of a leaf copy at once, two fours a call, built
+// for SSE4.1 and AVX2 and chosen when the program starts by what the
+// processor runs.
 #include <cstring>
 
 #include "renderer/Source/RayTracer/LeafFacets.h"
@@ -136,12 +137,15 @@ template <int W>
 
 [[gnu::target("avx2")]] std::uint32_t QuadLanesAvx2(const RayRecord* ray, const BSPLeaf* leaf, std::uint32_t first,
                                                   LaneFigures* out) {
-  return QuadLanes<4>(ray, leaf, first, out, 0);
+  return QuadLanes<4>(ray, leaf, first, out, 0) | QuadLanes<4>(ray, leaf, first + 4, out, 4) << 4;
 }
 
 [[gnu::target("sse4.1")]] std::uint32_t QuadLanesSse4(const RayRecord* ray, const BSPLeaf* leaf, std::uint32_t first,
                                                     LaneFigures* out) {
-  return QuadLanes<2>(ray, leaf, first, out, 0) | QuadLanes<2>(ray, leaf, first + 2, out, 2) << 2;
+  std::uint32_t lanes = 0;
+  for (std::uint32_t lane = 0; lane < kLanesPerCall; lane += 2)
+    lanes |= QuadLanes<2>(ray, leaf, first + lane, out, lane) << lane;
+  return lanes;
 }
 
 QuadLaneTest PathTest(LeafTestPath path) {
