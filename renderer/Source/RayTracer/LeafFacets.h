@@ -100,11 +100,12 @@ struct LaneFigures {
 };
 
 // The kLanesPerCall facets of a leaf copy from `first` on (bit i for facet
-// first + i, none beyond the leaf's count) that the ray may meet inside the leaf: the
-// plane's side test without the group's culling, the window below the ray's
-// hitWindowHigh, the leaf box and the point in the facet, each with the
-// operations of the one-facet test, so that a lane it leaves out is one that
-// test refuses; their figures in `out`.  Null on the scalar path.
+// first + i, none beyond the leaf's count) that the ray may meet inside the
+// leaf: the plane's side test without the group's culling, the window below
+// the ray's hitWindowHigh as the call finds it, the leaf box and the point in
+// the facet, each with the operations of the one-facet test, so that a lane
+// it leaves out is one that test refuses; their figures in `out`.  Null on
+// the scalar path.
 using QuadLaneTest = std::uint32_t (*)(const RayRecord* ray, const BSPLeaf* leaf, std::uint32_t first,
                                        LaneFigures* out);
 extern QuadLaneTest theQuadLaneTest;
