@@ -188,31 +188,39 @@ TEST_P(BSPLayoutTest, TheLayoutWalkEndsEveryRayAsTheTreeWalkDoes) {
   }
 }
 
-// Three groups' facets in one leaf behind another group's three, each just
-// beyond the last within the window a hit leaves (1e-6 of its distance): the
-// first in the first quad, the other two in the second.  The second widens the window past the third,
-// which the second quad's test, made with the window the first left, refused.
+// Three groups' facets in one leaf, each just beyond the last within the
+// window a hit leaves (1e-6 of its distance): the first in the leaf's first
+// call of the four-at-once test, the other two in its second, behind
+// facets that no ray sees.  The second widens the window past the third,
+// which the second call's test, made with the window the first left,
+// refused.  Every facet is a slanted square across the whole scene box, so
+// that no split parts them and the leaf holds them all.
 class LeafQuadWindowTest : public RayTracerTest {};
 
-TEST_F(LeafQuadWindowTest, AHitThatWidensTheWindowHandsOnTheRestOfItsQuad) {
+TEST_F(LeafQuadWindowTest, AHitThatWidensTheWindowHandsOnTheRestOfItsCall) {
   RayScene scene;
-  GroupRec* filler = scene.AddGroup();
   const double z = 10, step = 0.8e-6 * z;
+  const auto slanted = [&](GroupRec* g, double at) {
+    return scene.AddFacet(g, {{-1, -1, at - 0.5}, {1, -1, at - 0.5}, {1, 1, at + 0.5}, {-1, 1, at + 0.5}});
+  };
   Facet* layers[3];
-  layers[0] = scene.AddFacet(scene.AddGroup(), {{-1, -1, z}, {1, -1, z}, {1, 1, z}, {-1, 1, z}});
-  for (int i = 0; i < 3; ++i) scene.AddFacet(filler, {{2, 2, 11.0 + i}, {3, 2, 11.0 + i}, {2, 3, 11.0 + i}});
-  for (int k = 1; k < 3; ++k) {
-    const double at = z + k * step;
-    layers[k] = scene.AddFacet(scene.AddGroup(), {{-1, -1, at}, {1, -1, at}, {1, 1, at}, {-1, 1, at}});
-  }
+  layers[0] = slanted(scene.AddGroup(), z);
+  GroupRec* unseen = scene.AddGroup();
+  unseen->flags &= ~kRayAll;
+  for (std::uint32_t i = 1; i < kLanesPerCall; ++i) slanted(unseen, z);
+  for (int k = 1; k < 3; ++k) layers[k] = slanted(scene.AddGroup(), z + k * step);
   scene.Finish();
   BuildBSPTree();
   ASSERT_FALSE(UEAborted()) << ErrorId();
   ASSERT_TRUE(theRayFrame.layout.quads);
-  ASSERT_EQ(theRayFrame.layout.nodes[0].kind, kFlatLeaf) << "the scene must be one leaf";
-  const BSPLeaf* copy = theRayFrame.layout.nodes[0].leaf;
-  ASSERT_EQ(copy->count, 6u);
-  for (int k = 0; k < 3; ++k) ASSERT_EQ(copy->facetTests[3 + k]->facet, layers[k]) << "the leaf holds the groups in order";
+  const BSPFlatNode* node = theRayFrame.layout.nodes;
+  while (node->kind < kFlatLeaf) node = &theRayFrame.layout.nodes[node->lower];
+  ASSERT_EQ(node->kind, kFlatLeaf);
+  const BSPLeaf* copy = node->leaf;
+  ASSERT_EQ(copy->count, kLanesPerCall + 2) << "a leaf must hold every facet";
+  ASSERT_EQ(copy->facetTests[0]->facet, layers[0]);
+  for (int k = 1; k < 3; ++k)
+    ASSERT_EQ(copy->facetTests[kLanesPerCall - 1 + k]->facet, layers[k]) << "the leaf holds the groups in order";
   // From inside the last two groups, which a ray then leaves at their
   // surfaces, each taken at the distance of the one before.
   const auto cast = [&] {
@@ -367,6 +375,47 @@ TEST_P(BSPLayoutTest, TheLayoutIsTheTreeDepthFirstWithOneRecordPerFacetOnEveryTh
     for (const Facet* f : scene.AllFacets()) ASSERT_EQ(f->link, 0u) << "the layout leaves the facets' links as it found them";
   }
   EXPECT_TRUE(readings[0].words == readings[1].words);
+}
+
+// Every leaf copy's rows, read as the four-at-once test reads them: four
+// entries from each four's first on, so the lanes past the count run into the
+// next row or past the last.  What they find there must be figures or zeros,
+// never pointer bits, which are subnormal as doubles and send every operation
+// of their lanes to the processor's slow assist.  The facet and group rows
+// still give each facet and its group.
+TEST_P(BSPLayoutTest, TheFourAtOnceTestReadsNoPointerAsAFigure) {
+  RayScene scene;
+  GetParam().make(&scene);
+  scene.Finish();
+  ASSERT_TRUE(BuildLaidOut(1));
+  ASSERT_TRUE(theRayFrame.layout.quads);
+  const BSPFlatNode* flat = theRayFrame.layout.nodes;
+  std::uint32_t partialFours = 0;
+  std::vector<std::uint32_t> pending{0};
+  while (!pending.empty()) {
+    const BSPFlatNode& node = flat[pending.back()];
+    pending.pop_back();
+    if (node.kind < kFlatLeaf) {
+      pending.push_back(node.lower);
+      pending.push_back(node.lower + 1);
+      continue;
+    }
+    if (node.kind != kFlatLeaf || !node.leaf->count) continue;
+    const BSPLeaf* copy = node.leaf;
+    const std::uint32_t n = copy->count;
+    partialFours += n % 4 != 0;
+    for (std::uint32_t row = kRowPlane; row < kRowFacet; ++row)
+      for (std::uint32_t i = 0; i < (n + 3) / 4 * 4; ++i) {
+        double figure;
+        std::memcpy(&figure, LeafRows(copy) + LeafRowOffset(row, n) + 8 * i, sizeof figure);
+        ASSERT_NE(std::fpclassify(figure), FP_SUBNORMAL) << "row " << row << " entry " << i << " of " << n;
+      }
+    for (std::uint32_t i = 0; i < n; ++i) {
+      EXPECT_EQ(LeafRowEntry<Facet*>(copy, kRowFacet, i), copy->facetTests[i]->facet);
+      EXPECT_EQ(LeafRowEntry<GroupRec*>(copy, kRowGroup, i), copy->facetTests[i]->group);
+    }
+  }
+  EXPECT_GT(partialFours, 0u) << "no leaf whose last four runs past its count";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, BSPLayoutTest,

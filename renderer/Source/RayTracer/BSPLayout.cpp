@@ -57,10 +57,11 @@ std::uint64_t CopyBytes(std::uint32_t count, bool quads) { return RoundUp(SlotsO
 void FillQuads(BSPLeaf* copy) {
   auto* rows = const_cast<unsigned char*>(LeafRows(copy));
   const std::uint32_t n = copy->count;
-  // Every row is written whole below; only the spare zeros after the last are not.
-  std::memset(rows + 8 * std::uint64_t(kRowCount) * n, 0, RowBytes(n) - 8 * std::uint64_t(kRowCount) * n);
+  // Every row is written whole below; only the spare zeros are not.
+  const std::uint64_t zeros = LeafRowOffset(kRowFacet - 1, n) + 8 * std::uint64_t(n);
+  std::memset(rows + zeros, 0, LeafRowOffset(kRowFacet, n) - zeros);
   const auto put = [rows, n](std::uint32_t row, std::uint32_t i, auto value) {
-    std::memcpy(rows + 8 * (std::uint64_t(row) * n + i), &value, 8);
+    std::memcpy(rows + LeafRowOffset(row, n) + 8 * i, &value, 8);
   };
   for (std::uint32_t i = 0; i < n; ++i) {
     const LeafFacet& r = *copy->facetTests[i];

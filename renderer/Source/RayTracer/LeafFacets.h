@@ -7,6 +7,7 @@
 // facet, from the same figures the facet test computes: the hits are those of
 // RayFacetGeometry on the facets themselves.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -34,13 +35,14 @@ constexpr double kFacetWeightTolerance = 3e-7;
 
 // A leaf copy's facets side by side for the test of four at once: row by
 // row (the lane flags, the plane's four components, the two kept coordinates
-// of vertex 0, the three edges' two, then the facet and its group), each row
-// the copy's `count` facets in its order, then three spare zeros, as the last
-// four a test reads may run past the last row.  The figures of the records;
-// the facet and group rows let a lane the test leaves in be judged and taken
-// without its record.  Packed by the count, not by whole fours: most leaves of
-// a large scene hold six or seven facets, for which fours would leave one lane
-// in four or in eight empty.
+// of vertex 0, the three edges' two), each row the copy's `count` facets in
+// its order, then three spare zeros, as the last four a test reads may run
+// past the last row; then the facet and its group, rows that only a lane the
+// test leaves in reads.  The figures of the records; the facet and group rows
+// let a lane the test leaves in be judged and taken without its record.
+// Packed by the count, not by whole fours: most leaves of a large scene hold
+// six or seven facets, for which fours would leave one lane in four or in
+// eight empty.
 constexpr std::uint32_t kRowCount = 15;
 constexpr std::uint32_t kRowFlags = 0;   // kQuadUFromY | kQuadVFromY | kQuadIsQuad | kQuadFlipped, as int64
 constexpr std::uint32_t kRowPlane = 1;   // four rows
@@ -53,6 +55,13 @@ constexpr std::int64_t kQuadVFromY = 2;  // the second is y, not z
 constexpr std::int64_t kQuadIsQuad = 4;
 constexpr std::int64_t kQuadFlipped = 8;
 inline std::uint64_t RowBytes(std::uint32_t count) { return (kRowCount * std::uint64_t(count) + 3) * 8; }
+// Where a row starts.  The zeros stand before the pointer rows, not after
+// them: the lanes past the count would read pointers as doubles, subnormal
+// ones, and every operation on them takes the processor's slow assist (a
+// shadow ray through a leaf of seven quads cost half as much again).
+inline std::uint64_t LeafRowOffset(std::uint32_t row, std::uint32_t count) {
+  return 8 * (std::uint64_t(row) * count + (row >= kRowFacet ? 3 : 0));
+}
 
 // Right after the copy's header, so that its first lines hold what the test
 // reads first; the record pointers follow the rows.
@@ -64,7 +73,7 @@ inline const unsigned char* LeafRows(const BSPLeaf* copy) {
 template <class T>
 inline T LeafRowEntry(const BSPLeaf* copy, std::uint32_t row, std::uint32_t i) {
   T value;
-  std::memcpy(&value, LeafRows(copy) + 8 * (std::uint64_t(row) * copy->count + i), sizeof value);
+  std::memcpy(&value, LeafRows(copy) + LeafRowOffset(row, copy->count) + 8 * i, sizeof value);
   return value;
 }
 
@@ -76,21 +85,27 @@ LeafTestPath BestLeafTestPath();
 // and benchmarks that compare them, while no ray is cast.
 void UseLeafTestPath(LeafTestPath path);
 
+// A call of the four-at-once test takes two fours: their chains of
+// dependent operations overlap, and a leaf of the usual six or seven facets
+// is one call.
+constexpr std::uint32_t kLanesPerCall = 8;
+
 // What the four-at-once test found for the lanes it leaves in, lane by lane:
 // the plane's normal along the ray, the ray's parameter there and the weights
 // of the triangle (the quad's second where `second` has the lane's bit), the
 // figures the one-facet test computes with the same operations.
 struct LaneFigures {
-  double along[4], t[4], u[4], v[4];
+  double along[kLanesPerCall], t[kLanesPerCall], u[kLanesPerCall], v[kLanesPerCall];
   std::uint32_t second = 0;
 };
 
-// The four facets of a leaf copy from `first` on (bit i for facet first + i,
-// none beyond the leaf's count) that the ray may meet inside the leaf: the
-// plane's side test without the group's culling, the window below the ray's
-// hitWindowHigh, the leaf box and the point in the facet, each with the
-// operations of the one-facet test, so that a lane it leaves out is one that
-// test refuses; their figures in `out`.  Null on the scalar path.
+// The kLanesPerCall facets of a leaf copy from `first` on (bit i for facet
+// first + i, none beyond the leaf's count) that the ray may meet inside the
+// leaf: the plane's side test without the group's culling, the window below
+// the ray's hitWindowHigh as the call finds it, the leaf box and the point in
+// the facet, each with the operations of the one-facet test, so that a lane
+// it leaves out is one that test refuses; their figures in `out`.  Null on
+// the scalar path.
 using QuadLaneTest = std::uint32_t (*)(const RayRecord* ray, const BSPLeaf* leaf, std::uint32_t first,
                                        LaneFigures* out);
 extern QuadLaneTest theQuadLaneTest;
@@ -150,19 +165,22 @@ inline bool LeafFacetGeometryFrom(const RayRecord* ray, const BSPLeaf* leaf, con
 // Hands `take(facet, group, hit)` the hits of a leaf copy's facets of the
 // `kinds` in the leaf's order, of those the four-at-once test leaves in,
 // until it answers true (then true).  A lane is judged from the test's
-// figures and the facet and group rows; a window that grew since a four's
+// figures and the facet and group rows; a window that grew since a call's
 // test (a hit at the distance of the last, RecordFacetHit) hands on the rest
-// of that four untested, to the records.
+// of its lanes untested, to the records.
 template <class Take>
 inline bool EachLeafHit(const RayRecord* ray, const BSPLeaf* leaf, QuadLaneTest lanesOf, std::uint32_t kinds,
                         Take&& take) {
   const std::uint32_t n = leaf->count;
   LaneFigures figures;
-  for (std::uint32_t first = 0; first < n; first += 4) {
+  for (std::uint32_t first = 0; first < n; first += kLanesPerCall) {
     const double high = ray->hitWindowHigh;
     const std::uint32_t tested = lanesOf(ray, leaf, first, &figures);
-    const std::uint32_t end = std::min(n, first + 4);
-    for (std::uint32_t i = first; i < end; ++i) {
+    // Only a take grows the window: the lanes before the first one left in
+    // (all of them, for most calls) need no look.
+    if (!tested) continue;
+    const std::uint32_t end = std::min(n, first + kLanesPerCall);
+    for (std::uint32_t i = first + static_cast<std::uint32_t>(std::countr_zero(tested)); i < end; ++i) {
       const bool grown = ray->hitWindowHigh > high;
       if (!grown && !(tested >> (i - first) & 1)) continue;
       auto* facet = LeafRowEntry<Facet*>(leaf, kRowFacet, i);

@@ -1,5 +1,6 @@
-// The test of four facets of a leaf copy at once, built for SSE4.1 and AVX2
-// and chosen when the program starts by what the processor runs.
+// The test of four facets of a leaf copy at once, two fours a call, built
+// for SSE4.1 and AVX2 and chosen when the program starts by what the
+// processor runs.
 #include <cstring>
 
 #include "renderer/Source/RayTracer/LeafFacets.h"
@@ -91,7 +92,7 @@ template <int W>
   const std::uint32_t valid = n - first >= W ? (1u << W) - 1 : (1u << (n - first)) - 1;
   const unsigned char* rows = LeafRows(leaf);
   const Lanes zero{};
-  const auto load = [&](std::uint32_t row) { return Load<W>(zero, rows + 8 * (std::uint64_t(row) * n + first)); };
+  const auto load = [&](std::uint32_t row) { return Load<W>(zero, rows + LeafRowOffset(row, n) + 8 * first); };
   const double* o = ray->origin;
   const double* d = ray->direction;
   const Lanes n0 = load(kRowPlane), n1 = load(kRowPlane + 1), n2 = load(kRowPlane + 2), n3 = load(kRowPlane + 3);
@@ -104,7 +105,7 @@ template <int W>
        (p2 >= leaf->boxMin[2]) & (p2 <= leaf->boxMax[2]);
   const std::uint32_t planes = Bits<W>(m) & valid;
   if (!planes) return 0;
-  const Mask flags = Load<W>(Mask{}, rows + 8 * (std::uint64_t(kRowFlags) * n + first));
+  const Mask flags = Load<W>(Mask{}, rows + LeafRowOffset(kRowFlags, n) + 8 * first);
   const Lanes u = ((flags & kQuadUFromY) != 0 ? p1 : p0) - load(kRowOrigin);
   const Lanes v = ((flags & kQuadVFromY) != 0 ? p1 : p2) - load(kRowOrigin + 1);
   const Lanes e1u = load(kRowEdge), e1v = load(kRowEdge + 1);
@@ -136,12 +137,15 @@ template <int W>
 
 [[gnu::target("avx2")]] std::uint32_t QuadLanesAvx2(const RayRecord* ray, const BSPLeaf* leaf, std::uint32_t first,
                                                   LaneFigures* out) {
-  return QuadLanes<4>(ray, leaf, first, out, 0);
+  return QuadLanes<4>(ray, leaf, first, out, 0) | QuadLanes<4>(ray, leaf, first + 4, out, 4) << 4;
 }
 
 [[gnu::target("sse4.1")]] std::uint32_t QuadLanesSse4(const RayRecord* ray, const BSPLeaf* leaf, std::uint32_t first,
                                                     LaneFigures* out) {
-  return QuadLanes<2>(ray, leaf, first, out, 0) | QuadLanes<2>(ray, leaf, first + 2, out, 2) << 2;
+  std::uint32_t lanes = 0;
+  for (std::uint32_t lane = 0; lane < kLanesPerCall; lane += 2)
+    lanes |= QuadLanes<2>(ray, leaf, first + lane, out, lane) << lane;
+  return lanes;
 }
 
 QuadLaneTest PathTest(LeafTestPath path) {
