@@ -633,15 +633,12 @@ bool TWDisplayAnalyze::DoMouseDown(FWEvent* event) {
 void TWDisplayAnalyze::HandDrag(FWEvent* event) {
   const FWPoint press = event->where;
   const std::int32_t startH = panH_, startV = panV_;
-  while (FWIsMouseButtonDown()) {
-    FWPoint now;
-    GetMouse(now);
+  FollowMouse([&](FWPoint now) {
     std::int32_t h = startH + (press.h - now.h), v = startV + (press.v - now.v);
     if (FWIsKeyDown('X')) v = panV_;
     if (FWIsKeyDown('Y')) h = panH_;
     PanTo(h, v);
-    FWSleepNanoseconds(5'000'000);
-  }
+  });
 }
 
 void TWDisplayAnalyze::ExposureDrag(FWEvent* event) {
@@ -649,9 +646,7 @@ void TWDisplayAnalyze::ExposureDrag(FWEvent* event) {
   if (event->IsContextClick()) {
     const float widthAtPress = exposureWidth_;
     FWPoint previous = event->where;
-    while (FWIsMouseButtonDown()) {
-      FWPoint now;
-      GetMouse(now);
+    FollowMouse([&](FWPoint now) {
       if (now.h != previous.h) {
         exposureWidth_ += float(now.h - previous.h) * 0.001f * widthAtPress;
         exposureWidth_ = std::min(exposureWidth_, span_);
@@ -663,20 +658,16 @@ void TWDisplayAnalyze::ExposureDrag(FWEvent* event) {
         InvalidateRect(&imageArea_);
       }
       previous = now;
-      FWSleepNanoseconds(5'000'000);
-    }
+    });
     return;
   }
   const bool keep = event->IsShiftDown();
   if (WindowToImage(event->where, x, y)) ExposeAt(x, y, keep);
   FWPoint previous = event->where;
-  while (FWIsMouseButtonDown()) {
-    FWPoint now;
-    GetMouse(now);
+  FollowMouse([&](FWPoint now) {
     if ((now.h != previous.h || now.v != previous.v) && WindowToImage(now, x, y)) ExposeAt(x, y, keep);
     previous = now;
-    FWSleepNanoseconds(5'000'000);
-  }
+  });
 }
 
 bool TWDisplayAnalyze::DoKeyDown(FWEvent* event) {

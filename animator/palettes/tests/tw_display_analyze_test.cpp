@@ -33,7 +33,9 @@
 #include "framework/controls/icon_buttons.h"
 #include "framework/resource_popup_menus.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/draw_context.h"
 #include "framework/event.h"
+#include "framework/event_manager.h"
 #include "framework/program_clipboard.h"
 #include "framework/window_system.h"
 
@@ -446,6 +448,38 @@ TEST_F(AnalysisTest, PressesOnTheImageZoomWithTheZoomToolAndExposeWithTheExposur
   FWEvent key(kKeyDownEvent, d, kControlModifier);
   key.message = FWKey::kEnd << 8;
   EXPECT_FALSE(d->DoKeyDown(&key));
+}
+
+TEST_F(AnalysisTest, AnExposureDragIsShownBeforeTheButtonIsLetGo) {
+  TWDisplayAnalyze* d = OpenFloat(std::make_unique<FloatInput>(16, 16, [](int x, int) { return float(x); }));
+  d->SelectTool(TWDisplayAnalyze::kExposure);
+  FWUpdateWindowNow(d->GetNativeWindow());
+  const FWPoint probe = Over(*d, 8, 8);
+  auto shown = [&] {
+    FWDrawContext c(d);
+    const FWPixelRect at = c.DeviceRect(FWRect(probe.h, probe.v, probe.h + 1, probe.v + 1));
+    const FWSurface s = ws->GetSurface(d->GetNativeWindow());
+    if (!s.pixels || at.left < 0 || at.top < 0 || at.left >= s.width || at.top >= s.height) return 0x01020304u;
+    return reinterpret_cast<const std::uint32_t*>(s.pixels + at.top * s.rowBytes)[at.left] & 0xFFFFFFu;
+  };
+  auto screen = [&](FWPoint p) {
+    d->LocalToGlobal(p);
+    return FWPixelPoint{p.h, p.v};
+  };
+  const std::uint32_t before = shown();
+  const FWPoint press = Over(*d, 2, 8), to = Over(*d, 13, 8);
+  ws->ScriptPointer({{screen(press), true}, {screen(to), true}, {screen(to), false}});
+  FWEvent down(kMouseDownEvent, d, 0);
+  down.where = press;
+  EXPECT_TRUE(d->DoMouseDown(&down));
+  ws->EndPointerScript();
+  EXPECT_FLOAT_EQ(d->ExposureCentre(), 12.5f) << "the drag ran to its end";
+  // No event has been taken since the press: what the window shows, the
+  // drag itself painted.
+  const std::uint32_t during = shown();
+  FWUpdateWindowNow(d->GetNativeWindow());
+  EXPECT_NE(shown(), before) << "the exposure changes what the pixel shows";
+  EXPECT_EQ(during, shown()) << "the drag's last step is on the window";
 }
 
 TEST_F(AnalysisTest, AHugeFloatImageIsReadIntoItsFittedBuffer) {
