@@ -12,6 +12,7 @@
 #include "animator/scene/change_queue.h"
 #include "framework/application.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/draw_context.h"
 
 void ImageDisplayTest::SetUp() {
   ShellTest::SetUp();
@@ -41,4 +42,17 @@ Atlas::FS_Locator ImageDisplayTest::Png(const std::string& name, int w, int h, s
   Atlas::FS_Locator file = In(name);
   EXPECT_TRUE(VideoImage::WritePNG(image, file, nullptr));
   return file;
+}
+
+std::uint32_t ImageDisplayTest::OnWindow(TWDisplay* d, FWPoint p) const {
+  FWDrawContext c(d);
+  const FWPixelRect at = c.DeviceRect(FWRect(p.h, p.v, p.h + 1, p.v + 1));
+  const FWSurface s = ws->GetSurface(d->GetNativeWindow());
+  if (!s.pixels || at.left < 0 || at.top < 0 || at.left >= s.width || at.top >= s.height) return 0x01020304u;
+  return reinterpret_cast<const std::uint32_t*>(s.pixels + at.top * s.rowBytes)[at.left] & 0xFFFFFFu;
+}
+
+FWPixelPoint ImageDisplayTest::OnScreen(TWDisplay* d, FWPoint p) {
+  d->LocalToGlobal(p);
+  return FWPixelPoint{p.h, p.v};
 }

@@ -455,17 +455,8 @@ TEST_F(AnalysisTest, AnExposureDragIsShownBeforeTheButtonIsLetGo) {
   d->SelectTool(TWDisplayAnalyze::kExposure);
   FWUpdateWindowNow(d->GetNativeWindow());
   const FWPoint probe = Over(*d, 8, 8);
-  auto shown = [&] {
-    FWDrawContext c(d);
-    const FWPixelRect at = c.DeviceRect(FWRect(probe.h, probe.v, probe.h + 1, probe.v + 1));
-    const FWSurface s = ws->GetSurface(d->GetNativeWindow());
-    if (!s.pixels || at.left < 0 || at.top < 0 || at.left >= s.width || at.top >= s.height) return 0x01020304u;
-    return reinterpret_cast<const std::uint32_t*>(s.pixels + at.top * s.rowBytes)[at.left] & 0xFFFFFFu;
-  };
-  auto screen = [&](FWPoint p) {
-    d->LocalToGlobal(p);
-    return FWPixelPoint{p.h, p.v};
-  };
+  auto shown = [&] { return OnWindow(d, probe); };
+  auto screen = [&](FWPoint p) { return OnScreen(d, p); };
   const std::uint32_t before = shown();
   const FWPoint press = Over(*d, 2, 8), to = Over(*d, 13, 8);
   ws->ScriptPointer({{screen(press), true}, {screen(to), true}, {screen(to), false}});

@@ -255,17 +255,8 @@ TEST_F(TrackerDisplayTest, ADraggedSampleIsShownUnderTheMouseBeforeTheButtonIsLe
   TWDisplayTracker* d = Open(Sequence(1, 60, 60), std::move(tracks));
   ASSERT_NE(d, nullptr);
   FWUpdateWindowNow(d->GetNativeWindow());
-  auto shown = [&](FWPoint p) {
-    FWDrawContext c(d);
-    const FWPixelRect at = c.DeviceRect(FWRect(p.h, p.v, p.h + 1, p.v + 1));
-    const FWSurface s = ws->GetSurface(d->GetNativeWindow());
-    if (!s.pixels || at.left < 0 || at.top < 0 || at.left >= s.width || at.top >= s.height) return 0x01020304u;
-    return reinterpret_cast<const std::uint32_t*>(s.pixels + at.top * s.rowBytes)[at.left] & 0xFFFFFFu;
-  };
-  auto screen = [&](FWPoint p) {
-    d->LocalToGlobal(p);
-    return FWPixelPoint{p.h, p.v};
-  };
+  auto shown = [&](FWPoint p) { return OnWindow(d, p); };
+  auto screen = [&](FWPoint p) { return OnScreen(d, p); };
   const FWPoint press = d->ImageToWindow(20, 20), to(std::int16_t(press.v + 10), std::int16_t(press.h + 15));
   ASSERT_EQ(shown(press), 0xFF0000u) << "the cross where the sample is";
   ASSERT_EQ(shown(to), 0x100000u) << "the frame where the mouse goes";
