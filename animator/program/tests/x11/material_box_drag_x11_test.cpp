@@ -82,10 +82,7 @@ TEST(MaterialBoxDragOnDisplay, TheBoxDroppedOnAPaletteFolderStoresTheMaterialThe
   })) << program.State();
   const std::string palette = program.Window("^Materials$");
   ASSERT_FALSE(palette.empty()) << program.State();
-  ASSERT_TRUE(Eventually([&] {
-    ChooseFromMenuBar(program, frame, kObjectsMenu, kMaterialsPaletteItem);
-    return PlacedWindow(palette).viewable;
-  })) << program.State();
+  ASSERT_TRUE(ShowFromMenuBar(program, frame, kObjectsMenu, kMaterialsPaletteItem, palette)) << program.State();
   // The library's one entry, the folder, in the palette's first row (rows of
   // 66 units from the content's corner, 3 across and 25 down in the frame).
   const int folderH = 3 + 30, folderV = 25 + 30;

@@ -40,10 +40,7 @@ TEST(MaterialsPaletteOnDisplay, ObjectsMaterialsPaletteShowsTheLibrarysMaterials
   const std::string palette = program.Window("^Materials$");
   ASSERT_FALSE(palette.empty()) << program.State();
   ASSERT_FALSE(PlacedWindow(palette).viewable) << "palettes start hidden";
-  ASSERT_TRUE(Eventually([&] {
-    ChooseFromMenuBar(program, frame, kObjectsMenu, kMaterialsPaletteItem);
-    return PlacedWindow(palette).viewable;
-  })) << program.State();
+  ASSERT_TRUE(ShowFromMenuBar(program, frame, kObjectsMenu, kMaterialsPaletteItem, palette)) << program.State();
   // The items' rows (the preferences' default list: rows of 66 units from
   // the content's top left, below the title strip, in name order) fill in
   // with the stored previews at idle time.

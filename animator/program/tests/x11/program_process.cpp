@@ -508,6 +508,19 @@ bool ChooseFromMenuBar(ProgramProcess& program, const std::string& frame, const 
   return ChooseFromMenu(program, frame, frame, title, item);
 }
 
+bool ShowFromMenuBar(ProgramProcess& program, const std::string& frame, const int title[2], const int item[2],
+                     const std::string& window) {
+  auto last = std::chrono::steady_clock::time_point{};
+  return Eventually([&] {
+    if (PlacedWindow(window).viewable) return true;
+    if (std::chrono::steady_clock::now() - last >= std::chrono::seconds(10)) {
+      ChooseFromMenuBar(program, frame, title, item);
+      last = std::chrono::steady_clock::now();
+    }
+    return false;
+  });
+}
+
 bool ChooseFromMenu(ProgramProcess& program, const std::string& frame, const std::string& window, const int title[2],
                     const int item[2]) {
   const std::vector<unsigned long> before = UntitledWindows(frame);

@@ -237,6 +237,12 @@ std::vector<unsigned long> UntitledWindowsOfWidth(const std::string& mainFrame, 
 // frame's coordinates) until the drop-down has gone.  False when the
 // drop-down never showed or never went (a disabled item leaves it open).
 bool ChooseFromMenuBar(ProgramProcess& program, const std::string& frame, const int title[2], const int item[2]);
+// Chooses a menu bar item that shows and hides `window` until the window is
+// viewable, again only after the last choice has had 10 seconds to show
+// it: on a loaded machine a second choice taken before the first would
+// hide it again.
+bool ShowFromMenuBar(ProgramProcess& program, const std::string& frame, const int title[2], const int item[2],
+                     const std::string& window);
 // The same for a pop-up menu of another window of the program: `title` and
 // `item` are points in `window`'s coordinates.
 bool ChooseFromMenu(ProgramProcess& program, const std::string& frame, const std::string& window, const int title[2],
