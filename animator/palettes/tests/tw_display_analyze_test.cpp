@@ -33,7 +33,6 @@
 #include "framework/controls/icon_buttons.h"
 #include "framework/resource_popup_menus.h"
 #include "framework/draw/image_buffer.h"
-#include "framework/draw_context.h"
 #include "framework/event.h"
 #include "framework/event_manager.h"
 #include "framework/program_clipboard.h"

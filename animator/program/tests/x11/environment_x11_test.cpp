@@ -85,10 +85,7 @@ std::string ShowEnvironmentDialog(ProgramProcess& program, const std::string& fr
   const std::string dialog = program.Window("^Environment$");
   EXPECT_FALSE(dialog.empty()) << "made hidden at start-up: " << program.State();
   if (dialog.empty()) return {};
-  EXPECT_TRUE(Eventually([&] {
-    if (!PlacedWindow(dialog).viewable) ChooseFromMenuBar(program, frame, kRenderMenu, kEnvironmentItem);
-    return PlacedWindow(dialog).viewable;
-  })) << program.State();
+  EXPECT_TRUE(ShowFromMenuBar(program, frame, kRenderMenu, kEnvironmentItem, dialog)) << program.State();
   return dialog;
 }
 
