@@ -9,7 +9,7 @@
 // of the rays.
 //
 // Beside them, CastRay with each leaf test path against the records tested one
-// by one.
+// by one, and where the walk's visits of a ray go.
 //
 // The opaque shadow walk against rtcOccluded1 on the same scenes: segments
 // from the primary hits to one point light, and 16 segments from every
@@ -42,6 +42,7 @@
 #include "renderer/Source/RayTracer/ShadowRays.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/RayTracer/BSPBuild.h"
+#include "renderer/Source/RayTracer/BSPWalk.h"
 #include "renderer/Source/RayTracer/LeafFacets.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
 #include "renderer/Source/RayTracer/RayTracerFrame.h"
@@ -73,6 +74,7 @@ struct Bench {
   Camera camera;
   std::vector<std::array<double, 6>> rays[2];
   double embreeBuild = 0;
+  const GroupRec* firstGroup = nullptr;  // of its scene, as the tree's build finds it
   bool ready = false;
   std::string problem;
 };
@@ -153,7 +155,12 @@ double BuildTree(std::int32_t threads) {
 }
 
 Bench* Get(int kind) {
-  if (gBenches[kind]) return gBenches[kind];
+  if (Bench* made = gBenches[kind]) {
+    // An argument product goes through the scenes in turn and comes back to
+    // one made before: its groups go back to the scene the tree is built from.
+    if (made->ready && gRenderScene.firstGroup != made->firstGroup) made->scene.Finish();
+    return made;
+  }
   auto* b = new Bench;
   gBenches[kind] = b;
   UEInitialize();
@@ -164,6 +171,7 @@ Bench* Get(int kind) {
   if (!b->problem.empty()) return b;
   b->camera = kind == kHeightField ? Camera{{0, 4, -8}, {0, -2, -22}} : Camera{{0, 1, -8}, {0, 0, -20}};
   b->scene.Finish();
+  b->firstGroup = gRenderScene.firstGroup;
   BuildTree(1);
   MakeRays(b);
   EmbreeScene(b);
@@ -174,9 +182,15 @@ Bench* Get(int kind) {
 // The scene of `kind`, or null with the benchmark skipped for its problem.
 Bench* ReadyBench(benchmark::State& state, int kind) {
   Bench* b = Get(kind);
-  if (b->ready) return b;
-  state.SkipWithError(b->problem.c_str());
-  return nullptr;
+  if (!b->ready) {
+    state.SkipWithError(b->problem.c_str());
+    return nullptr;
+  }
+  if (gRenderScene.firstGroup != b->firstGroup) {
+    state.SkipWithError("the tree would be built from another scene's groups");
+    return nullptr;
+  }
+  return b;
 }
 
 struct Outcome {
@@ -326,6 +340,94 @@ BENCHMARK(BM_LeafTestPath)
     ->ArgsProduct({{kBunnyRoom, kRefinedBunny, kHeightField}, {kPrimary, kRandom}, {1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The walk's visits, counted by the layout's nodes noting each call the walk
+// makes of them: inner nodes entered, the far children it stacked and those
+// it came back for, the leaves and empty children it ended a way down at,
+// and the leaves it tested.
+struct VisitCounts {
+  double inner = 0, stacked = 0, taken = 0, ends = 0, leaves = 0, hits = 0, hitDepth = 0;
+};
+struct CountedNodes : bsp_walk::LayoutNodes {
+  VisitCounts* counts;
+  bool Inner(Ref n) const {
+    const bool inner = LayoutNodes::Inner(n);
+    ++(inner ? counts->inner : counts->ends);
+    return inner;
+  }
+  void Pushed(Ref n) const {
+    ++counts->stacked;
+    LayoutNodes::Pushed(n);
+  }
+  Ref Take(std::uintptr_t k) const {
+    ++counts->taken;
+    return LayoutNodes::Take(k);
+  }
+  void Reached(Ref n) const {
+    ++counts->leaves;
+    LayoutNodes::Reached(n);
+  }
+};
+
+// Per ray of each kind (1 thread), through CastRay's walk and leaf test;
+// fails when a ray's hit is not CastRay's.
+void BM_WalkVisits(benchmark::State& state) {
+  Bench* b = ReadyBench(state, static_cast<int>(state.range(0)));
+  if (!b) return;
+  const auto kind = static_cast<RayKind>(state.range(1));
+  BuildTree(1);
+  if (!theRayFrame.layout.nodes) {
+    state.SkipWithError("no layout");
+    return;
+  }
+  const RayTracerFrame& f = theRayFrame;
+  const double maximum = 4 * f.sceneDiameter;
+  VisitCounts counts;
+  std::size_t differ = 0;
+  for (auto _ : state) {
+    counts = VisitCounts{};
+    CountedNodes nodes;
+    nodes.counts = &counts;
+    for (const auto& r : b->rays[kind]) {
+      RayRecord ray, cast;
+      PrepareRay(&ray, r.data(), r.data() + 3, maximum);
+      PrepareRay(&cast, r.data(), r.data() + 3, maximum);
+      double tmin = 0, tmax = maximum;
+      bool hit = false;
+      if (RayBoxIntersect(ray.origin, ray.direction, f.sceneBoxMin, f.sceneBoxMax, &tmin, &tmax)) {
+        const double inverse[3] = {1 / ray.direction[0], 1 / ray.direction[1], 1 / ray.direction[2]};
+        const auto visit = [&](BSPLeaf* leaf) {
+          ray.hitFacet = nullptr;
+          ray.hitDistance = ray.hitWindowLow = ray.hitWindowHigh = maximum;
+          if (!RayNodeIntersect(&ray, leaf)) return false;
+          ++counts.hits;
+          counts.hitDepth += leaf->depth;
+          return true;
+        };
+        hit = bsp_walk::Walk<false>(nodes, &ray, inverse, f.traversalStacks[0], tmin, tmax, visit);
+      }
+      const bool castHit = CastRay(&cast);
+      differ += hit != castHit || (hit && (ray.hitFacet != cast.hitFacet || ray.hitDistance != cast.hitDistance));
+    }
+  }
+  if (differ) {
+    state.SkipWithError((std::to_string(differ) + " rays end otherwise than through CastRay").c_str());
+    return;
+  }
+  const double rays = double(kRays);
+  state.counters["inner"] = counts.inner / rays;
+  state.counters["both sides"] = counts.taken / rays;
+  state.counters["far stacked"] = counts.stacked / rays;
+  state.counters["empty"] = (counts.ends - counts.leaves) / rays;
+  state.counters["leaves"] = counts.leaves / rays;
+  state.counters["leaves missed"] = (counts.leaves - counts.hits) / rays;
+  state.counters["hit depth"] = counts.hitDepth / std::max(counts.hits, 1.0);
+  state.SetLabel(std::string(kSceneNames[state.range(0)]) + (kind == kPrimary ? ", primary" : ", random"));
+}
+BENCHMARK(BM_WalkVisits)
+    ->ArgsProduct({{kBunnyRoom, kRefinedBunny, kHeightField}, {kPrimary, kRandom}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_Embree(benchmark::State& state) {
   Bench* b = ReadyBench(state, static_cast<int>(state.range(0)));
