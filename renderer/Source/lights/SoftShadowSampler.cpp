@@ -337,22 +337,24 @@ template <bool plain = false>
 // One sample of a cell into the diffuse sum given; without shadows (the
 // transmissions reused) the target, its grazing test and the ray fall away
 // at compile time.
+// The jittered target of a shadowed sample of the cell, from two steps of
+// its random state; false when it grazes the surface (no sample then).
+[[gnu::always_inline]] inline bool SampleTarget(const CLightSoftShadowRec* r, TSample* s, const Frame& frame,
+                                                double P[3]) {
+  const float u1 = Signed(&s->mRand), u2 = Signed(&s->mRand);
+  frame.Map(s->mPos[0] + u1 * s->mHalf[0], s->mPos[1] + u2 * s->mHalf[1], s->mPos[2], P);
+  if (r->mBothSides) return true;
+  const double* p = PositionOf(*r, *s);
+  const double d[3] = {P[0] - p[0], P[1] - p[1], P[2] - p[2]};
+  return !Grazes(d, r->mNormal);
+}
+
+// A sample of the cell whose target P (read only with shadows) is known.
 template <bool shadows, bool plain>
-[[gnu::optimize("no-tree-slp-vectorize"), gnu::always_inline]] inline bool SampleCell(CLightSoftShadowRec* r,
-                                                                                      LightRec* light, TSample* s,
-                                                                                      const Frame& frame,
-                                                                                      SoftShadowAccum* diffuse) {
-  // The target only a shadow ray reads.
-  double P[3];
-  if constexpr (shadows) {
-    const float u1 = Signed(&s->mRand), u2 = Signed(&s->mRand);
-    frame.Map(s->mPos[0] + u1 * s->mHalf[0], s->mPos[1] + u2 * s->mHalf[1], s->mPos[2], P);
-    if (!r->mBothSides) {
-      const double* p = PositionOf(*r, *s);
-      const double d[3] = {P[0] - p[0], P[1] - p[1], P[2] - p[2]};
-      if (Grazes(d, r->mNormal)) return false;
-    }
-  }
+[[gnu::optimize("no-tree-slp-vectorize"), gnu::always_inline]] inline bool SampleCellAt(CLightSoftShadowRec* r,
+                                                                                        LightRec* light, TSample* s,
+                                                                                        const double P[3],
+                                                                                        SoftShadowAccum* diffuse) {
   float colour[3] = {s->mColor[0], s->mColor[1], s->mColor[2]};
   if (!plain && r->mSampleTexture) {
     // The texture seen along the sample's direction.
@@ -364,6 +366,17 @@ template <bool shadows, bool plain>
     if (Max3(colour) <= 0) return false;
   }
   return FinishSample<plain>(r, light, s, shadows, P, colour, s->mSolid, true, diffuse);
+}
+
+template <bool shadows, bool plain>
+[[gnu::optimize("no-tree-slp-vectorize"), gnu::always_inline]] inline bool SampleCell(CLightSoftShadowRec* r,
+                                                                                      LightRec* light, TSample* s,
+                                                                                      const Frame& frame,
+                                                                                      SoftShadowAccum* diffuse) {
+  // The target only a shadow ray reads.
+  double P[3];
+  if (shadows && !SampleTarget(r, s, frame, P)) return false;
+  return SampleCellAt<shadows, plain>(r, light, s, P, diffuse);
 }
 
 template <bool shadows, bool plain>
@@ -744,19 +757,33 @@ void FireGroup(CLightSoftShadowRec* r, LightRec* light, TSample* pending, TSampl
   r->mAccDiffuse = sum;
 }
 
+[[gnu::optimize("no-tree-slp-vectorize")]] bool ExecSampleAt(CLightSoftShadowRec* r, LightRec* light, TSample* s,
+                                                             const double P[3]) {
+  return SampleCellAt<true, true>(r, light, s, P, &r->mAccDiffuse);
+}
+
 // The turns of a plain point with shadow rays, each sample's step called
 // straight rather than through the choice of step that every sample made.
+// The targets of the turns' shadowed cells come first, all together: one
+// after another they are independent, where each sample's own waited on
+// its random steps and the mapping before its ray could start.  A cell
+// takes at most one shadowed sample a point, and nothing a sample does is
+// read by another's target.
 void SampleTurnsShadowed(CLightSoftShadowRec* r, LightRec* light, const Turn* turns, std::uint32_t count,
                          const Frame& f) {
+  double targets[kTurnsAtOnce][3];
+  bool clear[kTurnsAtOnce];
+  for (std::uint32_t t = 0; t < count; ++t)
+    if (turns[t].k <= 1) clear[t] = SampleTarget(r, turns[t].cell, f, targets[t]);
   for (std::uint32_t t = 0; t < count; ++t) {
     const Turn& turn = turns[t];
     if (turn.k == 0)
       FireGroupWith(turn.pending, turn.cell, turn.current, [&](TSample* s, bool first) {
-        return first ? ExecSample<true, true>(r, light, s, f) : ExecSample<false, true>(r, light, s, f);
+        return first ? clear[t] && ExecSampleAt(r, light, s, targets[t]) : ExecSample<false, true>(r, light, s, f);
       });
-    else if (turn.k == 1)
-      ExecSample<true, true>(r, light, turn.cell, f);
-    else
+    else if (turn.k == 1 && clear[t])
+      ExecSampleAt(r, light, turn.cell, targets[t]);
+    else if (turn.k > 1)
       ExecMSample(r, light, turn.cell, turn.k, true, f);
   }
 }
