@@ -334,11 +334,13 @@ template <bool plain = false>
   return FinishSample(r, light, s, shadows, P, colour, weight, highlight, &r->mAccDiffuse);
 }
 
-// One sample of a cell into the diffuse sum given; without shadows (the
-// transmissions reused) the target, its grazing test and the ray fall away
-// at compile time.
 // The jittered target of a shadowed sample of the cell, from two steps of
 // its random state; false when it grazes the surface (no sample then).
+// The samplers find the targets of a batch of cells before the first of
+// their rays: one after another they are independent, where each sample's
+// own held its ray up until the random steps and the mapping were done.  A
+// cell takes at most one shadowed sample a point, and nothing a sample
+// does is read by another's target.
 [[gnu::always_inline]] inline bool SampleTarget(const CLightSoftShadowRec* r, TSample* s, const Frame& frame,
                                                 double P[3]) {
   const float u1 = Signed(&s->mRand), u2 = Signed(&s->mRand);
@@ -349,12 +351,14 @@ template <bool plain = false>
   return !Grazes(d, r->mNormal);
 }
 
-// A sample of the cell whose target P (read only with shadows) is known.
+// One sample of a cell towards its target P into the diffuse sum given;
+// without shadows (the transmissions reused) P is not read and the ray
+// falls away at compile time.
 template <bool shadows, bool plain>
-[[gnu::optimize("no-tree-slp-vectorize"), gnu::always_inline]] inline bool SampleCellAt(CLightSoftShadowRec* r,
-                                                                                        LightRec* light, TSample* s,
-                                                                                        const double P[3],
-                                                                                        SoftShadowAccum* diffuse) {
+[[gnu::optimize("no-tree-slp-vectorize"), gnu::always_inline]] inline bool SampleCell(CLightSoftShadowRec* r,
+                                                                                      LightRec* light, TSample* s,
+                                                                                      const double P[3],
+                                                                                      SoftShadowAccum* diffuse) {
   float colour[3] = {s->mColor[0], s->mColor[1], s->mColor[2]};
   if (!plain && r->mSampleTexture) {
     // The texture seen along the sample's direction.
@@ -369,26 +373,14 @@ template <bool shadows, bool plain>
 }
 
 template <bool shadows, bool plain>
-[[gnu::optimize("no-tree-slp-vectorize"), gnu::always_inline]] inline bool SampleCell(CLightSoftShadowRec* r,
-                                                                                      LightRec* light, TSample* s,
-                                                                                      const Frame& frame,
-                                                                                      SoftShadowAccum* diffuse) {
-  // The target only a shadow ray reads.
-  double P[3];
-  if (shadows && !SampleTarget(r, s, frame, P)) return false;
-  return SampleCellAt<shadows, plain>(r, light, s, P, diffuse);
-}
-
-template <bool shadows, bool plain>
 [[gnu::optimize("no-tree-slp-vectorize")]] bool ExecSample(CLightSoftShadowRec* r, LightRec* light, TSample* s,
-                                                           const Frame& frame) {
-  return SampleCell<shadows, plain>(r, light, s, frame, &r->mAccDiffuse);
+                                                           const double P[3]) {
+  return SampleCell<shadows, plain>(r, light, s, P, &r->mAccDiffuse);
 }
 
-bool Exec1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shadows, const Frame& frame) {
-  if (PlainPoint(*r))
-    return shadows ? ExecSample<true, true>(r, light, s, frame) : ExecSample<false, true>(r, light, s, frame);
-  return shadows ? ExecSample<true, false>(r, light, s, frame) : ExecSample<false, false>(r, light, s, frame);
+bool Exec1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shadows, const double P[3]) {
+  if (PlainPoint(*r)) return shadows ? ExecSample<true, true>(r, light, s, P) : ExecSample<false, true>(r, light, s, P);
+  return shadows ? ExecSample<true, false>(r, light, s, P) : ExecSample<false, false>(r, light, s, P);
 }
 
 // A light without range or falloff: its cells' weights are their shares of
@@ -670,14 +662,20 @@ void ExecMSample(CLightSoftShadowRec* r, LightRec* light, TSample* s, std::int32
       t.mHalf[1] = s->mHalf[1] / float(q);
     }
     WeighCells(r, light, sub, std::uint32_t(count), f);
+    // The sub-cells that fire, with their random states and targets.
+    bool fires[kBatch];
+    double targets[kBatch][3];
     for (std::int32_t b = 0; b < count; ++b) {
       TSample& t = sub[b];
       t.mSolid *= r->mDropoffFactor;
-      if (t.mCosRecv < 0 && !r->mBothSides) continue;
+      fires[b] = !(t.mCosRecv < 0 && !r->mBothSides);
+      if (!fires[b]) continue;
       s->mRand = Step(s->mRand);
       t.mRand = s->mRand;
-      Exec1Sample(r, light, &t, shadows, f);
+      if (shadows) fires[b] = SampleTarget(r, &t, f, targets[b]);
     }
+    for (std::int32_t b = 0; b < count; ++b)
+      if (fires[b]) Exec1Sample(r, light, &sub[b], shadows, targets[b]);
   }
 }
 
@@ -726,11 +724,6 @@ template <class Sample>
     if (s != current) follow(s);
 }
 
-void FireGroup(CLightSoftShadowRec* r, LightRec* light, TSample* pending, TSample* representative, TSample* current,
-               bool shadows, const Frame& f) {
-  FireGroupWith(pending, representative, current,
-                [&](TSample* s, bool first) { return Exec1Sample(r, light, s, first && shadows, f); });
-}
 
 // The turns of a plain point without shadow rays: its samples make no
 // call, so the diffuse sum stays in registers between them rather than go
@@ -740,7 +733,7 @@ void FireGroup(CLightSoftShadowRec* r, LightRec* light, TSample* pending, TSampl
                                                                       const Frame& f) {
   SoftShadowAccum sum = r->mAccDiffuse;
   auto sample = [&](TSample* s, bool) __attribute__((always_inline)) {
-    return SampleCell<false, true>(r, light, s, f, &sum);
+    return SampleCell<false, true>(r, light, s, nullptr, &sum);
   };
   for (std::uint32_t t = 0; t < count; ++t) {
     const Turn& turn = turns[t];
@@ -757,18 +750,10 @@ void FireGroup(CLightSoftShadowRec* r, LightRec* light, TSample* pending, TSampl
   r->mAccDiffuse = sum;
 }
 
-[[gnu::optimize("no-tree-slp-vectorize")]] bool ExecSampleAt(CLightSoftShadowRec* r, LightRec* light, TSample* s,
-                                                             const double P[3]) {
-  return SampleCellAt<true, true>(r, light, s, P, &r->mAccDiffuse);
-}
-
-// The turns of a plain point with shadow rays, each sample's step called
-// straight rather than through the choice of step that every sample made.
-// The targets of the turns' shadowed cells come first, all together: one
-// after another they are independent, where each sample's own waited on
-// its random steps and the mapping before its ray could start.  A cell
-// takes at most one shadowed sample a point, and nothing a sample does is
-// read by another's target.
+// The turns of a point with shadow rays, each sample's step chosen once
+// for the point rather than by every sample; the targets of the turns'
+// shadowed cells come first (see SampleTarget).
+template <bool plain>
 void SampleTurnsShadowed(CLightSoftShadowRec* r, LightRec* light, const Turn* turns, std::uint32_t count,
                          const Frame& f) {
   double targets[kTurnsAtOnce][3];
@@ -779,10 +764,11 @@ void SampleTurnsShadowed(CLightSoftShadowRec* r, LightRec* light, const Turn* tu
     const Turn& turn = turns[t];
     if (turn.k == 0)
       FireGroupWith(turn.pending, turn.cell, turn.current, [&](TSample* s, bool first) {
-        return first ? clear[t] && ExecSampleAt(r, light, s, targets[t]) : ExecSample<false, true>(r, light, s, f);
+        return first ? clear[t] && ExecSample<true, plain>(r, light, s, targets[t])
+                     : ExecSample<false, plain>(r, light, s, nullptr);
       });
     else if (turn.k == 1 && clear[t])
-      ExecSampleAt(r, light, turn.cell, targets[t]);
+      ExecSample<true, plain>(r, light, turn.cell, targets[t]);
     else if (turn.k > 1)
       ExecMSample(r, light, turn.cell, turn.k, true, f);
   }
@@ -932,18 +918,23 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   Turn turns[kTurnsAtOnce];
   const bool plain = PlainPoint(*r);
   while (const std::uint32_t count = walk.Plan(turns)) {
+    if (shadows) {
+      (plain ? SampleTurnsShadowed<true> : SampleTurnsShadowed<false>)(r, light, turns, count, f);
+      continue;
+    }
     if (plain) {
-      (shadows ? SampleTurnsShadowed : SampleTurnsUnshadowed)(r, light, turns, count, f);
+      SampleTurnsUnshadowed(r, light, turns, count, f);
       continue;
     }
     for (std::uint32_t t = 0; t < count; ++t) {
       const Turn& turn = turns[t];
       if (turn.k == 0)
-        FireGroup(r, light, turn.pending, turn.cell, turn.current, shadows, f);
+        FireGroupWith(turn.pending, turn.cell, turn.current,
+                      [&](TSample* s, bool) { return ExecSample<false, false>(r, light, s, nullptr); });
       else if (turn.k == 1)
-        Exec1Sample(r, light, turn.cell, shadows, f);
+        ExecSample<false, false>(r, light, turn.cell, nullptr);
       else
-        ExecMSample(r, light, turn.cell, turn.k, shadows, f);
+        ExecMSample(r, light, turn.cell, turn.k, false, f);
     }
   }
   if (r->mAccDiffuse.count == 0 && r->mAccSecond.count == 0) return false;
