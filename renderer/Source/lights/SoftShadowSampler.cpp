@@ -156,17 +156,28 @@ bool CastSampleShadow(CLightSoftShadowRec* r, LightRec* light, const TPosFacet* 
 
 namespace {
 
-// Every sampler gives the samples it uses their own random state and position.
-void PlaceSamples(CLightSoftShadowRec* r, TSample* samples, std::uint32_t count) {
+// Every sampler gives the samples it uses their own random state and
+// position, as PlaceSample does one after another: the positions without
+// a division per sample, and the states from the record's seed in turn.
+void PlacePositions(CLightSoftShadowRec* r, TSample* samples, std::uint32_t count) {
   EnsurePositions(r);
-  // PlaceSample's positions in turn, without a division per sample.
   const std::uint32_t positions = r->mPositionCount;
   for (std::uint32_t j = 0, at = 0; j < count; ++j) {
-    r->mSeed = Step(r->mSeed);
-    samples[j].mRand = r->mSeed ^ 0xAAAAAAAAu;
     samples[j].mRef = positions ? &r->mPositions[at] : nullptr;
     if (positions && ++at == positions) at = 0;
   }
+}
+
+[[gnu::always_inline]] inline void SeedSample(std::uint32_t* seed, TSample* s) {
+  *seed = Step(*seed);
+  s->mRand = *seed ^ 0xAAAAAAAAu;
+}
+
+void PlaceSamples(CLightSoftShadowRec* r, TSample* samples, std::uint32_t count) {
+  PlacePositions(r, samples, count);
+  std::uint32_t seed = r->mSeed;
+  for (std::uint32_t j = 0; j < count; ++j) SeedSample(&seed, &samples[j]);
+  r->mSeed = seed;
 }
 
 const double* PositionOf(const CLightSoftShadowRec& r, const TSample& s) { return PositionAt(r, s.mRef); }
@@ -780,11 +791,16 @@ struct CellSums {
 
 // Scales each cell's importance by how it faces the point and its
 // brightest channel, and sums the cells.  Out of line: inlined into the
-// sampler, the sums lived in memory, one round trip a cell.
-[[gnu::noinline]] CellSums FaceCells(TSample* samples, std::uint32_t n, bool bothSides) {
+// sampler, the sums lived in memory, one round trip a cell.  The cells'
+// random states are placed here (nothing before reads them): the seed's
+// steps, one after another, wait on each other as the sums do, and side by
+// side with them take no time of their own.
+[[gnu::noinline]] CellSums FaceCells(TSample* samples, std::uint32_t n, bool bothSides, std::uint32_t* seed) {
   CellSums sums;
+  std::uint32_t state = *seed;
   for (std::uint32_t i = 0; i < n; ++i) {
     TSample& s = samples[i];
+    SeedSample(&state, &s);
     const double c = s.mCosRecv;
     const double facing = c > 0 ? c : (bothSides ? -c : 0);
     s.mWeight *= facing * Max3(s.mColor);
@@ -792,6 +808,7 @@ struct CellSums {
     sums.importance += s.mWeight;
     sums.emission += s.mSolid;
   }
+  *seed = state;
   return sums;
 }
 
@@ -903,10 +920,10 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   r->mHighlight = highlight.Init(light, v) ? &highlight : nullptr;
   r->mSampleTexture = light->maps && (light->secondFlags & kAreaMapInGI);
   TSample* samples = r->mSamples.Data();
-  PlaceSamples(r, samples, n);
+  PlacePositions(r, samples, n);
   const Frame f = LightFrame(light);
   WeighCells(r, light, samples, n, f);
-  const CellSums sums = FaceCells(samples, n, r->mBothSides);
+  const CellSums sums = FaceCells(samples, n, r->mBothSides, &r->mSeed);
   const double sumD = sums.distance, sumI = sums.importance, sumE = sums.emission;
   if (sumI < 1e-9 || !(sumE > 0)) return false;
   r->mDropoffFactor = light->dropoff ? DropoffAt(light, sumD / sumE) : 1.0;
