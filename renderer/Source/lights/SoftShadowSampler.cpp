@@ -168,6 +168,7 @@ void PlacePositions(CLightSoftShadowRec* r, TSample* samples, std::uint32_t coun
   }
 }
 
+// The next sample's random state from the seed.
 [[gnu::always_inline]] inline void SeedSample(std::uint32_t* seed, TSample* s) {
   *seed = Step(*seed);
   s->mRand = *seed ^ 0xAAAAAAAAu;
@@ -734,7 +735,6 @@ template <class Sample>
   for (TSample* s = pending; s; s = s->mNext)
     if (s != current) follow(s);
 }
-
 
 // The turns of a plain point without shadow rays: its samples make no
 // call, so the diffuse sum stays in registers between them rather than go
