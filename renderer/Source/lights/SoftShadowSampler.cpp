@@ -849,10 +849,18 @@ class BudgetWalk {
     std::uint32_t i = mNext, count = 0;
     for (; i < mCount && count < kTurnsAtOnce; ++i) {
       TSample* s = &mSamples[i];
-      const double g = s->mWeight / sumI * B, h = s->mSolid / sumE * B;
-      if (std::max(g, h) < least) continue;
+      const double g = s->mWeight / sumI * B;
       const bool away = s->mCosRecv < 0 && !bothSides;
-      if (away && h < 2) continue;
+      // The share by emission matters only to a cell whose share by
+      // importance is below the least (or NaN: the greater of the two
+      // is then never below it) or that faces away: most cells are spared
+      // its division, which the walk's divisions queued behind.
+      double h = 0;
+      if (g < least || away) {
+        h = s->mSolid / sumE * B;
+        if (std::max(g, h) < least) continue;
+        if (away && h < 2) continue;
+      }
       s->mSolid *= dropoff;
       if (g < 1 && !away) {
         e += g;
