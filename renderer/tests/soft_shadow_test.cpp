@@ -556,6 +556,25 @@ TEST_F(SoftShadowTest, ACellOfManyTurnsIsSampledOnceInEachOfItsSubCells) {
   for (float c : r.mAccDiffuse.colour) EXPECT_NEAR(c, 10.9f, 1e-3f);
 }
 
+// A cell whose centre lies behind the point's surface takes the turns of
+// its share of the emission, and the point the light of those of its
+// sub-cells in front.  Three cells two wide, the budget 16: the first lies
+// wholly behind, the second's centre behind and its right half in front
+// (its five turns two by two sub-cells, two of them lit), the third in
+// front (its sixteen turns four by four sub-cells, all lit).
+TEST_F(SoftShadowTest, ACellFacingAwayLightsThePointThroughItsSubCellsInFront) {
+  CLightSoftShadowRec& r = CellRow(6, 1, 1, 0.5f, {{-1, 1}, {1, 1}, {3, 1}});
+  options_.mFirstPassMin = 16;
+  const float east[3] = {1, 0, 0};
+  for (const bool shadows : {false, true}) {
+    SCOPED_TRACE(shadows);
+    ShaderVarsRec& v = Point(1.2, 0.3, 0, 0, east);
+    InitPoint(&r, &v, &light_);
+    ASSERT_TRUE(SampleBound(&r, &light_, shadows));
+    EXPECT_EQ(r.mAccDiffuse.count, 16 + 2);
+  }
+}
+
 // Long rows of bright cells (one turn of the budget or several) and dim
 // ones (groups through a representative), with and without shadow rays,
 // for a plain point and one lit from both sides: the turns come by the
