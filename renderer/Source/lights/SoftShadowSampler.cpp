@@ -152,23 +152,13 @@ bool CastSampleShadow(CLightSoftShadowRec* r, LightRec* light, const TPosFacet* 
 namespace {
 
 // Every sampler gives the samples it uses their own random state and position.
-// With the cells' lanes each seed is the point's stepped ahead in one go, so
-// the cells do not wait on one another's steps.
-void PlaceSamples(CLightSoftShadowRec* r, TSample* samples, std::uint32_t count, const TCellLanes* lanes = nullptr) {
+void PlaceSamples(CLightSoftShadowRec* r, TSample* samples, std::uint32_t count) {
   EnsurePositions(r);
   // PlaceSample's positions in turn, without a division per sample.
   const std::uint32_t positions = r->mPositionCount;
-  if (lanes && count) {
-    const std::uint32_t seed = r->mSeed, *a = lanes->Multiplier(), *c = lanes->Increment();
-    for (std::uint32_t j = 0; j < count; ++j) samples[j].mRand = (a[j] * seed + c[j]) ^ 0xAAAAAAAAu;
-    r->mSeed = a[count - 1] * seed + c[count - 1];
-  } else {
-    for (std::uint32_t j = 0; j < count; ++j) {
-      r->mSeed = Step(r->mSeed);
-      samples[j].mRand = r->mSeed ^ 0xAAAAAAAAu;
-    }
-  }
   for (std::uint32_t j = 0, at = 0; j < count; ++j) {
+    r->mSeed = Step(r->mSeed);
+    samples[j].mRand = r->mSeed ^ 0xAAAAAAAAu;
     samples[j].mRef = positions ? &r->mPositions[at] : nullptr;
     if (positions && ++at == positions) at = 0;
   }
@@ -453,6 +443,12 @@ template <int W, bool fromLanes>
   const bool bothSides = r.mBothSides;
   CellSums sum;
   if constexpr (fromLanes) sum = *sums;
+  // Through the lanes each cell is given its random state and position
+  // here, as PlaceSamples gives them, in the pass that weighs it.
+  const std::uint32_t positions = r.mPositionCount, seed = r.mSeed;
+  auto refOf = [&](std::uint32_t k) __attribute__((always_inline)) -> const TPosFacet* {
+    return positions ? &r.mPositions[positions == 1 ? 0 : k % positions] : nullptr;
+  };
   // A block's vectors to the cells, their lengths and the weights (no
   // arrays: a struct of vectors alone stays in registers).
   struct Front {
@@ -468,7 +464,10 @@ template <int W, bool fromLanes>
     const double* p[W];
     for (int j = 0; j < W; ++j) {
       cell[j] = &s[std::min(i + j, n - 1)];
-      p[j] = PositionOf(r, *cell[j]);
+      if constexpr (fromLanes)
+        p[j] = PositionAt(r, refOf(std::min(i + j, n - 1)));
+      else
+        p[j] = PositionOf(r, *cell[j]);
     }
     const Lanes P[3] = {GatherLanes<W>([&](std::size_t j) { return p[j][0]; }),
                         GatherLanes<W>([&](std::size_t j) { return p[j][1]; }),
@@ -522,7 +521,11 @@ template <int W, bool fromLanes>
         t.mWeight = t.mSolid = b.w[j];
         t.mCosRecv = c[j];
       }
-      if constexpr (fromLanes) FaceCell(t, lanes.Bright()[i + j], bothSides, sum);
+      if constexpr (fromLanes) {
+        t.mRand = (lanes.Multiplier()[i + j] * seed + lanes.Increment()[i + j]) ^ 0xAAAAAAAAu;
+        t.mRef = refOf(i + j);
+        FaceCell(t, lanes.Bright()[i + j], bothSides, sum);
+      }
     }
     b = next;
   }
@@ -941,11 +944,13 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   TSample* samples = r->mSamples.Data();
   const Frame f = LightFrame(light);
   const bool lanes = PlainCells(*r, light) && r->mLanes.Fits(samples, n, f, r->mArea);
-  PlaceSamples(r, samples, n, lanes ? &r->mLanes : nullptr);
   CellSums sums;
   if (lanes) {
+    EnsurePositions(r);
     sums = (HasAvx2() ? WeighLaneCellsAvx2 : WeighLaneCellsSse2)(*r, samples, n, f);
+    r->mSeed = r->mLanes.Multiplier()[n - 1] * r->mSeed + r->mLanes.Increment()[n - 1];
   } else {
+    PlaceSamples(r, samples, n);
     WeighCells(r, light, samples, n, f);
     sums = FaceCells(samples, n, r->mBothSides);
   }
