@@ -1,7 +1,6 @@
 #include "renderer/Source/lights/CellLanes.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "renderer/Source/lights/AreaLight.h"
 
