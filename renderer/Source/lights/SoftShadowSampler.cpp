@@ -76,8 +76,7 @@ double Length(const double* a) { return std::sqrt(Dot(a, a)); }
 bool GIActive(std::uint32_t thread) { return ThreadFlag(GIRayActive, thread); }
 
 // A frame that takes a light's local points to eye space.
-struct Frame {
-  double X[3], Y[3], Z[3], O[3];
+struct Frame : CellFrame {
   // Unrolled: the shadowed sample reads the target back from registers
   // for its grazing test rather than from the stack.
   void Map(double x, double y, double z, double out[3]) const {
@@ -88,11 +87,7 @@ struct Frame {
 
 Frame LightFrame(const LightRec* light) {
   Frame f;
-  const Matrix4& m = light->matrix[0];
-  for (int k = 0; k < 3; ++k) {
-    f.X[k] = m[0][k], f.Y[k] = m[1][k], f.Z[k] = m[2][k];
-    f.O[k] = light->position[k];
-  }
+  static_cast<CellFrame&>(f) = LightCellFrame(light);
   return f;
 }
 
@@ -402,6 +397,11 @@ bool PlainCells(const CLightSoftShadowRec& r, const LightRec* light) {
   return !(light->flags & kLightRange) && !(o && (o->mFalloffU != 0 || o->mFalloffV != 0));
 }
 
+bool HasAvx2() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+
 // W lanes of doubles: 4 for AVX2, 2 for SSE2.
 template <int W>
 struct CellLanes;
@@ -426,18 +426,46 @@ template <int W, class Value>
 [[gnu::target("avx2")]] inline CellLanes<4>::Lanes SqrtLanes(CellLanes<4>::Lanes q) { return _mm256_sqrt_pd(q); }
 inline CellLanes<2>::Lanes SqrtLanes(CellLanes<2>::Lanes q) { return _mm_sqrt_pd(q); }
 
+struct CellSums {
+  double distance = 0, importance = 0, emission = 0;
+};
+
+// Scales a weighed cell's importance by how it faces the point and by its
+// brightest channel, and adds the cell to the sums.
+[[gnu::always_inline]] inline void FaceCell(TSample& s, double bright, bool bothSides, CellSums& sums) {
+  const double c = s.mCosRecv;
+  const double facing = c > 0 ? c : (bothSides ? -c : 0);
+  s.mWeight *= facing * bright;
+  sums.distance += s.mSolid * s.mDist;
+  sums.importance += s.mWeight;
+  sums.emission += s.mSolid;
+}
+
 // The weights, directions and cosines of the cells of a light without range
 // or falloff, W at a time: the square roots and divisions are most of
 // weighing a cell, and each lane is rounded as the scalar operations in the
 // same order round it, so every bit stays (no fused multiply-adds: neither
-// target enables them).
-template <int W>
+// target enables them).  With the frame's lanes of the cells (the record's
+// own cells, lanes.Fits) their centres and shares are loaded, not worked
+// out, and each cell is faced into the sums as it is weighed; without,
+// the cells' own positions and halves are mapped (sub-cells, the average).
+template <int W, bool fromLanes>
 [[gnu::always_inline]] inline void WeighPlainCells(const CLightSoftShadowRec& r, TSample* s, std::uint32_t n,
-                                                   const Frame& f) {
+                                                   const Frame& f, CellSums* sums) {
   using Lanes = typename CellLanes<W>::Lanes;
   const double* N = r.mNormal;
   const double area = r.mArea;
   if (n == 0) return;
+  const TCellLanes& lanes = r.mLanes;
+  const bool bothSides = r.mBothSides;
+  CellSums sum;
+  if constexpr (fromLanes) sum = *sums;
+  // Through the lanes each cell is given its random state and position
+  // here, as PlaceSamples gives them, in the pass that weighs it.
+  const std::uint32_t positions = r.mPositionCount, seed = r.mSeed;
+  auto refOf = [&](std::uint32_t k) __attribute__((always_inline)) -> const TPosFacet* {
+    return positions ? &r.mPositions[positions == 1 ? 0 : k % positions] : nullptr;
+  };
   // A block's vectors to the cells, their lengths and the weights (no
   // arrays: a struct of vectors alone stays in registers).
   struct Front {
@@ -453,23 +481,39 @@ template <int W>
     const double* p[W];
     for (int j = 0; j < W; ++j) {
       cell[j] = &s[std::min(i + j, n - 1)];
-      p[j] = PositionOf(r, *cell[j]);
+      if constexpr (fromLanes)
+        p[j] = PositionAt(r, refOf(std::min(i + j, n - 1)));
+      else
+        p[j] = PositionOf(r, *cell[j]);
     }
-    const Lanes x = GatherLanes<W>([&](std::size_t j) { return cell[j]->mPos[0]; });
-    const Lanes y = GatherLanes<W>([&](std::size_t j) { return cell[j]->mPos[1]; });
-    const Lanes z = GatherLanes<W>([&](std::size_t j) { return cell[j]->mPos[2]; });
-    const Lanes hx = GatherLanes<W>([&](std::size_t j) { return cell[j]->mHalf[0]; });
-    const Lanes hy = GatherLanes<W>([&](std::size_t j) { return cell[j]->mHalf[1]; });
     const Lanes P[3] = {GatherLanes<W>([&](std::size_t j) { return p[j][0]; }),
                         GatherLanes<W>([&](std::size_t j) { return p[j][1]; }),
                         GatherLanes<W>([&](std::size_t j) { return p[j][2]; })};
     Front b;
-    b.x = f.O[0] + x * f.X[0] + y * f.Y[0] + z * f.Z[0] - P[0];
-    b.y = f.O[1] + x * f.X[1] + y * f.Y[1] + z * f.Z[1] - P[1];
-    b.z = f.O[2] + x * f.X[2] + y * f.Y[2] + z * f.Z[2] - P[2];
+    if constexpr (fromLanes) {
+      // The lanes end on a whole block, its spare lanes the last cell's.
+      auto load = [&](const double* a) __attribute__((always_inline)) {
+        Lanes v;
+        std::memcpy(&v, a + i, sizeof v);
+        return v;
+      };
+      b.x = load(lanes.Centre(0)) - P[0];
+      b.y = load(lanes.Centre(1)) - P[1];
+      b.z = load(lanes.Centre(2)) - P[2];
+      b.w = load(lanes.Share());
+    } else {
+      const Lanes x = GatherLanes<W>([&](std::size_t j) { return cell[j]->mPos[0]; });
+      const Lanes y = GatherLanes<W>([&](std::size_t j) { return cell[j]->mPos[1]; });
+      const Lanes z = GatherLanes<W>([&](std::size_t j) { return cell[j]->mPos[2]; });
+      const Lanes hx = GatherLanes<W>([&](std::size_t j) { return cell[j]->mHalf[0]; });
+      const Lanes hy = GatherLanes<W>([&](std::size_t j) { return cell[j]->mHalf[1]; });
+      b.x = f.O[0] + x * f.X[0] + y * f.Y[0] + z * f.Z[0] - P[0];
+      b.y = f.O[1] + x * f.X[1] + y * f.Y[1] + z * f.Z[1] - P[1];
+      b.z = f.O[2] + x * f.X[2] + y * f.Y[2] + z * f.Z[2] - P[2];
+      b.w = area > 0 ? 4.0 * hx * hy / area : Lanes{};
+    }
     const Lanes q = b.x * b.x + b.y * b.y + b.z * b.z;
     b.d = SqrtLanes(q);
-    b.w = area > 0 ? 4.0 * hx * hy / area : Lanes{};
     return b;
   };
   // Each block's square roots are started before the block ahead of it
@@ -489,23 +533,45 @@ template <int W>
         t.mWeight = t.mSolid = 0;
         for (int k = 0; k < 3; ++k) t.mDir[k] = 0;
         t.mCosRecv = Dot(t.mDir, N);
-        continue;
+      } else {
+        for (int k = 0; k < 3; ++k) t.mDir[k] = dir[k][j];
+        t.mWeight = t.mSolid = b.w[j];
+        t.mCosRecv = c[j];
       }
-      for (int k = 0; k < 3; ++k) t.mDir[k] = dir[k][j];
-      t.mWeight = t.mSolid = b.w[j];
-      t.mCosRecv = c[j];
+      if constexpr (fromLanes) {
+        t.mRand = (lanes.Multiplier()[i + j] * seed + lanes.Increment()[i + j]) ^ 0xAAAAAAAAu;
+        t.mRef = refOf(i + j);
+        FaceCell(t, lanes.Bright()[i + j], bothSides, sum);
+      }
     }
     b = next;
   }
+  if constexpr (fromLanes) *sums = sum;
 }
 
 [[gnu::target("avx2")]] void WeighPlainCellsAvx2(const CLightSoftShadowRec& r, TSample* s, std::uint32_t n,
                                                  const Frame& f) {
-  WeighPlainCells<4>(r, s, n, f);
+  WeighPlainCells<4, false>(r, s, n, f, nullptr);
 }
 
 void WeighPlainCellsSse2(const CLightSoftShadowRec& r, TSample* s, std::uint32_t n, const Frame& f) {
-  WeighPlainCells<2>(r, s, n, f);
+  WeighPlainCells<2, false>(r, s, n, f, nullptr);
+}
+
+// The record's own cells through its lanes, faced into the sums.  Out of
+// line, as FaceCells is: the sums stay in registers.
+[[gnu::target("avx2"), gnu::noinline]] CellSums WeighLaneCellsAvx2(const CLightSoftShadowRec& r, TSample* s,
+                                                                    std::uint32_t n, const Frame& f) {
+  CellSums sums;
+  WeighPlainCells<4, true>(r, s, n, f, &sums);
+  return sums;
+}
+
+[[gnu::noinline]] CellSums WeighLaneCellsSse2(const CLightSoftShadowRec& r, TSample* s, std::uint32_t n,
+                                              const Frame& f) {
+  CellSums sums;
+  WeighPlainCells<2, true>(r, s, n, f, &sums);
+  return sums;
 }
 
 // The weights of one area-light cell seen from its position (and, for a
@@ -559,9 +625,8 @@ void AreaWeight(CLightSoftShadowRec* r, LightRec* light, TSample* s, const Frame
 // Every cell's weights and its cosine at the point, four at a time where
 // the processor has AVX2.
 void WeighCells(CLightSoftShadowRec* r, LightRec* light, TSample* s, std::uint32_t n, const Frame& f) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
   if (PlainCells(*r, light)) {
-    (avx2 ? WeighPlainCellsAvx2 : WeighPlainCellsSse2)(*r, s, n, f);
+    (HasAvx2() ? WeighPlainCellsAvx2 : WeighPlainCellsSse2)(*r, s, n, f);
     return;
   }
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -785,12 +850,7 @@ void SampleTurnsShadowed(CLightSoftShadowRec* r, LightRec* light, const Turn* tu
   }
 }
 
-struct CellSums {
-  double distance = 0, importance = 0, emission = 0;
-};
-
-// Scales each cell's importance by how it faces the point and its
-// brightest channel, and sums the cells.  Out of line: inlined into the
+// Faces every weighed cell into the sums.  Out of line: inlined into the
 // sampler, the sums lived in memory, one round trip a cell.  The cells'
 // random states are placed here (nothing before reads them): the seed's
 // steps, one after another, wait on each other as the sums do, and side by
@@ -799,14 +859,8 @@ struct CellSums {
   CellSums sums;
   std::uint32_t state = *seed;
   for (std::uint32_t i = 0; i < n; ++i) {
-    TSample& s = samples[i];
-    SeedSample(&state, &s);
-    const double c = s.mCosRecv;
-    const double facing = c > 0 ? c : (bothSides ? -c : 0);
-    s.mWeight *= facing * Max3(s.mColor);
-    sums.distance += s.mSolid * s.mDist;
-    sums.importance += s.mWeight;
-    sums.emission += s.mSolid;
+    SeedSample(&state, &samples[i]);
+    FaceCell(samples[i], Max3(samples[i].mColor), bothSides, sums);
   }
   *seed = state;
   return sums;
@@ -928,10 +982,18 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   r->mHighlight = highlight.Init(light, v) ? &highlight : nullptr;
   r->mSampleTexture = light->maps && (light->secondFlags & kAreaMapInGI);
   TSample* samples = r->mSamples.Data();
-  PlacePositions(r, samples, n);
   const Frame f = LightFrame(light);
-  WeighCells(r, light, samples, n, f);
-  const CellSums sums = FaceCells(samples, n, r->mBothSides, &r->mSeed);
+  const bool lanes = PlainCells(*r, light) && r->mLanes.Fits(samples, n, f, r->mArea);
+  CellSums sums;
+  if (lanes) {
+    EnsurePositions(r);
+    sums = (HasAvx2() ? WeighLaneCellsAvx2 : WeighLaneCellsSse2)(*r, samples, n, f);
+    r->mSeed = r->mLanes.Multiplier()[n - 1] * r->mSeed + r->mLanes.Increment()[n - 1];
+  } else {
+    PlacePositions(r, samples, n);
+    WeighCells(r, light, samples, n, f);
+    sums = FaceCells(samples, n, r->mBothSides, &r->mSeed);
+  }
   const double sumD = sums.distance, sumI = sums.importance, sumE = sums.emission;
   if (sumI < 1e-9 || !(sumE > 0)) return false;
   r->mDropoffFactor = light->dropoff ? DropoffAt(light, sumD / sumE) : 1.0;
