@@ -81,4 +81,27 @@ TEST(BSPJobsTest, APoolKeptUntilClosedHelpsWithEveryRunOfRangesAndLeavesAtTheClo
   }
 }
 
+// The refinement keeps a subtree itself once as many wait as the pool has
+// threads; a take must make room again, and ranges' jobs do not count.
+TEST(BSPJobsTest, SubtreesAreWantedWhileFewerWaitThanThePoolHasThreads) {
+  BSPJobPool* self = nullptr;
+  std::vector<bool> wanted;
+  BSPJobPool pool(2,
+                  [&](const BSPJobPool::Subtree&) {
+                    wanted.push_back(self->WantsSubtrees());
+                    self->RunRanges(4, 1, [](std::size_t, std::size_t, std::size_t) {});
+                  },
+                  false);
+  self = &pool;
+  EXPECT_TRUE(pool.WantsSubtrees());
+  pool.PutSubtree({nullptr, nullptr, {}, {}});
+  EXPECT_TRUE(pool.WantsSubtrees());
+  pool.PutSubtree({nullptr, nullptr, {}, {}});
+  EXPECT_FALSE(pool.WantsSubtrees());
+  // One thread takes both, and the range helpers' jobs the first one left.
+  pool.Work();
+  EXPECT_EQ(wanted, (std::vector<bool>{true, true}));
+  EXPECT_TRUE(pool.WantsSubtrees());
+}
+
 }  // namespace

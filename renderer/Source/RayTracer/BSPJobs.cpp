@@ -51,6 +51,7 @@ void BSPJobPool::PutSubtree(const Subtree& job) {
   {
     std::lock_guard<SpinLock> hold(lock_);
     jobs_.push_back(Job{true, job, nullptr});
+    queuedSubtrees_.fetch_add(1, std::memory_order_relaxed);
     Signal();
   }
   signal_.notify_one();
@@ -98,6 +99,7 @@ void BSPJobPool::Work() {
       } else {
         job = std::move(jobs_.front());
         jobs_.pop_front();
+        if (job.subtree) queuedSubtrees_.fetch_sub(1, std::memory_order_relaxed);
         ++running_;
         taken = true;
       }

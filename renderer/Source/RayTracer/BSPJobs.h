@@ -31,6 +31,10 @@ class BSPJobPool {
   BSPJobPool(std::uint32_t threads, RefineFn refine, bool untilClosed);
 
   void PutSubtree(const Subtree& job);
+  // Whether a thread may be short of work: fewer subtree jobs wait than the
+  // pool has threads.  Read without the lock, so only a hint: a subtree the
+  // caller keeps instead is the same work done by another thread.
+  bool WantsSubtrees() const { return queuedSubtrees_.load(std::memory_order_relaxed) < threads_; }
   // Runs body(r, from, to) for the ranges of `range` items of [0, n) on the
   // calling thread and on the idle ones; returns when all are done.
   void RunRanges(std::size_t n, std::size_t range, const std::function<void(std::size_t, std::size_t, std::size_t)>& body);
@@ -69,6 +73,7 @@ class BSPJobPool {
   // until it changes from what it saw under the lock.
   std::atomic<std::uint32_t> signal_{0};
   std::deque<Job> jobs_;
+  std::atomic<std::uint32_t> queuedSubtrees_{0};  // of jobs_, changed under the lock
   std::uint32_t running_ = 0;
   const bool untilClosed_;
   bool closed_ = false;

@@ -16,6 +16,7 @@
 #include "renderer/Source/RayTracer/OmpSync.h"
 #include "renderer/Source/RayTracer/RayTracerFrame.h"
 #include "renderer/Source/RayTracer/ThreadShares.h"
+#include "renderer/Source/RayTracer/WorkStage.h"
 #include "renderer/Source/UMemory.h"
 
 namespace {
@@ -298,24 +299,34 @@ void PointToRecords(const LayoutWork* w, const Piece& p) {
   }
 }
 
-// The stages' hand-over marks (the runtime's barriers are not instrumented).
-int gLayoutStage = 0;
 int gLayoutJoin = 0;
 
-void StageBarrier() { MarkedBarrier(&gLayoutStage); }
-
-// The pieces' sizes and claims.
-void CountPieces(const LayoutWork* w, std::uint32_t t) {
-  for (std::uint32_t i; w->shares->Next(kCountPass, t, &i);) CountPiece(w->pieces, i);
+// Runs `piece(i)` for the pieces thread `t` takes in the pass; how many it took.
+template <class Piece>
+std::uint64_t RunPass(const LayoutWork* w, LayoutPass pass, std::uint32_t t, Piece piece) {
+  std::uint64_t taken = 0;
+  for (std::uint32_t i; w->shares->Next(pass, t, &i); ++taken) piece(i);
+  return taken;
 }
 
-void LayOutPieces(const LayoutWork* w, std::uint32_t t) {
-  for (std::uint32_t i; w->shares->Next(kFillPass, t, &i);) FillPiece(w, w->pieces[i], PieceKey(i));
-  StageBarrier();
-  for (std::uint32_t i; w->shares->Next(kPointPass, t, &i);) PointToRecords(w, w->pieces[i]);
-  StageBarrier();
-#pragma omp for schedule(static) nowait
-  for (std::int64_t i = 0; i < w->facetCount; ++i) w->facets[i]->link = 0;
+// The region's stages: each starts when the one before is done, whichever
+// threads did it.
+struct LayoutStages {
+  WorkStage counted, placed{1}, filled, pointed;
+  std::atomic<std::int64_t> cleared{0};  // the facets whose links were taken to clear
+};
+// The facets' links are cleared by runs of this many, taken in turn.
+constexpr std::int64_t kClearRun = 4096;
+
+void LayOutPieces(const LayoutWork* w, LayoutStages* stages, std::uint32_t t) {
+  stages->filled.Finish(RunPass(w, kFillPass, t, [w](std::uint32_t i) { FillPiece(w, w->pieces[i], PieceKey(i)); }));
+  stages->filled.Wait();
+  stages->pointed.Finish(RunPass(w, kPointPass, t, [w](std::uint32_t i) { PointToRecords(w, w->pieces[i]); }));
+  stages->pointed.Wait();
+  for (std::int64_t from; (from = stages->cleared.fetch_add(kClearRun, std::memory_order_relaxed)) < w->facetCount;) {
+    const std::int64_t to = std::min(w->facetCount, from + kClearRun);
+    for (std::int64_t i = from; i < to; ++i) w->facets[i]->link = 0;
+  }
 }
 
 unsigned char* FirstLine(void* block) {
@@ -342,6 +353,7 @@ struct LayoutPlan {
   std::vector<unsigned char*> bases;
   std::vector<LeafFacet*> recordBases;
   LayoutWork work;
+  LayoutStages stages;
   bool made = false;  // the blocks are there for the fill
 };
 
@@ -525,6 +537,8 @@ bool LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t
   ThreadShares shares(threads, static_cast<std::uint32_t>(plan.pieces.size()),
                       [&plan](std::uint32_t i) { return plan.pieces[i].facets; });
   plan.work = LayoutWork{nullptr, plan.pieces.data(), &shares, nullptr, facets, facetCount, nullptr, false};
+  for (WorkStage* stage : {&plan.stages.counted, &plan.stages.filled, &plan.stages.pointed})
+    stage->SetItems(plan.pieces.size());
   gLayoutPlan = &plan;
   SyncRelease(&gLayoutPlan);
 #pragma omp parallel num_threads(threads)
@@ -532,14 +546,18 @@ bool LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t
     SyncAcquire(&gLayoutPlan);
     LayoutPlan* p = gLayoutPlan;
     const auto t = static_cast<std::uint32_t>(omp_get_thread_num());
-    CountPieces(&p->work, t);
-    StageBarrier();
+    p->stages.counted.Finish(
+        RunPass(&p->work, kCountPass, t, [p](std::uint32_t i) { CountPiece(p->pieces.data(), i); }));
     // Placed on the first thread, the calling one: its blocks then come from
     // the C heap's arena that took back an earlier frame's pages (placed on
     // another thread, a 16-thread build faulted in new ones).
-    if (t == 0) p->made = PlaceLayout(p);
-    StageBarrier();
-    if (p->made) LayOutPieces(&p->work, t);
+    if (t == 0) {
+      p->stages.counted.Wait();
+      p->made = PlaceLayout(p);
+      p->stages.placed.Finish(1);
+    }
+    p->stages.placed.Wait();
+    if (p->made) LayOutPieces(&p->work, &p->stages, t);
     SyncRelease(&gLayoutJoin);
   }
   SyncAcquire(&gLayoutJoin);

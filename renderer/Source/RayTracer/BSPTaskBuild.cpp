@@ -173,7 +173,10 @@ void Refine(Attempt* a, BSPLeaf* leaf, std::uintptr_t* slot, Ancestry above) {
     if (!lower && split.lower && split.lower->count > kBSPLeafLimit) pending.largeLeaves.push_back(&node->lower);
     if (!upper && split.upper && split.upper->count > kBSPLeafLimit) pending.largeLeaves.push_back(&node->upper);
     if (lower && upper) {
-      if (split.lower->count >= kTaskFacets)
+      // A subtree goes to the pool only while some thread may lack work:
+      // each put and take holds the pool's lock, which 16 threads putting
+      // every subtree fought over.
+      if (split.lower->count >= kTaskFacets && a->pool->WantsSubtrees())
         Spawn(a, split.lower, &node->lower, below);
       else
         Refine(a, split.lower, &node->lower, below);
