@@ -556,6 +556,25 @@ TEST_F(SoftShadowTest, ACellOfManyTurnsIsSampledOnceInEachOfItsSubCells) {
   for (float c : r.mAccDiffuse.colour) EXPECT_NEAR(c, 10.9f, 1e-3f);
 }
 
+// A cell whose centre lies behind the point's surface takes the turns of
+// its share of the emission, and the point the light of those of its
+// sub-cells in front.  Three cells two wide, the budget 16: the first lies
+// wholly behind, the second's centre behind and its right half in front
+// (its five turns two by two sub-cells, two of them lit), the third in
+// front (its sixteen turns four by four sub-cells, all lit).
+TEST_F(SoftShadowTest, ACellFacingAwayLightsThePointThroughItsSubCellsInFront) {
+  CLightSoftShadowRec& r = CellRow(6, 1, 1, 0.5f, {{-1, 1}, {1, 1}, {3, 1}});
+  options_.mFirstPassMin = 16;
+  const float east[3] = {1, 0, 0};
+  for (const bool shadows : {false, true}) {
+    SCOPED_TRACE(shadows);
+    ShaderVarsRec& v = Point(1.2, 0.3, 0, 0, east);
+    InitPoint(&r, &v, &light_);
+    ASSERT_TRUE(SampleBound(&r, &light_, shadows));
+    EXPECT_EQ(r.mAccDiffuse.count, 16 + 2);
+  }
+}
+
 // Long rows of bright cells (one turn of the budget or several) and dim
 // ones (groups through a representative), with and without shadow rays,
 // for a plain point and one lit from both sides: the turns come by the
@@ -592,6 +611,94 @@ TEST_F(SoftShadowTest, LongRowsOfCellsKeepEveryBit) {
   }
   EXPECT_GT(samples, 0);
   EXPECT_EQ(h, 764098585u);
+}
+
+// Every bit a point's sampling leaves: the light's entry, the sums, the
+// record's seed and each cell's weighing, random state and position.
+std::uint32_t SampledBits(const CLightSoftShadowRec& r, const LightPixel& e) {
+  std::uint32_t h = BytesHash(2166136261u, e.colour, sizeof e.colour);
+  h = BytesHash(h, e.direction, sizeof e.direction);
+  h = BytesHash(h, &e.cosine, sizeof e.cosine);
+  for (const SoftShadowAccum* a : {&r.mAccDiffuse, &r.mAccSecond}) {
+    h = BytesHash(h, &a->count, sizeof a->count);
+    h = BytesHash(h, a->colour, sizeof a->colour);
+    h = BytesHash(h, a->direction, sizeof a->direction);
+  }
+  h = BytesHash(h, &r.mSeed, sizeof r.mSeed);
+  for (const TSample& s : r.mSamples) {
+    h = BytesHash(h, s.mDir, sizeof s.mDir);
+    for (const double* x : {&s.mDist, &s.mSolid, &s.mWeight, &s.mCosRecv}) h = BytesHash(h, x, sizeof *x);
+    h = BytesHash(h, &s.mRand, sizeof s.mRand);
+    const std::ptrdiff_t at = s.mRef ? s.mRef - r.mPositions : -1;
+    h = BytesHash(h, &at, sizeof at);
+  }
+  return h;
+}
+
+// The lanes the set-up gives a rectangular light's cells weigh them to the
+// bit as the cells themselves do: cell counts that fill the lanes and that
+// leave spare ones, points shaded from one position and from several (each
+// cell from the next in turn), lit on one side and on both.
+TEST_F(SoftShadowTest, TheCellsLanesWeighThemAsTheCellsDo) {
+  for (const std::int32_t samples : {37, 100}) {
+    CLightSoftShadowRec& r = AreaLight(4, 3, samples);
+    for (const std::uint32_t count : {1u, 3u})
+      for (const std::uint32_t flags : {0u, std::uint32_t(kLitBothSides)})
+        for (const auto& p : {std::array<double, 3>{0.3, 1, -0.2}, {3.5, 0.4, 1.5}}) {
+          SCOPED_TRACE(testing::Message() << samples << " cells, " << count << " positions, flags " << flags
+                                          << " at " << p[0]);
+          std::vector<TPosFacet> positions;
+          for (std::uint32_t k = 0; k < count; ++k)
+            positions.push_back({{p[0] + 0.01 * k, p[1] + 0.005 * k, p[2] - 0.02 * k}, nullptr});
+          const float n[3] = {0, -1, 0};
+          auto sample = [&] {
+            ShaderVarsRec& v = Point(p[0], p[1], p[2]);
+            v.groupFlags = flags;
+            InitPointGI(&r, &v, &light_, n, 77, positions.data(), count);
+            EXPECT_TRUE(SampleBound(&r, &light_, false));
+            return SampledBits(r, slots_[0]);
+          };
+          ASSERT_TRUE(r.mLanes.Fits(r.mSamples.Data(), r.mSamples.Count(), LightCellFrame(&light_), r.mArea));
+          const std::uint32_t lanes = sample();
+          r.mLanes.Free();
+          EXPECT_EQ(sample(), lanes);
+          ASSERT_TRUE(Dup2Threads(&light_));
+        }
+  }
+}
+
+// Lanes no longer of the record's cells or of the light's frame are not
+// read: a point sampled after the light moved or lost cells without a new
+// set-up is lit as after one.
+TEST_F(SoftShadowTest, LanesOfAnotherFrameOrOtherCellsAreNotRead) {
+  struct Case {
+    const char* name;
+    void (*change)(LightRec& light, CLightSoftShadowRec& r);
+  };
+  const Case cases[] = {
+      {"moved", [](LightRec& l, CLightSoftShadowRec&) { l.position[0] += 0.5; }},
+      {"turned", [](LightRec& l, CLightSoftShadowRec&) { std::swap(l.matrix[0].m[0][0], l.matrix[0].m[0][2]); }},
+      {"fewer cells", [](LightRec&, CLightSoftShadowRec& r) { ASSERT_TRUE(r.mSamples.SetCapacity(13)); }},
+  };
+  const LightRec original = light_;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    light_.position[0] = original.position[0];
+    light_.matrix[0] = original.matrix[0];
+    CLightSoftShadowRec& r = AreaLight(3, 2, 16);
+    auto sample = [&] {
+      ShaderVarsRec& v = Point(0.4, 1.5, 0.3);
+      EXPECT_TRUE(InitSoftShadowPoint(&v, &light_));
+      EXPECT_TRUE(SampleAreaLightNoShadow(&v, &light_));
+      return SampledBits(r, slots_[0]);
+    };
+    const std::uint32_t before = sample();
+    c.change(light_, r);
+    const std::uint32_t changed = sample();
+    ASSERT_TRUE(Dup2Threads(&light_));
+    EXPECT_EQ(changed, sample());
+    EXPECT_NE(changed, before);
+  }
 }
 
 // Back light, translucency and a shadow catcher's unshadowed light take the

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "renderer/Source/LightSources.h"
+#include "renderer/Source/lights/CellLanes.h"
 #include "renderer/Source/lights/SoftShadowSampling.h"
 #include "renderer/services/memory/TVector.h"
 
@@ -152,6 +153,9 @@ struct CLightSoftShadowRec {
   std::int32_t mCurTriangle = 0;
   std::uint8_t mObjSampling = 0;     // inside the sampler: shadow rays credit the facets they meet
   std::uint8_t mObjCredited = 0;     // the shadow ray in flight met a facet of the light and credited it
+  // The cells' lanes of a rectangular light for this record's weighing,
+  // built by each copy of the frame's set-up (empty when it had no memory).
+  TCellLanes mLanes;
   // The records of the render threads lie side by side and are written at
   // every point: a cache line's worth of space keeps two threads' fields off
   // one line (the budget's blocks are not aligned to lines).
@@ -196,9 +200,13 @@ bool SetupSoftShadowRecord(CLightSoftShadowRec* record, LightRec* light);
 bool SetupRadial(CLightSoftShadowRec* record, LightRec* light);
 // The whole light as one sample.
 void InitAreaAvrg(CLightSoftShadowRec* record, LightRec* light);
-// Copies the first record into every other and numbers them; false without
-// a list or when a copy could not get its memory.
+// Copies the first record into every other and numbers them, then gives
+// every record of a rectangular light its cells' lanes; false without a list
+// or when a copy could not get its memory (lanes without it are only left
+// empty: the weighing then reads the cells).
 bool Dup2Threads(LightRec* light);
+// The light's local frame in eye space, as its cells are weighed in.
+CellFrame LightCellFrame(const LightRec* light);
 // The first pass of samples: its count in mFirstPass, its first three spread over the pattern.
 void CountOptimized(TSamplesVec* samples, const LightRec* light, float amount);
 // The weights of every cell seen from the optimisation's reference point.

@@ -76,8 +76,7 @@ double Length(const double* a) { return std::sqrt(Dot(a, a)); }
 bool GIActive(std::uint32_t thread) { return ThreadFlag(GIRayActive, thread); }
 
 // A frame that takes a light's local points to eye space.
-struct Frame {
-  double X[3], Y[3], Z[3], O[3];
+struct Frame : CellFrame {
   // Unrolled: the shadowed sample reads the target back from registers
   // for its grazing test rather than from the stack.
   void Map(double x, double y, double z, double out[3]) const {
@@ -88,11 +87,7 @@ struct Frame {
 
 Frame LightFrame(const LightRec* light) {
   Frame f;
-  const Matrix4& m = light->matrix[0];
-  for (int k = 0; k < 3; ++k) {
-    f.X[k] = m[0][k], f.Y[k] = m[1][k], f.Z[k] = m[2][k];
-    f.O[k] = light->position[k];
-  }
+  static_cast<CellFrame&>(f) = LightCellFrame(light);
   return f;
 }
 
@@ -156,17 +151,29 @@ bool CastSampleShadow(CLightSoftShadowRec* r, LightRec* light, const TPosFacet* 
 
 namespace {
 
-// Every sampler gives the samples it uses their own random state and position.
-void PlaceSamples(CLightSoftShadowRec* r, TSample* samples, std::uint32_t count) {
+// Every sampler gives the samples it uses their own random state and
+// position, as PlaceSample does one after another: the positions without
+// a division per sample, and the states from the record's seed in turn.
+void PlacePositions(CLightSoftShadowRec* r, TSample* samples, std::uint32_t count) {
   EnsurePositions(r);
-  // PlaceSample's positions in turn, without a division per sample.
   const std::uint32_t positions = r->mPositionCount;
   for (std::uint32_t j = 0, at = 0; j < count; ++j) {
-    r->mSeed = Step(r->mSeed);
-    samples[j].mRand = r->mSeed ^ 0xAAAAAAAAu;
     samples[j].mRef = positions ? &r->mPositions[at] : nullptr;
     if (positions && ++at == positions) at = 0;
   }
+}
+
+// The next sample's random state from the seed.
+[[gnu::always_inline]] inline void SeedSample(std::uint32_t* seed, TSample* s) {
+  *seed = Step(*seed);
+  s->mRand = *seed ^ 0xAAAAAAAAu;
+}
+
+void PlaceSamples(CLightSoftShadowRec* r, TSample* samples, std::uint32_t count) {
+  PlacePositions(r, samples, count);
+  std::uint32_t seed = r->mSeed;
+  for (std::uint32_t j = 0; j < count; ++j) SeedSample(&seed, &samples[j]);
+  r->mSeed = seed;
 }
 
 const double* PositionOf(const CLightSoftShadowRec& r, const TSample& s) { return PositionAt(r, s.mRef); }
@@ -334,25 +341,31 @@ template <bool plain = false>
   return FinishSample(r, light, s, shadows, P, colour, weight, highlight, &r->mAccDiffuse);
 }
 
-// One sample of a cell into the diffuse sum given; without shadows (the
-// transmissions reused) the target, its grazing test and the ray fall away
-// at compile time.
+// The jittered target of a shadowed sample of the cell, from two steps of
+// its random state; false when it grazes the surface (no sample then).
+// The samplers find the targets of a batch of cells before the first of
+// their rays: one after another they are independent, where each sample's
+// own held its ray up until the random steps and the mapping were done.  A
+// cell takes at most one shadowed sample a point, and nothing a sample
+// does is read by another's target.
+[[gnu::always_inline]] inline bool SampleTarget(const CLightSoftShadowRec* r, TSample* s, const Frame& frame,
+                                                double P[3]) {
+  const float u1 = Signed(&s->mRand), u2 = Signed(&s->mRand);
+  frame.Map(s->mPos[0] + u1 * s->mHalf[0], s->mPos[1] + u2 * s->mHalf[1], s->mPos[2], P);
+  if (r->mBothSides) return true;
+  const double* p = PositionOf(*r, *s);
+  const double d[3] = {P[0] - p[0], P[1] - p[1], P[2] - p[2]};
+  return !Grazes(d, r->mNormal);
+}
+
+// One sample of a cell towards its target P into the diffuse sum given;
+// without shadows (the transmissions reused) P is not read and the ray
+// falls away at compile time.
 template <bool shadows, bool plain>
 [[gnu::optimize("no-tree-slp-vectorize"), gnu::always_inline]] inline bool SampleCell(CLightSoftShadowRec* r,
                                                                                       LightRec* light, TSample* s,
-                                                                                      const Frame& frame,
+                                                                                      const double P[3],
                                                                                       SoftShadowAccum* diffuse) {
-  // The target only a shadow ray reads.
-  double P[3];
-  if constexpr (shadows) {
-    const float u1 = Signed(&s->mRand), u2 = Signed(&s->mRand);
-    frame.Map(s->mPos[0] + u1 * s->mHalf[0], s->mPos[1] + u2 * s->mHalf[1], s->mPos[2], P);
-    if (!r->mBothSides) {
-      const double* p = PositionOf(*r, *s);
-      const double d[3] = {P[0] - p[0], P[1] - p[1], P[2] - p[2]};
-      if (Grazes(d, r->mNormal)) return false;
-    }
-  }
   float colour[3] = {s->mColor[0], s->mColor[1], s->mColor[2]};
   if (!plain && r->mSampleTexture) {
     // The texture seen along the sample's direction.
@@ -368,14 +381,13 @@ template <bool shadows, bool plain>
 
 template <bool shadows, bool plain>
 [[gnu::optimize("no-tree-slp-vectorize")]] bool ExecSample(CLightSoftShadowRec* r, LightRec* light, TSample* s,
-                                                           const Frame& frame) {
-  return SampleCell<shadows, plain>(r, light, s, frame, &r->mAccDiffuse);
+                                                           const double P[3]) {
+  return SampleCell<shadows, plain>(r, light, s, P, &r->mAccDiffuse);
 }
 
-bool Exec1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shadows, const Frame& frame) {
-  if (PlainPoint(*r))
-    return shadows ? ExecSample<true, true>(r, light, s, frame) : ExecSample<false, true>(r, light, s, frame);
-  return shadows ? ExecSample<true, false>(r, light, s, frame) : ExecSample<false, false>(r, light, s, frame);
+bool Exec1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shadows, const double P[3]) {
+  if (PlainPoint(*r)) return shadows ? ExecSample<true, true>(r, light, s, P) : ExecSample<false, true>(r, light, s, P);
+  return shadows ? ExecSample<true, false>(r, light, s, P) : ExecSample<false, false>(r, light, s, P);
 }
 
 // A light without range or falloff: its cells' weights are their shares of
@@ -383,6 +395,11 @@ bool Exec1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shado
 bool PlainCells(const CLightSoftShadowRec& r, const LightRec* light) {
   const AreaOptions* o = r.mOptions;
   return !(light->flags & kLightRange) && !(o && (o->mFalloffU != 0 || o->mFalloffV != 0));
+}
+
+bool HasAvx2() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
 }
 
 // W lanes of doubles: 4 for AVX2, 2 for SSE2.
@@ -409,18 +426,46 @@ template <int W, class Value>
 [[gnu::target("avx2")]] inline CellLanes<4>::Lanes SqrtLanes(CellLanes<4>::Lanes q) { return _mm256_sqrt_pd(q); }
 inline CellLanes<2>::Lanes SqrtLanes(CellLanes<2>::Lanes q) { return _mm_sqrt_pd(q); }
 
+struct CellSums {
+  double distance = 0, importance = 0, emission = 0;
+};
+
+// Scales a weighed cell's importance by how it faces the point and by its
+// brightest channel, and adds the cell to the sums.
+[[gnu::always_inline]] inline void FaceCell(TSample& s, double bright, bool bothSides, CellSums& sums) {
+  const double c = s.mCosRecv;
+  const double facing = c > 0 ? c : (bothSides ? -c : 0);
+  s.mWeight *= facing * bright;
+  sums.distance += s.mSolid * s.mDist;
+  sums.importance += s.mWeight;
+  sums.emission += s.mSolid;
+}
+
 // The weights, directions and cosines of the cells of a light without range
 // or falloff, W at a time: the square roots and divisions are most of
 // weighing a cell, and each lane is rounded as the scalar operations in the
 // same order round it, so every bit stays (no fused multiply-adds: neither
-// target enables them).
-template <int W>
+// target enables them).  With the frame's lanes of the cells (the record's
+// own cells, lanes.Fits) their centres and shares are loaded, not worked
+// out, and each cell is faced into the sums as it is weighed; without,
+// the cells' own positions and halves are mapped (sub-cells, the average).
+template <int W, bool fromLanes>
 [[gnu::always_inline]] inline void WeighPlainCells(const CLightSoftShadowRec& r, TSample* s, std::uint32_t n,
-                                                   const Frame& f) {
+                                                   const Frame& f, CellSums* sums) {
   using Lanes = typename CellLanes<W>::Lanes;
   const double* N = r.mNormal;
   const double area = r.mArea;
   if (n == 0) return;
+  const TCellLanes& lanes = r.mLanes;
+  const bool bothSides = r.mBothSides;
+  CellSums sum;
+  if constexpr (fromLanes) sum = *sums;
+  // Through the lanes each cell is given its random state and position
+  // here, as PlaceSamples gives them, in the pass that weighs it.
+  const std::uint32_t positions = r.mPositionCount, seed = r.mSeed;
+  auto refOf = [&](std::uint32_t k) __attribute__((always_inline)) -> const TPosFacet* {
+    return positions ? &r.mPositions[positions == 1 ? 0 : k % positions] : nullptr;
+  };
   // A block's vectors to the cells, their lengths and the weights (no
   // arrays: a struct of vectors alone stays in registers).
   struct Front {
@@ -436,23 +481,39 @@ template <int W>
     const double* p[W];
     for (int j = 0; j < W; ++j) {
       cell[j] = &s[std::min(i + j, n - 1)];
-      p[j] = PositionOf(r, *cell[j]);
+      if constexpr (fromLanes)
+        p[j] = PositionAt(r, refOf(std::min(i + j, n - 1)));
+      else
+        p[j] = PositionOf(r, *cell[j]);
     }
-    const Lanes x = GatherLanes<W>([&](std::size_t j) { return cell[j]->mPos[0]; });
-    const Lanes y = GatherLanes<W>([&](std::size_t j) { return cell[j]->mPos[1]; });
-    const Lanes z = GatherLanes<W>([&](std::size_t j) { return cell[j]->mPos[2]; });
-    const Lanes hx = GatherLanes<W>([&](std::size_t j) { return cell[j]->mHalf[0]; });
-    const Lanes hy = GatherLanes<W>([&](std::size_t j) { return cell[j]->mHalf[1]; });
     const Lanes P[3] = {GatherLanes<W>([&](std::size_t j) { return p[j][0]; }),
                         GatherLanes<W>([&](std::size_t j) { return p[j][1]; }),
                         GatherLanes<W>([&](std::size_t j) { return p[j][2]; })};
     Front b;
-    b.x = f.O[0] + x * f.X[0] + y * f.Y[0] + z * f.Z[0] - P[0];
-    b.y = f.O[1] + x * f.X[1] + y * f.Y[1] + z * f.Z[1] - P[1];
-    b.z = f.O[2] + x * f.X[2] + y * f.Y[2] + z * f.Z[2] - P[2];
+    if constexpr (fromLanes) {
+      // The lanes end on a whole block, its spare lanes the last cell's.
+      auto load = [&](const double* a) __attribute__((always_inline)) {
+        Lanes v;
+        std::memcpy(&v, a + i, sizeof v);
+        return v;
+      };
+      b.x = load(lanes.Centre(0)) - P[0];
+      b.y = load(lanes.Centre(1)) - P[1];
+      b.z = load(lanes.Centre(2)) - P[2];
+      b.w = load(lanes.Share());
+    } else {
+      const Lanes x = GatherLanes<W>([&](std::size_t j) { return cell[j]->mPos[0]; });
+      const Lanes y = GatherLanes<W>([&](std::size_t j) { return cell[j]->mPos[1]; });
+      const Lanes z = GatherLanes<W>([&](std::size_t j) { return cell[j]->mPos[2]; });
+      const Lanes hx = GatherLanes<W>([&](std::size_t j) { return cell[j]->mHalf[0]; });
+      const Lanes hy = GatherLanes<W>([&](std::size_t j) { return cell[j]->mHalf[1]; });
+      b.x = f.O[0] + x * f.X[0] + y * f.Y[0] + z * f.Z[0] - P[0];
+      b.y = f.O[1] + x * f.X[1] + y * f.Y[1] + z * f.Z[1] - P[1];
+      b.z = f.O[2] + x * f.X[2] + y * f.Y[2] + z * f.Z[2] - P[2];
+      b.w = area > 0 ? 4.0 * hx * hy / area : Lanes{};
+    }
     const Lanes q = b.x * b.x + b.y * b.y + b.z * b.z;
     b.d = SqrtLanes(q);
-    b.w = area > 0 ? 4.0 * hx * hy / area : Lanes{};
     return b;
   };
   // Each block's square roots are started before the block ahead of it
@@ -472,23 +533,45 @@ template <int W>
         t.mWeight = t.mSolid = 0;
         for (int k = 0; k < 3; ++k) t.mDir[k] = 0;
         t.mCosRecv = Dot(t.mDir, N);
-        continue;
+      } else {
+        for (int k = 0; k < 3; ++k) t.mDir[k] = dir[k][j];
+        t.mWeight = t.mSolid = b.w[j];
+        t.mCosRecv = c[j];
       }
-      for (int k = 0; k < 3; ++k) t.mDir[k] = dir[k][j];
-      t.mWeight = t.mSolid = b.w[j];
-      t.mCosRecv = c[j];
+      if constexpr (fromLanes) {
+        t.mRand = (lanes.Multiplier()[i + j] * seed + lanes.Increment()[i + j]) ^ 0xAAAAAAAAu;
+        t.mRef = refOf(i + j);
+        FaceCell(t, lanes.Bright()[i + j], bothSides, sum);
+      }
     }
     b = next;
   }
+  if constexpr (fromLanes) *sums = sum;
 }
 
 [[gnu::target("avx2")]] void WeighPlainCellsAvx2(const CLightSoftShadowRec& r, TSample* s, std::uint32_t n,
                                                  const Frame& f) {
-  WeighPlainCells<4>(r, s, n, f);
+  WeighPlainCells<4, false>(r, s, n, f, nullptr);
 }
 
 void WeighPlainCellsSse2(const CLightSoftShadowRec& r, TSample* s, std::uint32_t n, const Frame& f) {
-  WeighPlainCells<2>(r, s, n, f);
+  WeighPlainCells<2, false>(r, s, n, f, nullptr);
+}
+
+// The record's own cells through its lanes, faced into the sums.  Out of
+// line, as FaceCells is: the sums stay in registers.
+[[gnu::target("avx2"), gnu::noinline]] CellSums WeighLaneCellsAvx2(const CLightSoftShadowRec& r, TSample* s,
+                                                                    std::uint32_t n, const Frame& f) {
+  CellSums sums;
+  WeighPlainCells<4, true>(r, s, n, f, &sums);
+  return sums;
+}
+
+[[gnu::noinline]] CellSums WeighLaneCellsSse2(const CLightSoftShadowRec& r, TSample* s, std::uint32_t n,
+                                              const Frame& f) {
+  CellSums sums;
+  WeighPlainCells<2, true>(r, s, n, f, &sums);
+  return sums;
 }
 
 // The weights of one area-light cell seen from its position (and, for a
@@ -542,9 +625,8 @@ void AreaWeight(CLightSoftShadowRec* r, LightRec* light, TSample* s, const Frame
 // Every cell's weights and its cosine at the point, four at a time where
 // the processor has AVX2.
 void WeighCells(CLightSoftShadowRec* r, LightRec* light, TSample* s, std::uint32_t n, const Frame& f) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
   if (PlainCells(*r, light)) {
-    (avx2 ? WeighPlainCellsAvx2 : WeighPlainCellsSse2)(*r, s, n, f);
+    (HasAvx2() ? WeighPlainCellsAvx2 : WeighPlainCellsSse2)(*r, s, n, f);
     return;
   }
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -657,14 +739,20 @@ void ExecMSample(CLightSoftShadowRec* r, LightRec* light, TSample* s, std::int32
       t.mHalf[1] = s->mHalf[1] / float(q);
     }
     WeighCells(r, light, sub, std::uint32_t(count), f);
+    // The sub-cells that fire, with their random states and targets.
+    bool fires[kBatch];
+    double targets[kBatch][3];
     for (std::int32_t b = 0; b < count; ++b) {
       TSample& t = sub[b];
       t.mSolid *= r->mDropoffFactor;
-      if (t.mCosRecv < 0 && !r->mBothSides) continue;
+      fires[b] = !(t.mCosRecv < 0 && !r->mBothSides);
+      if (!fires[b]) continue;
       s->mRand = Step(s->mRand);
       t.mRand = s->mRand;
-      Exec1Sample(r, light, &t, shadows, f);
+      if (shadows) fires[b] = SampleTarget(r, &t, f, targets[b]);
     }
+    for (std::int32_t b = 0; b < count; ++b)
+      if (fires[b]) Exec1Sample(r, light, &sub[b], shadows, targets[b]);
   }
 }
 
@@ -713,12 +801,6 @@ template <class Sample>
     if (s != current) follow(s);
 }
 
-void FireGroup(CLightSoftShadowRec* r, LightRec* light, TSample* pending, TSample* representative, TSample* current,
-               bool shadows, const Frame& f) {
-  FireGroupWith(pending, representative, current,
-                [&](TSample* s, bool first) { return Exec1Sample(r, light, s, first && shadows, f); });
-}
-
 // The turns of a plain point without shadow rays: its samples make no
 // call, so the diffuse sum stays in registers between them rather than go
 // through memory every sample (the same additions in the same order).
@@ -727,7 +809,7 @@ void FireGroup(CLightSoftShadowRec* r, LightRec* light, TSample* pending, TSampl
                                                                       const Frame& f) {
   SoftShadowAccum sum = r->mAccDiffuse;
   auto sample = [&](TSample* s, bool) __attribute__((always_inline)) {
-    return SampleCell<false, true>(r, light, s, f, &sum);
+    return SampleCell<false, true>(r, light, s, nullptr, &sum);
   };
   for (std::uint32_t t = 0; t < count; ++t) {
     const Turn& turn = turns[t];
@@ -744,41 +826,43 @@ void FireGroup(CLightSoftShadowRec* r, LightRec* light, TSample* pending, TSampl
   r->mAccDiffuse = sum;
 }
 
-// The turns of a plain point with shadow rays, each sample's step called
-// straight rather than through the choice of step that every sample made.
+// The turns of a point with shadow rays, each sample's step chosen once
+// for the point rather than by every sample; the targets of the turns'
+// shadowed cells come first (see SampleTarget).
+template <bool plain>
 void SampleTurnsShadowed(CLightSoftShadowRec* r, LightRec* light, const Turn* turns, std::uint32_t count,
                          const Frame& f) {
+  double targets[kTurnsAtOnce][3];
+  bool clear[kTurnsAtOnce];
+  for (std::uint32_t t = 0; t < count; ++t)
+    if (turns[t].k <= 1) clear[t] = SampleTarget(r, turns[t].cell, f, targets[t]);
   for (std::uint32_t t = 0; t < count; ++t) {
     const Turn& turn = turns[t];
     if (turn.k == 0)
       FireGroupWith(turn.pending, turn.cell, turn.current, [&](TSample* s, bool first) {
-        return first ? ExecSample<true, true>(r, light, s, f) : ExecSample<false, true>(r, light, s, f);
+        return first ? clear[t] && ExecSample<true, plain>(r, light, s, targets[t])
+                     : ExecSample<false, plain>(r, light, s, nullptr);
       });
-    else if (turn.k == 1)
-      ExecSample<true, true>(r, light, turn.cell, f);
-    else
+    else if (turn.k == 1 && clear[t])
+      ExecSample<true, plain>(r, light, turn.cell, targets[t]);
+    else if (turn.k > 1)
       ExecMSample(r, light, turn.cell, turn.k, true, f);
   }
 }
 
-struct CellSums {
-  double distance = 0, importance = 0, emission = 0;
-};
-
-// Scales each cell's importance by how it faces the point and its
-// brightest channel, and sums the cells.  Out of line: inlined into the
-// sampler, the sums lived in memory, one round trip a cell.
-[[gnu::noinline]] CellSums FaceCells(TSample* samples, std::uint32_t n, bool bothSides) {
+// Faces every weighed cell into the sums.  Out of line: inlined into the
+// sampler, the sums lived in memory, one round trip a cell.  The cells'
+// random states are placed here (nothing before reads them): the seed's
+// steps, one after another, wait on each other as the sums do, and side by
+// side with them take no time of their own.
+[[gnu::noinline]] CellSums FaceCells(TSample* samples, std::uint32_t n, bool bothSides, std::uint32_t* seed) {
   CellSums sums;
+  std::uint32_t state = *seed;
   for (std::uint32_t i = 0; i < n; ++i) {
-    TSample& s = samples[i];
-    const double c = s.mCosRecv;
-    const double facing = c > 0 ? c : (bothSides ? -c : 0);
-    s.mWeight *= facing * Max3(s.mColor);
-    sums.distance += s.mSolid * s.mDist;
-    sums.importance += s.mWeight;
-    sums.emission += s.mSolid;
+    SeedSample(&state, &samples[i]);
+    FaceCell(samples[i], Max3(samples[i].mColor), bothSides, sums);
   }
+  *seed = state;
   return sums;
 }
 
@@ -819,10 +903,18 @@ class BudgetWalk {
     std::uint32_t i = mNext, count = 0;
     for (; i < mCount && count < kTurnsAtOnce; ++i) {
       TSample* s = &mSamples[i];
-      const double g = s->mWeight / sumI * B, h = s->mSolid / sumE * B;
-      if (std::max(g, h) < least) continue;
+      const double g = s->mWeight / sumI * B;
       const bool away = s->mCosRecv < 0 && !bothSides;
-      if (away && h < 2) continue;
+      // The share by emission matters only to a cell whose share by
+      // importance is below the least (or NaN: the greater of the two
+      // is then never below it) or that faces away: most cells are spared
+      // its division, which the walk's divisions queued behind.
+      double h = 0;
+      if (g < least || away) {
+        h = s->mSolid / sumE * B;
+        if (std::max(g, h) < least) continue;
+        if (away && h < 2) continue;
+      }
       s->mSolid *= dropoff;
       if (g < 1 && !away) {
         e += g;
@@ -890,10 +982,18 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   r->mHighlight = highlight.Init(light, v) ? &highlight : nullptr;
   r->mSampleTexture = light->maps && (light->secondFlags & kAreaMapInGI);
   TSample* samples = r->mSamples.Data();
-  PlaceSamples(r, samples, n);
   const Frame f = LightFrame(light);
-  WeighCells(r, light, samples, n, f);
-  const CellSums sums = FaceCells(samples, n, r->mBothSides);
+  const bool lanes = PlainCells(*r, light) && r->mLanes.Fits(samples, n, f, r->mArea);
+  CellSums sums;
+  if (lanes) {
+    EnsurePositions(r);
+    sums = (HasAvx2() ? WeighLaneCellsAvx2 : WeighLaneCellsSse2)(*r, samples, n, f);
+    r->mSeed = r->mLanes.Multiplier()[n - 1] * r->mSeed + r->mLanes.Increment()[n - 1];
+  } else {
+    PlacePositions(r, samples, n);
+    WeighCells(r, light, samples, n, f);
+    sums = FaceCells(samples, n, r->mBothSides, &r->mSeed);
+  }
   const double sumD = sums.distance, sumI = sums.importance, sumE = sums.emission;
   if (sumI < 1e-9 || !(sumE > 0)) return false;
   r->mDropoffFactor = light->dropoff ? DropoffAt(light, sumD / sumE) : 1.0;
@@ -905,18 +1005,23 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   Turn turns[kTurnsAtOnce];
   const bool plain = PlainPoint(*r);
   while (const std::uint32_t count = walk.Plan(turns)) {
+    if (shadows) {
+      (plain ? SampleTurnsShadowed<true> : SampleTurnsShadowed<false>)(r, light, turns, count, f);
+      continue;
+    }
     if (plain) {
-      (shadows ? SampleTurnsShadowed : SampleTurnsUnshadowed)(r, light, turns, count, f);
+      SampleTurnsUnshadowed(r, light, turns, count, f);
       continue;
     }
     for (std::uint32_t t = 0; t < count; ++t) {
       const Turn& turn = turns[t];
       if (turn.k == 0)
-        FireGroup(r, light, turn.pending, turn.cell, turn.current, shadows, f);
+        FireGroupWith(turn.pending, turn.cell, turn.current,
+                      [&](TSample* s, bool) { return ExecSample<false, false>(r, light, s, nullptr); });
       else if (turn.k == 1)
-        Exec1Sample(r, light, turn.cell, shadows, f);
+        ExecSample<false, false>(r, light, turn.cell, nullptr);
       else
-        ExecMSample(r, light, turn.cell, turn.k, shadows, f);
+        ExecMSample(r, light, turn.cell, turn.k, false, f);
     }
   }
   if (r->mAccDiffuse.count == 0 && r->mAccSecond.count == 0) return false;

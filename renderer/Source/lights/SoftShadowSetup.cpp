@@ -107,12 +107,26 @@ bool CLightSoftShadowRec::CopyFrom(const CLightSoftShadowRec& o) {
   return samples && positions && facets;
 }
 
+CellFrame LightCellFrame(const LightRec* light) {
+  CellFrame f;
+  LightAxes(light, f.X, f.Y, f.Z, f.O);
+  return f;
+}
+
 bool Dup2Threads(LightRec* light) {
   AreaLightRec* data = light->area;
   if (!data || data->records.Count() == 0) return false;
   bool ok = true;
   for (std::uint32_t i = 1; i < data->records.Count(); ++i) ok = data->records[i].CopyFrom(data->records[0]) && ok;
   for (std::uint32_t i = 0; i < data->records.Count(); ++i) data->records[i].mThread = std::int32_t(i);
+  // Each thread's lanes point into its own cells, after every copy has its memory.
+  const bool rectangle = (light->secondFlags & kAreaRectangle) && !(light->secondFlags & kAreaObjectLight);
+  const CellFrame frame = LightCellFrame(light);
+  for (CLightSoftShadowRec& r : data->records)
+    if (rectangle && r.mOptions)
+      r.mLanes.Build(r.mSamples.Data(), r.mSamples.Count(), frame, r.mArea);
+    else
+      r.mLanes.Free();
   return ok;
 }
 
