@@ -1,0 +1,57 @@
+/* The per-pixel path of a frame, caller before callee, in one block of its
+   own at a page boundary.  Its code fills most of the first-level
+   instruction cache, so the cache sets it takes must not hang on the size
+   of unrelated code linked before it.  The renderer is compiled with
+   -ffunction-sections; a name that no longer matches only drops that
+   function back into .text.  Cold parts (.text.unlikely.*) stay out. */
+SECTIONS
+{
+  .text.pixel : ALIGN(4096)
+  {
+    *(.text._Z14ListBandFacetsRK12ShadeContextRSt6vectorIP5FacetSaIS4_EE*)
+    *(.text._ZN12_GLOBAL__N_19DrawFacetERNS_13PriorityStateENS_9ProcedureEiij*)
+    *(.text._Z10WalkBlocksIZN12_GLOBAL__N_111PaintOpaqueILi4EEEvR12ShadeContextbbEUlRK10PaintBlockE_EvS3_iT_*)
+    *(.text._Z9UEAbortedv*)
+    *(.text._Z8PollHostSt8optionalIjE*)
+    *(.text._Z9CalcColorP12ShadeContextiiii*)
+    *(.text._ZN13StepperCursor4ReadEiffPf*)
+    *(.text._Z11EvalStepperRK7Stepperbff*)
+    *(.text._Z7CalcPosPK5FacetPdS2_S2_dd*)
+    *(.text._ZN12_GLOBAL__N_16ViewOfEP13ShaderVarsRec*)
+    *(.text._Z6CalcUVPK6UVDataddPfS2_*)
+    *(.text._Z11CalcTextureP13ShaderVarsRecbbPKf*)
+    *(.text._ZN12_GLOBAL__N_18ApplyMapEP13ShaderVarsRecb*)
+    *(.text._Z14SampleMapColorPK9MapBufferPffffffPjfP7PageSet*)
+    *(.text._ZN12_GLOBAL__N_110GatherWithINS_L10kReadColorMUlRT_llPfE_EEENS_8GatheredER14MapTexelReaderPK9MapBufferffffPjNS_8WeighingES1_*)
+    *(.text._ZN14MapTexelReader8NewBlockEllll*)
+    *(.text._ZN14MapTexelReader9ReadEntryEP14CachePageEntryimPf*)
+    *(.text._ZN14MapTexelReader9SeamBlockEllll*)
+    *(.text._ZN14MapTexelReader15FirstInQuadrantEillPf*)
+    *(.text._ZN14SharedMapPages3ForEPK9MapBuffer*)
+    *(.text._Z14TakeThreadHoldP14CachePageEntry*)
+    *(.text._Z14ReleasePageSetP7PageSet*)
+    *(.text._ZN12_GLOBAL__N_112ColourResultERKNS_8GatheredEPK9MapBufferPfffb*)
+    *(.text._Z19CalcBumpFourSamplesP13ShaderVarsRec*)
+    *(.text._Z10MapHeightsPK13TextureMapRecPA2_KfifffPjPfP7PageSet*)
+    *(.text._Z9ApplyBumpP13ShaderVarsRecffffPfS1_S1_*)
+    *(.text._Z8XYZ2Seedddd*)
+    *(.text._Z16ApplyShaderColorPfPKfj*)
+    *(.text._Z11ApplyShaderP13ShaderVarsRecPfjj*)
+    *(.text._Z9CalcShadeP13ShaderVarsRec*)
+    *(.text._Z9CalcLightP13ShaderVarsRecP8LightRecfff*)
+    *(.text._Z15GetLightDropoffPK8LightRecd*)
+    *(.text._Z13GroupExcludedPK8GroupRecPK8LightRec*)
+    *(.text._Z21SetupEdgeTransparencyP13ShaderVarsRec*)
+    *(.text._Z16CalcTransparencyP13ShaderVarsRec*)
+    *(.text._Z15CalcFresnelTermP13ShaderVarsRec*)
+    *(.text._Z9ShadeRaysP13ShaderVarsRec*)
+    *(.text._Z15AntialiasedRaysP13ShaderVarsRec*)
+    *(.text._Z12FinishSampleP12ShadeContextiibff*)
+    *(.text._Z7To12Bitf*)
+    *(.text._ZN12_GLOBAL__N_112PlainAverageILi16EEEvPKPKhPhPj*)
+    *(.text._Z10FixDPixelsPKPhS_i*)
+    *(.text._Z15ReduceBy2PixelsPKhS0_Phi*)
+    *(.text._Z14GetSlabCountMPP12ShadeContextPPf*)
+  }
+}
+INSERT BEFORE .text;
