@@ -6,11 +6,17 @@
 #include <mutex>
 #include <thread>
 
+#include "renderer/Source/RayTracer/WorkStage.h"
+
 struct BSPJobPool::Ranges {
   std::size_t n, range;
   std::uint32_t count;
   std::function<void(std::size_t, std::size_t, std::size_t)> body;
-  std::atomic<std::uint32_t> next{0}, finished{0};
+  std::atomic<std::uint32_t> next{0};
+  // The caller's last wait is for the helpers' last ranges, a few
+  // microseconds: the stage's atomic wait spins that long before it sleeps,
+  // where a condition's wait slept at once and took a wake-up to come back.
+  WorkStage finished;
 
   // Runs ranges until none is left to take.
   void Take() {
@@ -19,16 +25,8 @@ struct BSPJobPool::Ranges {
       if (r >= count) return;
       const std::size_t from = r * range;
       body(r, from, std::min(n, from + range));
-      if (finished.fetch_add(1, std::memory_order_acq_rel) + 1 == count) finished.notify_one();
+      finished.Finish(1);
     }
-  }
-
-  // The caller's last wait is for the helpers' last ranges, a few
-  // microseconds: the atomic's wait spins that long before it sleeps, where
-  // a condition's wait slept at once and took a wake-up to come back.
-  void Wait() const {
-    for (std::uint32_t seen; (seen = finished.load(std::memory_order_acquire)) != count;)
-      finished.wait(seen, std::memory_order_acquire);
   }
 };
 
@@ -65,6 +63,7 @@ void BSPJobPool::RunRanges(std::size_t n, std::size_t range,
   work->n = n;
   work->range = range;
   work->count = count;
+  work->finished.SetItems(count);
   work->body = body;
   const std::size_t helpers = std::min<std::size_t>(threads_ - 1, count - 1);
   if (helpers > 0) {
@@ -76,7 +75,7 @@ void BSPJobPool::RunRanges(std::size_t n, std::size_t range,
     signal_.notify_all();
   }
   work->Take();
-  work->Wait();
+  work->finished.Wait();
 }
 
 void BSPJobPool::Run(const Job& job) {
