@@ -424,6 +424,17 @@ void PackBSPLeaves(std::uintptr_t* ref, bool* failed) {
   PackBSPLeaf(ref, failed);
 }
 
+// The root leaf again, from the header it had and the list of its facets,
+// for the serial refinement after the tasks gave up: they took the first
+// apart.  The heap's figures still count the first.
+BSPLeaf* RemakeRoot(const BSPLeaf& header, Facet* const* facets) {
+  auto* root = static_cast<BSPLeaf*>(UMAllocate(LeafBytes(header.count)));
+  if (!root) return nullptr;
+  *root = header;
+  std::memcpy(root->Facets(), facets, sizeof(Facet*) * header.count);
+  return root;
+}
+
 // After a failed or cancelled build no leaf may stay on the plain heap: the
 // frame's sweep frees only budget blocks.
 void ReleaseDirectLeaves(std::uintptr_t ref) {
@@ -486,15 +497,24 @@ void BuildBSPTree() {
   if (setup == Setup::kStop) return;
   const std::uint64_t least = LeastBytes(b.facets);
 
-  // The tasks refine a copy of the root.
   bool tasks = false;
   std::vector<std::uintptr_t*> largeLeaves;
   if (setup == Setup::kBoxes && ShowBoxProgress(&b, bad) && theLeafSelector.Count() > 0) {
     const TaskBuildInput input{b.facets, b.threads, b.nodeLimit, budget, b.margin, b.sideFlags, ShowReferences, &b};
+    const BSPLeaf header = *root;
     tasks = RefineAsTasks(input, &frame.bspRoot, &largeLeaves) != TaskBuildEnd::kLimit;
     if (!tasks) {
-      // The root leaf is still queued and untouched.  The other threads
-      // wait for the large leaves' classifications.
+      root = RemakeRoot(header, all.get());
+      frame.bspRoot = TagLeaf(root);
+      theLeafSelector.Reset();
+      if (!root) {
+        ReleaseBoxChunks(&b);
+        ClearBoxLinks(&b, all.get());
+        UEMemoryError(kBSPTag, -1, static_cast<std::int64_t>(least), nullptr);
+        return;
+      }
+      theLeafSelector.AddLeafToTree(root);
+      // The other threads wait for the large leaves' classifications.
       BSPJobPool pool(b.threads, nullptr, true);
       SerialRefinement serial{&b, &pool};
       gSerialBuild = &serial;
@@ -515,7 +535,6 @@ void BuildBSPTree() {
     }
   }
   theLeafSelector.Reset();
-  if (tasks) theBSPHeap.DeleteBSPLeaf(root);
   ReleaseBoxChunks(&b);
   // The facets' links still name their boxes: the layout overwrites them in
   // its own pass, every other way out clears them.

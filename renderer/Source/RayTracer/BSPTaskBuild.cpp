@@ -223,12 +223,10 @@ TaskBuildEnd RefineAsTasks(const TaskBuildInput& input, std::uintptr_t* root,
   BSPLeaf* original = AsBSPLeaf(*root);
   std::vector<ThreadHeap> heaps(input.threads);
   for (ThreadHeap& h : heaps) h.heap.Init(0);
-  // The attempt refines a copy: the root stays as it was for a serial
-  // refinement after a limit.
-  BSPLeaf* copy = heaps[0].heap.CreateBSPLeaf(original->count);
-  if (!copy) return TaskBuildEnd::kLimit;
-  std::memcpy(static_cast<void*>(copy), original, LeafBytes(original->count));
-  std::uintptr_t tree = TagLeaf(copy);
+  // The attempt refines the root itself: a copy for a serial refinement
+  // after a limit cost a serial pass over its facets every build, where the
+  // caller can make the root again from its list in the rare case it needs.
+  std::uintptr_t tree = *root;
 
   std::vector<Pending> pending(input.threads);
   Attempt attempt;

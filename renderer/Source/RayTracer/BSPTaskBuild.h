@@ -24,13 +24,15 @@ struct TaskBuildInput {
 
 enum class TaskBuildEnd {
   kDone,     // the tree is complete; the heaps are joined into theBSPHeap
-  kLimit,    // a limit (nodes, duplication, budget, a heap chunk) was met: nothing of the attempt is left
+  kLimit,    // a limit (nodes, duplication, budget, a heap chunk) was met: nothing of the attempt is left, nor the root leaf
   kAborted,  // a cancel arrived: the partial tree stands, joined into theBSPHeap
 };
 
-// Refines a copy of the root leaf `*root` (of theBSPHeap, with its facet
-// boxes made), which then replaces it in `*root`; the root leaf itself is
-// left to the caller, also after a limit.  `largeLeaves` receives the
-// references of the tree's leaves of more than 8 facets (on the plain heap).
+// Refines the root leaf `*root` (of theBSPHeap, with its facet boxes made)
+// into the tree that then replaces it in `*root`.  The root leaf becomes part
+// of the tree or is freed, also after a limit: then `*root` still names it,
+// and the caller makes it again for a serial refinement.  `largeLeaves`
+// receives the references of the tree's leaves of more than 8 facets (on the
+// plain heap).
 TaskBuildEnd RefineAsTasks(const TaskBuildInput& input, std::uintptr_t* root,
                            std::vector<std::uintptr_t*>* largeLeaves);
