@@ -14,7 +14,7 @@ struct BSPJobPool::Ranges {
   std::function<void(std::size_t, std::size_t, std::size_t)> body;
   std::atomic<std::uint32_t> next{0};
   // The caller's last wait is for the helpers' last ranges, a few
-  // microseconds: the stage's atomic wait spins that long before it sleeps,
+  // microseconds: the stage's wait watches that long before it sleeps,
   // where a condition's wait slept at once and took a wake-up to come back.
   WorkStage finished;
 
@@ -104,7 +104,7 @@ void BSPJobPool::Work() {
       }
     }
     if (!taken) {
-      signal_.wait(seen, std::memory_order_relaxed);
+      WaitForChange(signal_, seen, std::memory_order_relaxed);
       continue;
     }
     Run(job);

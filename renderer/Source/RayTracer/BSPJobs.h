@@ -2,10 +2,10 @@
 // The jobs of the BSP build's threads: subtrees to refine and ranges of a
 // large leaf's facets to classify.  The threads of one parallel region take
 // jobs until none is left and none is running (or the pool is closed);
-// a thread without a job sleeps on the pool's signal.  The pool's lock is
-// held only to put or take a job.  Its atomics are what ThreadSanitizer sees
-// hand a job over; OpenMP tasks would hand their data through the
-// uninstrumented runtime.
+// a thread without a job waits on the pool's signal (WaitForChange).  The
+// pool's lock is held only to put or take a job.  Its atomics are what
+// ThreadSanitizer sees hand a job over; OpenMP tasks would hand their data
+// through the uninstrumented runtime.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -69,7 +69,7 @@ class BSPJobPool {
   const std::uint32_t threads_;
   const RefineFn refine_;
   SpinLock lock_;
-  // Changed under the lock at every put and at the end; an idle thread sleeps
+  // Changed under the lock at every put and at the end; an idle thread waits
   // until it changes from what it saw under the lock.
   std::atomic<std::uint32_t> signal_{0};
   std::deque<Job> jobs_;

@@ -1,5 +1,5 @@
 // The BSP refinement as jobs of the build's pool, on the threads of one
-// parallel region: a thread without a job sleeps until one comes or all are
+// parallel region: a thread without a job waits until one comes or all are
 // done.
 #include "renderer/Source/RayTracer/BSPTaskBuild.h"
 
