@@ -1,11 +1,12 @@
-/* The per-pixel path of a frame, caller before callee, in one block of its
-   own at a page boundary.  Its code fills most of the first-level
-   instruction cache, so the cache sets it takes must not hang on the size
-   of unrelated code linked before it.  The renderer is compiled with
-   -ffunction-sections; a name that no longer matches only drops that
-   function back into .text.  Cold parts (.text.unlikely.*) stay out. */
+/* The hot paths of a frame, each in a block of its own at a page boundary
+   with its functions caller before callee, so that the first-level
+   instruction cache sets they take do not hang on the size of unrelated code
+   linked before them.  The renderer is compiled with -ffunction-sections; a
+   name that no longer matches only drops that function back into .text.
+   Cold parts (.text.unlikely.*) stay out. */
 SECTIONS
 {
+  /* The per-pixel path; its code fills most of the cache. */
   .text.pixel : ALIGN(4096)
   {
     *(.text._Z14ListBandFacetsRK12ShadeContextRSt6vectorIP5FacetSaIS4_EE*)
@@ -52,6 +53,18 @@ SECTIONS
     *(.text._Z10FixDPixelsPKPhS_i*)
     *(.text._Z15ReduceBy2PixelsPKhS0_Phi*)
     *(.text._Z14GetSlabCountMPP12ShadeContextPPf*)
+  }
+  /* A ray's walk of the frame's tree and its leaf test, which every cast
+     ray and shadow ray takes. */
+  .text.ray : ALIGN(4096)
+  {
+    *(.text._Z7CastRayP9RayRecord*)
+    *(.text._Z15RayBoxIntersectPKdS0_S0_S0_PdS1_*)
+    *(.text._Z16RayNodeIntersectP9RayRecordP7BSPLeafPP8GroupRec*)
+    *(.text._ZN12_GLOBAL__N_113QuadLanesAvx2EPK9RayRecordPK7BSPLeafjP11LaneFigures*)
+    *(.text._Z14RecordFacetHitP9RayRecordP5FacetRK8FacetHit*)
+    *(.text._Z9AddVolumeP10VolumeListP8GroupRec*)
+    *(.text._Z10CopyVolumeP10VolumeListPKS_*)
   }
 }
 INSERT BEFORE .text;
