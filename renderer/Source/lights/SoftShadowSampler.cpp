@@ -280,6 +280,35 @@ namespace {
          std::abs(before[0]) <= kHuge && std::abs(before[1]) <= kHuge && std::abs(before[2]) <= kHuge;
 }
 
+// The sample's transmissions from the colour its shadow ray took and the
+// one it brought back.  Most rays come back with the colour they took:
+// x / x is exactly 1 for any finite x, so only a changed (or infinite)
+// colour divides, and only then can the sample count as blocked.
+[[gnu::always_inline]] inline void TakeTransmissions(CLightSoftShadowRec* r, TSample* s, const float before[3],
+                                                     const float after[3]) {
+  if (Unchanged(before, after)) {
+    s->mTrans[0] = s->mTrans[1] = s->mTrans[2] = 1.0f;
+  } else {
+    for (int k = 0; k < 3; ++k) s->mTrans[k] = before[k] > 1e-4f ? after[k] / before[k] : 1.0f;
+    if (std::min({s->mTrans[0], s->mTrans[1], s->mTrans[2]}) < 0.9999f) ++r->mBlockedCount;
+  }
+}
+
+// A sample's light of the colour that reached it, scaled by `weight`, into
+// the sums (the diffuse one given), Ct the light through the surface.
+template <bool plain>
+[[gnu::optimize("no-tree-slp-vectorize"), gnu::always_inline]] inline void AddSampleLight(
+    CLightSoftShadowRec* r, const TSample* s, const float colour[3], double weight, float Ct[3], bool highlight,
+    SoftShadowAccum* diffuse) {
+  // The weighted colours in registers, not written back over the caller's.
+  const float weighted[3] = {float(colour[0] * weight), float(colour[1] * weight), float(colour[2] * weight)};
+  // Only a translucent point's sums read the light through the surface.
+  if (!plain && r->mTranslucent)
+    for (int k = 0; k < 3; ++k) Ct[k] = float(Ct[k] * weight);
+  AccumulateColors<plain>(r, diffuse, &r->mAccSecond, s->mDir, s->mCosRecv, weighted, Ct);
+  if (!plain && highlight) AddHighlight(r, &r->mAccHighlight, s->mDir, s->mCosRecv, weighted);
+}
+
 // One shadow-tested (or transmission-reusing) sample towards the target.
 // `weight` scales the colour; the direction and cosine are the sample's.
 // Not vectorised, nor is the area sampler's caller it is inlined into (the
@@ -315,23 +344,9 @@ template <bool plain = false>
   if (shadows) {
     const float after[3] = {!plain && r->mTranslucent ? Ct[0] : colour[0], !plain && r->mTranslucent ? Ct[1] : colour[1],
                             !plain && r->mTranslucent ? Ct[2] : colour[2]};
-    // Most rays come back with the colour they took: x / x is exactly 1
-    // for any finite x, so only a changed (or infinite) colour divides, and
-    // only then can the sample count as blocked.
-    if (Unchanged(before, after)) {
-      s->mTrans[0] = s->mTrans[1] = s->mTrans[2] = 1.0f;
-    } else {
-      for (int k = 0; k < 3; ++k) s->mTrans[k] = before[k] > 1e-4f ? after[k] / before[k] : 1.0f;
-      if (std::min({s->mTrans[0], s->mTrans[1], s->mTrans[2]}) < 0.9999f) ++r->mBlockedCount;
-    }
+    TakeTransmissions(r, s, before, after);
   }
-  // The weighted colours in registers, not written back over the caller's.
-  const float weighted[3] = {float(colour[0] * weight), float(colour[1] * weight), float(colour[2] * weight)};
-  // Only a translucent point's sums read the light through the surface.
-  if (!plain && r->mTranslucent)
-    for (float& x : Ct) x = float(x * weight);
-  AccumulateColors<plain>(r, diffuse, &r->mAccSecond, s->mDir, s->mCosRecv, weighted, Ct);
-  if (!plain && highlight) AddHighlight(r, &r->mAccHighlight, s->mDir, s->mCosRecv, weighted);
+  AddSampleLight<plain>(r, s, colour, weight, Ct, highlight, diffuse);
   return true;
 }
 
@@ -826,10 +841,8 @@ template <class Sample>
   r->mAccDiffuse = sum;
 }
 
-// The turns of a point with shadow rays, each sample's step chosen once
-// for the point rather than by every sample; the targets of the turns'
-// shadowed cells come first (see SampleTarget).
-template <bool plain>
+// The turns of a point with shadow rays that is not plain; the targets of
+// the turns' shadowed cells come first (see SampleTarget).
 void SampleTurnsShadowed(CLightSoftShadowRec* r, LightRec* light, const Turn* turns, std::uint32_t count,
                          const Frame& f) {
   double targets[kTurnsAtOnce][3];
@@ -840,14 +853,66 @@ void SampleTurnsShadowed(CLightSoftShadowRec* r, LightRec* light, const Turn* tu
     const Turn& turn = turns[t];
     if (turn.k == 0)
       FireGroupWith(turn.pending, turn.cell, turn.current, [&](TSample* s, bool first) {
-        return first ? clear[t] && ExecSample<true, plain>(r, light, s, targets[t])
-                     : ExecSample<false, plain>(r, light, s, nullptr);
+        return first ? clear[t] && ExecSample<true, false>(r, light, s, targets[t])
+                     : ExecSample<false, false>(r, light, s, nullptr);
       });
     else if (turn.k == 1 && clear[t])
-      ExecSample<true, plain>(r, light, turn.cell, targets[t]);
+      ExecSample<true, false>(r, light, turn.cell, targets[t]);
     else if (turn.k > 1)
       ExecMSample(r, light, turn.cell, turn.k, true, f);
   }
+}
+
+// A plain point's shadowed turns in three passes: the targets, then the
+// turns' rays one after another, then their samples in turn.  A plain
+// point's ray reads nothing its samples write, and its samples make no
+// call, so that the rays run back to back as if cast alone, and the
+// samples keep the diffuse sum in registers (the same additions in the
+// same order).  A cell sampled more than once casts its sub-cells' rays
+// in its turn.
+[[gnu::optimize("no-tree-slp-vectorize")]] void SampleTurnsShadowedPlain(CLightSoftShadowRec* r, LightRec* light,
+                                                                         const Turn* turns, std::uint32_t count,
+                                                                         const Frame& f) {
+  double targets[kTurnsAtOnce][3];
+  bool clear[kTurnsAtOnce], reached[kTurnsAtOnce];
+  float colours[kTurnsAtOnce][3];
+  for (std::uint32_t t = 0; t < count; ++t)
+    if (turns[t].k <= 1) clear[t] = SampleTarget(r, turns[t].cell, f, targets[t]);
+  for (std::uint32_t t = 0; t < count; ++t) {
+    if (turns[t].k > 1 || !clear[t]) continue;
+    const TSample& s = *turns[t].cell;
+    float* colour = colours[t];
+    colour[0] = s.mColor[0], colour[1] = s.mColor[1], colour[2] = s.mColor[2];
+    reached[t] = CastShadow(r, light, s, targets[t], colour);
+    if (!reached[t] && r->mVars) r->mVars->thickness = nullptr;
+  }
+  SoftShadowAccum sum = r->mAccDiffuse;
+  // The shadowed sample of turn t, its ray cast (see FinishSample).
+  auto cast = [&](TSample* s, std::uint32_t t) __attribute__((always_inline)) {
+    if (!reached[t]) {
+      s->mTrans[0] = s->mTrans[1] = s->mTrans[2] = 0;
+      return false;
+    }
+    TakeTransmissions(r, s, s->mColor, colours[t]);
+    float Ct[3] = {0, 0, 0};
+    AddSampleLight<true>(r, s, colours[t], s->mSolid, Ct, true, &sum);
+    return true;
+  };
+  for (std::uint32_t t = 0; t < count; ++t) {
+    const Turn& turn = turns[t];
+    if (turn.k == 0) {
+      FireGroupWith(turn.pending, turn.cell, turn.current, [&](TSample* s, bool first) __attribute__((always_inline)) {
+        return first ? clear[t] && cast(s, t) : SampleCell<false, true>(r, light, s, nullptr, &sum);
+      });
+    } else if (turn.k == 1) {
+      if (clear[t]) cast(turn.cell, t);
+    } else {
+      r->mAccDiffuse = sum;
+      ExecMSample(r, light, turn.cell, turn.k, true, f);
+      sum = r->mAccDiffuse;
+    }
+  }
+  r->mAccDiffuse = sum;
 }
 
 // Faces every weighed cell into the sums.  Out of line: inlined into the
@@ -1006,7 +1071,7 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   const bool plain = PlainPoint(*r);
   while (const std::uint32_t count = walk.Plan(turns)) {
     if (shadows) {
-      (plain ? SampleTurnsShadowed<true> : SampleTurnsShadowed<false>)(r, light, turns, count, f);
+      (plain ? SampleTurnsShadowedPlain : SampleTurnsShadowed)(r, light, turns, count, f);
       continue;
     }
     if (plain) {
