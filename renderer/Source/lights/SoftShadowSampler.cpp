@@ -3,6 +3,7 @@
 // diffuse, second and highlight sums, the light's entry that the light code
 // reads afterwards, and the entry points that pick the thread's record.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -730,12 +731,40 @@ void CLightSaver::Set(LightRec* light) {
 
 namespace {
 
+// The columns m and rows q of the sub-cells of a cell that gets k of the
+// budget: m = floor(sqrt(k)), at least 1, and q = k / m, at least 1.  The
+// few counts most cells get come from a table: the square root and the
+// division after it held up every such cell before its first sub-cell.
+// Below 2^52, sqrt(k) rounded down is k's integer square root.
+struct SubGrid {
+  std::int32_t columns, rows;
+};
+constexpr std::int32_t kTabledTurns = 64;
+constexpr std::array<SubGrid, kTabledTurns> TabledGrids() {
+  std::array<SubGrid, kTabledTurns> grids{};
+  for (std::int32_t k = 0; k < kTabledTurns; ++k) {
+    std::int32_t m = 0;
+    while ((m + 1) * (m + 1) <= k) ++m;
+    m = std::max(1, m);
+    grids[std::size_t(k)] = SubGrid{m, std::max(1, k / m)};
+  }
+  return grids;
+}
+constexpr std::array<SubGrid, kTabledTurns> kTabledGrids = TabledGrids();
+static_assert(kTabledGrids[2].columns == 1 && kTabledGrids[2].rows == 2 && kTabledGrids[9].columns == 3 &&
+              kTabledGrids[9].rows == 3 && kTabledGrids[63].columns == 7 && kTabledGrids[63].rows == 9);
+
+SubGrid SubCellGrid(std::int32_t k) {
+  if (k >= 0 && k < kTabledTurns) return kTabledGrids[std::size_t(k)];
+  const std::int32_t m = std::max(1, std::int32_t(std::sqrt(double(k))));
+  return SubGrid{m, std::max(1, k / m)};
+}
+
 // The sub-samples of a cell that gets k of the budget, row by row.  They
 // are weighed a batch at a time, in lanes as the cells are: a sample
 // changes nothing that weighing reads.
 void ExecMSample(CLightSoftShadowRec* r, LightRec* light, TSample* s, std::int32_t k, bool shadows, const Frame& f) {
-  const std::int32_t m = std::max(1, std::int32_t(std::sqrt(double(k))));
-  const std::int32_t q = std::max(1, k / m);
+  const auto [m, q] = SubCellGrid(k);
   constexpr std::int32_t kBatch = 8;
   // Each sub-cell starts as a copy of the cell: none is built beforehand.
   union Batch {
