@@ -2,7 +2,6 @@
 // shadow rays start from.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -22,6 +21,7 @@
 #include "renderer/Source/lights/SoftShadowPoint.h"
 #include "ray_scene.h"
 #include "ray_tracer_fixture.h"
+#include "soft_shadow_bits.h"
 
 namespace {
 
@@ -93,12 +93,6 @@ TEST_F(SoftShadowRayTest, AGIPointsRaysStartFromTheFacetItsPositionLiesOn) {
   }
 }
 
-// FNV-1a, continued over n more bytes.
-std::uint32_t BytesHash(std::uint32_t h, const void* bytes, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<const std::uint8_t*>(bytes)[i]) * 16777619u;
-  return h;
-}
-
 // Shadowed samples of plain points through real rays, to the bit: under a
 // 64-cell light, an opaque bar and a half-transparent one over the floor,
 // so that rays reach, are blocked and come back filtered; points under the
@@ -146,11 +140,7 @@ TEST_F(SoftShadowRayTest, PlainPointsShadowedSamplesKeepEveryBit) {
       h = BytesHash(h, slot_.colour, sizeof slot_.colour);
       h = BytesHash(h, slot_.direction, sizeof slot_.direction);
       h = BytesHash(h, &r.mBlockedCount, sizeof r.mBlockedCount);
-      for (const SoftShadowAccum* a : {&r.mAccDiffuse, &r.mAccSecond}) {
-        h = BytesHash(h, &a->count, sizeof a->count);
-        h = BytesHash(h, a->colour, sizeof a->colour);
-        h = BytesHash(h, a->direction, sizeof a->direction);
-      }
+      h = SumsHash(h, r);
       for (const TSample& s : r.mSamples) h = BytesHash(h, s.mTrans, sizeof s.mTrans);
       lit += sampled;
       blocked += r.mBlockedCount;
