@@ -2,6 +2,8 @@
 // shadow rays start from.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "renderer/Source/Facets.h"
@@ -19,10 +21,12 @@
 #include "renderer/Source/lights/SoftShadowPoint.h"
 #include "ray_scene.h"
 #include "ray_tracer_fixture.h"
+#include "soft_shadow_bits.h"
 
 namespace {
 
 constexpr std::uint32_t kCastsShadows = 0x200;  // attribute flags
+constexpr std::uint32_t kShadeTransparent = 0x8000;  // group flag: shadow rays shade its facets
 
 // A 4 x 4 light at the origin shining along +y onto a floor at y = 3.
 class SoftShadowRayTest : public RayTracerTest {
@@ -87,6 +91,63 @@ TEST_F(SoftShadowRayTest, AGIPointsRaysStartFromTheFacetItsPositionLiesOn) {
     EXPECT_EQ(r.mAccDiffuse.count > 0, c.lit);
     EXPECT_EQ(v.facet, c.pointOnFloor ? floor_ : nullptr);
   }
+}
+
+// Shadowed samples of plain points through real rays, to the bit: under a
+// 64-cell light, an opaque bar and a half-transparent one over the floor,
+// so that rays reach, are blocked and come back filtered; points under the
+// light (bright middle cells taking sub-cells, dim outer ones in groups),
+// beside it and in the bars' shadows, facing up and tilted so that some
+// targets graze.  Every entry, sum, blocked count and cell transmission:
+// the hash was taken from the sampler as it finished each sample right
+// after its ray.
+TEST_F(SoftShadowRayTest, PlainPointsShadowedSamplesKeepEveryBit) {
+  scene_ = std::make_unique<RayScene>();
+  GroupRec* floor = scene_->AddGroup();
+  floor->attributeFlags = kCastsShadows;
+  scene_->AddFacet(floor, {{-10, 3, -10}, {10, 3, -10}, {10, 3, 10}, {-10, 3, 10}});
+  GroupRec* opaque = scene_->AddGroup();
+  opaque->attributeFlags = kCastsShadows;
+  scene_->AddFacet(opaque, {{-3, 1.5, -0.6}, {3, 1.5, -0.6}, {3, 1.5, 0.2}, {-3, 1.5, 0.2}});
+  GroupRec* glass = scene_->AddGroup();
+  glass->attributeFlags = kCastsShadows;
+  glass->attributes.word[31] = 0.5f;
+  glass->flags |= kShadeTransparent;
+  scene_->AddFacet(glass, {{-0.5, 2, -3}, {0.8, 2, -3}, {0.8, 2, 3}, {-0.5, 2, 3}});
+  scene_->Finish();
+  BuildBSPTree();
+  UseOneThreadRays();
+  options_.mNumSamples = options_.mNumSecondary = 64;
+  FinishAreaOptions(&options_);
+  ASSERT_TRUE(SetupAreaLight(&light_));
+  const CLightSoftShadowRec& r = light_.area->records[0];
+  // Tilted half-way to +x: the horizon of a point from x = 1 on cuts the light.
+  const float k = float(std::sqrt(0.5));
+  const float up[3] = {0, -1, 0}, tilted[3] = {k, -k, 0};
+  std::uint32_t h = 2166136261u;
+  std::int32_t lit = 0, blocked = 0;
+  for (const float* normal : {up, tilted})
+    for (int i = 0; i < 25; ++i) {
+      ShaderVarsRec v{};
+      v.position[0] = -3 + 0.25 * i;
+      v.position[1] = 3;
+      v.position[2] = -2.5 + 0.2 * i;
+      for (int k = 0; k < 3; ++k) v.normal[k] = normal[k];
+      v.opacity = 1;
+      v.attributes = &floor->attributes;
+      const bool sampled = InitSoftShadowPoint(&v, &light_) && SampleSoftShadow(&v, &light_, 0);
+      h = BytesHash(h, &sampled, 1);
+      h = BytesHash(h, slot_.colour, sizeof slot_.colour);
+      h = BytesHash(h, slot_.direction, sizeof slot_.direction);
+      h = BytesHash(h, &r.mBlockedCount, sizeof r.mBlockedCount);
+      h = SumsHash(h, r);
+      for (const TSample& s : r.mSamples) h = BytesHash(h, s.mTrans, sizeof s.mTrans);
+      lit += sampled;
+      blocked += r.mBlockedCount;
+    }
+  EXPECT_GT(lit, 10);
+  EXPECT_GT(blocked, 10);
+  EXPECT_EQ(h, 1400839111u);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "renderer/services/errors/DebugText.h"
 #include "light_doubles.h"
 #include "renderer_fixture.h"
+#include "soft_shadow_bits.h"
 
 namespace {
 
@@ -455,12 +456,6 @@ TEST_F(SoftShadowTest, AnAreaLightLightsAPointAsItsCellsDo) {
   EXPECT_FALSE(InitSoftShadowPoint(&above, &light_));
 }
 
-// FNV-1a, continued over n more bytes.
-std::uint32_t BytesHash(std::uint32_t h, const void* bytes, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<const std::uint8_t*>(bytes)[i]) * 16777619u;
-  return h;
-}
-
 // The cells' weights, directions and cosines and the light's entry, to the
 // bit, for cell counts that fill the sampler's lanes of four and leave one,
 // two and three spare, at points under, beside and past the light: the hash
@@ -601,12 +596,8 @@ TEST_F(SoftShadowTest, LongRowsOfCellsKeepEveryBit) {
           const LightPixel& e = slots_[0];
           h = BytesHash(h, e.colour, sizeof e.colour);
           h = BytesHash(h, e.direction, sizeof e.direction);
-          for (const SoftShadowAccum* a : {&r.mAccDiffuse, &r.mAccSecond}) {
-            h = BytesHash(h, &a->count, sizeof a->count);
-            h = BytesHash(h, a->colour, sizeof a->colour);
-            h = BytesHash(h, a->direction, sizeof a->direction);
-            samples += a->count;
-          }
+          h = SumsHash(h, r);
+          samples += r.mAccDiffuse.count + r.mAccSecond.count;
         }
   }
   EXPECT_GT(samples, 0);
@@ -619,11 +610,7 @@ std::uint32_t SampledBits(const CLightSoftShadowRec& r, const LightPixel& e) {
   std::uint32_t h = BytesHash(2166136261u, e.colour, sizeof e.colour);
   h = BytesHash(h, e.direction, sizeof e.direction);
   h = BytesHash(h, &e.cosine, sizeof e.cosine);
-  for (const SoftShadowAccum* a : {&r.mAccDiffuse, &r.mAccSecond}) {
-    h = BytesHash(h, &a->count, sizeof a->count);
-    h = BytesHash(h, a->colour, sizeof a->colour);
-    h = BytesHash(h, a->direction, sizeof a->direction);
-  }
+  h = SumsHash(h, r);
   h = BytesHash(h, &r.mSeed, sizeof r.mSeed);
   for (const TSample& s : r.mSamples) {
     h = BytesHash(h, s.mDir, sizeof s.mDir);

@@ -3,6 +3,7 @@
 // diffuse, second and highlight sums, the light's entry that the light code
 // reads afterwards, and the entry points that pick the thread's record.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -280,6 +281,35 @@ namespace {
          std::abs(before[0]) <= kHuge && std::abs(before[1]) <= kHuge && std::abs(before[2]) <= kHuge;
 }
 
+// The sample's transmissions from the colour its shadow ray took and the
+// one it brought back.  Most rays come back with the colour they took:
+// x / x is exactly 1 for any finite x, so only a changed (or infinite)
+// colour divides, and only then can the sample count as blocked.
+[[gnu::always_inline]] inline void TakeTransmissions(CLightSoftShadowRec* r, TSample* s, const float before[3],
+                                                     const float after[3]) {
+  if (Unchanged(before, after)) {
+    s->mTrans[0] = s->mTrans[1] = s->mTrans[2] = 1.0f;
+  } else {
+    for (int k = 0; k < 3; ++k) s->mTrans[k] = before[k] > 1e-4f ? after[k] / before[k] : 1.0f;
+    if (std::min({s->mTrans[0], s->mTrans[1], s->mTrans[2]}) < 0.9999f) ++r->mBlockedCount;
+  }
+}
+
+// A sample's light of the colour that reached it, scaled by `weight`, into
+// the sums (the diffuse one given), Ct the light through the surface.
+template <bool plain>
+[[gnu::optimize("no-tree-slp-vectorize"), gnu::always_inline]] inline void AddSampleLight(
+    CLightSoftShadowRec* r, const TSample* s, const float colour[3], double weight, float Ct[3], bool highlight,
+    SoftShadowAccum* diffuse) {
+  // The weighted colours in registers, not written back over the caller's.
+  const float weighted[3] = {float(colour[0] * weight), float(colour[1] * weight), float(colour[2] * weight)};
+  // Only a translucent point's sums read the light through the surface.
+  if (!plain && r->mTranslucent)
+    for (int k = 0; k < 3; ++k) Ct[k] = float(Ct[k] * weight);
+  AccumulateColors<plain>(r, diffuse, &r->mAccSecond, s->mDir, s->mCosRecv, weighted, Ct);
+  if (!plain && highlight) AddHighlight(r, &r->mAccHighlight, s->mDir, s->mCosRecv, weighted);
+}
+
 // One shadow-tested (or transmission-reusing) sample towards the target.
 // `weight` scales the colour; the direction and cosine are the sample's.
 // Not vectorised, nor is the area sampler's caller it is inlined into (the
@@ -315,23 +345,9 @@ template <bool plain = false>
   if (shadows) {
     const float after[3] = {!plain && r->mTranslucent ? Ct[0] : colour[0], !plain && r->mTranslucent ? Ct[1] : colour[1],
                             !plain && r->mTranslucent ? Ct[2] : colour[2]};
-    // Most rays come back with the colour they took: x / x is exactly 1
-    // for any finite x, so only a changed (or infinite) colour divides, and
-    // only then can the sample count as blocked.
-    if (Unchanged(before, after)) {
-      s->mTrans[0] = s->mTrans[1] = s->mTrans[2] = 1.0f;
-    } else {
-      for (int k = 0; k < 3; ++k) s->mTrans[k] = before[k] > 1e-4f ? after[k] / before[k] : 1.0f;
-      if (std::min({s->mTrans[0], s->mTrans[1], s->mTrans[2]}) < 0.9999f) ++r->mBlockedCount;
-    }
+    TakeTransmissions(r, s, before, after);
   }
-  // The weighted colours in registers, not written back over the caller's.
-  const float weighted[3] = {float(colour[0] * weight), float(colour[1] * weight), float(colour[2] * weight)};
-  // Only a translucent point's sums read the light through the surface.
-  if (!plain && r->mTranslucent)
-    for (float& x : Ct) x = float(x * weight);
-  AccumulateColors<plain>(r, diffuse, &r->mAccSecond, s->mDir, s->mCosRecv, weighted, Ct);
-  if (!plain && highlight) AddHighlight(r, &r->mAccHighlight, s->mDir, s->mCosRecv, weighted);
+  AddSampleLight<plain>(r, s, colour, weight, Ct, highlight, diffuse);
   return true;
 }
 
@@ -715,12 +731,40 @@ void CLightSaver::Set(LightRec* light) {
 
 namespace {
 
+// The columns m and rows q of the sub-cells of a cell that gets k of the
+// budget: m = floor(sqrt(k)), at least 1, and q = k / m, at least 1.  The
+// few counts most cells get come from a table: the square root and the
+// division after it held up every such cell before its first sub-cell.
+// Below 2^52, sqrt(k) rounded down is k's integer square root.
+struct SubGrid {
+  std::int32_t columns, rows;
+};
+constexpr std::int32_t kTabledTurns = 64;
+constexpr std::array<SubGrid, kTabledTurns> TabledGrids() {
+  std::array<SubGrid, kTabledTurns> grids{};
+  for (std::int32_t k = 0; k < kTabledTurns; ++k) {
+    std::int32_t m = 0;
+    while ((m + 1) * (m + 1) <= k) ++m;
+    m = std::max(1, m);
+    grids[std::size_t(k)] = SubGrid{m, std::max(1, k / m)};
+  }
+  return grids;
+}
+constexpr std::array<SubGrid, kTabledTurns> kTabledGrids = TabledGrids();
+static_assert(kTabledGrids[2].columns == 1 && kTabledGrids[2].rows == 2 && kTabledGrids[9].columns == 3 &&
+              kTabledGrids[9].rows == 3 && kTabledGrids[63].columns == 7 && kTabledGrids[63].rows == 9);
+
+SubGrid SubCellGrid(std::int32_t k) {
+  if (k >= 0 && k < kTabledTurns) return kTabledGrids[std::size_t(k)];
+  const std::int32_t m = std::max(1, std::int32_t(std::sqrt(double(k))));
+  return SubGrid{m, std::max(1, k / m)};
+}
+
 // The sub-samples of a cell that gets k of the budget, row by row.  They
 // are weighed a batch at a time, in lanes as the cells are: a sample
 // changes nothing that weighing reads.
 void ExecMSample(CLightSoftShadowRec* r, LightRec* light, TSample* s, std::int32_t k, bool shadows, const Frame& f) {
-  const std::int32_t m = std::max(1, std::int32_t(std::sqrt(double(k))));
-  const std::int32_t q = std::max(1, k / m);
+  const auto [m, q] = SubCellGrid(k);
   constexpr std::int32_t kBatch = 8;
   // Each sub-cell starts as a copy of the cell: none is built beforehand.
   union Batch {
@@ -826,10 +870,8 @@ template <class Sample>
   r->mAccDiffuse = sum;
 }
 
-// The turns of a point with shadow rays, each sample's step chosen once
-// for the point rather than by every sample; the targets of the turns'
-// shadowed cells come first (see SampleTarget).
-template <bool plain>
+// The turns of a point with shadow rays that is not plain; the targets of
+// the turns' shadowed cells come first (see SampleTarget).
 void SampleTurnsShadowed(CLightSoftShadowRec* r, LightRec* light, const Turn* turns, std::uint32_t count,
                          const Frame& f) {
   double targets[kTurnsAtOnce][3];
@@ -840,14 +882,66 @@ void SampleTurnsShadowed(CLightSoftShadowRec* r, LightRec* light, const Turn* tu
     const Turn& turn = turns[t];
     if (turn.k == 0)
       FireGroupWith(turn.pending, turn.cell, turn.current, [&](TSample* s, bool first) {
-        return first ? clear[t] && ExecSample<true, plain>(r, light, s, targets[t])
-                     : ExecSample<false, plain>(r, light, s, nullptr);
+        return first ? clear[t] && ExecSample<true, false>(r, light, s, targets[t])
+                     : ExecSample<false, false>(r, light, s, nullptr);
       });
     else if (turn.k == 1 && clear[t])
-      ExecSample<true, plain>(r, light, turn.cell, targets[t]);
+      ExecSample<true, false>(r, light, turn.cell, targets[t]);
     else if (turn.k > 1)
       ExecMSample(r, light, turn.cell, turn.k, true, f);
   }
+}
+
+// A plain point's shadowed turns in three passes: the targets, then the
+// turns' rays one after another, then their samples in turn.  A plain
+// point's ray reads nothing its samples write, and its samples make no
+// call, so that the rays run back to back as if cast alone, and the
+// samples keep the diffuse sum in registers (the same additions in the
+// same order).  A cell sampled more than once casts its sub-cells' rays
+// in its turn.
+[[gnu::optimize("no-tree-slp-vectorize")]] void SampleTurnsShadowedPlain(CLightSoftShadowRec* r, LightRec* light,
+                                                                         const Turn* turns, std::uint32_t count,
+                                                                         const Frame& f) {
+  double targets[kTurnsAtOnce][3];
+  bool clear[kTurnsAtOnce], reached[kTurnsAtOnce];
+  float colours[kTurnsAtOnce][3];
+  for (std::uint32_t t = 0; t < count; ++t)
+    if (turns[t].k <= 1) clear[t] = SampleTarget(r, turns[t].cell, f, targets[t]);
+  for (std::uint32_t t = 0; t < count; ++t) {
+    if (turns[t].k > 1 || !clear[t]) continue;
+    const TSample& s = *turns[t].cell;
+    float* colour = colours[t];
+    colour[0] = s.mColor[0], colour[1] = s.mColor[1], colour[2] = s.mColor[2];
+    reached[t] = CastShadow(r, light, s, targets[t], colour);
+    if (!reached[t] && r->mVars) r->mVars->thickness = nullptr;
+  }
+  SoftShadowAccum sum = r->mAccDiffuse;
+  // The shadowed sample of turn t, its ray cast (see FinishSample).
+  auto cast = [&](TSample* s, std::uint32_t t) __attribute__((always_inline)) {
+    if (!reached[t]) {
+      s->mTrans[0] = s->mTrans[1] = s->mTrans[2] = 0;
+      return false;
+    }
+    TakeTransmissions(r, s, s->mColor, colours[t]);
+    float Ct[3] = {0, 0, 0};
+    AddSampleLight<true>(r, s, colours[t], s->mSolid, Ct, true, &sum);
+    return true;
+  };
+  for (std::uint32_t t = 0; t < count; ++t) {
+    const Turn& turn = turns[t];
+    if (turn.k == 0) {
+      FireGroupWith(turn.pending, turn.cell, turn.current, [&](TSample* s, bool first) __attribute__((always_inline)) {
+        return first ? clear[t] && cast(s, t) : SampleCell<false, true>(r, light, s, nullptr, &sum);
+      });
+    } else if (turn.k == 1) {
+      if (clear[t]) cast(turn.cell, t);
+    } else {
+      r->mAccDiffuse = sum;
+      ExecMSample(r, light, turn.cell, turn.k, true, f);
+      sum = r->mAccDiffuse;
+    }
+  }
+  r->mAccDiffuse = sum;
 }
 
 // Faces every weighed cell into the sums.  Out of line: inlined into the
@@ -1006,7 +1100,7 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   const bool plain = PlainPoint(*r);
   while (const std::uint32_t count = walk.Plan(turns)) {
     if (shadows) {
-      (plain ? SampleTurnsShadowed<true> : SampleTurnsShadowed<false>)(r, light, turns, count, f);
+      (plain ? SampleTurnsShadowedPlain : SampleTurnsShadowed)(r, light, turns, count, f);
       continue;
     }
     if (plain) {
