@@ -206,6 +206,44 @@ TEST_F(CastRayTest, AWalkDeeperThanItsStackStaysInTheStackAndEndsInOrder) {
   }
 }
 
+// Leaves above the leaf limit come from the build's store while it has room
+// (the heap's figures as without it), a deleted one's block goes to the next
+// leaf of its size class, and a store leaf is never freed alone: ASan sees a
+// bad free if it is, a leak if a heap leaf past a full store is not freed.
+TEST_F(CastRayTest, StoreLeavesAreReusedByTheirSizeClassAndNeverFreedAlone) {
+  theBSPHeap.Init(1 << 20);
+  BSPLeafStore store;
+  ASSERT_TRUE(store.Reserve(512));  // two blocks of 256 bytes
+  theBSPHeap.store = &store;
+  BSPLeaf* a = theBSPHeap.CreateBSPLeaf(9);    // 144 bytes
+  BSPLeaf* b = theBSPHeap.CreateBSPLeaf(20);   // 232
+  BSPLeaf* c = theBSPHeap.CreateBSPLeaf(9);    // past the full store
+  EXPECT_TRUE(store.Holds(a));
+  EXPECT_TRUE(store.Holds(b));
+  EXPECT_FALSE(store.Holds(c));
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 64, 0u);
+  EXPECT_EQ(reinterpret_cast<unsigned char*>(b) - reinterpret_cast<unsigned char*>(a), 256);
+  EXPECT_EQ(theBSPHeap.allocated, 144u + 232 + 144);
+  EXPECT_EQ(theBSPHeap.leaves, 3u);
+
+  theBSPHeap.DeleteBSPLeaf(a);
+  BSPLeaf* d = theBSPHeap.CreateBSPLeaf(30);  // 312 bytes: no spare of its class
+  BSPLeaf* e = theBSPHeap.CreateBSPLeaf(12);  // 168: a's block
+  EXPECT_FALSE(store.Holds(d));
+  EXPECT_EQ(e, a);
+  EXPECT_EQ(e->count, 12u);
+  BSPLeaf* moved = theBSPHeap.Leaf2Chunk(b);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->count, 20u);
+  EXPECT_EQ(theBSPHeap.CreateBSPLeaf(10), b);
+  EXPECT_EQ(theBSPHeap.allocated, kBSPChunkCharge + 144 + 312 + 168 + 152);
+
+  for (BSPLeaf* leaf : {c, d, e, b}) theBSPHeap.DeleteBSPLeaf(leaf);
+  EXPECT_EQ(theBSPHeap.allocated, kBSPChunkCharge);
+  EXPECT_EQ(theBSPHeap.leaves, 1u);
+  theBSPHeap.Init(1 << 20);
+}
+
 TEST_F(CastRayTest, HeapChunksAndLeafSelector) {
   theBSPHeap.Init(1 << 20);
   BSPLeaf* small = theBSPHeap.CreateBSPLeaf(8);

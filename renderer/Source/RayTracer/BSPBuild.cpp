@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -462,6 +463,14 @@ std::uint64_t BSPBuildBudget() {
   return (static_cast<std::uint64_t>(budget) + 7) & ~std::uint64_t(7);
 }
 
+// The large leaves' store of a parallel build: in root leaves, twice what
+// the height field's and the bunny's builds took of it; at most an amount
+// the C heap keeps (InitMemory's mmap threshold is 64 MB), or it would be
+// mapped and faulted in afresh every build.  Leaves beyond it come from the
+// C heap.
+constexpr std::uint64_t kStoreRoots = 16;
+constexpr std::uint64_t kStoreMost = 48ull << 20;
+
 void BuildBSPTree() {
   RayTracerFrame& frame = theRayFrame;
   BuildState b;
@@ -491,6 +500,14 @@ void BuildBSPTree() {
     BuildState* b;
     ~FlagRelease() { ReleaseMemoryBlock(b->sideFlags); }
   } flagRelease{&b};
+  // Outlives the packing of the tree's large leaves, which it may hold.
+  BSPLeafStore store;
+  struct StoreRelease {
+    ~StoreRelease() {
+      theBSPHeap.store = nullptr;
+      std::fill(std::begin(theBSPHeap.spares), std::end(theBSPHeap.spares), nullptr);
+    }
+  } storeRelease;
   BSPLeaf* root = nullptr;
   std::int64_t bad = -1;
   const Setup setup = GatherTreeFacets(&b, budget, all.get(), &root, &bad);
@@ -502,6 +519,8 @@ void BuildBSPTree() {
   if (setup == Setup::kBoxes && ShowBoxProgress(&b, bad) && theLeafSelector.Count() > 0) {
     const TaskBuildInput input{b.facets, b.threads, b.nodeLimit, budget, b.margin, b.sideFlags, ShowReferences, &b};
     const BSPLeaf header = *root;
+    if (b.threads > 1 && store.Reserve(std::min({budget, kStoreRoots * LeafBytes(root->count), kStoreMost})))
+      theBSPHeap.store = &store;
     tasks = RefineAsTasks(input, &frame.bspRoot, &largeLeaves) != TaskBuildEnd::kLimit;
     if (!tasks) {
       root = RemakeRoot(header, all.get());

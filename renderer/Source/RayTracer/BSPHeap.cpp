@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 #include "renderer/Source/UMemory.h"
 
@@ -19,6 +20,19 @@ unsigned char* NewChunk(unsigned char* previous, std::uint64_t* allocated) {
   std::memcpy(chunk, &previous, sizeof previous);
   *allocated += kBSPChunkCharge;
   return chunk;
+}
+
+// The store hands out whole lines: threads filling neighbouring leaves
+// share none.
+constexpr std::uint64_t kStoreLine = 64;
+
+// The size class of a leaf of `bytes`: its block holds kStoreLine << class.
+// A leaf deleted from the store leaves its block to its heap's leaves of the
+// same class, which need not be its own thread's.
+int SpareClass(std::uint64_t bytes) {
+  int k = 0;
+  while (k < kBSPSpareClasses && (kStoreLine << k) < bytes) ++k;
+  return k;
 }
 
 double Density(const BSPLeaf* leaf) { return double(leaf->count) / std::max<std::uint32_t>(leaf->depth, 1); }
@@ -71,7 +85,7 @@ BSPLeaf* BSPHeap::AllocChunkLeaf(std::uint32_t n) {
 BSPLeaf* BSPHeap::CreateBSPLeaf(std::uint32_t n) {
   BSPLeaf* leaf;
   if (n > leafLimit) {
-    leaf = static_cast<BSPLeaf*>(UMAllocate(LeafBytes(n)));
+    leaf = LeafBlock(LeafBytes(n));
     if (leaf) allocated += LeafBytes(n);
   } else {
     leaf = AllocChunkLeaf(n);
@@ -88,7 +102,26 @@ void BSPHeap::DeleteBSPLeaf(BSPLeaf* leaf) {
   facetReferences -= leaf->count;
   --leaves;
   allocated -= LeafBytes(leaf->count);
-  UMFree(leaf);
+  FreeLeafBlock(leaf);
+}
+
+void BSPHeap::FreeLeafBlock(BSPLeaf* leaf) {
+  if (!store || !store->Holds(leaf)) return UMFree(leaf);
+  void*& spare = spares[SpareClass(LeafBytes(leaf->count))];
+  std::memcpy(static_cast<void*>(leaf), &spare, sizeof spare);
+  spare = leaf;
+}
+
+BSPLeaf* BSPHeap::LeafBlock(std::uint64_t bytes) {
+  const int k = SpareClass(bytes);
+  if (store && k < kBSPSpareClasses) {
+    if (void* spare = spares[k]) {
+      std::memcpy(&spares[k], spare, sizeof spare);
+      return static_cast<BSPLeaf*>(spare);
+    }
+    if (BSPLeaf* taken = store->Take(kStoreLine << k)) return taken;
+  }
+  return static_cast<BSPLeaf*>(UMAllocate(bytes));
 }
 
 bool BSPHeap::ReserveChildren(std::uint32_t nl, std::uint32_t nu) {
@@ -111,8 +144,36 @@ BSPLeaf* BSPHeap::Leaf2Chunk(BSPLeaf* leaf) {
   if (!copy) return nullptr;
   std::memcpy(static_cast<void*>(copy), leaf, LeafBytes(leaf->count));
   allocated -= LeafBytes(leaf->count);
-  UMFree(leaf);
+  FreeLeafBlock(leaf);
   return copy;
+}
+
+bool BSPLeafStore::Reserve(std::uint64_t bytes) {
+  Release();
+  if (bytes > std::numeric_limits<std::uint64_t>::max() - kStoreLine) return false;
+  block_ = UMAllocate(bytes + kStoreLine);
+  if (!block_) return false;
+  const auto at = reinterpret_cast<std::uintptr_t>(block_);
+  begin_ = static_cast<unsigned char*>(block_) + ((kStoreLine - at % kStoreLine) % kStoreLine);
+  size_ = bytes;
+  return true;
+}
+
+void BSPLeafStore::Release() {
+  UMFree(block_);
+  block_ = nullptr;
+  begin_ = nullptr;
+  size_ = 0;
+  used_.store(0, std::memory_order_relaxed);
+}
+
+BSPLeaf* BSPLeafStore::Take(std::uint64_t bytes) {
+  const std::uint64_t room = (bytes + kStoreLine - 1) & ~(kStoreLine - 1);
+  if (room > size_) return nullptr;
+  const std::uint64_t at = used_.fetch_add(room, std::memory_order_relaxed);
+  // A failed take leaves the offset past the end: the store stays full.
+  if (at > size_ - room) return nullptr;
+  return reinterpret_cast<BSPLeaf*>(begin_ + at);
 }
 
 void CLeafSelector::Reset() {

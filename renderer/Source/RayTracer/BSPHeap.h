@@ -5,6 +5,8 @@
 // a byte budget; and the selector that hands out the leaf most worth
 // splitting next.  A heap serves one thread: the task build gives each
 // thread its own and adds their figures up at the end.
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 struct Facet;
@@ -59,6 +61,40 @@ constexpr std::uint64_t kBSPLargeLeafBytes = 4096;
 
 inline std::uint64_t LeafBytes(std::uint64_t n) { return sizeof(BSPLeaf) + 8 * n; }
 
+// One block the build reserves on its own thread for the large leaves its
+// threads make, taken in turn and never given back one by one.  Taken from
+// each thread's malloc arena instead, they grew a different arena every
+// build as the threads' shares of the work changed, into pages faulted in
+// afresh; the one block comes from the same arena each build.  Only its
+// used part is touched.
+class BSPLeafStore {
+ public:
+  BSPLeafStore() = default;
+  BSPLeafStore(const BSPLeafStore&) = delete;
+  BSPLeafStore& operator=(const BSPLeafStore&) = delete;
+  ~BSPLeafStore() { Release(); }
+
+  // False when the block could not be had: leaves then come from the heap.
+  bool Reserve(std::uint64_t bytes);
+  void Release();
+  // Room for a leaf of `bytes`, on cache lines of its own; null when full.
+  BSPLeaf* Take(std::uint64_t bytes);
+  bool Holds(const void* p) const {
+    const auto at = reinterpret_cast<std::uintptr_t>(p), begin = reinterpret_cast<std::uintptr_t>(begin_);
+    return at >= begin && at - begin < size_;
+  }
+  std::uint64_t Used() const { return std::min(used_.load(std::memory_order_relaxed), size_); }
+
+ private:
+  void* block_ = nullptr;
+  unsigned char* begin_ = nullptr;
+  std::uint64_t size_ = 0;
+  std::atomic<std::uint64_t> used_{0};
+};
+
+// The store's blocks come in sizes of 64 bytes times a power of two.
+constexpr int kBSPSpareClasses = 40;
+
 struct BSPHeap {
   std::uint64_t budget;
   std::uint64_t allocated;
@@ -71,6 +107,11 @@ struct BSPHeap {
   std::uint32_t leafChunkUsed;
   // Leaves above the leaf limit, allocated directly, counting against the budget.
   std::uint32_t leafLimit;
+  // Where those leaves come from first, when the build reserved it, and the
+  // store's blocks of the leaves this heap deleted, for its next ones (a
+  // split leaf's block holds either child).
+  BSPLeafStore* store;
+  void* spares[kBSPSpareClasses];
 
   void Init(std::uint64_t byteBudget);
   BSPNode* CreateBSPParent();
@@ -78,6 +119,10 @@ struct BSPHeap {
   BSPLeaf* CreateBSPLeaf(std::uint32_t n);
   bool PreAllocLeaf(std::uint32_t n);
   void DeleteBSPLeaf(BSPLeaf* leaf);
+  // Frees the block of a leaf above the leaf limit, unless the store holds it.
+  void FreeLeafBlock(BSPLeaf* leaf);
+  // A block for a leaf above the leaf limit: a spare, the store's, the heap's.
+  BSPLeaf* LeafBlock(std::uint64_t bytes);
   bool CanSubdivide(std::uint32_t nl, std::uint32_t nu);
   // The chunk part of CanSubdivide alone: a node slot and chunk room for the
   // children that go into chunks.

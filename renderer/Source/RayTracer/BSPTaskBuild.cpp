@@ -213,7 +213,7 @@ void Discard(std::uintptr_t ref) {
     return;
   }
   BSPLeaf* leaf = AsBSPLeaf(ref);
-  if (leaf->count > kBSPLeafLimit) UMFree(leaf);
+  if (leaf->count > kBSPLeafLimit) theBSPHeap.FreeLeafBlock(leaf);
 }
 
 }  // namespace
@@ -222,7 +222,10 @@ TaskBuildEnd RefineAsTasks(const TaskBuildInput& input, std::uintptr_t* root,
                            std::vector<std::uintptr_t*>* largeLeaves) {
   BSPLeaf* original = AsBSPLeaf(*root);
   std::vector<ThreadHeap> heaps(input.threads);
-  for (ThreadHeap& h : heaps) h.heap.Init(0);
+  for (ThreadHeap& h : heaps) {
+    h.heap.Init(0);
+    h.heap.store = theBSPHeap.store;
+  }
   // The attempt refines the root itself: a copy for a serial refinement
   // after a limit cost a serial pass over its facets every build, where the
   // caller can make the root again from its list in the rare case it needs.
