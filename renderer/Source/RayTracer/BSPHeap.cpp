@@ -2,6 +2,7 @@
 #include "renderer/Source/RayTracer/BSPHeap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -30,9 +31,8 @@ constexpr std::uint64_t kStoreLine = 64;
 // A leaf deleted from the store leaves its block to its heap's leaves of the
 // same class, which need not be its own thread's.
 int SpareClass(std::uint64_t bytes) {
-  int k = 0;
-  while (k < kBSPSpareClasses && (kStoreLine << k) < bytes) ++k;
-  return k;
+  const int k = std::bit_width((bytes + kStoreLine - 1) / kStoreLine - 1);
+  return std::min(k, kBSPSpareClasses);
 }
 
 double Density(const BSPLeaf* leaf) { return double(leaf->count) / std::max<std::uint32_t>(leaf->depth, 1); }
@@ -113,8 +113,8 @@ void BSPHeap::FreeLeafBlock(BSPLeaf* leaf) {
 }
 
 BSPLeaf* BSPHeap::LeafBlock(std::uint64_t bytes) {
-  const int k = SpareClass(bytes);
-  if (store && k < kBSPSpareClasses) {
+  const int k = store ? SpareClass(bytes) : kBSPSpareClasses;
+  if (k < kBSPSpareClasses) {
     if (void* spare = spares[k]) {
       std::memcpy(&spares[k], spare, sizeof spare);
       return static_cast<BSPLeaf*>(spare);

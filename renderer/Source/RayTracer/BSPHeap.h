@@ -2,10 +2,10 @@
 // The records of the frame's BSP tree and the storage they come from: nodes
 // and small leaves from 64 KB chunks of the memory budget, leaves still to
 // be refined (more than the leaf limit of facets) from the plain heap within
-// a byte budget; and the selector that hands out the leaf most worth
-// splitting next.  A heap serves one thread: the task build gives each
-// thread its own and adds their figures up at the end.
-#include <algorithm>
+// a byte budget (in a parallel build, first from the store it reserves); and
+// the selector that hands out the leaf most worth splitting next.  A heap
+// serves one thread: the task build gives each thread its own and adds
+// their figures up at the end.
 #include <atomic>
 #include <cstdint>
 
@@ -83,7 +83,6 @@ class BSPLeafStore {
     const auto at = reinterpret_cast<std::uintptr_t>(p), begin = reinterpret_cast<std::uintptr_t>(begin_);
     return at >= begin && at - begin < size_;
   }
-  std::uint64_t Used() const { return std::min(used_.load(std::memory_order_relaxed), size_); }
 
  private:
   void* block_ = nullptr;
