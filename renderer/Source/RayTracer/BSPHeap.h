@@ -107,8 +107,8 @@ struct BSPHeap {
   // Leaves above the leaf limit, allocated directly, counting against the budget.
   std::uint32_t leafLimit;
   // Where those leaves come from first, when the build reserved it, and the
-  // store's blocks of the leaves this heap deleted, for its next ones (a
-  // split leaf's block holds either child).
+  // store's blocks of the leaves this heap deleted, by size class, for its
+  // next leaves of the same class (a block holds any leaf of its class).
   BSPLeafStore* store;
   void* spares[kBSPSpareClasses];
 
