@@ -66,5 +66,26 @@ SECTIONS
     *(.text._Z9AddVolumeP10VolumeListP8GroupRec*)
     *(.text._Z10CopyVolumeP10VolumeListPKS_*)
   }
+  /* The area light's soft-shadow sampler of a point: weighing its cells,
+     the budget walk, the samples and sub-cells between the rays it casts. */
+  .text.soft_shadow : ALIGN(4096)
+  {
+    *(.text._Z16SampleSoftShadowP13ShaderVarsRecP8LightReci*)
+    *(.text._Z11SampleBoundP19CLightSoftShadowRecP8LightRecb*)
+    *(.text._ZN12_GLOBAL__N_110SampleAreaEP19CLightSoftShadowRecP8LightRecb*)
+    *(.text._ZNK10TCellLanes4FitsEPK7TSamplejRK9CellFramed*)
+    *(.text._ZN12_GLOBAL__N_118WeighLaneCellsAvx2ERK19CLightSoftShadowRecP7TSamplejRKNS_5FrameE*)
+    *(.text._ZN12_GLOBAL__N_110BudgetWalk4PlanEPNS_4TurnE*)
+    *(.text._ZN12_GLOBAL__N_110BudgetWalk12PlanRoundingEPNS_4TurnE*)
+    *(.text._ZN12_GLOBAL__N_124SampleTurnsShadowedPlainEP19CLightSoftShadowRecP8LightRecPKNS_4TurnEjRKNS_5FrameE*)
+    *(.text._ZN12_GLOBAL__N_111ExecMSampleEP19CLightSoftShadowRecP8LightRecP7TSampleibRKNS_5FrameE*)
+    *(.text._ZN12_GLOBAL__N_110WeighCellsEP19CLightSoftShadowRecP8LightRecP7TSamplejRKNS_5FrameE*)
+    *(.text._ZN12_GLOBAL__N_119WeighPlainCellsAvx2ERK19CLightSoftShadowRecP7TSamplejRKNS_5FrameE*)
+    *(.text._ZN12_GLOBAL__N_110ExecSampleILb1ELb1EEEbP19CLightSoftShadowRecP8LightRecP7TSamplePKd*)
+    *(.text._ZN12_GLOBAL__N_110ExecSampleILb0ELb1EEEbP19CLightSoftShadowRecP8LightRecP7TSamplePKd*)
+    *(.text._ZN12_GLOBAL__N_121SampleTurnsUnshadowedEP19CLightSoftShadowRecP8LightRecPKNS_4TurnEjRKNS_5FrameE*)
+    *(.text._Z9CloseSumsP19CLightSoftShadowRec*)
+    *(.text._Z5CloseP15SoftShadowAccumPKd*)
+  }
 }
 INSERT BEFORE .text;
