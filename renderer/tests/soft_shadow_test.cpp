@@ -518,6 +518,34 @@ TEST_F(SoftShadowTest, ShadowedTargetsNearTheHorizonKeepEveryBit) {
   EXPECT_EQ(h, 3673181166u);
 }
 
+// A point whose surface sees the whole light well above its horizon takes
+// its targets without testing each against the horizon; one that sees some
+// of the light low, or whose horizon cuts it, tests every target.
+TEST_F(SoftShadowTest, OnlyAPointThatSeesTheLightWellAboveItsHorizonSkipsTheTargetsTest) {
+  const CLightSoftShadowRec& r = AreaLight(4, 4, 16);
+  const float up[3] = {0, -1, 0};
+  const float k = float(std::sqrt(0.5));
+  const float tilted[3] = {k, -k, 0};  // its horizon meets the light's plane at x = 0 from (1, 1, 0)
+  struct Case {
+    const char* name;
+    std::array<double, 3> at;
+    const float* normal;
+    std::uint32_t flags;
+    bool clear;
+  };
+  for (const Case& c : {Case{"under the light", {0.1, 1, -0.2}, up, 0, true},
+                        Case{"far beside it, the light a degree up", {60, 1, 0}, up, 0, false},
+                        Case{"its horizon through the light", {1, 1, 0}, tilted, 0, false},
+                        Case{"lit from both sides", {0.1, 1, -0.2}, up, kLitBothSides, false}}) {
+    SCOPED_TRACE(c.name);
+    ShaderVarsRec& v = Point(c.at[0], c.at[1], c.at[2], 0, c.normal);
+    v.groupFlags = c.flags;
+    ASSERT_TRUE(InitSoftShadowPoint(&v, &light_));
+    SampleSoftShadow(&v, &light_, 0);
+    EXPECT_EQ(r.mClearOfHorizon != 0, c.clear);
+  }
+}
+
 TEST_F(SoftShadowTest, AGrazingPointGetsNoLight) {
   // Two cells seen from (1, 1, 0): one exactly in the surface's plane, one behind it.
   CLightSoftShadowRec& r = CellRow(4, 1, 1, 0.5f, {{0, 1}, {2, 1}});

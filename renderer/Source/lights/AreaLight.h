@@ -121,6 +121,9 @@ struct CLightSoftShadowRec {
   TSamplesVec mSamples;
   std::int32_t mBlockedCount = 0;
   std::uint8_t mBothSides = 0, mBackLight = 0, mTranslucent = 0;
+  // For the point being sampled: no target on the cells can fall near its
+  // surface's horizon, so that none is tested for it.
+  std::uint8_t mClearOfHorizon = 0;
   double mNormal[3] = {0, 0, 1};
   std::uint32_t mSeed = 0;
   ShaderVarsRec* mVars = nullptr;

@@ -1,6 +1,8 @@
 #include "renderer/Source/lights/CellLanes.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "renderer/Source/lights/AreaLight.h"
 
@@ -40,9 +42,18 @@ bool TCellLanes::Build(const TSample* cells, std::uint32_t n, const CellFrame& f
   auto* multiplier = reinterpret_cast<std::uint32_t*>(base + 5 * stride);
   std::uint32_t* increment = multiplier + stride;
   std::uint32_t a = 1, c = 0;
+  for (int k = 0; k < 3; ++k) mLow[k] = mHigh[k] = cells[0].mPos[k];
+  bool finite = true;
   for (std::uint32_t i = 0; i < stride; ++i) {
     const TSample& s = cells[std::min(i, n - 1)];
     const double x = s.mPos[0], y = s.mPos[1], z = s.mPos[2];
+    const double hx = std::abs(double(s.mHalf[0])), hy = std::abs(double(s.mHalf[1]));
+    const double low[3] = {x - hx, y - hy, z}, high[3] = {x + hx, y + hy, z};
+    for (int k = 0; k < 3; ++k) {
+      finite = finite && std::isfinite(low[k]) && std::isfinite(high[k]);
+      mLow[k] = std::min(mLow[k], low[k]);
+      mHigh[k] = std::max(mHigh[k], high[k]);
+    }
     for (int k = 0; k < 3; ++k) centre[k][i] = f.O[k] + x * f.X[k] + y * f.Y[k] + z * f.Z[k];
     share[i] = area > 0 ? 4.0 * double(s.mHalf[0]) * double(s.mHalf[1]) / area : 0;
     bright[i] = std::max(std::max(s.mColor[0], s.mColor[1]), s.mColor[2]);
@@ -52,6 +63,8 @@ bool TCellLanes::Build(const TSample* cells, std::uint32_t n, const CellFrame& f
     multiplier[i] = a;
     increment[i] = c;
   }
+  // A cell at no finite place leaves no box: NaN fails every test of it.
+  if (!finite) mLow[0] = mHigh[0] = std::numeric_limits<double>::quiet_NaN();
   for (int k = 0; k < 3; ++k) mCentre[k] = centre[k];
   mShare = share, mBright = bright;
   mMultiplier = multiplier, mIncrement = increment;

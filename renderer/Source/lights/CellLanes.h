@@ -4,7 +4,7 @@
 // record: their centres in eye space, their shares of the light's area,
 // their brightest channels and the seed's steps to each, each kind in an
 // array of its own on a line of its own, so that a block of cells loads
-// its lanes straight.
+// its lanes straight; and the box the cells fill on the light.
 #include <cstdint>
 
 #include "renderer/services/memory/TVector.h"
@@ -37,6 +37,10 @@ class TCellLanes {
   // after its step: i + 1 steps from the point's seed s.
   const std::uint32_t* Multiplier() const { return mMultiplier; }
   const std::uint32_t* Increment() const { return mIncrement; }
+  // The box of the cells in the light's frame: the least and the greatest
+  // x - hx, y - hy, z and x + hx, y + hy, z over them.
+  const double* BoxLow() const { return mLow; }
+  const double* BoxHigh() const { return mHigh; }
 
  private:
   TVector<double> mStore;
@@ -45,6 +49,7 @@ class TCellLanes {
   const double* mBright = nullptr;
   const std::uint32_t* mMultiplier = nullptr;
   const std::uint32_t* mIncrement = nullptr;
+  double mLow[3] = {0, 0, 0}, mHigh[3] = {0, 0, 0};
   // What they were built from.
   const TSample* mCells = nullptr;
   std::uint32_t mCount = 0;

@@ -368,10 +368,56 @@ template <bool plain = false>
                                                 double P[3]) {
   const float u1 = Signed(&s->mRand), u2 = Signed(&s->mRand);
   frame.Map(s->mPos[0] + u1 * s->mHalf[0], s->mPos[1] + u2 * s->mHalf[1], s->mPos[2], P);
-  if (r->mBothSides) return true;
+  if (r->mBothSides || r->mClearOfHorizon) return true;
   const double* p = PositionOf(*r, *s);
   const double d[3] = {P[0] - p[0], P[1] - p[1], P[2] - p[2]};
   return !Grazes(d, r->mNormal);
+}
+
+// Whether no target on the cells' box can graze the surface seen from any
+// of the point's positions, so that the test of each would pass: the box's
+// corners lie above the horizon by 5% of its cosine, and the box stays
+// farther from every position than 10^-8 of the scene's scale.  The cone
+// above the horizon is convex, so the whole box lies inside with its
+// corners.  A target is the box's point of its cell's float coordinates
+// (the box is widened over their roundings) with the double roundings of
+// its mapping, some 10^-15 of the scale; so near the box's distance that
+// changes its cosine by far less than the margin, and its test's quick
+// comparison passes (see Grazes).
+constexpr std::uint32_t kHorizonPositions = 16;  // more positions test each target
+bool ClearOfHorizon(const CLightSoftShadowRec& r, const Frame& f, const TCellLanes& lanes) {
+  const double* N = r.mNormal;
+  if (!(Dot(N, N) < 4) || r.mPositionCount > kHorizonPositions) return false;
+  const double *low = lanes.BoxLow(), *high = lanes.BoxHigh();
+  const double widen = 1e-6 * (std::abs(low[0]) + std::abs(high[0]) + std::abs(low[1]) + std::abs(high[1]));
+  const double x[2] = {low[0] - widen, high[0] + widen}, y[2] = {low[1] - widen, high[1] + widen};
+  const double z[2] = {low[2], high[2]};
+  const int zs = z[0] == z[1] ? 1 : 2;
+  const double axes = std::max({Length(f.X), Length(f.Y), Length(f.Z)});
+  const double size = std::max(-x[0], x[1]) + std::max(-y[0], y[1]) + std::max(std::abs(z[0]), std::abs(z[1]));
+  const double scale = Length(f.O) + size * axes;
+  const double lZ = Length(f.Z);
+  for (std::uint32_t i = 0; i < std::max(r.mPositionCount, 1u); ++i) {
+    const double* p = r.mPositionCount ? r.mPositions[i].position : r.mPoint;
+    double nearest = std::numeric_limits<double>::infinity();
+    int side = 0;
+    for (int a = 0; a < 2; ++a)
+      for (int b = 0; b < 2; ++b)
+        for (int c = 0; c < zs; ++c) {
+          double d[3];
+          for (int k = 0; k < 3; ++k) d[k] = f.O[k] - p[k] + x[a] * f.X[k] + y[b] * f.Y[k] + z[c] * f.Z[k];
+          const double q = Dot(d, d);
+          if (!(q < 0x1p800) || !(Dot(d, N) >= 1.05 * kGrazing * std::sqrt(q))) return false;
+          const double plane = Dot(d, f.Z);
+          const int s = plane > 0 ? 1 : (plane < 0 ? -1 : 0);
+          if (s == 0 || (side != 0 && s != side)) return false;
+          side = s;
+          nearest = std::min(nearest, std::abs(plane) / lZ);
+        }
+    const double pScale = scale + Length(p);
+    if (!(nearest >= 1e-8 * pScale) || !(nearest * nearest > 0x1p-800)) return false;
+  }
+  return true;
 }
 
 // One sample of a cell towards its target P into the diffuse sum given;
@@ -1079,8 +1125,10 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   const Frame f = LightFrame(light);
   const bool lanes = PlainCells(*r, light) && r->mLanes.Fits(samples, n, f, r->mArea);
   CellSums sums;
+  r->mClearOfHorizon = 0;
   if (lanes) {
     EnsurePositions(r);
+    r->mClearOfHorizon = shadows && !r->mBothSides && ClearOfHorizon(*r, f, r->mLanes);
     sums = (HasAvx2() ? WeighLaneCellsAvx2 : WeighLaneCellsSse2)(*r, samples, n, f);
     r->mSeed = r->mLanes.Multiplier()[n - 1] * r->mSeed + r->mLanes.Increment()[n - 1];
   } else {

@@ -73,6 +73,7 @@ bool CLightSoftShadowRec::CopyFrom(const CLightSoftShadowRec& o) {
   mSamples.mColorScale = o.mSamples.mColorScale;
   mBlockedCount = o.mBlockedCount;
   mBothSides = o.mBothSides, mBackLight = o.mBackLight, mTranslucent = o.mTranslucent;
+  mClearOfHorizon = o.mClearOfHorizon;
   std::copy(o.mNormal, o.mNormal + 3, mNormal);
   mSeed = o.mSeed;
   mVars = o.mVars;
