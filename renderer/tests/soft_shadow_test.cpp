@@ -522,7 +522,7 @@ TEST_F(SoftShadowTest, ShadowedTargetsNearTheHorizonKeepEveryBit) {
 // its targets without testing each against the horizon; one that sees some
 // of the light low, or whose horizon cuts it, tests every target.
 TEST_F(SoftShadowTest, OnlyAPointThatSeesTheLightWellAboveItsHorizonSkipsTheTargetsTest) {
-  const CLightSoftShadowRec& r = AreaLight(4, 4, 16);
+  CLightSoftShadowRec& r = AreaLight(4, 4, 16);
   const float up[3] = {0, -1, 0};
   const float k = float(std::sqrt(0.5));
   const float tilted[3] = {k, -k, 0};  // its horizon meets the light's plane at x = 0 from (1, 1, 0)
@@ -543,6 +543,15 @@ TEST_F(SoftShadowTest, OnlyAPointThatSeesTheLightWellAboveItsHorizonSkipsTheTarg
     ASSERT_TRUE(InitSoftShadowPoint(&v, &light_));
     SampleSoftShadow(&v, &light_, 0);
     EXPECT_EQ(r.mClearOfHorizon != 0, c.clear);
+  }
+  // A point shaded from several positions: each must see the light well up.
+  for (const bool far : {false, true}) {
+    SCOPED_TRACE(far);
+    const TPosFacet positions[2] = {{{0.1, 1, -0.2}, nullptr}, {{far ? 60 : 0.3, 1, 0.1}, nullptr}};
+    ShaderVarsRec& v = Point(0.1, 1, -0.2);
+    InitPointGI(&r, &v, &light_, up, 7, positions, 2);
+    SampleBound(&r, &light_, true);
+    EXPECT_EQ(r.mClearOfHorizon != 0, !far);
   }
 }
 

@@ -375,19 +375,29 @@ template <bool plain = false>
 }
 
 // Whether no target on the cells' box can graze the surface seen from any
-// of the point's positions, so that the test of each would pass: the box's
-// corners lie above the horizon by 5% of its cosine, and the box stays
-// farther from every position than 10^-8 of the scene's scale.  The cone
-// above the horizon is convex, so the whole box lies inside with its
-// corners.  A target is the box's point of its cell's float coordinates
-// (the box is widened over their roundings) with the double roundings of
-// its mapping, some 10^-15 of the scale; so near the box's distance that
-// changes its cosine by far less than the margin, and its test's quick
-// comparison passes (see Grazes).
-constexpr std::uint32_t kHorizonPositions = 16;  // more positions test each target
+// of the point's positions, so that the test of each would pass.  The
+// positions lie within rho of the first, p0: the box's corners, seen from
+// p0, lie above the horizon by 5% of its cosine with room for rho, and the
+// box stays farther from every position than 10^-8 of the scene's scale.
+// The cone above the horizon is convex, so the whole box lies inside with
+// its corners.  A target is the box's point of its cell's float
+// coordinates (the box is widened over their roundings) with the double
+// roundings of its mapping, some 10^-15 of the scale; so near the box's
+// distance that changes its cosine by far less than the margin, and its
+// test's quick comparison passes (see Grazes).
 bool ClearOfHorizon(const CLightSoftShadowRec& r, const Frame& f, const TCellLanes& lanes) {
   const double* N = r.mNormal;
-  if (!(Dot(N, N) < 4) || r.mPositionCount > kHorizonPositions) return false;
+  const double lN = Length(N);
+  if (!(lN < 2)) return false;
+  const double* p0 = r.mPositionCount ? r.mPositions[0].position : r.mPoint;
+  double rho = 0;
+  for (std::uint32_t i = 1; i < r.mPositionCount; ++i) {
+    const double* p = r.mPositions[i].position;
+    const double e[3] = {p[0] - p0[0], p[1] - p0[1], p[2] - p0[2]};
+    rho = std::max(rho, Dot(e, e));
+  }
+  // Widened over the rounding of its square root.
+  rho = std::sqrt(rho) * (1 + 1e-12);
   const double *low = lanes.BoxLow(), *high = lanes.BoxHigh();
   const double widen = 1e-6 * (std::abs(low[0]) + std::abs(high[0]) + std::abs(low[1]) + std::abs(high[1]));
   const double x[2] = {low[0] - widen, high[0] + widen}, y[2] = {low[1] - widen, high[1] + widen};
@@ -395,29 +405,26 @@ bool ClearOfHorizon(const CLightSoftShadowRec& r, const Frame& f, const TCellLan
   const int zs = z[0] == z[1] ? 1 : 2;
   const double axes = std::max({Length(f.X), Length(f.Y), Length(f.Z)});
   const double size = std::max(-x[0], x[1]) + std::max(-y[0], y[1]) + std::max(std::abs(z[0]), std::abs(z[1]));
-  const double scale = Length(f.O) + size * axes;
+  const double scale = Length(f.O) + size * axes + Length(p0) + rho;
   const double lZ = Length(f.Z);
-  for (std::uint32_t i = 0; i < std::max(r.mPositionCount, 1u); ++i) {
-    const double* p = r.mPositionCount ? r.mPositions[i].position : r.mPoint;
-    double nearest = std::numeric_limits<double>::infinity();
-    int side = 0;
-    for (int a = 0; a < 2; ++a)
-      for (int b = 0; b < 2; ++b)
-        for (int c = 0; c < zs; ++c) {
-          double d[3];
-          for (int k = 0; k < 3; ++k) d[k] = f.O[k] - p[k] + x[a] * f.X[k] + y[b] * f.Y[k] + z[c] * f.Z[k];
-          const double q = Dot(d, d);
-          if (!(q < 0x1p800) || !(Dot(d, N) >= 1.05 * kGrazing * std::sqrt(q))) return false;
-          const double plane = Dot(d, f.Z);
-          const int s = plane > 0 ? 1 : (plane < 0 ? -1 : 0);
-          if (s == 0 || (side != 0 && s != side)) return false;
-          side = s;
-          nearest = std::min(nearest, std::abs(plane) / lZ);
-        }
-    const double pScale = scale + Length(p);
-    if (!(nearest >= 1e-8 * pScale) || !(nearest * nearest > 0x1p-800)) return false;
-  }
-  return true;
+  const double above = 1.05 * kGrazing;
+  double nearest = std::numeric_limits<double>::infinity();
+  int side = 0;
+  for (int a = 0; a < 2; ++a)
+    for (int b = 0; b < 2; ++b)
+      for (int c = 0; c < zs; ++c) {
+        double d[3];
+        for (int k = 0; k < 3; ++k) d[k] = f.O[k] - p0[k] + x[a] * f.X[k] + y[b] * f.Y[k] + z[c] * f.Z[k];
+        const double l = Length(d);
+        if (!((l + rho) * (l + rho) < 0x1p800) || !(Dot(d, N) - above * l >= rho * (lN + above))) return false;
+        const double plane = Dot(d, f.Z);
+        const int s = plane > 0 ? 1 : (plane < 0 ? -1 : 0);
+        if (s == 0 || (side != 0 && s != side)) return false;
+        side = s;
+        nearest = std::min(nearest, std::abs(plane) / lZ);
+      }
+  nearest -= rho;
+  return nearest >= 1e-8 * scale && nearest * nearest > 0x1p-800;
 }
 
 // One sample of a cell towards its target P into the diffuse sum given;
