@@ -86,6 +86,9 @@ SECTIONS
     *(.text._ZN12_GLOBAL__N_121SampleTurnsUnshadowedEP19CLightSoftShadowRecP8LightRecPKNS_4TurnEjRKNS_5FrameE*)
     *(.text._Z9CloseSumsP19CLightSoftShadowRec*)
     *(.text._Z5CloseP15SoftShadowAccumPKd*)
+    /* Up to a page boundary: the code after the block keeps its place when
+       the sampler's grows or shrinks. */
+    . = ALIGN(4096);
   }
 }
 INSERT BEFORE .text;
