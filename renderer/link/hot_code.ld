@@ -67,7 +67,8 @@ SECTIONS
     *(.text._Z10CopyVolumeP10VolumeListPKS_*)
   }
   /* The area light's soft-shadow sampler of a point: weighing its cells,
-     the budget walk, the samples and sub-cells between the rays it casts. */
+     the budget walk, the samples and sub-cells between the rays it casts,
+     then those rays. */
   .text.soft_shadow : ALIGN(4096)
   {
     *(.text._Z16SampleSoftShadowP13ShaderVarsRecP8LightReci*)
@@ -86,6 +87,15 @@ SECTIONS
     *(.text._ZN12_GLOBAL__N_121SampleTurnsUnshadowedEP19CLightSoftShadowRecP8LightRecPKNS_4TurnEjRKNS_5FrameE*)
     *(.text._Z9CloseSumsP19CLightSoftShadowRec*)
     *(.text._Z5CloseP15SoftShadowAccumPKd*)
+    /* The shadow rays it casts, from their entry to their leaf visit (the
+       walk's tests are in .text.ray): the sampler's figures are judged
+       against them. */
+    *(.text._Z16AliasedShadowRayP13ShaderVarsRecP8LightRecPKdS4_Pf*)
+    *(.text._ZN12_GLOBAL__N_112TraceSegmentEP13ShaderVarsRecP8LightRecPKdS5_Pf*)
+    *(.text._Z19PrepareShadowRecordP13ShaderVarsRecPKdS2_f*)
+    *(.text._Z12NewShadowRayi*)
+    *(.text._Z22ShadowRayNodeIntersectP8LightRecP9RayRecordP7BSPLeafPf*)
+    *(.text._ZN12_GLOBAL__N_114ShadowRayStopsEP8LightRecP9RayRecordP5FacetRK8FacetHitPf*)
     /* Up to a page boundary: the code after the block keeps its place when
        the sampler's grows or shrinks. */
     . = ALIGN(4096);
