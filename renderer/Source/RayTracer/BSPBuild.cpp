@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -481,8 +482,15 @@ void BuildBSPTree() {
   for (int k = 0; k < 3; ++k) ext[k] = s.sceneBoundsMax[k] - s.sceneBoundsMin[k];
   frame.sceneDiameter = 1.001 * std::sqrt(ext[0] * ext[0] + ext[1] * ext[1] + ext[2] * ext[2]);
   for (int k = 0; k < 3; ++k) {
-    frame.sceneBoxMin[k] = s.sceneBoundsMin[k] - 0.001 * ext[k];
-    frame.sceneBoxMax[k] = s.sceneBoundsMax[k] + 0.001 * ext[k];
+    // Bounds of opposite signs beyond half the doubles' range have no finite
+    // extent: the box's pad is then taken from each bound, and the box stays
+    // finite, or its first split would fall at -inf + inf.
+    double pad = 0.001 * ext[k];
+    if (std::isinf(pad) && std::isfinite(s.sceneBoundsMin[k]) && std::isfinite(s.sceneBoundsMax[k]))
+      pad = 0.001 * s.sceneBoundsMax[k] - 0.001 * s.sceneBoundsMin[k];
+    const double most = std::numeric_limits<double>::max();
+    frame.sceneBoxMin[k] = std::max(s.sceneBoundsMin[k] - pad, -most);
+    frame.sceneBoxMax[k] = std::min(s.sceneBoundsMax[k] + pad, most);
   }
   frame.bspRoot = 0;
   frame.layout = BSPLayout{};
