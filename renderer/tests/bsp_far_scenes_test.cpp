@@ -71,6 +71,25 @@ TEST_F(BSPFarScenesTest, BoundsOfBothSignsNearTheEndOfTheRangeKeepAFiniteBox) {
   }
 }
 
+// A scene wider than 1e154 overflowed the squares of its extents: the
+// diameter, the reach of secondary rays and of a parallel light's shadow
+// targets, was infinite (a target's zero direction components then NaN).
+TEST_F(BSPFarScenesTest, TheDiameterOfAHugeSceneIsFinite) {
+  for (const double far : {1e160, 1e300}) {
+    SCOPED_TRACE(far);
+    RayScene scene;
+    scene.QuadGrid(10);
+    GroupRec* g = scene.AddGroup();
+    scene.AddFacet(g, {{-far, -far, -far}, {0, 1, -40}, {1, 0, -40}});
+    scene.AddFacet(g, {{far, far, far}, {0, 1, -40}, {1, 0, -40}});
+    scene.Finish();
+    Build(1);
+    const double diagonal = 2 * far * std::sqrt(3.0);
+    EXPECT_GE(theRayFrame.sceneDiameter, diagonal);
+    EXPECT_LE(theRayFrame.sceneDiameter, 1.002 * diagonal);
+  }
+}
+
 // Facets between half the range and its end: the midpoint of two such
 // bounds overflowed to +inf, every split put all facets below it, and the
 // cluster stayed one leaf.
