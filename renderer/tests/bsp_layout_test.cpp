@@ -488,4 +488,33 @@ TEST_F(BSPLayoutBudgetTest, WithRoomForTheLayoutButNotItsQuadsTheRecordsAreTeste
   EXPECT_EQ(Differences(CastAll(samples, maximum), roomy), 0u);
 }
 
+// Copies of one triangle stall the splits in leaves too large for a chunk,
+// which the packing puts in budget blocks of their own.  A layout is made
+// only where the tree's whole charge and its own fit in the budget: counting
+// the tree's chunks alone, it took memory the rest of the frame had found.
+TEST_F(BSPLayoutBudgetTest, TheLayoutFitsBesideLeavesPackedInBlocksOfTheirOwn) {
+  RayScene scene;
+  scene.RandomTriangles(3000, 0.3, 5);
+  GroupRec* g = scene.AddGroup();
+  for (int i = 0; i < 700; ++i) scene.AddFacet(g, {{-6, -6, -15}, {6, -6, -20}, {0, 6, -25}});
+  scene.Finish();
+  std::uint32_t laidOut = 0, packed = 0;
+  for (std::int64_t budget = 600000; budget < 1800000; budget += 40000) {
+    SCOPED_TRACE(budget);
+    PurgeMemoryBlocks(nullptr);
+    std::uint64_t total, before, after, requested, blocks;
+    GetMemoryStats(&total, &before, &requested, &blocks);
+    SetBSPBudgetOverride(budget);
+    BuildBSPTree();
+    ASSERT_FALSE(UEAborted()) << ErrorId();
+    GetMemoryStats(&total, &after, &requested, &blocks);
+    ForEachLeaf(theRayFrame.bspRoot, [&](const BSPLeaf* leaf) { packed += LeafBytes(leaf->count) > kBSPLargeLeafBytes; });
+    if (!theRayFrame.layout.nodes) continue;
+    ++laidOut;
+    EXPECT_LE(after - before, std::uint64_t(budget));
+  }
+  EXPECT_GT(packed, 0u);
+  EXPECT_GT(laidOut, 0u);
+}
+
 }  // namespace

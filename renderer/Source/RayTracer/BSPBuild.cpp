@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -480,9 +481,25 @@ void BuildBSPTree() {
   double ext[3];
   for (int k = 0; k < 3; ++k) ext[k] = s.sceneBoundsMax[k] - s.sceneBoundsMin[k];
   frame.sceneDiameter = 1.001 * std::sqrt(ext[0] * ext[0] + ext[1] * ext[1] + ext[2] * ext[2]);
+  // Extents beyond 1e154 overflow their squares: scaled by the largest, the
+  // diameter stays finite up to the doubles' end, where it is capped (rays
+  // and a parallel light's shadow targets reach that far).
+  const double longest = std::max({std::fabs(ext[0]), std::fabs(ext[1]), std::fabs(ext[2])});
+  if (std::isinf(frame.sceneDiameter) && std::isfinite(longest)) {
+    double sum = 0;
+    for (double e : ext) sum += (e / longest) * (e / longest);
+    frame.sceneDiameter = std::min(1.001 * longest * std::sqrt(sum), std::numeric_limits<double>::max());
+  }
   for (int k = 0; k < 3; ++k) {
-    frame.sceneBoxMin[k] = s.sceneBoundsMin[k] - 0.001 * ext[k];
-    frame.sceneBoxMax[k] = s.sceneBoundsMax[k] + 0.001 * ext[k];
+    // Bounds of opposite signs beyond half the doubles' range have no finite
+    // extent: the box's pad is then taken from each bound, and the box stays
+    // finite, or its first split would fall at -inf + inf.
+    double pad = 0.001 * ext[k];
+    if (std::isinf(pad) && std::isfinite(s.sceneBoundsMin[k]) && std::isfinite(s.sceneBoundsMax[k]))
+      pad = 0.001 * s.sceneBoundsMax[k] - 0.001 * s.sceneBoundsMin[k];
+    const double most = std::numeric_limits<double>::max();
+    frame.sceneBoxMin[k] = std::max(s.sceneBoundsMin[k] - pad, -most);
+    frame.sceneBoxMax[k] = std::min(s.sceneBoundsMax[k] + pad, most);
   }
   frame.bspRoot = 0;
   frame.layout = BSPLayout{};

@@ -75,7 +75,11 @@ bool BSPHeap::PreAllocLeaf(std::uint32_t n) {
 
 BSPLeaf* BSPHeap::AllocChunkLeaf(std::uint32_t n) {
   const std::uint64_t size = LeafBytes(n);
-  if (size > kBSPLargeLeafBytes) return static_cast<BSPLeaf*>(AllocateMemoryBlock(size));
+  if (size > kBSPLargeLeafBytes) {
+    auto* leaf = static_cast<BSPLeaf*>(AllocateMemoryBlock(size));
+    if (leaf) ownBlockCharge += GetAllocationSize(size);
+    return leaf;
+  }
   if (!PreAllocLeaf(n)) return nullptr;
   auto* leaf = reinterpret_cast<BSPLeaf*>(leafChunk + leafChunkUsed);
   leafChunkUsed = static_cast<std::uint32_t>((leafChunkUsed + size + 7) & ~std::uint64_t(7));

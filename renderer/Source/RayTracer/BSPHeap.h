@@ -111,6 +111,10 @@ struct BSPHeap {
   // next leaves of the same class (a block holds any leaf of its class).
   BSPLeafStore* store;
   void* spares[kBSPSpareClasses];
+  // The charge of the budget blocks of their own that leaves too large for
+  // a chunk take when they are packed: not in `allocated`, which the build's
+  // limits read, but memory the walk's layout must leave to the frame.
+  std::uint64_t ownBlockCharge;
 
   void Init(std::uint64_t byteBudget);
   BSPNode* CreateBSPParent();

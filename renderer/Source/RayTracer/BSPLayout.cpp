@@ -468,7 +468,7 @@ bool PlaceLayout(LayoutPlan* plan) {
   };
   std::uint64_t fixedCharge = GetAllocationSize(nodeBytes);
   for (std::uint64_t i = 0; i < recordBlocks; ++i) fixedCharge += GetAllocationSize(recordBlockBytes(i));
-  const std::uint64_t used = theBSPHeap.allocated;
+  const std::uint64_t used = theBSPHeap.allocated + theBSPHeap.ownBlockCharge;
   const std::uint64_t room = used > theBSPHeap.budget ? 0 : theBSPHeap.budget - used;
   std::vector<std::uint64_t> blockBytes;
   const auto fits = [&](bool quads) {

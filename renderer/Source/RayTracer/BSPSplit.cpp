@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -83,6 +84,13 @@ std::uint16_t LongestAxis(const double* lo, const double* hi) {
 
 namespace {
 
+// Halfway between two bounds; also between two beyond half the doubles'
+// range, whose sum overflows.
+double Midpoint(double lo, double hi) {
+  const double sum = lo + hi;
+  return std::isinf(sum) ? lo * 0.5 + hi * 0.5 : sum * 0.5;
+}
+
 // The union U of the facets' boxes, taken in order until it covers the
 // leaf's box; whether it did.
 bool UnionOfBoxes(const BSPLeaf* leaf, double uMin[3], double uMax[3]) {
@@ -159,8 +167,8 @@ void Subdivide(BSPLeaf* leaf, Children* c, BSPNode* node, std::uint8_t* flags, d
   double uMin[3], uMax[3];
   bool covered;
   if (pool) {
-    startBoxes(a, (lo + hi) * 0.5);
-    covered = UnionAndClassify(leaf, c, flags, a, (lo + hi) * 0.5, uMin, uMax, pool);
+    startBoxes(a, Midpoint(lo, hi));
+    covered = UnionAndClassify(leaf, c, flags, a, Midpoint(lo, hi), uMin, uMax, pool);
   } else {
     covered = UnionOfBoxes(leaf, uMin, uMax);
   }
@@ -190,7 +198,7 @@ void Subdivide(BSPLeaf* leaf, Children* c, BSPNode* node, std::uint8_t* flags, d
     }
   }
   for (int round = 0; round < 8; ++round) {
-    const double split = (lo + hi) * 0.5;
+    const double split = Midpoint(lo, hi);
     if (round > 0 || !pool) {
       startBoxes(a, split);
       Classify(leaf, c, flags, a, split, pool);
