@@ -571,6 +571,46 @@ TEST_F(SoftShadowTest, AGrazingPointGetsNoLight) {
   for (float c : slots_[0].colour) EXPECT_EQ(c, 0);
 }
 
+// A two-sided light with a range and a dropoff, of the default emission
+// exponents (0: the factor grows without bound towards the light's plane),
+// seen from back-lit points on its plane or just off it: the cells' weights
+// there met 0 x infinity, and the NaN reached the point's ambient light.
+TEST_F(SoftShadowTest, PointsOnALightsPlaneGetNoNaN) {
+  DropoffRec d{};
+  d.distance = 2;
+  d.valueAtLight = 1;
+  light_.dropoff = &d;
+  options_.mTwoSided = 1;
+  const CLightSoftShadowRec& r = AreaLight(1, 1, 4);
+  InitDropoffTable(&d);
+  light_.flags |= kLightRange;
+  SetupDropoff(&light_);
+  const float up[3] = {0, -1, 0}, along[3] = {1, 0, 0};
+  struct Case {
+    const char* name;
+    std::array<double, 3> at;
+    const float* normal;
+  } const cases[] = {
+      {"on its edge", {0.5, 0, 0}, up},           {"on its corner", {0.5, 0, 0.5}, up},
+      {"on a cell's corner", {0.25, 0, 0.25}, up}, {"at its centre", {0, 0, 0}, along},
+      {"just off its edge", {0.5, 1e-12, 0}, along},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShaderVarsRec& v = Point(c.at[0], c.at[1], c.at[2], 0, c.normal);
+    v.groupFlags = kLitBothSides;
+    slots_[0] = LightPixel{};
+    ASSERT_TRUE(InitSoftShadowPoint(&v, &light_));
+    SampleAreaLightNoShadow(&v, &light_);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_TRUE(std::isfinite(v.ambient[k]));
+      EXPECT_TRUE(std::isfinite(slots_[0].colour[k]));
+      EXPECT_TRUE(std::isfinite(r.mAccDiffuse.colour[k]) && std::isfinite(r.mAccSecond.colour[k]));
+    }
+  }
+  light_.dropoff = nullptr;
+}
+
 TEST_F(SoftShadowTest, ACellOfManyTurnsIsSampledOnceInEachOfItsSubCells) {
   // A row of ten unit cells seen from far below, the first a hundred times
   // brighter: it takes nine of the ten turns (three by three sub-cells, more

@@ -393,7 +393,12 @@ double Falloff(const AreaOptions& o, const double X[3], const double Z[3], const
     e = (o.mFalloffV * s + o.mFalloffU * c) / (c + s);
     if (e == 1) return 1;
   }
-  return std::pow(std::abs(Dot(Z, d)), e - 1);
+  // Below 1 the factor grows without bound towards the light's plane, where
+  // a cell shows no area: a direction on it (or an exponent past any use)
+  // carries no light, rather than an infinity that the cell's zero solid
+  // angle or cosine turns into NaN.
+  const double f = std::pow(std::abs(Dot(Z, d)), e - 1);
+  return std::isfinite(f) ? f : 0;
 }
 
 bool SetupAreaLight(LightRec* light) {
