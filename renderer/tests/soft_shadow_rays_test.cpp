@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/GroupRecord.h"
@@ -22,6 +23,24 @@
 #include "ray_scene.h"
 #include "ray_tracer_fixture.h"
 #include "soft_shadow_bits.h"
+
+namespace {
+
+// While set, the link's wrap of the shadow ray keeps the ends of every ray
+// cast; the ray itself is always the real one.
+bool gRecordRays = false;
+std::vector<double> gRayEnds;
+
+}  // namespace
+
+extern "C" bool __real__Z16AliasedShadowRayP13ShaderVarsRecP8LightRecPKdS4_Pf(ShaderVarsRec*, LightRec*, const double*,
+                                                                            const double*, float*);
+extern "C" bool __wrap__Z16AliasedShadowRayP13ShaderVarsRecP8LightRecPKdS4_Pf(ShaderVarsRec* v, LightRec* light,
+                                                                            const double* start, const double* end,
+                                                                            float* colour) {
+  if (gRecordRays) gRayEnds.insert(gRayEnds.end(), end, end + 3);
+  return __real__Z16AliasedShadowRayP13ShaderVarsRecP8LightRecPKdS4_Pf(v, light, start, end, colour);
+}
 
 namespace {
 
@@ -148,6 +167,39 @@ TEST_F(SoftShadowRayTest, PlainPointsShadowedSamplesKeepEveryBit) {
   EXPECT_GT(lit, 10);
   EXPECT_GT(blocked, 10);
   EXPECT_EQ(h, 1400839111u);
+}
+
+// The targets plain points' shadow rays aim at, to the bit: two steps of
+// each cell's random state jitter the target across the cell, which the
+// light's frame takes to eye space.  A 64-cell light over the open floor,
+// so that every sample casts its ray: points under the light (whose bright
+// cells take sub-cells) and beside it, facing up (clear of the horizon)
+// and tilted (each target tested against it).  The hash was taken from
+// the sampler as it stepped and mapped each coordinate on its own.
+TEST_F(SoftShadowRayTest, PlainPointsAimTheirShadowRaysAtTheSameTargets) {
+  options_.mNumSamples = options_.mNumSecondary = 64;
+  FinishAreaOptions(&options_);
+  ASSERT_TRUE(SetupAreaLight(&light_));
+  const float k = float(std::sqrt(0.5));
+  const float up[3] = {0, -1, 0}, tilted[3] = {k, -k, 0};
+  gRayEnds.clear();
+  gRecordRays = true;
+  std::int32_t lit = 0;
+  for (const float* normal : {up, tilted})
+    for (int i = 0; i < 12; ++i) {
+      ShaderVarsRec v{};
+      v.position[0] = -3 + 0.5 * i;
+      v.position[1] = 3;
+      v.position[2] = -1.5 + 0.25 * i;
+      for (int c = 0; c < 3; ++c) v.normal[c] = normal[c];
+      v.opacity = 1;
+      v.attributes = &floor_->group->attributes;
+      lit += InitSoftShadowPoint(&v, &light_) && SampleSoftShadow(&v, &light_, 0);
+    }
+  gRecordRays = false;
+  EXPECT_EQ(lit, 24);
+  EXPECT_GT(gRayEnds.size(), 24u * 3 * 32);
+  EXPECT_EQ(BytesHash(2166136261u, gRayEnds.data(), gRayEnds.size() * sizeof(double)), 687856555u);
 }
 
 }  // namespace
