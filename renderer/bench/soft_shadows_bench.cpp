@@ -58,6 +58,7 @@
 #include "renderer/services/files/UFile.h"
 #include "renderer/tests/lit_scene.h"
 #include "renderer/tests/ray_scene.h"
+#include "renderer/tests/shadow_ray_wrap.h"
 
 namespace {
 
@@ -73,8 +74,6 @@ std::uint64_t gRayTicks = 0;
 
 }  // namespace
 
-extern "C" bool __real__Z16AliasedShadowRayP13ShaderVarsRecP8LightRecPKdS4_Pf(ShaderVarsRec*, LightRec*, const double*,
-                                                                            const double*, float*);
 extern "C" bool __wrap__Z16AliasedShadowRayP13ShaderVarsRecP8LightRecPKdS4_Pf(ShaderVarsRec* v, LightRec* light,
                                                                             const double* start, const double* end,
                                                                             float* colour) {

@@ -22,6 +22,7 @@
 #include "renderer/Source/lights/SoftShadowPoint.h"
 #include "ray_scene.h"
 #include "ray_tracer_fixture.h"
+#include "shadow_ray_wrap.h"
 #include "soft_shadow_bits.h"
 
 namespace {
@@ -33,8 +34,6 @@ std::vector<double> gRayEnds;
 
 }  // namespace
 
-extern "C" bool __real__Z16AliasedShadowRayP13ShaderVarsRecP8LightRecPKdS4_Pf(ShaderVarsRec*, LightRec*, const double*,
-                                                                            const double*, float*);
 extern "C" bool __wrap__Z16AliasedShadowRayP13ShaderVarsRecP8LightRecPKdS4_Pf(ShaderVarsRec* v, LightRec* light,
                                                                             const double* start, const double* end,
                                                                             float* colour) {
