@@ -80,6 +80,30 @@ class SoftShadowRayTest : public RayTracerTest {
     RayTracerTest::TearDown();
   }
 
+  // The ends of the shadow rays of `count` points on the floor from (x, z)
+  // by (dx, dz), facing up and then tilted half-way to +x; how many of
+  // them the light lit.
+  std::int32_t RecordRaysOfPoints(int count, double x, double dx, double z, double dz) {
+    const float k = float(std::sqrt(0.5));
+    const float up[3] = {0, -1, 0}, tilted[3] = {k, -k, 0};
+    gRayEnds.clear();
+    gRecordRays = true;
+    std::int32_t lit = 0;
+    for (const float* normal : {up, tilted})
+      for (int i = 0; i < count; ++i) {
+        ShaderVarsRec v{};
+        v.position[0] = x + dx * i;
+        v.position[1] = 3;
+        v.position[2] = z + dz * i;
+        for (int c = 0; c < 3; ++c) v.normal[c] = normal[c];
+        v.opacity = 1;
+        v.attributes = &floor_->group->attributes;
+        lit += InitSoftShadowPoint(&v, &light_) && SampleSoftShadow(&v, &light_, 0);
+      }
+    gRecordRays = false;
+    return lit;
+  }
+
   std::unique_ptr<RayScene> scene_;
   Facet* floor_ = nullptr;
   LightRec light_{};
@@ -179,26 +203,29 @@ TEST_F(SoftShadowRayTest, PlainPointsAimTheirShadowRaysAtTheSameTargets) {
   options_.mNumSamples = options_.mNumSecondary = 64;
   FinishAreaOptions(&options_);
   ASSERT_TRUE(SetupAreaLight(&light_));
-  const float k = float(std::sqrt(0.5));
-  const float up[3] = {0, -1, 0}, tilted[3] = {k, -k, 0};
-  gRayEnds.clear();
-  gRecordRays = true;
-  std::int32_t lit = 0;
-  for (const float* normal : {up, tilted})
-    for (int i = 0; i < 12; ++i) {
-      ShaderVarsRec v{};
-      v.position[0] = -3 + 0.5 * i;
-      v.position[1] = 3;
-      v.position[2] = -1.5 + 0.25 * i;
-      for (int c = 0; c < 3; ++c) v.normal[c] = normal[c];
-      v.opacity = 1;
-      v.attributes = &floor_->group->attributes;
-      lit += InitSoftShadowPoint(&v, &light_) && SampleSoftShadow(&v, &light_, 0);
-    }
-  gRecordRays = false;
-  EXPECT_EQ(lit, 24);
+  EXPECT_EQ(RecordRaysOfPoints(12, -3, 0.5, -1.5, 0.25), 24);
   EXPECT_GT(gRayEnds.size(), 24u * 3 * 32);
   EXPECT_EQ(BytesHash(2166136261u, gRayEnds.data(), gRayEnds.size() * sizeof(double)), 687856555u);
+}
+
+// The targets under a light turned off the eye's axes, its cells of no
+// power-of-two size, to the bit: the products of the jitter and of the
+// mapping round there (on an axis-aligned light of halves of powers of
+// two they are exact), so that a multiply-add fused or a sum taken in
+// another order would move them.  The hash was taken from the sampler as
+// it stepped and mapped each coordinate on its own.
+TEST_F(SoftShadowRayTest, TargetsUnderATurnedLightKeepEveryBit) {
+  const double c = 0.8, s = 0.6;
+  const double m[4][4] = {{c, 0, -s, 0}, {-s, 0, -c, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}};
+  for (int r = 0; r < 4; ++r)
+    for (int k = 0; k < 4; ++k) light_.matrix[0].m[r][k] = light_.matrix[1].m[r][k] = m[r][k];
+  options_.mWidth = 3.7f, options_.mHeight = 2.9f;
+  options_.mNumSamples = options_.mNumSecondary = 64;
+  FinishAreaOptions(&options_);
+  ASSERT_TRUE(SetupAreaLight(&light_));
+  EXPECT_EQ(RecordRaysOfPoints(8, -2, 0.6, 1.3, -0.35), 16);
+  EXPECT_GT(gRayEnds.size(), 16u * 3 * 32);
+  EXPECT_EQ(BytesHash(2166136261u, gRayEnds.data(), gRayEnds.size() * sizeof(double)), 2894937629u);
 }
 
 }  // namespace
