@@ -97,6 +97,8 @@ class SoftShadowTest : public RendererTest {
     options_.mFirstPassMin = 1;
     r.mOptions = &options_;
     r.mArea = w * h;
+    // The row alone: a light set up before in the same test leaves its cells.
+    r.mSamples.Clear();
     EXPECT_TRUE(r.mSamples.SetCapacity(std::uint32_t(cells.size())));
     for (const Cell& c : cells) {
       TSample* s = r.mSamples.AppendNew();
@@ -612,20 +614,36 @@ TEST_F(SoftShadowTest, PointsOnALightsPlaneGetNoNaN) {
 }
 
 TEST_F(SoftShadowTest, ACellOfManyTurnsIsSampledOnceInEachOfItsSubCells) {
-  // A row of ten unit cells seen from far below, the first a hundred times
-  // brighter: it takes nine of the ten turns (three by three sub-cells, more
-  // than are weighed at once), the nine dim cells one group.  The sub-cells
-  // carry the bright cell's light once between them.
-  std::vector<Cell> cells;
-  for (int i = 0; i < 10; ++i) cells.push_back({float(i) - 4.5f, i == 0 ? 100.0f : 1.0f});
-  CLightSoftShadowRec& r = CellRow(10, 1, 0.5f, 0.5f, cells);
-  ShaderVarsRec& v = Point(0, 1000, 0);
-  InitPoint(&r, &v, &light_);
-  ASSERT_TRUE(SampleBound(&r, &light_, false));
-  EXPECT_EQ(r.mAccDiffuse.count, 9 + 9);
-  // 100 x 1/10 from the bright cell, 9 x 1/10 from the others; the cosines
-  // are 1 to within 1e-5.
-  for (float c : r.mAccDiffuse.colour) EXPECT_NEAR(c, 10.9f, 1e-3f);
+  // A row of unit cells seen from far below, one of them far brighter: it
+  // takes all turns but the dim cells' group.  Ten cells, the first a
+  // hundred times brighter: nine turns, three by three sub-cells (more than
+  // are weighed at once).  A hundred cells, the middle one ten thousand
+  // times brighter: ninety-nine turns, nine by eleven sub-cells (more than
+  // a batch of turns places ahead).  With shadow rays and without, the
+  // sub-cells carry the bright cell's light once between them; the sums to
+  // the bit: the hash was taken from the sampler as it sampled each
+  // sub-cell on its own.
+  struct Case {
+    int cells, bright, turns;
+    float colour;  // the bright cell's share, then the dim ones'; the cosines are 1 to within 1e-5
+  };
+  std::uint32_t h = 2166136261u;
+  for (const Case c : {Case{10, 0, 9, 100.0f / 10 + 9.0f / 10}, Case{100, 50, 99, 10000.0f / 100 + 99.0f / 100}}) {
+    std::vector<Cell> cells;
+    for (int i = 0; i < c.cells; ++i)
+      cells.push_back({float(i) - 0.5f * float(c.cells - 1), i == c.bright ? float(c.cells * c.cells) : 1.0f});
+    CLightSoftShadowRec& r = CellRow(float(c.cells), 1, 0.5f, 0.5f, cells);
+    for (const bool shadows : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.cells << " cells, shadows " << shadows);
+      ShaderVarsRec& v = Point(0, 1000, 0);
+      InitPoint(&r, &v, &light_);
+      ASSERT_TRUE(SampleBound(&r, &light_, shadows));
+      EXPECT_EQ(r.mAccDiffuse.count, c.turns + c.cells - 1);
+      for (float x : r.mAccDiffuse.colour) EXPECT_NEAR(x, c.colour, 1e-4f * c.colour);
+      h = SumsHash(h, r);
+    }
+  }
+  EXPECT_EQ(h, 2242773077u);
 }
 
 // A cell whose centre lies behind the point's surface takes the turns of
@@ -678,7 +696,7 @@ TEST_F(SoftShadowTest, LongRowsOfCellsKeepEveryBit) {
         }
   }
   EXPECT_GT(samples, 0);
-  EXPECT_EQ(h, 764098585u);
+  EXPECT_EQ(h, 2640939161u);
 }
 
 // Every bit a point's sampling leaves: the light's entry, the sums, the
@@ -729,6 +747,67 @@ TEST_F(SoftShadowTest, TheCellsLanesWeighThemAsTheCellsDo) {
           ASSERT_TRUE(Dup2Threads(&light_));
         }
   }
+}
+
+// Every width of lanes the processor has weighs the cells to the same bits:
+// the record's own cells through their lanes and without them, for counts
+// that take one block, fill the widest lanes and leave spare ones, and the
+// sub-cells of a cell of many turns, a batch and a few or many batches.
+TEST_F(SoftShadowTest, EveryWidthOfLanesWeighsTheCellsToTheSameBits) {
+  struct Widest {
+    ~Widest() { UseCellLanes(WidestCellLanes()); }
+  } restore;
+  const auto eachWidth = [](const auto& sample) {
+    std::uint32_t widest = 0;
+    for (const CellLaneWidth w : {CellLaneWidth::k4, CellLaneWidth::k2}) {
+      if (w > WidestCellLanes()) continue;
+      UseCellLanes(w);
+      const std::uint32_t bits = sample();
+      if (w == WidestCellLanes())
+        widest = bits;
+      else
+        EXPECT_EQ(bits, widest) << int(w) << " lanes";
+    }
+  };
+  const float n[3] = {0, -1, 0};
+  for (const std::int32_t samples : {1, 7, 8, 9, 100}) {
+    CLightSoftShadowRec& r = AreaLight(4, 3, samples);
+    for (const std::uint32_t count : {1u, 3u})
+      for (const auto& p : {std::array<double, 3>{0.3, 1, -0.2}, {3.5, 0.4, 1.5}}) {
+        SCOPED_TRACE(testing::Message() << samples << " cells, " << count << " positions at " << p[0]);
+        std::vector<TPosFacet> positions;
+        for (std::uint32_t k = 0; k < count; ++k)
+          positions.push_back({{p[0] + 0.01 * k, p[1] + 0.005 * k, p[2] - 0.02 * k}, nullptr});
+        const auto sample = [&] {
+          ShaderVarsRec& v = Point(p[0], p[1], p[2]);
+          InitPointGI(&r, &v, &light_, n, 77, positions.data(), count);
+          EXPECT_TRUE(SampleBound(&r, &light_, false));
+          return SampledBits(r, slots_[0]);
+        };
+        ASSERT_TRUE(r.mLanes.Fits(r.mSamples.Data(), r.mSamples.Count(), LightCellFrame(&light_), r.mArea));
+        eachWidth(sample);
+        r.mLanes.Free();
+        eachWidth(sample);
+        ASSERT_TRUE(Dup2Threads(&light_));
+      }
+  }
+  // The bright first cell takes most of the budget: its sub-cells are
+  // weighed in a batch and a few, or in many batches.
+  std::vector<Cell> cells;
+  for (int i = 0; i < 10; ++i) cells.push_back({float(i) - 4.5f, i == 0 ? 100.0f : 1.0f});
+  CLightSoftShadowRec& r = CellRow(10, 1, 0.5f, 0.5f, cells);
+  for (const float budget : {1.0f, 100.0f})
+    for (const bool shadows : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "budget " << budget << ", shadows " << shadows);
+      options_.mFirstPassMin = budget;
+      eachWidth([&] {
+        ShaderVarsRec& v = Point(0.3, 40, 0.2);
+        InitPoint(&r, &v, &light_);
+        EXPECT_TRUE(SampleBound(&r, &light_, shadows));
+        EXPECT_GE(r.mAccDiffuse.count, 9 + 9);
+        return SampledBits(r, slots_[0]);
+      });
+    }
 }
 
 // Lanes no longer of the record's cells or of the light's frame are not

@@ -33,6 +33,13 @@ bool CheckFront(CLightSoftShadowRec* record, LightRec* light, std::uint32_t thre
 bool SampleBound(CLightSoftShadowRec* record, LightRec* light, bool shadows);
 bool OutDiffuse(const CLightSoftShadowRec& record, LightRec* light, float colour[3], float direction[3]);
 bool OutSpecular(const CLightSoftShadowRec& record, LightRec* light, float colour[3], float direction[3]);
+// The lanes the cells of a light without range or falloff are weighed in:
+// AVX2 or SSE2, both to the same bits.
+enum class CellLaneWidth : std::uint8_t { k2 = 2, k4 = 4 };
+CellLaneWidth WidestCellLanes();
+// The width weighing takes from now on (at most the widest); for the tests
+// that compare them, while no point is sampled.
+void UseCellLanes(CellLaneWidth width);
 
 // The sampler's steps that every kind of light shares.
 // The budget share of a point that a ray reached.

@@ -466,10 +466,9 @@ bool PlainCells(const CLightSoftShadowRec& r, const LightRec* light) {
   return !(light->flags & kLightRange) && !(o && (o->mFalloffU != 0 || o->mFalloffV != 0));
 }
 
-bool HasAvx2() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2;
-}
+// The widest lanes the processor has, chosen once; the tests narrow them.
+CellLaneWidth theCellLanes = WidestCellLanes();
+bool HasAvx2() { return theCellLanes == CellLaneWidth::k4; }
 
 // W lanes of doubles: 4 for AVX2, 2 for SSE2.
 template <int W>
@@ -709,6 +708,13 @@ double DropoffAt(const LightRec* light, double distance) {
 }
 
 }  // namespace
+
+CellLaneWidth WidestCellLanes() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? CellLaneWidth::k4 : CellLaneWidth::k2;
+}
+
+void UseCellLanes(CellLaneWidth width) { theCellLanes = std::min(width, WidestCellLanes()); }
 
 void ClearSums(CLightSoftShadowRec* r) {
   r->mBlockedCount = 0;
