@@ -618,8 +618,8 @@ TEST_F(SoftShadowTest, ACellOfManyTurnsIsSampledOnceInEachOfItsSubCells) {
   // takes all turns but the dim cells' group.  Ten cells, the first a
   // hundred times brighter: nine turns, three by three sub-cells (more than
   // are weighed at once).  A hundred cells, the middle one ten thousand
-  // times brighter: ninety-nine turns, nine by eleven sub-cells (more than
-  // a batch of turns places ahead).  With shadow rays and without, the
+  // times brighter: ninety-nine turns, nine by eleven sub-cells (many
+  // batches of those weighed at once).  With shadow rays and without, the
   // sub-cells carry the bright cell's light once between them; the sums to
   // the bit: the hash was taken from the sampler as it sampled each
   // sub-cell on its own.
