@@ -468,7 +468,7 @@ bool PlainCells(const CLightSoftShadowRec& r, const LightRec* light) {
 
 // The widest lanes the processor has, chosen once; the tests narrow them.
 CellLaneWidth theCellLanes = WidestCellLanes();
-bool HasAvx2() { return theCellLanes == CellLaneWidth::k4; }
+bool InFourLanes() { return theCellLanes == CellLaneWidth::k4; }
 
 // W lanes of doubles: 4 for AVX2, 2 for SSE2.
 template <int W>
@@ -694,7 +694,7 @@ void AreaWeight(CLightSoftShadowRec* r, LightRec* light, TSample* s, const Frame
 // the processor has AVX2.
 void WeighCells(CLightSoftShadowRec* r, LightRec* light, TSample* s, std::uint32_t n, const Frame& f) {
   if (PlainCells(*r, light)) {
-    (HasAvx2() ? WeighPlainCellsAvx2 : WeighPlainCellsSse2)(*r, s, n, f);
+    (InFourLanes() ? WeighPlainCellsAvx2 : WeighPlainCellsSse2)(*r, s, n, f);
     return;
   }
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -1142,7 +1142,7 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   if (lanes) {
     EnsurePositions(r);
     r->mClearOfHorizon = shadows && !r->mBothSides && ClearOfHorizon(*r, f, r->mLanes);
-    sums = (HasAvx2() ? WeighLaneCellsAvx2 : WeighLaneCellsSse2)(*r, samples, n, f);
+    sums = (InFourLanes() ? WeighLaneCellsAvx2 : WeighLaneCellsSse2)(*r, samples, n, f);
     r->mSeed = r->mLanes.Multiplier()[n - 1] * r->mSeed + r->mLanes.Increment()[n - 1];
   } else {
     PlacePositions(r, samples, n);
