@@ -75,6 +75,7 @@ SECTIONS
     *(.text._Z11SampleBoundP19CLightSoftShadowRecP8LightRecb*)
     *(.text._ZN12_GLOBAL__N_110SampleAreaEP19CLightSoftShadowRecP8LightRecb*)
     *(.text._ZNK10TCellLanes4FitsEPK7TSamplejRK9CellFramed*)
+    *(.text._ZNK13TCellProducts4FitsEPK7TSamplej*)
     *(.text._ZN12_GLOBAL__N_118WeighLaneCellsAvx2ERK19CLightSoftShadowRecP7TSamplejRKNS_5FrameE*)
     *(.text._ZN12_GLOBAL__N_110BudgetWalk4PlanEPNS_4TurnE*)
     *(.text._ZN12_GLOBAL__N_110BudgetWalk12PlanRoundingEPNS_4TurnE*)

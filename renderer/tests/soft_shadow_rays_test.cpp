@@ -2,8 +2,11 @@
 // shadow rays start from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/lights/AreaLight.h"
+#include "renderer/Source/lights/LightDropoff.h"
 #include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/Source/lights/SoftShadowPoint.h"
 #include "ray_scene.h"
@@ -104,6 +108,39 @@ class SoftShadowRayTest : public RayTracerTest {
     return lit;
   }
 
+  // The floor under an opaque bar and a half-transparent one, so that rays
+  // reach it, are blocked and come back filtered; its group.
+  GroupRec* UseBarsScene() {
+    scene_ = std::make_unique<RayScene>();
+    GroupRec* floor = scene_->AddGroup();
+    floor->attributeFlags = kCastsShadows;
+    scene_->AddFacet(floor, {{-10, 3, -10}, {10, 3, -10}, {10, 3, 10}, {-10, 3, 10}});
+    GroupRec* opaque = scene_->AddGroup();
+    opaque->attributeFlags = kCastsShadows;
+    scene_->AddFacet(opaque, {{-3, 1.5, -0.6}, {3, 1.5, -0.6}, {3, 1.5, 0.2}, {-3, 1.5, 0.2}});
+    GroupRec* glass = scene_->AddGroup();
+    glass->attributeFlags = kCastsShadows;
+    glass->attributes.word[31] = 0.5f;
+    glass->flags |= kShadeTransparent;
+    scene_->AddFacet(glass, {{-0.5, 2, -3}, {0.8, 2, -3}, {0.8, 2, 3}, {-0.5, 2, 3}});
+    scene_->Finish();
+    BuildBSPTree();
+    UseOneThreadRays();
+    return floor;
+  }
+
+  // Every bit a point's sampling leaves: whether it was lit, the light's
+  // entry, the blocked count, the sums and each cell's transmissions.
+  std::uint32_t PointBits(std::uint32_t h, bool sampled, const CLightSoftShadowRec& r) const {
+    h = BytesHash(h, &sampled, 1);
+    h = BytesHash(h, slot_.colour, sizeof slot_.colour);
+    h = BytesHash(h, slot_.direction, sizeof slot_.direction);
+    h = BytesHash(h, &r.mBlockedCount, sizeof r.mBlockedCount);
+    h = SumsHash(h, r);
+    for (const TSample& s : r.mSamples) h = BytesHash(h, s.mTrans, sizeof s.mTrans);
+    return h;
+  }
+
   std::unique_ptr<RayScene> scene_;
   Facet* floor_ = nullptr;
   LightRec light_{};
@@ -144,21 +181,7 @@ TEST_F(SoftShadowRayTest, AGIPointsRaysStartFromTheFacetItsPositionLiesOn) {
 // the hash was taken from the sampler as it finished each sample right
 // after its ray.
 TEST_F(SoftShadowRayTest, PlainPointsShadowedSamplesKeepEveryBit) {
-  scene_ = std::make_unique<RayScene>();
-  GroupRec* floor = scene_->AddGroup();
-  floor->attributeFlags = kCastsShadows;
-  scene_->AddFacet(floor, {{-10, 3, -10}, {10, 3, -10}, {10, 3, 10}, {-10, 3, 10}});
-  GroupRec* opaque = scene_->AddGroup();
-  opaque->attributeFlags = kCastsShadows;
-  scene_->AddFacet(opaque, {{-3, 1.5, -0.6}, {3, 1.5, -0.6}, {3, 1.5, 0.2}, {-3, 1.5, 0.2}});
-  GroupRec* glass = scene_->AddGroup();
-  glass->attributeFlags = kCastsShadows;
-  glass->attributes.word[31] = 0.5f;
-  glass->flags |= kShadeTransparent;
-  scene_->AddFacet(glass, {{-0.5, 2, -3}, {0.8, 2, -3}, {0.8, 2, 3}, {-0.5, 2, 3}});
-  scene_->Finish();
-  BuildBSPTree();
-  UseOneThreadRays();
+  GroupRec* floor = UseBarsScene();
   options_.mNumSamples = options_.mNumSecondary = 64;
   FinishAreaOptions(&options_);
   ASSERT_TRUE(SetupAreaLight(&light_));
@@ -178,18 +201,92 @@ TEST_F(SoftShadowRayTest, PlainPointsShadowedSamplesKeepEveryBit) {
       v.opacity = 1;
       v.attributes = &floor->attributes;
       const bool sampled = InitSoftShadowPoint(&v, &light_) && SampleSoftShadow(&v, &light_, 0);
-      h = BytesHash(h, &sampled, 1);
-      h = BytesHash(h, slot_.colour, sizeof slot_.colour);
-      h = BytesHash(h, slot_.direction, sizeof slot_.direction);
-      h = BytesHash(h, &r.mBlockedCount, sizeof r.mBlockedCount);
-      h = SumsHash(h, r);
-      for (const TSample& s : r.mSamples) h = BytesHash(h, s.mTrans, sizeof s.mTrans);
+      h = PointBits(h, sampled, r);
       lit += sampled;
       blocked += r.mBlockedCount;
     }
   EXPECT_GT(lit, 10);
   EXPECT_GT(blocked, 10);
   EXPECT_EQ(h, 1400839111u);
+}
+
+// What a plain point's samples take from the rows of products the weighing
+// fills, to the bit as the samples work it out themselves (the rows freed):
+// a light of three unequal channels over the bars, so that most rays bring
+// the cells' colours back and some are blocked or filtered (their samples,
+// and those of the groups that reuse their transmissions, take their own
+// products); points facing up, tilted and lit from both sides, with and
+// without shadow rays, in every width of lanes; and a light with a dropoff,
+// whose weights the rows do not hold (they are then left as they were).
+TEST_F(SoftShadowRayTest, SamplesTakeTheRowsProductsToTheBit) {
+  struct Widest {
+    ~Widest() { UseCellLanes(WidestCellLanes()); }
+  } restore;
+  GroupRec* floor = UseBarsScene();
+  light_.colour[0] = 1, light_.colour[1] = 0.6f, light_.colour[2] = 0.3f;
+  options_.mNumSamples = options_.mNumSecondary = 64;
+  FinishAreaOptions(&options_);
+  ASSERT_TRUE(SetupAreaLight(&light_));
+  CLightSoftShadowRec& r = light_.area->records[0];
+  const std::uint32_t n = r.mSamples.Count();
+  const float k = float(std::sqrt(0.5));
+  const float up[3] = {0, -1, 0}, tilted[3] = {k, -k, 0};
+  struct Case {
+    std::array<double, 3> at;
+    const float* normal;
+    std::uint32_t flags;
+  };
+  std::vector<Case> cases;
+  for (int i = 0; i < 12; ++i)
+    for (const Case c : {Case{{-3 + 0.5 * i, 3, -2.5 + 0.4 * i}, up, 0}, Case{{-2 + 0.4 * i, 3, 1 - 0.3 * i}, tilted, 0},
+                         Case{{-1.5 + 0.3 * i, 3, 0.5 - 0.2 * i}, up, kLitBothSides}})
+      cases.push_back(c);
+  auto sampleAll = [&] {
+    std::uint32_t h = 2166136261u;
+    std::int32_t lit = 0;
+    for (const bool shadows : {true, false})
+      for (const Case& c : cases) {
+        ShaderVarsRec v{};
+        for (int j = 0; j < 3; ++j) v.position[j] = c.at[std::size_t(j)], v.normal[j] = c.normal[j];
+        v.groupFlags = c.flags;
+        v.opacity = 1;
+        v.attributes = &floor->attributes;
+        const bool sampled = InitSoftShadowPoint(&v, &light_) &&
+                             (shadows ? SampleSoftShadow(&v, &light_, 0) : SampleAreaLightNoShadow(&v, &light_));
+        h = PointBits(h, sampled, r);
+        lit += sampled;
+      }
+    EXPECT_GT(lit, 40);
+    return h;
+  };
+  // A dropoff blended towards half the light over the points' distances.
+  DropoffRec dropoff{};
+  dropoff.distance = 6;
+  dropoff.valueAtLight = 1;
+  dropoff.farValue = 0.5;
+  InitDropoffTable(&dropoff);
+  for (const bool withDropoff : {false, true}) {
+    light_.dropoff = withDropoff ? &dropoff : nullptr;
+    std::uint32_t widest = 0;
+    for (const CellLaneWidth w : {CellLaneWidth::k4, CellLaneWidth::k2}) {
+      if (w > WidestCellLanes()) continue;
+      SCOPED_TRACE(testing::Message() << "dropoff " << withDropoff << ", " << int(w) << " lanes");
+      UseCellLanes(w);
+      ASSERT_TRUE(r.mProducts.Fits(r.mSamples.Data(), n));
+      // Rows not written keep the NaN.
+      for (int c = 0; c < 3; ++c) std::fill_n(r.mProducts.Light(c), n, std::numeric_limits<float>::quiet_NaN());
+      const std::uint32_t rows = sampleAll();
+      EXPECT_EQ(std::isnan(r.mProducts.Light(0)[0]), withDropoff);
+      r.mProducts.Free();
+      EXPECT_EQ(sampleAll(), rows);
+      ASSERT_TRUE(Dup2Threads(&light_));
+      if (w == WidestCellLanes())
+        widest = rows;
+      else
+        EXPECT_EQ(rows, widest);
+    }
+  }
+  light_.dropoff = nullptr;
 }
 
 // The targets plain points' shadow rays aim at, to the bit: two steps of

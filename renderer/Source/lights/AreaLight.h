@@ -9,6 +9,7 @@
 
 #include "renderer/Source/LightSources.h"
 #include "renderer/Source/lights/CellLanes.h"
+#include "renderer/Source/lights/CellProducts.h"
 #include "renderer/Source/lights/SoftShadowSampling.h"
 #include "renderer/services/memory/TVector.h"
 
@@ -159,6 +160,9 @@ struct CLightSoftShadowRec {
   // The cells' lanes of a rectangular light for this record's weighing,
   // built by each copy of the frame's set-up (empty when it had no memory).
   TCellLanes mLanes;
+  // Where the weighing leaves a plain point's products of each cell, built
+  // with the lanes (empty without memory: the samples then work them out).
+  TCellProducts mProducts;
   // The records of the render threads lie side by side and are written at
   // every point: a cache line's worth of space keeps two threads' fields off
   // one line (the budget's blocks are not aligned to lines).
@@ -204,9 +208,9 @@ bool SetupRadial(CLightSoftShadowRec* record, LightRec* light);
 // The whole light as one sample.
 void InitAreaAvrg(CLightSoftShadowRec* record, LightRec* light);
 // Copies the first record into every other and numbers them, then gives
-// every record of a rectangular light its cells' lanes; false without a list
-// or when a copy could not get its memory (lanes without it are only left
-// empty: the weighing then reads the cells).
+// every record of a rectangular light its cells' lanes and products' rows;
+// false without a list or when a copy could not get its memory (lanes or
+// rows without it are only left empty: the weighing then reads the cells).
 bool Dup2Threads(LightRec* light);
 // The light's local frame in eye space, as its cells are weighed in.
 CellFrame LightCellFrame(const LightRec* light);

@@ -22,6 +22,15 @@ bool SameFrame(const CellFrame& a, const CellFrame& b) {
 
 }  // namespace
 
+double* LineRows(TVector<double>* store, std::uint32_t n, std::uint32_t rows, std::uint32_t* stride) {
+  if (n == 0 || rows == 0 || n > (UINT32_MAX - kLineDoubles) / (2 * rows)) return nullptr;
+  *stride = RoundUp(RoundUp(n, kBlock), kLineDoubles);
+  // A line more to align the first.
+  if (!store->SetCapacity(rows * *stride + kLineDoubles)) return nullptr;
+  const auto at = reinterpret_cast<std::uintptr_t>(store->Data());
+  return reinterpret_cast<double*>((at + kLine - 1) & ~(kLine - 1));
+}
+
 void TCellLanes::Free() {
   mStore.Free();
   *this = TCellLanes{};
@@ -29,13 +38,11 @@ void TCellLanes::Free() {
 
 bool TCellLanes::Build(const TSample* cells, std::uint32_t n, const CellFrame& f, double area) {
   Free();
-  if (n == 0 || n > UINT32_MAX / 8) return false;
   // Five arrays of doubles and two of 32-bit words (one array of doubles
-  // between them), each rounded to whole lines, and a line to align the first.
-  const std::uint32_t stride = RoundUp(RoundUp(n, kBlock), kLineDoubles);
-  if (!mStore.SetCapacity(6 * stride + kLineDoubles)) return false;
-  const auto at = reinterpret_cast<std::uintptr_t>(mStore.Data());
-  double* base = reinterpret_cast<double*>((at + kLine - 1) & ~(kLine - 1));
+  // between them).
+  std::uint32_t stride = 0;
+  double* base = LineRows(&mStore, n, 6, &stride);
+  if (!base) return false;
   double* centre[3] = {base, base + stride, base + 2 * stride};
   double* share = base + 3 * stride;
   double* bright = base + 4 * stride;

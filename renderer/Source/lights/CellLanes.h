@@ -11,6 +11,12 @@
 
 struct TSample;
 
+// Room in the store for `rows` rows of doubles of n values each, rounded
+// to whole blocks of four and whole lines, each row starting a line: the
+// first row, and the doubles between the starts of two rows in *stride;
+// null without memory (or for n of 0 or too many).
+double* LineRows(TVector<double>* store, std::uint32_t n, std::uint32_t rows, std::uint32_t* stride);
+
 // A light's local frame in eye space: axes X, Y, Z and origin O.
 struct CellFrame {
   double X[3], Y[3], Z[3], O[3];

@@ -27,6 +27,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/lights/AreaLight.h"
+#include "renderer/Source/lights/CellProducts.h"
 #include "renderer/Source/lights/LightDropoff.h"
 #include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/Source/lights/SoftShadowPoint.h"
@@ -448,6 +449,35 @@ template <bool shadows, bool plain>
   return FinishSample<plain>(r, light, s, shadows, P, colour, s->mSolid, true, diffuse);
 }
 
+// A plain sample of cell i that its cell's own colour reached, of the
+// cosine c: the products the weighing left in the rows, added as
+// AccumulateColors adds its own.  Channel by channel: in a loop the
+// caller's sums went through memory.
+[[gnu::always_inline]] inline void AddCellProducts(SoftShadowAccum* sum, const TCellProducts& p, std::uint32_t i,
+                                                   double c) {
+  if (!(c >= 0)) return;
+  sum->count += 1;
+  sum->direction[0] += p.Direction(0)[i];
+  sum->direction[1] += p.Direction(1)[i];
+  sum->direction[2] += p.Direction(2)[i];
+  sum->colour[0] += p.Light(0)[i];
+  sum->colour[1] += p.Light(1)[i];
+  sum->colour[2] += p.Light(2)[i];
+}
+
+// A plain sample of one of the cells that reuses its transmissions: from
+// the rows, if given, when they are all 1 (x 1 leaves every colour as it
+// was).
+[[gnu::optimize("no-tree-slp-vectorize"), gnu::always_inline]] inline bool SampleReusing(
+    CLightSoftShadowRec* r, LightRec* light, TSample* s, const TCellProducts* products, const TSample* cells,
+    SoftShadowAccum* diffuse) {
+  if (products && s->mTrans[0] == 1 && s->mTrans[1] == 1 && s->mTrans[2] == 1) {
+    AddCellProducts(diffuse, *products, std::uint32_t(s - cells), s->mCosRecv);
+    return true;
+  }
+  return SampleCell<false, true>(r, light, s, nullptr, diffuse);
+}
+
 template <bool shadows, bool plain>
 [[gnu::optimize("no-tree-slp-vectorize")]] bool ExecSample(CLightSoftShadowRec* r, LightRec* light, TSample* s,
                                                            const double P[3]) {
@@ -476,11 +506,29 @@ struct CellLanes;
 template <>
 struct CellLanes<4> {
   using Lanes = double __attribute__((vector_size(32)));
+  using Bits = std::int64_t __attribute__((vector_size(32)));
 };
 template <>
 struct CellLanes<2> {
   using Lanes = double __attribute__((vector_size(16)));
+  using Bits = std::int64_t __attribute__((vector_size(16)));
 };
+// W lanes rounded to floats, the first W of four (the conversions' own
+// instructions: GCC 12 takes __builtin_convertvector's widening of four
+// through the stack), and back.
+using Floats = float __attribute__((vector_size(16)));
+
+// W lanes (or floats) from memory, and into it.
+template <class Lanes, class T>
+[[gnu::always_inline]] inline Lanes LoadLanes(const T* at) {
+  Lanes v;
+  std::memcpy(&v, at, sizeof v);
+  return v;
+}
+template <class Lanes, class T>
+[[gnu::always_inline]] inline void StoreLanes(T* at, Lanes v) {
+  std::memcpy(at, &v, sizeof v);
+}
 
 // The lanes of value(0) .. value(W - 1).
 template <int W, class Value>
@@ -493,10 +541,48 @@ template <int W, class Value>
 
 [[gnu::target("avx2")]] inline CellLanes<4>::Lanes SqrtLanes(CellLanes<4>::Lanes q) { return _mm256_sqrt_pd(q); }
 inline CellLanes<2>::Lanes SqrtLanes(CellLanes<2>::Lanes q) { return _mm_sqrt_pd(q); }
+[[gnu::target("avx2")]] inline Floats NarrowLanes(CellLanes<4>::Lanes v) { return _mm256_cvtpd_ps(v); }
+inline Floats NarrowLanes(CellLanes<2>::Lanes v) { return _mm_cvtpd_ps(v); }
+template <int W>
+typename CellLanes<W>::Lanes WidenLanes(Floats v);
+template <>
+[[gnu::target("avx2")]] inline CellLanes<4>::Lanes WidenLanes<4>(Floats v) {
+  return _mm256_cvtps_pd(v);
+}
+template <>
+inline CellLanes<2>::Lanes WidenLanes<2>(Floats v) {
+  return _mm_cvtps_pd(v);
+}
 
 struct CellSums {
   double distance = 0, importance = 0, emission = 0;
 };
+
+// The products a plain sample of cells i .. i + W - 1 of their own colour
+// adds to the diffuse sum (see AccumulateColors), of the weights w, the
+// cosines c and the directions: each lane rounded as the sample rounds it.
+template <int W>
+[[gnu::always_inline]] inline void FillProducts(TCellProducts& p, std::uint32_t i, typename CellLanes<W>::Lanes w,
+                                                typename CellLanes<W>::Lanes c,
+                                                const typename CellLanes<W>::Lanes dir[3]) {
+  using Lanes = typename CellLanes<W>::Lanes;
+  using Bits = typename CellLanes<W>::Bits;
+  const Floats weighted[3] = {NarrowLanes(LoadLanes<Lanes>(p.Colour(0) + i) * w),
+                              NarrowLanes(LoadLanes<Lanes>(p.Colour(1) + i) * w),
+                              NarrowLanes(LoadLanes<Lanes>(p.Colour(2) + i) * w)};
+  // std::abs clears the sign bit (of -0 too).
+  const Lanes a = Lanes(Bits(c) & ~Bits(-Lanes{}));
+#pragma GCC unroll 3
+  for (int k = 0; k < 3; ++k) {
+    const Floats light = NarrowLanes(WidenLanes<W>(weighted[k]) * a);
+    std::memcpy(p.Light(k) + i, &light, W * sizeof(float));
+  }
+  // std::max's choice: the first unless it is below the second.
+  const Floats m01 = weighted[0] < weighted[1] ? weighted[1] : weighted[0];
+  const Lanes m = WidenLanes<W>(m01 < weighted[2] ? weighted[2] : m01);
+#pragma GCC unroll 3
+  for (int k = 0; k < 3; ++k) StoreLanes(p.Direction(k) + i, dir[k] * m);
+}
 
 // Scales a weighed cell's importance by how it faces the point and by its
 // brightest channel, and adds the cell to the sums.
@@ -515,11 +601,12 @@ struct CellSums {
 // same order round it, so every bit stays (no fused multiply-adds: neither
 // target enables them).  With the frame's lanes of the cells (the record's
 // own cells, lanes.Fits) their centres and shares are loaded, not worked
-// out, and each cell is faced into the sums as it is weighed; without,
-// the cells' own positions and halves are mapped (sub-cells, the average).
+// out, and each cell is faced into the sums as it is weighed (and its
+// products, given their rows, filled); without, the cells' own positions and
+// halves are mapped (sub-cells, the average).
 template <int W, bool fromLanes>
 [[gnu::always_inline]] inline void WeighPlainCells(const CLightSoftShadowRec& r, TSample* s, std::uint32_t n,
-                                                   const Frame& f, CellSums* sums) {
+                                                   const Frame& f, CellSums* sums, TCellProducts* products) {
   using Lanes = typename CellLanes<W>::Lanes;
   const double* N = r.mNormal;
   const double area = r.mArea;
@@ -560,15 +647,10 @@ template <int W, bool fromLanes>
     Front b;
     if constexpr (fromLanes) {
       // The lanes end on a whole block, its spare lanes the last cell's.
-      auto load = [&](const double* a) __attribute__((always_inline)) {
-        Lanes v;
-        std::memcpy(&v, a + i, sizeof v);
-        return v;
-      };
-      b.x = load(lanes.Centre(0)) - P[0];
-      b.y = load(lanes.Centre(1)) - P[1];
-      b.z = load(lanes.Centre(2)) - P[2];
-      b.w = load(lanes.Share());
+      b.x = LoadLanes<Lanes>(lanes.Centre(0) + i) - P[0];
+      b.y = LoadLanes<Lanes>(lanes.Centre(1) + i) - P[1];
+      b.z = LoadLanes<Lanes>(lanes.Centre(2) + i) - P[2];
+      b.w = LoadLanes<Lanes>(lanes.Share() + i);
     } else {
       const Lanes x = GatherLanes<W>([&](std::size_t j) { return cell[j]->mPos[0]; });
       const Lanes y = GatherLanes<W>([&](std::size_t j) { return cell[j]->mPos[1]; });
@@ -593,24 +675,46 @@ template <int W, bool fromLanes>
     if (i + W < n) next = front(i + W);
     const Lanes dir[3] = {b.x / b.d, b.y / b.d, b.z / b.d};
     const Lanes c = dir[0] * N[0] + dir[1] * N[1] + dir[2] * N[2];
-    for (std::uint32_t j = 0; j < W && i + j < n; ++j) {
+    // A cell at no distance (weighed below as no direction and no weight)
+    // has products of no use: no turn takes a cell of no weight.
+    if (fromLanes && products) FillProducts<W>(*products, i, b.w, c, dir);
+    // Faced (see FaceCell) in lanes, but for a cell at no distance.
+    Lanes weight = b.w, distance{};
+    if constexpr (fromLanes) {
+      const Lanes facing = c > 0 ? c : (bothSides ? -c : Lanes{});
+      weight = b.w * (facing * LoadLanes<Lanes>(lanes.Bright() + i));
+      distance = b.w * b.d;
+    }
+    auto store = [&](std::uint32_t j) __attribute__((always_inline)) {
       TSample& t = s[i + j];
       t.mTrans[0] = t.mTrans[1] = t.mTrans[2] = 1;
       t.mDist = b.d[j];
+      if constexpr (fromLanes) {
+        t.mRand = (lanes.Multiplier()[i + j] * seed + lanes.Increment()[i + j]) ^ 0xAAAAAAAAu;
+        t.mRef = refOf(i + j);
+      }
       if (!(b.d[j] > 0)) {
         t.mWeight = t.mSolid = 0;
         for (int k = 0; k < 3; ++k) t.mDir[k] = 0;
         t.mCosRecv = Dot(t.mDir, N);
-      } else {
-        for (int k = 0; k < 3; ++k) t.mDir[k] = dir[k][j];
-        t.mWeight = t.mSolid = b.w[j];
-        t.mCosRecv = c[j];
+        if constexpr (fromLanes) FaceCell(t, lanes.Bright()[i + j], bothSides, sum);
+        return;
       }
+      for (int k = 0; k < 3; ++k) t.mDir[k] = dir[k][j];
+      t.mSolid = b.w[j];
+      t.mWeight = weight[j];
+      t.mCosRecv = c[j];
       if constexpr (fromLanes) {
-        t.mRand = (lanes.Multiplier()[i + j] * seed + lanes.Increment()[i + j]) ^ 0xAAAAAAAAu;
-        t.mRef = refOf(i + j);
-        FaceCell(t, lanes.Bright()[i + j], bothSides, sum);
+        sum.distance += distance[j];
+        sum.importance += weight[j];
+        sum.emission += b.w[j];
       }
+    };
+    if (i + W <= n) {
+#pragma GCC unroll 4
+      for (std::uint32_t j = 0; j < W; ++j) store(j);
+    } else {
+      for (std::uint32_t j = 0; i + j < n; ++j) store(j);
     }
     b = next;
   }
@@ -619,26 +723,28 @@ template <int W, bool fromLanes>
 
 [[gnu::target("avx2")]] void WeighPlainCellsAvx2(const CLightSoftShadowRec& r, TSample* s, std::uint32_t n,
                                                  const Frame& f) {
-  WeighPlainCells<4, false>(r, s, n, f, nullptr);
+  WeighPlainCells<4, false>(r, s, n, f, nullptr, nullptr);
 }
 
 void WeighPlainCellsSse2(const CLightSoftShadowRec& r, TSample* s, std::uint32_t n, const Frame& f) {
-  WeighPlainCells<2, false>(r, s, n, f, nullptr);
+  WeighPlainCells<2, false>(r, s, n, f, nullptr, nullptr);
 }
 
-// The record's own cells through its lanes, faced into the sums.  Out of
-// line, as FaceCells is: the sums stay in registers.
+// The record's own cells through its lanes, faced into the sums, their
+// products into the rows given (if any).  Out of line, as FaceCells is: the
+// sums stay in registers.
 [[gnu::target("avx2"), gnu::noinline]] CellSums WeighLaneCellsAvx2(const CLightSoftShadowRec& r, TSample* s,
-                                                                    std::uint32_t n, const Frame& f) {
+                                                                    std::uint32_t n, const Frame& f,
+                                                                    TCellProducts* products) {
   CellSums sums;
-  WeighPlainCells<4, true>(r, s, n, f, &sums);
+  WeighPlainCells<4, true>(r, s, n, f, &sums, products);
   return sums;
 }
 
 [[gnu::noinline]] CellSums WeighLaneCellsSse2(const CLightSoftShadowRec& r, TSample* s, std::uint32_t n,
-                                              const Frame& f) {
+                                              const Frame& f, TCellProducts* products) {
   CellSums sums;
-  WeighPlainCells<2, true>(r, s, n, f, &sums);
+  WeighPlainCells<2, true>(r, s, n, f, &sums, products);
   return sums;
 }
 
@@ -909,10 +1015,12 @@ template <class Sample>
 // through memory every sample (the same additions in the same order).
 [[gnu::optimize("no-tree-slp-vectorize")]] void SampleTurnsUnshadowed(CLightSoftShadowRec* r, LightRec* light,
                                                                       const Turn* turns, std::uint32_t count,
-                                                                      const Frame& f) {
+                                                                      const Frame& f,
+                                                                      const TCellProducts* products) {
   SoftShadowAccum sum = r->mAccDiffuse;
+  const TSample* cells = r->mSamples.Data();
   auto sample = [&](TSample* s, bool) __attribute__((always_inline)) {
-    return SampleCell<false, true>(r, light, s, nullptr, &sum);
+    return SampleReusing(r, light, s, products, cells, &sum);
   };
   for (std::uint32_t t = 0; t < count; ++t) {
     const Turn& turn = turns[t];
@@ -957,10 +1065,12 @@ void SampleTurnsShadowed(CLightSoftShadowRec* r, LightRec* light, const Turn* tu
 // call, so that the rays run back to back as if cast alone, and the
 // samples keep the diffuse sum in registers (the same additions in the
 // same order).  A cell sampled more than once casts its sub-cells' rays
-// in its turn.
+// in its turn.  Given the rows of the cells' products, a sample its cell's
+// own colour reached takes them from there.
 [[gnu::optimize("no-tree-slp-vectorize")]] void SampleTurnsShadowedPlain(CLightSoftShadowRec* r, LightRec* light,
                                                                          const Turn* turns, std::uint32_t count,
-                                                                         const Frame& f) {
+                                                                         const Frame& f,
+                                                                         const TCellProducts* products) {
   double targets[kTurnsAtOnce][3];
   bool clear[kTurnsAtOnce], reached[kTurnsAtOnce];
   float colours[kTurnsAtOnce][3];
@@ -975,11 +1085,17 @@ void SampleTurnsShadowed(CLightSoftShadowRec* r, LightRec* light, const Turn* tu
     if (!reached[t] && r->mVars) r->mVars->thickness = nullptr;
   }
   SoftShadowAccum sum = r->mAccDiffuse;
+  const TSample* cells = r->mSamples.Data();
   // The shadowed sample of turn t, its ray cast (see FinishSample).
   auto cast = [&](TSample* s, std::uint32_t t) __attribute__((always_inline)) {
     if (!reached[t]) {
       s->mTrans[0] = s->mTrans[1] = s->mTrans[2] = 0;
       return false;
+    }
+    if (products && Unchanged(s->mColor, colours[t])) {
+      // Its transmissions stay the 1s the weighing gave them.
+      AddCellProducts(&sum, *products, std::uint32_t(s - cells), s->mCosRecv);
+      return true;
     }
     TakeTransmissions(r, s, s->mColor, colours[t]);
     float Ct[3] = {0, 0, 0};
@@ -990,7 +1106,7 @@ void SampleTurnsShadowed(CLightSoftShadowRec* r, LightRec* light, const Turn* tu
     const Turn& turn = turns[t];
     if (turn.k == 0) {
       FireGroupWith(turn.pending, turn.cell, turn.current, [&](TSample* s, bool first) __attribute__((always_inline)) {
-        return first ? clear[t] && cast(s, t) : SampleCell<false, true>(r, light, s, nullptr, &sum);
+        return first ? clear[t] && cast(s, t) : SampleReusing(r, light, s, products, cells, &sum);
       });
     } else if (turn.k == 1) {
       if (clear[t]) cast(turn.cell, t);
@@ -1137,12 +1253,17 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   TSample* samples = r->mSamples.Data();
   const Frame f = LightFrame(light);
   const bool lanes = PlainCells(*r, light) && r->mLanes.Fits(samples, n, f, r->mArea);
+  const bool plain = PlainPoint(*r);
+  TCellProducts* products = nullptr;
   CellSums sums;
   r->mClearOfHorizon = 0;
   if (lanes) {
     EnsurePositions(r);
     r->mClearOfHorizon = shadows && !r->mBothSides && ClearOfHorizon(*r, f, r->mLanes);
-    sums = (InFourLanes() ? WeighLaneCellsAvx2 : WeighLaneCellsSse2)(*r, samples, n, f);
+    // The products hold for a light without dropoff: its factor is then 1,
+    // which leaves the weights as they were.
+    if (plain && !light->dropoff && r->mProducts.Fits(samples, n)) products = &r->mProducts;
+    sums = (InFourLanes() ? WeighLaneCellsAvx2 : WeighLaneCellsSse2)(*r, samples, n, f, products);
     r->mSeed = r->mLanes.Multiplier()[n - 1] * r->mSeed + r->mLanes.Increment()[n - 1];
   } else {
     PlacePositions(r, samples, n);
@@ -1158,14 +1279,17 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   B = std::max(B, secondary ? 3.0 : double(std::max(o->mFirstPassMin, 1.0f)));
   BudgetWalk walk{r, samples, n, sumI, sumE, B, o->mOptThreshold};
   Turn turns[kTurnsAtOnce];
-  const bool plain = PlainPoint(*r);
   while (const std::uint32_t count = walk.Plan(turns)) {
+    if (shadows && plain) {
+      SampleTurnsShadowedPlain(r, light, turns, count, f, products);
+      continue;
+    }
     if (shadows) {
-      (plain ? SampleTurnsShadowedPlain : SampleTurnsShadowed)(r, light, turns, count, f);
+      SampleTurnsShadowed(r, light, turns, count, f);
       continue;
     }
     if (plain) {
-      SampleTurnsUnshadowed(r, light, turns, count, f);
+      SampleTurnsUnshadowed(r, light, turns, count, f, products);
       continue;
     }
     for (std::uint32_t t = 0; t < count; ++t) {
