@@ -217,13 +217,14 @@ TEST_F(SoftShadowRayTest, PlainPointsShadowedSamplesKeepEveryBit) {
 // and those of the groups that reuse their transmissions, take their own
 // products); points facing up, tilted and lit from both sides, with and
 // without shadow rays, in every width of lanes; and a light with a dropoff,
-// whose weights the rows do not hold (they are then left as they were).
+// whose weights the rows do not hold, and one of an infinite channel, whose
+// rays never bring it back unchanged (neither takes the rows).
 TEST_F(SoftShadowRayTest, SamplesTakeTheRowsProductsToTheBit) {
   struct Widest {
     ~Widest() { UseCellLanes(WidestCellLanes()); }
   } restore;
   GroupRec* floor = UseBarsScene();
-  light_.colour[0] = 1, light_.colour[1] = 0.6f, light_.colour[2] = 0.3f;
+  light_.colour[0] = 1, light_.colour[2] = 0.3f;
   options_.mNumSamples = options_.mNumSecondary = 64;
   FinishAreaOptions(&options_);
   ASSERT_TRUE(SetupAreaLight(&light_));
@@ -241,7 +242,8 @@ TEST_F(SoftShadowRayTest, SamplesTakeTheRowsProductsToTheBit) {
     for (const Case c : {Case{{-3 + 0.5 * i, 3, -2.5 + 0.4 * i}, up, 0}, Case{{-2 + 0.4 * i, 3, 1 - 0.3 * i}, tilted, 0},
                          Case{{-1.5 + 0.3 * i, 3, 0.5 - 0.2 * i}, up, kLitBothSides}})
       cases.push_back(c);
-  auto sampleAll = [&] {
+  // Most points are lit, but none under an infinite channel.
+  auto sampleAll = [&](bool finite) {
     std::uint32_t h = 2166136261u;
     std::int32_t lit = 0;
     for (const bool shadows : {true, false})
@@ -256,7 +258,7 @@ TEST_F(SoftShadowRayTest, SamplesTakeTheRowsProductsToTheBit) {
         h = PointBits(h, sampled, r);
         lit += sampled;
       }
-    EXPECT_GT(lit, 40);
+    EXPECT_GT(lit, finite ? 40 : -1);
     return h;
   };
   // A dropoff blended towards half the light over the points' distances.
@@ -265,20 +267,30 @@ TEST_F(SoftShadowRayTest, SamplesTakeTheRowsProductsToTheBit) {
   dropoff.valueAtLight = 1;
   dropoff.farValue = 0.5;
   InitDropoffTable(&dropoff);
-  for (const bool withDropoff : {false, true}) {
-    light_.dropoff = withDropoff ? &dropoff : nullptr;
+  struct Light {
+    const char* name;
+    float green;
+    DropoffRec* dropoff;
+    bool rows;  // whether its samples take the rows
+  };
+  for (const Light l : {Light{"unequal channels", 0.6f, nullptr, true}, Light{"a dropoff", 0.6f, &dropoff, false},
+                        Light{"an infinite channel", std::numeric_limits<float>::infinity(), nullptr, false}}) {
+    light_.colour[1] = l.green;
+    ASSERT_TRUE(SetupAreaLight(&light_));
+    light_.dropoff = l.dropoff;
     std::uint32_t widest = 0;
     for (const CellLaneWidth w : {CellLaneWidth::k4, CellLaneWidth::k2}) {
       if (w > WidestCellLanes()) continue;
-      SCOPED_TRACE(testing::Message() << "dropoff " << withDropoff << ", " << int(w) << " lanes");
+      SCOPED_TRACE(testing::Message() << l.name << ", " << int(w) << " lanes");
       UseCellLanes(w);
-      ASSERT_TRUE(r.mProducts.Fits(r.mSamples.Data(), n));
       // Rows not written keep the NaN.
-      for (int c = 0; c < 3; ++c) std::fill_n(r.mProducts.Light(c), n, std::numeric_limits<float>::quiet_NaN());
-      const std::uint32_t rows = sampleAll();
-      EXPECT_EQ(std::isnan(r.mProducts.Light(0)[0]), withDropoff);
+      const bool built = r.mProducts.Fits(r.mSamples.Data(), n);
+      for (int c = 0; built && c < 3; ++c)
+        std::fill_n(r.mProducts.Light(c), n, std::numeric_limits<float>::quiet_NaN());
+      const std::uint32_t rows = sampleAll(l.green <= 1);
+      EXPECT_EQ(built && !std::isnan(r.mProducts.Light(0)[0]), l.rows);
       r.mProducts.Free();
-      EXPECT_EQ(sampleAll(), rows);
+      EXPECT_EQ(sampleAll(l.green <= 1), rows);
       ASSERT_TRUE(Dup2Threads(&light_));
       if (w == WidestCellLanes())
         widest = rows;

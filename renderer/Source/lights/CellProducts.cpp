@@ -1,6 +1,7 @@
 #include "renderer/Source/lights/CellProducts.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "renderer/Source/lights/AreaLight.h"
 #include "renderer/Source/lights/CellLanes.h"
@@ -12,6 +13,9 @@ void TCellProducts::Free() {
 
 bool TCellProducts::Build(const TSample* cells, std::uint32_t n) {
   Free();
+  for (std::uint32_t i = 0; i < n; ++i)
+    for (const float c : cells[i].mColor)
+      if (!std::isfinite(c)) return false;
   // Six arrays of doubles and three of floats, each in a row of doubles.
   std::uint32_t stride = 0;
   double* base = LineRows(&mStore, n, 9, &stride);

@@ -12,7 +12,8 @@ struct TSample;
 
 class TCellProducts {
  public:
-  // Rows for the n cells; false without memory (they then fit nothing).
+  // Rows for the n cells; false without memory or for a colour that is not
+  // finite (they then fit nothing).
   bool Build(const TSample* cells, std::uint32_t n);
   // Whether the rows were built for these cells.
   bool Fits(const TSample* cells, std::uint32_t n) const;

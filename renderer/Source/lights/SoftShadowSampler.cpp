@@ -1092,8 +1092,10 @@ void SampleTurnsShadowed(CLightSoftShadowRec* r, LightRec* light, const Turn* tu
       s->mTrans[0] = s->mTrans[1] = s->mTrans[2] = 0;
       return false;
     }
-    if (products && Unchanged(s->mColor, colours[t])) {
-      // Its transmissions stay the 1s the weighing gave them.
+    const float* c = colours[t];
+    if (products && c[0] == s->mColor[0] && c[1] == s->mColor[1] && c[2] == s->mColor[2]) {
+      // Unchanged (the rows are of finite colours): its transmissions stay
+      // the 1s the weighing gave them.
       AddCellProducts(&sum, *products, std::uint32_t(s - cells), s->mCosRecv);
       return true;
     }
