@@ -1092,10 +1092,11 @@ void SampleTurnsShadowed(CLightSoftShadowRec* r, LightRec* light, const Turn* tu
       s->mTrans[0] = s->mTrans[1] = s->mTrans[2] = 0;
       return false;
     }
-    const float* c = colours[t];
-    if (products && c[0] == s->mColor[0] && c[1] == s->mColor[1] && c[2] == s->mColor[2]) {
-      // Unchanged (the rows are of finite colours): its transmissions stay
-      // the 1s the weighing gave them.
+    // Bit-equal, so unchanged (the rows are of finite colours): its
+    // transmissions stay the 1s the weighing gave them.  Two words compared,
+    // not three floats; a zero come back of the other sign takes the way
+    // below, to the same sums.
+    if (products && std::memcmp(colours[t], s->mColor, sizeof s->mColor) == 0) {
       AddCellProducts(&sum, *products, std::uint32_t(s - cells), s->mCosRecv);
       return true;
     }
