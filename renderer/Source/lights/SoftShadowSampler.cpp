@@ -471,7 +471,9 @@ template <bool shadows, bool plain>
 [[gnu::optimize("no-tree-slp-vectorize"), gnu::always_inline]] inline bool SampleReusing(
     CLightSoftShadowRec* r, LightRec* light, TSample* s, const TCellProducts* products, const TSample* cells,
     SoftShadowAccum* diffuse) {
-  if (products && s->mTrans[0] == 1 && s->mTrans[1] == 1 && s->mTrans[2] == 1) {
+  // 1 has one pattern of bits: two words compared, not three floats.
+  static constexpr float kOnes[3] = {1, 1, 1};
+  if (products && std::memcmp(s->mTrans, kOnes, sizeof kOnes) == 0) {
     AddCellProducts(diffuse, *products, std::uint32_t(s - cells), s->mCosRecv);
     return true;
   }
