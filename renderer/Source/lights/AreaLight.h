@@ -9,6 +9,7 @@
 
 #include "renderer/Source/LightSources.h"
 #include "renderer/Source/lights/CellLanes.h"
+#include "renderer/Source/lights/CellTargets.h"
 #include "renderer/Source/lights/SoftShadowSampling.h"
 #include "renderer/services/memory/TVector.h"
 
@@ -159,6 +160,9 @@ struct CLightSoftShadowRec {
   // The cells' lanes of a rectangular light for this record's weighing,
   // built by each copy of the frame's set-up (empty when it had no memory).
   TCellLanes mLanes;
+  // The rows its plain points' shadowed targets are worked out in, built
+  // with the lanes.
+  TCellTargets mTargets;
   // The records of the render threads lie side by side and are written at
   // every point: a cache line's worth of space keeps two threads' fields off
   // one line (the budget's blocks are not aligned to lines).

@@ -364,14 +364,29 @@ template <bool plain = false>
 // own held its ray up until the random steps and the mapping were done.  A
 // cell takes at most one shadowed sample a point, and nothing a sample
 // does is read by another's target.
-[[gnu::always_inline]] inline bool SampleTarget(const CLightSoftShadowRec* r, TSample* s, const Frame& frame,
-                                                double P[3]) {
-  const float u1 = Signed(&s->mRand), u2 = Signed(&s->mRand);
-  frame.Map(s->mPos[0] + u1 * s->mHalf[0], s->mPos[1] + u2 * s->mHalf[1], s->mPos[2], P);
+[[gnu::always_inline]] inline bool ClearTarget(const CLightSoftShadowRec* r, const TSample* s, const double P[3]) {
   if (r->mBothSides || r->mClearOfHorizon) return true;
   const double* p = PositionOf(*r, *s);
   const double d[3] = {P[0] - p[0], P[1] - p[1], P[2] - p[2]};
   return !Grazes(d, r->mNormal);
+}
+
+[[gnu::always_inline]] inline bool SampleTarget(const CLightSoftShadowRec* r, TSample* s, const Frame& frame,
+                                                double P[3]) {
+  const float u1 = Signed(&s->mRand), u2 = Signed(&s->mRand);
+  frame.Map(s->mPos[0] + u1 * s->mHalf[0], s->mPos[1] + u2 * s->mHalf[1], s->mPos[2], P);
+  return ClearTarget(r, s, P);
+}
+
+// The same target of one of the record's cells, read from the rows the
+// point's targets were worked out in (see AimLaneCells), with the random
+// state SampleTarget leaves.
+[[gnu::always_inline]] inline bool AimedTarget(const CLightSoftShadowRec* r, const TCellTargets& rows, TSample* s,
+                                               double P[3]) {
+  const std::size_t i = std::size_t(s - r->mSamples.Data());
+  P[0] = rows.Target(0)[i], P[1] = rows.Target(1)[i], P[2] = rows.Target(2)[i];
+  s->mRand = rows.Rand()[i];
+  return ClearTarget(r, s, P);
 }
 
 // Whether no target on the cells' box can graze the surface seen from any
@@ -640,6 +655,64 @@ void WeighPlainCellsSse2(const CLightSoftShadowRec& r, TSample* s, std::uint32_t
   CellSums sums;
   WeighPlainCells<2, true>(r, s, n, f, &sums);
   return sums;
+}
+
+// Lanes h .. h + W - 1 of four floats, in doubles.
+template <int W>
+[[gnu::always_inline]] inline typename CellLanes<W>::Lanes WidenLanes(__m128 x, int h) {
+  using Lanes = typename CellLanes<W>::Lanes;
+  if constexpr (W == 4)
+    return __builtin_convertvector(x, Lanes);
+  else
+    return h == 0 ? __builtin_convertvector(__builtin_shufflevector(x, x, 0, 1), Lanes)
+                  : __builtin_convertvector(__builtin_shufflevector(x, x, 2, 3), Lanes);
+}
+
+// Every one of the record's cells' targets of a plain point's shadowed
+// samples, a block of four at a time, into the rows: SampleTarget's two
+// steps of the state the weighing gives the cell (from the point's seed
+// before it), the jitter in floats and the mapping in doubles, each lane
+// rounded as the scalar operations in the same order round it (no fused
+// multiply-adds: neither target enables them).  Past the last cell the
+// lanes repeat it.
+template <int W>
+[[gnu::always_inline]] inline void AimLaneCells(const TCellLanes& lanes, TCellTargets& rows, std::uint32_t n,
+                                                std::uint32_t seed, const Frame& f) {
+  using Words = std::uint32_t __attribute__((vector_size(16)));
+  using Ints = std::int32_t __attribute__((vector_size(16)));
+  using Lanes = typename CellLanes<W>::Lanes;
+  auto load = [](const auto* row, std::uint32_t i) __attribute__((always_inline)) {
+    __m128i v;
+    std::memcpy(&v, row + i, sizeof v);
+    return v;
+  };
+  for (std::uint32_t i = 0; i < n; i += 4) {
+    const Words rand = (Words(load(lanes.Multiplier(), i)) * seed + Words(load(lanes.Increment(), i))) ^ 0xAAAAAAAAu;
+    const Words s1 = rand * 1103515245u + 12345u, s2 = s1 * 1103515245u + 12345u;
+    std::memcpy(rows.Rand() + i, &s2, sizeof s2);
+    const __m128 u1 = __builtin_convertvector(Ints(s1), __m128) * 0x1p-31f;
+    const __m128 u2 = __builtin_convertvector(Ints(s2), __m128) * 0x1p-31f;
+    const __m128 x = __m128(load(rows.Position(0), i)) + u1 * __m128(load(rows.Half(0), i));
+    const __m128 y = __m128(load(rows.Position(1), i)) + u2 * __m128(load(rows.Half(1), i));
+    const __m128 z = __m128(load(rows.Position(2), i));
+    for (int h = 0; h < 4; h += W) {
+      const Lanes X = WidenLanes<W>(x, h), Y = WidenLanes<W>(y, h), Z = WidenLanes<W>(z, h);
+      for (int k = 0; k < 3; ++k) {
+        const Lanes P = f.O[k] + X * f.X[k] + Y * f.Y[k] + Z * f.Z[k];
+        std::memcpy(rows.Target(k) + i + h, &P, sizeof P);
+      }
+    }
+  }
+}
+
+[[gnu::target("avx2"), gnu::noinline]] void AimLaneCellsAvx2(const TCellLanes& lanes, TCellTargets& rows,
+                                                              std::uint32_t n, std::uint32_t seed, const Frame& f) {
+  AimLaneCells<4>(lanes, rows, n, seed, f);
+}
+
+[[gnu::noinline]] void AimLaneCellsSse2(const TCellLanes& lanes, TCellTargets& rows, std::uint32_t n,
+                                        std::uint32_t seed, const Frame& f) {
+  AimLaneCells<2>(lanes, rows, n, seed, f);
 }
 
 // The weights of one area-light cell seen from its position (and, for a
@@ -958,14 +1031,17 @@ void SampleTurnsShadowed(CLightSoftShadowRec* r, LightRec* light, const Turn* tu
 // samples keep the diffuse sum in registers (the same additions in the
 // same order).  A cell sampled more than once casts its sub-cells' rays
 // in its turn.
+// With `aimed`, the rows of the targets of the record's cells, they are
+// read from there.
 [[gnu::optimize("no-tree-slp-vectorize")]] void SampleTurnsShadowedPlain(CLightSoftShadowRec* r, LightRec* light,
                                                                          const Turn* turns, std::uint32_t count,
-                                                                         const Frame& f) {
+                                                                         const Frame& f, const TCellTargets* aimed) {
   double targets[kTurnsAtOnce][3];
   bool clear[kTurnsAtOnce], reached[kTurnsAtOnce];
   float colours[kTurnsAtOnce][3];
   for (std::uint32_t t = 0; t < count; ++t)
-    if (turns[t].k <= 1) clear[t] = SampleTarget(r, turns[t].cell, f, targets[t]);
+    if (turns[t].k <= 1)
+      clear[t] = aimed ? AimedTarget(r, *aimed, turns[t].cell, targets[t]) : SampleTarget(r, turns[t].cell, f, targets[t]);
   for (std::uint32_t t = 0; t < count; ++t) {
     if (turns[t].k > 1 || !clear[t]) continue;
     const TSample& s = *turns[t].cell;
@@ -1137,12 +1213,16 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   TSample* samples = r->mSamples.Data();
   const Frame f = LightFrame(light);
   const bool lanes = PlainCells(*r, light) && r->mLanes.Fits(samples, n, f, r->mArea);
+  const bool plain = PlainPoint(*r);
+  // A plain point's shadowed targets are worked out for every cell at once.
+  const bool aim = lanes && shadows && plain && r->mTargets.Fits(samples, n);
   CellSums sums;
   r->mClearOfHorizon = 0;
   if (lanes) {
     EnsurePositions(r);
     r->mClearOfHorizon = shadows && !r->mBothSides && ClearOfHorizon(*r, f, r->mLanes);
     sums = (InFourLanes() ? WeighLaneCellsAvx2 : WeighLaneCellsSse2)(*r, samples, n, f);
+    if (aim) (InFourLanes() ? AimLaneCellsAvx2 : AimLaneCellsSse2)(r->mLanes, r->mTargets, n, r->mSeed, f);
     r->mSeed = r->mLanes.Multiplier()[n - 1] * r->mSeed + r->mLanes.Increment()[n - 1];
   } else {
     PlacePositions(r, samples, n);
@@ -1158,10 +1238,12 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   B = std::max(B, secondary ? 3.0 : double(std::max(o->mFirstPassMin, 1.0f)));
   BudgetWalk walk{r, samples, n, sumI, sumE, B, o->mOptThreshold};
   Turn turns[kTurnsAtOnce];
-  const bool plain = PlainPoint(*r);
   while (const std::uint32_t count = walk.Plan(turns)) {
     if (shadows) {
-      (plain ? SampleTurnsShadowedPlain : SampleTurnsShadowed)(r, light, turns, count, f);
+      if (plain)
+        SampleTurnsShadowedPlain(r, light, turns, count, f, aim ? &r->mTargets : nullptr);
+      else
+        SampleTurnsShadowed(r, light, turns, count, f);
       continue;
     }
     if (plain) {

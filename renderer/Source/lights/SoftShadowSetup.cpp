@@ -124,10 +124,13 @@ bool Dup2Threads(LightRec* light) {
   const bool rectangle = (light->secondFlags & kAreaRectangle) && !(light->secondFlags & kAreaObjectLight);
   const CellFrame frame = LightCellFrame(light);
   for (CLightSoftShadowRec& r : data->records)
-    if (rectangle && r.mOptions)
+    if (rectangle && r.mOptions) {
       r.mLanes.Build(r.mSamples.Data(), r.mSamples.Count(), frame, r.mArea);
-    else
+      r.mTargets.Build(r.mSamples.Data(), r.mSamples.Count());
+    } else {
       r.mLanes.Free();
+      r.mTargets.Free();
+    }
   return ok;
 }
 
