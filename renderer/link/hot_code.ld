@@ -76,7 +76,7 @@ SECTIONS
     *(.text._ZN12_GLOBAL__N_110SampleAreaEP19CLightSoftShadowRecP8LightRecb*)
     *(.text._ZNK10TCellLanes4FitsEPK7TSamplejRK9CellFramed*)
     *(.text._ZN12_GLOBAL__N_118WeighLaneCellsAvx2ERK19CLightSoftShadowRecP7TSamplejRKNS_5FrameE*)
-    *(.text._ZN12_GLOBAL__N_116AimLaneCellsAvx2ERK10TCellLanesR12TCellTargetsjjRKNS_5FrameE*)
+    *(.text._ZN12_GLOBAL__N_118AimLaneCellsAvx512ERK10TCellLanesR12TCellTargetsjjRKNS_5FrameE*)
     *(.text._ZN12_GLOBAL__N_110BudgetWalk4PlanEPNS_4TurnE*)
     *(.text._ZN12_GLOBAL__N_110BudgetWalk12PlanRoundingEPNS_4TurnE*)
     *(.text._ZN12_GLOBAL__N_124SampleTurnsShadowedPlainEP19CLightSoftShadowRecP8LightRecPKNS_4TurnEjRKNS_5FrameEPK12TCellTargets*)

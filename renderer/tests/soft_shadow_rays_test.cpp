@@ -105,16 +105,18 @@ class SoftShadowRayTest : public RayTracerTest {
   }
 
   // RecordRaysOfPoints's rays, lit points and hash of their ends, the
-  // same whichever way the targets are worked out: in the widest lanes, in
-  // two, and one cell at a time (the record without its rows of targets).
+  // same whichever way the targets are worked out: in every width of lanes
+  // the processor has, and one cell at a time (the record without its rows
+  // of targets).
   void ExpectRaysEveryWay(int count, double x, double dx, double z, double dz, std::int32_t lit, std::uint32_t hash) {
     struct Widest {
       ~Widest() { UseCellLanes(WidestCellLanes()); }
     } restore;
-    for (const int way : {0, 1, 2}) {
-      SCOPED_TRACE(way == 0 ? "widest lanes" : way == 1 ? "two lanes" : "one cell at a time");
-      UseCellLanes(way == 1 ? CellLaneWidth::k2 : WidestCellLanes());
-      if (way == 2) light_.area->records[0].mTargets.Free();
+    for (const int lanes : {8, 4, 2, 0}) {
+      if (lanes > int(WidestCellLanes())) continue;
+      SCOPED_TRACE(::testing::Message() << lanes << " lanes");
+      if (lanes != 0) UseCellLanes(CellLaneWidth(lanes));
+      if (lanes == 0) light_.area->records[0].mTargets.Free();
       EXPECT_EQ(RecordRaysOfPoints(count, x, dx, z, dz), lit);
       EXPECT_GT(gRayEnds.size(), std::size_t(lit) * 3 * 32);
       EXPECT_EQ(BytesHash(2166136261u, gRayEnds.data(), gRayEnds.size() * sizeof(double)), hash);

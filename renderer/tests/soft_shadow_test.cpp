@@ -761,7 +761,7 @@ TEST_F(SoftShadowTest, EveryWidthOfLanesWeighsTheCellsToTheSameBits) {
   } restore;
   const auto eachWidth = [](const auto& sample) {
     std::uint32_t widest = 0;
-    for (const CellLaneWidth w : {CellLaneWidth::k4, CellLaneWidth::k2}) {
+    for (const CellLaneWidth w : {CellLaneWidth::k8, CellLaneWidth::k4, CellLaneWidth::k2}) {
       if (w > WidestCellLanes()) continue;
       UseCellLanes(w);
       const std::uint32_t bits = sample();

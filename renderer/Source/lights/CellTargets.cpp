@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::uint32_t kBlock = 4;                     // cells in a block of targets
+constexpr std::uint32_t kBlock = 8;                     // cells in the widest block of targets
 constexpr std::uintptr_t kLine = 64;                    // each row starts a line of its own
 constexpr std::uint32_t kLineDoubles = kLine / sizeof(double);
 
@@ -21,16 +21,16 @@ void TCellTargets::Free() {
 
 bool TCellTargets::Build(const TSample* cells, std::uint32_t n) {
   Free();
-  if (n == 0 || n > UINT32_MAX / 16) return false;
-  // Nine rows (three of doubles, six of 32-bit words), each of whole lines,
-  // and a line to align the first.
+  if (n == 0 || n > UINT32_MAX / 32) return false;
+  // The targets, four doubles a cell, and six rows of 32-bit words, each
+  // of whole lines, and a line to align the first.
   const std::uint32_t cellsIn = RoundUp(n, kBlock);
-  const std::uint32_t doubles = RoundUp(cellsIn, kLineDoubles), words = RoundUp(cellsIn, 2 * kLineDoubles) / 2;
-  if (!mStore.SetCapacity(3 * doubles + 6 * words + kLineDoubles)) return false;
+  const std::uint32_t doubles = 4 * cellsIn, words = RoundUp(cellsIn, 2 * kLineDoubles) / 2;
+  if (!mStore.SetCapacity(doubles + 6 * words + kLineDoubles)) return false;
   const auto at = reinterpret_cast<std::uintptr_t>(mStore.Data());
   double* base = reinterpret_cast<double*>((at + kLine - 1) & ~(kLine - 1));
-  for (int k = 0; k < 3; ++k) mTarget[k] = base + k * doubles;
-  double* next = base + 3 * doubles;
+  mTarget = base;
+  double* next = base + doubles;
   float* position[3];
   float* half[2];
   for (float*& row : position) row = reinterpret_cast<float*>(next), next += words;

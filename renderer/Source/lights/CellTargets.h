@@ -4,6 +4,7 @@
 // own, so that a block of cells loads its lanes straight; and the rows the
 // point's targets are written into, a block at a time, for its samples to
 // read back.  Built with the record's cell lanes, once a frame.
+#include <cstddef>
 #include <cstdint>
 
 #include "renderer/services/memory/TVector.h"
@@ -20,13 +21,15 @@ class TCellTargets {
   void Free();
 
   // Cell i's position x, y, z and halves hx, hy on the light; past the
-  // last cell, to a whole block of four, the last one again.
+  // last cell, to a whole block of eight, the last one again.
   const float* Position(int k) const { return mPosition[k]; }
   const float* Half(int k) const { return mHalf[k]; }
-  // A point's targets in eye space and each cell's random state after
-  // their two steps, a whole number of blocks of four.
-  double* Target(int k) { return mTarget[k]; }
-  const double* Target(int k) const { return mTarget[k]; }
+  // A point's targets in eye space, four doubles a cell (the fourth
+  // unused), so that a sample's ray is aimed at its cell's straight; and
+  // each cell's random state after their two steps; a whole number of
+  // blocks of eight cells.
+  double* Targets() { return mTarget; }
+  const double* Target(std::size_t i) const { return mTarget + 4 * i; }
   std::uint32_t* Rand() { return mRand; }
   const std::uint32_t* Rand() const { return mRand; }
 
@@ -34,7 +37,7 @@ class TCellTargets {
   TVector<double> mStore;
   const float* mPosition[3] = {nullptr, nullptr, nullptr};
   const float* mHalf[2] = {nullptr, nullptr};
-  double* mTarget[3] = {nullptr, nullptr, nullptr};
+  double* mTarget = nullptr;
   std::uint32_t* mRand = nullptr;
   // What they were built from.
   const TSample* mCells = nullptr;

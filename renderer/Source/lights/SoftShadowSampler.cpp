@@ -378,15 +378,15 @@ template <bool plain = false>
   return ClearTarget(r, s, P);
 }
 
-// The same target of one of the record's cells, read from the rows the
-// point's targets were worked out in (see AimLaneCells), with the random
-// state SampleTarget leaves.
+// The same target of one of the record's cells, *P where the point's
+// targets were worked out (see AimLaneCells), with the random state
+// SampleTarget leaves.
 [[gnu::always_inline]] inline bool AimedTarget(const CLightSoftShadowRec* r, const TCellTargets& rows, TSample* s,
-                                               double P[3]) {
+                                               const double** P) {
   const std::size_t i = std::size_t(s - r->mSamples.Data());
-  P[0] = rows.Target(0)[i], P[1] = rows.Target(1)[i], P[2] = rows.Target(2)[i];
+  *P = rows.Target(i);
   s->mRand = rows.Rand()[i];
-  return ClearTarget(r, s, P);
+  return ClearTarget(r, s, *P);
 }
 
 // Whether no target on the cells' box can graze the surface seen from any
@@ -483,7 +483,8 @@ bool PlainCells(const CLightSoftShadowRec& r, const LightRec* light) {
 
 // The widest lanes the processor has, chosen once; the tests narrow them.
 CellLaneWidth theCellLanes = WidestCellLanes();
-bool InFourLanes() { return theCellLanes == CellLaneWidth::k4; }
+// The weighing's lanes are at most four wide.
+bool InFourLanes() { return theCellLanes >= CellLaneWidth::k4; }
 
 // W lanes of doubles: 4 for AVX2, 2 for SSE2.
 template <int W>
@@ -512,6 +513,144 @@ inline CellLanes<2>::Lanes SqrtLanes(CellLanes<2>::Lanes q) { return _mm_sqrt_pd
 struct CellSums {
   double distance = 0, importance = 0, emission = 0;
 };
+
+template <int W>
+struct Width {};
+
+// Lanes h .. h + W - 1 of four floats, in doubles.
+[[gnu::target("avx2")]] inline CellLanes<4>::Lanes WidenLanes(Width<4>, __m128 x, int) { return _mm256_cvtps_pd(x); }
+inline CellLanes<2>::Lanes WidenLanes(Width<2>, __m128 x, int h) {
+  return _mm_cvtps_pd(h == 0 ? x : _mm_movehl_ps(x, x));
+}
+
+// The W cells' targets, coordinate by coordinate, into four doubles each.
+[[gnu::target("avx2")]] inline void StoreTargets(const CellLanes<4>::Lanes P[3], double* out) {
+  const __m256d a = _mm256_unpacklo_pd(P[0], P[1]), b = _mm256_unpackhi_pd(P[0], P[1]);
+  const __m256d c = _mm256_unpacklo_pd(P[2], P[2]), d = _mm256_unpackhi_pd(P[2], P[2]);
+  _mm256_storeu_pd(out, _mm256_permute2f128_pd(a, c, 0x20));
+  _mm256_storeu_pd(out + 4, _mm256_permute2f128_pd(b, d, 0x20));
+  _mm256_storeu_pd(out + 8, _mm256_permute2f128_pd(a, c, 0x31));
+  _mm256_storeu_pd(out + 12, _mm256_permute2f128_pd(b, d, 0x31));
+}
+inline void StoreTargets(const CellLanes<2>::Lanes P[3], double* out) {
+  _mm_storeu_pd(out, _mm_unpacklo_pd(P[0], P[1]));
+  _mm_storeu_pd(out + 2, _mm_unpacklo_pd(P[2], P[2]));
+  _mm_storeu_pd(out + 4, _mm_unpackhi_pd(P[0], P[1]));
+  _mm_storeu_pd(out + 6, _mm_unpackhi_pd(P[2], P[2]));
+}
+
+// The rows a point's targets are worked out from and into, their
+// addresses held apart from the records: stores into the rows then do not
+// make every block read them again.
+struct AimRows {
+  const std::uint32_t *multiplier, *increment;
+  const float *position[3], *half[2];
+  double* target;
+  std::uint32_t* rand;
+};
+
+inline AimRows AimRowsOf(const TCellLanes& lanes, TCellTargets& rows) {
+  return AimRows{lanes.Multiplier(),
+                 lanes.Increment(),
+                 {rows.Position(0), rows.Position(1), rows.Position(2)},
+                 {rows.Half(0), rows.Half(1)},
+                 rows.Targets(),
+                 rows.Rand()};
+}
+
+// The targets of a plain point's shadowed samples of the record's cells
+// i .. i + 3, into the rows: SampleTarget's two steps of the state the
+// weighing gives each cell (from the point's seed before it), the jitter
+// in floats and the mapping in doubles, each lane rounded as the scalar
+// operations in the same order round it (no fused multiply-adds: neither
+// target enables them).  Past the last cell the lanes repeat it.
+template <int W>
+[[gnu::always_inline]] inline void AimBlock(const AimRows& a, std::uint32_t i, std::uint32_t seed, const Frame& f) {
+  using Words = std::uint32_t __attribute__((vector_size(16)));
+  using Ints = std::int32_t __attribute__((vector_size(16)));
+  using Lanes = typename CellLanes<W>::Lanes;
+  auto load = [i](const auto* row) __attribute__((always_inline)) {
+    __m128i v;
+    std::memcpy(&v, row + i, sizeof v);
+    return v;
+  };
+  const Words rand = (Words(load(a.multiplier)) * seed + Words(load(a.increment))) ^ 0xAAAAAAAAu;
+  const Words s1 = rand * 1103515245u + 12345u, s2 = s1 * 1103515245u + 12345u;
+  std::memcpy(a.rand + i, &s2, sizeof s2);
+  const __m128 u1 = __builtin_convertvector(Ints(s1), __m128) * 0x1p-31f;
+  const __m128 u2 = __builtin_convertvector(Ints(s2), __m128) * 0x1p-31f;
+  const __m128 x = __m128(load(a.position[0])) + u1 * __m128(load(a.half[0]));
+  const __m128 y = __m128(load(a.position[1])) + u2 * __m128(load(a.half[1]));
+  const __m128 z = __m128(load(a.position[2]));
+#pragma GCC unroll 2
+  for (int h = 0; h < 4; h += W) {
+    const Lanes X = WidenLanes(Width<W>{}, x, h), Y = WidenLanes(Width<W>{}, y, h), Z = WidenLanes(Width<W>{}, z, h);
+    Lanes P[3];
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) P[k] = f.O[k] + X * f.X[k] + Y * f.Y[k] + Z * f.Z[k];
+    StoreTargets(P, a.target + 4 * (i + h));
+  }
+}
+
+template <int W>
+[[gnu::always_inline]] inline void AimLaneCells(const TCellLanes& lanes, TCellTargets& rows, std::uint32_t n,
+                                                std::uint32_t seed, const Frame& f) {
+  const AimRows a = AimRowsOf(lanes, rows);
+  for (std::uint32_t i = 0; i < n; i += 4) AimBlock<W>(a, i, seed, f);
+}
+
+// AimLaneCells eight cells at a time, in AVX-512's lanes.  Its target
+// enables fused multiply-adds: none is formed, so that each lane rounds as
+// the others do.
+[[gnu::target("avx512f,avx512dq,avx512vl,avx2"), gnu::optimize("fp-contract=off"), gnu::noinline]] void
+AimLaneCellsAvx512(const TCellLanes& lanes, TCellTargets& rows, std::uint32_t n, std::uint32_t seed, const Frame& f) {
+  const AimRows a = AimRowsOf(lanes, rows);
+  const __m256i A = _mm256_set1_epi32(1103515245), C = _mm256_set1_epi32(12345), S = _mm256_set1_epi32(int(seed));
+  const __m256i mask = _mm256_set1_epi32(int(0xAAAAAAAAu));
+  const __m256 scale = _mm256_set1_ps(0x1p-31f);
+  // Two cells' targets to a vector: the x and y of four cells paired, then
+  // each pair given its z.
+  const __m512i pairsLow = _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0);
+  const __m512i pairsHigh = _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4);
+  const __m512i cells[4] = {_mm512_set_epi64(9, 9, 3, 2, 8, 8, 1, 0), _mm512_set_epi64(11, 11, 7, 6, 10, 10, 5, 4),
+                            _mm512_set_epi64(13, 13, 3, 2, 12, 12, 1, 0), _mm512_set_epi64(15, 15, 7, 6, 14, 14, 5, 4)};
+  auto loadWords = [](const std::uint32_t* p) __attribute__((always_inline)) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  };
+  for (std::uint32_t i = 0; i < n; i += 8) {
+    const __m256i rand = _mm256_xor_si256(
+        _mm256_add_epi32(_mm256_mullo_epi32(loadWords(a.multiplier + i), S), loadWords(a.increment + i)), mask);
+    const __m256i s1 = _mm256_add_epi32(_mm256_mullo_epi32(rand, A), C);
+    const __m256i s2 = _mm256_add_epi32(_mm256_mullo_epi32(s1, A), C);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(a.rand + i), s2);
+    const __m256 u1 = _mm256_mul_ps(_mm256_cvtepi32_ps(s1), scale), u2 = _mm256_mul_ps(_mm256_cvtepi32_ps(s2), scale);
+    const __m256 x = _mm256_add_ps(_mm256_loadu_ps(a.position[0] + i), _mm256_mul_ps(u1, _mm256_loadu_ps(a.half[0] + i)));
+    const __m256 y = _mm256_add_ps(_mm256_loadu_ps(a.position[1] + i), _mm256_mul_ps(u2, _mm256_loadu_ps(a.half[1] + i)));
+    const __m512d X = _mm512_cvtps_pd(x), Y = _mm512_cvtps_pd(y), Z = _mm512_cvtps_pd(_mm256_loadu_ps(a.position[2] + i));
+    __m512d P[3];
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k)
+      P[k] = _mm512_add_pd(_mm512_add_pd(_mm512_add_pd(_mm512_set1_pd(f.O[k]), _mm512_mul_pd(X, _mm512_set1_pd(f.X[k]))),
+                                         _mm512_mul_pd(Y, _mm512_set1_pd(f.Y[k]))),
+                           _mm512_mul_pd(Z, _mm512_set1_pd(f.Z[k])));
+    const __m512d low = _mm512_permutex2var_pd(P[0], pairsLow, P[1]), high = _mm512_permutex2var_pd(P[0], pairsHigh, P[1]);
+    double* out = a.target + 4 * i;
+    _mm512_storeu_pd(out, _mm512_permutex2var_pd(low, cells[0], P[2]));
+    _mm512_storeu_pd(out + 8, _mm512_permutex2var_pd(low, cells[1], P[2]));
+    _mm512_storeu_pd(out + 16, _mm512_permutex2var_pd(high, cells[2], P[2]));
+    _mm512_storeu_pd(out + 24, _mm512_permutex2var_pd(high, cells[3], P[2]));
+  }
+}
+
+[[gnu::target("avx2"), gnu::noinline]] void AimLaneCellsAvx2(const TCellLanes& lanes, TCellTargets& rows,
+                                                              std::uint32_t n, std::uint32_t seed, const Frame& f) {
+  AimLaneCells<4>(lanes, rows, n, seed, f);
+}
+
+[[gnu::noinline]] void AimLaneCellsSse2(const TCellLanes& lanes, TCellTargets& rows, std::uint32_t n,
+                                        std::uint32_t seed, const Frame& f) {
+  AimLaneCells<2>(lanes, rows, n, seed, f);
+}
 
 // Scales a weighed cell's importance by how it faces the point and by its
 // brightest channel, and adds the cell to the sums.
@@ -657,64 +796,6 @@ void WeighPlainCellsSse2(const CLightSoftShadowRec& r, TSample* s, std::uint32_t
   return sums;
 }
 
-// Lanes h .. h + W - 1 of four floats, in doubles.
-template <int W>
-[[gnu::always_inline]] inline typename CellLanes<W>::Lanes WidenLanes(__m128 x, int h) {
-  using Lanes = typename CellLanes<W>::Lanes;
-  if constexpr (W == 4)
-    return __builtin_convertvector(x, Lanes);
-  else
-    return h == 0 ? __builtin_convertvector(__builtin_shufflevector(x, x, 0, 1), Lanes)
-                  : __builtin_convertvector(__builtin_shufflevector(x, x, 2, 3), Lanes);
-}
-
-// Every one of the record's cells' targets of a plain point's shadowed
-// samples, a block of four at a time, into the rows: SampleTarget's two
-// steps of the state the weighing gives the cell (from the point's seed
-// before it), the jitter in floats and the mapping in doubles, each lane
-// rounded as the scalar operations in the same order round it (no fused
-// multiply-adds: neither target enables them).  Past the last cell the
-// lanes repeat it.
-template <int W>
-[[gnu::always_inline]] inline void AimLaneCells(const TCellLanes& lanes, TCellTargets& rows, std::uint32_t n,
-                                                std::uint32_t seed, const Frame& f) {
-  using Words = std::uint32_t __attribute__((vector_size(16)));
-  using Ints = std::int32_t __attribute__((vector_size(16)));
-  using Lanes = typename CellLanes<W>::Lanes;
-  auto load = [](const auto* row, std::uint32_t i) __attribute__((always_inline)) {
-    __m128i v;
-    std::memcpy(&v, row + i, sizeof v);
-    return v;
-  };
-  for (std::uint32_t i = 0; i < n; i += 4) {
-    const Words rand = (Words(load(lanes.Multiplier(), i)) * seed + Words(load(lanes.Increment(), i))) ^ 0xAAAAAAAAu;
-    const Words s1 = rand * 1103515245u + 12345u, s2 = s1 * 1103515245u + 12345u;
-    std::memcpy(rows.Rand() + i, &s2, sizeof s2);
-    const __m128 u1 = __builtin_convertvector(Ints(s1), __m128) * 0x1p-31f;
-    const __m128 u2 = __builtin_convertvector(Ints(s2), __m128) * 0x1p-31f;
-    const __m128 x = __m128(load(rows.Position(0), i)) + u1 * __m128(load(rows.Half(0), i));
-    const __m128 y = __m128(load(rows.Position(1), i)) + u2 * __m128(load(rows.Half(1), i));
-    const __m128 z = __m128(load(rows.Position(2), i));
-    for (int h = 0; h < 4; h += W) {
-      const Lanes X = WidenLanes<W>(x, h), Y = WidenLanes<W>(y, h), Z = WidenLanes<W>(z, h);
-      for (int k = 0; k < 3; ++k) {
-        const Lanes P = f.O[k] + X * f.X[k] + Y * f.Y[k] + Z * f.Z[k];
-        std::memcpy(rows.Target(k) + i + h, &P, sizeof P);
-      }
-    }
-  }
-}
-
-[[gnu::target("avx2"), gnu::noinline]] void AimLaneCellsAvx2(const TCellLanes& lanes, TCellTargets& rows,
-                                                              std::uint32_t n, std::uint32_t seed, const Frame& f) {
-  AimLaneCells<4>(lanes, rows, n, seed, f);
-}
-
-[[gnu::noinline]] void AimLaneCellsSse2(const TCellLanes& lanes, TCellTargets& rows, std::uint32_t n,
-                                        std::uint32_t seed, const Frame& f) {
-  AimLaneCells<2>(lanes, rows, n, seed, f);
-}
-
 // The weights of one area-light cell seen from its position (and, for a
 // light without range or falloff, its cosine).
 void AreaWeight(CLightSoftShadowRec* r, LightRec* light, TSample* s, const Frame& f) {
@@ -784,6 +865,8 @@ double DropoffAt(const LightRec* light, double distance) {
 
 CellLaneWidth WidestCellLanes() {
   __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl"))
+    return CellLaneWidth::k8;
   return __builtin_cpu_supports("avx2") ? CellLaneWidth::k4 : CellLaneWidth::k2;
 }
 
@@ -1037,17 +1120,24 @@ void SampleTurnsShadowed(CLightSoftShadowRec* r, LightRec* light, const Turn* tu
                                                                          const Turn* turns, std::uint32_t count,
                                                                          const Frame& f, const TCellTargets* aimed) {
   double targets[kTurnsAtOnce][3];
+  const double* target[kTurnsAtOnce];
   bool clear[kTurnsAtOnce], reached[kTurnsAtOnce];
   float colours[kTurnsAtOnce][3];
-  for (std::uint32_t t = 0; t < count; ++t)
-    if (turns[t].k <= 1)
-      clear[t] = aimed ? AimedTarget(r, *aimed, turns[t].cell, targets[t]) : SampleTarget(r, turns[t].cell, f, targets[t]);
+  for (std::uint32_t t = 0; t < count; ++t) {
+    if (turns[t].k > 1) continue;
+    if (aimed) {
+      clear[t] = AimedTarget(r, *aimed, turns[t].cell, &target[t]);
+    } else {
+      clear[t] = SampleTarget(r, turns[t].cell, f, targets[t]);
+      target[t] = targets[t];
+    }
+  }
   for (std::uint32_t t = 0; t < count; ++t) {
     if (turns[t].k > 1 || !clear[t]) continue;
     const TSample& s = *turns[t].cell;
     float* colour = colours[t];
     colour[0] = s.mColor[0], colour[1] = s.mColor[1], colour[2] = s.mColor[2];
-    reached[t] = CastShadow(r, light, s, targets[t], colour);
+    reached[t] = CastShadow(r, light, s, target[t], colour);
     if (!reached[t] && r->mVars) r->mVars->thickness = nullptr;
   }
   SoftShadowAccum sum = r->mAccDiffuse;
@@ -1222,7 +1312,9 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
     EnsurePositions(r);
     r->mClearOfHorizon = shadows && !r->mBothSides && ClearOfHorizon(*r, f, r->mLanes);
     sums = (InFourLanes() ? WeighLaneCellsAvx2 : WeighLaneCellsSse2)(*r, samples, n, f);
-    if (aim) (InFourLanes() ? AimLaneCellsAvx2 : AimLaneCellsSse2)(r->mLanes, r->mTargets, n, r->mSeed, f);
+    if (aim)
+      (theCellLanes == CellLaneWidth::k8 ? AimLaneCellsAvx512 : InFourLanes() ? AimLaneCellsAvx2 : AimLaneCellsSse2)(
+          r->mLanes, r->mTargets, n, r->mSeed, f);
     r->mSeed = r->mLanes.Multiplier()[n - 1] * r->mSeed + r->mLanes.Increment()[n - 1];
   } else {
     PlacePositions(r, samples, n);
