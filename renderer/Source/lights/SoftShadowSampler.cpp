@@ -357,13 +357,8 @@ template <bool plain = false>
   return FinishSample(r, light, s, shadows, P, colour, weight, highlight, &r->mAccDiffuse);
 }
 
-// The jittered target of a shadowed sample of the cell, from two steps of
-// its random state; false when it grazes the surface (no sample then).
-// The samplers find the targets of a batch of cells before the first of
-// their rays: one after another they are independent, where each sample's
-// own held its ray up until the random steps and the mapping were done.  A
-// cell takes at most one shadowed sample a point, and nothing a sample
-// does is read by another's target.
+// Whether the cell's target P does not graze the surface seen from the
+// cell's position (no sample then).
 [[gnu::always_inline]] inline bool ClearTarget(const CLightSoftShadowRec* r, const TSample* s, const double P[3]) {
   if (r->mBothSides || r->mClearOfHorizon) return true;
   const double* p = PositionOf(*r, *s);
@@ -371,6 +366,13 @@ template <bool plain = false>
   return !Grazes(d, r->mNormal);
 }
 
+// The jittered target of a shadowed sample of the cell, from two steps of
+// its random state; false when it grazes the surface (no sample then).
+// The samplers find the targets of a batch of cells before the first of
+// their rays: one after another they are independent, where each sample's
+// own held its ray up until the random steps and the mapping were done.  A
+// cell takes at most one shadowed sample a point, and nothing a sample
+// does is read by another's target.
 [[gnu::always_inline]] inline bool SampleTarget(const CLightSoftShadowRec* r, TSample* s, const Frame& frame,
                                                 double P[3]) {
   const float u1 = Signed(&s->mRand), u2 = Signed(&s->mRand);
@@ -558,50 +560,47 @@ inline AimRows AimRowsOf(const TCellLanes& lanes, TCellTargets& rows) {
                  rows.Rand()};
 }
 
-// The targets of a plain point's shadowed samples of the record's cells
-// i .. i + 3, into the rows: SampleTarget's two steps of the state the
-// weighing gives each cell (from the point's seed before it), the jitter
-// in floats and the mapping in doubles, each lane rounded as the scalar
-// operations in the same order round it (no fused multiply-adds: neither
-// target enables them).  Past the last cell the lanes repeat it.
-template <int W>
-[[gnu::always_inline]] inline void AimBlock(const AimRows& a, std::uint32_t i, std::uint32_t seed, const Frame& f) {
-  using Words = std::uint32_t __attribute__((vector_size(16)));
-  using Ints = std::int32_t __attribute__((vector_size(16)));
-  using Lanes = typename CellLanes<W>::Lanes;
-  auto load = [i](const auto* row) __attribute__((always_inline)) {
-    __m128i v;
-    std::memcpy(&v, row + i, sizeof v);
-    return v;
-  };
-  const Words rand = (Words(load(a.multiplier)) * seed + Words(load(a.increment))) ^ 0xAAAAAAAAu;
-  const Words s1 = rand * 1103515245u + 12345u, s2 = s1 * 1103515245u + 12345u;
-  std::memcpy(a.rand + i, &s2, sizeof s2);
-  const __m128 u1 = __builtin_convertvector(Ints(s1), __m128) * 0x1p-31f;
-  const __m128 u2 = __builtin_convertvector(Ints(s2), __m128) * 0x1p-31f;
-  const __m128 x = __m128(load(a.position[0])) + u1 * __m128(load(a.half[0]));
-  const __m128 y = __m128(load(a.position[1])) + u2 * __m128(load(a.half[1]));
-  const __m128 z = __m128(load(a.position[2]));
-#pragma GCC unroll 2
-  for (int h = 0; h < 4; h += W) {
-    const Lanes X = WidenLanes(Width<W>{}, x, h), Y = WidenLanes(Width<W>{}, y, h), Z = WidenLanes(Width<W>{}, z, h);
-    Lanes P[3];
-#pragma GCC unroll 3
-    for (int k = 0; k < 3; ++k) P[k] = f.O[k] + X * f.X[k] + Y * f.Y[k] + Z * f.Z[k];
-    StoreTargets(P, a.target + 4 * (i + h));
-  }
-}
-
+// Every one of the record's cells' targets of a plain point's shadowed
+// samples, four cells at a time, into the rows: SampleTarget's two steps
+// of the state the weighing gives each cell (from the point's seed before
+// it), the jitter in floats and the mapping in doubles (W at a time), each
+// lane rounded as the scalar operations in the same order round it (no
+// fused multiply-adds: neither target enables them).  Past the last cell
+// the lanes repeat it.
 template <int W>
 [[gnu::always_inline]] inline void AimLaneCells(const TCellLanes& lanes, TCellTargets& rows, std::uint32_t n,
                                                 std::uint32_t seed, const Frame& f) {
+  using Words = std::uint32_t __attribute__((vector_size(16)));
+  using Ints = std::int32_t __attribute__((vector_size(16)));
+  using Lanes = typename CellLanes<W>::Lanes;
   const AimRows a = AimRowsOf(lanes, rows);
-  for (std::uint32_t i = 0; i < n; i += 4) AimBlock<W>(a, i, seed, f);
+  for (std::uint32_t i = 0; i < n; i += 4) {
+    auto load = [i](const auto* row) __attribute__((always_inline)) {
+      __m128i v;
+      std::memcpy(&v, row + i, sizeof v);
+      return v;
+    };
+    const Words rand = (Words(load(a.multiplier)) * seed + Words(load(a.increment))) ^ 0xAAAAAAAAu;
+    const Words s1 = rand * 1103515245u + 12345u, s2 = s1 * 1103515245u + 12345u;
+    std::memcpy(a.rand + i, &s2, sizeof s2);
+    const __m128 u1 = __builtin_convertvector(Ints(s1), __m128) * 0x1p-31f;
+    const __m128 u2 = __builtin_convertvector(Ints(s2), __m128) * 0x1p-31f;
+    const __m128 x = __m128(load(a.position[0])) + u1 * __m128(load(a.half[0]));
+    const __m128 y = __m128(load(a.position[1])) + u2 * __m128(load(a.half[1]));
+    const __m128 z = __m128(load(a.position[2]));
+#pragma GCC unroll 2
+    for (int h = 0; h < 4; h += W) {
+      const Lanes X = WidenLanes(Width<W>{}, x, h), Y = WidenLanes(Width<W>{}, y, h), Z = WidenLanes(Width<W>{}, z, h);
+      Lanes P[3];
+#pragma GCC unroll 3
+      for (int k = 0; k < 3; ++k) P[k] = f.O[k] + X * f.X[k] + Y * f.Y[k] + Z * f.Z[k];
+      StoreTargets(P, a.target + 4 * (i + h));
+    }
+  }
 }
 
-// AimLaneCells eight cells at a time, in AVX-512's lanes.  Its target
-// enables fused multiply-adds: none is formed, so that each lane rounds as
-// the others do.
+// AimLaneCells eight cells at a time, in AVX-512's lanes, to the same
+// bits.  Its target enables fused multiply-adds: none is formed.
 [[gnu::target("avx512f,avx512dq,avx512vl,avx2"), gnu::optimize("fp-contract=off"), gnu::noinline]] void
 AimLaneCellsAvx512(const TCellLanes& lanes, TCellTargets& rows, std::uint32_t n, std::uint32_t seed, const Frame& f) {
   const AimRows a = AimRowsOf(lanes, rows);
@@ -614,26 +613,34 @@ AimLaneCellsAvx512(const TCellLanes& lanes, TCellTargets& rows, std::uint32_t n,
   const __m512i pairsHigh = _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4);
   const __m512i cells[4] = {_mm512_set_epi64(9, 9, 3, 2, 8, 8, 1, 0), _mm512_set_epi64(11, 11, 7, 6, 10, 10, 5, 4),
                             _mm512_set_epi64(13, 13, 3, 2, 12, 12, 1, 0), _mm512_set_epi64(15, 15, 7, 6, 14, 14, 5, 4)};
-  auto loadWords = [](const std::uint32_t* p) __attribute__((always_inline)) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  };
   for (std::uint32_t i = 0; i < n; i += 8) {
-    const __m256i rand = _mm256_xor_si256(
-        _mm256_add_epi32(_mm256_mullo_epi32(loadWords(a.multiplier + i), S), loadWords(a.increment + i)), mask);
+    auto words = [i](const std::uint32_t* row) __attribute__((always_inline)) {
+      return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+    };
+    auto floats = [i](const float* row) __attribute__((always_inline)) { return _mm256_loadu_ps(row + i); };
+    const __m256i rand =
+        _mm256_xor_si256(_mm256_add_epi32(_mm256_mullo_epi32(words(a.multiplier), S), words(a.increment)), mask);
     const __m256i s1 = _mm256_add_epi32(_mm256_mullo_epi32(rand, A), C);
     const __m256i s2 = _mm256_add_epi32(_mm256_mullo_epi32(s1, A), C);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(a.rand + i), s2);
     const __m256 u1 = _mm256_mul_ps(_mm256_cvtepi32_ps(s1), scale), u2 = _mm256_mul_ps(_mm256_cvtepi32_ps(s2), scale);
-    const __m256 x = _mm256_add_ps(_mm256_loadu_ps(a.position[0] + i), _mm256_mul_ps(u1, _mm256_loadu_ps(a.half[0] + i)));
-    const __m256 y = _mm256_add_ps(_mm256_loadu_ps(a.position[1] + i), _mm256_mul_ps(u2, _mm256_loadu_ps(a.half[1] + i)));
-    const __m512d X = _mm512_cvtps_pd(x), Y = _mm512_cvtps_pd(y), Z = _mm512_cvtps_pd(_mm256_loadu_ps(a.position[2] + i));
+    const __m256 x = _mm256_add_ps(floats(a.position[0]), _mm256_mul_ps(u1, floats(a.half[0])));
+    const __m256 y = _mm256_add_ps(floats(a.position[1]), _mm256_mul_ps(u2, floats(a.half[1])));
+    // In doubles: every lane of the conversion's source is taken (the
+    // header's plain form passes an undefined vector, which GCC warns of).
+    auto widen = [zero = _mm512_setzero_pd()](__m256 v) __attribute__((always_inline)) {
+      return _mm512_mask_cvtps_pd(zero, __mmask8(0xFF), v);
+    };
+    const __m512d X = widen(x), Y = widen(y), Z = widen(floats(a.position[2]));
     __m512d P[3];
 #pragma GCC unroll 3
-    for (int k = 0; k < 3; ++k)
-      P[k] = _mm512_add_pd(_mm512_add_pd(_mm512_add_pd(_mm512_set1_pd(f.O[k]), _mm512_mul_pd(X, _mm512_set1_pd(f.X[k]))),
-                                         _mm512_mul_pd(Y, _mm512_set1_pd(f.Y[k]))),
-                           _mm512_mul_pd(Z, _mm512_set1_pd(f.Z[k])));
-    const __m512d low = _mm512_permutex2var_pd(P[0], pairsLow, P[1]), high = _mm512_permutex2var_pd(P[0], pairsHigh, P[1]);
+    for (int k = 0; k < 3; ++k) {
+      const __m512d withX = _mm512_add_pd(_mm512_set1_pd(f.O[k]), _mm512_mul_pd(X, _mm512_set1_pd(f.X[k])));
+      const __m512d withY = _mm512_add_pd(withX, _mm512_mul_pd(Y, _mm512_set1_pd(f.Y[k])));
+      P[k] = _mm512_add_pd(withY, _mm512_mul_pd(Z, _mm512_set1_pd(f.Z[k])));
+    }
+    const __m512d low = _mm512_permutex2var_pd(P[0], pairsLow, P[1]);
+    const __m512d high = _mm512_permutex2var_pd(P[0], pairsHigh, P[1]);
     double* out = a.target + 4 * i;
     _mm512_storeu_pd(out, _mm512_permutex2var_pd(low, cells[0], P[2]));
     _mm512_storeu_pd(out + 8, _mm512_permutex2var_pd(low, cells[1], P[2]));
@@ -1114,8 +1121,8 @@ void SampleTurnsShadowed(CLightSoftShadowRec* r, LightRec* light, const Turn* tu
 // samples keep the diffuse sum in registers (the same additions in the
 // same order).  A cell sampled more than once casts its sub-cells' rays
 // in its turn.
-// With `aimed`, the rows of the targets of the record's cells, they are
-// read from there.
+// With `aimed`, the targets of the record's cells are read from its rows
+// (see AimLaneCells).
 [[gnu::optimize("no-tree-slp-vectorize")]] void SampleTurnsShadowedPlain(CLightSoftShadowRec* r, LightRec* light,
                                                                          const Turn* turns, std::uint32_t count,
                                                                          const Frame& f, const TCellTargets* aimed) {
