@@ -141,6 +141,25 @@ class SoftShadowRayTest : public RayTracerTest {
     return h;
   }
 
+  // RecordRaysOfPoints's rays, lit points and hash of their ends, the
+  // same whichever way the targets are worked out: in every width of lanes
+  // the processor has, and one cell at a time (the record without its rows
+  // of targets).
+  void ExpectRaysEveryWay(int count, double x, double dx, double z, double dz, std::int32_t lit, std::uint32_t hash) {
+    struct Widest {
+      ~Widest() { UseCellLanes(WidestCellLanes()); }
+    } restore;
+    for (const int lanes : {8, 4, 2, 0}) {
+      if (lanes > int(WidestCellLanes())) continue;
+      SCOPED_TRACE(::testing::Message() << lanes << " lanes");
+      if (lanes != 0) UseCellLanes(CellLaneWidth(lanes));
+      if (lanes == 0) light_.area->records[0].mTargets.Free();
+      EXPECT_EQ(RecordRaysOfPoints(count, x, dx, z, dz), lit);
+      EXPECT_GT(gRayEnds.size(), std::size_t(lit) * 3 * 32);
+      EXPECT_EQ(BytesHash(2166136261u, gRayEnds.data(), gRayEnds.size() * sizeof(double)), hash);
+    }
+  }
+
   std::unique_ptr<RayScene> scene_;
   Facet* floor_ = nullptr;
   LightRec light_{};
@@ -312,17 +331,16 @@ TEST_F(SoftShadowRayTest, PlainPointsAimTheirShadowRaysAtTheSameTargets) {
   options_.mNumSamples = options_.mNumSecondary = 64;
   FinishAreaOptions(&options_);
   ASSERT_TRUE(SetupAreaLight(&light_));
-  EXPECT_EQ(RecordRaysOfPoints(12, -3, 0.5, -1.5, 0.25), 24);
-  EXPECT_GT(gRayEnds.size(), 24u * 3 * 32);
-  EXPECT_EQ(BytesHash(2166136261u, gRayEnds.data(), gRayEnds.size() * sizeof(double)), 687856555u);
+  ExpectRaysEveryWay(12, -3, 0.5, -1.5, 0.25, 24, 687856555u);
 }
 
 // The targets under a light turned off the eye's axes, its cells of no
 // power-of-two size, to the bit: the products of the jitter and of the
 // mapping round there (on an axis-aligned light of halves of powers of
 // two they are exact), so that a multiply-add fused or a sum taken in
-// another order would move them.  The hash was taken from the sampler as
-// it stepped and mapped each coordinate on its own.
+// another order would move them; at the origin and off it (where the
+// origin's place in the mapping's sum shows too).  The hashes were taken
+// from the sampler as it stepped and mapped each coordinate on its own.
 TEST_F(SoftShadowRayTest, TargetsUnderATurnedLightKeepEveryBit) {
   const double c = 0.8, s = 0.6;
   const double m[4][4] = {{c, 0, -s, 0}, {-s, 0, -c, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}};
@@ -331,10 +349,16 @@ TEST_F(SoftShadowRayTest, TargetsUnderATurnedLightKeepEveryBit) {
   options_.mWidth = 3.7f, options_.mHeight = 2.9f;
   options_.mNumSamples = options_.mNumSecondary = 64;
   FinishAreaOptions(&options_);
-  ASSERT_TRUE(SetupAreaLight(&light_));
-  EXPECT_EQ(RecordRaysOfPoints(8, -2, 0.6, 1.3, -0.35), 16);
-  EXPECT_GT(gRayEnds.size(), 16u * 3 * 32);
-  EXPECT_EQ(BytesHash(2166136261u, gRayEnds.data(), gRayEnds.size() * sizeof(double)), 2894937629u);
+  struct Place {
+    double at[3];
+    std::uint32_t hash;
+  };
+  for (const Place& place : {Place{{0, 0, 0}, 2894937629u}, Place{{0.37, -0.29, 0.53}, 1804504760u}}) {
+    SCOPED_TRACE(::testing::Message() << "light at " << place.at[0]);
+    for (int k = 0; k < 3; ++k) light_.position[k] = place.at[k];
+    ASSERT_TRUE(SetupAreaLight(&light_));
+    ExpectRaysEveryWay(8, -2, 0.6, 1.3, -0.35, 16, place.hash);
+  }
 }
 
 }  // namespace

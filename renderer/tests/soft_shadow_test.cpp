@@ -720,32 +720,34 @@ std::uint32_t SampledBits(const CLightSoftShadowRec& r, const LightPixel& e) {
 // The lanes the set-up gives a rectangular light's cells weigh them to the
 // bit as the cells themselves do: cell counts that fill the lanes and that
 // leave spare ones, points shaded from one position and from several (each
-// cell from the next in turn), lit on one side and on both.
+// cell from the next in turn), lit on one side and on both, without shadow
+// rays and with them (whose targets step the cells' random states).
 TEST_F(SoftShadowTest, TheCellsLanesWeighThemAsTheCellsDo) {
   for (const std::int32_t samples : {37, 100}) {
     CLightSoftShadowRec& r = AreaLight(4, 3, samples);
     for (const std::uint32_t count : {1u, 3u})
       for (const std::uint32_t flags : {0u, std::uint32_t(kLitBothSides)})
-        for (const auto& p : {std::array<double, 3>{0.3, 1, -0.2}, {3.5, 0.4, 1.5}}) {
-          SCOPED_TRACE(testing::Message() << samples << " cells, " << count << " positions, flags " << flags
-                                          << " at " << p[0]);
-          std::vector<TPosFacet> positions;
-          for (std::uint32_t k = 0; k < count; ++k)
-            positions.push_back({{p[0] + 0.01 * k, p[1] + 0.005 * k, p[2] - 0.02 * k}, nullptr});
-          const float n[3] = {0, -1, 0};
-          auto sample = [&] {
-            ShaderVarsRec& v = Point(p[0], p[1], p[2]);
-            v.groupFlags = flags;
-            InitPointGI(&r, &v, &light_, n, 77, positions.data(), count);
-            EXPECT_TRUE(SampleBound(&r, &light_, false));
-            return SampledBits(r, slots_[0]);
-          };
-          ASSERT_TRUE(r.mLanes.Fits(r.mSamples.Data(), r.mSamples.Count(), LightCellFrame(&light_), r.mArea));
-          const std::uint32_t lanes = sample();
-          r.mLanes.Free();
-          EXPECT_EQ(sample(), lanes);
-          ASSERT_TRUE(Dup2Threads(&light_));
-        }
+        for (const bool shadows : {false, true})
+          for (const auto& p : {std::array<double, 3>{0.3, 1, -0.2}, {3.5, 0.4, 1.5}}) {
+            SCOPED_TRACE(testing::Message() << samples << " cells, " << count << " positions, flags " << flags
+                                            << ", shadows " << shadows << " at " << p[0]);
+            std::vector<TPosFacet> positions;
+            for (std::uint32_t k = 0; k < count; ++k)
+              positions.push_back({{p[0] + 0.01 * k, p[1] + 0.005 * k, p[2] - 0.02 * k}, nullptr});
+            const float n[3] = {0, -1, 0};
+            auto sample = [&] {
+              ShaderVarsRec& v = Point(p[0], p[1], p[2]);
+              v.groupFlags = flags;
+              InitPointGI(&r, &v, &light_, n, 77, positions.data(), count);
+              EXPECT_TRUE(SampleBound(&r, &light_, shadows));
+              return SampledBits(r, slots_[0]);
+            };
+            ASSERT_TRUE(r.mLanes.Fits(r.mSamples.Data(), r.mSamples.Count(), LightCellFrame(&light_), r.mArea));
+            const std::uint32_t lanes = sample();
+            r.mLanes.Free();
+            EXPECT_EQ(sample(), lanes);
+            ASSERT_TRUE(Dup2Threads(&light_));
+          }
   }
 }
 
@@ -759,7 +761,7 @@ TEST_F(SoftShadowTest, EveryWidthOfLanesWeighsTheCellsToTheSameBits) {
   } restore;
   const auto eachWidth = [](const auto& sample) {
     std::uint32_t widest = 0;
-    for (const CellLaneWidth w : {CellLaneWidth::k4, CellLaneWidth::k2}) {
+    for (const CellLaneWidth w : {CellLaneWidth::k8, CellLaneWidth::k4, CellLaneWidth::k2}) {
       if (w > WidestCellLanes()) continue;
       UseCellLanes(w);
       const std::uint32_t bits = sample();

@@ -10,6 +10,7 @@
 #include "renderer/Source/LightSources.h"
 #include "renderer/Source/lights/CellLanes.h"
 #include "renderer/Source/lights/CellProducts.h"
+#include "renderer/Source/lights/CellTargets.h"
 #include "renderer/Source/lights/SoftShadowSampling.h"
 #include "renderer/services/memory/TVector.h"
 
@@ -163,6 +164,9 @@ struct CLightSoftShadowRec {
   // Where the weighing leaves a plain point's products of each cell, built
   // with the lanes (empty without memory: the samples then work them out).
   TCellProducts mProducts;
+  // The rows its plain points' shadowed targets are worked out in, built
+  // with the lanes.
+  TCellTargets mTargets;
   // The records of the render threads lie side by side and are written at
   // every point: a cache line's worth of space keeps two threads' fields off
   // one line (the budget's blocks are not aligned to lines).

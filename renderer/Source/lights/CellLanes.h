@@ -40,7 +40,8 @@ class TCellLanes {
   // The cell's brightest channel.
   const double* Bright() const { return mBright; }
   // The seed before cell i's becomes Multiplier()[i] s + Increment()[i]
-  // after its step: i + 1 steps from the point's seed s.
+  // after its step: i + 1 steps from the point's seed s.  Like every row
+  // here, they run on to a whole line, a block of eight cells.
   const std::uint32_t* Multiplier() const { return mMultiplier; }
   const std::uint32_t* Increment() const { return mIncrement; }
   // The box of the cells in the light's frame: the least and the greatest

@@ -34,8 +34,9 @@ bool SampleBound(CLightSoftShadowRec* record, LightRec* light, bool shadows);
 bool OutDiffuse(const CLightSoftShadowRec& record, LightRec* light, float colour[3], float direction[3]);
 bool OutSpecular(const CLightSoftShadowRec& record, LightRec* light, float colour[3], float direction[3]);
 // The lanes the cells of a light without range or falloff are weighed in:
-// AVX2 or SSE2, both to the same bits.
-enum class CellLaneWidth : std::uint8_t { k2 = 2, k4 = 4 };
+// AVX2 or SSE2, both to the same bits; with AVX-512 the targets of their
+// shadow rays are worked out eight at a time (the weighing stays in AVX2's).
+enum class CellLaneWidth : std::uint8_t { k2 = 2, k4 = 4, k8 = 8 };
 CellLaneWidth WidestCellLanes();
 // The width weighing takes from now on (at most the widest); for the tests
 // that compare them, while no point is sampled.

@@ -358,6 +358,15 @@ template <bool plain = false>
   return FinishSample(r, light, s, shadows, P, colour, weight, highlight, &r->mAccDiffuse);
 }
 
+// Whether the cell's target P does not graze the surface seen from the
+// cell's position (no sample then).
+[[gnu::always_inline]] inline bool ClearTarget(const CLightSoftShadowRec* r, const TSample* s, const double P[3]) {
+  if (r->mBothSides || r->mClearOfHorizon) return true;
+  const double* p = PositionOf(*r, *s);
+  const double d[3] = {P[0] - p[0], P[1] - p[1], P[2] - p[2]};
+  return !Grazes(d, r->mNormal);
+}
+
 // The jittered target of a shadowed sample of the cell, from two steps of
 // its random state; false when it grazes the surface (no sample then).
 // The samplers find the targets of a batch of cells before the first of
@@ -369,10 +378,18 @@ template <bool plain = false>
                                                 double P[3]) {
   const float u1 = Signed(&s->mRand), u2 = Signed(&s->mRand);
   frame.Map(s->mPos[0] + u1 * s->mHalf[0], s->mPos[1] + u2 * s->mHalf[1], s->mPos[2], P);
-  if (r->mBothSides || r->mClearOfHorizon) return true;
-  const double* p = PositionOf(*r, *s);
-  const double d[3] = {P[0] - p[0], P[1] - p[1], P[2] - p[2]};
-  return !Grazes(d, r->mNormal);
+  return ClearTarget(r, s, P);
+}
+
+// The same target of one of the record's cells, *P where the point's
+// targets were worked out (see AimLaneCells), with the random state
+// SampleTarget leaves.
+[[gnu::always_inline]] inline bool AimedTarget(const CLightSoftShadowRec* r, const TCellTargets& rows, TSample* s,
+                                               const double** P) {
+  const std::size_t i = std::size_t(s - r->mSamples.Data());
+  *P = rows.Target(i);
+  s->mRand = rows.Rand()[i];
+  return ClearTarget(r, s, *P);
 }
 
 // Whether no target on the cells' box can graze the surface seen from any
@@ -500,7 +517,8 @@ bool PlainCells(const CLightSoftShadowRec& r, const LightRec* light) {
 
 // The widest lanes the processor has, chosen once; the tests narrow them.
 CellLaneWidth theCellLanes = WidestCellLanes();
-bool InFourLanes() { return theCellLanes == CellLaneWidth::k4; }
+// The weighing's lanes are at most four wide.
+bool InFourLanes() { return theCellLanes >= CellLaneWidth::k4; }
 
 // W lanes of doubles: 4 for AVX2, 2 for SSE2.
 template <int W>
@@ -584,6 +602,146 @@ template <int W>
   const Lanes m = WidenLanes<W>(m01 < weighted[2] ? weighted[2] : m01);
 #pragma GCC unroll 3
   for (int k = 0; k < 3; ++k) StoreLanes(p.Direction(k) + i, dir[k] * m);
+}
+
+// Lanes h .. h + W - 1 of four floats, in doubles.
+template <int W>
+[[gnu::always_inline]] inline typename CellLanes<W>::Lanes WidenFrom(Floats x, int h) {
+  return WidenLanes<W>(h == 0 ? x : Floats(_mm_movehl_ps(x, x)));
+}
+
+// The W cells' targets, coordinate by coordinate, into four doubles each.
+[[gnu::target("avx2")]] inline void StoreTargets(const CellLanes<4>::Lanes P[3], double* out) {
+  const __m256d a = _mm256_unpacklo_pd(P[0], P[1]), b = _mm256_unpackhi_pd(P[0], P[1]);
+  const __m256d c = _mm256_unpacklo_pd(P[2], P[2]), d = _mm256_unpackhi_pd(P[2], P[2]);
+  _mm256_storeu_pd(out, _mm256_permute2f128_pd(a, c, 0x20));
+  _mm256_storeu_pd(out + 4, _mm256_permute2f128_pd(b, d, 0x20));
+  _mm256_storeu_pd(out + 8, _mm256_permute2f128_pd(a, c, 0x31));
+  _mm256_storeu_pd(out + 12, _mm256_permute2f128_pd(b, d, 0x31));
+}
+inline void StoreTargets(const CellLanes<2>::Lanes P[3], double* out) {
+  _mm_storeu_pd(out, _mm_unpacklo_pd(P[0], P[1]));
+  _mm_storeu_pd(out + 2, _mm_unpacklo_pd(P[2], P[2]));
+  _mm_storeu_pd(out + 4, _mm_unpackhi_pd(P[0], P[1]));
+  _mm_storeu_pd(out + 6, _mm_unpackhi_pd(P[2], P[2]));
+}
+
+// The rows a point's targets are worked out from and into, their
+// addresses held apart from the records: stores into the rows then do not
+// make every block read them again.
+struct AimRows {
+  const std::uint32_t *multiplier, *increment;
+  const float *position[3], *half[2];
+  double* target;
+  std::uint32_t* rand;
+};
+
+inline AimRows AimRowsOf(const TCellLanes& lanes, TCellTargets& rows) {
+  return AimRows{lanes.Multiplier(),
+                 lanes.Increment(),
+                 {rows.Position(0), rows.Position(1), rows.Position(2)},
+                 {rows.Half(0), rows.Half(1)},
+                 rows.Targets(),
+                 rows.Rand()};
+}
+
+// Every one of the record's cells' targets of a plain point's shadowed
+// samples, four cells at a time, into the rows: SampleTarget's two steps
+// of the state the weighing gives each cell (from the point's seed before
+// it), the jitter in floats and the mapping in doubles (W at a time), each
+// lane rounded as the scalar operations in the same order round it (no
+// fused multiply-adds: neither target enables them).  Past the last cell
+// the lanes repeat it.
+template <int W>
+[[gnu::always_inline]] inline void AimLaneCells(const TCellLanes& lanes, TCellTargets& rows, std::uint32_t n,
+                                                std::uint32_t seed, const Frame& f) {
+  using Words = std::uint32_t __attribute__((vector_size(16)));
+  using Ints = std::int32_t __attribute__((vector_size(16)));
+  using Lanes = typename CellLanes<W>::Lanes;
+  const AimRows a = AimRowsOf(lanes, rows);
+  for (std::uint32_t i = 0; i < n; i += 4) {
+    auto load = [i](const auto* row) __attribute__((always_inline)) {
+      __m128i v;
+      std::memcpy(&v, row + i, sizeof v);
+      return v;
+    };
+    const Words rand = (Words(load(a.multiplier)) * seed + Words(load(a.increment))) ^ 0xAAAAAAAAu;
+    const Words s1 = rand * 1103515245u + 12345u, s2 = s1 * 1103515245u + 12345u;
+    std::memcpy(a.rand + i, &s2, sizeof s2);
+    const __m128 u1 = __builtin_convertvector(Ints(s1), __m128) * 0x1p-31f;
+    const __m128 u2 = __builtin_convertvector(Ints(s2), __m128) * 0x1p-31f;
+    const __m128 x = __m128(load(a.position[0])) + u1 * __m128(load(a.half[0]));
+    const __m128 y = __m128(load(a.position[1])) + u2 * __m128(load(a.half[1]));
+    const __m128 z = __m128(load(a.position[2]));
+#pragma GCC unroll 2
+    for (int h = 0; h < 4; h += W) {
+      const Lanes X = WidenFrom<W>(x, h), Y = WidenFrom<W>(y, h), Z = WidenFrom<W>(z, h);
+      Lanes P[3];
+#pragma GCC unroll 3
+      for (int k = 0; k < 3; ++k) P[k] = f.O[k] + X * f.X[k] + Y * f.Y[k] + Z * f.Z[k];
+      StoreTargets(P, a.target + 4 * (i + h));
+    }
+  }
+}
+
+// AimLaneCells eight cells at a time, in AVX-512's lanes, to the same
+// bits.  Its target enables fused multiply-adds: none is formed.
+[[gnu::target("avx512f,avx512dq,avx512vl,avx2"), gnu::optimize("fp-contract=off"), gnu::noinline]] void
+AimLaneCellsAvx512(const TCellLanes& lanes, TCellTargets& rows, std::uint32_t n, std::uint32_t seed, const Frame& f) {
+  const AimRows a = AimRowsOf(lanes, rows);
+  const __m256i A = _mm256_set1_epi32(1103515245), C = _mm256_set1_epi32(12345), S = _mm256_set1_epi32(int(seed));
+  const __m256i mask = _mm256_set1_epi32(int(0xAAAAAAAAu));
+  const __m256 scale = _mm256_set1_ps(0x1p-31f);
+  // Two cells' targets to a vector: the x and y of four cells paired, then
+  // each pair given its z.
+  const __m512i pairsLow = _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0);
+  const __m512i pairsHigh = _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4);
+  const __m512i cells[4] = {_mm512_set_epi64(9, 9, 3, 2, 8, 8, 1, 0), _mm512_set_epi64(11, 11, 7, 6, 10, 10, 5, 4),
+                            _mm512_set_epi64(13, 13, 3, 2, 12, 12, 1, 0), _mm512_set_epi64(15, 15, 7, 6, 14, 14, 5, 4)};
+  for (std::uint32_t i = 0; i < n; i += 8) {
+    auto words = [i](const std::uint32_t* row) __attribute__((always_inline)) {
+      return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+    };
+    auto floats = [i](const float* row) __attribute__((always_inline)) { return _mm256_loadu_ps(row + i); };
+    const __m256i rand =
+        _mm256_xor_si256(_mm256_add_epi32(_mm256_mullo_epi32(words(a.multiplier), S), words(a.increment)), mask);
+    const __m256i s1 = _mm256_add_epi32(_mm256_mullo_epi32(rand, A), C);
+    const __m256i s2 = _mm256_add_epi32(_mm256_mullo_epi32(s1, A), C);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(a.rand + i), s2);
+    const __m256 u1 = _mm256_mul_ps(_mm256_cvtepi32_ps(s1), scale), u2 = _mm256_mul_ps(_mm256_cvtepi32_ps(s2), scale);
+    const __m256 x = _mm256_add_ps(floats(a.position[0]), _mm256_mul_ps(u1, floats(a.half[0])));
+    const __m256 y = _mm256_add_ps(floats(a.position[1]), _mm256_mul_ps(u2, floats(a.half[1])));
+    // In doubles: every lane of the conversion's source is taken (the
+    // header's plain form passes an undefined vector, which GCC warns of).
+    auto widen = [zero = _mm512_setzero_pd()](__m256 v) __attribute__((always_inline)) {
+      return _mm512_mask_cvtps_pd(zero, __mmask8(0xFF), v);
+    };
+    const __m512d X = widen(x), Y = widen(y), Z = widen(floats(a.position[2]));
+    __m512d P[3];
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) {
+      const __m512d withX = _mm512_add_pd(_mm512_set1_pd(f.O[k]), _mm512_mul_pd(X, _mm512_set1_pd(f.X[k])));
+      const __m512d withY = _mm512_add_pd(withX, _mm512_mul_pd(Y, _mm512_set1_pd(f.Y[k])));
+      P[k] = _mm512_add_pd(withY, _mm512_mul_pd(Z, _mm512_set1_pd(f.Z[k])));
+    }
+    const __m512d low = _mm512_permutex2var_pd(P[0], pairsLow, P[1]);
+    const __m512d high = _mm512_permutex2var_pd(P[0], pairsHigh, P[1]);
+    double* out = a.target + 4 * i;
+    _mm512_storeu_pd(out, _mm512_permutex2var_pd(low, cells[0], P[2]));
+    _mm512_storeu_pd(out + 8, _mm512_permutex2var_pd(low, cells[1], P[2]));
+    _mm512_storeu_pd(out + 16, _mm512_permutex2var_pd(high, cells[2], P[2]));
+    _mm512_storeu_pd(out + 24, _mm512_permutex2var_pd(high, cells[3], P[2]));
+  }
+}
+
+[[gnu::target("avx2"), gnu::noinline]] void AimLaneCellsAvx2(const TCellLanes& lanes, TCellTargets& rows,
+                                                              std::uint32_t n, std::uint32_t seed, const Frame& f) {
+  AimLaneCells<4>(lanes, rows, n, seed, f);
+}
+
+[[gnu::noinline]] void AimLaneCellsSse2(const TCellLanes& lanes, TCellTargets& rows, std::uint32_t n,
+                                        std::uint32_t seed, const Frame& f) {
+  AimLaneCells<2>(lanes, rows, n, seed, f);
 }
 
 // Scales a weighed cell's importance by how it faces the point and by its
@@ -819,6 +977,8 @@ double DropoffAt(const LightRec* light, double distance) {
 
 CellLaneWidth WidestCellLanes() {
   __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl"))
+    return CellLaneWidth::k8;
   return __builtin_cpu_supports("avx2") ? CellLaneWidth::k4 : CellLaneWidth::k2;
 }
 
@@ -1068,22 +1228,32 @@ void SampleTurnsShadowed(CLightSoftShadowRec* r, LightRec* light, const Turn* tu
 // samples keep the diffuse sum in registers (the same additions in the
 // same order).  A cell sampled more than once casts its sub-cells' rays
 // in its turn.  Given the rows of the cells' products, a sample its cell's
-// own colour reached takes them from there.
+// own colour reached takes them from there; with `aimed`, the targets of
+// the record's cells are read from its rows (see AimLaneCells).
 [[gnu::optimize("no-tree-slp-vectorize")]] void SampleTurnsShadowedPlain(CLightSoftShadowRec* r, LightRec* light,
                                                                          const Turn* turns, std::uint32_t count,
                                                                          const Frame& f,
-                                                                         const TCellProducts* products) {
+                                                                         const TCellProducts* products,
+                                                                         const TCellTargets* aimed) {
   double targets[kTurnsAtOnce][3];
+  const double* target[kTurnsAtOnce];
   bool clear[kTurnsAtOnce], reached[kTurnsAtOnce];
   float colours[kTurnsAtOnce][3];
-  for (std::uint32_t t = 0; t < count; ++t)
-    if (turns[t].k <= 1) clear[t] = SampleTarget(r, turns[t].cell, f, targets[t]);
+  for (std::uint32_t t = 0; t < count; ++t) {
+    if (turns[t].k > 1) continue;
+    if (aimed) {
+      clear[t] = AimedTarget(r, *aimed, turns[t].cell, &target[t]);
+    } else {
+      clear[t] = SampleTarget(r, turns[t].cell, f, targets[t]);
+      target[t] = targets[t];
+    }
+  }
   for (std::uint32_t t = 0; t < count; ++t) {
     if (turns[t].k > 1 || !clear[t]) continue;
     const TSample& s = *turns[t].cell;
     float* colour = colours[t];
     colour[0] = s.mColor[0], colour[1] = s.mColor[1], colour[2] = s.mColor[2];
-    reached[t] = CastShadow(r, light, s, targets[t], colour);
+    reached[t] = CastShadow(r, light, s, target[t], colour);
     if (!reached[t] && r->mVars) r->mVars->thickness = nullptr;
   }
   SoftShadowAccum sum = r->mAccDiffuse;
@@ -1260,6 +1430,8 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   const bool lanes = PlainCells(*r, light) && r->mLanes.Fits(samples, n, f, r->mArea);
   const bool plain = PlainPoint(*r);
   TCellProducts* products = nullptr;
+  // A plain point's shadowed targets are worked out for every cell at once.
+  const bool aim = lanes && shadows && plain && r->mTargets.Fits(samples, n);
   CellSums sums;
   r->mClearOfHorizon = 0;
   if (lanes) {
@@ -1269,6 +1441,9 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
     // which leaves the weights as they were.
     if (plain && !light->dropoff && r->mProducts.Fits(samples, n)) products = &r->mProducts;
     sums = (InFourLanes() ? WeighLaneCellsAvx2 : WeighLaneCellsSse2)(*r, samples, n, f, products);
+    if (aim)
+      (theCellLanes == CellLaneWidth::k8 ? AimLaneCellsAvx512 : InFourLanes() ? AimLaneCellsAvx2 : AimLaneCellsSse2)(
+          r->mLanes, r->mTargets, n, r->mSeed, f);
     r->mSeed = r->mLanes.Multiplier()[n - 1] * r->mSeed + r->mLanes.Increment()[n - 1];
   } else {
     PlacePositions(r, samples, n);
@@ -1286,7 +1461,7 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   Turn turns[kTurnsAtOnce];
   while (const std::uint32_t count = walk.Plan(turns)) {
     if (shadows && plain) {
-      SampleTurnsShadowedPlain(r, light, turns, count, f, products);
+      SampleTurnsShadowedPlain(r, light, turns, count, f, products, aim ? &r->mTargets : nullptr);
       continue;
     }
     if (shadows) {

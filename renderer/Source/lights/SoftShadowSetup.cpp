@@ -127,9 +127,11 @@ bool Dup2Threads(LightRec* light) {
     if (rectangle && r.mOptions) {
       r.mLanes.Build(r.mSamples.Data(), r.mSamples.Count(), frame, r.mArea);
       r.mProducts.Build(r.mSamples.Data(), r.mSamples.Count());
+      r.mTargets.Build(r.mSamples.Data(), r.mSamples.Count());
     } else {
       r.mLanes.Free();
       r.mProducts.Free();
+      r.mTargets.Free();
     }
   return ok;
 }
