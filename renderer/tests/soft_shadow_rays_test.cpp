@@ -298,7 +298,7 @@ TEST_F(SoftShadowRayTest, SamplesTakeTheRowsProductsToTheBit) {
     ASSERT_TRUE(SetupAreaLight(&light_));
     light_.dropoff = l.dropoff;
     std::uint32_t widest = 0;
-    for (const CellLaneWidth w : {CellLaneWidth::k4, CellLaneWidth::k2}) {
+    for (const CellLaneWidth w : {CellLaneWidth::k8, CellLaneWidth::k4, CellLaneWidth::k2}) {
       if (w > WidestCellLanes()) continue;
       SCOPED_TRACE(testing::Message() << l.name << ", " << int(w) << " lanes");
       UseCellLanes(w);
