@@ -80,7 +80,7 @@ SECTIONS
     *(.text._ZN12_GLOBAL__N_118AimLaneCellsAvx512ERK10TCellLanesR12TCellTargetsjjRKNS_5FrameE*)
     *(.text._ZN12_GLOBAL__N_110BudgetWalk4PlanEPNS_4TurnE*)
     *(.text._ZN12_GLOBAL__N_110BudgetWalk12PlanRoundingEPNS_4TurnE*)
-    *(.text._ZN12_GLOBAL__N_124SampleTurnsShadowedPlainEP19CLightSoftShadowRecP8LightRecPKNS_4TurnEjRKNS_5FrameEPK12TCellTargets*)
+    *(.text._ZN12_GLOBAL__N_124SampleTurnsShadowedPlainEP19CLightSoftShadowRecP8LightRecPKNS_4TurnEjRKNS_5FrameE*)
     *(.text._ZN12_GLOBAL__N_111ExecMSampleEP19CLightSoftShadowRecP8LightRecP7TSampleibRKNS_5FrameE*)
     *(.text._ZN12_GLOBAL__N_110WeighCellsEP19CLightSoftShadowRecP8LightRecP7TSamplejRKNS_5FrameE*)
     *(.text._ZN12_GLOBAL__N_119WeighPlainCellsAvx2ERK19CLightSoftShadowRecP7TSamplejRKNS_5FrameE*)
