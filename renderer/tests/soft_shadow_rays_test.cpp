@@ -208,25 +208,35 @@ TEST_F(SoftShadowRayTest, PlainPointsShadowedSamplesKeepEveryBit) {
   // Tilted half-way to +x: the horizon of a point from x = 1 on cuts the light.
   const float k = float(std::sqrt(0.5));
   const float up[3] = {0, -1, 0}, tilted[3] = {k, -k, 0};
-  std::uint32_t h = 2166136261u;
-  std::int32_t lit = 0, blocked = 0;
-  for (const float* normal : {up, tilted})
-    for (int i = 0; i < 25; ++i) {
-      ShaderVarsRec v{};
-      v.position[0] = -3 + 0.25 * i;
-      v.position[1] = 3;
-      v.position[2] = -2.5 + 0.2 * i;
-      for (int k = 0; k < 3; ++k) v.normal[k] = normal[k];
-      v.opacity = 1;
-      v.attributes = &floor->attributes;
-      const bool sampled = InitSoftShadowPoint(&v, &light_) && SampleSoftShadow(&v, &light_, 0);
-      h = PointBits(h, sampled, r);
-      lit += sampled;
-      blocked += r.mBlockedCount;
-    }
-  EXPECT_GT(lit, 10);
-  EXPECT_GT(blocked, 10);
-  EXPECT_EQ(h, 1400839111u);
+  // In every width of lanes the processor has (the bright cells' sub-cells
+  // among them, some of their rays filtered).
+  struct Widest {
+    ~Widest() { UseCellLanes(WidestCellLanes()); }
+  } restore;
+  for (const CellLaneWidth w : {CellLaneWidth::k8, CellLaneWidth::k4, CellLaneWidth::k2}) {
+    if (w > WidestCellLanes()) continue;
+    SCOPED_TRACE(testing::Message() << int(w) << " lanes");
+    UseCellLanes(w);
+    std::uint32_t h = 2166136261u;
+    std::int32_t lit = 0, blocked = 0;
+    for (const float* normal : {up, tilted})
+      for (int i = 0; i < 25; ++i) {
+        ShaderVarsRec v{};
+        v.position[0] = -3 + 0.25 * i;
+        v.position[1] = 3;
+        v.position[2] = -2.5 + 0.2 * i;
+        for (int k = 0; k < 3; ++k) v.normal[k] = normal[k];
+        v.opacity = 1;
+        v.attributes = &floor->attributes;
+        const bool sampled = InitSoftShadowPoint(&v, &light_) && SampleSoftShadow(&v, &light_, 0);
+        h = PointBits(h, sampled, r);
+        lit += sampled;
+        blocked += r.mBlockedCount;
+      }
+    EXPECT_GT(lit, 10);
+    EXPECT_GT(blocked, 10);
+    EXPECT_EQ(h, 1400839111u);
+  }
 }
 
 // What a plain point's samples take from the rows of products the weighing

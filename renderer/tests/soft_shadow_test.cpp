@@ -110,6 +110,17 @@ class SoftShadowTest : public RendererTest {
     return r;
   }
 
+  // The bits `sample` gives through the record's lanes are those it gives
+  // without them; the lanes are set up again after.
+  template <class Sample>
+  void ExpectLanesSampleAsCells(CLightSoftShadowRec& r, const Sample& sample) {
+    ASSERT_TRUE(r.mLanes.Fits(r.mSamples.Data(), r.mSamples.Count(), LightCellFrame(&light_), r.mArea));
+    const std::uint32_t lanes = sample();
+    r.mLanes.Free();
+    EXPECT_EQ(sample(), lanes);
+    ASSERT_TRUE(Dup2Threads(&light_));
+  }
+
   // A shading point of thread t at (x, y, z) with the normal towards the light.
   ShaderVarsRec& Point(double x, double y, double z, std::uint32_t t = 0, const float n[3] = nullptr) {
     ShaderVarsRec& v = vars_[t];
@@ -742,12 +753,28 @@ TEST_F(SoftShadowTest, TheCellsLanesWeighThemAsTheCellsDo) {
               EXPECT_TRUE(SampleBound(&r, &light_, shadows));
               return SampledBits(r, slots_[0]);
             };
-            ASSERT_TRUE(r.mLanes.Fits(r.mSamples.Data(), r.mSamples.Count(), LightCellFrame(&light_), r.mArea));
-            const std::uint32_t lanes = sample();
-            r.mLanes.Free();
-            EXPECT_EQ(sample(), lanes);
-            ASSERT_TRUE(Dup2Threads(&light_));
+            ExpectLanesSampleAsCells(r, sample);
           }
+  }
+}
+
+// A point at a cell's very centre, on the light's plane, lit from both
+// sides: that cell has no direction and no weight, through the lanes as
+// without them, and the walk takes the other cells' turns alike.
+TEST_F(SoftShadowTest, ACellAtThePointWeighsAsWithoutTheLanes) {
+  CLightSoftShadowRec& r = CellRow(6, 1, 0.5f, 0.5f, {{-2, 1}, {-1, 0.5f}, {0, 1}, {1, 2}, {2, 1}});
+  const float along[3] = {1, 0, 0};
+  for (const bool shadows : {false, true}) {
+    SCOPED_TRACE(shadows);
+    auto sample = [&] {
+      ShaderVarsRec& v = Point(0, 0, 0, 0, along);
+      v.groupFlags = kLitBothSides;
+      InitPoint(&r, &v, &light_);
+      EXPECT_TRUE(SampleBound(&r, &light_, shadows));
+      EXPECT_GT(r.mAccDiffuse.count + r.mAccSecond.count, 0);
+      return SampledBits(r, slots_[0]);
+    };
+    ExpectLanesSampleAsCells(r, sample);
   }
 }
 
