@@ -212,9 +212,10 @@ bool SetupRadial(CLightSoftShadowRec* record, LightRec* light);
 // The whole light as one sample.
 void InitAreaAvrg(CLightSoftShadowRec* record, LightRec* light);
 // Copies the first record into every other and numbers them, then gives
-// every record of a rectangular light its cells' lanes and products' rows;
-// false without a list or when a copy could not get its memory (lanes or
-// rows without it are only left empty: the weighing then reads the cells).
+// every record of a rectangular light its cells' lanes and its rows of
+// products and targets; false without a list or when a copy could not get
+// its memory (lanes or rows without it are only left empty: the sampler
+// then works from the cells).
 bool Dup2Threads(LightRec* light);
 // The light's local frame in eye space, as its cells are weighed in.
 CellFrame LightCellFrame(const LightRec* light);
