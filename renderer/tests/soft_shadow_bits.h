@@ -3,8 +3,10 @@
 // tests that hold the sampler to its bits.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "renderer/Source/lights/AreaLight.h"
+#include "renderer/Source/lights/SoftShadowPoint.h"
 
 // FNV-1a, continued over n more bytes.
 inline std::uint32_t BytesHash(std::uint32_t h, const void* bytes, std::size_t n) {
@@ -21,4 +23,13 @@ inline std::uint32_t SumsHash(std::uint32_t h, const CLightSoftShadowRec& r) {
     h = BytesHash(h, a->direction, sizeof a->direction);
   }
   return h;
+}
+
+// The widths of lanes the processor has, widest first, for the tests that
+// hold every width to the same bits (their fixtures put the widest back).
+inline std::vector<CellLaneWidth> CellLaneWidths() {
+  std::vector<CellLaneWidth> widths;
+  for (const CellLaneWidth w : {CellLaneWidth::k8, CellLaneWidth::k4, CellLaneWidth::k2})
+    if (w <= WidestCellLanes()) widths.push_back(w);
+  return widths;
 }

@@ -81,6 +81,8 @@ class SoftShadowRayTest : public RayTracerTest {
   }
   void TearDown() override {
     scene_.reset();
+    // A test that narrowed the lanes leaves the widest for the next.
+    UseCellLanes(WidestCellLanes());
     RayTracerTest::TearDown();
   }
 
@@ -146,18 +148,19 @@ class SoftShadowRayTest : public RayTracerTest {
   // the processor has, and one cell at a time (the record without its rows
   // of targets).
   void ExpectRaysEveryWay(int count, double x, double dx, double z, double dz, std::int32_t lit, std::uint32_t hash) {
-    struct Widest {
-      ~Widest() { UseCellLanes(WidestCellLanes()); }
-    } restore;
-    for (const int lanes : {8, 4, 2, 0}) {
-      if (lanes > int(WidestCellLanes())) continue;
-      SCOPED_TRACE(::testing::Message() << lanes << " lanes");
-      if (lanes != 0) UseCellLanes(CellLaneWidth(lanes));
-      if (lanes == 0) light_.area->records[0].mTargets.Free();
+    auto expect = [&] {
       EXPECT_EQ(RecordRaysOfPoints(count, x, dx, z, dz), lit);
       EXPECT_GT(gRayEnds.size(), std::size_t(lit) * 3 * 32);
       EXPECT_EQ(BytesHash(2166136261u, gRayEnds.data(), gRayEnds.size() * sizeof(double)), hash);
+    };
+    for (const CellLaneWidth w : CellLaneWidths()) {
+      SCOPED_TRACE(::testing::Message() << int(w) << " lanes");
+      UseCellLanes(w);
+      expect();
     }
+    SCOPED_TRACE("one cell at a time");
+    light_.area->records[0].mTargets.Free();
+    expect();
   }
 
   std::unique_ptr<RayScene> scene_;
@@ -210,11 +213,7 @@ TEST_F(SoftShadowRayTest, PlainPointsShadowedSamplesKeepEveryBit) {
   const float up[3] = {0, -1, 0}, tilted[3] = {k, -k, 0};
   // In every width of lanes the processor has (the bright cells' sub-cells
   // among them, some of their rays filtered).
-  struct Widest {
-    ~Widest() { UseCellLanes(WidestCellLanes()); }
-  } restore;
-  for (const CellLaneWidth w : {CellLaneWidth::k8, CellLaneWidth::k4, CellLaneWidth::k2}) {
-    if (w > WidestCellLanes()) continue;
+  for (const CellLaneWidth w : CellLaneWidths()) {
     SCOPED_TRACE(testing::Message() << int(w) << " lanes");
     UseCellLanes(w);
     std::uint32_t h = 2166136261u;
@@ -249,9 +248,6 @@ TEST_F(SoftShadowRayTest, PlainPointsShadowedSamplesKeepEveryBit) {
 // whose weights the rows do not hold, and one of an infinite channel, whose
 // rays never bring it back unchanged (neither takes the rows).
 TEST_F(SoftShadowRayTest, SamplesTakeTheRowsProductsToTheBit) {
-  struct Widest {
-    ~Widest() { UseCellLanes(WidestCellLanes()); }
-  } restore;
   GroupRec* floor = UseBarsScene();
   light_.colour[0] = 1, light_.colour[2] = 0.3f;
   options_.mNumSamples = options_.mNumSecondary = 64;
@@ -308,8 +304,7 @@ TEST_F(SoftShadowRayTest, SamplesTakeTheRowsProductsToTheBit) {
     ASSERT_TRUE(SetupAreaLight(&light_));
     light_.dropoff = l.dropoff;
     std::uint32_t widest = 0;
-    for (const CellLaneWidth w : {CellLaneWidth::k8, CellLaneWidth::k4, CellLaneWidth::k2}) {
-      if (w > WidestCellLanes()) continue;
+    for (const CellLaneWidth w : CellLaneWidths()) {
       SCOPED_TRACE(testing::Message() << l.name << ", " << int(w) << " lanes");
       UseCellLanes(w);
       // Rows not written keep the NaN.

@@ -67,6 +67,8 @@ class SoftShadowTest : public RendererTest {
     SetDebugTextSink(nullptr);
     RendererPreferences().threadCount = savedThreads_;
     gRenderScene.RayTracingActive = false;
+    // A test that narrowed the lanes leaves the widest for the next.
+    UseCellLanes(WidestCellLanes());
     RendererTest::TearDown();
   }
 
@@ -783,13 +785,9 @@ TEST_F(SoftShadowTest, ACellAtThePointWeighsAsWithoutTheLanes) {
 // that take one block, fill the widest lanes and leave spare ones, and the
 // sub-cells of a cell of many turns, a batch and a few or many batches.
 TEST_F(SoftShadowTest, EveryWidthOfLanesWeighsTheCellsToTheSameBits) {
-  struct Widest {
-    ~Widest() { UseCellLanes(WidestCellLanes()); }
-  } restore;
   const auto eachWidth = [](const auto& sample) {
     std::uint32_t widest = 0;
-    for (const CellLaneWidth w : {CellLaneWidth::k8, CellLaneWidth::k4, CellLaneWidth::k2}) {
-      if (w > WidestCellLanes()) continue;
+    for (const CellLaneWidth w : CellLaneWidths()) {
       UseCellLanes(w);
       const std::uint32_t bits = sample();
       if (w == WidestCellLanes())
