@@ -660,19 +660,14 @@ template <int W>
   using Lanes = typename CellLanes<W>::Lanes;
   const AimRows a = AimRowsOf(lanes, rows);
   for (std::uint32_t i = 0; i < n; i += 4) {
-    auto load = [i](const auto* row) __attribute__((always_inline)) {
-      __m128i v;
-      std::memcpy(&v, row + i, sizeof v);
-      return v;
-    };
-    const Words rand = (Words(load(a.multiplier)) * seed + Words(load(a.increment))) ^ 0xAAAAAAAAu;
+    const Words rand = (LoadLanes<Words>(a.multiplier + i) * seed + LoadLanes<Words>(a.increment + i)) ^ 0xAAAAAAAAu;
     const Words s1 = rand * 1103515245u + 12345u, s2 = s1 * 1103515245u + 12345u;
-    std::memcpy(a.rand + i, &s2, sizeof s2);
+    StoreLanes(a.rand + i, s2);
     const __m128 u1 = __builtin_convertvector(Ints(s1), __m128) * 0x1p-31f;
     const __m128 u2 = __builtin_convertvector(Ints(s2), __m128) * 0x1p-31f;
-    const __m128 x = __m128(load(a.position[0])) + u1 * __m128(load(a.half[0]));
-    const __m128 y = __m128(load(a.position[1])) + u2 * __m128(load(a.half[1]));
-    const __m128 z = __m128(load(a.position[2]));
+    const __m128 x = LoadLanes<__m128>(a.position[0] + i) + u1 * LoadLanes<__m128>(a.half[0] + i);
+    const __m128 y = LoadLanes<__m128>(a.position[1] + i) + u2 * LoadLanes<__m128>(a.half[1] + i);
+    const __m128 z = LoadLanes<__m128>(a.position[2] + i);
 #pragma GCC unroll 2
     for (int h = 0; h < 4; h += W) {
       const Lanes X = WidenFrom<W>(x, h), Y = WidenFrom<W>(y, h), Z = WidenFrom<W>(z, h);
