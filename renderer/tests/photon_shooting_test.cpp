@@ -15,7 +15,6 @@
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RayTracer/BSPBuild.h"
-#include "renderer/Source/RayTracer/RayPool.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
@@ -62,15 +61,7 @@ class PhotonShootingTest : public RayTracerTest {
     UseThreads(threads);
     omp_set_num_threads(threads);
     BuildBSPTree();
-    pools_.assign(threads, std::vector<RayRecord>(3));
-    poolTable_.clear();
-    for (auto& p : pools_) poolTable_.push_back(p.data());
-    depth_.assign(threads, 0);
-    RayTracerFrame& f = theRayFrame;
-    f.recursionDepth = 2;
-    f.threadCount = threads;
-    f.rayPools = poolTable_.data();
-    f.poolDepth = depth_.data();
+    UseThreadRays(threads);
     EXPECT_EQ(InitThreads(), threads);
     InitPhotonManager();
     PhotonLightEntry e;
@@ -116,9 +107,6 @@ class PhotonShootingTest : public RayTracerTest {
 
   std::unique_ptr<RayScene> scene_;
   LightRec light_{};
-  std::vector<std::vector<RayRecord>> pools_;
-  std::vector<RayRecord*> poolTable_;
-  std::vector<std::uint32_t> depth_;
 };
 
 TEST_F(PhotonShootingTest, APointLightOverAFloorGivesItsInverseSquareIrradiance) {

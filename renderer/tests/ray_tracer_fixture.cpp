@@ -28,18 +28,23 @@ void RayTracerTest::TearDown() {
   RendererTest::TearDown();
 }
 
-void RayTracerTest::UseOneThreadRays(std::uint32_t records) {
-  pool_.assign(records, RayRecord{});
-  poolTable_[0] = pool_.data();
-  depth_[0] = 0;
-  path_ = std::make_unique<DistanceList>();
-  pathTable_[0] = path_.get();
+void RayTracerTest::UseThreadRays(std::int32_t threads, std::uint32_t records) {
+  pools_.assign(std::size_t(threads), std::vector<RayRecord>(records));
+  poolTable_.clear();
+  for (auto& p : pools_) poolTable_.push_back(p.data());
+  depth_.assign(std::size_t(threads), 0);
+  paths_.clear();
+  pathTable_.clear();
+  for (std::int32_t t = 0; t < threads; ++t) {
+    paths_.push_back(std::make_unique<DistanceList>());
+    pathTable_.push_back(paths_.back().get());
+  }
   RayTracerFrame& f = theRayFrame;
   f.recursionDepth = records - 1;
-  f.threadCount = 1;
-  f.rayPools = poolTable_;
-  f.poolDepth = depth_;
-  f.distanceLists = pathTable_;
+  f.threadCount = threads;
+  f.rayPools = poolTable_.data();
+  f.poolDepth = depth_.data();
+  f.distanceLists = pathTable_.data();
 }
 
 void RayTracerTest::UseThreads(std::int32_t threads) {

@@ -24,9 +24,11 @@ class RayTracerTest : public RendererTest {
   // Sets the render thread count and gives every thread a traversal stack.
   void UseThreads(std::int32_t threads);
 
-  // Gives the one render thread `records` ray records, a recursion depth
-  // of records - 1 and a distance list, as the frame set-up would.
-  void UseOneThreadRays(std::uint32_t records = 3);
+  // Gives each of the first `threads` render threads `records` ray records
+  // and a distance list, and the frame a recursion depth of records - 1, as
+  // the frame set-up would.
+  void UseThreadRays(std::int32_t threads, std::uint32_t records = 3);
+  void UseOneThreadRays(std::uint32_t records = 3) { UseThreadRays(1, records); }
 
   // Walks the frame's tree; every facet of the list must be in some leaf.
   static TreeFacts CheckTree(const std::vector<struct Facet*>& facets, bool* everyFacetListed);
@@ -37,9 +39,9 @@ class RayTracerTest : public RendererTest {
   std::vector<std::unique_ptr<TraversalEntry[]>> stacks_;
   std::vector<TraversalEntry*> stackTable_;
   std::int32_t savedThreads_ = 0;
-  std::vector<struct RayRecord> pool_;
-  struct RayRecord* poolTable_[1] = {};
-  std::uint32_t depth_[1] = {};
-  std::unique_ptr<struct DistanceList> path_;
-  struct DistanceList* pathTable_[1] = {};
+  std::vector<std::vector<struct RayRecord>> pools_;
+  std::vector<struct RayRecord*> poolTable_;
+  std::vector<std::uint32_t> depth_;
+  std::vector<std::unique_ptr<struct DistanceList>> paths_;
+  std::vector<struct DistanceList*> pathTable_;
 };

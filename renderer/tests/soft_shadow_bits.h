@@ -1,10 +1,11 @@
 #pragma once
 // FNV-1a hashes of what a soft-shadow point's sampling leaves, for the
-// tests that hold the sampler to its bits.
+// tests that hold the sampler to its bits, and the light frame they share.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "renderer/Source/LightRec.h"
 #include "renderer/Source/lights/AreaLight.h"
 #include "renderer/Source/lights/SoftShadowPoint.h"
 
@@ -32,4 +33,14 @@ inline std::vector<CellLaneWidth> CellLaneWidths() {
   for (const CellLaneWidth w : {CellLaneWidth::k8, CellLaneWidth::k4, CellLaneWidth::k2})
     if (w <= WidestCellLanes()) widths.push_back(w);
   return widths;
+}
+
+// Turns the light to shine along +y from the origin (its Z axis +y, its Y
+// axis -z), in white.
+inline void AimAlongY(LightRec* light) {
+  const double m[4][4] = {{1, 0, 0, 0}, {0, 0, -1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) light->matrix[0].m[r][c] = light->matrix[1].m[r][c] = m[r][c];
+  light->direction[0] = 0, light->direction[1] = -1, light->direction[2] = 0;
+  for (float& c : light->colour) c = 1;
 }

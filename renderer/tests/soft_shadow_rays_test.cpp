@@ -63,11 +63,7 @@ class SoftShadowRayTest : public RayTracerTest {
     BuildBSPTree();
     UseOneThreadRays();
     gRenderScene.RayTracingActive = true;
-    const double m[4][4] = {{1, 0, 0, 0}, {0, 0, -1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}};
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) light_.matrix[0].m[r][c] = light_.matrix[1].m[r][c] = m[r][c];
-    light_.direction[1] = -1;
-    for (float& c : light_.colour) c = 1;
+    AimAlongY(&light_);
     light_.intensity = 1;
     light_.flags = kLightRayShadow;
     light_.secondFlags = kAreaRectangle;

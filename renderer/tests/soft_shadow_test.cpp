@@ -55,11 +55,7 @@ class SoftShadowTest : public RendererTest {
     RendererPreferences().threadCount = kThreads;
     DebugLines().clear();
     SetDebugTextSink(CollectDebug);
-    const double m[4][4] = {{1, 0, 0, 0}, {0, 0, -1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}};
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) light_.matrix[0].m[r][c] = light_.matrix[1].m[r][c] = m[r][c];
-    light_.direction[0] = 0, light_.direction[1] = -1, light_.direction[2] = 0;
-    for (float& c : light_.colour) c = 1;
+    AimAlongY(&light_);
     light_.threadSlots = slots_;
     attributes_ = GroupAttributes{};
   }
