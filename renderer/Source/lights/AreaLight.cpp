@@ -413,12 +413,13 @@ bool SetupAreaLight(LightRec* light) {
     return true;
   }
   // Object lights take their facets when the light portals are set up.  Lights
-  // whose photons stand in for them at every point (baked for good, or
-  // photon lights of photon mode 3 that the GI does not take) keep the
-  // photon route; every other light is sampled at the shading points.
+  // that shading never samples keep the photon route: those baked for good
+  // (off the frame's lists) and photon lights of photon mode 3, not taken by
+  // the GI, whose photons hold their direct light.  Every other light is
+  // sampled at the shading points and needs the sampler's set-up.
   const CPhotonManager& m = thePhotonManager;
   const bool giTakes = gRenderScene.gActiveGI && (light->secondFlags & kAreaGILight);
-  const bool photons = m.AlwaysBaked(light) || (light->photonMapIndex >= 0 && m.PhotonMode() == 3 && !giTakes);
+  const bool photons = m.AlwaysBaked(light) || (m.PhotonMode() == 3 && !giTakes && m.HoldsDirect(light));
   CLightSoftShadowRec& first = data->records[0];
   if (photons) {
     if (!first.mOptions || SetupArea(&first, light)) return true;

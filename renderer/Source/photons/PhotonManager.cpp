@@ -71,6 +71,10 @@ std::int32_t RenderThreads() { return std::max(1, RendererPreferences().threadCo
 
 bool Shading(std::uint32_t thread) { return ThreadFlag(GIRayActive, thread); }
 
+bool EntryHoldsDirect(const LightRec* light, const PhotonLightEntry& e) {
+  return (light->secondFlags & kAreaNoDirectLight) || (e.flags & kPhotonStoreDirect);
+}
+
 }  // namespace
 
 void CPhotonManager::Init() {
@@ -297,7 +301,7 @@ bool CPhotonManager::PhotonLight(const ShaderVarsRec* P, const LightRec* L, bool
   if (i < 0 || std::uint32_t(i) >= mLights.Count()) return false;
   const PhotonLightEntry& e = mLights[i];
   *baked = mBakedCount >= 1 && e.Baked();
-  *direct = !(L->secondFlags & kAreaNoDirectLight) && !(e.flags & kPhotonStoreDirect);
+  *direct = !EntryHoldsDirect(L, e);
   if (mPhotonMode == 3 || Shading(P->threadIndex)) return true;
   if (!P->group) return false;
   const std::int32_t kind = GetShaderShadeModeRT(P);
@@ -435,6 +439,11 @@ std::int32_t CPhotonManager::NumDataLights(const GroupRec* g) const {
 std::int32_t CPhotonManager::AlwaysBaked(const LightRec* L) const {
   const std::int32_t i = L->photonMapIndex;
   return i >= 0 && std::uint32_t(i) < mLights.Count() && mLights[i].Baked() && mPhotonMode == 3;
+}
+
+bool CPhotonManager::HoldsDirect(const LightRec* L) const {
+  const std::int32_t i = L->photonMapIndex;
+  return i >= 0 && std::uint32_t(i) < mLights.Count() && EntryHoldsDirect(L, mLights[i]);
 }
 
 std::int32_t CPhotonManager::IsHiddenGroup(const GroupRec* g) const {

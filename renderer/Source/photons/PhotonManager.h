@@ -61,6 +61,9 @@ class CPhotonManager : public PhotonMap {
   std::int32_t CheckBaking(GroupRec* group) const;
   std::int32_t NumDataLights(const GroupRec* group) const;
   std::int32_t AlwaysBaked(const LightRec* light) const;
+  // Whether the light has an entry whose photons stand in for its direct
+  // light: they store it, or the light has none.
+  bool HoldsDirect(const LightRec* light) const;
   std::int32_t IsHiddenGroup(const GroupRec* group) const;
 
   std::int32_t PhotonMode() const { return mPhotonMode; }
