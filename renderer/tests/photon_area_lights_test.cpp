@@ -105,6 +105,17 @@ class PhotonAreaLightTest : public RayTracerTest {
     thePhotonManager.TakeMode(entryFlags);
   }
 
+  // The same as a disc of radius 0.5 and 3 x 3 samples.
+  void MakeDisc(std::int32_t entryFlags, std::uint32_t secondFlags = 0) {
+    MakeLight(entryFlags, 0, 200000);
+    light_.secondFlags = secondFlags;
+    light_.flags |= kLightAreaValue;
+    light_.softSize = 0.5f;
+    light_.softSamples = 3;
+    light_.area->records[0].mOptions = nullptr;
+    thePhotonManager.Lights()[0].nearDistance = 1;
+  }
+
   // The frame's set-up of the light: its records, then its portals once
   // the tree is built.
   void SetUpLight() {
@@ -301,13 +312,7 @@ TEST_F(PhotonAreaLightTest, AModeThreeDiscSampledAtPointsStoresThePhotonsOfModeO
     float colour;
   };
   auto run = [&](std::int32_t flags) {
-    MakeLight(flags, 0, 200000);
-    light_.secondFlags = 0;
-    light_.flags |= kLightAreaValue;
-    light_.softSize = 0.5f;
-    light_.softSamples = 3;
-    light_.area->records[0].mOptions = nullptr;
-    thePhotonManager.Lights()[0].nearDistance = 1;
+    MakeDisc(flags);
     SetUpLight();
     EXPECT_TRUE(thePhotonManager.StorePhotons()) << ErrorId();
     ShaderVarsRec v = Point(2.5, 0);
@@ -320,6 +325,65 @@ TEST_F(PhotonAreaLightTest, AModeThreeDiscSampledAtPointsStoresThePhotonsOfModeO
   const Result modeThree = run(kPhotonMode3);
   EXPECT_EQ(modeThree.photons, modeOne.photons);
   EXPECT_EQ(modeThree.colour, modeOne.colour);
+}
+
+// A disc whose photons hold its direct light keeps the photon set-up in
+// mode 3, which places its points as well: it stores the photons of the
+// same light in mode 1.
+TEST_F(PhotonAreaLightTest, AModeThreeDiscWhosePhotonsHoldItsDirectLightStoresThePhotonsOfModeOne) {
+  struct Case {
+    const char* name;
+    std::int32_t entryFlags;
+    std::uint32_t secondFlags;
+  };
+  for (const Case& c : {Case{"stored direct light", kPhotonStoreDirect, 0},
+                        Case{"no direct light", 0, std::uint32_t(kAreaNoDirectLight)}}) {
+    SCOPED_TRACE(c.name);
+    auto store = [&](std::int32_t mode) {
+      MakeDisc(c.entryFlags | mode, c.secondFlags);
+      SetUpLight();
+      EXPECT_TRUE(thePhotonManager.StorePhotons()) << ErrorId();
+      return PhotonsHash();
+    };
+    const auto modeOne = store(0);
+    ASSERT_GT(modeOne.second, 1000u);
+    EXPECT_EQ(store(kPhotonMode3), modeOne);
+    EXPECT_EQ(light_.area->records[0].mPosList.Capacity(), 0u) << "the photon set-up";
+  }
+}
+
+// A soft parallel light emits from its entry's rectangle through its
+// angular size, its soft-shadow records notwithstanding: the photons of
+// the same light without them, in every mode.
+TEST_F(PhotonAreaLightTest, ASoftParallelLightStoresThePhotonsOfItsRectangle) {
+  auto store = [&](std::int32_t flags, bool records) {
+    MakeLight(flags, 0, 200000);
+    light_.secondFlags = 0;
+    light_.flags |= kLightParallel | kLightAreaValue;
+    light_.softSize = 4;
+    light_.softSamples = 3;
+    light_.area->records[0].mOptions = nullptr;
+    PhotonLightEntry& e = thePhotonManager.Lights()[0];
+    e.sizeU = e.sizeV = 8;
+    e.nearDistance = 1;
+    if (records) {
+      SetUpLight();
+    } else {
+      light_.area = nullptr;  // a parallel light without soft-shadow records
+    }
+    EXPECT_TRUE(thePhotonManager.StorePhotons()) << ErrorId();
+    return PhotonsHash();
+  };
+  const auto alone = store(0, false);
+  ASSERT_GT(alone.second, 1000u);
+  for (std::int32_t flags : {0, kPhotonMode3, kPhotonMode3 | kPhotonStoreDirect}) {
+    SCOPED_TRACE(flags);
+    const auto withRecords = store(flags, true);
+    if (flags & kPhotonStoreDirect)
+      EXPECT_GT(withRecords.second, alone.second);
+    else
+      EXPECT_EQ(withRecords, alone);
+  }
 }
 
 }  // namespace

@@ -422,7 +422,9 @@ bool SetupAreaLight(LightRec* light) {
   const bool photons = m.AlwaysBaked(light) || (m.PhotonMode() == 3 && !giTakes && m.HoldsDirect(light));
   CLightSoftShadowRec& first = data->records[0];
   if (photons) {
-    if (!first.mOptions || SetupArea(&first, light)) return true;
+    // Photons leave from the cells alone: a rectangle's, or a disc's points
+    // (a soft spot's too).
+    if (first.mOptions ? SetupArea(&first, light) : SetupRadial(&first, light)) return true;
   } else if (SetupSoftShadowRecord(&first, light)) {
     return true;
   }

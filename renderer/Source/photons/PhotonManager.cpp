@@ -220,9 +220,11 @@ bool CPhotonManager::EmitLight(std::uint32_t index) {
   LightRec* light = e.light;
   const std::uint32_t saved = light->flags;
   light->flags &= ~kLightReciprocal;
-  // A shadow cone aims the photons itself; other lights with soft-shadow
+  // A shadow cone aims the photons itself, and a parallel light emits from
+  // its rectangle through its angular size; other lights with soft-shadow
   // records emit from them.
-  const bool soft = light->area && light->area->records.Count() > 0 && !(e.flags & kPhotonShadowCone);
+  const bool soft = light->area && light->area->records.Count() > 0 && !(e.flags & kPhotonShadowCone) &&
+                    !(light->flags & kLightParallel);
   const bool ok = soft ? ExecEmission(&light->area->records[0], &e, progressName) : LightEmission(light, progressName);
   light->flags = saved;
   return ok;
