@@ -1216,8 +1216,9 @@ void SampleTurnsShadowed(CLightSoftShadowRec* r, LightRec* light, const Turn* tu
   }
 }
 
-// A plain point's shadowed turns in three passes: the targets, then the
-// turns' rays one after another, then their samples in turn.  A plain
+// A plain point's shadowed turns in three passes: the targets (but for
+// aimed ones), then the turns' rays one after another, then their samples
+// in turn.  A plain
 // point's ray reads nothing its samples write, and its samples make no
 // call, so that the rays run back to back as if cast alone, and the
 // samples keep the diffuse sum in registers (the same additions in the
@@ -1231,24 +1232,22 @@ void SampleTurnsShadowed(CLightSoftShadowRec* r, LightRec* light, const Turn* tu
                                                                          const TCellProducts* products,
                                                                          const TCellTargets* aimed) {
   double targets[kTurnsAtOnce][3];
-  const double* target[kTurnsAtOnce];
   bool clear[kTurnsAtOnce], reached[kTurnsAtOnce];
   float colours[kTurnsAtOnce][3];
+  // Aimed, the targets are in the rows already: each is taken as its ray
+  // is cast, not in a pass of its own through an array of them.
+  if (!aimed)
+    for (std::uint32_t t = 0; t < count; ++t)
+      if (turns[t].k <= 1) clear[t] = SampleTarget(r, turns[t].cell, f, targets[t]);
   for (std::uint32_t t = 0; t < count; ++t) {
     if (turns[t].k > 1) continue;
-    if (aimed) {
-      clear[t] = AimedTarget(r, *aimed, turns[t].cell, &target[t]);
-    } else {
-      clear[t] = SampleTarget(r, turns[t].cell, f, targets[t]);
-      target[t] = targets[t];
-    }
-  }
-  for (std::uint32_t t = 0; t < count; ++t) {
-    if (turns[t].k > 1 || !clear[t]) continue;
-    const TSample& s = *turns[t].cell;
+    TSample& s = *turns[t].cell;
+    const double* target = targets[t];
+    if (aimed) clear[t] = AimedTarget(r, *aimed, &s, &target);
+    if (!clear[t]) continue;
     float* colour = colours[t];
     colour[0] = s.mColor[0], colour[1] = s.mColor[1], colour[2] = s.mColor[2];
-    reached[t] = CastShadow(r, light, s, target[t], colour);
+    reached[t] = CastShadow(r, light, s, target, colour);
     if (!reached[t] && r->mVars) r->mVars->thickness = nullptr;
   }
   SoftShadowAccum sum = r->mAccDiffuse;
