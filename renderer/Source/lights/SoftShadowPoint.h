@@ -72,6 +72,8 @@ void CloseSums(CLightSoftShadowRec* record);
 // standard term when none of them handles it.
 class CLightHighlight {
  public:
+  // Whether the light gives the surface a highlight.
+  static bool Gives(const LightRec* light, const ShaderVarsRec* vars);
   // False when the light gives the surface no highlight.
   bool Init(LightRec* light, ShaderVarsRec* vars);
   // The highlight of light of the colour arriving from the unit direction L

@@ -9,6 +9,7 @@
 #include <limits>
 #include <new>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
 #include <immintrin.h>
@@ -988,10 +989,13 @@ void ClearSums(CLightSoftShadowRec* r) {
   }
 }
 
-bool CLightHighlight::Init(LightRec* light, ShaderVarsRec* v) {
+bool CLightHighlight::Gives(const LightRec* light, const ShaderVarsRec* v) {
   if ((light->flags & kLightNoSpecular) || !v || !v->attributes) return false;
-  if (!(v->groupFlags & 0x2)) return false;
-  if (!(v->attributes->word[kWordHighlight] > 1e-4f)) return false;
+  return (v->groupFlags & 0x2) && v->attributes->word[kWordHighlight] > 1e-4f;
+}
+
+bool CLightHighlight::Init(LightRec* light, ShaderVarsRec* v) {
+  if (!Gives(light, v)) return false;
   mLight = light;
   mVars = v;
   mMode = -1;
@@ -1415,9 +1419,17 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   if (!o || n == 0 || (secondary && o->mNumSecondary == 0)) return false;
   ClearSums(r);
   CLightSaver saver(light, r->mThread);
-  CLightHighlight highlight;
+  // Made only for a surface it gives a highlight: its pixel is some 300
+  // bytes cleared (std::optional clears them too).
+  union Highlight {
+    Highlight() {}
+    CLightHighlight evaluator;
+  } highlight;
+  static_assert(std::is_trivially_destructible_v<CLightHighlight>);
   const HighlightScope scope{r};
-  r->mHighlight = highlight.Init(light, v) ? &highlight : nullptr;
+  r->mHighlight = nullptr;
+  if (CLightHighlight::Gives(light, v) && (new (&highlight.evaluator) CLightHighlight())->Init(light, v))
+    r->mHighlight = &highlight.evaluator;
   r->mSampleTexture = light->maps && (light->secondFlags & kAreaMapInGI);
   TSample* samples = r->mSamples.Data();
   const Frame f = LightFrame(light);
