@@ -74,6 +74,7 @@ SECTIONS
     *(.text._Z16SampleSoftShadowP13ShaderVarsRecP8LightReci*)
     *(.text._Z11SampleBoundP19CLightSoftShadowRecP8LightRecb*)
     *(.text._ZN12_GLOBAL__N_110SampleAreaEP19CLightSoftShadowRecP8LightRecb*)
+    *(.text._ZN15CLightHighlight5GivesEPK8LightRecPK13ShaderVarsRec*)
     *(.text._ZNK10TCellLanes4FitsEPK7TSamplejRK9CellFramed*)
     *(.text._ZNK13TCellProducts4FitsEPK7TSamplej*)
     *(.text._ZN12_GLOBAL__N_118WeighLaneCellsAvx2ERK19CLightSoftShadowRecP7TSamplejRKNS_5FrameE*)
