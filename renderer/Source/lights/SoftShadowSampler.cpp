@@ -1220,15 +1220,16 @@ void SampleTurnsShadowed(CLightSoftShadowRec* r, LightRec* light, const Turn* tu
   }
 }
 
-// A plain point's shadowed turns in three passes: the targets (but for
-// aimed ones), then the turns' rays one after another, then their samples
-// in turn.  A plain point's ray reads nothing its samples write, and its
-// samples make no call, so that the rays run back to back as if cast
-// alone, and the samples keep the diffuse sum in registers (the same
-// additions in the same order).  A cell sampled more than once casts its sub-cells' rays
-// in its turn.  Given the rows of the cells' products, a sample its cell's
+// A plain point's shadowed turns in three passes: the targets, then the
+// turns' rays one after another, then their samples in turn.  A plain
+// point's ray reads nothing its samples write, and its samples make no
+// call, so that the rays run back to back as if cast alone, and the
+// samples keep the diffuse sum in registers (the same additions in the
+// same order).  A cell sampled more than once casts its sub-cells' rays in
+// its turn.  Given the rows of the cells' products, a sample its cell's
 // own colour reached takes them from there; with `aimed`, the targets of
-// the record's cells are read from its rows (see AimLaneCells).
+// the record's cells are read from its rows (see AimLaneCells) as their
+// rays are cast, and the first pass falls away.
 [[gnu::optimize("no-tree-slp-vectorize")]] void SampleTurnsShadowedPlain(CLightSoftShadowRec* r, LightRec* light,
                                                                          const Turn* turns, std::uint32_t count,
                                                                          const Frame& f,
